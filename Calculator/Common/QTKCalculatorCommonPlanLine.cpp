@@ -194,6 +194,11 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId)
             const double axisOffset = ElementFloat(wall, "AxisOffset", shape ? shape->GetAxisOffset() : 0.0);
             widths[i] = edge.flag ? axisOffset : thickness - axisOffset;
         }
+        // A courtyard's ring (a hole) moves away from the building too: into
+        // the courtyard, which the ring's own offset would widen.
+        if (ring.IsHole())
+            for (double& width : widths)
+                width = -width;
         TVRMPolygon2d moved;
         if (TVRMOffsetFunc2d::Offset(ring, widths, moved))
             result->Add(std::move(moved));

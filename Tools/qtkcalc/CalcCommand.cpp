@@ -2,12 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <ostream>
+#include <vector>
 
 #include "Calculator/Common/QTKCalcStrategys.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
@@ -22,6 +26,9 @@ CLI::App* AddCalcCommand(CLI::App& app, TCalcCommandOptions& options)
     calc->add_option("--rule", options.rule, "Rule name (a registered rule class)")->required();
     calc->add_option("--subject", options.subject, "Record id of the subject element")->required();
     calc->add_option("--object", options.object, "Record id of the object (deducting or related) element");
+    calc->add_option("--first", options.first,
+                     "A rule run before it on the same subject, with an object when given (RULE or RULE:OBJECT; "
+                     "repeatable, in order)");
     calc->add_option("--rules", options.rulesPath, "Rule tables (JSON) whose settings the rules read");
     calc->add_flag("--expr", options.expr, "Print the calculation expression");
     calc->add_flag("--details", options.details, "Print the deduction details");
@@ -29,6 +36,11 @@ CLI::App* AddCalcCommand(CLI::App& app, TCalcCommandOptions& options)
 }
 
 namespace {
+
+struct TFirstRule {
+    std::string rule;
+    const IQTKElementDrawObj* object = nullptr;
+};
 
 // The rule set a model carries: its first database after "Business", else
 // the business database itself.
@@ -80,8 +92,34 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
         err << "qtkcalc calc: " << options.modelPath << ": no element with id " << *options.object << '\n';
         return 1;
     }
-    if (!GStrategyList().FindClass(options.rule))
-        err << "qtkcalc calc: rule \"" << options.rule << "\" is not registered; the neutral rule answers 0\n";
+    std::vector<TFirstRule> firsts;
+    for (const std::string& text : options.first) {
+        TFirstRule first;
+        const size_t colon = text.find(':');
+        first.rule = text.substr(0, colon);
+        if (colon != std::string::npos) {
+            const std::string id = text.substr(colon + 1);
+            int objectId = 0;
+            const auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), objectId);
+            if (id.empty() || problem != std::errc() || end != id.data() + id.size()) {
+                err << "qtkcalc calc: --first " << text << ": \"" << id << "\" is not an element id\n";
+                return 1;
+            }
+            first.object = model->FindElement(objectId);
+            if (!first.object) {
+                err << "qtkcalc calc: " << options.modelPath << ": no element with id " << objectId << '\n';
+                return 1;
+            }
+        }
+        firsts.push_back(std::move(first));
+    }
+    std::vector<std::string> names;
+    for (const TFirstRule& first : firsts)
+        names.push_back(first.rule);
+    names.push_back(options.rule);
+    for (const std::string& name : names)
+        if (!GStrategyList().FindClass(name))
+            err << "qtkcalc calc: rule \"" << name << "\" is not registered; the neutral rule answers 0\n";
 
     model->Activate();
     TQTKCalculationScopeOptions scopeOptions;
@@ -91,10 +129,29 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     scopeOptions.messages = [&err](std::string_view message) { err << "qtkcalc calc: " << message << '\n'; };
     scopeOptions.exprMode = options.expr;
     scopeOptions.release = FreeCalcEDOs;
+    scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(*model, scopeOptions.messages);
     TQTKCalculationScope scope(std::move(scopeOptions));
-    scope.BeginQuantity(options.subject, options.rule);
 
+    std::string running = options.rule;
     try {
+        // As the host begins an element: its quantities cleared once, then
+        // reset for the quantity; the rules it reads from run first.
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(subject->GetRecord(), true);
+        if (edo) {
+            edo->ClearQtyItems();
+            edo->ResetForQty(nullptr);
+        }
+        for (const TFirstRule& first : firsts) {
+            running = first.rule;
+            scope.BeginQuantity(options.subject, first.rule);
+            const Ref<IQTKCalcStrategy> rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(first.rule.c_str()));
+            rule->Calculate(RecordRef(subject->GetRecord()),
+                            RecordRef(first.object ? first.object->GetRecord() : nullptr), GBusiness(),
+                            GCalculatorSetting());
+        }
+        running = options.rule;
+        scope.Details().Clear();
+        scope.BeginQuantity(options.subject, options.rule);
         const Ref<IQTKCalcStrategy> rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(options.rule.c_str()));
         const double quantity =
             rule->Calculate(RecordRef(subject->GetRecord()), RecordRef(object ? object->GetRecord() : nullptr),
@@ -117,7 +174,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
         if (options.details)
             PrintDetails(scope.Details(), out);
     } catch (const std::exception& error) {
-        err << "qtkcalc calc: rule " << options.rule << " on element " << ElementLabel(*subject) << ": " << error.what()
+        err << "qtkcalc calc: rule " << running << " on element " << ElementLabel(*subject) << ": " << error.what()
             << '\n';
         return 1;
     }

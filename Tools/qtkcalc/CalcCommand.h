@@ -1,12 +1,17 @@
-// qtkcalc calc MODEL --rule NAME --subject ID [--object ID] [--rules FILE] [--expr] [--details]:
+// qtkcalc calc MODEL --rule NAME --subject ID [--object ID] [--first RULE[:OBJECT]]... [--rules FILE]
+//              [--expr] [--details]:
 // runs one rule on one element (or element pair) of a model and prints the
 // quantity, with its calculation expression and deduction details on request.
-// A rule-table file (as for the take-off) gives the rules their settings.
+// The rules named by --first run before it on the same subject, in order (each
+// with its object when given), as the host runs an original rule before its
+// deductions; their results are not printed. A rule-table file (as for the
+// take-off) gives the rules their settings.
 #pragma once
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -17,6 +22,7 @@ struct TCalcCommandOptions {
     std::string rule;
     int subject = 0;
     std::optional<int> object;
+    std::vector<std::string> first;  // "RULE" or "RULE:OBJECT"
     std::string rulesPath;
     bool expr = false;
     bool details = false;

@@ -16,6 +16,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -428,6 +429,9 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
     Ref<IQTKCalculatorEDO> edo;
     try {
         edo = GetCalcEDO(element.GetRecord(), true);
+        // The element's quantities start from its own state, whatever rules of
+        // earlier elements left on it.
+        edo->ClearQtyItems();
     } catch (const std::exception& error) {
         TQTKTakeoffItem item;
         item.failure = "element " + ElementLabel(&element) + ": " + error.what();
@@ -526,6 +530,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.session.business = rules.business;
     scopeOptions.session.calculatorSetting = rules.ruleSet;
     scopeOptions.session.multiThread = options.threads > 1;
+    scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(model, options.messages);
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Calculator/Strategies/QTKStrategyUnits.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/NameList.h"
@@ -64,6 +68,22 @@ TRuleCase ReadRow(const nlohmann::json& row, const std::string& defaultFixture)
         c.detailMode = row.at("detailMode").get<bool>();
     if (row.contains("details"))
         c.details = row.at("details").get<std::vector<std::string>>();
+    for (const std::string& text : row.value("first", std::vector<std::string>())) {
+        TRuleCase::TFirst first;
+        const size_t colon = text.find(':');
+        first.rule = text.substr(0, colon);
+        if (colon != std::string::npos) {
+            const std::string id = text.substr(colon + 1);
+            int objectId = 0;
+            const auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), objectId);
+            first.object = objectId;
+            if (id.empty() || problem != std::errc() || end != id.data() + id.size())
+                throw std::invalid_argument("\"first\": \"" + text + "\" names no element id after the colon");
+        }
+        if (first.rule.empty())
+            throw std::invalid_argument("\"first\": \"" + text + "\" names no rule");
+        c.first.push_back(std::move(first));
+    }
     return c;
 }
 
@@ -188,17 +208,46 @@ std::string RunRuleCase(const TRuleCase& c, const TStrategyRegistry& registry)
     if (c.object && !object)
         return Describe(c) + "no element " + std::to_string(*c.object) + " in the model";
 
+    std::vector<std::pair<Ref<IQTKCalcStrategy>, IRDXRecord*>> firsts;
+    for (const TRuleCase::TFirst& first : c.first) {
+        const TQTKStrategyClass firstClass = registry.FindClass(first.rule);
+        if (!firstClass)
+            return Describe(c) + "first rule \"" + first.rule + "\" is not registered";
+        IRDXRecord* firstObject = first.object ? building->Record(*first.object) : nullptr;
+        if (first.object && !firstObject)
+            return Describe(c) + "no element " + std::to_string(*first.object) + " in the model";
+        firsts.emplace_back(Ref<IQTKCalcStrategy>(firstClass()), firstObject);
+    }
+
     TQTKCalculationScopeOptions options;
     options.session.detailMode = c.detailMode;
+    if (building->Model())
+        options.session.externalWallInfos = BuildFloorExternalInfos(*building->Model());
     options.exprMode = c.expr.has_value();
     TQTKCalculationScope& scope = building->Activate(std::move(options));
-    scope.BeginQuantity(c.subject, c.rule);
     const Ref<IQTKCalcStrategy> rule(ruleClass ? ruleClass() : new TQTKCalcStrategy());
     double got = 0.0;
+    std::string failingFirst;  // the first rule running, empty for the row's own
     try {
+        // The host begins the element: its quantities cleared, then reset for
+        // the quantity; the rules this one reads from run first.
+        if (const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(subject, true)) {
+            edo->ClearQtyItems();
+            edo->ResetForQty(nullptr);
+        }
+        for (size_t i = 0; i < firsts.size(); ++i) {
+            failingFirst = c.first[i].rule;
+            scope.BeginQuantity(c.subject, failingFirst);
+            firsts[i].first->Calculate(RecordRef(subject), RecordRef(firsts[i].second), GBusiness(),
+                                       GCalculatorSetting());
+        }
+        failingFirst.clear();
+        scope.Details().Clear();
+        scope.BeginQuantity(c.subject, c.rule);
         got = rule->Calculate(RecordRef(subject), RecordRef(object), GBusiness(), GCalculatorSetting());
     } catch (const std::exception& error) {
-        return Describe(c) + "the rule raised: " + error.what();
+        return Describe(c) + (failingFirst.empty() ? "the rule raised: " : "first rule " + failingFirst + " raised: ") +
+               error.what();
     }
 
     std::vector<std::string> problems;

@@ -6,7 +6,9 @@
 //      {"rule": "TQTKExampleColumnVolume", "subject": 20,
 //       "expected": 480000000, "tolerance": 1, "expr": "0.48<体积>"},
 //      {"rule": "...", "elements": [...], "subject": 1, "object": 2,
-//       "expected": 0, "detailMode": true, "details": ["2 0.06"]}]}
+//       "expected": 0, "detailMode": true, "details": ["2 0.06"]},
+//      {"rule": "TQTKExampleDeduction", "subject": 1, "object": 2,
+//       "first": ["TQTKExampleOriginal"], "expected": 60000000}]}
 //
 // A row names its rule, its model (a "fixture" model file relative to the
 // case file, or inline "elements" of a model file on one storey), the subject
@@ -14,7 +16,13 @@
 // rule returns it (mm, mm², mm³) with its "tolerance" (default 0.001), and
 // optionally the expected expression text "expr" and, in "detailMode", the
 // expected "details" ("<element id> <expression>", then " (original)" or
-// " (addition)" when so marked). Every row becomes one test named after the
+// " (addition)" when so marked). "first" lists the rules that run before it on
+// the same subject, in order, as the host runs an original rule before its
+// deductions: "RULE" alone or "RULE:OBJECT" with an object element; only the
+// row's own rule is checked. Before them the subject's element object is
+// cleared and reset for the quantity, as the host begins an element, and the
+// session has the external-wall information of the model's floors. Every
+// row becomes one test named after the
 // file, the row and the rule; qtk_add_rule_cases (cmake/QTKHelpers.cmake)
 // makes the test program.
 #pragma once
@@ -36,6 +44,11 @@ struct TRuleCase {
     nlohmann::json elements;  // or inline elements
     int subject = 0;
     std::optional<int> object;
+    struct TFirst {
+        std::string rule;
+        std::optional<int> object;
+    };
+    std::vector<TFirst> first;
     double expected = 0.0;
     double tolerance = 0.001;
     std::optional<std::string> expr;

@@ -69,6 +69,26 @@ TEST(RuleCaseRunner, FailingRowsSayWhatAndWhere)
          R"({"rule": "TQTKExampleColumnVolumeDeductBeam", "subject": 20, "expected": 0, "elements": )" +
              std::string(CColumn) + "}",
          {"bad.json row 1", "the rule raised: "}},
+        {"unknown first rule",
+         std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 0, "first": ["TQTKNoSuch"],
+            "elements": )") +
+             CColumn + "}",
+         {"bad.json row 1", "first rule \"TQTKNoSuch\" is not registered"}},
+        {"first rule's object missing",
+         std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 0,
+            "first": ["TQTKExampleColumnVolume:21"], "elements": )") +
+             CColumn + "}",
+         {"bad.json row 1", "no element 21 in the model"}},
+        {"first rule without an element id",
+         std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 0,
+            "first": ["TQTKExampleColumnVolume:2x"], "elements": )") +
+             CColumn + "}",
+         {"bad.json row 1", "names no element id"}},
+        {"first rule raising",
+         std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 480000000,
+            "first": ["TQTKExampleColumnVolumeDeductBeam"], "elements": )") +
+             CColumn + "}",
+         {"bad.json row 1", "first rule TQTKExampleColumnVolumeDeductBeam raised: "}},
     };
     for (const TCase& c : cases) {
         const auto rows = LoadRuleCases(WriteCaseFile("bad.json", R"({"cases": [)" + c.row + "]}"));

@@ -1,0 +1,39 @@
+// The external-wall information of each floor, as the host keeps it for a
+// calculation session: the loops that the axis lines of a floor's external
+// walls ("InnerOuterFlag" 1) close, and for each loop edge the wall standing
+// on it. Rules grow these loops to the walls' outer faces for the building
+// outline (external wall faces, aprons, rafts, column finishes).
+//
+// Built once before a session starts and read-only afterwards.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+
+class IQTKElementDrawObj;
+class IRDXTable;
+class TQTKElementModel;
+
+using TQTKExternalWallWarning = std::function<void(std::string_view message)>;
+
+// Per floor, the closed loops of its external walls' axes, found by the region
+// search: outer rings counter-clockwise, a ring standing inside another (a
+// courtyard) clockwise as a hole of it. Edge i of a ring carries the wall on
+// it and the flag set when that wall runs against the ring, so that the edge
+// moved by "AxisOffset" (flag) or "Thickness" - "AxisOffset" away from the
+// region lies on the wall's outer face. An edge lying on two collinear walls
+// is one edge per wall; an arc wall gives an arc edge. A floor whose external
+// walls close no loop gets no information and one warning naming the floor
+// (by its "Name" in Floors, else its id); a floor without external walls gets
+// neither.
+std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
+    const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors,
+    const TQTKExternalWallWarning& warn = {});
+// The same for every element of a model (floor names from its "Floor" table).
+std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(const TQTKElementModel& model,
+                                                                          const TQTKExternalWallWarning& warn = {});
