@@ -90,7 +90,8 @@ std::unique_ptr<TQTKFloorExternalInfo> FloorInfo(int floorId, std::vector<TExter
 }  // namespace
 
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
-    const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors, const TQTKExternalWallWarning& warn)
+    const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors,
+    const TQTKExternalWallWarning& warn)
 {
     std::map<int, std::vector<TExternalWall>> wallsByFloor;
     for (const IQTKElementDrawObj* element : elements) {

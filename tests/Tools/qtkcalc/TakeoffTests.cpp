@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,10 +79,38 @@ public:
     }
 };
 
+// The column's volume, leaving marks on wall 11 as a rule of another element
+// may: a quantity item and the material-only mode.
+class TTakeoffTestMarkWall final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&, const TableSourceRef&) override
+    {
+        IRDXRecord* wall = GetRecordDrawObj(subject.get())->GetRecord()->GetTable()->GetRecordByID(11);
+        const Ref<IQTKWallCalcEDO> edo = RefCast<IQTKWallCalcEDO>(GetCalcEDO(wall, true));
+        edo->AddQtyItem("TJ", 1.0);
+        edo->SetCalcByOnlyMaterial(1);
+        return GetCalcEDO(subject, true)->GetOriginalPolyhedron()->GetVolume();
+    }
+};
+
+// The wall's volume; raises when the wall begins with what another element left on it.
+class TTakeoffTestWallAsItIs final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&, const TableSourceRef&) override
+    {
+        const Ref<IQTKWallCalcEDO> wall = RefCast<IQTKWallCalcEDO>(GetCalcEDO(subject, true));
+        if (wall->GetQtyItem("TJ") != 0.0 || wall->GetCalcByOnlyMaterial() != 0)
+            throw std::runtime_error("the wall kept the marks of another element");
+        return wall->GetOriginalPolyhedron()->GetVolume();
+    }
+};
+
 const TStrategyRegistry& TestRules()
 {
     static const TStrategyRegistry registry = [] {
         TStrategyRegistry rules;
+        QTK_REGISTER(rules, TTakeoffTestMarkWall);
+        QTK_REGISTER(rules, TTakeoffTestWallAsItIs);
         QTK_REGISTER(rules, TTakeoffTestVolume);
         QTK_REGISTER(rules, TTakeoffTestDeductOverlap);
         QTK_REGISTER(rules, TTakeoffTestRaise);
@@ -191,6 +220,27 @@ TEST(Takeoff, BillsEveryItemNetOfItsDeductions)
     EXPECT_NE(table.find("grand total"), std::string::npos);
     // Per code over every kind: 3.636 + 0.48 + 4.32.
     EXPECT_NE(table.find("    TJ            8.436 m3\n"), std::string::npos) << table;
+}
+
+// The columns are billed before the walls; the column's rule leaves a
+// quantity item and the material-only mode on wall 11, which the wall's
+// first item no longer finds: its element object was cleared before it.
+TEST(Takeoff, AnElementBeginsFromItsOwnState)
+{
+    const auto rules = RulesWith("marks", [](nlohmann::json& r) {
+        Table(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestMarkWall"}});
+        Table(r, "CalcRule")["rows"].push_back({{"ID", 6}, {"StrategyName", "TTakeoffTestWallAsItIs"}});
+        for (nlohmann::json& row : Table(r, "InternalQtyCalcRule")["rows"]) {
+            if (row["ID"] == 5)
+                row["CalcRuleID"] = 5;
+            if (row["ID"] == 2)
+                row["CalcRuleID"] = 6;
+        }
+    });
+    const TQTKTakeoffResult result = RunTestTakeoff(rules);
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 11, "TJ").quantity, 4.32 - 0.54 - 0.144, 1e-9);
+    EXPECT_NEAR(Item(result, 21, "TJ").quantity, 0.48, 1e-9);
 }
 
 TEST(Takeoff, OneAndEightThreadsGiveTheSameBill)
@@ -509,6 +559,78 @@ TEST(Takeoff, ALayerFormworkRuleRunAloneFindsBothSideFaces)
     const auto at = text.find("quantity ");
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_NEAR(std::stod(text.substr(at + 9)), 2 * 1000.0 * 1000, 0.01) << text;
+}
+
+// A deduction that measures from what its original rule stored (the beam's
+// formwork shell) gives 0 run alone; run after the original with --first it
+// gives what the take-off bills for the first object, the slab B1 (1026), and
+// after the original and the deductions before it (RULE:OBJECT) what it bills
+// for each further object of KL1's (1007) formwork.
+TEST(Takeoff, ADeductionRunAfterItsOriginalGivesWhatTheTakeoffBills)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions{});
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const TQTKTakeoffItem& formwork = Item(result, 1007, "MBMJ");
+    const auto calc = [&](const TQTKTakeoffChange& change, std::vector<std::string> first) {
+        TCalcCommandOptions options;
+        options.modelPath = (root / "examples/building.json").string();
+        options.rulesPath = (root / "examples/rules/sample-rules.json").string();
+        options.rule = change.rule;
+        options.subject = 1007;
+        options.object = change.objectId;
+        options.first = std::move(first);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+        const std::string text = out.str();
+        const auto at = text.find("quantity ");
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + 9)) / 1e6;
+    };
+    ASSERT_GE(formwork.changes.size(), 3u);
+    EXPECT_EQ(formwork.changes[0].objectId, 1026);
+    EXPECT_NEAR(formwork.changes[0].amount, 0.12 * 4.38, 1e-9);  // the slab's edge along the beam's side
+    EXPECT_EQ(calc(formwork.changes[0], {}), 0.0);
+    std::vector<std::string> first = {"TQTKBeamOriginalFormboardArea"};
+    for (const TQTKTakeoffChange& change : formwork.changes) {
+        SCOPED_TRACE(change.rule + " with " + std::to_string(change.objectId));
+        EXPECT_NEAR(calc(change, first), change.amount, 1e-9);
+        first.push_back(change.rule + ":" + std::to_string(change.objectId));
+    }
+}
+
+TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    TCalcCommandOptions options;
+    options.modelPath = (root / "examples/building.json").string();
+    options.rule = "TQTKWallAxisLength";
+    options.subject = 1014;
+    for (const char* bad : {"TQTKWallAxisLength:x", "TQTKWallAxisLength:", "TQTKWallAxisLength:99999"}) {
+        options.first = {bad};
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCalcCommand(options, out, err), 1) << bad;
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_FALSE(err.str().empty());
+    }
+
+    // Storey 首层 without its east wall: the other external walls close no
+    // loop. The rule still runs; the warning names the floor once.
+    nlohmann::json model = ReadJson(root / "examples/building.json");
+    auto& elements = model["elements"];
+    elements.erase(std::remove_if(elements.begin(), elements.end(), [](const auto& e) { return e["id"] == 1020; }),
+                   elements.end());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-calc-open-loop.json";
+    std::ofstream(file) << model.dump();
+    options.modelPath = file.string();
+    options.first = {"TQTKWallMiddleLength"};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("quantity 4500\n"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(),
+              "qtkcalc calc: floor 首层: the external walls close no loop; rules that need the building "
+              "outline use their fallbacks\n");
 }
 
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)

@@ -1,0 +1,196 @@
+// The external-wall information the host builds for each floor from its
+// external walls' axes, and the building outline the rules grow from it
+// (every wall 240 thick; the outline lies on the walls' outer faces).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Host/ElementModel/QTKFloorExternalWalls.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "tests/Support/TestBuilding.h"
+
+namespace {
+
+// A wall of storey 1 along its axis from (x0, y0) to (x1, y1); Extra adds
+// shape members (an arc) and Props replaces the default properties' tail.
+std::string Wall(int id, double x0, double y0, double x1, double y1, int axisOffset = 120, int innerOuter = 1,
+                 const std::string& extra = "")
+{
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": )" + std::to_string(axisOffset) +
+           R"(, "BottomElev": 0, "TopElev": 3000, "InnerOuterFlag": )" + std::to_string(innerOuter) +
+           R"(}, "shape": {"kind": "line", "start": [)" + std::to_string(x0) + ", " + std::to_string(y0) +
+           "], \"end\": [" + std::to_string(x1) + ", " + std::to_string(y1) + "]" + extra + "}}";
+}
+
+std::string Elements(const std::vector<std::string>& walls)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < walls.size(); ++i)
+        text += (i ? ", " : "") + walls[i];
+    return text + "]";
+}
+
+// The square [0, 6000]^2 of walls 1 to 4 run counter-clockwise, the east wall as given.
+std::vector<std::string> Square(const std::string& east)
+{
+    return {Wall(1, 0, 0, 6000, 0), east, Wall(3, 6000, 6000, 0, 6000), Wall(4, 0, 6000, 0, 0)};
+}
+
+struct TRingExpect {
+    std::vector<int> wallIds;  // of the edges, in ring order
+    bool hole = false;
+};
+
+struct TFloorCase {
+    const char* name;
+    std::vector<std::string> walls;
+    std::vector<TRingExpect> rings;  // empty: no information
+    double outlineArea = 0.0;        // of the outline on the outer faces
+    bool warned = false;
+};
+
+// The area of the region below the circle (centre c, radius r) over
+// |x - c.x| <= a and above the centre's y.
+double CircleCap(double r, double a)
+{
+    return a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r);
+}
+
+TEST(FloorExternalWalls, LoopsOfTheExternalWallAxes)
+{
+    const std::string arc = R"(, "radius": 5000, "arcKind": 1)";
+    const std::vector<TFloorCase> cases = {
+        {"L-shaped plan: one ring of six edges; wall 6 is drawn against the loop",
+         {Wall(1, 0, 0, 6000, 0), Wall(2, 6000, 0, 6000, 3000), Wall(3, 6000, 3000, 3000, 3000),
+          Wall(4, 3000, 3000, 3000, 6000), Wall(5, 3000, 6000, 0, 6000), Wall(6, 0, 0, 0, 6000)},
+         {{{1, 2, 3, 4, 5, 6}}},
+         6240.0 * 3240 + 3240.0 * 3000},
+        // The courtyard walls run counter-clockwise with their left (courtyard) faces 40 from the axis:
+        // the hole moves 40 into the courtyard, the outer ring 120 out.
+        {"courtyard: an outer ring and a hole",
+         {Wall(1, 0, 0, 12000, 0), Wall(2, 12000, 0, 12000, 12000), Wall(3, 12000, 12000, 0, 12000),
+          Wall(4, 0, 12000, 0, 0), Wall(5, 4000, 4000, 8000, 4000, 40), Wall(6, 8000, 4000, 8000, 8000, 40),
+          Wall(7, 8000, 8000, 4000, 8000, 40), Wall(8, 4000, 8000, 4000, 4000, 40)},
+         {{{1, 2, 3, 4}}, {{8, 7, 6, 5}, true}},
+         12240.0 * 12240 - 3920.0 * 3920},
+        // North wall an arc of radius 5000 (centre (3000, 2000)) bulging out; its outer face has radius 5120.
+        {"arc wall in the loop",
+         {Wall(1, 0, 0, 6000, 0), Wall(2, 6000, 0, 6000, 6000), Wall(3, 6000, 6000, 0, 6000, 120, 1, arc),
+          Wall(4, 0, 6000, 0, 0)},
+         {{{1, 2, 3, 4}}},
+         6240.0 * 2120 + CircleCap(5120, 3120)},
+        // East wall drawn along the loop, its right face 40 from its axis ...
+        {"east wall along the loop", Square(Wall(2, 6000, 0, 6000, 6000, 200)), {{{1, 2, 3, 4}}}, 6160.0 * 6240},
+        // ... or against it, its left face 40 from its axis: the same outer face.
+        {"east wall against the loop", Square(Wall(2, 6000, 6000, 6000, 0, 40)), {{{1, 2, 3, 4}}}, 6160.0 * 6240},
+        {"open loop: no information, a warning",
+         {Wall(1, 0, 0, 6000, 0), Wall(2, 6000, 0, 6000, 6000), Wall(3, 6000, 6000, 0, 6000)},
+         {},
+         0.0,
+         true},
+        {"inner walls only: no information, no warning",
+         {Wall(1, 0, 0, 6000, 0, 120, 0), Wall(2, 6000, 0, 6000, 6000, 120, 0), Wall(3, 6000, 6000, 0, 6000, 120, 0),
+          Wall(4, 0, 6000, 0, 0, 120, 0)},
+         {}},
+    };
+    for (const TFloorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = TTestBuilding::FromElements(Elements(c.walls));
+        std::vector<std::string> warnings;
+        const auto infos = BuildFloorExternalInfos(*building->Model(),
+                                                   [&](std::string_view message) { warnings.emplace_back(message); });
+        if (c.warned)
+            EXPECT_EQ(warnings, std::vector<std::string>{"floor F1: the external walls close no loop; rules that "
+                                                         "need the building outline use their fallbacks"});
+        else
+            EXPECT_TRUE(warnings.empty());
+        const TQTKFloorExternalInfo* info = infos->GetWallInfo(1);
+        ASSERT_EQ(info != nullptr, !c.rings.empty());
+        TQTKCalculationScopeOptions options;
+        options.session.externalWallInfos = infos;
+        building->Activate(std::move(options));
+        const auto outline = BuildFloorExternalWallOutline(1);
+        if (!info) {
+            EXPECT_TRUE(outline->IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(info->outline.GetCount(), static_cast<int>(c.rings.size()));
+        ASSERT_EQ(info->ringEdges.size(), c.rings.size());
+        for (size_t r = 0; r < c.rings.size(); ++r) {
+            const TVRMPolygon2d& ring = info->outline.GetItems(static_cast<int>(r));
+            EXPECT_EQ(ring.IsHole(), c.rings[r].hole) << "ring " << r;
+            std::vector<int> ids;
+            for (const TQTKExternalEdgeInfo& edge : info->ringEdges[r])
+                ids.push_back(edge.wallId);
+            EXPECT_EQ(ids, c.rings[r].wallIds) << "ring " << r;
+            EXPECT_EQ(ring.GetEdgeCount(), static_cast<int>(ids.size())) << "ring " << r;
+        }
+        EXPECT_NEAR(outline->Area(), c.outlineArea, 1.0);
+    }
+}
+
+// Arc walls give arc edges; a wall drawn against the loop carries the flag.
+TEST(FloorExternalWalls, ArcEdgesAndFlagsOfWallsAgainstTheLoop)
+{
+    const auto building = TTestBuilding::FromElements(
+        Elements({Wall(1, 0, 0, 6000, 0), Wall(2, 6000, 0, 6000, 6000),
+                  Wall(3, 0, 6000, 6000, 6000, 120, 1, R"(, "radius": 5000, "arcKind": 2)"), Wall(4, 0, 6000, 0, 0)}));
+    const auto infos = BuildFloorExternalInfos(*building->Model());
+    const TQTKFloorExternalInfo* info = infos->GetWallInfo(1);
+    ASSERT_NE(info, nullptr);
+    const TVRMPolygon2d& ring = info->outline.GetItems(0);
+    ASSERT_EQ(ring.GetEdgeCount(), 4);
+    std::vector<bool> flags, arcs;
+    for (int i = 0; i < 4; ++i) {
+        flags.push_back(info->ringEdges[0][i].flag);
+        arcs.push_back(ring.GetEdge(i).IsArc());
+    }
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(arcs, (std::vector<bool>{false, false, true, false}));
+    // The clockwise arc from west to east bulges north as the loop's counter-clockwise one did.
+    EXPECT_NEAR(ring.GetEdge(2).MiddlePoint().y, 7000, 1e-6);
+}
+
+// The sample building: on each storey the external walls Q1 (the inner wall
+// Q2 is not one) close one ring on their axes, [0, 9000] x [0, 6000], one edge
+// per wall; their outer faces are 120 out, so the building outline is
+// [-120, 9120] x [-120, 6120]. The foundation storey has no walls.
+TEST(FloorExternalWalls, TheSampleBuilding)
+{
+    const auto building = TTestBuilding::FromFile("../../examples/building.json");
+    std::vector<std::string> warnings;
+    const auto infos =
+        BuildFloorExternalInfos(*building->Model(), [&](std::string_view message) { warnings.emplace_back(message); });
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(infos->GetCount(), 2);
+    EXPECT_EQ(infos->GetWallInfo(3), nullptr);
+    TQTKCalculationScopeOptions options;
+    options.session.externalWallInfos = infos;
+    building->Activate(std::move(options));
+    for (int floor : {1, 2}) {
+        SCOPED_TRACE("floor " + std::to_string(floor));
+        const TQTKFloorExternalInfo* info = infos->GetWallInfo(floor);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->outline.GetCount(), 1);
+        const int base = floor * 1000;
+        // Counter-clockwise from the origin: the south walls, the east wall,
+        // the north walls and the west wall (these three drawn the other way).
+        std::vector<int> ids;
+        std::vector<bool> flags;
+        for (const TQTKExternalEdgeInfo& edge : info->ringEdges[0])
+            ids.push_back(edge.wallId), flags.push_back(edge.flag);
+        EXPECT_EQ(ids, (std::vector<int>{base + 14, base + 15, base + 20, base + 17, base + 16, base + 18}));
+        EXPECT_EQ(flags, (std::vector<bool>{false, false, false, true, true, true}));
+        EXPECT_NEAR(info->outline.Area(), 9000.0 * 6000, 1e-3);
+        const auto outline = BuildFloorExternalWallOutline(floor);
+        EXPECT_NEAR(outline->Area(), 9240.0 * 6240, 1e-3);
+        EXPECT_NEAR(outline->Box().min.x, -120, 1e-6);
+        EXPECT_NEAR(outline->Box().max.y, 6120, 1e-6);
+    }
+}
+
+}  // namespace
