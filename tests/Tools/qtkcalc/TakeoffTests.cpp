@@ -633,6 +633,33 @@ TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
               "outline use their fallbacks\n");
 }
 
+// The outer-wall scaffold of Q1 (1014) adds the outline of a balcony before
+// it that faces away from the building, which it finds from the storey's
+// external-wall outline: the balcony [1000, 3500] x [-1620, -120] against the
+// wall's outer face adds 1500 + 2500 + 1500.
+TEST(CalcCommand, ARuleReadsTheBuildingOutline)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    nlohmann::json model = ReadJson(root / "examples/building.json");
+    model["elements"].push_back(nlohmann::json::parse(R"({"id": 1090, "type": 10, "floor": 1, "name": "YT1",
+        "props": {"BottomElev": 2000, "TopElev": 3300, "Type": 0},
+        "shape": {"kind": "point", "insertPt": [2250, -870], "size": [2500, 1500], "bottom": 2000, "top": 3300}})"));
+    model["elements"].push_back(nlohmann::json::parse(R"({"id": 1091, "type": 19, "floor": 1, "name": "YTB",
+        "props": {"CompositeEDOPID": 1090, "TopElev": 3300, "Thickness": 100, "Material": "混凝土"},
+        "shape": {"kind": "face", "outline": [[1000, -1620], [3500, -1620], [3500, -120], [1000, -120]]}})"));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-calc-balcony.json";
+    std::ofstream(file) << model.dump();
+    TCalcCommandOptions options;
+    options.modelPath = file.string();
+    options.rulesPath = (root / "examples/rules/sample-rules.json").string();
+    options.rule = "TQTKWallOutSideScaffoldAddBalconyOutLineLength";
+    options.subject = 1014;
+    options.object = 1090;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("quantity 5500\n"), std::string::npos) << out.str();
+}
+
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
 {
     // make run: every element type of the sample has its dictionary row and
