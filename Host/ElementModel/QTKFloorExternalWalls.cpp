@@ -1,6 +1,7 @@
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -105,7 +106,13 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     }
     auto infos = std::make_shared<TQTKFloorExternalInfoContr>();
     for (auto& [floorId, walls] : wallsByFloor) {
-        std::unique_ptr<TQTKFloorExternalInfo> info = FloorInfo(floorId, walls);
+        std::unique_ptr<TQTKFloorExternalInfo> info;
+        try {
+            info = FloorInfo(floorId, walls);
+        } catch (const std::exception&) {
+            // Axes the search cannot arrange close no loop either: the rules
+            // fall back as for an open loop.
+        }
         if (info)
             infos->Add(std::move(*info));
         else if (warn)
