@@ -631,6 +631,18 @@ TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
     EXPECT_EQ(err.str(),
               "qtkcalc calc: floor 首层: the external walls close no loop; rules that need the building "
               "outline use their fallbacks\n");
+
+    // The take-off bills the storey all the same, with the warning once.
+    TTakeoffCommandOptions takeoff;
+    takeoff.modelPath = file.string();
+    takeoff.rulesPath = (root / "examples/rules/sample-rules.json").string();
+    takeoff.threads = 2;
+    std::ostringstream bill, takeoffErr;
+    EXPECT_EQ(RunTakeoffCommand(takeoff, bill, takeoffErr, false), 0) << takeoffErr.str();
+    const std::string warning = "qtkcalc takeoff: floor 首层: the external walls close no loop";
+    const size_t at = takeoffErr.str().find(warning);
+    EXPECT_NE(at, std::string::npos) << takeoffErr.str();
+    EXPECT_EQ(takeoffErr.str().find(warning, at + 1), std::string::npos) << takeoffErr.str();
 }
 
 // The outer-wall scaffold of Q1 (1014) adds the outline of a balcony before
