@@ -13,6 +13,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/ElementModel/QTKSumpCommon.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
@@ -134,6 +135,12 @@ std::unique_ptr<TVRMPolyhedron3d> BuildPointSolid(const TQTKPointShape& shape, d
                                          shape.GetTopElev() - shape.GetBottomElev());
 }
 
+// A sump drawn as its hole (its solid and box come from the sump builder).
+bool IsSumpShape(int typeId, const TQTKPointShape& shape)
+{
+    return typeId == 56 && !shape.Data().inWall;
+}
+
 TVRMBox3d PlanBox(const TVRMMultiPolygon2d& outline, double bottom, double top)
 {
     const TVRMBox2d b = outline.Box();
@@ -218,7 +225,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool /*ful
     else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get()))
         solid = BuildFaceSolid(*face);
     else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get()))
-        solid = BuildPointSolid(*point, extension);
+        solid = IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
+                                                  : BuildPointSolid(*point, extension);
     return solid ? std::move(solid) : EmptySolid();
 }
 
@@ -242,5 +250,12 @@ void TQTKElementDrawObj::UpdateBox()
         box_ = FaceBox(*face);
     } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get())) {
         box_ = PlanBox(point->GetOutline(), point->GetBottomElev(), point->GetTopElev());
+        // A sump's body reaches beyond its hole by its margin.
+        const double outside = IsSumpShape(data_.typeID, *point) && EdoPropValueFloat(GetPropValues(), "Depth") > 0.0
+                                   ? EdoPropValueFloat(GetPropValues(), "Outside")
+                                   : 0.0;
+        if (outside > 0.0 && box_.IsValid())
+            box_ = TVRMBox3d({box_.min.x - outside, box_.min.y - outside, box_.min.z},
+                             {box_.max.x + outside, box_.max.y + outside, box_.max.z});
     }
 }

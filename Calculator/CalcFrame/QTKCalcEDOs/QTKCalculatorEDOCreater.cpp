@@ -38,6 +38,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKStairCalculator.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKStripFDCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKStripFDUnitCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSumpCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieBeamCalculator.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieColumnCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTrenchCalcEDO.h"
@@ -89,6 +90,7 @@ constexpr int CRaftFDType = 48;
 constexpr int CIsolatedFDType = 52;
 constexpr int CPileCapType = 53;
 constexpr int CPileType = 54;
+constexpr int CSumpType = 56;
 constexpr int CIsolatedFDUnitType = 82;
 constexpr int CPileCapUnitType = 83;
 constexpr int CSlabHoleType = 14;
@@ -251,6 +253,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKPileCapCalcEDO>(mode, drawObj);
         case CPileType:
             return Create<TQTKPileCalcEDO>(mode, drawObj);
+        case CSumpType:
+            return Create<TQTKSumpCalcEDO>(mode, drawObj);
         case CIsolatedFDUnitType:
             return Create<TQTKIsolatedFDUnitCalcEDO>(mode, drawObj);
         case CPileCapUnitType:

@@ -815,6 +815,13 @@ public:
     using TFakeSolidEDO::TFakeSolidEDO;
     const TVRMPolyhedron3d* GetHoleSolid() override { return hole ? &*hole : nullptr; }
     const TVRMPolyhedron3d* GetBodySolid() override { return solid ? &*solid : nullptr; }
+    std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetHoleSideShell() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetHoleBottomShell() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetBottomHorizonShell() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetBottomSideShell() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetBottomVerticalShell() override { return nullptr; }
+    std::shared_ptr<TQTKSolidCalc3d> GetBrickMoldSolidCalc() override { return nullptr; }
 
     std::optional<TVRMPolyhedron3d> hole;
 };
