@@ -1,5 +1,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 
+#include <charconv>
+
 #include "Calculator/Strategies/QTKStrategyUnits.h"
 
 bool TStrategyRegistry::RegisterStrategy(std::string_view name, TQTKStrategyClass ruleClass)
@@ -55,4 +57,22 @@ extern "C" IQTKCalcStrategy* GetStrategy(const char* name)
     } catch (...) {
         return nullptr;  // out of memory: nothing may escape a C entry
     }
+}
+
+std::optional<TQTKRuleWithObject> ParseRuleWithObject(std::string_view text)
+{
+    TQTKRuleWithObject result;
+    const size_t colon = text.find(':');
+    result.rule = std::string(text.substr(0, colon));
+    if (result.rule.empty())
+        return std::nullopt;
+    if (colon != std::string_view::npos) {
+        const std::string_view id = text.substr(colon + 1);
+        int objectId = 0;
+        const auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), objectId);
+        if (id.empty() || problem != std::errc() || end != id.data() + id.size())
+            return std::nullopt;
+        result.object = objectId;
+    }
+    return result;
 }

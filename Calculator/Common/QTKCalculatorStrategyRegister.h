@@ -5,6 +5,7 @@
 // stays). Unknown names give the neutral base rule, whose calculation is 0.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,3 +68,12 @@ Ref<IQTKCalcStrategy> NewStrategy(std::string_view name);
 // The exported entry: a new rule object for the name; the caller owns the one
 // reference it carries and releases it when done. Never nil.
 extern "C" QTK_EXPORT IQTKCalcStrategy* GetStrategy(const char* name);
+
+// A rule to run with the element it runs with, as a host names the rules that
+// run before another on the same subject: "RULE" or "RULE:OBJECT" (an element
+// id). Nullopt when the text names no rule or what follows the colon is no id.
+struct TQTKRuleWithObject {
+    std::string rule;
+    std::optional<int> object;
+};
+std::optional<TQTKRuleWithObject> ParseRuleWithObject(std::string_view text);

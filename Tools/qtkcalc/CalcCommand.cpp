@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <ostream>
 #include <vector>
 
@@ -94,20 +93,17 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     }
     std::vector<TFirstRule> firsts;
     for (const std::string& text : options.first) {
+        const std::optional<TQTKRuleWithObject> named = ParseRuleWithObject(text);
+        if (!named) {
+            err << "qtkcalc calc: --first " << text << ": not RULE or RULE:OBJECT (an element id)\n";
+            return 1;
+        }
         TFirstRule first;
-        const size_t colon = text.find(':');
-        first.rule = text.substr(0, colon);
-        if (colon != std::string::npos) {
-            const std::string id = text.substr(colon + 1);
-            int objectId = 0;
-            const auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), objectId);
-            if (id.empty() || problem != std::errc() || end != id.data() + id.size()) {
-                err << "qtkcalc calc: --first " << text << ": \"" << id << "\" is not an element id\n";
-                return 1;
-            }
-            first.object = model->FindElement(objectId);
+        first.rule = named->rule;
+        if (named->object) {
+            first.object = model->FindElement(*named->object);
             if (!first.object) {
-                err << "qtkcalc calc: " << options.modelPath << ": no element with id " << objectId << '\n';
+                err << "qtkcalc calc: " << options.modelPath << ": no element with id " << *named->object << '\n';
                 return 1;
             }
         }

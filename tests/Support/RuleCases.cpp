@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -69,20 +68,10 @@ TRuleCase ReadRow(const nlohmann::json& row, const std::string& defaultFixture)
     if (row.contains("details"))
         c.details = row.at("details").get<std::vector<std::string>>();
     for (const std::string& text : row.value("first", std::vector<std::string>())) {
-        TRuleCase::TFirst first;
-        const size_t colon = text.find(':');
-        first.rule = text.substr(0, colon);
-        if (colon != std::string::npos) {
-            const std::string id = text.substr(colon + 1);
-            int objectId = 0;
-            const auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), objectId);
-            first.object = objectId;
-            if (id.empty() || problem != std::errc() || end != id.data() + id.size())
-                throw std::invalid_argument("\"first\": \"" + text + "\" names no element id after the colon");
-        }
-        if (first.rule.empty())
-            throw std::invalid_argument("\"first\": \"" + text + "\" names no rule");
-        c.first.push_back(std::move(first));
+        const std::optional<TQTKRuleWithObject> named = ParseRuleWithObject(text);
+        if (!named)
+            throw std::invalid_argument("\"first\": \"" + text + "\" is not RULE or RULE:OBJECT (an element id)");
+        c.first.push_back({named->rule, named->object});
     }
     return c;
 }

@@ -83,7 +83,7 @@ TEST(RuleCaseRunner, FailingRowsSayWhatAndWhere)
          std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 0,
             "first": ["TQTKExampleColumnVolume:2x"], "elements": )") +
              CColumn + "}",
-         {"bad.json row 1", "names no element id"}},
+         {"bad.json row 1", "is not RULE or RULE:OBJECT"}},
         {"first rule raising",
          std::string(R"({"rule": "TQTKExampleColumnVolume", "subject": 20, "expected": 480000000,
             "first": ["TQTKExampleColumnVolumeDeductBeam"], "elements": )") +
