@@ -25,6 +25,8 @@ namespace {
 
 constexpr double CScale = 1e4;
 constexpr double CChordError = 1e-6;
+// Grid steps within which a crossing beside an input vertex is that vertex.
+constexpr cInt CCrossingSteps = 2;
 // Coordinates beyond this (mm) do not fit the engine's fast integer range safely.
 constexpr double CMaxCoordinate = 1e11;
 
@@ -108,7 +110,8 @@ public:
             throw EVRMIntersectException(e.what());
         }
         auto result = TVRMMultiPolygon2d::Create();
-        for (const ClipperLib::Path& path : solution) {
+        for (ClipperLib::Path& path : solution) {
+            DropCrossingsAtVertices(path);
             TVRMPolygon2d ring = Restore(path);
             if (ring.Normalize(CVRMEpsilon))
                 result->Add(std::move(ring));
@@ -157,6 +160,41 @@ private:
             path.push_back(ip);
         }
         points_[end].AddTag({arc, steps});
+    }
+
+    // A crossing the engine put a grid step or two beside an input vertex that lies on the
+    // other boundary (a slab's corner on a beam's end, both given in doubles): the vertex is the
+    // crossing, the step between them rounding. The crossing goes, so the ring keeps the
+    // vertex as given and not a point beside it (which one the cleaning would keep of the two
+    // depends on their order in the ring).
+    void DropCrossingsAtVertices(ClipperLib::Path& path) const
+    {
+        const size_t n = path.size();
+        if (n < 4)
+            return;
+        auto exact = [this](const IntPoint& p) {
+            const TPointInfo* info = Info(p);
+            return info && info->hasExact;
+        };
+        auto near = [](const IntPoint& p, const IntPoint& q) {
+            return std::abs(p.X - q.X) <= CCrossingSteps && std::abs(p.Y - q.Y) <= CCrossingSteps;
+        };
+        std::vector<char> drop(n, 0);
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (Info(path[i]))
+                continue;  // an input vertex or a point of an arc's chords
+            const IntPoint &prev = path[(i + n - 1) % n], &next = path[(i + 1) % n];
+            if ((exact(prev) && near(prev, path[i])) || (exact(next) && near(next, path[i])))
+                drop[i] = any = true;
+        }
+        if (!any)
+            return;
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!drop[i])
+                path[k++] = path[i];
+        path.resize(k);
     }
 
     const TPointInfo* Info(const IntPoint& p) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -284,4 +285,27 @@ TEST(Boolean2d, AnArcWithANonFiniteSweepIsInvalid)
     const TVRMCustomLine2d half({0, 0}, {1000, 0}, 500, CVRMArcKindCCW);
     EXPECT_TRUE(half.GetArcData().valid);
     EXPECT_NEAR(half.Sweep(), Pi, 1e-12);
+}
+
+// A beam's plan at a corner of two slabs, all turned 17 degrees: the slabs' common corner lies on
+// the beam's mitred end, and the engine's crossing of the two lands a grid step beside it. The
+// difference and the intersection both keep the corner as given (the two pieces meet there, and
+// the slab beside fits the cut exactly).
+TEST(Boolean2d, ACrossingAtAVertexOnTheOtherBoundaryIsThatVertex)
+{
+    const TVRMPoint2d corner{1672.0260593290286, 9922.415474919635};
+    const auto beam = SetOf({TVRMPolygon2d(std::vector<TVRMPoint2d>{{1821.8672346113212, 9842.7435087707981},
+                                                                    {32.552401708172255, 15695.328615264576},
+                                                                    {-196.96073972295628, 15625.159406131121},
+                                                                    {1522.184884046736, 10002.087441068472}})});
+    const auto slab = SetOf({TVRMPolygon2d(std::vector<TVRMPoint2d>{{-2631.3453425046309, 8606.7428036673191},
+                                                                    corner,
+                                                                    {-82.204169007392011, 15660.244010697848},
+                                                                    {-4385.5755708410516, 14344.571339445532}})});
+    for (const auto& piece : {IF::SyncSubPolygon(beam, slab), IF::IntPolygon(beam, slab)}) {
+        ASSERT_EQ(piece->GetCount(), 1);
+        const auto& v = piece->GetItems(0).Vertices();
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [&](const TVRMVertex2d& p) { return p.pt == corner; }), 1);
+    }
 }
