@@ -4,6 +4,7 @@
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -15,6 +16,7 @@
 #include <list>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -410,11 +412,112 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
 
 namespace {
 
-bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, TVRMPolyhedron3d& result)
+TVRMBox3d BoxOf(const Mesh& mesh)
+{
+    TVRMBox3d box;
+    bool first = true;
+    for (auto v : mesh.vertices()) {
+        const TVRMPoint3d p = ToPoint(mesh.point(v));
+        if (first)
+            box = TVRMBox3d(p, p), first = false;
+        else
+            box.Extend(p);
+    }
+    return box;
+}
+
+// Moves the vertices of `mesh` that lie within kMergeTol of `other`'s surface, but not on it,
+// onto it exactly: onto a vertex there, else onto an edge's line, else onto a triangle's plane.
+// A face an earlier result rounded to doubles lies a hair off the neighbour's face it was cut
+// along (a wall cut by one roof slab, then by the next one on the same sloped face): the
+// engine would take the hair for a wedge of material that meets the rest along an edge only,
+// a result it cannot give.
+void SnapOnto(Mesh& mesh, const Mesh& other)
+{
+    struct TTriangle {
+        std::array<EK::Point_3, 3> p;
+        std::array<TVRMPoint3d, 3> d;
+        TVRMBox3d box;
+    };
+    std::vector<TTriangle> triangles;
+    triangles.reserve(other.number_of_faces());
+    for (auto f : other.faces()) {
+        TTriangle t;
+        int i = 0;
+        for (auto v : CGAL::vertices_around_face(other.halfedge(f), other)) {
+            if (i < 3)
+                t.p[i] = other.point(v), t.d[i] = ToPoint(t.p[i]);
+            ++i;
+        }
+        if (i != 3)
+            continue;
+        t.box = TVRMBox3d(t.d[0], t.d[0]);
+        t.box.Extend(t.d[1]);
+        t.box.Extend(t.d[2]);
+        triangles.push_back(t);
+    }
+    const TVRMBox3d otherBox = BoxOf(other);
+    for (auto v : mesh.vertices()) {
+        const TVRMPoint3d p = ToPoint(mesh.point(v));
+        if (!otherBox.Contains(p, kMergeTol))
+            continue;
+        std::optional<EK::Point_3> onVertex, onEdge, onPlane;
+        for (const TTriangle& t : triangles) {
+            if (!t.box.Contains(p, kMergeTol))
+                continue;
+            for (int i = 0; i < 3 && !onVertex; ++i) {
+                if (t.d[i].IsEqualTo(p, kMergeTol)) {
+                    if (t.p[i] != mesh.point(v))
+                        onVertex = t.p[i];
+                    continue;
+                }
+                const TVRMPoint3d &q = t.d[i], &r = t.d[(i + 1) % 3];
+                const TVRMVector3d e = r - q;
+                const double len2 = e.InnerProduct(e);
+                const double s = len2 > 0 ? (p - q).InnerProduct(e) / len2 : -1;
+                if (!onEdge && s > 0 && s < 1 && (q + e * s).IsEqualTo(p, kMergeTol) &&
+                    !CGAL::collinear(t.p[i], t.p[(i + 1) % 3], mesh.point(v)))
+                    onEdge = EK::Line_3(t.p[i], t.p[(i + 1) % 3]).projection(mesh.point(v));
+            }
+            if (onVertex || onEdge || onPlane)
+                continue;
+            const TVRMVector3d n = (t.d[1] - t.d[0]).CrossProduct(t.d[2] - t.d[0]);
+            const double len = n.Length();
+            if (!(len > 0) || std::fabs(n.InnerProduct(p - t.d[0])) / len > kMergeTol)
+                continue;
+            // The foot of the perpendicular inside the triangle (up to the tolerance).
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i) {
+                const TVRMVector3d side = n.CrossProduct(t.d[(i + 1) % 3] - t.d[i]);
+                inside = side.InnerProduct(p - t.d[i]) >= -kMergeTol * side.Length();
+            }
+            if (inside && CGAL::orientation(t.p[0], t.p[1], t.p[2], mesh.point(v)) != CGAL::COPLANAR)
+                onPlane = EK::Plane_3(t.p[0], t.p[1], t.p[2]).projection(mesh.point(v));
+        }
+        if (onVertex)
+            mesh.point(v) = *onVertex;
+        else if (onEdge)
+            mesh.point(v) = *onEdge;
+        else if (onPlane)
+            mesh.point(v) = *onPlane;
+    }
+}
+
+bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap,
+                  TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
         if (!ToMesh(a, ma, merge) || !ToMesh(b, mb, merge))
+            return false;
+        if (snap) {
+            SnapOnto(ma, mb);
+            SnapOnto(mb, ma);
+        }
+        // The engine takes surfaces that do not cross themselves; given one that does (facets
+        // of a very flat arc folded over each other, a face bent out of its plane) it can
+        // build without end and still give no solid. Such a solid is refused here.
+        if (PMP::does_self_intersect(ma) || PMP::does_self_intersect(mb))
             return false;
         const auto np = CGAL::parameters::throw_on_self_intersection(true);
         bool ok = false;
@@ -431,7 +534,7 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             default:
                 return false;
         }
-        if (!ok)
+        if (!ok || !CGAL::is_valid_polygon_mesh(out))
             return false;
         FromMesh(out, result);
         RestoreOrigins(result, a, b, kind);
@@ -447,7 +550,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
 {
     // The solids as they are; then, when the engine refuses them, with their near-coincident
     // vertices merged (what rounding an earlier result to doubles split apart).
-    return CorefineOnce(a, b, kind, false, result) || CorefineOnce(a, b, kind, true, result);
+    // Last, with the vertices of each that lie a rounding error off the other's surface put
+    // onto it.
+    return CorefineOnce(a, b, kind, false, false, result) || CorefineOnce(a, b, kind, true, false, result) ||
+           CorefineOnce(a, b, kind, true, true, result);
 }
 
 }  // namespace vrm3d

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -297,4 +302,97 @@ TEST(Boolean3dRobustnessTest, GeneralPathResultDoesNotDependOnHowTheOperandsAreL
             }
         }
     }
+}
+
+namespace {
+
+// A roof slab given by its solid: a profile in (y, z) drawn out along x from -1000 to 1000 (the
+// two end caps and a side per profile edge), as a model file gives it.
+TVRMPolyhedron3d RoofSlab(const std::vector<std::pair<double, double>>& profile)
+{
+    std::vector<TVRMPoint3d> p;
+    for (double x : {-1000.0, 1000.0})
+        for (const auto& [y, z] : profile)
+            p.push_back({x, y, z});
+    const size_t n = profile.size();
+    std::vector<TVRMFace3d> faces;
+    TVRMLoop3d near, far;
+    for (size_t i = 0; i < n; ++i)
+        near.push_back(p[n - 1 - i]), far.push_back(p[n + i]);
+    faces.push_back(TVRMFace3d::FromLoop(near));
+    faces.push_back(TVRMFace3d::FromLoop(far));
+    for (size_t i = 0; i < n; ++i)
+        faces.push_back(TVRMFace3d::FromLoop({p[i], p[(i + 1) % n], p[n + (i + 1) % n], p[n + i]}));
+    return TVRMPolyhedron3d(std::move(faces));
+}
+
+}  // namespace
+
+// A wall under two roof slabs that meet on a sloped face: what the first deduction leaves lies on
+// that face up to the rounding of its corners, and the second slab touches it there. The second
+// deduction removes that slab's overlap and nothing more, whichever slab comes first.
+TEST(Boolean3dRobustnessTest, SolidsTouchingOnARoundedSlopedFaceDeductInEitherOrder)
+{
+    const auto wall = Box(0, 0, 0, 300, 14000, 2700);
+    const TVRMPolyhedron3d slabs[] = {
+        RoofSlab({{7841, 2669}, {10159, 2669}, {10184, 3049}, {7816, 3049}}),
+        RoofSlab({{10159, 2669}, {12456, 2363}, {12531, 2737}, {10184, 3049}}),
+    };
+    const double overlap[] = {21576367, 130201096};  // of each slab alone, mm3
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TVRMPolyhedron3d a = *wall;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, slabs[i], CVRMBoolSubtract));
+        EXPECT_NEAR(wall->GetVolume() - a.GetVolume(), overlap[i], 1);
+    }
+    for (const int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        TVRMPolyhedron3d a = *wall;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, slabs[first], CVRMBoolSubtract));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, slabs[1 - first], CVRMBoolSubtract));
+        EXPECT_NEAR(a.GetVolume(), 11.34e9 - overlap[0] - overlap[1], 2);
+    }
+}
+
+// A band along a very flat arc (its facets folded over each other when meshed) in common with a
+// cube one of whose faces is bent: the general engine is not given such a surface. The boolean
+// fails at once, in little memory, instead of building for many seconds and gigabytes.
+TEST(Boolean3dRobustnessTest, ASurfaceThatCrossesItselfIsRefusedAtOnceAndInLittleMemory)
+{
+    const TVRMCustomLine2d line({0, 30}, {0.0001283, 218450}, 215890, 2);
+    const auto band = TVRMPolyhedron3d::CreateBand(line, 7690, 7.6799999999999997e-05, 10, 1000, -1000, 0);
+    ASSERT_GT(band->GetFaceCount(), 0);
+    const double s = 8010;
+    std::vector<TVRMPoint3d> p;
+    for (int k = 0; k < 8; ++k)
+        p.push_back({(k & 1) * s, ((k >> 1) & 1) * s, ((k >> 2) & 1) * s});
+    p[0].y = 1500;
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
+    std::vector<TVRMFace3d> faces;
+    for (const auto& q : quads)
+        faces.push_back(TVRMFace3d::FromLoop({p[q[0]], p[q[1]], p[q[2]], p[q[3]]}));
+    const TVRMPolyhedron3d cube(std::move(faces));
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TVRMPolyhedron3d a = *band;
+        const bool done = TVRMNewPolyBooleanOperator::BooleanOperate(a, cube, CVRMBoolIntersect, Path::Auto);
+        _exit(done ? 1 : 0);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // refused
+#ifdef NDEBUG
+    EXPECT_LT(seconds, 1.0);
+#else
+    EXPECT_LT(seconds, 10.0);  // a debug or sanitizer build
+#endif
+    EXPECT_LT(static_cast<double>(usage.ru_maxrss - before.ru_maxrss) / 1024.0, 100.0);  // MB
 }
