@@ -263,7 +263,11 @@ const TVRMCustomLine2d* TQTKLineEntBaseCalcEDO::GetRightLine()
 
 void TQTKLineEntBaseCalcEDO::CalcExtendLength(double& startExt, double& endExt)
 {
-    CalcLineEDOExtendLength(*GetMidLine(), endExt, startExt, -1);
+    // The element's own middle line, found among those of its kind: a beam drawn on a wall's
+    // line has the wall's end points, and would take the wall's extension whenever the wall's
+    // lines happened to be worked out first.
+    const IQTKElementDrawObj* drawObj = GetElementDrawObj();
+    CalcLineEDOExtendLength(*GetMidLine(), endExt, startExt, drawObj ? drawObj->GetElementTypeID() : -1);
 }
 
 const TVRMCustomLine2d* TQTKLineEntBaseCalcEDO::GetExtendedMidLine()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <tuple>
 #include <unordered_map>
 
 #include "Host/ElementModel/LineCalculator/QTKLineBand.h"
@@ -49,7 +50,7 @@ public:
     void Find(const TVRMCustomLine2d& line, int elementType, double& startExt, double& endExt) const
     {
         std::shared_lock lock(mutex_);
-        if (FindByEnds(line, startExt, endExt))
+        if (FindByEnds(line, elementType, startExt, endExt))
             return;
         bool found = false;
         const TVRMPoint2d middle = line.MiddlePoint();
@@ -93,9 +94,13 @@ private:
         return l.StartPt().IsEqualTo(s) && l.EndPt().IsEqualTo(e);
     }
 
-    bool FindByEnds(const TVRMCustomLine2d& line, double& startExt, double& endExt) const
+    // A middle line with the line's end points (either way round), in the cells around its start.
+    // Of several (a beam drawn on a wall's line has the wall's ends), one of the type asked for,
+    // then one running the same way, then the lowest id: the same whatever was worked out first.
+    bool FindByEnds(const TVRMCustomLine2d& line, int elementType, double& startExt, double& endExt) const
     {
-        // A middle line starting at either end of the line, in the cells around that point.
+        const TExtendEntry* best = nullptr;
+        std::tuple<bool, bool, int> bestRank;
         for (const bool reversed : {false, true}) {
             const TVRMPoint2d& s = reversed ? line.EndPt() : line.StartPt();
             const TVRMPoint2d& e = reversed ? line.StartPt() : line.EndPt();
@@ -110,13 +115,16 @@ private:
                         const TExtendEntry& entry = entries_[index];
                         if (!SameEnds(entry.mid, s, e))
                             continue;
+                        const std::tuple<bool, bool, int> rank{!IsOfType(entry, elementType), reversed, entry.band.id};
+                        if (best && !(rank < bestRank))
+                            continue;
+                        best = &entry, bestRank = rank;
                         startExt = reversed ? entry.endExt : entry.startExt;
                         endExt = reversed ? entry.startExt : entry.endExt;
-                        return true;
                     }
                 }
         }
-        return false;
+        return best != nullptr;
     }
 
     mutable std::shared_mutex mutex_;
