@@ -27,6 +27,8 @@
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
+#include "TakeoffItem.h"
+
 namespace {
 
 // The element's own volume, written as "<m3><体积>".
@@ -170,16 +172,6 @@ TQTKTakeoffResult RunTestTakeoff(const std::filesystem::path& rules, int threads
     options.strategyEntry = TestGetStrategy;
     options.isRegistered = [](const std::string& name) { return TestRules().FindClass(name) != nullptr; };
     return RunTakeoff(*model, options);
-}
-
-const TQTKTakeoffItem& Item(const TQTKTakeoffResult& result, int elementId, const std::string& code)
-{
-    for (const TQTKTakeoffElement& element : result.elements)
-        if (element.id == elementId)
-            for (const TQTKTakeoffItem& item : element.items)
-                if (item.code == code)
-                    return item;
-    throw std::runtime_error("no item " + code + " of element " + std::to_string(elementId));
 }
 
 std::string Bill(const TQTKTakeoffResult& result, TQTKBillFormat format, bool details)

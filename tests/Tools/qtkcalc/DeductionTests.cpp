@@ -1,0 +1,219 @@
+// Deductions between members that touch along a face (beams under slabs, roof slabs meeting on a
+// sloped face, slabs sharing an edge): what the bill takes off is the overlap and nothing else,
+// whatever the building's rotation in plan, the order of its records or the items computed
+// before. The models and rule tables are in fixtures/deductions.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+#include "TakeoffItem.h"
+
+namespace {
+
+std::filesystem::path Fixture(const std::string& name)
+{
+    const char* dir = std::getenv("QTK_TEST_FIXTURES");
+    return std::filesystem::path(dir ? dir : "tests/fixtures") / "deductions" / name;
+}
+
+// The take-off of a model as a fresh run of the host gives it (no middle line of an earlier
+// model known).
+TQTKTakeoffResult Takeoff(const Ref<TQTKElementModel>& model, const std::filesystem::path& rules)
+{
+    ClearLineExtendRegistry();
+    AttachRuleSet(*model, rules);
+    return RunTakeoff(*model, TQTKTakeoffOptions{});
+}
+
+TQTKTakeoffResult TakeoffOfFile(const std::string& model, const std::string& rules)
+{
+    return Takeoff(TQTKElementModel::LoadFromFile(Fixture(model)), Fixture(rules));
+}
+
+// Both bills have the same items, each complete and of the same quantity within `relative`.
+void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& reference, double relative)
+{
+    EXPECT_EQ(bill.failedCount, 0);
+    ASSERT_EQ(bill.quantityCount, reference.quantityCount);
+    ASSERT_EQ(bill.elements.size(), reference.elements.size());
+    for (size_t e = 0; e < bill.elements.size(); ++e) {
+        const TQTKTakeoffElement &got = bill.elements[e], &want = reference.elements[e];
+        ASSERT_EQ(got.id, want.id);
+        ASSERT_EQ(got.items.size(), want.items.size());
+        for (size_t i = 0; i < got.items.size(); ++i) {
+            const TQTKTakeoffItem &g = got.items[i], &w = want.items[i];
+            SCOPED_TRACE("element " + std::to_string(got.id) + " item " + w.code);
+            EXPECT_EQ(g.failure, "");
+            EXPECT_NEAR(g.quantity, w.quantity, relative * std::max(1.0, std::fabs(w.quantity)));
+        }
+    }
+}
+
+std::array<double, 2> Turned(double x, double y, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180;
+    return {x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
+}
+
+// The model with every plan point turned about the origin (line ends, slab outlines, column
+// insertion points, whose sections turn with them).
+std::string TurnedModel(nlohmann::json model, double degrees)
+{
+    auto turn = [degrees](nlohmann::json& p) {
+        const auto q = Turned(p[0].get<double>(), p[1].get<double>(), degrees);
+        p = {q[0], q[1]};
+    };
+    for (nlohmann::json& element : model["elements"]) {
+        nlohmann::json& shape = element["shape"];
+        for (const char* key : {"start", "end", "insertPt"})
+            if (shape.contains(key))
+                turn(shape[key]);
+        if (shape.contains("outline"))
+            for (nlohmann::json& p : shape["outline"])
+                turn(p);
+        if (shape.contains("insertPt"))
+            shape["rotation"] = shape.value("rotation", 0.0) + degrees;
+    }
+    return model.dump();
+}
+
+// A building of bays with walls (a window in each), beams over them, columns at the grid points
+// and a slab per bay, on several storeys: about 1,000 elements.
+nlohmann::json GeneratedBuilding()
+{
+    constexpr int baysX = 10, baysY = 5, storeys = 2;
+    constexpr double bayX = 6000, bayY = 4500, storey = 3000;
+    nlohmann::json model = {{"project", {{"Name", "generated"}}},
+                            {"floors", nlohmann::json::array()},
+                            {"elements", nlohmann::json::array()}};
+    for (int s = 0; s < storeys; ++s) {
+        std::string name = std::to_string(s + 1);
+        name.insert(name.begin(), 'F');
+        model["floors"].push_back({{"ID", s + 1},
+                                   {"Name", name},
+                                   {"FloorNo", s + 1},
+                                   {"StructuralElevation", s * storey / 1000},
+                                   {"Height", storey / 1000},
+                                   {"StartFloorNo", 1}});
+    }
+    int id = 1;
+    auto add = [&](int type, int floor, nlohmann::json props, nlohmann::json shape, int parent = 0) {
+        nlohmann::json e = {{"id", id++}, {"type", type}, {"floor", floor}, {"props", props}, {"shape", shape}};
+        if (parent)
+            e["parent"] = parent;
+        model["elements"].push_back(e);
+    };
+    for (int s = 0; s < storeys; ++s) {
+        const int floor = s + 1;
+        const double bottom = s * storey, top = bottom + storey;
+        auto walls = [&](double x0, double y0, double x1, double y1) {
+            const nlohmann::json line = {{"kind", "line"}, {"start", {x0, y0}}, {"end", {x1, y1}}};
+            const int wall = id;
+            add(0, floor, {{"Thickness", 240}, {"Material", "砖"}, {"BottomElev", bottom}, {"TopElev", top - 600}},
+                line);
+            add(5, floor, {{"OpeningWidth", 1500}, {"OpeningHeight", 1500}, {"AboveFloorHeight", 900}},
+                {{"kind", "opening"}, {"at", (x1 - x0 + y1 - y0) / 2}}, wall);
+            add(15, floor,
+                {{"SectionWidth", 240},
+                 {"SectionHeight", 600},
+                 {"Material", "混凝土"},
+                 {"BottomElev", top - 600},
+                 {"TopElev", top}},
+                line);
+        };
+        for (int j = 0; j <= baysY; ++j)
+            for (int i = 0; i < baysX; ++i)
+                walls(i * bayX, j * bayY, (i + 1) * bayX, j * bayY);
+        for (int i = 0; i <= baysX; ++i)
+            for (int j = 0; j < baysY; ++j)
+                walls(i * bayX, j * bayY, i * bayX, (j + 1) * bayY);
+        for (int i = 0; i <= baysX; ++i)
+            for (int j = 0; j <= baysY; ++j)
+                add(25, floor,
+                    {{"SectionWidth", 400},
+                     {"SectionHeight", 400},
+                     {"Material", "混凝土"},
+                     {"BottomElev", bottom},
+                     {"TopElev", top}},
+                    {{"kind", "point"}, {"insertPt", {i * bayX, j * bayY}}});
+        for (int i = 0; i < baysX; ++i)
+            for (int j = 0; j < baysY; ++j) {
+                const double x0 = i * bayX, y0 = j * bayY, x1 = x0 + bayX, y1 = y0 + bayY;
+                add(19, floor, {{"Thickness", 120}, {"Material", "混凝土"}, {"TopElev", top}},
+                    {{"kind", "face"}, {"outline", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}});
+            }
+    }
+    return model;
+}
+
+}  // namespace
+
+// Two beams meeting at a corner over two slabs that share an edge, the beam less the slabs: the
+// bill of the building turned by every whole degree up to a right angle is the bill as drawn.
+TEST(Deductions, TheBeamsOnTwoSlabsBillAlikeAtEveryWholeDegree)
+{
+    const std::filesystem::path rules = Fixture("beam-volume-less-slabs-rules.json");
+    nlohmann::json model;
+    std::ifstream(Fixture("beams-on-two-slabs.json")) >> model;
+    const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
+    ASSERT_EQ(drawn.failedCount, 0);
+    EXPECT_NEAR(Item(drawn, 705, "TJ").quantity, 0.548064, 1e-9);
+    for (int degrees = 0; degrees <= 90; ++degrees) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
+    }
+}
+
+// A whole building turned by 17 degrees bills as drawn, item for item.
+TEST(Deductions, AGeneratedBuildingTurnedBillsAsDrawn)
+{
+    const nlohmann::json model = GeneratedBuilding();
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
+    ASSERT_EQ(drawn.failedCount, 0);
+    ASSERT_GT(drawn.quantityCount, 1000);
+    ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, 17), {}), rules), drawn, 1e-9);
+}
+
+// A gradient beam on the edge of a sloped slab over two walls: the beam's volume less the slab
+// and its formwork are the same whether the walls' items were computed before it or not.
+TEST(Deductions, ABeamBillsTheSameWhateverWasComputedBeforeIt)
+{
+    const TQTKTakeoffResult afterWalls =
+        TakeoffOfFile("gradient-beam-on-sloped-slab.json", "walls-then-beam-rules.json");
+    const TQTKTakeoffResult alone = TakeoffOfFile("gradient-beam-on-sloped-slab.json", "beam-only-rules.json");
+    ASSERT_EQ(alone.failedCount, 0);
+    EXPECT_EQ(afterWalls.failedCount, 0);
+    EXPECT_NEAR(Item(alone, 13, "TJ").quantity, 4.6655, 1e-4);
+    EXPECT_NEAR(Item(alone, 13, "MBMJ").quantity, 42.4836, 1e-4);
+    for (const char* code : {"TJ", "MBMJ"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(Item(afterWalls, 13, code).failure, "");
+        EXPECT_EQ(Item(afterWalls, 13, code).quantity, Item(alone, 13, code).quantity);
+    }
+}
+
+// A wall under two roof slabs that meet on a sloped face above it: the wall less both slabs is
+// 11.34 - 0.0215764 - 0.1302011 m3 whichever slab's record comes first.
+TEST(Deductions, AWallUnderTwoRoofSlabsBillsAlikeInEitherRecordOrder)
+{
+    for (const char* model : {"wall-under-two-roof-slabs.json", "wall-under-two-roof-slabs-swapped.json"}) {
+        SCOPED_TRACE(model);
+        const TQTKTakeoffResult bill = TakeoffOfFile(model, "wall-less-slabs-rules.json");
+        EXPECT_EQ(bill.failedCount, 0);
+        for (const char* code : {"TJ", "MTJ"}) {
+            EXPECT_EQ(Item(bill, 1, code).failure, "");
+            EXPECT_NEAR(Item(bill, 1, code).quantity, 11.1882225, 1e-7);
+        }
+    }
+}
