@@ -5,6 +5,7 @@
 
 #include "Calculator/Common/QTKCalcEDOFactoryIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
+#include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"
@@ -170,6 +171,9 @@ void FreeCalcEDOs()
     for (TQTKPolyhedronCacheList* list : {&GRelationPolyhedronList, &GOriginalPolyhedronList, &GExtendPolyhedronList,
                                           &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
         list->Clear();
+    // The extensions of the middle lines those objects worked out: the next calculation (of this
+    // model or another) finds only its own.
+    ClearLineExtendRegistry();
     GHungCeilingPoly.Lock();
     GHungCeilingPoly.Clear();
     GHungCeilingPoly.Unlock();

@@ -56,9 +56,9 @@ std::vector<Ref<IQTKCalculatorEDO>> GetCalcEDOs();
 std::vector<RecordRef> GetCalcEDORecords();
 int GetCalcEDOCount();
 // Detaches every registered element object from its host element, frees the
-// solid caches and forgets the objects. The host calls it before it frees a
-// model (element objects refer to records of other elements, so they must go
-// first).
+// solid caches and forgets the objects and the line extensions they registered.
+// The host calls it before it frees a model (element objects refer to records
+// of other elements, so they must go first).
 void FreeCalcEDOs();
 // Lets go of what element objects share across one model: the elements whose
 // search box is not their own box, found once per model (with the model's

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 
@@ -26,11 +25,8 @@ std::filesystem::path Fixture(const std::string& name)
     return std::filesystem::path(dir ? dir : "tests/fixtures") / "deductions" / name;
 }
 
-// The take-off of a model as a fresh run of the host gives it (no middle line of an earlier
-// model known).
 TQTKTakeoffResult Takeoff(const Ref<TQTKElementModel>& model, const std::filesystem::path& rules)
 {
-    ClearLineExtendRegistry();
     AttachRuleSet(*model, rules);
     return RunTakeoff(*model, TQTKTakeoffOptions{});
 }
