@@ -703,3 +703,18 @@ bool IsBrickMoldCutBy(IRDXRecord* a, IRDXRecord* b)
     }
     return false;
 }
+
+double DeductFromBrickMold(TQTKSolidCalc3d& mould, IRDXRecord* subject, IRDXRecord* object)
+{
+    double removed = 0.0;
+    if (const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object))
+        if (solid->HasFaces())
+            removed += mould.Subtract(*solid, object, nullptr, true, true);
+    if (IsBrickMoldCutBy(subject, object)) {
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(object, true);
+        const TVRMPolyhedron3d* theirs = edo ? edo->GetMergedSolid() : nullptr;
+        if (theirs && theirs->HasFaces())
+            removed += mould.Subtract(*theirs, object, nullptr, true, true);
+    }
+    return removed;
+}

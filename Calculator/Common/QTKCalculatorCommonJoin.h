@@ -123,3 +123,7 @@ bool IsBeamCutByType(IRDXRecord* a, IRDXRecord* b);
 bool IsSubBeam(IRDXRecord* a, IRDXRecord* b);
 // Formwork of brick moulds: which of two foundation elements gives way.
 bool IsBrickMoldCutBy(IRDXRecord* a, IRDXRecord* b);
+// What the object takes off a brick mould calculator of the subject: its own
+// solid, and its brick mould too where the subject's mould gives way to it
+// (IsBrickMoldCutBy), each booked under the object. Returns the volume removed.
+double DeductFromBrickMold(TQTKSolidCalc3d& mould, IRDXRecord* subject, IRDXRecord* object);

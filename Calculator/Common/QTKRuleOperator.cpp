@@ -101,3 +101,17 @@ IRDXRecord* TQTKRuleQuery::FindVolumeRule(const RecordRef& subject, const Record
 {
     return TQTKRuleQuery(subject, object).Run();
 }
+
+bool MatchRuleAccepts(TQTKObjectMatchCalcRule* matchRule, IRDXRecord* candidate)
+{
+    if (!matchRule)
+        return true;
+    if (const auto* row = dynamic_cast<const TQTKInternalQtyCalcRule*>(matchRule))
+        return ThreadMatcherOf(row->GetRow().get()).ObjectMatches(candidate);
+    // Another kind of matcher: asked with the candidate set, which is then put back.
+    const RecordRef saved = matchRule->GetCandidate();
+    matchRule->SetCandidate(RecordRef(candidate));
+    const bool matches = matchRule->ObjectMatches();
+    matchRule->SetCandidate(saved);
+    return matches;
+}

@@ -5,6 +5,8 @@
 
 #include "Host/RDX/RDXIntf.h"
 
+class TQTKObjectMatchCalcRule;
+
 class TQTKRuleQuery {
 public:
     TQTKRuleQuery(RecordRef subject, RecordRef object);
@@ -21,6 +23,12 @@ private:
     RecordRef subject_;
     RecordRef object_;
 };
+
+// Whether a rule's match rule takes the candidate as its object, leaving the
+// shared matcher's candidate as it is: a rule row's matcher is evaluated
+// through the calling thread's copy of it. Without a match rule (a rule
+// called on its own) every candidate is taken.
+bool MatchRuleAccepts(TQTKObjectMatchCalcRule* matchRule, IRDXRecord* candidate);
 
 // Forgets the calling thread's compiled copies of rule-row matchers (they are
 // made once per thread and row, so that no two threads evaluate one matcher).

@@ -54,6 +54,8 @@ void RegisterSlabProjectiveAreaRules(TStrategyRegistry& registry);
 void RegisterSlabContactWallLenRules(TStrategyRegistry& registry);
 void RegisterPrecastSlabRules(TStrategyRegistry& registry);
 void RegisterInsulatingWallUnitOverHighVolRules(TStrategyRegistry& registry);
+void RegisterStripFDUnitVolRules(TStrategyRegistry& registry);
+void RegisterStripFDUnitBrickMoldRules(TStrategyRegistry& registry);
 
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
 {
@@ -107,4 +109,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterSlabContactWallLenRules(registry);
     RegisterPrecastSlabRules(registry);
     RegisterInsulatingWallUnitOverHighVolRules(registry);
+    RegisterStripFDUnitVolRules(registry);
+    RegisterStripFDUnitBrickMoldRules(registry);
 }

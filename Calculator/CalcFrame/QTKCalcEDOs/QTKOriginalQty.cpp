@@ -1,8 +1,11 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
 
@@ -63,6 +66,24 @@ std::optional<double> InsulatingUnitQty(IQTKInsulatingWallUnitCalcEDO& unit, int
     return std::nullopt;
 }
 
+// A strip foundation unit's volume (411, 631): the calculator stored on the
+// unit (by a length rule, or when the quantity began in detail mode), else a
+// new one over a copy of the unit's solid, stored so that the deductions
+// that follow shrink it.
+std::optional<double> StripFDUnitQty(IQTKStripFDUnitCalcEDO& unit, int qtyId)
+{
+    if (qtyId != CQTKStripFDUnitQtyVolume && qtyId != CQTKStripFDUnitQtyVolumeAlt)
+        return std::nullopt;
+    std::shared_ptr<TQTKSolidCalc3d> calc = unit.GetVolumeCalc();
+    if (!calc) {
+        const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(&unit);
+        calc = std::make_shared<TQTKSolidCalc3d>(solid ? solid->Clone() : std::make_unique<TVRMPolyhedron3d>(),
+                                                 RecordRef(unit.GetElementDrawObj()->GetRecord()));
+        unit.SetVolumeCalc(calc);
+    }
+    return calc->GetVolume();
+}
+
 }  // namespace
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
@@ -73,5 +94,7 @@ std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
         return ColumnQty(*column, qtyId);
     if (auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(edo))
         return InsulatingUnitQty(*unit, qtyId);
+    if (auto* unit = dynamic_cast<IQTKStripFDUnitCalcEDO*>(edo))
+        return StripFDUnitQty(*unit, qtyId);
     return std::nullopt;
 }

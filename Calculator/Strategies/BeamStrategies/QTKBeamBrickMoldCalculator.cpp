@@ -37,16 +37,7 @@ double TQTKBeamBrickMoldVolDeductByFact::Calculate(const RecordRef& subject, con
     TQTKSolidCalc3d* mould = GetBeamEdo(subject.get())->GetMergedSolidCalc();
     if (!mould)
         return 0.0;
-    double removed = 0.0;
-    if (std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get()))
-        removed += mould->Subtract(*solid, object.get(), nullptr, true, true);
-    if (IsBrickMoldCutBy(subject.get(), object.get())) {
-        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(object, true);
-        const TVRMPolyhedron3d* moulds = edo ? edo->GetMergedSolid() : nullptr;
-        if (moulds && moulds->HasFaces())
-            removed += mould->Subtract(*moulds, object.get(), nullptr, true, true);
-    }
-    return removed;
+    return DeductFromBrickMold(*mould, subject.get(), object.get());
 }
 
 void RegisterBeamBrickMoldRules(TStrategyRegistry& registry)
