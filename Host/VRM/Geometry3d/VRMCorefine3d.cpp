@@ -503,6 +503,26 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
     }
 }
 
+// Every face of a mesh is a cycle of halfedges that comes back to its start (the engine given
+// a surface it cannot take may leave one that does not, and a walk round it would not end).
+bool FacesClose(const Mesh& mesh)
+{
+    const size_t limit = mesh.number_of_halfedges();
+    for (auto f : mesh.faces()) {
+        const auto start = mesh.halfedge(f);
+        if (start == Mesh::null_halfedge())
+            return false;
+        size_t steps = 0;
+        auto h = start;
+        do {
+            if (++steps > limit || mesh.face(h) != f)
+                return false;
+            h = mesh.next(h);
+        } while (h != start);
+    }
+    return true;
+}
+
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap,
                   TVRMPolyhedron3d& result)
 {
@@ -534,7 +554,7 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             default:
                 return false;
         }
-        if (!ok || !CGAL::is_valid_polygon_mesh(out))
+        if (!ok || !FacesClose(out))
             return false;
         FromMesh(out, result);
         RestoreOrigins(result, a, b, kind);

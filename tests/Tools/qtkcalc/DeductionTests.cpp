@@ -199,6 +199,21 @@ TEST(Deductions, ABeamBillsTheSameWhateverWasComputedBeforeIt)
     }
 }
 
+// The gradient beam flush with the top of the sloped slab, the pair turned in plan: the beam
+// less the slab bills as drawn.
+TEST(Deductions, AGradientBeamUnderASlopedSlabBillsAsDrawnWhenTurned)
+{
+    const std::filesystem::path rules = Fixture("beam-only-rules.json");
+    nlohmann::json model;
+    std::ifstream(Fixture("gradient-beam-on-sloped-slab.json")) >> model;
+    const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
+    ASSERT_EQ(drawn.failedCount, 0);
+    for (const int degrees : {5, 17, 45, 90}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
+    }
+}
+
 // A wall under two roof slabs that meet on a sloped face above it: the wall less both slabs is
 // 11.34 - 0.0215764 - 0.1302011 m3 whichever slab's record comes first.
 TEST(Deductions, AWallUnderTwoRoofSlabsBillsAlikeInEitherRecordOrder)
