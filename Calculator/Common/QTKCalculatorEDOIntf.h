@@ -35,6 +35,7 @@ class TQTKExtendPolyhedronItem;
 class TQTKOutWallFaceCalc;
 class TQTKSolidCalc3d;
 class TQTKShellCalc3d;
+class TVRMDividedSolidCalc3d;
 class TQTKFDBottomAreaShellCalc3d;
 class TQTKPlanarCalc2d;
 class TQTKLinearCalc2d;
@@ -1199,34 +1200,62 @@ public:
     virtual double GetElevation() = 0;
 };
 
-// Element whose object reads calculation settings when prepared (earthwork): earthwork rules.
-class IQTKCalcSettingAffectedCalcEDO : public virtual IQTKCalculatorEDO {};
+// Element whose geometry depends on the earthwork settings ("EarthworkCalcSetting"): the take-off.
+class IQTKCalcSettingAffectedCalcEDO : public virtual IQTKCalculatorEDO {
+public:
+    // Drops the geometry built so far, so that the next requests build it
+    // with the settings as they now stand.
+    virtual void UpdateByCalcSetting() = 0;
+};
 
 // Any earthwork or backfill element: earthwork and backfill rules.
 class IQTKCustomEarthworkCalcEDO : public virtual IQTKCalcSettingAffectedCalcEDO {
 public:
+    virtual double GetBottomElev() = 0;
+    // Bottom outline, widened by the working face when it applies (owned by the object).
+    virtual const TVRMMultiPolygon2d* GetBottomPolygon() = 0;
     // Depth of the ordinary earth: total depth less the frozen and wet thicknesses, never below 0.
     virtual double GetCutDepth() = 0;
     virtual double GetFrozenDepth() = 0;
     virtual double GetWetDepth() = 0;
-    virtual double GetBottomElev() = 0;
-    // Bottom outline, widened by the working face when it applies (owned by the object).
-    virtual const TVRMMultiPolygon2d* GetBottomPolygon() = 0;
 };
 
-// Excavation of any kind (types 40-42): earthwork rules.
+// Excavation of any kind (types 40-42): earthwork rules. Solids stay owned by
+// the object; the shells and volume calculators are shared (a rule keeps what
+// it got, FreeCalcCache drops the object's reference), and every rule of the
+// element subtracts from the same ones.
 class IQTKEarthworkCalcEDO : public virtual IQTKCustomEarthworkCalcEDO {
 public:
     virtual bool HasWorkingFace() = 0;
     virtual bool HasSlope() = 0;
+    // The dug solid: working face, slopes and the frozen layer on top.
+    virtual const TVRMPolyhedron3d* GetFactSolid() = 0;
+    // The bottom outline with upright sides over the whole depth.
+    virtual const TVRMPolyhedron3d* GetErectSolid() = 0;
+    // The frozen and the wet layer (empty without such earth).
+    virtual const TVRMPolyhedron3d* GetFrozenSolid() = 0;
+    virtual const TVRMPolyhedron3d* GetWetSolid() = 0;
+    // Upright side faces (lagging boards) and all side faces below the frozen layer.
+    virtual std::shared_ptr<TQTKShellCalc3d> GetLaggingBoardShell() = 0;
+    virtual std::shared_ptr<TQTKShellCalc3d> GetSideShell() = 0;
+    // Volumes of the ordinary, frozen and wet earth and of the three together.
+    virtual std::shared_ptr<TVRMDividedSolidCalc3d> GetEarthSolidCalc() = 0;
+    virtual std::shared_ptr<TVRMDividedSolidCalc3d> GetFrozenSolidCalc() = 0;
+    virtual std::shared_ptr<TVRMDividedSolidCalc3d> GetWetSolidCalc() = 0;
+    virtual std::shared_ptr<TVRMDividedSolidCalc3d> GetTotalSolidCalc() = 0;
+    virtual std::shared_ptr<TQTKShellCalc3d> GetBottomShell() = 0;
     virtual bool IsLevelBottom() = 0;
 };
 
 // Pit earth (type 42): pit earthwork rules (slope increments).
 class IQTKPitEarthCalcEDO : public virtual IQTKEarthworkCalcEDO {
 public:
+    // One horizontal slope width per edge of the bottom outline (rings in
+    // order) for a slope of the given height.
+    virtual void CalcSlopeWidths(std::vector<double>& widths, double height) = 0;
+    // The outline on which the sloped solid stands (owned by the object).
     virtual const TVRMMultiPolygon2d* GetSlopeBottomPolygon() = 0;
-    // Per-edge slope widths of the outline for a height above the bottom, in edge order.
+    // Per-edge slope widths of the slope bottom outline for a height above the bottom, in edge order.
     virtual void GetSlopeWidths(std::vector<double>& widths, double height) = 0;
 };
 

@@ -418,6 +418,24 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
     return item;
 }
 
+// Earthwork objects made before now counted working face and slopes whatever
+// "EarthworkCalcSetting" says; each builds its geometry again as the settings
+// say, once, before any item is computed. An element whose object cannot be
+// made reports that with its items.
+void BringInEarthworkSettings(const TQTKElementModel& model)
+{
+    for (int i = 0; i < model.GetElementCount(); ++i) {
+        const IQTKElementDrawObj* element = model.GetElement(i);
+        if (element->GetElementTypeID() < 40 || element->GetElementTypeID() > 46)
+            continue;
+        try {
+            if (const auto earthwork = RefCast<IQTKCalcSettingAffectedCalcEDO>(GetCalcEDO(element->GetRecord(), true)))
+                earthwork->UpdateByCalcSetting();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const IQTKElementDrawObj& element,
                                   const std::vector<TBillItem>& bill)
 {
@@ -543,6 +561,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     } catch (const EQTKMatchExprError& error) {
         throw EQTKTakeoffError(std::string("table \"InternalQtyCalcRule\": ") + error.what());
     }
+
+    BringInEarthworkSettings(model);
 
     // Subjects per phase in record-id order.
     std::vector<std::vector<const IQTKElementDrawObj*>> phases;

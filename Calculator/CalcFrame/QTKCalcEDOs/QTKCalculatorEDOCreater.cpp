@@ -29,6 +29,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKParapetCalculator.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPileCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRaftFDCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRibbonOpeningCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoofCalcEDO.h"
@@ -86,6 +87,8 @@ constexpr int CParapetType = 69;
 constexpr int CCustomPointType = 71;
 constexpr int CCustomLineType = 72;
 constexpr int CCustomFaceType = 73;
+constexpr int CExcavatedEarthType = 40;
+constexpr int CPitEarthType = 42;
 constexpr int CRaftFDType = 48;
 constexpr int CIsolatedFDType = 52;
 constexpr int CPileCapType = 53;
@@ -245,6 +248,10 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKCustomLineCalcEDO>(mode, drawObj);
         case CCustomFaceType:
             return Create<TQTKCustomFaceCalcEDO>(mode, drawObj);
+        case CExcavatedEarthType:
+            return Create<TQTKExcavatedEarthCalcEDO>(mode, drawObj);
+        case CPitEarthType:
+            return Create<TQTKPitEarthCalcEDO>(mode, drawObj);
         case CRaftFDType:
             return Create<TQTKRaftFDCalcEDO>(mode, drawObj);
         case CIsolatedFDType:

@@ -625,6 +625,7 @@ public:
     const TVRMMultiPolygon2d* GetBottomPolygon() override { return bottomPolygon ? &*bottomPolygon : nullptr; }
     bool HasWorkingFace() override { return workingFace; }
     bool HasSlope() override { return slope; }
+    void UpdateByCalcSetting() override {}
 
     double cutDepth = 0.0, wetDepth = 0.0, frozenDepth = 0.0;
     double bottomElev = 0.0;
@@ -633,9 +634,27 @@ public:
     bool slope = false;
 };
 
-class TFakeDitchEarthEDO final : public TFakeCustomEarthworkEDO<IQTKDitchEarthCalcEDO> {
+// An excavation, ditch or pit without solids, shells or calculators.
+template <class TFamily>
+class TFakeEarthworkEDO : public TFakeCustomEarthworkEDO<TFamily> {
 public:
-    using TFakeCustomEarthworkEDO::TFakeCustomEarthworkEDO;
+    using TFakeCustomEarthworkEDO<TFamily>::TFakeCustomEarthworkEDO;
+    const TVRMPolyhedron3d* GetFactSolid() override { return nullptr; }
+    const TVRMPolyhedron3d* GetErectSolid() override { return nullptr; }
+    const TVRMPolyhedron3d* GetFrozenSolid() override { return nullptr; }
+    const TVRMPolyhedron3d* GetWetSolid() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetLaggingBoardShell() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetSideShell() override { return nullptr; }
+    std::shared_ptr<TVRMDividedSolidCalc3d> GetEarthSolidCalc() override { return nullptr; }
+    std::shared_ptr<TVRMDividedSolidCalc3d> GetFrozenSolidCalc() override { return nullptr; }
+    std::shared_ptr<TVRMDividedSolidCalc3d> GetWetSolidCalc() override { return nullptr; }
+    std::shared_ptr<TVRMDividedSolidCalc3d> GetTotalSolidCalc() override { return nullptr; }
+    std::shared_ptr<TQTKShellCalc3d> GetBottomShell() override { return nullptr; }
+};
+
+class TFakeDitchEarthEDO final : public TFakeEarthworkEDO<IQTKDitchEarthCalcEDO> {
+public:
+    using TFakeEarthworkEDO::TFakeEarthworkEDO;
     bool IsLevelBottom() override { return levelBottom; }
     const TVRMCustomLine2d* GetMidLine() override { return Line(midLine); }
     const TVRMCustomLine2d* GetLeftLine() override { return Line(leftLine); }
@@ -655,10 +674,11 @@ private:
 };
 
 // An excavation or pit earth.
-class TFakePitEarthEDO final : public TFakeCustomEarthworkEDO<IQTKExcavatedEarthCalcEDO> {
+class TFakePitEarthEDO final : public TFakeEarthworkEDO<IQTKExcavatedEarthCalcEDO> {
 public:
-    using TFakeCustomEarthworkEDO::TFakeCustomEarthworkEDO;
+    using TFakeEarthworkEDO::TFakeEarthworkEDO;
     bool IsLevelBottom() override { return true; }
+    void CalcSlopeWidths(std::vector<double>& widths, double height) override { GetSlopeWidths(widths, height); }
     const TVRMMultiPolygon2d* GetSlopeBottomPolygon() override { return slopeBottom ? &*slopeBottom : nullptr; }
     // Every edge of the slope bottom widened by slopeFactor x height (none without a factor).
     void GetSlopeWidths(std::vector<double>& widths, double height) override

@@ -1,0 +1,758 @@
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/RDXSync.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/QTKSlopeEarthPolyBuilder.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "Host/VRM/VRMCommon2d.h"
+
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+
+// The object whose original solid this thread is building: its working face
+// and slopes count whatever the settings say.
+thread_local const void* tSwitchesForcedOn = nullptr;
+
+class TSwitchesForcedOn {
+public:
+    explicit TSwitchesForcedOn(const void* edo) : saved_(tSwitchesForcedOn) { tSwitchesForcedOn = edo; }
+    ~TSwitchesForcedOn() { tSwitchesForcedOn = saved_; }
+    TSwitchesForcedOn(const TSwitchesForcedOn&) = delete;
+    TSwitchesForcedOn& operator=(const TSwitchesForcedOn&) = delete;
+
+private:
+    const void* saved_;
+};
+
+// The parts of a solid below and above the level Z.
+std::unique_ptr<TVRMPolyhedron3d> CutAt(const TVRMPolyhedron3d& solid, double z,
+                                        std::unique_ptr<TVRMPolyhedron3d>* above)
+{
+    const TVRMPlane3d plane({0, 0, 1}, {0, 0, z});
+    std::unique_ptr<TVRMPolyhedron3d> upper;
+    std::unique_ptr<TVRMPolyhedron3d> lower = solid.Cut(plane, upper, CVRMPlaneEpsilon);
+    if (above)
+        *above = upper ? std::move(upper) : std::make_unique<TVRMPolyhedron3d>();
+    return lower ? std::move(lower) : std::make_unique<TVRMPolyhedron3d>();
+}
+
+std::unique_ptr<TVRMPolyhedron3d> PartAbove(const TVRMPolyhedron3d& solid, double z)
+{
+    std::unique_ptr<TVRMPolyhedron3d> above;
+    CutAt(solid, z, &above);
+    return above;
+}
+
+// A := A united with B; an empty A becomes a copy of B.
+void UniteInto(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
+{
+    if (!b.HasFaces())
+        return;
+    if (!a.HasFaces())
+        a = b;
+    else
+        TVRMNewPolyBooleanOperator::BooleanOperate(a, b, CVRMBoolUnion);
+}
+
+bool FacesUp(const TVRMFace3d& face)
+{
+    return SameValue(face.GetNormal().z, 1.0, CLengthTol);
+}
+
+// The ring with its edges the other way round, and the widths of its edges.
+void ReverseRing(const TVRMPolygon2d& ring, const std::vector<double>& widths, TVRMPolygon2d& reversed,
+                 std::vector<double>& reversedWidths)
+{
+    reversed = ring;
+    reversed.Reverse();
+    const int n = ring.GetEdgeCount();
+    reversedWidths.assign(static_cast<size_t>(n), 0.0);
+    // Edge j of the reversed ring is edge n - 2 - j of the ring.
+    for (int j = 0; j < n; ++j)
+        reversedWidths[static_cast<size_t>(j)] = widths[static_cast<size_t>(((n - 2 - j) % n + n) % n)];
+}
+
+// One counter-clockwise ring with leaning sides; where the widths cannot be
+// laid on the ring as it is, on the ring cleaned of repeated and in-line
+// points; where not even that, upright.
+std::unique_ptr<TVRMPolyhedron3d> SlopedRingSolid(const TVRMPolygon2d& ring, const std::vector<double>& widths,
+                                                  double bottom, double height)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(ring);
+    bool failed = true;
+    auto solid = TVRMPolyhedron3d::CreateSlopedPrism(plan, bottom, height, widths, failed);
+    if (!failed)
+        return solid;
+    TVRMPolygon2d cleaned;
+    std::vector<double> cleanedWidths;
+    if (TVRMPolyhedron3d::GetOffsetBottomPoly(ring, widths, cleaned, cleanedWidths) < 2) {
+        TVRMMultiPolygon2d cleanedPlan;
+        cleanedPlan.Add(std::move(cleaned));
+        solid = TVRMPolyhedron3d::CreateSlopedPrism(cleanedPlan, bottom, height, cleanedWidths, failed);
+        if (!failed)
+            return solid;
+    }
+    return TVRMPolyhedron3d::CreatePrism(plan, bottom, height);
+}
+
+}  // namespace
+
+struct TQTKPitEarthCalcEDO::TBottom {
+    TVRMMultiPolygon2d outline;
+    std::vector<std::vector<int>> edgeMap;
+};
+
+struct TQTKPitEarthCalcEDO::TSlopeBottom {
+    TVRMMultiPolygon2d outline;
+    std::vector<double> widths;
+};
+
+struct TQTKPitEarthCalcEDO::TSplit {
+    std::unique_ptr<TVRMPolyhedron3d> lower;
+    std::unique_ptr<TVRMPolyhedron3d> frozen;
+};
+
+// ---------------------------------------------------------------------------
+// Creation, settings and depths
+
+TQTKPitEarthCalcEDO::TQTKPitEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
+    : TQTKCalculatorEDO(mode, drawObj)
+{
+    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()))
+        level_ = face->IsLevel();
+    bottomElev_ = EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
+}
+
+TQTKPitEarthCalcEDO::~TQTKPitEarthCalcEDO() = default;
+TQTKExcavatedEarthCalcEDO::~TQTKExcavatedEarthCalcEDO() = default;
+
+bool TQTKPitEarthCalcEDO::SwitchOn(const char* key)
+{
+    if (tSwitchesForcedOn == this)
+        return true;
+    return FieldValueInteger(GetSettingRow(GetCalculatorSetting(), "EarthworkCalcSetting"), key, 0) == 1;
+}
+
+bool TQTKPitEarthCalcEDO::HasWorkingFace()
+{
+    return SwitchOn(WorkingFaceKey());
+}
+
+bool TQTKPitEarthCalcEDO::HasSlope()
+{
+    return SwitchOn(SlopeKey());
+}
+
+double TQTKPitEarthCalcEDO::GetDepth()
+{
+    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
+    return shape ? shape->GetTopElev() - shape->GetBottomElev() : 0.0;
+}
+
+double TQTKExcavatedEarthCalcEDO::GetDepth()
+{
+    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    return shape ? shape->GetElev() : 0.0;
+}
+
+// The element's own thickness, else the project's; never below 0 (a negative
+// thickness would make the ordinary earth deeper than the pit) nor beyond the depth.
+double TQTKPitEarthCalcEDO::ReadLayerDepth(std::atomic<double>& cache, const char* name)
+{
+    const double kept = cache.load(std::memory_order_acquire);
+    if (kept >= 0)
+        return kept;
+    const IPropValues* values = GetElementDrawObj()->GetPropValues();
+    double value = 0.0;
+    if (values && values->HasProp(name) && !values->IsPropNull(name)) {
+        value = EdoPropValueFloat(values, name);
+    } else {
+        IRDXRecord* record = GetElementDrawObj()->GetRecord();
+        const IRDXTable* table = record ? record->GetTable() : nullptr;
+        const IRDXTable* project = table ? FindTableNear(table->GetDatabase(), "ProjInfo") : nullptr;
+        value = FieldValueFloat(project ? project->GetRow(0) : nullptr, name, 0.0);
+    }
+    value = std::min(GetDepth(), std::max(0.0, value));
+    cache.store(value, std::memory_order_release);
+    return value;
+}
+
+double TQTKPitEarthCalcEDO::GetFrozenDepth()
+{
+    return ReadLayerDepth(frozenDepth_, "FrozenEarthThickness");
+}
+
+double TQTKPitEarthCalcEDO::GetWetDepth()
+{
+    return ReadLayerDepth(wetDepth_, "WetEarthThickness");
+}
+
+double TQTKPitEarthCalcEDO::GetCutDepth()
+{
+    return std::max(0.0, GetDepth() - GetFrozenDepth() - GetWetDepth());
+}
+
+double TQTKPitEarthCalcEDO::FrozenThickness()
+{
+    return std::max(0.0, GetDepth() - GetCutDepth() - GetWetDepth());
+}
+
+double TQTKPitEarthCalcEDO::MaxSlopeFactor()
+{
+    double factor = maxSlopeFactor_.load(std::memory_order_acquire);
+    if (factor < 0) {
+        GetEdoSlopeFactor(this, factor);
+        maxSlopeFactor_.store(factor, std::memory_order_release);
+    }
+    return factor;
+}
+
+// ---------------------------------------------------------------------------
+// Outlines and slope widths
+
+IQTKEdgeInfo* TQTKPitEarthCalcEDO::EdgeInfo(int index) const
+{
+    const IQTKShape* shape = GetElementDrawObj()->GetShape();
+    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+        return index >= 0 && index < face->GetEdgeCount() ? face->GetEdgeInfo(index) : nullptr;
+    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+        return index >= 0 && index < point->GetEdgeCount() ? point->GetEdgeInfo(index) : nullptr;
+    return nullptr;
+}
+
+double TQTKPitEarthCalcEDO::SlopeFactorOfEdge(int index, bool elementDefault) const
+{
+    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(index)))
+        return info->GetSlopeFactor();
+    return elementDefault ? GetDrawObjSlopeFactor(GetElementDrawObj()) : 0.0;
+}
+
+const TVRMMultiPolygon2d* TQTKPitEarthCalcEDO::GetShapeOutline()
+{
+    return KeepOnce(outline_,
+                    [this] {
+                        const IQTKShape* shape = GetElementDrawObj()->GetShape();
+                        return std::make_shared<const TVRMMultiPolygon2d>(shape ? shape->GetOutline()
+                                                                                : TVRMMultiPolygon2d());
+                    })
+        .get();
+}
+
+std::shared_ptr<const TQTKPitEarthCalcEDO::TBottom> TQTKPitEarthCalcEDO::Bottom()
+{
+    return KeepOnce(bottom_, [this] {
+        auto bottom = std::make_shared<TBottom>();
+        const TVRMMultiPolygon2d& outline = *GetShapeOutline();
+        if (!HasWorkingFace()) {
+            bottom->outline = outline;
+            return std::shared_ptr<const TBottom>(std::move(bottom));
+        }
+        const double faceWidth = EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "WorkingFaceWidth");
+        int first = 0;  // the ring's first edge, counted over all rings
+        for (const TVRMPolygon2d& ring : outline.Items()) {
+            const int count = ring.GetEdgeCount();
+            std::vector<double> widths(static_cast<size_t>(count), faceWidth);
+            if (IsExcavation())
+                for (int i = 0; i < count; ++i)
+                    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(first + i)))
+                        widths[static_cast<size_t>(i)] = info->GetWorkingFaceWidth();
+            // The face widens the dug region: a hole (an island left standing) narrows.
+            if (ring.IsClockwise())
+                for (double& width : widths)
+                    width = -width;
+            TVRMPolygon2d widened;
+            std::vector<int> map;
+            if (TVRMOffsetFunc2d::Offset(ring, widths, widened, &map)) {
+                for (int& edge : map)
+                    if (edge >= 0)
+                        edge += first;
+                bottom->outline.Add(std::move(widened));
+                bottom->edgeMap.push_back(std::move(map));
+            } else if (!ring.IsClockwise()) {
+                map.assign(static_cast<size_t>(count), -1);
+                if (IsExcavation())
+                    for (int i = 0; i < count; ++i)
+                        map[static_cast<size_t>(i)] = first + i;
+                bottom->outline.Add(ring);
+                bottom->edgeMap.push_back(std::move(map));
+            }
+            first += count;
+        }
+        return std::shared_ptr<const TBottom>(std::move(bottom));
+    });
+}
+
+const TVRMMultiPolygon2d* TQTKPitEarthCalcEDO::GetBottomPolygon()
+{
+    return &Bottom()->outline;
+}
+
+std::vector<std::vector<int>> TQTKPitEarthCalcEDO::GetEdgeMap()
+{
+    return Bottom()->edgeMap;
+}
+
+void TQTKPitEarthCalcEDO::CalcSlopeWidths(std::vector<double>& widths, double height)
+{
+    const std::shared_ptr<const TBottom> bottom = Bottom();
+    // The excavation's callers test its slope switch themselves.
+    const bool slope = IsExcavation() || HasSlope();
+    widths.clear();
+    if (!bottom->edgeMap.empty()) {
+        for (const std::vector<int>& ring : bottom->edgeMap)
+            for (const int edge : ring)
+                widths.push_back(slope && edge >= 0 ? height * SlopeFactorOfEdge(edge, true) : 0.0);
+        return;
+    }
+    const int count = bottom->outline.GetEdgeCount();
+    for (int i = 0; i < count; ++i)
+        widths.push_back(slope ? height * SlopeFactorOfEdge(i, true) : 0.0);
+}
+
+const TVRMMultiPolygon2d* TQTKPitEarthCalcEDO::GetSlopeBottomPolygon()
+{
+    return &KeepOnce(slopeBottom_, [this] {
+                auto result = std::make_shared<TSlopeBottom>();
+                std::vector<double> widths;
+                CalcSlopeWidths(widths, GetDepth());
+                size_t k = 0;
+                for (const TVRMPolygon2d& ring : Bottom()->outline.Items()) {
+                    const size_t count = static_cast<size_t>(ring.GetEdgeCount());
+                    const size_t end = std::min(widths.size(), k + count);
+                    std::vector<double> share(widths.begin() + static_cast<std::ptrdiff_t>(std::min(k, end)),
+                                              widths.begin() + static_cast<std::ptrdiff_t>(end));
+                    k += count;
+                    TVRMPolygon2d standing;
+                    std::vector<double> standingWidths;
+                    if (!share.empty() &&
+                        TVRMPolyhedron3d::GetOffsetBottomPoly(ring, share, standing, standingWidths) < 2) {
+                        result->outline.Add(std::move(standing));
+                        result->widths.insert(result->widths.end(), standingWidths.begin(), standingWidths.end());
+                    } else {
+                        result->outline.Add(ring);
+                        result->widths.insert(result->widths.end(), share.begin(), share.end());
+                    }
+                }
+                return std::shared_ptr<const TSlopeBottom>(std::move(result));
+            })->outline;
+}
+
+void TQTKPitEarthCalcEDO::GetSlopeWidths(std::vector<double>& widths, double height)
+{
+    GetSlopeBottomPolygon();
+    const std::shared_ptr<const TSlopeBottom> slopeBottom = Kept(slopeBottom_);
+    const double depth = GetDepth();
+    widths.clear();
+    for (const double width : slopeBottom->widths)
+        widths.push_back(depth > CLengthTol ? width * height / depth : 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Solids
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildErectSolid()
+{
+    const TVRMMultiPolygon2d& bottom = *GetBottomPolygon();
+    if (level_)
+        return TVRMPolyhedron3d::CreatePrism(bottom, bottomElev_, GetDepth());
+    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
+    if (!plane)
+        return std::make_unique<TVRMPolyhedron3d>();
+    bool failed = false;
+    return TQTKSlopeEarthPolyBuilder(*plane, bottomElev_ + GetDepth())
+        .BuildEarthPoly(bottom, std::vector<double>(static_cast<size_t>(bottom.GetEdgeCount()), 0.0), failed, true);
+}
+
+const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetErectSolid()
+{
+    return KeepOnce(erectSolid_, [this] { return std::shared_ptr<const TVRMPolyhedron3d>(BuildErectSolid()); }).get();
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildLevelSlopedSolid(double height)
+{
+    std::vector<double> widths;
+    CalcSlopeWidths(widths, height);
+    auto result = std::make_unique<TVRMPolyhedron3d>();
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> holes;
+    size_t k = 0;
+    for (const TVRMPolygon2d& ring : GetBottomPolygon()->Items()) {
+        std::vector<double> share(static_cast<size_t>(ring.GetEdgeCount()), 0.0);
+        for (double& width : share) {
+            if (k < widths.size())
+                width = widths[k];
+            ++k;
+        }
+        if (ring.IsClockwise()) {
+            // A hole leans into itself: the same ring the other way round, narrowing upward.
+            TVRMPolygon2d reversed;
+            std::vector<double> reversedWidths;
+            ReverseRing(ring, share, reversed, reversedWidths);
+            for (double& width : reversedWidths)
+                width = -width;
+            holes.push_back(SlopedRingSolid(reversed, reversedWidths, bottomElev_, height));
+        } else {
+            UniteInto(*result, *SlopedRingSolid(ring, share, bottomElev_, height));
+        }
+    }
+    for (const auto& hole : holes)
+        if (hole->HasFaces() && result->HasFaces())
+            TVRMNewPolyBooleanOperator::BooleanOperate(*result, *hole, CVRMBoolSubtract);
+    return result;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVRMPolyhedron3d& lower)
+{
+    const double thickness = FrozenThickness();
+    auto frozen = std::make_unique<TVRMPolyhedron3d>();
+    if (lower.GetFaceCount() > 2) {
+        for (const TVRMFace3d& face : lower.GetFaces())
+            if (FacesUp(face))
+                UniteInto(*frozen, *TVRMPolyhedron3d::CreateFromFace(face, thickness));
+        if (frozen->HasFaces())
+            return frozen;
+    }
+    return TVRMPolyhedron3d::CreatePrism(*GetBottomPolygon(), bottomElev_, thickness);
+}
+
+TQTKPitEarthCalcEDO::TSplit TQTKPitEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid)
+{
+    const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
+    const double thickness = FrozenThickness();
+    TSplit split;
+    split.lower = CutAt(solid, level, nullptr);
+    std::unique_ptr<TVRMPolyhedron3d> frozen;
+    for (const TVRMFace3d& face : split.lower->GetFaces())
+        if (FacesUp(face)) {
+            frozen = TVRMPolyhedron3d::CreateFromFace(face, thickness);
+            break;
+        }
+    std::unique_ptr<TVRMPolyhedron3d> erectAbove = PartAbove(*GetErectSolid(), level);
+    if (frozen)
+        UniteInto(*frozen, *erectAbove);
+    else
+        frozen = std::move(erectAbove);
+    split.frozen = std::move(frozen);
+    return split;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
+{
+    const bool slope = HasSlope() && MaxSlopeFactor() > CLengthTol;
+    const bool frozen = GetFrozenDepth() > CLengthTol;
+    if (level_ && slope) {
+        if (!frozen)
+            return BuildLevelSlopedSolid(GetDepth());
+        std::unique_ptr<TVRMPolyhedron3d> lower = BuildLevelSlopedSolid(GetCutDepth() + GetWetDepth());
+        const std::shared_ptr<const TVRMPolyhedron3d> layer =
+            KeepOnce(frozenSolid_, [&] { return std::shared_ptr<const TVRMPolyhedron3d>(BuildFrozenOver(*lower)); });
+        UniteInto(*lower, *layer);
+        return lower;
+    }
+    if (!level_ && slope) {
+        const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+        const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
+        const std::shared_ptr<const TBottom> bottom = Bottom();
+        std::vector<double> factors;
+        if (!bottom->edgeMap.empty()) {
+            for (const std::vector<int>& ring : bottom->edgeMap)
+                for (const int edge : ring)
+                    factors.push_back(edge >= 0 ? SlopeFactorOfEdge(edge, false) : 0.0);
+        } else {
+            for (int i = 0; i < bottom->outline.GetEdgeCount(); ++i)
+                factors.push_back(SlopeFactorOfEdge(i, false));
+        }
+        bool failed = true;
+        std::unique_ptr<TVRMPolyhedron3d> solid;
+        if (plane)
+            solid = TQTKSlopeEarthPolyBuilder(*plane, bottomElev_ + GetDepth())
+                        .BuildEarthPoly(bottom->outline, factors, failed, true);
+        if (failed)
+            solid = GetErectSolid()->Clone();
+        if (!frozen)
+            return solid;
+        TSplit split = SplitAtFrozenPlane(*solid);
+        {
+            std::lock_guard guard(DataLock());
+            dropped_.push_back(std::move(frozenSolid_));
+            frozenSolid_ = std::shared_ptr<const TVRMPolyhedron3d>(split.frozen->Clone());
+        }
+        UniteInto(*split.lower, *split.frozen);
+        return std::move(split.lower);
+    }
+    return GetErectSolid()->Clone();
+}
+
+const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetFactSolid()
+{
+    return KeepOnce(factSolid_, [this] { return std::shared_ptr<const TVRMPolyhedron3d>(BuildFactSolid()); }).get();
+}
+
+const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetFrozenSolid()
+{
+    if (GetFrozenDepth() <= CLengthTol)
+        return KeepOnce(frozenSolid_, [] { return std::make_shared<const TVRMPolyhedron3d>(); }).get();
+    const TVRMPolyhedron3d& fact = *GetFactSolid();
+    return KeepOnce(frozenSolid_,
+                    [&] {
+                        const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
+                        if (level_ || !(HasSlope() && MaxSlopeFactor() > CLengthTol))
+                            return std::shared_ptr<const TVRMPolyhedron3d>(PartAbove(fact, level));
+                        return std::shared_ptr<const TVRMPolyhedron3d>(std::move(SplitAtFrozenPlane(fact).frozen));
+                    })
+        .get();
+}
+
+const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetWetSolid()
+{
+    return KeepOnce(wetSolid_,
+                    [this] {
+                        if (GetWetDepth() <= CLengthTol)
+                            return std::make_shared<const TVRMPolyhedron3d>();
+                        std::unique_ptr<TVRMPolyhedron3d> wet = PartAbove(*GetFactSolid(), bottomElev_ + GetCutDepth());
+                        if (GetFrozenDepth() > CLengthTol)
+                            wet = CutAt(*wet, bottomElev_ + GetCutDepth() + GetWetDepth(), nullptr);
+                        return std::shared_ptr<const TVRMPolyhedron3d>(std::move(wet));
+                    })
+        .get();
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildOriginalPolyhedron()
+{
+    std::unique_ptr<TVRMPolyhedron3d> solid;
+    {
+        const TSwitchesForcedOn forced(this);
+        solid = BuildFactSolid();
+    }
+    // The frozen layer was made with the switches on: the next request makes it as the settings say.
+    std::lock_guard guard(DataLock());
+    dropped_.push_back(std::move(frozenSolid_));
+    return solid;
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKPitEarthCalcEDO::GetRelationPolyhedronIntf()
+{
+    return KeepOnce(relationSolid_, [this] { return MakePolyhedronHolder(BuildOriginalPolyhedron()); });
+}
+
+void TQTKPitEarthCalcEDO::Prepare(IRDXRecord* record)
+{
+    TQTKCalculatorEDO::Prepare(record);
+    GetRelationPolyhedronIntf();
+}
+
+void TQTKPitEarthCalcEDO::UpdateByCalcSetting()
+{
+    {
+        // What callers may still hold stays alive with the object.
+        std::lock_guard guard(DataLock());
+        dropped_.push_back(std::move(outline_));
+        dropped_.push_back(std::move(bottom_));
+        dropped_.push_back(std::move(slopeBottom_));
+        dropped_.push_back(std::move(factSolid_));
+        dropped_.push_back(std::move(erectSolid_));
+        dropped_.push_back(std::move(frozenSolid_));
+        dropped_.push_back(std::move(wetSolid_));
+    }
+    // Calculators made over the dropped solids would keep the old switches.
+    ForgetCalcs();
+    ReplaceOriginalPolyhedronKeepingOld(TVRMPolyhedron3d::CreatePrism(*GetShapeOutline(), bottomElev_, GetDepth()));
+}
+
+// ---------------------------------------------------------------------------
+// Shells and volume calculators
+
+namespace {
+
+// The direction the bottom faces look: down its face elevation, else straight down.
+TVRMVector3d BottomDirection(const IQTKElementDrawObj* drawObj)
+{
+    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()))
+        if (const IQTKFaceElevInfo* elev = face->GetFaceElevInfo())
+            return -elev->GetNormal().Unit();
+    return {0, 0, -1};
+}
+
+}  // namespace
+
+// Kind 0: the upright side faces; 1: every side face; 2: the bottom faces;
+// each of the part below the frozen layer.
+std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::BuildShell(int kind)
+{
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+    const RecordRef record(GetElementDrawObj()->GetRecord());
+    const double unfrozen = GetCutDepth() + GetWetDepth();
+    if (unfrozen <= CLengthTol)
+        return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
+    const TVRMPolyhedron3d& source = kind == 1 && !HasSlope() ? *GetErectSolid() : *GetFactSolid();
+    const std::unique_ptr<TVRMPolyhedron3d> below = CutAt(source, bottomElev_ + unfrozen, nullptr);
+    const TVRMVector3d down = BottomDirection(GetElementDrawObj());
+    for (const TVRMFace3d& face : below->GetFaces()) {
+        const TVRMVector3d& normal = face.GetNormal();
+        const bool isBottom = normal.IsEqualTo(down, CLengthTol);
+        const bool take = kind == 0   ? SameValue(normal.z, 0.0, CLengthTol)
+                          : kind == 1 ? !FacesUp(face) && !isBottom
+                                      : isBottom;
+        if (take)
+            shell->AddFace(face);
+    }
+    return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
+}
+
+std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetLaggingBoardShell()
+{
+    return KeepOnce(laggingBoardShell_, [this] { return BuildShell(0); });
+}
+
+std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetSideShell()
+{
+    return KeepOnce(sideShell_, [this] { return BuildShell(1); });
+}
+
+std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetBottomShell()
+{
+    return KeepOnce(bottomShell_, [this] { return BuildShell(2); });
+}
+
+// The calculator over Solid, scaled so that it counts Formula (the volume the
+// rules of measurement prescribe) where the bottom is level; 1 otherwise.
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::MakeSolidCalc(std::unique_ptr<TVRMPolyhedron3d> solid,
+                                                                           double formula)
+{
+    const double geometric = solid->GetVolume();
+    const double factor = level_ && formula >= 0 && geometric > CLengthTol ? formula / geometric : 1.0;
+    return std::make_shared<TVRMDividedSolidCalc3d>(RecordRef(GetElementDrawObj()->GetRecord()), std::move(solid),
+                                                    false, factor);
+}
+
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetEarthSolidCalc()
+{
+    return KeepOnce(earthCalc_, [this] {
+        const double cut = GetCutDepth();
+        const double bottomArea = GetBottomPolygon()->Area();
+        // The prismoid formula over the bottom, the top and the middle section.
+        double formula = cut * bottomArea;
+        if (HasSlope()) {
+            IRDXRecord* record = GetElementDrawObj()->GetRecord();
+            std::vector<double> widths;
+            CalcSlopeWidths(widths, cut);
+            const double top = GetEarthPolygonOffsetArea(record, widths);
+            CalcSlopeWidths(widths, cut / 2);
+            const double middle = GetEarthPolygonOffsetArea(record, widths);
+            formula = cut * (bottomArea + top + 4 * middle) / 6;
+        }
+        return MakeSolidCalc(CutAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
+    });
+}
+
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetFrozenSolidCalc()
+{
+    return KeepOnce(frozenCalc_, [this] {
+        double area = GetBottomPolygon()->Area();
+        if (HasSlope()) {
+            std::vector<double> widths;
+            CalcSlopeWidths(widths, GetCutDepth() + GetWetDepth());
+            area = GetEarthPolygonOffsetArea(GetElementDrawObj()->GetRecord(), widths);
+        }
+        return MakeSolidCalc(GetFrozenSolid()->Clone(), FrozenThickness() * area);
+    });
+}
+
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetWetSolidCalc()
+{
+    return KeepOnce(wetCalc_, [this] { return MakeSolidCalc(GetWetSolid()->Clone(), -1.0); });
+}
+
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetTotalSolidCalc()
+{
+    return KeepOnce(totalCalc_, [this] {
+        auto total = std::make_unique<TVRMPolyhedron3d>();
+        for (const auto& layer : {GetEarthSolidCalc(), GetWetSolidCalc(), GetFrozenSolidCalc()})
+            if (layer->GetVolume() > CLengthTol && layer->GetSolid())
+                UniteInto(*total, *layer->GetSolid());
+        auto calc = MakeSolidCalc(std::move(total), -1.0);
+        // Only the three layers' details stay.
+        if (GIsDetailMode)
+            if (TQTKDeductDetailContainer* details = GetDeductDetailContainer(); details && details->GetCount() > 0)
+                details->Delete(details->GetCount() - 1);
+        return calc;
+    });
+}
+
+void TQTKPitEarthCalcEDO::ForgetCalcs()
+{
+    std::shared_ptr<TQTKShellCalc3d> lagging, side, bottom;
+    std::shared_ptr<TVRMDividedSolidCalc3d> earth, frozen, wet, total;
+    std::lock_guard guard(DataLock());
+    std::swap(lagging, laggingBoardShell_);
+    std::swap(side, sideShell_);
+    std::swap(bottom, bottomShell_);
+    std::swap(earth, earthCalc_);
+    std::swap(frozen, frozenCalc_);
+    std::swap(wet, wetCalc_);
+    std::swap(total, totalCalc_);
+}
+
+void TQTKPitEarthCalcEDO::ClearQtyItems()
+{
+    TQTKCalculatorEDO::ClearQtyItems();
+    Keep(laggingBoardShell_, {});
+}
+
+void TQTKPitEarthCalcEDO::FreeCalcCache()
+{
+    TQTKCalculatorEDO::FreeCalcCache();
+    ForgetCalcs();
+}
+
+void TQTKPitEarthCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
+{
+    TQTKCalculatorEDO::FillDeductDetail(qtyRecord);
+    if (!qtyRecord || !IsDeductDetailEmpty())
+        return;
+    bool area = false;
+    switch (qtyRecord->GetID()) {
+        case 359:
+        case 369:
+            GetEarthSolidCalc();
+            break;
+        case 360:
+        case 370:
+            GetFrozenSolidCalc();
+            break;
+        case 361:
+        case 371:
+            GetWetSolidCalc();
+            break;
+        case 362:
+        case 372:
+            GetLaggingBoardShell();
+            area = true;
+            break;
+        case 363:
+        case 373:
+            GetTotalSolidCalc();
+            break;
+        default:
+            return;
+    }
+    TQTKDeductDetailContainer* details = GetDeductDetailContainer();
+    if (details && details->GetCount() > 0)
+        details->GetItems(0)->SetDedcutExpr(area ? MM2ToM2(GetOriginalQty()) : MM3ToM3(GetOriginalQty()));
+}
