@@ -19,6 +19,8 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -662,6 +664,67 @@ TEST(CalcCommand, ARuleReadsTheBuildingOutline)
     std::ostringstream out, err;
     ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("quantity 5500\n"), std::string::npos) << out.str();
+}
+
+// The sample building's pit JK1 (116) under foundation DJ1: 2000 x 3000 dug
+// 1500 deep with a 300 working face and slopes of 1 : 0.33, as the rule set's
+// earthwork switches say.
+TEST(Takeoff, TheSamplePitIsThePrismoidOnPaper)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    model->Activate();
+    TQTKCalcSessionOptions session;
+    session.business = TableSourceRef(model->GetBusiness());
+    session.calculatorSetting = TableSourceRef(model->GetRDXModel()->FindDatabase("NormCalcRule"));
+    StartCalculationSession(session);
+    {
+        const Ref<IQTKPitEarthCalcEDO> pit =
+            RefCast<IQTKPitEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(116), true));
+        ASSERT_TRUE(pit);
+        pit->UpdateByCalcSetting();
+        EXPECT_TRUE(pit->HasWorkingFace() && pit->HasSlope());
+        EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2600.0 * 3600, 1e-3);
+        std::vector<double> widths;
+        pit->GetSlopeWidths(widths, 750);
+        EXPECT_EQ(widths.size(), 4u);
+        for (const double width : widths)
+            EXPECT_NEAR(width, 247.5, 1e-9);
+        EXPECT_NEAR(pit->GetEarthSolidCalc()->GetVolume(), 19'133'550'000, 1);
+        EXPECT_NEAR(pit->GetSideShell()->GetArea(), 22'714'142.0, 0.05);
+        EXPECT_NEAR(pit->GetBottomShell()->GetArea(), 9'360'000, 1e-3);
+        const Ref<IQTKExcavatedEarthCalcEDO> excavation =
+            RefCast<IQTKExcavatedEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(117), true));
+        ASSERT_TRUE(excavation);
+        EXPECT_GT(excavation->GetEarthSolidCalc()->GetVolume(), 4000.0 * 3000 * 1800);
+    }
+    FreeCalcEDOs();
+    model->ClearCalcEDOs();
+    StartCalculationSession({});
+}
+
+// The take-off brings the earthwork settings in before any item: a pit made
+// before it (with working face and slopes, as every earthwork object begins)
+// digs its bottom on its own outline when "EarthworkCalcSetting" switches the
+// working face off.
+TEST(Takeoff, TheEarthworkSettingsReachThePit)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    nlohmann::json rules = ReadJson(root / "examples/rules/sample-rules.json");
+    Table(rules, "EarthworkCalcSetting")["rows"][0]["PitEarthWorkWorkingFaceCalcMethod"] = 0;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-takeoff-no-working-face.json";
+    std::ofstream(file) << rules.dump(1);
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, file);
+    model->Activate();
+    const Ref<IQTKPitEarthCalcEDO> pit =
+        RefCast<IQTKPitEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(116), true));
+    ASSERT_TRUE(pit);
+    EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2600.0 * 3600, 1e-3);
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions{});
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2000.0 * 3000, 1e-3);
 }
 
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
