@@ -4,8 +4,11 @@
 // (1) the object's preparation (its solid with working face and slopes, for
 // finding related elements), and (2) after the settings are brought in, what
 // the earthwork rules ask for: the dug solid, the frozen and wet layers, the
-// four volume calculators and one deduction (a 1000 x 1000 column footing
-// through the whole depth) from the ordinary earth.
+// four volume calculators and one deduction from the ordinary earth: the
+// 1600 x 1600 x 400 foundation standing on the bottom of the dig (argument
+// 0), or a 1000 x 1000 column through the whole depth (1), which leaves a
+// hole in the earth's top that the total calculator must unite with the
+// frozen layer by a general boolean.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -84,7 +87,9 @@ void BM_ExcavationEarth(benchmark::State& state)
             benchmark::DoNotOptimize(pit.GetWetSolid());
             const double cx = (i % 5) * 12000.0, cy = (i / 5) * 12000.0;
             const auto footing =
-                TVRMPolyhedron3d::CreateBox(TVRMBox3d{{cx - 500, cy - 500, -2500}, {cx + 500, cy + 500, 0}});
+                state.range(0) == 0
+                    ? TVRMPolyhedron3d::CreateBox(TVRMBox3d{{cx - 800, cy - 800, -2000}, {cx + 800, cy + 800, -1600}})
+                    : TVRMPolyhedron3d::CreateBox(TVRMBox3d{{cx - 500, cy - 500, -2500}, {cx + 500, cy + 500, 0}});
             volume += pit.GetEarthSolidCalc()->Subtract(*footing, building->Record(i + 1));
             benchmark::DoNotOptimize(pit.GetFrozenSolidCalc());
             benchmark::DoNotOptimize(pit.GetWetSolidCalc());
@@ -102,6 +107,6 @@ void BM_ExcavationEarth(benchmark::State& state)
     state.counters["earth_ms_per_excavation"] = earth / runs / CCount * 1e3;
     state.counters["m3_per_excavation"] = volume / runs / CCount / 1e9;
 }
-BENCHMARK(BM_ExcavationEarth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExcavationEarth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -58,6 +58,51 @@ std::unique_ptr<TVRMPolyhedron3d> PartAbove(const TVRMPolyhedron3d& solid, doubl
     return above;
 }
 
+// The index of the face of Solid that looks straight up (Up) or down at the
+// level Z, when there is exactly one; -1 otherwise.
+int LevelFace(const TVRMPolyhedron3d& solid, double z, bool up)
+{
+    int found = -1;
+    for (int i = 0; i < solid.GetFaceCount(); ++i) {
+        const TVRMFace3d& face = solid.GetFace(i);
+        if (!SameValue(face.GetNormal().z, up ? 1.0 : -1.0, CLengthTol) || face.GetLoopCount() != 1 ||
+            !SameValue(face.GetLoop(0).front().z, z, CLengthTol))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
+}
+
+// A layer laid on another (a frozen layer on the earth below it) whose
+// bottom face is the lower solid's top face, corner for corner: the two
+// faces go and the rest of both is the union, without a boolean.
+bool StackOn(TVRMPolyhedron3d& lower, const TVRMPolyhedron3d& upper)
+{
+    const double z = upper.GetBox().min.z;
+    const int top = LevelFace(lower, z, true);
+    const int base = LevelFace(upper, z, false);
+    if (top < 0 || base < 0)
+        return false;
+    const TVRMLoop3d& a = lower.GetFace(top).GetLoop(0);
+    const TVRMLoop3d& b = upper.GetFace(base).GetLoop(0);
+    if (a.size() != b.size() || std::abs(lower.GetFace(top).GetArea() - upper.GetFace(base).GetArea()) > CLengthTol)
+        return false;
+    for (const TVRMPoint3d& p : a)
+        if (std::none_of(b.begin(), b.end(), [&](const TVRMPoint3d& q) { return p.IsEqualTo(q, CLengthTol); }))
+            return false;
+    std::vector<TVRMFace3d> faces;
+    for (int i = 0; i < lower.GetFaceCount(); ++i)
+        if (i != top)
+            faces.push_back(lower.GetFace(i));
+    for (int i = 0; i < upper.GetFaceCount(); ++i)
+        if (i != base)
+            faces.push_back(upper.GetFace(i));
+    lower = TVRMPolyhedron3d(std::move(faces));
+    return true;
+}
+
 // A := A united with B; an empty A becomes a copy of B.
 void UniteInto(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
 {
@@ -65,7 +110,7 @@ void UniteInto(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
         return;
     if (!a.HasFaces())
         a = b;
-    else
+    else if (!StackOn(a, b))
         TVRMNewPolyBooleanOperator::BooleanOperate(a, b, CVRMBoolUnion);
 }
 
