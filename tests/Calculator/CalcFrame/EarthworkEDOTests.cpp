@@ -250,6 +250,33 @@ TEST_F(TEarthworkTest, UpdateByCalcSettingFreesTheCalculators)
     EXPECT_NE(pit->GetEarthSolidCalc(), before);
 }
 
+// A working face of 0 widens nothing: the outline itself, each edge on its own.
+TEST_F(TEarthworkTest, ZeroWorkingFaceMapsEveryEdgeToItself)
+{
+    Load(TitlePit(1, R"(, "WorkingFaceWidth": 0)"));
+    const Ref<TQTKPitEarthCalcEDO> pit = Pit(1);
+    EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 6'000'000, 1e-3);
+    EXPECT_EQ(pit->GetEdgeMap(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+}
+
+// Each quantity subtracts from a lagging-board shell of its own; the volume
+// calculators stay for the element's other quantities.
+TEST_F(TEarthworkTest, ClearQtyItemsForgetsTheLaggingBoardsOnly)
+{
+    TSwitches s;
+    s.pitSlope = 0;
+    Load(TitlePit(), s);
+    const Ref<TQTKPitEarthCalcEDO> pit = Pit(1);
+    const auto lagging = pit->GetLaggingBoardShell();
+    const auto earth = pit->GetEarthSolidCalc();
+    const auto side = pit->GetSideShell();
+    pit->ClearQtyItems();
+    EXPECT_NE(pit->GetLaggingBoardShell(), lagging);
+    EXPECT_EQ(pit->GetEarthSolidCalc(), earth);
+    EXPECT_EQ(pit->GetSideShell(), side);
+    EXPECT_NEAR(lagging->GetArea(), 18'600'000, 0.05);
+}
+
 // ---------------------------------------------------------------------------
 // Layers
 
