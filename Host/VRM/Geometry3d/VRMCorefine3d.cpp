@@ -523,6 +523,29 @@ bool FacesClose(const Mesh& mesh)
     return true;
 }
 
+// The solid rebuilt from the engine's triangles holds their volume: faces joined across
+// triangles that only nearly share a plane (the operands' faces meeting at a hair's angle)
+// can bound something else, and such a result is not taken.
+bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
+{
+    double volume = 0, area = 0;
+    bool first = true;
+    TVRMPoint3d origin;
+    for (auto f : mesh.faces()) {
+        std::array<TVRMPoint3d, 3> c;
+        int i = 0;
+        for (auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            if (i < 3)
+                c[i++] = ToPoint(mesh.point(v));
+        if (first)
+            origin = c[0], first = false;
+        const TVRMVector3d p = c[0] - origin, q = c[1] - origin, r = c[2] - origin;
+        volume += p.InnerProduct(q.CrossProduct(r)) / 6;
+        area += (c[1] - c[0]).CrossProduct(c[2] - c[0]).Length() / 2;
+    }
+    return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
+}
+
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap,
                   TVRMPolyhedron3d& result)
 {
@@ -557,6 +580,8 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         if (!ok || !FacesClose(out))
             return false;
         FromMesh(out, result);
+        if (!SameMeasure(out, result))
+            return false;
         RestoreOrigins(result, a, b, kind);
         return true;
     } catch (...) {

@@ -62,12 +62,12 @@ std::array<double, 2> Turned(double x, double y, double degrees)
 }
 
 // The model with every plan point turned about the origin (line ends, slab outlines, column
-// insertion points, whose sections turn with them).
+// insertion points, whose sections turn with them, and the vertices of solids).
 std::string TurnedModel(nlohmann::json model, double degrees)
 {
     auto turn = [degrees](nlohmann::json& p) {
         const auto q = Turned(p[0].get<double>(), p[1].get<double>(), degrees);
-        p = {q[0], q[1]};
+        p[0] = q[0], p[1] = q[1];
     };
     for (nlohmann::json& element : model["elements"]) {
         nlohmann::json& shape = element["shape"];
@@ -79,6 +79,9 @@ std::string TurnedModel(nlohmann::json model, double degrees)
                 turn(p);
         if (shape.contains("insertPt"))
             shape["rotation"] = shape.value("rotation", 0.0) + degrees;
+        if (element.contains("solid"))
+            for (nlohmann::json& p : element["solid"]["vertices"])
+                turn(p);
     }
     return model.dump();
 }
@@ -208,23 +211,32 @@ TEST(Deductions, AGradientBeamUnderASlopedSlabBillsAsDrawnWhenTurned)
     std::ifstream(Fixture("gradient-beam-on-sloped-slab.json")) >> model;
     const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
     ASSERT_EQ(drawn.failedCount, 0);
-    for (const int degrees : {5, 17, 45, 90}) {
+    for (const int degrees : {5, 17, 31, 36, 45, 90}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
         ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
     }
 }
 
 // A wall under two roof slabs that meet on a sloped face above it: the wall less both slabs is
-// 11.34 - 0.0215764 - 0.1302011 m3 whichever slab's record comes first.
+// 11.34 - 0.0215764 - 0.1302011 m3 whichever slab's record comes first, and the building turned.
 TEST(Deductions, AWallUnderTwoRoofSlabsBillsAlikeInEitherRecordOrder)
 {
-    for (const char* model : {"wall-under-two-roof-slabs.json", "wall-under-two-roof-slabs-swapped.json"}) {
-        SCOPED_TRACE(model);
-        const TQTKTakeoffResult bill = TakeoffOfFile(model, "wall-less-slabs-rules.json");
+    for (const char* file : {"wall-under-two-roof-slabs.json", "wall-under-two-roof-slabs-swapped.json"}) {
+        SCOPED_TRACE(file);
+        const TQTKTakeoffResult bill = TakeoffOfFile(file, "wall-less-slabs-rules.json");
         EXPECT_EQ(bill.failedCount, 0);
         for (const char* code : {"TJ", "MTJ"}) {
             EXPECT_EQ(Item(bill, 1, code).failure, "");
             EXPECT_NEAR(Item(bill, 1, code).quantity, 11.1882225, 1e-7);
+        }
+        // And so at every whole degree the building is turned.
+        nlohmann::json model;
+        std::ifstream(Fixture(file)) >> model;
+        for (int degrees = 1; degrees <= 90; ++degrees) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees");
+            ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}),
+                                   Fixture("wall-less-slabs-rules.json")),
+                           bill, 1e-9);
         }
     }
 }
