@@ -230,7 +230,7 @@ bool TRDXRecord::IsNull(std::string_view field) const
 
 IInterface* TRDXRecord::GetObject() const
 {
-    return object_.Get().get();  // borrowed: the record keeps its reference
+    return object_.Peek();  // borrowed: the record keeps its reference
 }
 
 void TRDXRecord::SetObject(IInterface* object)

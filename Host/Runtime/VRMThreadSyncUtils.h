@@ -44,17 +44,23 @@ public:
         TVRMLockGuard guard(lock_);
         return value_;
     }
+    // The object without a reference taken: for a caller that only borrows
+    // it while the holder keeps it (no lock, no counting, so readers on many
+    // threads do not contend for one cache line).
+    T* Peek() const noexcept { return raw_.load(std::memory_order_acquire); }
     void Set(Ref<T> value)
     {
         {
             TVRMLockGuard guard(lock_);
             std::swap(value_, value);
+            raw_.store(value_.get(), std::memory_order_release);
         }
     }  // the old value goes with `value` here
 
 private:
     mutable TVRMCmpxchgLock lock_;
     Ref<T> value_;
+    std::atomic<T*> raw_{nullptr};
 };
 
 // The per-record creation lock: one lock per record id, entered and left by

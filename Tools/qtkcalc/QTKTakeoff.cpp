@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -578,44 +579,57 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         phases.push_back(std::move(subjects));
     }
 
-    std::vector<TQTKTakeoffElement> computed;
-    std::atomic<int> done{0};
-    const int threadCount = std::max(1, options.threads);
+    // Phases run one after another; within a phase the workers take subjects
+    // in turn. The workers live through all phases, so that what each keeps
+    // per thread (matchers, working lists of the geometry, freed memory) is
+    // made once per take-off.
+    std::vector<std::vector<TQTKTakeoffElement>> phaseResults(phases.size());
+    std::vector<std::atomic<size_t>> next(phases.size());
+    size_t widest = 0;
     for (size_t p = 0; p < phases.size(); ++p) {
+        phaseResults[p].resize(phases[p].size());
+        widest = std::max(widest, phases[p].size());
+    }
+    std::atomic<int> done{0};
+    const auto work = [&](size_t p, TMatcherSet& matchers) {
         const auto& subjects = phases[p];
         const std::vector<TBillItem>& bill = rules.items.at(rules.phases[p]);
-        std::vector<TQTKTakeoffElement> phaseResults(subjects.size());
-        std::atomic<size_t> next{0};
-        const auto work = [&](TMatcherSet& matchers) {
-            for (size_t i = next++; i < subjects.size(); i = next++) {
-                phaseResults[i] = ComputeElement(run, matchers, *subjects[i], bill);
-                const int count = ++done;
-                if (options.progress)
-                    options.progress(count, total);
-            }
-        };
+        for (size_t i = next[p]++; i < subjects.size(); i = next[p]++) {
+            phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
+            const int count = ++done;
+            if (options.progress)
+                options.progress(count, total);
+        }
+    };
+    const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
+    if (workerCount <= 1) {
+        TQTKDetailModeScope detailMode(options.details);
+        for (size_t p = 0; p < phases.size(); ++p)
+            work(p, *mainMatchers);
+    } else {
+        std::barrier phaseEnd(workerCount);
         const auto workOnThread = [&]() {
             TQTKDeductDetailContainer details;
             SetDeductDetailContainer(&details);
             TQTKDetailModeScope detailMode(options.details);
             TMatcherSet matchers(rules, cache);
-            work(matchers);
+            for (size_t p = 0; p < phases.size(); ++p) {
+                work(p, matchers);
+                phaseEnd.arrive_and_wait();
+            }
             SetDeductDetailContainer(nullptr);
         };
-        if (threadCount == 1 || subjects.size() < 2) {
-            TQTKDetailModeScope detailMode(options.details);
-            work(*mainMatchers);
-        } else {
-            std::vector<std::thread> workers;
-            const int count = std::min<int>(threadCount, static_cast<int>(subjects.size()));
-            for (int t = 0; t < count; ++t)
-                workers.emplace_back(workOnThread);
-            for (std::thread& worker : workers)
-                worker.join();
-        }
-        for (TQTKTakeoffElement& element : phaseResults)
-            computed.push_back(std::move(element));
+        std::vector<std::thread> workers;
+        for (int t = 0; t < workerCount; ++t)
+            workers.emplace_back(workOnThread);
+        for (std::thread& worker : workers)
+            worker.join();
     }
+    std::vector<TQTKTakeoffElement> computed;
+    computed.reserve(total);
+    for (auto& results : phaseResults)
+        for (TQTKTakeoffElement& element : results)
+            computed.push_back(std::move(element));
 
     // The bill: floors in table order, elements by record id.
     for (auto& element : computed) {

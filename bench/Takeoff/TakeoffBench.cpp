@@ -82,19 +82,31 @@ std::string GeneratedBuilding()
     return out.str();
 }
 
+// User and system time of all the process's threads.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 void BM_TakeoffOfAGeneratedBuilding(benchmark::State& state)
 {
     static const std::string text = GeneratedBuilding();
     int elements = 0;
     int quantities = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, {});
         AttachRuleSet(*model, std::string(QTK_EXAMPLES_DIR) + "/rules/sample-rules.json");
         TQTKTakeoffOptions options;
         options.threads = static_cast<int>(state.range(0));
+        const double cpu0 = ProcessCpuSeconds();
         state.ResumeTiming();
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        cpu += ProcessCpuSeconds() - cpu0;
         elements = model->GetElementCount();
         quantities = result.quantityCount;
         if (result.failedCount)
@@ -104,8 +116,9 @@ void BM_TakeoffOfAGeneratedBuilding(benchmark::State& state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["elements"] = elements;
     state.counters["quantities"] = quantities;
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_TakeoffOfAGeneratedBuilding)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TakeoffOfAGeneratedBuilding)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
