@@ -68,6 +68,14 @@ std::unique_ptr<TVRMPolyhedron3d> GradientBeam()
     return TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d({0, 0}, {6000, 0}), 300, 150, 2400, 3000, 2700, 3300);
 }
 
+// A slab sloped 1:20 along x whose top is the gradient beam's top, over half of the beam's width.
+std::unique_ptr<TVRMPolyhedron3d> SlabOnGradientBeam()
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-1000, 0}, {7000, 0}, {7000, 4000}, {-1000, 4000}}));
+    return TVRMPolyhedron3d::CreateOnPlane(plan, TVRMPlane3d({-0.05, 0, 1}, {0, 0, 3000}), 120);
+}
+
 std::unique_ptr<TVRMPolyhedron3d> ArcWall()
 {
     return TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d::ArcByCenter({0, 0}, 5000, 0, CVRMPi / 2), 200, 100, 0, 3000,
@@ -103,6 +111,9 @@ const std::vector<Pair>& Pairs()
         p.push_back({"gradient beam-column", GradientBeam(), Box(5800, -300, 0, 6400, 300, 3300)});
         p.push_back({"arc wall-window", ArcWall(), Box(3300, 3300, 900, 3800, 3800, 2400)});
         p.push_back({"tilted beam-column (3D)", TiltedBeam(), Box(-300, -300, 0, 300, 300, 4000)});
+        // The beam's top (3900) passes the slab's top at x = 3600 and its bottom near x = 4220.
+        p.push_back({"sloped slab-beam partly through", SlopedSlab(), Box(-500, 2850, 2000, 6500, 3150, 3900)});
+        p.push_back({"gradient beam-slab flush on top", GradientBeam(), SlabOnGradientBeam()});
         return p;
     }();
     return pairs;
@@ -193,7 +204,7 @@ void BM_DeductFastVsPlain(benchmark::State& state)
     state.counters["rel_diff"] = std::fabs(planar - plainVolume) / std::max(1.0, std::fabs(plainVolume));
 }
 
-BENCHMARK(BM_DeductFastVsPlain)->DenseRange(0, 11)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeductFastVsPlain)->DenseRange(0, 13)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 struct BuildingRun {
     double seconds = 0, volume = 0;

@@ -92,6 +92,12 @@ public:
         return true;
     }
 
+    // The cells along x and y, and the lines between them (as the plans give them).
+    size_t CellsX() const { return nx_; }
+    size_t CellsY() const { return ny_; }
+    double LineX(size_t i) const { return xs_[i].exact; }
+    double LineY(size_t j) const { return ys_[j].exact; }
+
     // Whether axis values a < b are two lines of the grid (not one, nor closer than it takes).
     static bool Apart(double a, double b) { return Snap(b) - Snap(a) > CVRMEpsilon; }
 
@@ -1641,10 +1647,18 @@ void OrderByOrigin(std::vector<TVRMFace3d>& faces, std::vector<int>& known)
 // sides `others`; n: the subject's face count), or -1 (to be looked for). An upright face of
 // `subject` the result keeps as it is (an end the cut passes by) is left empty, with its index in
 // `known`, for TakeFaces to move in.
+// An upright face inside the plan where the other operand took from the subject's bottom or
+// top up to a level on one side of the plan segment p-q and not on the other: the subject
+// stays on the left of p-q, the cut part on its right. `onTop`: the top was taken (the cut
+// part's pieces are among the top faces), else the bottom.
+struct TStep {
+    TVRMPoint2d p, q;
+};
+
 bool BuildSloped(const TVRMMultiPolygon2d& plan, const std::vector<TSlopedFace>& top,
                  const std::vector<TSlopedFace>& bottom, const std::vector<TSlopedSide>& sides,
                  const std::vector<TSlopedSide>& others, const TVRMPolyhedron3d& subject, TVRMPolyhedron3d& result,
-                 std::vector<int>& known)
+                 std::vector<int>& known, const std::vector<TStep>* steps = nullptr, bool onTop = false)
 {
     const int n = subject.GetFaceCount();
     std::vector<TVRMFace3d> faces;
@@ -1668,62 +1682,96 @@ bool BuildSloped(const TVRMMultiPolygon2d& plan, const std::vector<TSlopedFace>&
     }
     thread_local std::vector<std::pair<double, const TEdge3*>> above, below;
     TVRMLoop3d loop;
+    // Points where top meets bottom once.
+    auto add = [&loop](const TVRMPoint3d& x) {
+        if (loop.empty() || !loop.back().IsEqualTo(x, kMergeTol))
+            loop.push_back(x);
+    };
+    // The upright face on p-q (the solid on its left) that `loop` goes round, unless it has no area.
+    auto addUpright = [&](const TVRMPoint2d& p, const TVRMPoint2d& q) {
+        if (loop.size() > 1 && loop.back().IsEqualTo(loop.front(), kMergeTol))
+            loop.pop_back();
+        if (loop.size() < 3)
+            return;
+        // Its area in the upright plane: along the edge times height.
+        const TVRMVector2d d = q - p;
+        const double length = std::sqrt(d.x * d.x + d.y * d.y);
+        double area = 0;
+        for (size_t k = 0; k < loop.size(); ++k) {
+            const TVRMPoint3d &s = loop[k], &t = loop[k + 1 < loop.size() ? k + 1 : 0];
+            const double ts = d.InnerProduct(TVRMPoint2d{s.x, s.y} - p) / length;
+            const double tt = d.InnerProduct(TVRMPoint2d{t.x, t.y} - p) / length;
+            area += ts * t.z - tt * s.z;
+        }
+        if (std::fabs(area) / 2 <= CVRMEpsilon * length)
+            return;  // top meets bottom along the edge
+        const TVRMPoint2d m{(loop[0].x + loop[1].x) / 2, (loop[0].y + loop[1].y) / 2};
+        if (const int side = SideUnder(sides, p, q, m); side != -1) {
+            if (side >= 0 && subject.GetFace(side).GetLoopCount() == 1 && subject.GetFace(side).GetLoop(0) == loop) {
+                faces.emplace_back();  // the subject's face, moved in later
+                known.push_back(side);
+                return;
+            }
+            known.push_back(side >= 0 ? -2 - side : -1);
+        } else {
+            const int other = SideUnder(others, p, q, m);
+            known.push_back(other >= 0 ? -2 - (n + other) : -1);
+        }
+        faces.emplace_back(TVRMPlane3d({d.y, -d.x, 0}, {p.x, p.y, 0}), std::vector<TVRMLoop3d>{loop});
+    };
     for (const auto& item : plan.Items()) {
         const auto& v = item.Vertices();
         for (size_t i = 0; i < v.size(); ++i) {
             const TVRMPoint2d &p = v[i].pt, &q = v[i + 1 < v.size() ? i + 1 : 0].pt;
             if (v[i].IsArc() || (!single && (!EdgesAlong(upper, p, q, above) || !EdgesAlong(lower, p, q, below))))
                 return false;
-            // Along the bottom from p to q, back along the top; points where top meets bottom once.
+            // Along the bottom from p to q, back along the top.
             loop.clear();
-            auto add = [&loop](const TVRMPoint3d& x) {
-                if (loop.empty() || !loop.back().IsEqualTo(x, kMergeTol))
-                    loop.push_back(x);
-            };
             if (single) {
                 add({p.x, p.y, HeightOn(bottom[0].plane, p)});
                 add({q.x, q.y, HeightOn(bottom[0].plane, q)});
                 add({q.x, q.y, HeightOn(top[0].plane, q)});
                 add({p.x, p.y, HeightOn(top[0].plane, p)});
-            } else {
+            } else if (!steps) {
                 add(below.front().second->from);
                 for (const auto& e : below)
                     add(e.second->to);
                 add(above.back().second->to);
                 for (auto it = above.rbegin(); it != above.rend(); ++it)
                     add(it->second->from);
+            } else {  // the top or the bottom may jump where a step meets the edge: both ends of each
+                for (const auto& e : below)
+                    add(e.second->from), add(e.second->to);
+                for (auto it = above.rbegin(); it != above.rend(); ++it)
+                    add(it->second->to), add(it->second->from);
             }
-            if (loop.size() > 1 && loop.back().IsEqualTo(loop.front(), kMergeTol))
-                loop.pop_back();
-            if (loop.size() < 3)
-                continue;
-            // Its area in the upright plane: along the edge times height.
-            const TVRMVector2d d = q - p;
-            const double length = std::sqrt(d.x * d.x + d.y * d.y);
-            double area = 0;
-            for (size_t k = 0; k < loop.size(); ++k) {
-                const TVRMPoint3d &s = loop[k], &t = loop[k + 1 < loop.size() ? k + 1 : 0];
-                const double ts = d.InnerProduct(TVRMPoint2d{s.x, s.y} - p) / length;
-                const double tt = d.InnerProduct(TVRMPoint2d{t.x, t.y} - p) / length;
-                area += ts * t.z - tt * s.z;
-            }
-            if (std::fabs(area) / 2 <= CVRMEpsilon * length)
-                continue;  // top meets bottom along the edge
-            const TVRMPoint2d m{(loop[0].x + loop[1].x) / 2, (loop[0].y + loop[1].y) / 2};
-            if (const int side = SideUnder(sides, p, q, m); side != -1) {
-                if (side >= 0 && subject.GetFace(side).GetLoopCount() == 1 &&
-                    subject.GetFace(side).GetLoop(0) == loop) {
-                    faces.emplace_back();  // the subject's face, moved in later
-                    known.push_back(side);
-                    continue;
-                }
-                known.push_back(side >= 0 ? -2 - side : -1);
-            } else {
-                const int other = SideUnder(others, p, q, m);
-                known.push_back(other >= 0 ? -2 - (n + other) : -1);
-            }
-            faces.emplace_back(TVRMPlane3d({d.y, -d.x, 0}, {p.x, p.y, 0}), std::vector<TVRMLoop3d>{loop});
+            addUpright(p, q);
         }
+    }
+    // Steps: along the subject's side from p to q on its left, then back along the cut part's.
+    for (size_t k = 0; steps && k < steps->size(); ++k) {
+        const TVRMPoint2d &p = (*steps)[k].p, &q = (*steps)[k].q;
+        const std::vector<TEdge3>& edges = onTop ? upper : lower;
+        if (single || !EdgesAlong(edges, p, q, onTop ? above : below) ||
+            !EdgesAlong(edges, q, p, onTop ? below : above))
+            return false;
+        loop.clear();
+        if (onTop) {  // up the cut part's top (its edges run q to p), back along the subject's
+            add(below.back().second->to);
+            for (auto it = below.rbegin(); it != below.rend(); ++it)
+                add(it->second->from);
+            add(above.back().second->to);
+            for (auto it = above.rbegin(); it != above.rend(); ++it)
+                add(it->second->from);
+        } else {  // along the subject's bottom, back along the cut part's (its edges run q to p)
+            add(below.front().second->from);
+            for (const auto& e : below)
+                add(e.second->to);
+            add(above.front().second->from);
+            for (const auto& e : above)
+                add(e.second->to);
+        }
+        addUpright(p, q);
     }
     OrderByOrigin(faces, known);
     result = TVRMPolyhedron3d(std::move(faces));
@@ -1783,42 +1831,19 @@ std::shared_ptr<const TVRMMultiPolygon2d> PrismPlan(const TVRMPolyhedron3d& b, d
     return sb.plans[0];
 }
 
-// a - b or a * b where a is such a solid and b one vertical prism reaching from below a's
-// lowest point to above its highest: the plan boolean under a's top and bottom faces. The
-// result qualifies again (and comes with its description). False for anything else.
-bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                   int kind, TVRMPolyhedron3d& result)
+// The sloped description of a solid from its cache (worked out there once), else into `own`;
+// nil when it is not such a solid.
+const TSlopedSolid* SlopedOf(const TVRMPolyhedron3d& solid, std::shared_ptr<const TSlopedSolid>& own)
 {
-    if (kind == CVRMBoolUnion)
-        return false;
-    if (mb.box.min.z > box.min.z || mb.box.max.z < box.max.z)
-        return false;
-    const std::shared_ptr<const TVRMMultiPolygon2d> cut = PrismPlan(b, mb.volume);
-    if (!cut)
-        return false;
-    std::shared_ptr<const TSlopedSolid> own;
-    const TSlopedSolid* d = nullptr;
-    if (const TSolidCache* cache = CacheOf(a).get())
-        d = cache->Sloped(a, DescribeSloped);
-    else
-        d = (own = DescribeSloped(a)).get();
-    if (!d)
-        return false;
-    TSlopedCut c;
-    if (!CutOnGrid(*d, *cut, kind, c)) {
-        c = TSlopedCut();
-        CutByPlanBooleans(*d, *cut, kind, c);
-    }
-    const double area = c.plan->Area();
-    if (kind == CVRMBoolSubtract && area >= d->area - CVRMZero * std::max(1.0, d->area)) {
-        result = a;  // nothing in common
-        return true;
-    }
-    if (c.plan->IsEmpty()) {
-        result = TVRMPolyhedron3d();
-        return true;
-    }
-    // The upright faces of b as a result's faces on them run: against them for a difference.
+    if (const TSolidCache* cache = CacheOf(solid).get())
+        return cache->Sloped(solid, DescribeSloped);
+    return (own = DescribeSloped(solid)).get();
+}
+
+// The upright faces of b as a result's faces on them run: against them for a difference
+// (the calling thread's list, until its next call).
+const std::vector<TSlopedSide>& OtherSides(const TVRMPolyhedron3d& b, int kind)
+{
     thread_local std::vector<TSlopedSide> others;
     others.clear();
     for (int k = 0; k < b.GetFaceCount(); ++k)
@@ -1827,10 +1852,15 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
             if (kind == CVRMBoolSubtract)
                 std::swap(others.back().p, others.back().q);
         }
-    thread_local std::vector<int> known;
+    return others;
+}
+
+// The tags and circles of the faces of a result BuildSloped built (`known` as it gave them), a's
+// faces it keeps whole moved in.
+void GiveOrigins(TVRMPolyhedron3d& result, TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
+                 std::vector<int>& known)
+{
     const int n = a.GetFaceCount();
-    if (!BuildSloped(*c.plan, c.top, c.bottom, d->sides, others, a, result, known))
-        return false;
     if (std::find(known.begin(), known.end(), -1) == known.end()) {
         // Every origin named, the faces in their order: what RestoreOrigins would give.
         for (int k = 0; k < result.GetFaceCount(); ++k) {
@@ -1848,10 +1878,429 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
     }
     if (std::any_of(known.begin(), known.end(), [](int i) { return i >= 0; }))
         TakeFaces(result, known, a);  // a is replaced by the result
+}
+
+// a - b or a * b where a is such a solid and b one vertical prism reaching from below a's
+// lowest point to above its highest: the plan boolean under a's top and bottom faces. The
+// result qualifies again (and comes with its description). False for anything else.
+bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
+                   int kind, TVRMPolyhedron3d& result)
+{
+    if (kind == CVRMBoolUnion)
+        return false;
+    if (mb.box.min.z > box.min.z || mb.box.max.z < box.max.z)
+        return false;
+    const std::shared_ptr<const TVRMMultiPolygon2d> cut = PrismPlan(b, mb.volume);
+    if (!cut)
+        return false;
+    std::shared_ptr<const TSlopedSolid> own;
+    const TSlopedSolid* d = SlopedOf(a, own);
+    if (!d)
+        return false;
+    TSlopedCut c;
+    if (!CutOnGrid(*d, *cut, kind, c)) {
+        c = TSlopedCut();
+        CutByPlanBooleans(*d, *cut, kind, c);
+    }
+    const double area = c.plan->Area();
+    if (kind == CVRMBoolSubtract && area >= d->area - CVRMZero * std::max(1.0, d->area)) {
+        result = a;  // nothing in common
+        return true;
+    }
+    if (c.plan->IsEmpty()) {
+        result = TVRMPolyhedron3d();
+        return true;
+    }
+    const std::vector<TSlopedSide>& others = OtherSides(b, kind);
+    thread_local std::vector<int> known;
+    if (!BuildSloped(*c.plan, c.top, c.bottom, d->sides, others, a, result, known))
+        return false;
+    GiveOrigins(result, a, b, kind, known);
     auto cache = std::make_shared<TSolidCache>();
     cache->measured = false;  // measured when read
     if (auto described = DescribeResult(result, c, area, known))
         cache->SetSloped(std::move(described));  // else worked out from the faces when asked for
+    SetCache(result, std::move(cache));
+    return true;
+}
+
+// a - b where a is a sloped solid and b takes from it from below up to its own top, or from
+// above down to its own bottom, wherever they share plan: a vertical prism reaching under a's
+// lowest point (a beam partly through a sloped slab) or over its highest, or a sloped solid whose
+// top covers a's top (a slab flush with a gradient beam's top) or whose bottom lies under a's
+// bottom. Each plan point then keeps one piece of height: a's part outside b, a's part above
+// (below) b where b took from it, none where b took all; upright steps where b's edge stands
+// inside a's plan. Plans along the axes, and where b's surface meets a's top or bottom a line
+// along an axis (slopes along one axis, or parallel). The result is not a sloped solid again
+// (its steps). False for anything else.
+
+// The heights of a solid's top or bottom over the plan: its faces' planes, each over its plan.
+struct TSurfacePiece {
+    const TVRMPlane3d* plane;
+    std::shared_ptr<const TVRMMultiPolygon2d> plan;
+    int origin;  // the face, counted as BuildSloped counts origins
+};
+
+// Where the surfaces over `x` and `y` cross (each plane over the box of its plan): a line along
+// an axis added to `lines` as a rectangle from that line to `from` (a line of the grid
+// already); false when they cross along a slanted line.
+bool CrossingLine(const TSurfacePiece& x, const TSurfacePiece& y, const TVRMPoint2d& from, TVRMMultiPolygon2d& lines)
+{
+    const TVRMBox2d bx = VertexBox(*x.plan), by = VertexBox(*y.plan);
+    const TVRMBox2d box{{std::max(bx.min.x, by.min.x), std::max(bx.min.y, by.min.y)},
+                        {std::min(bx.max.x, by.max.x), std::min(bx.max.y, by.max.y)}};
+    if (!(box.min.x < box.max.x && box.min.y < box.max.y))
+        return true;
+    const TVRMVector3d &nx = x.plane->GetNormal(), &ny = y.plane->GetNormal();
+    const double gx = ny.x / ny.z - nx.x / nx.z, gy = ny.y / ny.z - nx.y / nx.z;  // slopes of x - y
+    constexpr double kLevel = 1e-9;  // mm over the box: x - y does not change along that axis
+    const bool alongX = std::fabs(gx) * box.Width() > kLevel, alongY = std::fabs(gy) * box.Height() > kLevel;
+    if (alongX && alongY)
+        return false;
+    if (!alongX && !alongY)
+        return true;
+    const TVRMPoint2d m{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
+    const double dm = HeightOn(*x.plane, m) - HeightOn(*y.plane, m);
+    const double at = alongX ? m.x - dm / gx : m.y - dm / gy;
+    const double lo = alongX ? box.min.x : box.min.y, hi = alongX ? box.max.x : box.max.y;
+    const double other = alongX ? from.x : from.y;
+    if (!(at > lo && at < hi) || at == other)
+        return true;
+    const double a0 = std::min(at, other), a1 = std::max(at, other);
+    lines.Add(alongX ? TVRMPolygon2d(
+                           std::vector<TVRMPoint2d>{{a0, box.min.y}, {a1, box.min.y}, {a1, box.max.y}, {a0, box.max.y}})
+                     : TVRMPolygon2d(std::vector<TVRMPoint2d>{
+                           {box.min.x, a0}, {box.max.x, a0}, {box.max.x, a1}, {box.min.x, a1}}));
+    return true;
+}
+
+// Adds to every ring of `plan` the points that lie inside its edges (edges along the axes), so
+// that faces meeting along a line share its vertices; `plan` is then a new set. `byX` and `byY`: the points sorted by x
+// then y, and by y then x, without repeats.
+void InsertPoints(std::shared_ptr<const TVRMMultiPolygon2d>& plan, const std::vector<TVRMPoint2d>& byX,
+                  const std::vector<TVRMPoint2d>& byY, std::vector<TVRMPoint2d>& ring)
+{
+    std::shared_ptr<TVRMMultiPolygon2d> copy;
+    const auto xFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
+        return s.x < t.x || (s.x == t.x && s.y < t.y);
+    };
+    const auto yFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
+        return s.y < t.y || (s.y == t.y && s.x < t.x);
+    };
+    for (int k = 0; k < plan->GetCount(); ++k) {
+        const auto& v = plan->GetItems(k).Vertices();
+        ring.clear();
+        bool added = false;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const TVRMPoint2d &p = v[i].pt, &q = v[i + 1 < v.size() ? i + 1 : 0].pt;
+            ring.push_back(p);
+            // The points strictly between p and q, from p on.
+            const bool upright = p.x == q.x;
+            if (!upright && p.y != q.y)
+                continue;
+            const std::vector<TVRMPoint2d>& sorted = upright ? byX : byY;
+            const bool forward = upright ? p.y < q.y : p.x < q.x;
+            const TVRMPoint2d& lo = forward ? p : q;
+            const TVRMPoint2d& hi = forward ? q : p;
+            auto first = upright ? std::upper_bound(sorted.begin(), sorted.end(), lo, xFirst)
+                                 : std::upper_bound(sorted.begin(), sorted.end(), lo, yFirst);
+            auto last = upright ? std::lower_bound(first, sorted.end(), hi, xFirst)
+                                : std::lower_bound(first, sorted.end(), hi, yFirst);
+            if (first == last)
+                continue;
+            added = true;
+            if (forward)
+                ring.insert(ring.end(), first, last);
+            else
+                ring.insert(ring.end(), std::make_reverse_iterator(last), std::make_reverse_iterator(first));
+        }
+        if (added) {
+            if (!copy)
+                plan = copy = std::make_shared<TVRMMultiPolygon2d>(*plan);
+            copy->GetItems(k) = TVRMPolygon2d(ring);
+        }
+    }
+}
+
+// A stepped deduction's working lists, kept by each thread from one deduction to the next
+// (looked up once per deduction).
+struct TSteppedPiece {
+    const TSurfacePiece* face;
+    std::shared_ptr<const TVRMMultiPolygon2d> plan;
+    bool top;
+};
+
+struct TSteppedBuffers {
+    std::vector<TSurfacePiece> topB, bottomB;
+    std::vector<TVRMPlane3d> planes;
+    std::vector<TSurfacePiece> tops, bottoms;
+    TVRMMultiPolygon2d lines;
+    std::vector<const TVRMMultiPolygon2d*> plans;
+    std::vector<char> in, inA, inB;
+    std::vector<int> topOf, bottomOf, topOfB, bottomOfB;
+    std::vector<char> state;
+    std::vector<TStep> steps;
+    std::vector<TSteppedPiece> made;
+    std::vector<TVRMPoint2d> points, byY, ring;
+    std::vector<int> known;
+
+    static TSteppedBuffers& Local()
+    {
+        thread_local TSteppedBuffers buffers;
+        return buffers;
+    }
+};
+
+bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
+                    int kind, TVRMPolyhedron3d& result)
+{
+    if (kind != CVRMBoolSubtract)
+        return false;
+    std::shared_ptr<const TSlopedSolid> ownA, ownB;
+    const TSlopedSolid* d = SlopedOf(a, ownA);
+    if (!d)
+        return false;
+    const int n = a.GetFaceCount();
+    // b's top and bottom (a prism's caps), with the planes the result's faces on them take.
+    TSteppedBuffers& w = TSteppedBuffers::Local();
+    auto& [topB, bottomB, planes, tops, bottoms, lines, plans, in, inA, inB, topOf, bottomOf, topOfB, bottomOfB, state,
+           steps, made, points, byY, ring, known] = w;
+    topB.clear(), bottomB.clear(), planes.clear();
+    planes.reserve(16);
+    const std::shared_ptr<const TVRMMultiPolygon2d> prism = PrismPlan(b, mb.volume);
+    int mode = 0;  // 1: b takes from a's bottom up, -1: from its top down, 0: to be found
+    if (prism) {
+        const bool under = mb.box.min.z <= box.min.z, over = mb.box.max.z >= box.max.z;
+        if (under == over)
+            return false;  // through a's height (the sloped cut), or within it
+        mode = under ? 1 : -1;
+        int top = -1, bottom = -1;
+        const bool caps = PrismCaps(b, top, bottom);
+        planes.push_back(TVRMPlane3d({0, 0, -1}, {0, 0, mb.box.max.z}));
+        topB.push_back({&planes.back(), prism, caps ? n + top : -1});
+        planes.push_back(TVRMPlane3d({0, 0, 1}, {0, 0, mb.box.min.z}));
+        bottomB.push_back({&planes.back(), prism, caps ? n + bottom : -1});
+    } else {
+        const TSlopedSolid* db = SlopedOf(b, ownB);
+        if (!db || db->top.size() + db->bottom.size() > planes.capacity())
+            return false;
+        // Its faces over a's outline (a's faces cover that).
+        const TVRMBox2d boxA = VertexBox(*d->outline);
+        for (const auto* faces : {&db->top, &db->bottom})
+            for (const auto& f : *faces) {
+                const TVRMBox2d fb = VertexBox(*f.plan);
+                if (!(fb.min.x < boxA.max.x && fb.max.x > boxA.min.x && fb.min.y < boxA.max.y && fb.max.y > boxA.min.y))
+                    continue;
+                planes.push_back(f.plane.Reversed());
+                (faces == &db->top ? topB : bottomB).push_back({&planes.back(), f.plan, n + f.origin});
+            }
+    }
+    tops.clear(), bottoms.clear();
+    for (const auto& f : d->top)
+        tops.push_back({&f.plane, f.plan, f.origin});
+    for (const auto& f : d->bottom)
+        bottoms.push_back({&f.plane, f.plan, f.origin});
+    // One grid for every plan and every line where b's top or bottom meets a's.
+    lines.Clear();
+    const TVRMPoint2d from = VertexBox(*d->outline).min;
+    for (const auto* surface : {&topB, &bottomB})
+        for (const auto& x : *surface)
+            for (const auto* own : {&tops, &bottoms})
+                for (const auto& y : *own)
+                    if (!CrossingLine(x, y, from, lines))
+                        return false;
+    plans.assign(1, &lines);
+    for (const auto* surface : {&tops, &bottoms, &topB, &bottomB})
+        for (const auto& f : *surface)
+            plans.push_back(f.plan.get());
+    TGridBoolean& grid = TGridBoolean::Local();
+    if (!grid.Prepare(plans))
+        return false;
+    const size_t nx = grid.CellsX(), ny = grid.CellsY(), cells = nx * ny;
+    // Per cell: the piece of each surface over it (-1 none), whether a and b are over it.
+    auto pieces = [&](const std::vector<TSurfacePiece>& surface, std::vector<int>& of) {
+        of.assign(cells, -1);
+        for (size_t k = 0; k < surface.size(); ++k) {
+            grid.Cells(*surface[k].plan, in);
+            for (size_t c = 0; c < cells; ++c)
+                if (in[c])
+                    of[c] = static_cast<int>(k);
+        }
+    };
+    pieces(tops, topOf);
+    pieces(bottoms, bottomOf);
+    pieces(topB, topOfB);
+    pieces(bottomB, bottomOfB);
+    inA.resize(cells), inB.resize(cells);
+    for (size_t c = 0; c < cells; ++c)
+        inA[c] = bottomOf[c] >= 0, inB[c] = bottomOfB[c] >= 0;
+    constexpr double kTouch = 1e-6;  // mm: surfaces this close meet (flush)
+    // A sloped b takes from above when its top covers a's top wherever both are, else from below
+    // when its bottom lies under a's bottom: settled on the corners of the cells.
+    for (const int m : {-1, 1}) {
+        if (mode != 0)
+            break;
+        bool covers = true;
+        for (size_t c = 0; c < cells && covers; ++c) {
+            if (!inA[c] || !inB[c])
+                continue;
+            const int own = m < 0 ? topOf[c] : bottomOf[c], other = m < 0 ? topOfB[c] : bottomOfB[c];
+            if (own < 0 || other < 0)
+                return false;
+            const TVRMPlane3d &ap = *(m < 0 ? tops : bottoms)[own].plane, &bp = *(m < 0 ? topB : bottomB)[other].plane;
+            const size_t i = c % nx, j = c / nx;
+            for (size_t corner = 0; corner < 4 && covers; ++corner) {
+                const TVRMPoint2d p{grid.LineX(i + (corner & 1)), grid.LineY(j + (corner >> 1))};
+                covers = m * (HeightOn(ap, p) - HeightOn(bp, p)) >= -kTouch;
+            }
+        }
+        if (covers)
+            mode = m;
+    }
+    if (mode == 0)
+        return false;
+    // b's surface that meets a.
+    const std::vector<TSurfacePiece>& cutting = mode > 0 ? topB : bottomB;
+    const std::vector<int>& cutOf = mode > 0 ? topOfB : bottomOfB;
+    // Per cell: 0 outside a, 1 a as it is, 2 what b leaves of a there, 3 nothing left.
+    state.assign(cells, 0);
+    bool cut = false;
+    for (size_t c = 0; c < cells; ++c) {
+        if (!inA[c])
+            continue;
+        if (topOf[c] < 0 || bottomOf[c] < 0)
+            return false;
+        state[c] = 1;
+        if (!inB[c] || cutOf[c] < 0)
+            continue;
+        const size_t i = c % nx, j = c / nx;
+        const TVRMPoint2d m{(grid.LineX(i) + grid.LineX(i + 1)) / 2, (grid.LineY(j) + grid.LineY(j + 1)) / 2};
+        const double top = HeightOn(*tops[topOf[c]].plane, m), bottom = HeightOn(*bottoms[bottomOf[c]].plane, m);
+        const double level = HeightOn(*cutting[cutOf[c]].plane, m);
+        if (mode * (level - (mode > 0 ? bottom : top)) <= kTouch)
+            continue;  // b stays clear of a here
+        cut = true;
+        state[c] = mode * ((mode > 0 ? top : bottom) - level) > kTouch ? 2 : 3;
+    }
+    if (!cut) {
+        result = a;  // nothing in common
+        return true;
+    }
+    // The steps: grid edges between a cell as it is and one b took from, a's cell on the left,
+    // joined along their line.
+    steps.clear();
+    auto step = [&steps](const TVRMPoint2d& p, const TVRMPoint2d& q) {
+        if (!steps.empty()) {
+            TStep& last = steps.back();
+            const bool same = (last.q.x - last.p.x) * (q.x - p.x) + (last.q.y - last.p.y) * (q.y - p.y) > 0;
+            if (same && last.q.x == p.x && last.q.y == p.y) {
+                last.q = q;
+                return;
+            }
+            if (same && last.p.x == q.x && last.p.y == q.y) {
+                last.p = p;
+                return;
+            }
+        }
+        steps.push_back({p, q});
+    };
+    for (size_t i = 1; i < nx; ++i)
+        for (size_t j = 0; j < ny; ++j) {
+            const char l = state[j * nx + i - 1], r = state[j * nx + i];
+            const TVRMPoint2d lo{grid.LineX(i), grid.LineY(j)}, hi{grid.LineX(i), grid.LineY(j + 1)};
+            if (l == 1 && r == 2)
+                step(lo, hi);
+            else if (l == 2 && r == 1)
+                step(hi, lo);
+        }
+    for (size_t j = 1; j < ny; ++j)
+        for (size_t i = 0; i < nx; ++i) {
+            const char below = state[(j - 1) * nx + i], above = state[j * nx + i];
+            const TVRMPoint2d lo{grid.LineX(i), grid.LineY(j)}, hi{grid.LineX(i + 1), grid.LineY(j)};
+            if (above == 1 && below == 2)
+                step(lo, hi);
+            else if (below == 1 && above == 2)
+                step(hi, lo);
+        }
+    // The plan, and the pieces of the result's top and bottom: a's faces where a is as it is and,
+    // on the side b does not reach, where b took from a too; b's faces where it took.
+    auto traced = [&](auto&& keep, TVRMMultiPolygon2d& out) {
+        in.assign(cells, 0);
+        bool any = false;
+        for (size_t k = 0; k < cells; ++k)
+            any = (in[k] = keep(k) ? 1 : 0) || any;
+        return !any || grid.Trace(in, out);
+    };
+    auto plan = std::make_shared<TVRMMultiPolygon2d>();
+    if (!traced([&state](size_t k) { return state[k] == 1 || state[k] == 2; }, *plan))
+        return false;
+    if (plan->IsEmpty()) {
+        result = TVRMPolyhedron3d();
+        return true;
+    }
+    made.clear();
+    auto add = [&](const std::vector<TSurfacePiece>& surface, const std::vector<int>& of, bool top, bool taken,
+                   bool left) {
+        for (size_t k = 0; k < surface.size(); ++k) {
+            const int at = static_cast<int>(k);
+            auto keep = [&](size_t x) {
+                return of[x] == at && (state[x] == 1 ? !taken : state[x] == 2 && (taken || left));
+            };
+            bool whole = !taken;  // a's face over all of its plan as it was
+            for (size_t x = 0; x < cells && whole; ++x)
+                whole = of[x] != at || keep(x);
+            if (whole) {
+                made.push_back({&surface[k], surface[k].plan, top});
+                continue;
+            }
+            auto piece = std::make_shared<TVRMMultiPolygon2d>();
+            if (!traced(keep, *piece))
+                return false;
+            if (!piece->IsEmpty())
+                made.push_back({&surface[k], std::move(piece), top});
+        }
+        return true;
+    };
+    if (!add(tops, topOf, true, false, mode > 0) || !add(bottoms, bottomOf, false, false, mode < 0) ||
+        !add(cutting, cutOf, mode < 0, true, false))
+        return false;
+    // Faces that meet along a line share its vertices there: the outline's and the pieces' of the
+    // top, or of the bottom, and the ends of the steps on the side b took from.
+    TSlopedCut c;
+    c.plan = plan;
+    for (const bool top : {true, false}) {
+        points.clear();
+        auto collect = [&points](const TVRMMultiPolygon2d& p) {
+            for (const auto& item : p.Items())
+                for (const auto& v : item.Vertices())
+                    points.push_back(v.pt);
+        };
+        collect(*plan);
+        for (const auto& m : made)
+            if (m.top == top)
+                collect(*m.plan);
+        if (top == (mode < 0))
+            for (const auto& s : steps)
+                points.push_back(s.p), points.push_back(s.q);
+        std::sort(points.begin(), points.end(),
+                  [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x < t.x || (s.x == t.x && s.y < t.y); });
+        points.erase(std::unique(points.begin(), points.end(),
+                                 [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x == t.x && s.y == t.y; }),
+                     points.end());
+        byY.assign(points.begin(), points.end());
+        std::sort(byY.begin(), byY.end(),
+                  [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.y < t.y || (s.y == t.y && s.x < t.x); });
+        for (auto& m : made)
+            if (m.top == top) {
+                InsertPoints(m.plan, points, byY, ring);
+                (top ? c.top : c.bottom).push_back({*m.face->plane, std::move(m.plan), m.face->origin});
+            }
+    }
+    if (!BuildSloped(*plan, c.top, c.bottom, d->sides, OtherSides(b, kind), a, result, known, &steps, mode < 0))
+        return false;
+    GiveOrigins(result, a, b, kind, known);
+    auto cache = std::make_shared<TSolidCache>();
+    cache->measured = false;  // measured when read; not a sloped solid again (its steps)
     SetCache(result, std::move(cache));
     return true;
 }
@@ -1900,8 +2349,8 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
     bool done = false;
     if (path != TVRMBooleanPath::General) {
         try {
-            done =
-                StackBoolean(a, ma.volume, b, mb.volume, kind, result) || SlopedBoolean(a, ma.box, b, mb, kind, result);
+            done = StackBoolean(a, ma.volume, b, mb.volume, kind, result) ||
+                   SlopedBoolean(a, ma.box, b, mb, kind, result) || SteppedBoolean(a, ma.box, b, mb, kind, result);
         } catch (const EVRMIntersectException&) {
             done = false;
         }

@@ -132,16 +132,20 @@ TEST(Boolean3dTest, PlansAlongTheAxesAndOthers)
 
 TEST(Boolean3dTest, GeneralSolidsUseCorefinement)
 {
-    // A sloped solid (wedge) is not a prism: only the general path applies.
+    // A sloped solid (wedge) less a block that neither reaches under its bottom nor over its top
+    // keeps two heights over part of its plan: only the general path applies.
     const TVRMLoop3d bottom{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}};
     const TVRMLoop3d top{{0, 0, 1000}, {1000, 0, 2000}, {1000, 1000, 2000}, {0, 1000, 1000}};
     auto wedge = TVRMPolyhedron3d::CreateLoft(bottom, top);
     ASSERT_DOUBLE_EQ(wedge->GetVolume(), 1.5e9);
     TVRMPolyhedron3d a = *wedge;
-    EXPECT_FALSE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *Box(0, 0, 0, 500, 1000, 500), 2, Path::Prism));
+    EXPECT_FALSE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *Box(0, 0, 100, 500, 1000, 500), 2, Path::Prism));
     EXPECT_DOUBLE_EQ(a.GetVolume(), 1.5e9);
-    ExpectChain("wedge - block", *wedge, One(Box(0, 0, 1000, 500, 1000, 3000), CVRMBoolSubtract), 1.5e9 - 1.25e8,
-                false);
+    ExpectChain("wedge - block within its height", *wedge, One(Box(0, 0, 100, 500, 1000, 500), CVRMBoolSubtract),
+                1.5e9 - 2e8, false);
+    // A block over its top takes the wedge down to the block's bottom (the fast path).
+    ExpectChain("wedge - block over its top", *wedge, One(Box(0, 0, 1000, 500, 1000, 3000), CVRMBoolSubtract),
+                1.5e9 - 1.25e8, true);
 }
 
 TEST(Boolean3dTest, ResultKeepsSubjectFaceOrderAndTags)
@@ -568,7 +572,9 @@ TEST(Boolean3dTest, FacesBuiltInStorageOfDiscardedOnesCarryNothingOfThem)
 // Gradient beams, walls whose top slopes and slabs sloped across their thickness (their sides
 // lean with them), less (or intersected with) vertical members reaching through their whole
 // height, take the fast path: the plan boolean under their top and bottom faces; the result
-// qualifies again for the next deduction. A member ending inside the subject goes the general way.
+// qualifies again for the next deduction. A member that reaches under the subject's bottom and
+// ends inside it (or over its top and ends inside it), or a sloped member flush with its top,
+// takes it down (up) to that member's surface with upright steps on the member's edges: fast too.
 TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
 {
     // Wall 6000 x 200, top rising from 3000 to 4500; beam 6000 x 300 x 600 rising 300.
@@ -611,7 +617,7 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
     }
     {
         // Over x 0..400 the wall's top is 3000 to 3100; the column ends at 3000: 400 x 200 x 3000 goes.
-        Case c{"sloped wall - column ending below its top", wall.get(), {}, 0, false};
+        Case c{"sloped wall - column ending below its top", wall.get(), {}, 0, true};
         c.volume = 6000 * 200 * wallTop(3000) - 400 * 200 * 3000.0;
         c.steps.push_back({Box(0, -300, -100, 400, 300, 3000), CVRMBoolSubtract});
         cases.push_back(std::move(c));
@@ -640,6 +646,33 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
         Case c{"sloped slab * column on its high edge", slab.get(), {}, 400 * (200 + s / 2) * h, true};
         c.steps.push_back({Box(3800, 2800, 2000, 4200, 3200, 5000), CVRMBoolIntersect});
         cases.push_back(std::move(c));
+    }
+    {
+        // A beam 200 wide whose top (3600) passes the slab's top at x = 2400 and its bottom at
+        // x = 4 (600 + h): the whole section goes up to 2400 (less the triangle s h / 2 at the low
+        // edge), then a triangle of height h and length 4 h.
+        Case c{"sloped slab - beam partly through", slab.get(), {}, 0, true};
+        c.volume = 24e6 * h - 200 * (2400 * h - s * h / 2 + 2 * h * h);
+        c.steps.push_back({Box(-500, 2900, 2000, 4500, 3100, 3600), CVRMBoolSubtract});
+        cases.push_back(std::move(c));
+    }
+    {
+        // A slab sloped with the beam, its top the beam's top, over half the beam's width: the
+        // slab's height across the slope comes off that half.
+        TVRMMultiPolygon2d half;
+        half.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-1000, 0}, {7000, 0}, {7000, 4000}, {-1000, 4000}}));
+        const double t = 120 * std::sqrt(1 + 0.05 * 0.05);
+        const TVRMPlane3d top({-0.05, 0, 1}, {0, 0, 3000});
+        Case c{"gradient beam - slab flush on top", beam.get(), {}, 6000 * 300 * 600 - 6000 * 150 * t, true};
+        c.steps.push_back({TVRMPolyhedron3d::CreateOnPlane(half, top, 120), CVRMBoolSubtract});
+        // Then a column under its low end reaching 100 into it there (its bottom rises 1:20): the
+        // stepped result is no sloped solid, so that one goes the general way.
+        Case d{"gradient beam - slab flush on top - column", beam.get(), {}, c.volume, false};
+        d.volume -= 300 * (100 * 150 - 0.05 * 150 * 150 / 2);
+        d.steps.push_back({TVRMPolyhedron3d::CreateOnPlane(half, top, 120), CVRMBoolSubtract});
+        d.steps.push_back({Box(-100, -150, 0, 150, 150, 2500), CVRMBoolSubtract});
+        cases.push_back(std::move(c));
+        cases.push_back(std::move(d));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
