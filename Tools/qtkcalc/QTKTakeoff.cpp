@@ -10,6 +10,10 @@
 #include <set>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -607,6 +611,15 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         for (size_t p = 0; p < phases.size(); ++p)
             work(p, *mainMatchers);
     } else {
+#if defined(__GLIBC__)
+        // The workers' booleans free and take again blocks of some size all the time: glibc
+        // would give a worker's freed memory back to the system at each such free and fault
+        // it in again at the next, which costs more than the work itself on several threads.
+        // Keep it for reuse for the rest of the process.
+        mallopt(M_TOP_PAD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
         std::barrier phaseEnd(workerCount);
         const auto workOnThread = [&]() {
             TQTKDeductDetailContainer details;
