@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
@@ -52,6 +53,15 @@ IQTKElementDrawObj* GetRecordDrawObj(IRDXRecord* record)
         throw EQTKNotElementDrawObj("the object of record " + std::to_string(record->GetID()) +
                                     " is not an element draw object");
     return drawObj;
+}
+
+void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
+{
+    std::string name = "the element";
+    if (drawObj)
+        name = "element " + std::to_string(drawObj->GetIndexKey()) + " (" +
+               GetElementTypeName(drawObj->GetElementTypeID()) + ")";
+    throw EQTKShapeLacking(name + " has no " + shape);
 }
 
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)

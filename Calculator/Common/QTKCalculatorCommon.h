@@ -19,6 +19,16 @@ public:
 // without an object. An object of another kind raises EQTKNotElementDrawObj.
 IQTKElementDrawObj* GetRecordDrawObj(IRDXRecord* record);
 
+// A measure needs a shape the element lacks: an element given only by a
+// solid has its volume, but no axis line, outline or section to measure along.
+class EQTKShapeLacking : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Raises EQTKShapeLacking naming the element and what it lacks
+// ("element 2 (wall) has no line shape").
+[[noreturn]] void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape);
+
 // The element object attached to the draw object, created and registered on
 // the first request (under the host's per-record creation lock, with a second
 // check inside it); prepared when Prepare is True. A nil draw object is an

@@ -159,6 +159,10 @@ TQTKLineEndElevs GetLineEndElevs(IRDXRecord* record)
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
     const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
     TQTKLineEndElevs elevs;
+    if (drawObj && !drawObj->GetShape())
+        for (const char* field : {"StartPtBottomElev", "StartPtTopElev", "EndPtBottomElev", "EndPtTopElev"})
+            if (!FieldExist(record, field) || record->IsNull(field))
+                RaiseShapeLacking(drawObj, "line shape");
     if (shape)
         elevs = {shape->GetStartPtBottomElev(), shape->GetStartPtTopElev(), shape->GetEndPtBottomElev(),
                  shape->GetEndPtTopElev()};
@@ -402,6 +406,30 @@ IQTKLineShape* GetRecordLineShape(IRDXRecord* record)
     return drawObj ? dynamic_cast<IQTKLineShape*>(drawObj->GetShape()) : nullptr;
 }
 
+namespace {
+
+const IQTKShape* MeasuredShape(IRDXRecord* record, const char* what)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    if (ElementTypeOf(drawObj) == CInsulatingWallUnitType)
+        drawObj = drawObj->GetParentDrawObj();
+    if (drawObj && !drawObj->GetShape())
+        RaiseShapeLacking(drawObj, what);
+    return drawObj ? drawObj->GetShape() : nullptr;
+}
+
+}  // namespace
+
+const IQTKShape* GetMeasuredShape(IRDXRecord* record)
+{
+    return MeasuredShape(record, "shape");
+}
+
+const IQTKLineShape* GetMeasuredLineShape(IRDXRecord* record)
+{
+    return dynamic_cast<const IQTKLineShape*>(MeasuredShape(record, "line shape"));
+}
+
 bool IsLineEntsParallel(IRDXRecord* a, IRDXRecord* b)
 {
     const IQTKLineShape* shapeA = GetRecordLineShape(a);
@@ -418,7 +446,8 @@ void GetColumnNetElevRange(IQTKCalculatorEDO* edo, double& top, double& bottom)
 {
     QTK_ASSERT(edo != nullptr);
     const IQTKPointShape* shape = PointShapeOf(edo->GetElementDrawObj());
-    QTK_ASSERT(shape != nullptr);
+    if (!shape)
+        RaiseShapeLacking(edo->GetElementDrawObj(), "point shape");
     top = shape->GetTopElev();
     bottom = shape->GetBottomElev();
     TRecordList related;

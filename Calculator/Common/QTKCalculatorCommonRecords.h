@@ -18,6 +18,7 @@
 class IQTKElementDrawObj;
 class IPropValues;
 class IQTKLineShape;
+class IQTKShape;
 class IQTKLineEdoInfo;
 class TPXEValue;
 
@@ -49,7 +50,8 @@ IRDXRecord* FindMasterRecord(const IRDXRecord* record, std::string_view field);
 
 // A line element's elevations at its ends: the record's "StartPtBottomElev",
 // "StartPtTopElev", "EndPtBottomElev" and "EndPtTopElev", each taken from the
-// element's line shape where the record leaves it null.
+// element's line shape where the record leaves it null; an element with no
+// shape to take a missing one from raises EQTKShapeLacking.
 struct TQTKLineEndElevs {
     double startBottom = 0.0, startTop = 0.0, endBottom = 0.0, endTop = 0.0;
 };
@@ -123,6 +125,12 @@ int GetEdoTypeLevel(IQTKCalculatorEDO* edo, int index);
 
 // The line shape of a record (an insulating wall unit: its parent's); nil when none.
 IQTKLineShape* GetRecordLineShape(IRDXRecord* record);
+// The shape a measure of the element itself reads (its axis line, outline or
+// section). An element given only by a solid has none: the measure fails
+// naming the element (EQTKShapeLacking) instead of answering 0. Nil for a nil
+// record; the line form is nil for a shape of another kind.
+const IQTKShape* GetMeasuredShape(IRDXRecord* record);
+const IQTKLineShape* GetMeasuredLineShape(IRDXRecord* record);
 // The axis lines of two line elements are parallel (0.002); False without line shapes.
 bool IsLineEntsParallel(IRDXRecord* a, IRDXRecord* b);
 // Junction kind of two line elements (the host line calculator's code).

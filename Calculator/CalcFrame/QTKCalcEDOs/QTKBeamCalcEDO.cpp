@@ -86,6 +86,7 @@ void TQTKBeamCalcEDO::FreeCalcCache()
     overhighFormboardCalc_.reset();
     overhighValues_.reset();
     formboardShell_.reset();
+    formboardKinds_ = 0;
     finishCalc_.reset();
     finishShell_.reset();
     blockFinishCalc_.reset();
@@ -369,9 +370,20 @@ double TQTKBeamCalcEDO::AppendToFormboardShell(const TVRMPolyhedronShell3d& shel
     return formboardShell_->GetArea() - before;
 }
 
-double TQTKBeamCalcEDO::AddFaces(const std::vector<int>& faces)
+double TQTKBeamCalcEDO::AddFacesOnce(TFormboardKind kind, const TVRMPolyhedronShell3d& faces)
 {
-    return AppendToFormboardShell(TVRMPolyhedronShell3d(GetFaceSolid(), faces));
+    {
+        std::lock_guard guard(calcLock_);
+        if (formboardKinds_ & kind)
+            return faces.GetArea();
+        formboardKinds_ |= kind;
+    }
+    return AppendToFormboardShell(faces);
+}
+
+double TQTKBeamCalcEDO::AddFaces(TFormboardKind kind, const std::vector<int>& faces)
+{
+    return AddFacesOnce(kind, TVRMPolyhedronShell3d(GetFaceSolid(), faces));
 }
 
 const TVRMPolyhedronShell3d* TQTKBeamCalcEDO::GetFormboardShell()
@@ -382,22 +394,22 @@ const TVRMPolyhedronShell3d* TQTKBeamCalcEDO::GetFormboardShell()
 
 double TQTKBeamCalcEDO::AddLeftSideFormboard()
 {
-    return AddFaces(GetLeftSideFaceIndexes());
+    return AddFaces(FormboardLeft, GetLeftSideFaceIndexes());
 }
 
 double TQTKBeamCalcEDO::AddRightSideFormboard()
 {
-    return AddFaces(GetRightSideFaceIndexes());
+    return AddFaces(FormboardRight, GetRightSideFaceIndexes());
 }
 
 double TQTKBeamCalcEDO::AddBottomFormboard()
 {
-    return AddFaces(GetBottomFaceIndexes());
+    return AddFaces(FormboardBottom, GetBottomFaceIndexes());
 }
 
 double TQTKBeamCalcEDO::AddTopFormboard()
 {
-    return AddFaces(GetTopFaceIndexes(true));
+    return AddFaces(FormboardTop, GetTopFaceIndexes(true));
 }
 
 double TQTKBeamCalcEDO::GetEndFormboardArea()
@@ -418,9 +430,7 @@ double TQTKBeamCalcEDO::GetEndFormboardArea()
         const int kinds = CompareFormboardPriority(GetRecord(), other.get(), GetCalculatorSetting()) < 0 ? 3 : 1;
         ends.Subtract(*solid->GetPolyhedron(), kinds);
     }
-    const double area = ends.GetArea();
-    AppendToFormboardShell(ends);
-    return area;
+    return AddFacesOnce(FormboardEnds, ends);
 }
 
 std::vector<int> TQTKBeamCalcEDO::HaunchFormboardFaces(const TVRMPolyhedron3d& haunches)
@@ -665,6 +675,8 @@ TQTKDeductPolyhedronLines* TQTKBeamCalcEDO::GetDeductPolyhedronLines()
     auto lines = std::make_unique<TVRMPolyhedronLines3d>();
     double factor = 1.0;
     const IQTKLineShape* shape = LineShape();
+    if (!shape)
+        RaiseShapeLacking(GetElementDrawObj(), "line shape");  // the lines run along the axis
     if (IsArchDrawObj(GetElementDrawObj())) {
         const TVRMPolyhedron3d& solid = OriginalSolid();
         for (int face : GetLeftSideFaceIndexes())

@@ -116,7 +116,18 @@ private:
     std::vector<int> FacesByCodes(const TVRMPolyhedron3d& solid, int code, double angle);
     bool IsSteep();
     std::vector<int> GetTopFaceIndexes(bool onlySteep);
-    double AddFaces(const std::vector<int>& faces);
+    // The formwork faces of one kind (FormboardLeft ...), put in once: the
+    // formwork rules and the over-height formwork both ask for them, in
+    // either order, and each gets their area.
+    enum TFormboardKind {
+        FormboardLeft = 1,
+        FormboardRight = 2,
+        FormboardBottom = 4,
+        FormboardTop = 8,
+        FormboardEnds = 16
+    };
+    double AddFacesOnce(TFormboardKind kind, const TVRMPolyhedronShell3d& faces);
+    double AddFaces(TFormboardKind kind, const std::vector<int>& faces);
     std::vector<int> FinishSideFaces(int side);
     double AddFinishSide(std::unique_ptr<TVRMPolyhedronShell3d>& shell, int side);
     TQTKShellCalc3d* FinishCalc(std::unique_ptr<TQTKShellCalc3d>& calc,
@@ -135,6 +146,7 @@ private:
     std::shared_ptr<TVRMOverhighShellCalc3d> overhighFormboardCalc_;
     std::shared_ptr<TFloatList> overhighValues_;
     std::unique_ptr<TVRMPolyhedronShell3d> formboardShell_;
+    int formboardKinds_ = 0;  // the kinds in formboardShell_
     std::unique_ptr<TVRMPolyhedronShell3d> finishShell_;
     std::unique_ptr<TVRMPolyhedronShell3d> blockFinishShell_;
     std::unique_ptr<TVRMPolyhedron3d> archSolid_;

@@ -57,7 +57,8 @@ TQTKColumnCalculatorEDO::~TQTKColumnCalculatorEDO() = default;
 const IQTKPointShape& TQTKColumnCalculatorEDO::PointShape() const
 {
     const auto* shape = dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
-    QTK_ASSERT_MSG(shape != nullptr, "the column has no point shape");
+    if (!shape)
+        RaiseShapeLacking(GetElementDrawObj(), "point shape");
     return *shape;
 }
 

@@ -32,7 +32,8 @@ TQTKHasSectionInfoLineEntCalcEDO::~TQTKHasSectionInfoLineEntCalcEDO()
 void TQTKHasSectionInfoLineEntCalcEDO::Prepare(IRDXRecord* record)
 {
     TQTKLineEntBaseCalcEDO::Prepare(record);
-    const double length = GetMidLine()->Length();
+    // Given only by a solid: no line to slope along.
+    const double length = LineShape() ? GetMidLine()->Length() : 0.0;
     const IPropValues* props = GetElementDrawObj()->GetPropValues();
     const double rise = std::abs(EdoPropValueFloat(props, "StartPtTopElev") - EdoPropValueFloat(props, "EndPtTopElev"));
     lengthRate_.store(IsZero(rise) || IsZero(length) ? 1.0 : 1.0 / std::cos(std::atan(rise / length)));

@@ -203,6 +203,9 @@ TQTKLineEntBaseCalcEDO::TEdoCompareFunc TQTKLineEntBaseCalcEDO::GetActualPriorit
 
 TLineCalcArgs TQTKLineEntBaseCalcEDO::MakeArgs(bool attachMode, bool actualWidth)
 {
+    // Every line of the element is worked out from its axis line.
+    if (!LineShape())
+        RaiseShapeLacking(GetElementDrawObj(), "line shape");
     TLineCalcArgs args;
     args.self = this;
     args.provider = this;
@@ -222,6 +225,8 @@ const TQTKLineEntBaseCalcEDO::TLines& TQTKLineEntBaseCalcEDO::Lines()
 {
     if (const TLines* lines = FindKept(DataLock(), lines_))
         return *lines;
+    if (!LineShape())
+        RaiseShapeLacking(GetElementDrawObj(), "line shape");
     // Built with no lock held: the calculator asks the neighbours.
     auto lines = std::make_unique<TLines>();
     Ref<IQTKConnectedEdoIDInfo> info;
@@ -363,7 +368,16 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKLineEntBaseCalcEDO::CreateSolid()
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKLineEntBaseCalcEDO::BuildOriginalPolyhedron()
 {
-    auto solid = CreateSolid();
+    std::unique_ptr<TVRMPolyhedron3d> solid;
+    if (!LineShape()) {
+        // Given only by a solid: its volume is that solid's; without an axis
+        // line no end faces are known, and the measures along the line fail.
+        startFace_.store(-1);
+        endFace_.store(-1);
+        solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
+        return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
+    }
+    solid = CreateSolid();
     if (!solid)
         solid = std::make_unique<TVRMPolyhedron3d>();
     int start = -1, end = -1;
@@ -409,7 +423,8 @@ void TQTKLineEntBaseCalcEDO::Prepare(IRDXRecord* record)
     useAxisLength_.store(false);
     SetOriginalPolyhedron(BuildOriginalPolyhedron());
     AfterPrepareSolid();
-    GetPlanPolygon();
+    if (LineShape())
+        GetPlanPolygon();
 }
 
 void TQTKLineEntBaseCalcEDO::RecalcLinesAndSolid()

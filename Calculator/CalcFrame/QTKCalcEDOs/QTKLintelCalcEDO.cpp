@@ -128,7 +128,7 @@ const TVRMMultiPolygon2d* TQTKLintelCalcEDO::GetPlanPolygon()
     std::call_once(sectionOnce_, [this] {
         const IQTKLineShape* shape = LineShape();
         if (!shape)
-            return;
+            RaiseShapeLacking(GetElementDrawObj(), "line shape");
         auto section = shape->GetPolygon().Clone();
         const IQTKElementDrawObj* drawObj = GetElementDrawObj();
         if (drawObj->GetPropValues()->IsPropNull("SectionWidth") && section->GetCount() > 0) {
@@ -211,6 +211,8 @@ const TVRMCustomLine2d* TQTKLintelCalcEDO::GetCalcLine()
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKLintelCalcEDO::BuildOriginalPolyhedron()
 {
+    if (!LineShape())
+        return TQTKCalculatorEDO::BuildOriginalPolyhedron();  // the solid it is given by
     const TVRMCustomLine2d* line = GetCalcLine();
     QTK_ASSERT(line != nullptr);
     const IQTKLineShape* shape = LineShape();

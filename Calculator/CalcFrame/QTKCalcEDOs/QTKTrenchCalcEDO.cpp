@@ -37,6 +37,8 @@ constexpr int CBothSuperpositions = 3;    // superposition kinds {0, 1}
 // A unit's section moved so that its box centre lies at x = "Offset" and its bottom at Bottom.
 TVRMMultiPolygon2d PlacedSection(const IQTKElementDrawObj* unit, double bottom)
 {
+    if (!unit->GetShape())
+        RaiseShapeLacking(unit, "section shape");
     TVRMMultiPolygon2d section = unit->GetShape()->GetPolygon();
     const TVRMBox2d box = section.Box();
     if (box.IsEmpty())
@@ -264,7 +266,8 @@ TQTKTrenchCalcEDO::TQTKTrenchCalcEDO(std::uint8_t mode, IQTKElementDrawObj* draw
     } else {
         sectionWidth_ = width;
         sectionAxisOffset_ = axisOffset;
-        planPolygon_ = std::make_unique<TVRMMultiPolygon2d>(drawObj->GetShape()->GetOutline());
+        if (shape)
+            planPolygon_ = std::make_unique<TVRMMultiPolygon2d>(shape->GetOutline());
     }
     if (!planPolygon_)
         planPolygon_ = std::make_unique<TVRMMultiPolygon2d>();

@@ -31,6 +31,8 @@ constexpr int CBothSuperpositions = 3;  // superposition kinds {0, 1}
 // A unit's section box moved so that its centre x is its "Offset" and its bottom its "BottomElev".
 TVRMBox2d PlacedBox(const IQTKElementDrawObj* unit)
 {
+    if (!unit->GetShape())
+        RaiseShapeLacking(unit, "section shape");
     TVRMBox2d box = unit->GetShape()->GetPolygon().Box();
     if (box.IsEmpty())
         return box;

@@ -35,7 +35,7 @@ double TQTKBeamSectionArea::Calculate(const RecordRef& subject, const RecordRef&
                                       const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const IQTKLineShape* shape = GetRecordLineShape(subject.get());
+    const IQTKLineShape* shape = GetMeasuredLineShape(subject.get());
     if (!shape || IsArchRecord(subject.get()))
         return 0.0;
     BuildBeamSectionAreaExpr(subject.get());
@@ -85,7 +85,7 @@ double TQTKBeamVolAxisLength::Calculate(const RecordRef& subject, const RecordRe
                                         const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const IQTKLineShape* shape = GetRecordLineShape(subject.get());
+    const IQTKLineShape* shape = GetMeasuredLineShape(subject.get());
     return shape ? shape->GetLine().Length() * GetBeamEdo(subject.get())->GetLengthRate() : 0.0;
 }
 

@@ -91,7 +91,7 @@ double TQTKLintelLength::Calculate(const RecordRef& subject, const RecordRef&, c
                                    const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const IQTKLineShape* shape = GetRecordLineShape(subject.get());
+    const IQTKLineShape* shape = GetMeasuredLineShape(subject.get());
     const bool half = IsPartialArchDrawObj(GetRecordDrawObj(subject.get()));
     if (shape && (half || IsArchRecord(subject.get()))) {
         const TQTKLineSectionInfo& info = shape->GetSectionInfo();

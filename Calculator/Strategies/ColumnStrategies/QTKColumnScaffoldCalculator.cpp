@@ -34,7 +34,8 @@ const IQTKPointShape& PointShapeOf(IRDXRecord* column)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column);
     const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
-    QTK_ASSERT_MSG(shape != nullptr, "the column has no point shape");
+    if (!shape)
+        RaiseShapeLacking(drawObj, "point shape");
     return *shape;
 }
 

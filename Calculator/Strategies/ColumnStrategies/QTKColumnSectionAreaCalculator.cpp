@@ -1,6 +1,7 @@
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnSectionAreaCalculator.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprBeam.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -12,8 +13,7 @@ double TQTKColumnSectionArea::Calculate(const RecordRef& subject, const RecordRe
                                         const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(subject.get()));
     if (!shape)
         return 0.0;
     const TVRMMultiPolygon2d& section = shape->GetPolygon();

@@ -32,7 +32,7 @@ double TQTKColumnSectionPerimeter::Calculate(const RecordRef& subject, const Rec
                                              const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const IQTKShape* shape = ShapeOf(subject.get());
+    const IQTKShape* shape = GetMeasuredShape(subject.get());
     if (!shape)
         return 0.0;
     const TVRMMultiPolygon2d& outline = shape->GetOutline();

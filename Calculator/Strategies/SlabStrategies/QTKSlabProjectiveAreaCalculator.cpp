@@ -63,8 +63,11 @@ double TQTKSlabOriginalProjectiveArea::Calculate(const RecordRef& subject, const
         return 0.0;
     const double area = solid->GetFace(solid->GetFaceCount() - 1).GetArea();
     const double cosine = SoffitCosine(*slab);
-    if (SameValue(cosine, 1.0) && !GIsDetailMode)
-        BuildPolygonAreaExpr(subject.get(), &slab->GetElementDrawObj()->GetShape()->GetOutline());
+    // A level soffit reads as its outline's area; a slab given only by a
+    // solid has no outline, and its expression is the area itself.
+    const IQTKShape* shape = slab->GetElementDrawObj()->GetShape();
+    if (SameValue(cosine, 1.0) && !GIsDetailMode && shape)
+        BuildPolygonAreaExpr(subject.get(), &shape->GetOutline());
     return area * cosine;
 }
 

@@ -81,10 +81,7 @@ double TQTKSlabOriginalSideFormboardLength::Calculate(const RecordRef& subject, 
 {
     QTK_ASSERT(subject);
     const Ref<IQTKSlabCalculator> slab = GetSlabEDO(subject.get());
-    const IQTKShape* shape = slab->GetElementDrawObj()->GetShape();
-    if (!shape)
-        return 0.0;
-    const TVRMMultiPolygon2d& outline = shape->GetOutline();
+    const TVRMMultiPolygon2d& outline = GetMeasuredShape(subject.get())->GetOutline();
     if (slab->IsCurvedFaceShape())
         return outline.Perimeter();
     // A sloped slab's edges run along its soffit.

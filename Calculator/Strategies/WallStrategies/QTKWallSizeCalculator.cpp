@@ -1,6 +1,7 @@
 #include "Calculator/Strategies/WallStrategies/QTKWallSizeCalculator.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -41,7 +42,7 @@ double TQTKWallAxisLength::Calculate(const RecordRef& subject, const RecordRef&,
 {
     const Ref<IQTKWallCalcEDO> wall = WallOf(subject);
     wall->SetUseAxisLength(true);
-    const IQTKLineShape* shape = GetDrawObjLineShape(wall->GetElementDrawObj());
+    const IQTKLineShape* shape = GetMeasuredLineShape(subject.get());
     return shape ? shape->GetLine().Length() : 0.0;
 }
 
@@ -56,7 +57,8 @@ double TQTKWallMiddleLength::Calculate(const RecordRef& subject, const RecordRef
 double TQTKWallHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                  const TableSourceRef&)
 {
-    const IQTKLineShape* shape = GetDrawObjLineShape(WallOf(subject)->GetElementDrawObj());
+    WallOf(subject);
+    const IQTKLineShape* shape = GetMeasuredLineShape(subject.get());
     if (!shape)
         return 0.0;
     const double height = (shape->GetStartPtTopElev() + shape->GetEndPtTopElev() - shape->GetStartPtBottomElev() -

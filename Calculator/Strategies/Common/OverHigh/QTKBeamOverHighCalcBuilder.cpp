@@ -68,7 +68,7 @@ double TQTkBeamOverHighCalcBuilder::GetValueListTop()
     return GetLineEntMaxTopElev(GetDrawObj()->GetRecord());
 }
 
-void TQTkBeamOverHighCalcBuilder::FillFormboardShellForDetail()
+void TQTkBeamOverHighCalcBuilder::FillFormboardShell()
 {
     const IRDXTable* rules = GetQtyRuleTable();
     if (!rules)
@@ -100,8 +100,9 @@ void TQTkBeamOverHighCalcBuilder::FillFormboardShellForDetail()
 
 std::unique_ptr<TVRMOverhighShellCalc3d> TQTkBeamOverHighCalcBuilder::BuildFormboardCalc()
 {
-    if (GIsDetailMode)
-        FillFormboardShellForDetail();
+    // The faces the table bills as the beam's formwork, whichever rules ran
+    // before (each kind is put in once), in detail mode or not.
+    FillFormboardShell();
     const TVRMPolyhedronShell3d* shell = beam_->GetFormboardShell();
     if (!shell)
         return nullptr;

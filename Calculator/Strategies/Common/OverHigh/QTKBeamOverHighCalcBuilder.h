@@ -18,12 +18,13 @@ public:
 
     // As the base; an over-height beam also gets its (empty) value list.
     bool IsOverHigh() override;
-    // Nil when the beam has no formwork shell. In detail mode the shell is
-    // first filled with the faces the rule table bills.
+    // Nil when the beam has no formwork shell. The shell is first filled with
+    // the faces the rule table bills (in detail mode or not: a detail never
+    // changes a number).
     std::unique_ptr<TVRMOverhighShellCalc3d> BuildFormboardCalc();
     // Over the drawn solid when the beam is measured along its axis, else its solid.
     std::unique_ptr<TVRMOverhighSolidCalc3d> BuildVolumeCalc();
-    void FillFormboardShellForDetail();
+    void FillFormboardShell();
 
 protected:
     double CalcBottomElev() override;
