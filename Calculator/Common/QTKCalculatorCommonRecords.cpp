@@ -432,8 +432,9 @@ const IQTKLineShape* GetMeasuredLineShape(IRDXRecord* record)
 
 bool IsLineEntsParallel(IRDXRecord* a, IRDXRecord* b)
 {
-    const IQTKLineShape* shapeA = GetRecordLineShape(a);
-    const IQTKLineShape* shapeB = GetRecordLineShape(b);
+    // An element given only by a solid has no axis to compare.
+    const IQTKLineShape* shapeA = GetMeasuredLineShape(a);
+    const IQTKLineShape* shapeB = GetMeasuredLineShape(b);
     return shapeA && shapeB && TVRMPositionFunc2d::IsParallel(shapeA->GetLine(), shapeB->GetLine(), 0.002);
 }
 

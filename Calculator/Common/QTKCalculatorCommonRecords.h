@@ -131,7 +131,8 @@ IQTKLineShape* GetRecordLineShape(IRDXRecord* record);
 // record; the line form is nil for a shape of another kind.
 const IQTKShape* GetMeasuredShape(IRDXRecord* record);
 const IQTKLineShape* GetMeasuredLineShape(IRDXRecord* record);
-// The axis lines of two line elements are parallel (0.002); False without line shapes.
+// The axis lines of two line elements are parallel (0.002); False without line
+// shapes, EQTKShapeLacking for an element given only by a solid.
 bool IsLineEntsParallel(IRDXRecord* a, IRDXRecord* b);
 // Junction kind of two line elements (the host line calculator's code).
 int IntersectLineEdoShapes(IQTKLineEdoInfo* a, IQTKLineEdoInfo* b);

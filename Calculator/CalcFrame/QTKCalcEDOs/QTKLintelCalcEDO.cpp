@@ -197,7 +197,7 @@ const TVRMCustomLine2d* TQTKLintelCalcEDO::GetCalcLine()
     std::call_once(calcLineOnce_, [this] {
         const IQTKLineShape* shape = LineShape();
         if (!shape)
-            return;
+            RaiseShapeLacking(GetElementDrawObj(), "line shape");
         const TVRMCustomLine2d centre = OffsetCopy(shape->GetLine(), shape->GetWidth() / 2.0 - shape->GetAxisOffset());
         IRDXRecord* settings = GetSettingRow(GetCalculatorSetting(), "QTKLintelCalcSettings");
         const int hangOut = FieldValueInteger(settings, "HangOutLintelCalcMethod", 0);

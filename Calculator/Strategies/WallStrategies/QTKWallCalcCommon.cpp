@@ -78,7 +78,7 @@ bool LineCrossesOutline(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& 
 template <class Candidate>
 double WallTopUnder(IRDXRecord* wall, const TQTKElementTypeSet& types, Candidate candidate)
 {
-    const IQTKLineShape* wallShape = GetDrawObjLineShape(GetRecordDrawObj(wall));
+    const IQTKLineShape* wallShape = GetMeasuredLineShape(wall);
     if (!wallShape)
         return 0.0;
     const double top = std::max(wallShape->GetStartPtTopElev(), wallShape->GetEndPtTopElev());

@@ -526,7 +526,7 @@ double TQTKExWallInScaffoldHeightToSlabOrNontieBeamBtm::Top(IRDXRecord* wall) co
 double TQTKInWallScaffoldMiddleLineLen::Length(IRDXRecord* record) const
 {
     const Ref<IQTKCustomWallCalcEDO> wall = ScaffoldWall(record);
-    const IQTKLineShape* shape = GetDrawObjLineShape(wall->GetElementDrawObj());
+    const IQTKLineShape* shape = GetMeasuredLineShape(record);
     if (!shape)
         return 0.0;
     return MeasureScaffold(record, *wall, shape->GetLine(), {TCrossing::None, false, true});
