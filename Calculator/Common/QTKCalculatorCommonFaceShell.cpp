@@ -471,8 +471,15 @@ double SubtractElementSolidFromShell(TQTKShellCalc3d& calc, const TVRMPolyhedron
 
 namespace {
 
-// The polygon on the plane as one face, its normal the plane's.
-std::unique_ptr<TVRMPolyhedronShell3d> PolygonOnPlaneShell(const TVRMMultiPolygon2d& polygon, const TVRMPlane3d* plane)
+const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
+{
+    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TVRMPolyhedronShell3d> BuildPolygonOnPlaneShell(const TVRMMultiPolygon2d& polygon,
+                                                                const TVRMPlane3d* plane)
 {
     auto shell = std::make_unique<TVRMPolyhedronShell3d>();
     if (!plane)
@@ -484,18 +491,11 @@ std::unique_ptr<TVRMPolyhedronShell3d> PolygonOnPlaneShell(const TVRMMultiPolygo
     return shell;
 }
 
-const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
-{
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
-}
-
-}  // namespace
-
 std::unique_ptr<TVRMPolyhedronShell3d> BuildFaceShapeShell(IRDXRecord* record, const TVRMMultiPolygon2d& polygon,
                                                            bool top)
 {
     const auto plane = GetFaceShapePlane(FaceShapeOf(GetRecordDrawObj(record)), top);
-    return PolygonOnPlaneShell(polygon, plane.get());
+    return BuildPolygonOnPlaneShell(polygon, plane.get());
 }
 
 std::unique_ptr<TVRMPolyhedronShell3d> BuildFaceShapeOutlineShell(IQTKElementDrawObj* drawObj, bool top)
@@ -504,7 +504,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildFaceShapeOutlineShell(IQTKElementDra
     if (!shape)
         return std::make_unique<TVRMPolyhedronShell3d>();
     const auto plane = GetFaceShapePlane(shape, top);
-    return PolygonOnPlaneShell(shape->GetOutline(), plane.get());
+    return BuildPolygonOnPlaneShell(shape->GetOutline(), plane.get());
 }
 
 int ClassifyFaceDirection(const TVRMVector3d& normal, const TVRMPoint3d& point, const TVRMCustomLine2d& line,

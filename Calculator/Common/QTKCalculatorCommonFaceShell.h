@@ -18,6 +18,7 @@ class TVRMCustomLine2d;
 class TVRMMultiPolygon2d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
+class TVRMPlane3d;
 struct TVRMPoint3d;
 using TVRMVector3d = TVRMPoint3d;
 
@@ -94,6 +95,10 @@ double GetSlopedSurfaceArea(const TVRMMultiPolygon2d& polygon, const IQTKFaceEle
 double SubtractElementSolidFromShell(TQTKShellCalc3d& calc, const TVRMPolyhedron3d& solid, IRDXRecord* record,
                                      int kinds, bool formulaText);
 
+// A polygon laid on a plane as a one-face shell, its normal the plane's; an
+// empty shell without a plane.
+std::unique_ptr<TVRMPolyhedronShell3d> BuildPolygonOnPlaneShell(const TVRMMultiPolygon2d& polygon,
+                                                                const TVRMPlane3d* plane);
 // A polygon laid on the plane of the record's face shape (selector true: its
 // top surface) as a one-face shell; an empty shell without a face shape.
 std::unique_ptr<TVRMPolyhedronShell3d> BuildFaceShapeShell(IRDXRecord* record, const TVRMMultiPolygon2d& polygon,

@@ -33,6 +33,15 @@ class TQTKFinishHalfBlockPolyhedronItem;
 class TQTKFinishExtendOriginalPolyhedronItem;
 class TQTKExtendPolyhedronItem;
 class TQTKOutWallFaceCalc;
+class TQTkFinishCalc;
+class TQTKFinishCalcContr;
+class TQTKHorizonFinishCalc;
+class TQTKHorizonWaterProofCalc;
+class TQTKVerticalWaterProofCalc;
+class TQTKOutFinishLinesContainer;
+class TQTKShellPerimterCalcItem3d;
+struct TQTKWallAttachCalcEdoLimits;
+class TVRMPlane3d;
 class TQTKSolidCalc3d;
 class TQTKShellCalc3d;
 class TVRMDividedSolidCalc3d;
@@ -1163,15 +1172,80 @@ public:
     virtual int GetParamPolyInfoType() = 0;
 };
 
-// Wall-face finish or dado on a wall: finish rules (block and plastering areas).
+// Wall-face finish or dado on a wall: finish rules (block and plastering areas), the original-finish builders
+// (on neighbouring dados) and the reveal routines.
+// Four quantity families keep their finish calcs here: plastering, block,
+// material plastering, material block; the original-quantity rule of a
+// family stores its calc once, the deduction and addition rules read it
+// back. What a getter returns stays owned by the element object; a setter
+// takes what it is given and frees what it replaces. Plan points are mm,
+// elevations mm.
 class IQTKWallAttachCalcEDO : public virtual IQTKAttachWallFaceEntBaseCalcEDO {
 public:
-    // Bottom elevations of the plastering and block layers at a plan point.
+    virtual TQTkFinishCalc* GetMaterialPlasteringFinishCalc() = 0;
+    virtual void SetMaterialPlasteringFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    virtual TQTkFinishCalc* GetMaterialBlockFinishCalc() = 0;
+    virtual void SetMaterialBlockFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    virtual TQTkFinishCalc* GetPlasteringFinishCalc() = 0;
+    virtual void SetPlasteringFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    virtual TQTkFinishCalc* GetBlockFinishCalc() = 0;
+    virtual void SetBlockFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    // The layers' original (undeducted) top and bottom elevations at a plan point.
+    virtual double GetPlasteringTopElevAt(const TVRMPoint2d& point) = 0;
+    virtual double GetBlockTopElevAt(const TVRMPoint2d& point) = 0;
     virtual double GetPlasteringBottomElevAt(const TVRMPoint2d& point) = 0;
     virtual double GetBlockBottomElevAt(const TVRMPoint2d& point) = 0;
-    // Original face polygons in the wall's elevation plane; with nil, the cached ones.
+    virtual void GetBlockElevRangeAt(const TVRMPoint2d& point, double& top, double& bottom) = 0;
+    virtual void GetPlasteringElevRangeAt(const TVRMPoint2d& point, double& top, double& bottom) = 0;
+    virtual double GetPlasteringOriginalArea() = 0;
+    virtual double GetBlockOriginalArea() = 0;
+    virtual void SetPlasteringOriginalArea(double area) = 0;
+    virtual void SetBlockOriginalArea(double area) = 0;
+    // The layers' undeducted solids, built once.
+    virtual const TVRMPolyhedron3d* GetPlasteringOriginalPolyhedron() = 0;
+    virtual const TVRMPolyhedron3d* GetBlockOriginalPolyhedron() = 0;
+    // Original face polygons in the wall's elevation plane: for the element
+    // of Record, made anew; with nil, the one on the host, built once.
     virtual Ref<IQTKSectionPoly> GetPlasteringOriginalPolygon(IRDXRecord* record) = 0;
     virtual Ref<IQTKSectionPoly> GetBlockOriginalPolygon(IRDXRecord* record) = 0;
+    virtual const TVRMPlane3d* GetPlasteringTopPlane() = 0;
+    // The working face polygons of the four families: the one held, else a
+    // new face polygon on the host, kept.
+    virtual const TVRMMultiPolygon2d* GetBlockFacePolygon() = 0;
+    virtual const TVRMMultiPolygon2d* GetPlasteringFacePolygon() = 0;
+    virtual const TVRMMultiPolygon2d* GetMaterialPlasteringFacePolygon() = 0;
+    virtual const TVRMMultiPolygon2d* GetMaterialBlockFacePolygon() = 0;
+    virtual void SetBlockFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual void SetPlasteringFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual void SetMaterialPlasteringFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual void SetMaterialBlockFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMPlane3d* GetPlasteringBottomPlane() = 0;
+    virtual const TVRMPlane3d* GetBlockTopPlane() = 0;
+    virtual const TVRMPlane3d* GetBlockBottomPlane() = 0;
+    // New vertical planes cutting the layers at the ends of a plan line (nil when none).
+    virtual std::unique_ptr<TVRMPlane3d> GetStartCutPlane(const TVRMCustomLine2d& line) = 0;
+    virtual std::unique_ptr<TVRMPlane3d> GetEndCutPlane(const TVRMCustomLine2d& line) = 0;
+    virtual std::unique_ptr<TVRMPlane3d> GetStartOffsetCutPlane(const TVRMCustomLine2d& line, bool atEnd) = 0;
+    virtual std::unique_ptr<TVRMPlane3d> GetEndOffsetCutPlane(const TVRMCustomLine2d& line, bool atEnd) = 0;
+    // The highest elevation the layer may reach at the point (under hung
+    // ceilings for an inner wall-face finish; +infinity otherwise).
+    virtual double GetPlasteringTopElevLimitAt(const TVRMPoint2d& point) = 0;
+    virtual double GetBlockTopElevLimitAt(const TVRMPoint2d& point) = 0;
+    // The out-wall face lists of the layer, created empty on first request.
+    virtual TQTKFinishCalcContr* GetPlasteringFinishCalcContr() = 0;
+    virtual TQTKFinishCalcContr* GetBlockFinishCalcContr() = 0;
+    // What the layer deducts, by the finish settings.
+    virtual bool IsPlasteringDeductDado() = 0;
+    virtual bool IsPlasteringDeductSkirt() = 0;
+    virtual bool IsBlockDeductDado() = 0;
+    virtual bool IsBlockDeductSkirt() = 0;
+    virtual bool IsPlasteringDeductSlabByFace() = 0;
+    virtual bool IsBlockDeductSlabByFace() = 0;
+    // Column out-lines of the layer, created empty on first request.
+    virtual TQTKOutFinishLinesContainer* GetPlasteringColumnOutLines() = 0;
+    virtual TQTKOutFinishLinesContainer* GetBlockColumnOutLines() = 0;
+    // The hole thresholds the deduction rules recorded.
+    virtual TQTKWallAttachCalcEdoLimits* GetCalcLimits() = 0;
 };
 
 // Wall-face finish (type 36) and dado (type 37): finish rules.
@@ -1188,11 +1262,100 @@ public:
     virtual TQTKOutWallFaceCalc* GetOutWallBeamCalc() = 0;
 };
 
-// Room floor or ceiling face (types 33, 34): room area rules.
-class IQTKRoomHorizonCalcEDO : public virtual IQTKCalculatorEDO {};
+// Data a room-horizon rule keeps on its element between calls (the element owns it).
+class TQTKCalcDataObject {
+public:
+    virtual ~TQTKCalcDataObject() = default;
+};
 
-// Isolated-column finish (type 39): isolated-column finish rules.
-class IQTKIsolateColumnFinishCalcEDO : public virtual IQTKCalculatorEDO {};
+using TQTKVerticalWaterProofList = std::vector<std::unique_ptr<TQTKVerticalWaterProofCalc>>;
+
+// Room floor or ceiling face (types 33, 34): room floor and ceiling, floor
+// waterproofing, regional room area and ceiling rules. The element keeps
+// their finish calcs, original polygons, thresholds and flags from one rule
+// call to the next; it owns all of them (a setter frees what it replaces).
+// The finish calcs are built on first request, with detail mode off.
+class IQTKRoomHorizonCalcEDO : public virtual IQTKCalculatorEDO {
+public:
+    // The area finish calc: the face shell as items 0 and 1 of its partition
+    // wall list (two undisturbed copies), for floors and ceilings.
+    virtual TQTKHorizonFinishCalc* GetAreaFinishCalc() = 0;
+    // Floor block / ceiling fitment area: filled only for a ceiling.
+    virtual TQTKHorizonFinishCalc* GetAttachAreaFinishCalc() = 0;
+    // The floor's face shell in its partition wall list; the main shell is
+    // set by the waterproofing routines.
+    virtual TQTKHorizonWaterProofCalc* GetWaterProofCalc() = 0;
+    // Created empty on first request.
+    virtual TQTKVerticalWaterProofList* GetVerticalWaterProofItems() = 0;
+    // Hole-area thresholds (mm²) the deduction rules applied; +infinity when none.
+    virtual double GetAttachAreaDeductThreshold() = 0;
+    virtual double GetAreaDeductThreshold() = 0;
+    virtual void SetAttachAreaDeductThreshold(double value) = 0;
+    virtual void SetAreaDeductThreshold(double value) = 0;
+    virtual void SetAreaOriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetAreaOriginalPolygon() = 0;
+    virtual void SetWaterProofOriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetWaterProofOriginalPolygon() = 0;
+    virtual void SetVerticalWaterProofToHorizonPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetVerticalWaterProofToHorizonPolygon() = 0;
+    virtual void SetVerticalWaterProofOriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetVerticalWaterProofOriginalPolygon() = 0;
+    virtual void SetAttachAreaOriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetAttachAreaOriginalPolygon() = 0;
+    virtual bool GetCalcFlagA() = 0;
+    virtual void SetCalcFlagA(bool value) = 0;
+    virtual bool GetCalcFlagB() = 0;
+    virtual void SetCalcFlagB(bool value) = 0;
+    virtual bool IsAddBeamSideArea() = 0;
+    virtual void SetAddBeamSideArea(bool value) = 0;
+    virtual const TVRMMultiPolygon2d* GetSideAreaPolygon() = 0;
+    virtual void SetSideAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual TQTKCalcDataObject* GetCalcData() = 0;
+    virtual void SetCalcData(std::unique_ptr<TQTKCalcDataObject> data) = 0;
+    // The face's outline less the walls, beams and columns around it, built on first request.
+    virtual TQTKShellPerimterCalcItem3d* GetPerimeterCalcItem() = 0;
+    // Copies each up-turn strip's shell into the strip's partition wall list:
+    // the strips of the waterproof calc (FromWaterProofCalc), else the
+    // vertical waterproof items.
+    virtual void BuildVerticalWaterProofShells(bool fromWaterProofCalc) = 0;
+    // The face's surface is curved (elevation kind 4, 5 or 6).
+    virtual bool IsCurvedFaceShape() = 0;
+    // The two regional rule sets' finish calcs: filled only for a ceiling.
+    virtual TQTKHorizonFinishCalc* GetAnHui99AreaFinishCalc() = 0;
+    virtual void SetAnHui99OriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetAnHui99OriginalPolygon() = 0;
+    virtual bool GetCalcFlagC() = 0;
+    virtual void SetCalcFlagC(bool value) = 0;
+    virtual double GetAnHui99DeductThreshold() = 0;
+    virtual void SetAnHui99DeductThreshold(double value) = 0;
+    virtual TQTKHorizonFinishCalc* GetAnHui2000AreaFinishCalc() = 0;
+    virtual void SetAnHui2000OriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetAnHui2000OriginalPolygon() = 0;
+    // The lock of the stores above (recursive; the lazy builders take it
+    // too). A rule that reads a shell and replaces it holds it across that
+    // step only, never while asking other elements for geometry.
+    virtual void LockFinishCalcs() = 0;
+    virtual void UnlockFinishCalcs() = 0;
+};
+
+// Isolated-column finish (type 39): isolated-column finish rules and their
+// height builders keep the finish calcs and face polygons of both layers here
+// (the element owns them; a setter frees what it replaces).
+class IQTKIsolateColumnFinishCalcEDO : public virtual IQTKCalculatorEDO {
+public:
+    virtual TQTkFinishCalc* GetPlasteringFinishCalc() = 0;
+    virtual void SetPlasteringFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    virtual TQTkFinishCalc* GetBlockFinishCalc() = 0;
+    virtual void SetBlockFinishCalc(std::unique_ptr<TQTkFinishCalc> calc) = 0;
+    virtual const TVRMMultiPolygon2d* GetPlasteringFacePolygon() = 0;
+    virtual void SetPlasteringFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    virtual const TVRMMultiPolygon2d* GetBlockFacePolygon() = 0;
+    virtual void SetBlockFacePolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
+    // A room-side finish: its first related dado is inner, else (no dado) it
+    // stands inside its storey's external-wall outline. Decided once until
+    // the cache is freed.
+    virtual bool IsInner() = 0;
+};
 
 // Hung ceiling (type 35): hung ceiling and ceiling finish rules.
 class IQTKHungCeilingCalcEDO : public virtual IQTKCalculatorEDO {

@@ -4,7 +4,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKExprCommon.h"
-#include "Calculator/Strategies/Common/QTKOutWallFaceCalc.h"
+#include "Calculator/Common/QTKFinishCalc.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/CorvaMathUtils.h"
 #include "Host/Runtime/SysUtils.h"

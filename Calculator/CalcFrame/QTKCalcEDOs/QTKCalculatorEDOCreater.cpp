@@ -23,6 +23,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingWallCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolateColumnFinishCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolatedFDCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKLintelCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOpeningCalcEDO.h"
@@ -33,6 +34,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRaftFDCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRibbonOpeningCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoofCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomHorizonCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSiteLevelingCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSlabCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSlabHoleCalcEDO.h"
@@ -63,6 +66,9 @@ constexpr int CRibbonOpeningType = 9;
 constexpr int CDormerWinType = 11;
 constexpr int CAlcoveType = 13;
 constexpr int CRoomType = 32;
+constexpr int CFloorFaceType = 33;
+constexpr int CCeilingFaceType = 34;
+constexpr int CIsolateColumnFinishType = 39;
 constexpr int CBeamType = 15;
 constexpr int CBeamType17 = 17;
 constexpr int CTieBeamType = 18;
@@ -203,7 +209,12 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
         case CAlcoveType:
             return Create<TQTKAlcoveCalcEDO>(mode, drawObj);
         case CRoomType:
-            return Create<TQTKCalculatorEDO>(2, drawObj);
+            return Create<TQTKRoomCalcEDO>(2, drawObj);
+        case CFloorFaceType:
+        case CCeilingFaceType:
+            return Create<TQTKRoomHorizonCalcEDO>(mode, drawObj);
+        case CIsolateColumnFinishType:
+            return Create<TQTKIsolateColumnFinishCalcEDO>(mode, drawObj);
         case CColumnType:
             return Create<TQTKColumnCalculatorEDO>(mode, drawObj);
         case CTieColumnType:

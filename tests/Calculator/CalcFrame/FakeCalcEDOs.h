@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFloatList.h"
-#include "Calculator/Strategies/Common/QTKOutWallFaceCalc.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -605,6 +605,57 @@ public:
     double GetBlockBottomElevAt(const TVRMPoint2d&) override { return blockBottom; }
     Ref<IQTKSectionPoly> GetPlasteringOriginalPolygon(IRDXRecord*) override { return plasteringPolygon; }
     Ref<IQTKSectionPoly> GetBlockOriginalPolygon(IRDXRecord*) override { return blockPolygon; }
+    // The finish stores and what the layers deduct: nothing held, nothing deducted.
+    TQTkFinishCalc* GetMaterialPlasteringFinishCalc() override { return nullptr; }
+    void SetMaterialPlasteringFinishCalc(std::unique_ptr<TQTkFinishCalc>) override {}
+    TQTkFinishCalc* GetMaterialBlockFinishCalc() override { return nullptr; }
+    void SetMaterialBlockFinishCalc(std::unique_ptr<TQTkFinishCalc>) override {}
+    TQTkFinishCalc* GetPlasteringFinishCalc() override { return nullptr; }
+    void SetPlasteringFinishCalc(std::unique_ptr<TQTkFinishCalc>) override {}
+    TQTkFinishCalc* GetBlockFinishCalc() override { return nullptr; }
+    void SetBlockFinishCalc(std::unique_ptr<TQTkFinishCalc>) override {}
+    double GetPlasteringTopElevAt(const TVRMPoint2d&) override { return 0.0; }
+    double GetBlockTopElevAt(const TVRMPoint2d&) override { return 0.0; }
+    void GetBlockElevRangeAt(const TVRMPoint2d&, double& top, double& bottom) override { top = bottom = blockBottom; }
+    void GetPlasteringElevRangeAt(const TVRMPoint2d&, double& top, double& bottom) override
+    {
+        top = bottom = plasteringBottom;
+    }
+    double GetPlasteringOriginalArea() override { return 0.0; }
+    double GetBlockOriginalArea() override { return 0.0; }
+    void SetPlasteringOriginalArea(double) override {}
+    void SetBlockOriginalArea(double) override {}
+    const TVRMPolyhedron3d* GetPlasteringOriginalPolyhedron() override { return nullptr; }
+    const TVRMPolyhedron3d* GetBlockOriginalPolyhedron() override { return nullptr; }
+    const TVRMPlane3d* GetPlasteringTopPlane() override { return nullptr; }
+    const TVRMMultiPolygon2d* GetBlockFacePolygon() override { return nullptr; }
+    const TVRMMultiPolygon2d* GetPlasteringFacePolygon() override { return nullptr; }
+    const TVRMMultiPolygon2d* GetMaterialPlasteringFacePolygon() override { return nullptr; }
+    const TVRMMultiPolygon2d* GetMaterialBlockFacePolygon() override { return nullptr; }
+    void SetBlockFacePolygon(std::unique_ptr<TVRMMultiPolygon2d>) override {}
+    void SetPlasteringFacePolygon(std::unique_ptr<TVRMMultiPolygon2d>) override {}
+    void SetMaterialPlasteringFacePolygon(std::unique_ptr<TVRMMultiPolygon2d>) override {}
+    void SetMaterialBlockFacePolygon(std::unique_ptr<TVRMMultiPolygon2d>) override {}
+    const TVRMPlane3d* GetPlasteringBottomPlane() override { return nullptr; }
+    const TVRMPlane3d* GetBlockTopPlane() override { return nullptr; }
+    const TVRMPlane3d* GetBlockBottomPlane() override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetStartCutPlane(const TVRMCustomLine2d&) override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetEndCutPlane(const TVRMCustomLine2d&) override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetStartOffsetCutPlane(const TVRMCustomLine2d&, bool) override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetEndOffsetCutPlane(const TVRMCustomLine2d&, bool) override { return nullptr; }
+    double GetPlasteringTopElevLimitAt(const TVRMPoint2d&) override { return 1e300; }
+    double GetBlockTopElevLimitAt(const TVRMPoint2d&) override { return 1e300; }
+    TQTKFinishCalcContr* GetPlasteringFinishCalcContr() override { return nullptr; }
+    TQTKFinishCalcContr* GetBlockFinishCalcContr() override { return nullptr; }
+    bool IsPlasteringDeductDado() override { return false; }
+    bool IsPlasteringDeductSkirt() override { return false; }
+    bool IsBlockDeductDado() override { return false; }
+    bool IsBlockDeductSkirt() override { return false; }
+    bool IsPlasteringDeductSlabByFace() override { return false; }
+    bool IsBlockDeductSlabByFace() override { return false; }
+    TQTKOutFinishLinesContainer* GetPlasteringColumnOutLines() override { return nullptr; }
+    TQTKOutFinishLinesContainer* GetBlockColumnOutLines() override { return nullptr; }
+    TQTKWallAttachCalcEdoLimits* GetCalcLimits() override { return nullptr; }
 
     std::optional<TVRMCustomLine2d> hostSideLine;
     TVRMCustomLine2d calcLine;

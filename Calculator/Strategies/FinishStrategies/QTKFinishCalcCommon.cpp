@@ -1,0 +1,150 @@
+#include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+
+#include <cmath>
+#include <string>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorExprFinish.h"
+#include "Calculator/Common/QTKFinishCalc.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKCalculatorExprContainer.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+constexpr int CPartitionWallType = 254;
+
+const IQTKFaceShape* FaceShapeOfRecord(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+}
+
+bool IsPartitionTyped(IRDXRecord* record)
+{
+    const IPropValues* values = GetRecordPropValues(record);
+    return values && values->HasProp("Type") && !values->IsPropNull("Type") &&
+           values->GetInteger("Type") == CPartitionWallType;
+}
+
+bool SameNormal(const TVRMVector3d& a, const TVRMVector3d& b)
+{
+    return std::abs(a.x - b.x) <= CLengthTol && std::abs(a.y - b.y) <= CLengthTol && std::abs(a.z - b.z) <= CLengthTol;
+}
+
+}  // namespace
+
+std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, bool deductWalls, bool partitionOnly)
+{
+    QTK_ASSERT(record != nullptr);
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+    const IQTKFaceShape* shape = FaceShapeOfRecord(record);
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+    if (!shape || !edo)
+        return shell;
+    const TVRMVector3d normal = GetFaceShapePlane(shape, true)->GetNormal();
+    const Ref<IQTKPolyhedron3dIntf> solid = edo->GetRelationPolyhedronIntf();
+    if (solid) {
+        const TVRMPolyhedron3d& polyhedron = *solid->GetPolyhedron();
+        for (int i = 0; i < polyhedron.GetFaceCount(); ++i)
+            if (SameNormal(polyhedron.GetFace(i).GetNormal(), normal))
+                shell->AddFace(polyhedron.GetFace(i));
+    }
+    // The face of the room, seen from inside it.
+    shell->Negate();
+    if (!deductWalls)
+        return shell;
+    TRecordList walls;
+    edo->GetRelatedByTypes(MakeElementTypeSet({0, 1, 69}), &walls);
+    for (const RecordRef& wall : walls) {
+        if (GetLineEndsInPolygon(wall.get(), shape->GetOutline()) != 0 &&
+            !(partitionOnly && IsPartitionTyped(wall.get())))
+            continue;
+        // A wall standing on the floor's top touches the turned face flush:
+        // both superposition kinds, so that it is taken off.
+        if (const auto wallSolid = HoldOriginalSolid(wall.get()))
+            shell->Subtract(*wallSolid, 3);
+    }
+    return shell;
+}
+
+double CalcHorizonOriginalArea(IRDXRecord* record, bool deductWalls, bool partitionOnly, int kind)
+{
+    QTK_ASSERT_MSG(kind >= CQTKHorizonArea && kind <= CQTKHorizonAnHui2000Area, "a horizon kind is 0 to 3");
+    const auto horizon = RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(record, true));
+    QTK_ASSERT_MSG(horizon != nullptr, "a room floor or ceiling face");
+    TQTKHorizonFinishCalc* finishCalc = nullptr;
+    switch (kind) {
+        case CQTKHorizonArea:
+            finishCalc = horizon->GetAreaFinishCalc();
+            break;
+        case CQTKHorizonAttachArea:
+            finishCalc = horizon->GetAttachAreaFinishCalc();
+            break;
+        case CQTKHorizonAnHui99Area:
+            finishCalc = horizon->GetAnHui99AreaFinishCalc();
+            break;
+        default:
+            finishCalc = horizon->GetAnHui2000AreaFinishCalc();
+            break;
+    }
+    auto calc = std::make_unique<TQTKShellCalc3d>(BuildHorizonShell(record, deductWalls, partitionOnly),
+                                                  RecordRef(record), 1.0);
+    const TQTKShellCalc3d& kept = *calc;
+    horizon->LockFinishCalcs();
+    finishCalc->SetShell(std::move(calc));
+    const double area = kept.GetArea();
+    horizon->UnlockFinishCalcs();
+    if (kept.GetIsArc()) {
+        BuildFinishShellAreaExpr(record, &kept, area);
+    } else {
+        std::string text;
+        GShellExprParser(record, nullptr, *kept.GetShell(), text, 0, kept.GetIsArc(), area, !GIsDetailMode, 0,
+                         kept.GetFactor());
+    }
+    return area;
+}
+
+double GetVerticalFacesArea(const TVRMPolyhedronShell3d& shell)
+{
+    double area = 0.0;
+    for (const TVRMFace3d& face : shell.GetFaces())
+        if (std::abs(face.GetNormal().z) <= CLengthTol)
+            area += face.GetArea();
+    return area;
+}
+
+bool IsHostArc(IRDXRecord* record)
+{
+    if (!GetOwnerRecord(record))
+        return false;
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    const IQTKLineShape* hostLine =
+        drawObj ? GetDrawObjLineShape(GetRecordDrawObj(drawObj->GetParentRecord())) : nullptr;
+    return hostLine && hostLine->GetLine().IsArc();
+}
+
+void AddShellExprItem(IRDXRecord* subject, IRDXRecord* object, bool flag, double first, double second)
+{
+    QTK_ASSERT(subject != nullptr);
+    TQTKEdoGlobalData& data = *GetEdoGlobalData(subject->GetID());
+    TVRMExprInfo3dRecord term;
+    term.kind = 5;
+    term.firstSize = first;
+    term.secondSize = second;
+    data.GetExprContainer().Add(std::make_unique<TQTKCalcInternalShellExprItem>(RecordRef(subject), RecordRef(object),
+                                                                                data.GetCurQtyKey(), term, 1.0, flag));
+}
+
+void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance)
+{
+    plane.Move(direction.Unit() * distance);
+}

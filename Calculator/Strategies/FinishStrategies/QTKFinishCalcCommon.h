@@ -1,0 +1,69 @@
+// Routines the finish rules share: the original shell and area of a room's
+// floor or ceiling face (kept in one of the face's finish calcs), the area of
+// a shell's vertical faces, whether a finish's host is curved, one shell term
+// of an expression, a list kept in step with a renumbered polygon, and the
+// shift of a plane. Lengths mm, areas mm².
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Host/Runtime/Assert.h"
+
+class IRDXRecord;
+class TVRMMultiPolygon2d;
+class TVRMPlane3d;
+class TVRMPolyhedronShell3d;
+struct TVRMPoint3d;
+using TVRMVector3d = TVRMPoint3d;
+
+// The finish calcs of a room floor or ceiling face, by area family.
+enum TQTKHorizonKind : int {
+    CQTKHorizonArea = 0,
+    CQTKHorizonAttachArea = 1,
+    CQTKHorizonAnHui99Area = 2,
+    CQTKHorizonAnHui2000Area = 3,
+};
+
+// The faces of the face's own solid that look the way its surface does,
+// turned to face the room (a new shell, the caller owns it). With
+// deductWalls the walls, insulating walls and parapets around it are taken
+// off, except those with an end standing free inside the outline (a wall
+// ending in the room is measured by the partition-wall rules); with
+// partitionOnly a partition wall ("Type" 254) is taken off even then.
+std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, bool deductWalls, bool partitionOnly);
+// That shell's area, the shell kept as the main shell of the kind's finish
+// calc on the face's element object (replacing the one before) and its
+// expression written. A kind outside 0..3 is an assertion failure.
+double CalcHorizonOriginalArea(IRDXRecord* record, bool deductWalls, bool partitionOnly, int kind);
+// The area of the shell's faces whose normal is level (z within the length tolerance).
+double GetVerticalFacesArea(const TVRMPolyhedronShell3d& shell);
+// The finish belongs to an element ("EDOPID") and its host's axis line is an arc.
+bool IsHostArc(IRDXRecord* record);
+// Adds first x second (mm) as one shell term of the subject's current
+// quantity, deducted by Object; written whatever the mode (callers call it
+// in expression mode only).
+void AddShellExprItem(IRDXRecord* subject, IRDXRecord* object, bool flag, double first, double second);
+// Moves the plane's base point by Distance along Direction.
+void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance);
+
+// Keeps a list in step with a polygon whose edges an offset renumbered: entry
+// i of the new list is the old entry Indexes[i], or an empty value where
+// Indexes[i] is -1. The polygon is not read.
+template <class T>
+void RemapListByIndexes(const TVRMMultiPolygon2d* /*polygon*/, const std::vector<int>& indexes, std::vector<T>* list)
+{
+    QTK_ASSERT(list != nullptr);
+    std::vector<T> remapped;
+    remapped.reserve(indexes.size());
+    for (int index : indexes) {
+        if (index < 0) {
+            remapped.push_back(T{});
+            continue;
+        }
+        QTK_ASSERT(index < static_cast<int>(list->size()));
+        remapped.push_back((*list)[static_cast<size_t>(index)]);
+    }
+    *list = std::move(remapped);
+}
