@@ -4,10 +4,12 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -326,7 +328,10 @@ struct TRunContext {
     std::set<std::string> unregisteredNames;  // filled before the run
 };
 
-// One bill item of one subject, as the host computes it.
+// One bill item of one subject, as the host computes it. Whatever a rule or
+// an element object raises, at any step of the item (matching, preparing the
+// element for the quantity, the details, the rules, freeing what the item
+// kept), fails this item only.
 TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKElementDrawObj& element,
                             IQTKCalculatorEDO& edo, const TBillItem& bill, bool& applies)
 {
@@ -338,26 +343,33 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
     item.unit = bill.unit;
     applies = true;
 
-    const int originalId = bill.originalRow->GetID();
-    TQTKInternalQtyCalcRule* original = FirstMatch(run.rules, matchers, originalId, subject, nullptr);
-    if (!original) {
-        applies = false;  // the table does not bill this item for such an element
-        return item;
-    }
-    const int recordId = subject->GetID();
-    TQTKEdoGlobalData* data = GetEdoGlobalData(recordId);
-    data->SetCurQty(bill.code, bill.code, bill.description);
-    data->SetIsExprMode(true);
-    edo.ResetForQty(bill.row);
-    if (run.options.details) {
-        if (TQTKDeductDetailContainer* container = GetDeductDetailContainer())
-            container->Clear();
-        edo.FillDeductDetail(bill.row);
-    }
-
-    std::string rule = RuleNameOf(run.rules, original->GetRow().get());
+    std::string rule;
     std::string step = "original quantity";
+    const auto fail = [&](const char* what) {
+        if (!item.failure.empty())
+            return;
+        item.failure = "element " + ElementLabel(&element) + ", item " + bill.code + " " + bill.description +
+                       ", rule " + (rule.empty() ? std::string("(calculator)") : rule) + ", " + step + ": " + what;
+    };
     try {
+        const int originalId = bill.originalRow->GetID();
+        TQTKInternalQtyCalcRule* original = FirstMatch(run.rules, matchers, originalId, subject, nullptr);
+        if (!original) {
+            applies = false;  // the table does not bill this item for such an element
+            return item;
+        }
+        rule = RuleNameOf(run.rules, original->GetRow().get());
+        const int recordId = subject->GetID();
+        TQTKEdoGlobalData* data = GetEdoGlobalData(recordId);
+        data->SetCurQty(bill.code, bill.code, bill.description);
+        data->SetIsExprMode(true);
+        edo.ResetForQty(bill.row);
+        if (run.options.details) {
+            if (TQTKDeductDetailContainer* container = GetDeductDetailContainer())
+                container->Clear();
+            edo.FillDeductDetail(bill.row);
+        }
+
         double net = 0.0;
         TakeThreadGeometryFailures();
         if (rule.empty()) {
@@ -415,11 +427,16 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code,
                              TQTKInternalQtyEntry{recordId, item.quantity});
     } catch (const std::exception& error) {
-        item.failure = "element " + ElementLabel(&element) + ", item " + bill.code + " " + bill.description +
-                       ", rule " + (rule.empty() ? std::string("(calculator)") : rule) + ", " + step + ": " +
-                       error.what();
+        fail(error.what());
+    } catch (...) {
+        fail("an unknown error");
     }
-    edo.FreeCalcCache();
+    try {
+        edo.FreeCalcCache();
+    } catch (const std::exception& error) {
+        step = "freeing the item's calculators";
+        fail(error.what());
+    }
     return item;
 }
 
@@ -606,11 +623,14 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         }
     };
     const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
-    if (workerCount <= 1) {
-        TQTKDetailModeScope detailMode(options.details);
-        for (size_t p = 0; p < phases.size(); ++p)
-            work(p, *mainMatchers);
-    } else {
+    std::vector<std::thread> workers;
+    // What escapes a worker (items fail on their own; this is for what no
+    // item owns) is raised on the calling thread after the join, never left
+    // to end the process.
+    std::mutex escapedLock;
+    std::exception_ptr escaped;
+    std::barrier phaseEnd(std::max(1, workerCount));
+    if (workerCount > 1) {
 #if defined(__GLIBC__)
         // The workers' booleans free and take again blocks of some size all the time: glibc
         // would give a worker's freed memory back to the system at each such free and fault
@@ -620,24 +640,51 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
-        std::barrier phaseEnd(workerCount);
         const auto workOnThread = [&]() {
             TQTKDeductDetailContainer details;
             SetDeductDetailContainer(&details);
-            TQTKDetailModeScope detailMode(options.details);
-            TMatcherSet matchers(rules, cache);
-            for (size_t p = 0; p < phases.size(); ++p) {
-                work(p, matchers);
-                phaseEnd.arrive_and_wait();
+            try {
+                TQTKDetailModeScope detailMode(options.details);
+                TMatcherSet matchers(rules, cache);
+                for (size_t p = 0; p < phases.size(); ++p) {
+                    work(p, matchers);
+                    phaseEnd.arrive_and_wait();
+                }
+            } catch (...) {
+                {
+                    std::lock_guard guard(escapedLock);
+                    if (!escaped)
+                        escaped = std::current_exception();
+                }
+                phaseEnd.arrive_and_drop();
             }
             SetDeductDetailContainer(nullptr);
         };
-        std::vector<std::thread> workers;
-        for (int t = 0; t < workerCount; ++t)
-            workers.emplace_back(workOnThread);
-        for (std::thread& worker : workers)
-            worker.join();
+        // As many workers as the system lets us start; those that do not
+        // start leave the phases to the others (or to this thread when none
+        // started).
+        for (int t = 0; t < workerCount; ++t) {
+            try {
+                workers.push_back(options.startThread ? options.startThread(workOnThread) : std::thread(workOnThread));
+            } catch (const std::exception&) {
+                if (options.messages)
+                    options.messages("only " + std::to_string(t) + " of " + std::to_string(workerCount) +
+                                     " threads could be started; the take-off goes on with those");
+                for (int missing = workerCount - t; missing > 0; --missing)
+                    phaseEnd.arrive_and_drop();
+                break;
+            }
+        }
     }
+    if (workers.empty()) {
+        TQTKDetailModeScope detailMode(options.details);
+        for (size_t p = 0; p < phases.size(); ++p)
+            work(p, *mainMatchers);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    if (escaped)
+        std::rethrow_exception(escaped);
     std::vector<TQTKTakeoffElement> computed;
     computed.reserve(total);
     for (auto& results : phaseResults)

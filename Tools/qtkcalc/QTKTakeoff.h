@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Calculator/Common/QTKCalcStrategys.h"
@@ -43,6 +44,9 @@ struct TQTKTakeoffOptions {
     TQTKHostMessageCallback messages;
     // Called now and then with (elements done, elements in all).
     std::function<void(int, int)> progress;
+    // Starts a worker thread (nil: std::thread). Tests give their own to
+    // refuse some starts, as a system out of threads or memory does.
+    std::function<std::thread(std::function<void()>)> startThread;
 };
 
 // One deduction or addition of an item: what the object element took away
