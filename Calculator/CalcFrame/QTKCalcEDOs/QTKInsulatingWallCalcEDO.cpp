@@ -83,9 +83,15 @@ void TQTKInsulatingWallCalcEDO::LayOutUnits()
         const auto unit = RefCast<IQTKInsulatingWallUnitCalcEDO>(GetCalcEDO(record, true));
         if (!unit)
             continue;
-        const TVRMCustomLine2d centre = GetLineEntCenterLine(record.get());
+        // A layer of no thickness lies on its drawn axis and measures 0; its
+        // siblings are laid out by their own thicknesses all the same.
+        const double h =
+            std::max(0.0, EdoPropValueFloat(unit->GetElementDrawObj()->GetPropValues(), "Thickness") / 2.0);
+        const IQTKLineShape* shape = LineShapeOf(unit->GetElementDrawObj());
+        if (!(h > 0.0) && !shape)
+            continue;
+        const TVRMCustomLine2d centre = h > 0.0 ? GetLineEntCenterLine(record.get()) : shape->GetLine();
         const TVRMPoint2d p = TVRMPositionFunc2d::ClosestPointTo(r, centre, false);
-        const double h = EdoPropValueFloat(unit->GetElementDrawObj()->GetPropValues(), "Thickness") / 2.0;
         const double dl = TVRMPositionFunc2d::DistanceTo(p, left);
         const auto sideLine = [&](double d, double offset) {
             const TVRMCustomLine2d piece = TVRMPositionFunc2d::SubSeg(centre, across(ls, rs, d), across(le, re, d));
