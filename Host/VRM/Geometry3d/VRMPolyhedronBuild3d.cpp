@@ -403,6 +403,77 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateFromFace(const TVRMFac
     return ExtrudeRings(face.GetLoops(), nullptr, face.GetNormal(), face.GetNormal() * thickness, true);
 }
 
+namespace {
+
+// Whether a band's ring pairs its points across the band: point i and point
+// n-1-i at the same place along the line (both sides faceted alike).
+bool PairsAcross(const TPlanRing& ring, const TVRMCustomLine2d& line)
+{
+    const size_t n = ring.points.size();
+    if (n < 4 || n % 2 != 0 || ring.arcs.size() != n)
+        return false;
+    for (size_t i = 0; i < n / 2; ++i)
+        if (!SameValue(line.LengthAtPoint(ring.points[i]), line.LengthAtPoint(ring.points[n - 1 - i]), CVRMEpsilon))
+            return false;
+    return true;
+}
+
+// The segment between a facet's chord and its arc, signed as the ring's
+// area counts it: positive where the arc bulges out of the counter-clockwise
+// ring (its centre on the edge's left).
+double SegmentOf(const TVRMPoint3d& from, const TVRMPoint3d& to, const std::optional<TVRMFaceArc>& arc)
+{
+    if (!arc || !(arc->chord > 0))
+        return 0;
+    const double left = (to.x - from.x) * (arc->centre.y - from.y) - (to.y - from.y) * (arc->centre.x - from.x);
+    return (left > 0 ? 1 : -1) * arc->radius * arc->radius / 2 * (arc->sweep - std::sin(arc->sweep));
+}
+
+// A cap of a band along an arc: one face when it is plane, otherwise laid
+// strip by strip across the band, each strip (its four corners at two places
+// along the line) split into four triangles about the centre of its corners
+// at their mean elevation. The elevation follows the angle, so the triangles
+// hold the volume under the curved surface exactly (the two radial ones weigh
+// the strip's two ends alike) and a band and its mirror image measure the
+// same; the sides' facets carry the segments between chords and arcs.
+void AddArcBandCap(std::vector<TVRMFace3d>& faces, const TVRMLoop3d& loop, const TPlanRing& ring, bool top)
+{
+    const auto oriented = [top](TVRMLoop3d corners) {
+        if (!top)
+            std::reverse(corners.begin(), corners.end());
+        return corners;
+    };
+    TVRMFace3d whole = TVRMFace3d::FromLoop(oriented(loop));
+    if (std::all_of(loop.begin(), loop.end(), [&](const TVRMPoint3d& p) {
+            return std::fabs(whole.GetPlane().GetDistance(p)) <= CVRMPlaneEpsilon;
+        })) {
+        whole.SetArcArea(ring.arcArea / std::fabs(whole.GetNormal().z));
+        faces.push_back(std::move(whole));
+        return;
+    }
+    const size_t n = loop.size();
+    for (size_t i = 0; i + 1 < n / 2; ++i) {
+        // Counter-clockwise in plan: a to b along one side, c to d along the other.
+        const size_t edges[4] = {i, i + 1, n - 2 - i, n - 1 - i};
+        TVRMPoint3d centre{0, 0, 0};
+        for (size_t k : edges)
+            centre = centre + (loop[k] - TVRMPoint3d{0, 0, 0}) / 4;
+        for (int side = 0; side < 4; ++side) {
+            const TVRMPoint3d& from = loop[edges[side]];
+            const TVRMPoint3d& to = loop[edges[(side + 1) % 4]];
+            if (from.IsEqualTo(to, CVRMZero))
+                continue;
+            TVRMFace3d triangle = TVRMFace3d::FromLoop(oriented({from, to, centre}));
+            // The two sides' facets (edges i and n-2-i of the ring) bound the strip's arcs.
+            if (side == 0 || side == 2)
+                triangle.SetArcArea(SegmentOf(from, to, ring.arcs[edges[side]]) / std::fabs(triangle.GetNormal().z));
+            faces.push_back(std::move(triangle));
+        }
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateBand(const TVRMCustomLine2d& line, double width,
                                                                double leftOffset, double startBottom, double startTop,
                                                                double endBottom, double endTop)
@@ -424,6 +495,29 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateBand(const TVRMCustomL
         bottom.push_back({p.x, p.y, at(p, startBottom, endBottom)});
         top.push_back({p.x, p.y, at(p, startTop, endTop)});
     }
+    const bool level = startBottom == endBottom && startTop == endTop;
+    if (!level && line.IsArc() && PairsAcross(ring, line)) {
+        // Upright side facets (each in the vertical plane of its chord), then
+        // the top and the bottom laid across the band.
+        std::vector<TVRMFace3d> faces;
+        const size_t n = ring.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            faces.push_back(TVRMFace3d::FromLoop({bottom[i], bottom[j], top[j], top[i]}));
+            faces.back().SetArc(ring.arcs[i]);
+        }
+        AddArcBandCap(faces, top, ring, true);
+        AddArcBandCap(faces, bottom, ring, false);
+        for (size_t i = 0; i < faces.size(); ++i)
+            faces[i].SetTag(static_cast<int>(i));
+        auto solid = EmptyIfFlat(std::make_unique<TVRMPolyhedron3d>(std::move(faces)));
+        if (solid->HasFaces()) {
+            auto cache = std::make_shared<TSolidCache>();
+            cache->measure = PlanarMeasure(*solid);
+            SetCache(*solid, std::move(cache));
+        }
+        return solid;
+    }
     auto solid = CreateLoft(bottom, top);
     if (solid->GetFaceCount() == static_cast<int>(ring.points.size()) + 2) {
         for (size_t i = 0; i < ring.arcs.size(); ++i)
@@ -436,7 +530,7 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateBand(const TVRMCustomL
         // What the booleans would read from the faces: the measure, and for a level band (a
         // vertical prism) its plan and levels.
         const TPlanarMeasure measure = PlanarMeasure(*solid);
-        if (startBottom == endBottom && startTop == endTop) {
+        if (level) {
             CachePrism(*solid, measure, {bottom}, startTop);
         } else {
             auto cache = std::make_shared<TSolidCache>();

@@ -170,6 +170,44 @@ TEST(Build3dTest, BandsAlongLinesAndArcs)
     EXPECT_NEAR(outer, 5100 * CVRMPi * 3000, 1e-9 * 5100 * CVRMPi * 3000);
 }
 
+// A band along an arc whose top (or bottom) slopes from start to end holds,
+// between its concentric sides, width x the integral of its height along the
+// arc through the middle of its width: width x radius x sweep x mean height.
+// A band and its mirror image (start and end swapped) measure the same.
+TEST(Build3dTest, BandsSlopingAlongArcsMeasureExactly)
+{
+    const double half = CVRMPi, quarter = CVRMPi / 2;
+    const TVRMCustomLine2d halfCircle({5000, 0}, {-5000, 0}, 5000, CVRMArcKindCCWMajor);
+    const TVRMCustomLine2d halfCircleCW({-5000, 0}, {5000, 0}, 5000, CVRMArcKindCWMajor);
+    const TVRMCustomLine2d quarterCircle({5000, 0}, {0, 5000}, 5000, CVRMArcKindCCW);
+    struct Case {
+        const char* name;
+        const TVRMCustomLine2d& line;
+        double leftOffset;
+        double startBottom, startTop, endBottom, endTop;
+        double radius, sweep;  // of the band's middle
+    };
+    const Case cases[] = {
+        {"half circle rising 0 to 4000", halfCircle, 100, 0, 0, 0, 4000, 5000, half},
+        {"half circle falling 4000 to 0", halfCircle, 100, 0, 4000, 0, 0, 5000, half},
+        {"half circle level at 2000", halfCircle, 100, 0, 2000, 0, 2000, 5000, half},
+        {"half circle rising 1000 to 3000", halfCircle, 100, 0, 1000, 0, 3000, 5000, half},
+        {"half circle turning right, rising", halfCircleCW, 100, 0, 0, 0, 4000, 5000, half},
+        {"quarter circle rising 1000 to 3000", quarterCircle, 100, 0, 1000, 0, 3000, 5000, quarter},
+        {"quarter circle with its bottom sloping too", quarterCircle, 100, 0, 3000, 1000, 4000, 5000, quarter},
+        {"quarter circle, the line on the band's left side", quarterCircle, 0, 0, 1000, 0, 3000, 5100, quarter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto band =
+            TVRMPolyhedron3d::CreateBand(c.line, 200, c.leftOffset, c.startBottom, c.startTop, c.endBottom, c.endTop);
+        const double meanHeight = (c.startTop + c.endTop - c.startBottom - c.endBottom) / 2;
+        const double volume = 200 * c.radius * c.sweep * meanHeight;
+        EXPECT_NEAR(band->GetVolume(), volume, 1e-9 * volume);
+        EXPECT_EQ(band->GetBox().max.z, std::max(c.startTop, c.endTop));
+    }
+}
+
 TEST(Build3dTest, SolidBetweenTwoLines)
 {
     // Wall sides 200 apart, top rising from 3000 to 4000 along the wall.
