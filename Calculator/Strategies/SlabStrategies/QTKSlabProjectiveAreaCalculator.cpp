@@ -63,10 +63,12 @@ double TQTKSlabOriginalProjectiveArea::Calculate(const RecordRef& subject, const
         return 0.0;
     const double area = solid->GetFace(solid->GetFaceCount() - 1).GetArea();
     const double cosine = SoffitCosine(*slab);
-    // A level soffit reads as its outline's area; a slab given only by a
-    // solid has no outline, and its expression is the area itself.
+    // A level soffit is written by its plan polygon, with the details or
+    // without: the details add lines to the bill, they never change its items.
+    // A slab given only by a solid has no outline, and its expression is the
+    // area itself.
     const IQTKShape* shape = slab->GetElementDrawObj()->GetShape();
-    if (SameValue(cosine, 1.0) && !GIsDetailMode && shape)
+    if (SameValue(cosine, 1.0) && shape)
         BuildPolygonAreaExpr(subject.get(), &shape->GetOutline());
     return area * cosine;
 }

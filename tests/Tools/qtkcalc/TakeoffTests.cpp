@@ -445,8 +445,9 @@ TEST(Takeoff, GoldenBuildingByHand)
     EXPECT_EQ(Item(result, 10, "TJ").expression, "(6*4.5)*0.12<厚度>-0.0096<扣柱>-0.0096<扣柱>");
 }
 
-// Asking for the details changes no number of the bill: the sample building
-// (its concrete wall's formwork among them) bills alike both ways.
+// Asking for the details changes no item of the bill, neither its number
+// nor its expression: the sample building (its concrete wall's formwork
+// among them) bills alike both ways.
 TEST(Takeoff, TheSampleBillsAlikeWithDetailsAndWithout)
 {
     const std::filesystem::path root = QTK_SOURCE_ROOT;
@@ -464,6 +465,7 @@ TEST(Takeoff, TheSampleBillsAlikeWithDetailsAndWithout)
         for (const TQTKTakeoffItem& item : element.items) {
             SCOPED_TRACE(std::to_string(element.id) + " " + item.code);
             EXPECT_NEAR(Item(results[1], element.id, item.code).quantity, item.quantity, 1e-9);
+            EXPECT_EQ(Item(results[1], element.id, item.code).expression, item.expression);
         }
 
     // The concrete wall Q2 (1019): both side faces 5.76 long (between the
