@@ -17,7 +17,8 @@
 // an arc) keeps the surface's area and the volume between itself and the
 // surface (GetArcArea, GetArcVolume). Volumes and areas of prisms, level bands
 // and sweeps over arcs are thus exact. A top that slopes along an arc in a
-// band is itself faceted (planar pieces under the curved surface), and plane
+// band is itself faceted, strip by strip across the band (planar pieces that
+// hold the volume under the curved surface exactly, not its area), and plane
 // cuts and booleans keep a facet's measure only on pieces that span its whole
 // width (its circle) or come through whole (area and volume).
 #pragma once
@@ -196,7 +197,8 @@ public:
     // Band along a line piece (straight or arc): `leftOffset` from the left
     // side to the line, `width` in all; bottom and top interpolated along the
     // line. Faces: right side, end face, left side, start face, top, bottom
-    // (an arc side is a run of facets).
+    // (an arc side is a run of facets; a top or bottom sloping along an arc is
+    // a run of triangles across the band).
     static std::unique_ptr<TVRMPolyhedron3d> CreateBand(const TVRMCustomLine2d& line, double width, double leftOffset,
                                                         double startBottom, double startTop, double endBottom,
                                                         double endTop);
