@@ -80,11 +80,19 @@ public:
     }
 
 private:
-    static int64_t CellOf(const TVRMPoint2d& p)
+    // The cell number of a coordinate: its 1 mm cell (0 for a coordinate no
+    // cell number holds, which a model never has).
+    static int64_t CellIndex(double v)
     {
-        return CellOf(static_cast<int64_t>(std::floor(p.x)), static_cast<int64_t>(std::floor(p.y)));
+        return std::isfinite(v) && std::fabs(v) < 9e18 ? static_cast<int64_t>(std::floor(v)) : 0;
     }
-    static int64_t CellOf(int64_t cx, int64_t cy) { return cx * 73856093 ^ cy * 19349663; }
+    static uint64_t CellOf(const TVRMPoint2d& p) { return CellOf(CellIndex(p.x), CellIndex(p.y)); }
+    // Mixed in unsigned arithmetic, which wraps: the cell numbers of
+    // coordinates far from the origin overflow any signed product.
+    static uint64_t CellOf(int64_t cx, int64_t cy)
+    {
+        return static_cast<uint64_t>(cx) * 73856093u ^ static_cast<uint64_t>(cy) * 19349663u;
+    }
     static bool IsOfType(const TExtendEntry& e, int elementType)
     {
         return elementType == -1 || e.elementType == elementType;
@@ -104,8 +112,8 @@ private:
         for (const bool reversed : {false, true}) {
             const TVRMPoint2d& s = reversed ? line.EndPt() : line.StartPt();
             const TVRMPoint2d& e = reversed ? line.StartPt() : line.EndPt();
-            const int64_t cx = static_cast<int64_t>(std::floor(s.x));
-            const int64_t cy = static_cast<int64_t>(std::floor(s.y));
+            const int64_t cx = CellIndex(s.x);
+            const int64_t cy = CellIndex(s.y);
             for (int64_t dx = -1; dx <= 1; ++dx)
                 for (int64_t dy = -1; dy <= 1; ++dy) {
                     const auto it = cells_.find(CellOf(cx + dx, cy + dy));
@@ -129,7 +137,7 @@ private:
 
     mutable std::shared_mutex mutex_;
     std::vector<TExtendEntry> entries_;
-    std::unordered_map<int64_t, std::vector<size_t>> cells_;
+    std::unordered_map<uint64_t, std::vector<size_t>> cells_;
 };
 
 TExtendRegistry& Registry()

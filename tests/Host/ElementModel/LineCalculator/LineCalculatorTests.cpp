@@ -429,6 +429,27 @@ TEST_F(LineCalculator, ExtensionOwnerFoundByEndsOrByBand)
     EXPECT_EQ(startExt, 0);
 }
 
+// Middle lines as far from the origin as a model may place them (1e12 mm
+// either way) are registered and found again by their ends and by their
+// owner's band like any other.
+TEST_F(LineCalculator, ExtensionsFarFromTheOriginAreFoundAgain)
+{
+    for (const double at : {1e12, -1e12}) {
+        SCOPED_TRACE(at);
+        const TVRMCustomLine2d axis = Seg(at, at, at + 4500, at);
+        TQTKLineBand band = TQTKLineBand::Of(axis, 240, 120);
+        band.id = 1;
+        RegisterLineExtension(axis, band, 120, 240, 0);
+        double endExt = -1, startExt = -1;
+        CalcLineEDOExtendLength(axis, endExt, startExt, 0);
+        EXPECT_EQ(startExt, 120);
+        EXPECT_EQ(endExt, 240);
+        CalcLineEDOExtendLength(axis.Reversed(), endExt, startExt, 0);
+        EXPECT_EQ(startExt, 240);
+        EXPECT_EQ(endExt, 120);
+    }
+}
+
 TEST_F(LineCalculator, SeveralThreadsGetTheSameLines)
 {
     TModel model;
