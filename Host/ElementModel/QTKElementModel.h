@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/RDX/RDXTable.h"
+#include "Host/Runtime/FileText.h"
 
 // A bad model file. Names where: the element (its id; 0 when the fault is
 // not in an element or the element has no usable id) and the field path
@@ -47,8 +48,10 @@ class TQTKElementDrawObj;
 class TQTKElementModel final : public TInterfacedObject {
 public:
     // Reads a model file; files it names are read relative to it. Raises
-    // EQTKModelError.
-    static Ref<TQTKElementModel> LoadFromFile(const std::filesystem::path& file);
+    // EQTKModelError, also for a file larger than sizeLimit (refused while it
+    // is read).
+    static Ref<TQTKElementModel> LoadFromFile(const std::filesystem::path& file,
+                                              std::uintmax_t sizeLimit = CQTKMaxInputFileSize);
     // Reads a model from its text; named files relative to baseDir.
     static Ref<TQTKElementModel> LoadFromText(std::string_view text, const std::filesystem::path& baseDir);
     ~TQTKElementModel() override;

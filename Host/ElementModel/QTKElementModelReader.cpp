@@ -16,6 +16,7 @@
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FileText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -1372,12 +1373,16 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, cons
     }
 }
 
-Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path& file)
+Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path& file, std::uintmax_t sizeLimit)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EQTKModelError("cannot open the model file \"" + file.string() + "\"");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadFromText(text.str(), file.parent_path());
+    std::string text;
+    switch (ReadFileText(file, text, sizeLimit)) {
+        case TQTKFileRead::CannotOpen:
+            throw EQTKModelError("cannot open the model file \"" + file.string() + "\"");
+        case TQTKFileRead::TooLarge:
+            throw EQTKModelError("the model file \"" + file.string() + "\" is larger than " + FileSizeText(sizeLimit));
+        case TQTKFileRead::Read:
+            break;
+    }
+    return LoadFromText(text, file.parent_path());
 }

@@ -3,14 +3,41 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "Host/Runtime/FileText.h"
 
 using nlohmann::json;
 
 namespace {
 
 constexpr int kMaxFileDepth = 8;
+
+// One reading names at most this many table files in all (a few files that
+// each name the next several times would otherwise be read without end).
+constexpr int kMaxFileReads = 1000;
+
+// The table files one reading has opened: the chain of files that name one
+// another down to the file being read, and how many were read in all.
+struct TFileReads {
+    struct TLink {
+        std::filesystem::path file;  // as named
+        std::filesystem::path key;   // the same file however it is named
+    };
+    std::vector<TLink> chain;
+    int count = 0;
+};
+
+std::filesystem::path FileKey(const std::filesystem::path& file)
+{
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::weakly_canonical(file, error);
+    return error ? file.lexically_normal() : key;
+}
 
 // Values in a table file nest at most this deep.
 constexpr int kMaxNesting = 64;
@@ -29,11 +56,18 @@ std::string Brief(const json& v)
 
 json ReadJsonFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ERDXError("cannot open the table file \"" + file.string() + "\"");
+    std::string text;
+    switch (ReadFileText(file, text)) {
+        case TQTKFileRead::CannotOpen:
+            throw ERDXError("cannot open the table file \"" + file.string() + "\"");
+        case TQTKFileRead::TooLarge:
+            throw ERDXError("the table file \"" + file.string() + "\" is larger than " +
+                            FileSizeText(CQTKMaxInputFileSize));
+        case TQTKFileRead::Read:
+            break;
+    }
     try {
-        return json::parse(in, [&](int depth, json::parse_event_t, json&) {
+        return json::parse(text, [&](int depth, json::parse_event_t, json&) {
             if (depth > kMaxNesting)
                 throw ERDXError("the table file \"" + file.string() + "\" nests values deeper than " +
                                 std::to_string(kMaxNesting) + " levels");
@@ -181,11 +215,33 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     return table;
 }
 
-void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, int depth);
+void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads);
+
+// Reads a table file named on the chain of reads: refused when it names
+// itself through others (the cycle named), when files nest too deeply, or
+// past the number of files one reading may read.
+json ReadNamedFile(const std::string& where, const std::filesystem::path& path, TFileReads& reads)
+{
+    const std::filesystem::path key = FileKey(path);
+    for (size_t i = 0; i < reads.chain.size(); ++i)
+        if (reads.chain[i].key == key) {
+            std::string cycle;
+            for (size_t k = i; k < reads.chain.size(); ++k)
+                cycle.append("\"").append(reads.chain[k].file.string()).append("\" -> ");
+            throw ERDXError(where + ": table files name one another in a circle: " + cycle + "\"" + path.string() +
+                            "\"");
+        }
+    if (static_cast<int>(reads.chain.size()) >= kMaxFileDepth)
+        throw ERDXError(where + ": table files nest too deeply at \"" + path.string() + "\"");
+    if (++reads.count > kMaxFileReads)
+        throw ERDXError(where + ": more than " + std::to_string(kMaxFileReads) + " table files to read, at \"" +
+                        path.string() + "\"");
+    return ReadJsonFile(path);
+}
 
 // One entry of a "tables" list: a table, or {"file": ...} naming a file that
 // holds one table or a "tables" list.
-void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::path& baseDir, int depth)
+void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::path& baseDir, TFileReads& reads)
 {
     const std::string where = "database \"" + db.GetName() + "\"";
     if (!entry.is_object())
@@ -193,14 +249,14 @@ void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::p
     if (auto file = entry.find("file"); file != entry.end()) {
         if (!file->is_string())
             throw ERDXError(where + ": \"file\" must be a text");
-        if (depth >= kMaxFileDepth)
-            throw ERDXError(where + ": table files nest too deeply at \"" + file->get<std::string>() + "\"");
         const std::filesystem::path path = baseDir / file->get<std::string>();
-        const json content = ReadJsonFile(path);
+        const json content = ReadNamedFile(where, path, reads);
+        reads.chain.push_back({path, FileKey(path)});
         if (content.is_object() && content.contains("tables"))
-            AddTables(db, content["tables"], path.parent_path(), depth + 1);
+            AddTables(db, content["tables"], path.parent_path(), reads);
         else
-            AddTableEntry(db, content, path.parent_path(), depth + 1);
+            AddTableEntry(db, content, path.parent_path(), reads);
+        reads.chain.pop_back();
         return;
     }
     const std::string name = TextMember(entry, "name", where + ", a table");
@@ -216,12 +272,21 @@ void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::p
                            rows == entry.end() ? noRows : *rows, key));
 }
 
-void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, int depth)
+void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads)
 {
     if (!tables.is_array())
         throw ERDXError("database \"" + db.GetName() + "\": \"tables\" must be a list");
     for (const json& entry : tables)
-        AddTableEntry(db, entry, baseDir, depth);
+        AddTableEntry(db, entry, baseDir, reads);
+}
+
+// The tables of a database file ({"tables": [...]}), the file first on the chain.
+void AddDatabaseFile(TRDXDatabase& db, const std::filesystem::path& file, TFileReads& reads)
+{
+    const json content = ReadNamedFile("database \"" + db.GetName() + "\"", file, reads);
+    reads.chain.push_back({file, FileKey(file)});
+    AddTables(db, Member(content, "tables", file.string()), file.parent_path(), reads);
+    reads.chain.pop_back();
 }
 
 }  // namespace
@@ -243,11 +308,13 @@ Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseD
         if (auto file = d.find("file"); file != d.end()) {
             if (!file->is_string())
                 throw ERDXError("database \"" + db->GetName() + "\": \"file\" must be a text");
-            const std::filesystem::path path = baseDir / file->get<std::string>();
-            AddTables(*db, Member(ReadJsonFile(path), "tables", path.string()), path.parent_path(), 1);
+            TFileReads reads;
+            AddDatabaseFile(*db, baseDir / file->get<std::string>(), reads);
         }
-        if (auto tables = d.find("tables"); tables != d.end())
-            AddTables(*db, *tables, baseDir, 0);
+        if (auto tables = d.find("tables"); tables != d.end()) {
+            TFileReads reads;
+            AddTables(*db, *tables, baseDir, reads);
+        }
         if (model->FindDatabase(db->GetName()))
             throw ERDXError("the model holds two databases named \"" + db->GetName() + "\"");
         model->AddDatabase(db);
@@ -264,7 +331,8 @@ Ref<TRDXModel> LoadRDXModelFile(const std::filesystem::path& file)
 Ref<TRDXDatabase> LoadRDXDatabaseFile(const std::filesystem::path& file, std::string_view name)
 {
     Ref<TRDXDatabase> db(new TRDXDatabase(std::string(name)));
-    AddTables(*db, Member(ReadJsonFile(file), "tables", file.string()), file.parent_path(), 1);
+    TFileReads reads;
+    AddDatabaseFile(*db, file, reads);
     return db;
 }
 
