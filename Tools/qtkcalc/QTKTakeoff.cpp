@@ -30,6 +30,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
@@ -320,6 +321,15 @@ void ThrowOnGeometryFailures()
     throw std::runtime_error(text);
 }
 
+// A rule that measures what an object element takes from the subject or
+// adds to it asserts its object first: named as an original quantity, which
+// the take-off runs without one, it says so.
+bool AssertsItsObject(const EQTKAssertionFailed& error)
+{
+    const std::string_view what = error.what();
+    return what.starts_with("Assertion failed: subject && object (") || what.starts_with("Assertion failed: object (");
+}
+
 struct TRunContext {
     const TQTKElementModel& model;
     const TQTKTakeoffOptions& options;
@@ -379,8 +389,14 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
             net = *value;
         } else {
             item.unregistered = run.unregisteredNames.count(rule) > 0;
-            net = original->GetStrategy()->Calculate(RecordRef(subject), RecordRef(), run.rules.business,
-                                                     run.rules.ruleSet);
+            try {
+                net = original->GetStrategy()->Calculate(RecordRef(subject), RecordRef(), run.rules.business,
+                                                         run.rules.ruleSet);
+            } catch (const EQTKAssertionFailed& error) {
+                if (AssertsItsObject(error))
+                    throw std::runtime_error("rule " + rule + " needs an object element");
+                throw;
+            }
         }
         ThrowOnGeometryFailures();
         std::string text;

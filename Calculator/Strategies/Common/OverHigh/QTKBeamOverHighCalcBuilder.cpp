@@ -59,7 +59,7 @@ double TQTkBeamOverHighCalcBuilder::CalcTopElev(int method)
                 return GetBeamOverhighTopElev(record, 3, 3);
             return (elevs.startBottom + elevs.endBottom) / 2;
         default:
-            QTKAssertFailed(__FILE__, 479, "OverHighTopElevCalcMethod", "unknown beam top elevation method");
+            FailUnknownSetting(__FILE__, 479, "OverHighTopElevCalcMethod");
     }
 }
 

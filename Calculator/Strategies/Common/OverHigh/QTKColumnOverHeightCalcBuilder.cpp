@@ -82,8 +82,7 @@ double TQTkColumnOverHeightCalcBuilder::GetValueListTop()
 int TQTkColumnOverHeightCalcBuilder::CheckPartitionMethod(int method, bool forVolume)
 {
     if (method < 0 || method > 3)
-        QTKAssertFailed(__FILE__, forVolume ? volumeAssertLine_ : formboardAssertLine_, "OverHighPartitionMethod",
-                        "unknown over-height partition method");
+        FailUnknownSetting(__FILE__, forVolume ? volumeAssertLine_ : formboardAssertLine_, "OverHighPartitionMethod");
     return method;
 }
 

@@ -46,7 +46,7 @@ void RunCuts(const std::vector<TQTKOverHighCut>& cuts, const Geometry& whole, Cu
 
 TQTKOverHighCalcBuilder::TQTKOverHighCalcBuilder(const RecordRef& subject, const TableSourceRef& business,
                                                  const TableSourceRef& ruleContext, std::string_view settingsTable)
-    : subject_(subject), business_(business), ruleContext_(ruleContext)
+    : subject_(subject), business_(business), ruleContext_(ruleContext), settingsTable_(settingsTable)
 {
     QTK_ASSERT(subject_);
     settingsRow_ = GetSettingRow(ruleContext_, settingsTable);
@@ -65,6 +65,16 @@ double TQTKOverHighCalcBuilder::SettingMM(std::string_view key) const
 int TQTKOverHighCalcBuilder::SettingInteger(std::string_view key) const
 {
     return FieldValueInteger(settingsRow_, key, 0);
+}
+
+void TQTKOverHighCalcBuilder::FailUnknownSetting(const char* file, int line, std::string_view key) const
+{
+    const std::string value = settingsRow_ && FieldExist(settingsRow_, key) && !settingsRow_->IsNull(key)
+                                  ? settingsRow_->GetAsString(key)
+                                  : std::string("(none)");
+    const std::string message =
+        "settings table \"" + settingsTable_ + "\", field \"" + std::string(key) + "\": unknown value " + value;
+    QTKAssertFailed(file, line, std::string(key).c_str(), message.c_str());
 }
 
 const IRDXTable* TQTKOverHighCalcBuilder::GetQtyRuleTable() const

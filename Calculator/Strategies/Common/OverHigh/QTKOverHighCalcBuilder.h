@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +152,10 @@ protected:
     // A setting (m) as mm; 0 when the row, field or value is missing.
     double SettingMM(std::string_view key) const;
     int SettingInteger(std::string_view key) const;
+    // A settings value the family does not know: an assertion at the
+    // family's unit and line that names the settings table, the field and
+    // the value.
+    [[noreturn]] void FailUnknownSetting(const char* file, int line, std::string_view key) const;
     // The "InternalQtyCalcRule" table of the settings row's database (nil
     // without one), and whether its row of an internal quantity names a rule.
     const IRDXTable* GetQtyRuleTable() const;
@@ -161,6 +166,7 @@ private:
     TableSourceRef business_;
     TableSourceRef ruleContext_;
     IRDXRecord* settingsRow_ = nullptr;
+    std::string settingsTable_;
     Ref<IQTKCalculatorEDO> edo_;
     IQTKElementDrawObj* drawObj_ = nullptr;
     std::unique_ptr<TFloatList> valueList_;

@@ -100,7 +100,7 @@ double TQTkWallOverHeightCalcBuilder::CalcTopElev(int method)
             return std::min(GetWallOverhighTopElev(record, 0, 1),
                             GetWallTopUnderMembers(record, MakeElementTypeSet({15, 17, 18})));
         default:
-            QTKAssertFailed(__FILE__, 460, "OverHighTopElevCalcMethod", "unknown wall top elevation method");
+            FailUnknownSetting(__FILE__, 460, "OverHighTopElevCalcMethod");
     }
 }
 

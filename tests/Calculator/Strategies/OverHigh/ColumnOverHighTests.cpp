@@ -106,6 +106,12 @@ TEST_F(TColumnOverHighTest, UnknownPartitionMethodIsAnAssertionAndStoresNothing)
             ADD_FAILURE() << "no assertion";
         } catch (const EQTKAssertionFailed& e) {
             EXPECT_EQ(e.Line(), c.line);
+            // The message names the settings table, the field and the value.
+            EXPECT_NE(
+                std::string(e.what()).find(
+                    "settings table \"QTKColumnCalcSettings\", field \"OverHighPartitionMethod\": unknown value 7"),
+                std::string::npos)
+                << e.what();
         }
         EXPECT_EQ(builder->GetValueList(), nullptr);
     }
