@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/Runtime/FileText.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
@@ -164,6 +166,10 @@ TEST(HostileTakeoff, TheBillIsTheSameHoweverItIsAskedFor)
         {Hostile("lintel-point-shape.json"), Hostile("rules-lintel-volume.json")},
         {Hostile("arc-wall-sloped-top.json"), Hostile("rules-wall-volume-centre-area.json")},
         {Hostile("slab-alone.json"), Hostile("rules-slab-projective-area.json")},
+        {Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json")},
+        {Hostile("beam-4500-high.json"), Hostile("rules-beam-overheight-method-7.json")},
+        {Hostile("beam-4500-high.json"), Hostile("rules-deduction-rule-as-original.json")},
+        {Hostile("slab-alone.json"), Hostile("include-fanout/inc0.json")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model.filename().string() + " under " + c.rules.filename().string());
@@ -221,4 +227,76 @@ TEST(HostileTakeoff, ThreadsThatCannotStartLeaveTheBillAsItIs)
             }
         }
     }
+}
+
+// Rule-table files that name other files without end: eight small files each
+// naming the next ten times (ten million reads) are refused after a bounded
+// number of reads, and files that name one another in a circle are refused
+// with the circle named.
+TEST(HostileTakeoff, RuleTableFilesAreReadABoundedNumberOfTimes)
+{
+    const TRun fanout = Takeoff(Hostile("slab-alone.json"), Hostile("include-fanout/inc0.json"), 1, false);
+    EXPECT_EQ(fanout.code, 1);
+    EXPECT_TRUE(Has(fanout.err, "inc0.json")) << fanout.err;
+    EXPECT_TRUE(Has(fanout.err, "more than 1000 table files to read")) << fanout.err;
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qtk-hostile-circle";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.json") << R"({"tables": [{"file": "b.json"}]})";
+    std::ofstream(dir / "b.json") << R"({"tables": [{"file": "a.json"}]})";
+    const TRun circle = Takeoff(Hostile("slab-alone.json"), dir / "a.json", 1, false);
+    EXPECT_EQ(circle.code, 1);
+    EXPECT_TRUE(Has(circle.err, "name one another in a circle: \"" + (dir / "a.json").string() + "\" -> \"" +
+                                    (dir / "b.json").string() + "\" -> \"" + (dir / "a.json").string() + "\""))
+        << circle.err;
+}
+
+// A model path that never ends is refused once it passes the size limit,
+// while it is read.
+TEST(HostileTakeoff, AModelThatNeverEndsIsRefusedWhileItIsRead)
+{
+    try {
+        TQTKElementModel::LoadFromFile("/dev/zero", std::uintmax_t{1} << 20);
+        FAIL() << "read";
+    } catch (const EQTKModelError& error) {
+        EXPECT_TRUE(Has(error.what(), "the model file \"/dev/zero\" is larger than 1 MB")) << error.what();
+    }
+    std::string text;
+    EXPECT_EQ(ReadFileText("/dev/zero", text, 1000), TQTKFileRead::TooLarge);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(ReadFileText(Hostile("slab-alone.json"), text, 1000), TQTKFileRead::Read);
+    EXPECT_EQ(text.size(), std::filesystem::file_size(Hostile("slab-alone.json")));
+    EXPECT_EQ(ReadFileText(Hostile("no-such-model.json"), text), TQTKFileRead::CannotOpen);
+}
+
+// Messages that say what is wrong: an over-height top method the beams do
+// not know names the settings table, the field and the value; a deduction
+// rule named as an original quantity says it needs an object element.
+TEST(HostileTakeoff, FailuresNameWhatIsWrong)
+{
+    const TRun method =
+        Takeoff(Hostile("beam-4500-high.json"), Hostile("rules-beam-overheight-method-7.json"), 1, false);
+    EXPECT_EQ(method.code, 2);
+    EXPECT_TRUE(Has(method.err,
+                    "failed: element 1 KL1 (beam), item CGTJ CGTJ, rule TQTKBeamOriginalOverHighVol, "
+                    "original quantity: Assertion failed: settings table \"QTKBeamCalcSettings\", field "
+                    "\"OverHighTopElevCalcMethod\": unknown value 7"))
+        << method.err;
+
+    const TRun deduction =
+        Takeoff(Hostile("beam-4500-high.json"), Hostile("rules-deduction-rule-as-original.json"), 1, false);
+    EXPECT_EQ(deduction.code, 2);
+    EXPECT_TRUE(Has(deduction.err,
+                    "rule TQTKBeamVolDeductByFact, original quantity: rule TQTKBeamVolDeductByFact "
+                    "needs an object element"))
+        << deduction.err;
+}
+
+// A wall 2e11 mm from the origin (the reader takes coordinates up to 1e12)
+// is measured like any other: 0.24 x 4.5 x 3.
+TEST(HostileTakeoff, AWallFarFromTheOriginIsMeasuredLikeAnyOther)
+{
+    const TRun run = Takeoff(Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json"), 1, false);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NEAR(Item(Items(run), 1, "TJ")["quantity"].get<double>(), 0.24 * 4.5 * 3, 1e-9);
 }
