@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Host/ElementModel/LineCalculator/QTKLineBand.h"
 #include "LineTestModel.h"
 
 using namespace LineTest;

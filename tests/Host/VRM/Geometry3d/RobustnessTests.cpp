@@ -354,13 +354,23 @@ TEST(Boolean3dRobustnessTest, SolidsTouchingOnARoundedSlopedFaceDeductInEitherOr
     }
 }
 
-// A band along a very flat arc (its facets folded over each other when meshed) in common with a
-// cube one of whose faces is bent: the general engine is not given such a surface. The boolean
-// fails at once, in little memory, instead of building for many seconds and gigabytes.
+// The rings of a band along a very flat arc lofted with its sloping caps as fans of triangles
+// from their first corners (folded over each other when meshed), in common with a cube one of
+// whose faces is bent: the general engine is not given such a surface. The boolean fails at once,
+// in little memory, instead of building for many seconds and gigabytes.
 TEST(Boolean3dRobustnessTest, ASurfaceThatCrossesItselfIsRefusedAtOnceAndInLittleMemory)
 {
     const TVRMCustomLine2d line({0, 30}, {0.0001283, 218450}, 215890, 2);
-    const auto band = TVRMPolyhedron3d::CreateBand(line, 7690, 7.6799999999999997e-05, 10, 1000, -1000, 0);
+    const auto laid = TVRMPolyhedron3d::CreateBand(line, 7690, 7.6799999999999997e-05, 10, 1000, -1000, 0);
+    // The band's rings from its upright side faces (bottom corners first, then the top ones).
+    TVRMLoop3d bottom, top;
+    for (const TVRMFace3d& face : laid->GetFaces()) {
+        if (std::fabs(face.GetNormal().z) > 1e-9)
+            break;
+        bottom.push_back(face.GetLoop(0)[0]);
+        top.push_back(face.GetLoop(0)[3]);
+    }
+    const auto band = TVRMPolyhedron3d::CreateLoft(bottom, top);
     ASSERT_GT(band->GetFaceCount(), 0);
     const double s = 8010;
     std::vector<TVRMPoint3d> p;
