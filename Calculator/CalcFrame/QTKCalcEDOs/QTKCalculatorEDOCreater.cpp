@@ -4,6 +4,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKApronCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBalconyAndSwingWinCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeamCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeddingCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCapCalcEDO.h"
@@ -99,6 +100,7 @@ constexpr int CRaftFDType = 48;
 constexpr int CIsolatedFDType = 52;
 constexpr int CPileCapType = 53;
 constexpr int CPileType = 54;
+constexpr int CBeddingType = 55;
 constexpr int CSumpType = 56;
 constexpr int CIsolatedFDUnitType = 82;
 constexpr int CPileCapUnitType = 83;
@@ -271,6 +273,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKPileCapCalcEDO>(mode, drawObj);
         case CPileType:
             return Create<TQTKPileCalcEDO>(mode, drawObj);
+        case CBeddingType:
+            return CreateBeddingEDO(mode, drawObj);
         case CSumpType:
             return Create<TQTKSumpCalcEDO>(mode, drawObj);
         case CIsolatedFDUnitType:

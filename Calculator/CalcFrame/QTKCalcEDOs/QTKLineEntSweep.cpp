@@ -62,8 +62,20 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineEntSweptSolid(const IQTKElementDrawOb
         return std::make_unique<TVRMPolyhedron3d>();
     if (auto solid = TQTKSolidBuilder::BuildSolidBetweenLines(drawObj, cut1, cut2))
         return solid;
-    auto solid = TVRMPolyhedron3d::CreateSweep(GetDrawObjLineShape(drawObj)->GetPolygon(), sweep.path, sweep.reference,
-                                               sweep.startElevation, sweep.endElevation);
+    return BuildLineEntSectionSweptSolid(drawObj, GetDrawObjLineShape(drawObj)->GetPolygon(), cut1, cut2);
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildLineEntSectionSweptSolid(const IQTKElementDrawObj* drawObj,
+                                                                const TVRMMultiPolygon2d& section,
+                                                                const TVRMCustomLine2d& cut1,
+                                                                const TVRMCustomLine2d& cut2)
+{
+    QTK_ASSERT(drawObj != nullptr);
+    const TSweepPath sweep = SweepPathOf(drawObj, &section, drawObj->GetElementTypeID());
+    if (!sweep.valid)
+        return std::make_unique<TVRMPolyhedron3d>();
+    auto solid =
+        TVRMPolyhedron3d::CreateSweep(section, sweep.path, sweep.reference, sweep.startElevation, sweep.endElevation);
     TVRMNewPolyBooleanOperator::Cut(*solid, cut1, cut2);
     return solid;
 }

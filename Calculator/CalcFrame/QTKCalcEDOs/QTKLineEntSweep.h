@@ -20,6 +20,12 @@ class TVRMPolyhedronShell3d;
 // a line without length or a section without area.
 std::unique_ptr<TVRMPolyhedron3d> BuildLineEntSweptSolid(const IQTKElementDrawObj* drawObj,
                                                          const TVRMCustomLine2d& cut1, const TVRMCustomLine2d& cut2);
+// The same sweep of Section (in the element's section frame) without the
+// solid builder.
+std::unique_ptr<TVRMPolyhedron3d> BuildLineEntSectionSweptSolid(const IQTKElementDrawObj* drawObj,
+                                                                const TVRMMultiPolygon2d& section,
+                                                                const TVRMCustomLine2d& cut1,
+                                                                const TVRMCustomLine2d& cut2);
 // The faces that the section lines (in the section frame: x across, y up)
 // sweep along the element's line lengthened as above, placed by Section (the
 // element's own section when nil) and trimmed to the region between the cut

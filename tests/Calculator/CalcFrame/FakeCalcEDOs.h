@@ -794,6 +794,13 @@ public:
     TQTKLineEdoInfoArray GetStartSameKindLineEdoInfos() override { return {}; }
     TQTKLineEdoInfoArray GetEndSameKindLineEdoInfos() override { return {}; }
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override { return Ref<IQTKConnectedEdoIDInfo>(info.get()); }
+    std::shared_ptr<TQTKShellCalc3d> BuildFormboardShell(double) override { return nullptr; }
+    std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() override { return nullptr; }
+    void SetVolumeCalc(std::shared_ptr<TQTKSolidCalc3d>) override {}
+    std::shared_ptr<TQTKShellCalc3d> GetFormboardShell() override { return nullptr; }
+    void SetFormboardShell(std::shared_ptr<TQTKShellCalc3d>) override {}
+    double GetThickness() override { return 0.0; }
+    std::shared_ptr<TQTKShellCalc3d> GetBottomShell() override { return nullptr; }
 
     TVRMCustomLine2d midLine{{0, 0}, {6000, 0}};
     Ref<TQTKConnectedEdoIDInfo> info = MakeRef<TQTKConnectedEdoIDInfo>();
