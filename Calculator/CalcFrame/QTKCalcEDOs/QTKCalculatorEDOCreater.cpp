@@ -9,6 +9,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCapCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCopingCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKCourtyardCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomFaceCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomLineCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomPointCalcEDO.h"
@@ -22,7 +23,6 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFootStepCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolateColumnFinishCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolatedFDCalcEDO.h"
@@ -32,6 +32,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPileCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKPostCastStripCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRaftFDCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRibbonOpeningCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoofCalcEDO.h"
@@ -102,6 +103,8 @@ constexpr int CPileCapType = 53;
 constexpr int CPileType = 54;
 constexpr int CBeddingType = 55;
 constexpr int CSumpType = 56;
+constexpr int CCourtyardType = 59;
+constexpr int CPostCastStripType = 63;
 constexpr int CIsolatedFDUnitType = 82;
 constexpr int CPileCapUnitType = 83;
 constexpr int CSlabHoleType = 14;
@@ -128,42 +131,6 @@ template <class T>
 Ref<IQTKCalculatorEDO> Create(std::uint8_t mode, IQTKElementDrawObj* drawObj)
 {
     return Ref<IQTKCalculatorEDO>(new T(mode, drawObj));
-}
-
-// A line element whose family's own object is still to come: the line
-// branch it stands on, joining the elements of its family.
-template <class Branch>
-class TQTKPlainLineEntCalcEDO final : public Branch {
-public:
-    using Branch::Branch;
-
-protected:
-    TQTKElementTypeSet GetConnectElementTypes() override
-    {
-        switch (const int type = this->GetElementDrawObj()->GetElementTypeID()) {
-            case 0:
-            case 1:
-                return MakeElementTypeSet({0, 1});
-            case 15:
-            case 17:
-            case 18:
-            case 47:
-                return MakeElementTypeSet({15, 17, 18, 47});
-            default:
-                return MakeElementTypeSet({type});
-        }
-    }
-};
-
-// Post-cast strips by thickness.
-Ref<IQTKCalculatorEDO> CreatePlainLineEntCalcEDO(int elementTypeId, std::uint8_t mode, IQTKElementDrawObj* drawObj)
-{
-    switch (elementTypeId) {
-        case 63:
-            return Create<TQTKPlainLineEntCalcEDO<TQTKHasThicknessInfoLineEntCalcEDO>>(mode, drawObj);
-        default:
-            return nullptr;
-    }
 }
 
 // An eave is a face (eave and canopy, "Shape" 0) or a line (eave line, "Shape" 1).
@@ -277,6 +244,10 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return CreateBeddingEDO(mode, drawObj);
         case CSumpType:
             return Create<TQTKSumpCalcEDO>(mode, drawObj);
+        case CCourtyardType:
+            return Create<TQTKCourtyardCalcEDO>(mode, drawObj);
+        case CPostCastStripType:
+            return Create<TQTKPostCastStripCalcEDO>(mode, drawObj);
         case CIsolatedFDUnitType:
             return Create<TQTKIsolatedFDUnitCalcEDO>(mode, drawObj);
         case CPileCapUnitType:
@@ -301,8 +272,6 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
         case CInsulatingWallUnitType:
             return Create<TQTKInsulatingWallUnitCalcEDO>(mode, drawObj);
         default:
-            if (Ref<IQTKCalculatorEDO> lineEnt = CreatePlainLineEntCalcEDO(elementTypeId, mode, drawObj))
-                return lineEnt;
             return Create<TQTKCalculatorEDO>(mode, drawObj);
     }
 }

@@ -300,7 +300,8 @@ TEST_F(TLineEntBaseTest, SameLinesOnEightThreads)
 
 TEST_F(TLineEntBaseTest, FactoryReachesTheLineBranches)
 {
-    // One element of each line kind, each far from the others.
+    // One element of each line kind, each far from the others (a post-cast
+    // strip's width is its "Width").
     std::ostringstream text;
     text << "[";
     // (Ribbons, 8 and 9, have their own object: their solid follows a calculation band.)
@@ -308,8 +309,9 @@ TEST_F(TLineEntBaseTest, FactoryReachesTheLineBranches)
     constexpr int count = static_cast<int>(std::size(types));
     for (int i = 0; i < count; ++i)
         text << (i ? "," : "") << R"({"id": )" << i + 1 << R"(, "type": )" << types[i]
-             << R"(, "props": {"SectionHeight": 500}, "shape": {"kind": "line", "start": [0, )" << i * 5000
-             << R"(], "end": [6000, )" << i * 5000 << R"(], "width": 200, "bottom": 2500, "top": 3000}})";
+             << R"(, "props": {"SectionHeight": 500)" << (types[i] == 63 ? R"(, "Width": 200)" : "")
+             << R"(}, "shape": {"kind": "line", "start": [0, )" << i * 5000 << R"(], "end": [6000, )" << i * 5000
+             << R"(], "width": 200, "bottom": 2500, "top": 3000}})";
     text << "]";
     Load(text.str());
     for (int i = 0; i < count; ++i) {
