@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Calculator/Common/QTKCalcEDOFactoryIntf.h"
+#include "Calculator/Common/QTKCalcEDOPrepareState.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -111,6 +112,11 @@ std::shared_ptr<const TVRMPolyhedron3d> HoldOriginalSolid(IQTKCalculatorEDO* edo
 std::shared_ptr<const TVRMPolyhedron3d> HoldOriginalSolid(IRDXRecord* record)
 {
     return record ? HoldOriginalSolid(GetCalcEDO(record, true).get()) : nullptr;
+}
+
+bool IsPreparingCalcEDO()
+{
+    return !tPreparing.empty();
 }
 
 void PrepareCalcEDO(IQTKElementDrawObj* drawObj, IQTKCalculatorEDO* edo)

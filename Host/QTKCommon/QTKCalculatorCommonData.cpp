@@ -1,4 +1,5 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKSessionSwitchTryLock.h"
 
 #include <algorithm>
 #include <array>
@@ -519,6 +520,14 @@ TQTKSessionSwitchLock::TQTKSessionSwitchLock()
 TQTKSessionSwitchLock::~TQTKSessionSwitchLock()
 {
     Session().switchLock.unlock();
+}
+
+TQTKSessionSwitchTryLock::TQTKSessionSwitchTryLock() : owns_(Session().switchLock.try_lock()) {}
+
+TQTKSessionSwitchTryLock::~TQTKSessionSwitchTryLock()
+{
+    if (owns_)
+        Session().switchLock.unlock();
 }
 
 TQTKDeductDetailContainer* GetDeductDetailContainer()

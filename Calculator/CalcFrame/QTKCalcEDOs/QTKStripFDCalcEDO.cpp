@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
+#include "Calculator/Common/QTKCalcEDOPrepareState.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -12,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/QTKCommon/QTKSessionSwitchTryLock.h"
 #include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -27,10 +30,33 @@ double Prop(const IQTKElementDrawObj* drawObj, std::string_view name)
     return EdoPropValueFloat(drawObj->GetPropValues(), name);
 }
 
+// The session's calculation line type is set by a length rule for the span of
+// one calculation, under the session switch lock, and rests at 0 otherwise:
+// a thread that cannot hold that lock now reads the resting type, as the set
+// one belongs to the rule on the other thread.
 int CalclineType()
 {
-    return GStripFDCalclineType;
+    const TQTKSessionSwitchTryLock lock;
+    return lock.OwnsLock() ? static_cast<int>(GStripFDCalclineType) : 0;
 }
+
+// Held while the foundation's lines are read or built: a thread whose rule
+// did not set the type waits until the rule that did has restored it and
+// refreshed the lines, instead of building or reading them with the
+// temporary type. A thread that is preparing element objects holds their
+// prepare locks, which that rule may wait for: it goes on with the resting
+// type instead of waiting (the rule's refresh rebuilds what it builds).
+class TCalclineTypeHold {
+public:
+    TCalclineTypeHold()
+    {
+        if (!IsPreparingCalcEDO())
+            lock_.emplace();
+    }
+
+private:
+    std::optional<TQTKSessionSwitchLock> lock_;
+};
 
 // A lies on B: parallel, and A's start on B's line.
 bool LiesOn(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
@@ -51,6 +77,7 @@ TQTKStripFDCalcEDO::TQTKStripFDCalcEDO(std::uint8_t mode, IQTKElementDrawObj* dr
 
 void TQTKStripFDCalcEDO::Prepare(IRDXRecord* record)
 {
+    const TCalclineTypeHold hold;
     {
         std::lock_guard guard(stateLock_);
         preparedType_ = CalclineType();
@@ -73,6 +100,7 @@ bool TQTKStripFDCalcEDO::IsKeepConnectedEdoIDInfo()
 
 TQTKStripFDCalcEDO::TCalcLine TQTKStripFDCalcEDO::CalcLine()
 {
+    const TCalclineTypeHold hold;
     const int type = CalclineType();
     if (type < 1 || type > 4)
         return TCalcLine{type, defaultWidth_, defaultAxisOffset_, true};  // the axis: nothing to compute
@@ -189,6 +217,7 @@ bool TQTKStripFDCalcEDO::IsWallLineUsable()
 // Then each builds its lines, solid and units again under its prepare lock.
 void TQTKStripFDCalcEDO::RefreshCalcLine()
 {
+    const TCalclineTypeHold hold;
     const int type = CalclineType();
     std::vector<Ref<TQTKStripFDCalcEDO>> changed;
     std::vector<TQTKStripFDCalcEDO*> pending{this};
@@ -216,6 +245,36 @@ void TQTKStripFDCalcEDO::RefreshCalcLine()
         TVRMLockGuard guard(strip->GetPrepareLock());
         strip->RebuildSolid();
     }
+}
+
+const TVRMCustomLine2d* TQTKStripFDCalcEDO::GetMidLine()
+{
+    const TCalclineTypeHold hold;
+    return TQTKHasSectionInfoComplexLineEntCalcEDO::GetMidLine();
+}
+
+const TVRMCustomLine2d* TQTKStripFDCalcEDO::GetLeftLine()
+{
+    const TCalclineTypeHold hold;
+    return TQTKHasSectionInfoComplexLineEntCalcEDO::GetLeftLine();
+}
+
+const TVRMCustomLine2d* TQTKStripFDCalcEDO::GetRightLine()
+{
+    const TCalclineTypeHold hold;
+    return TQTKHasSectionInfoComplexLineEntCalcEDO::GetRightLine();
+}
+
+TVRMPolyhedron3d* TQTKStripFDCalcEDO::GetOriginalPolyhedron()
+{
+    const TCalclineTypeHold hold;
+    return TQTKHasSectionInfoComplexLineEntCalcEDO::GetOriginalPolyhedron();
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKStripFDCalcEDO::GetOriginalPolyhedronIntf()
+{
+    const TCalclineTypeHold hold;
+    return TQTKHasSectionInfoComplexLineEntCalcEDO::GetOriginalPolyhedronIntf();
 }
 
 // ---------------------------------------------------------------------------

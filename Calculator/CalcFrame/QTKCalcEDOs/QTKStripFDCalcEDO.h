@@ -19,6 +19,14 @@ public:
     // Notes the calculation line type the lines are built for.
     void Prepare(IRDXRecord* record) override;
 
+    // The lines and the solid, read while no rule on another thread has set
+    // the session's calculation line type.
+    const TVRMCustomLine2d* GetMidLine() override;
+    const TVRMCustomLine2d* GetLeftLine() override;
+    const TVRMCustomLine2d* GetRightLine() override;
+    TVRMPolyhedron3d* GetOriginalPolyhedron() override;
+    Ref<IQTKPolyhedron3dIntf> GetOriginalPolyhedronIntf() override;
+
     // IQTKStripFDCalcEDO
     const TVRMMultiPolygon2d* GetOutlinePolygon() override { return GetPlanPolygon(); }
     std::unique_ptr<TVRMMultiPolygon2d> GetOutlinePolygonBetween(const TVRMCustomLine2d& a,

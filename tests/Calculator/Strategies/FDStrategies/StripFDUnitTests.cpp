@@ -5,6 +5,8 @@
 // GetStrategy with its own class.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXTable.h"
@@ -205,6 +208,54 @@ TEST_F(TStripFDUnitTest, LengthRulesStoreTheVolumeAndRestTheLineType)
         EXPECT_NEAR(Remaining(2), 300000.0 * 10000, 1.0);
         EXPECT_EQ(GStripFDCalclineType, 0);
     }
+}
+
+// A length rule holds the session's line type set (here 1, the wall's line)
+// while it measures. Another thread that reads the foundations' lines
+// meanwhile waits until the rule has restored the resting type and refreshed
+// the lines, and reads the lines of the resting type: the through's own
+// width and the stem's middle line up to the through's axis (with the type
+// set: up to the wall's face).
+TEST_F(TStripFDUnitTest, LinesReadOnAnotherThreadWaitForTheRuleThatSetTheLineType)
+{
+    Load("[" + StripWithUnit(1, 0, 0, 10000, 0, 1000, "C30") + "," +
+         StripWithUnit(10, 5000, 0, 5000, 5000, 1000, "C30") +
+         R"(, {"id": 20, "type": 0, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": -1200,
+              "TopElev": 3000, "InnerOuterFlag": 1}, "shape": {"kind": "line", "start": [0, 0], "end": [10000, 0]}}])");
+    const auto through = RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(Record(1), true));
+    const auto stem = RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(Record(10), true));
+    auto* throughInfo = dynamic_cast<IQTKLineEdoInfo*>(through.get());
+    ASSERT_TRUE(through && stem && throughInfo);
+    EXPECT_NEAR(stem->GetMidLine()->Length(), 5000, 1e-6);
+
+    std::atomic<bool> typeSet{false}, restored{false}, readBeforeRestore{false};
+    double width = 0.0, stemLength = 0.0, setWidth = 0.0, setLength = 0.0;
+    std::thread rule([&] {
+        TQTKSessionSwitchLock lock;
+        GStripFDCalclineType = 1;
+        stem->RefreshCalcLine();
+        setWidth = throughInfo->GetWidth();
+        setLength = stem->GetMidLine()->Length();
+        typeSet = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        GStripFDCalclineType = 0;
+        stem->RefreshCalcLine();
+        restored = true;
+    });
+    while (!typeSet)
+        std::this_thread::yield();
+    std::thread reader([&] {
+        width = throughInfo->GetWidth();
+        stemLength = stem->GetMidLine()->Length();
+        readBeforeRestore = !restored;
+    });
+    reader.join();
+    rule.join();
+    EXPECT_NEAR(setWidth, 240, 1e-6);
+    EXPECT_NEAR(setLength, 4880, 1e-6);
+    EXPECT_FALSE(readBeforeRestore);
+    EXPECT_NEAR(width, 1000, 1e-6);
+    EXPECT_NEAR(stemLength, 5000, 1e-6);
 }
 
 // A unit without its foundation, or an element of another kind, fails the
