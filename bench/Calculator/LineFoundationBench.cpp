@@ -2,14 +2,21 @@
 // bays (144 segments of 5000 joined at T, L and X nodes). Each benchmark
 // builds the model untimed and then prepares every element of one kind (its
 // lines, joins, solid and, for a strip foundation, its two units); the
-// "per_element" counter is the time of one element.
+// "per_element" counter is the time of one element. The unit volume benchmark
+// times, on the prepared strip foundations, every unit's length rule and the
+// junction deduction of every unit of the foundations meeting it at a node:
+// about 1.5 times the preparation of the foundations with their units.
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Support/TestBuilding.h"
@@ -113,6 +120,74 @@ void BM_PrepareStripFDGridOnWalls(benchmark::State& state)
     Prepare(state, true, true, 1, 1, true);
 }
 BENCHMARK(BM_PrepareStripFDGridOnWalls)->Unit(benchmark::kMillisecond);
+
+// Pairs (subject unit, object unit) of strip foundations that meet at a node
+// of the grid: every unit of a segment with every unit of each other segment
+// that shares one of its end points.
+std::vector<std::pair<int, int>> JunctionUnitPairs()
+{
+    std::map<std::pair<double, double>, std::vector<int>> nodes;
+    ForEachSegment([&](int i, double x0, double y0, double x1, double y1) {
+        nodes[{x0, y0}].push_back(i);
+        nodes[{x1, y1}].push_back(i);
+    });
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [node, segments] : nodes)
+        for (int s : segments)
+            for (int t : segments)
+                if (s != t)
+                    for (int a : {2, 3})
+                        for (int b : {2, 3})
+                            pairs.emplace_back(10 * s + a, 10 * t + b);
+    return pairs;
+}
+
+double RunRule(IQTKCalcStrategy& rule, TTestBuilding& model, int subject, int object)
+{
+    return rule.Calculate(RecordRef(model.Record(subject)), RecordRef(object ? model.Record(object) : nullptr),
+                          model.Business(), model.RuleSet());
+}
+
+// The timed part of the unit volume: each unit's middle-line length (which
+// stores its volume calculator), then the narrowest-span junction deduction
+// of every unit of the foundations meeting it.
+[[gnu::noinline]] double UnitVolumes(TTestBuilding& model, const std::vector<std::pair<int, int>>& pairs)
+{
+    const auto length = Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKStripFDUnitLengthByMiddleLine"));
+    const auto junction = Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKStripFDUnitDeductStripFDToMin"));
+    double total = 0.0;
+    for (int i = 0; i < CSegments; ++i)
+        for (int unit : {2, 3})
+            total += RunRule(*length, model, 10 * i + unit, 0);
+    for (const auto& [subject, object] : pairs)
+        total += RunRule(*junction, model, subject, object);
+    return total;
+}
+
+// The strip foundations on their axes as in BM_PrepareStripFDGridOnAxes,
+// prepared untimed with their units; timed: the volume of every unit with
+// its junction deductions. Compare with the preparation's time.
+void BM_StripFDUnitVolumeGrid(benchmark::State& state)
+{
+    const std::vector<std::pair<int, int>> pairs = JunctionUnitPairs();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TTestBuilding> model = TTestBuilding::FromElements(Elements(true, false));
+        model->Activate();
+        GStripFDCalclineType = 0;
+        PrepareAll(*model, 1);
+        for (int i = 0; i < CSegments; ++i)
+            for (int unit : {2, 3})
+                GetCalcEDO(model->Record(10 * i + unit), true)->GetOriginalPolyhedron();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(UnitVolumes(*model, pairs));
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["deductions"] = static_cast<double>(pairs.size());
+}
+BENCHMARK(BM_StripFDUnitVolumeGrid)->Unit(benchmark::kMillisecond);
 
 // The walls alone on the same grid.
 void BM_PrepareWallGrid(benchmark::State& state)

@@ -36,6 +36,8 @@ double Prop(const IQTKElementDrawObj* drawObj, std::string_view name)
 // one belongs to the rule on the other thread.
 int CalclineType()
 {
+    if (GStripFDCalclineType == 0)
+        return 0;
     const TQTKSessionSwitchTryLock lock;
     return lock.OwnsLock() ? static_cast<int>(GStripFDCalclineType) : 0;
 }
@@ -98,9 +100,10 @@ bool TQTKStripFDCalcEDO::IsKeepConnectedEdoIDInfo()
 // ---------------------------------------------------------------------------
 // Calculation line
 
+// Another thread's rule may have the type set meanwhile: this thread reads the
+// resting type then, and computes nothing.
 TQTKStripFDCalcEDO::TCalcLine TQTKStripFDCalcEDO::CalcLine()
 {
-    const TCalclineTypeHold hold;
     const int type = CalclineType();
     if (type < 1 || type > 4)
         return TCalcLine{type, defaultWidth_, defaultAxisOffset_, true};  // the axis: nothing to compute

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
@@ -18,6 +20,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -29,6 +32,15 @@ constexpr int CStripFDUnitType = 81;
 constexpr double CTol = 0.0010123456789;
 constexpr double CCutTol = 1.0123456789e-5;
 
+// The element object of the record as the interface asked for (nil for
+// another kind); the cast is remembered per kind of object.
+template <class T>
+Ref<T> EdoAs(IRDXRecord* record)
+{
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+    return Ref<T>(FastCast<T>(edo.get()));
+}
+
 [[noreturn]] void RaiseNoUnit(IRDXRecord* record, const char* what)
 {
     throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " " + what);
@@ -37,7 +49,7 @@ constexpr double CCutTol = 1.0123456789e-5;
 // The unit's element object; an element of another kind fails the item.
 Ref<IQTKStripFDUnitCalcEDO> UnitOf(IRDXRecord* record)
 {
-    Ref<IQTKStripFDUnitCalcEDO> unit = RefCast<IQTKStripFDUnitCalcEDO>(GetCalcEDO(record, true));
+    Ref<IQTKStripFDUnitCalcEDO> unit = EdoAs<IQTKStripFDUnitCalcEDO>(record);
     if (!unit)
         RaiseNoUnit(record, "is no strip foundation unit");
     return unit;
@@ -49,14 +61,14 @@ Ref<IQTKStripFDUnitCalcEDO> FindUnit(IRDXRecord* record)
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
     if (!drawObj || drawObj->GetElementTypeID() != CStripFDUnitType)
         return nullptr;
-    return RefCast<IQTKStripFDUnitCalcEDO>(GetCalcEDO(record, true));
+    return EdoAs<IQTKStripFDUnitCalcEDO>(record);
 }
 
 // The unit's strip foundation; a unit without one fails the item.
 Ref<IQTKStripFDCalcEDO> StripOf(IQTKStripFDUnitCalcEDO& unit, IRDXRecord* unitRecord)
 {
     const RecordRef strip = unit.GetStripFDRecord();
-    Ref<IQTKStripFDCalcEDO> edo = strip ? RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(strip, true)) : nullptr;
+    Ref<IQTKStripFDCalcEDO> edo = strip ? EdoAs<IQTKStripFDCalcEDO>(strip.get()) : nullptr;
     if (!edo)
         RaiseNoUnit(unitRecord, "is a strip foundation unit without its strip foundation");
     return edo;
@@ -149,23 +161,71 @@ bool Matches(const TQTKCalcStrategy& rule, IRDXRecord* candidate)
     return MatchRuleAccepts(rule.GetMatchRule(), candidate);
 }
 
-// Whether the subject unit gives way to the object unit at their foundations'
-// junction: measured by the axis, by the junction alone; otherwise the lower
-// material gives way, and between equal materials the junction decides.
-bool IsStripFDUnitCutBy(IQTKStripFDUnitCalcEDO& subject, IQTKStripFDUnitCalcEDO& object, bool flag)
+}  // namespace
+
+// The junction test of a unit's strip foundation against another strip
+// foundation, asked at most once: every unit of the other foundation meets
+// this one at the same junction.
+class TQTKStripJunctionTest {
+public:
+    TQTKStripJunctionTest(IQTKStripFDUnitCalcEDO& subject, RecordRef objectStrip)
+        : subject_(subject), objectStrip_(std::move(objectStrip))
+    {
+    }
+    // Whether the subject's foundation gives way to the other at their junction.
+    bool Yields()
+    {
+        if (!answer_)
+            answer_ = Strip() && objectStrip_ && strip_->GetJoinType(objectStrip_.get(), true) == 1;
+        return *answer_;
+    }
+    // Measured by the foundation's axis: the junction alone decides.
+    bool ByAxis() { return Strip() && strip_->GetUseAxisLength(); }
+    bool HasStrips() { return Strip() && objectStrip_; }
+    const RecordRef& ObjectStrip() const { return objectStrip_; }
+
+private:
+    IQTKStripFDCalcEDO* Strip()
+    {
+        if (!stripAsked_) {
+            stripAsked_ = true;
+            const RecordRef subjectStrip = subject_.GetStripFDRecord();
+            if (subjectStrip)
+                strip_ = EdoAs<IQTKStripFDCalcEDO>(subjectStrip.get());
+        }
+        return strip_.get();
+    }
+
+    IQTKStripFDUnitCalcEDO& subject_;
+    RecordRef objectStrip_;
+    Ref<IQTKStripFDCalcEDO> strip_;
+    bool stripAsked_ = false;
+    std::optional<bool> answer_;
+};
+
+namespace {
+
+// Whether the subject unit gives way to the object unit (a unit of the
+// foundation the junction test was made for): measured by the axis, by the
+// junction alone; otherwise the lower material gives way, and between equal
+// materials the junction decides.
+bool IsStripFDUnitCutBy(IQTKStripFDUnitCalcEDO& subject, IQTKStripFDUnitCalcEDO& object,
+                        TQTKStripJunctionTest& junction)
 {
-    const RecordRef subjectStrip = subject.GetStripFDRecord();
-    const Ref<IQTKStripFDCalcEDO> strip =
-        subjectStrip ? RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(subjectStrip, true)) : nullptr;
-    const RecordRef objectStrip = object.GetStripFDRecord();
-    if (!strip || !objectStrip)
+    if (!junction.HasStrips())
         return false;
-    if (!strip->GetUseAxisLength()) {
+    if (!junction.ByAxis()) {
         const int rank = CompareEdoMaterialRank(&subject, &object);
         if (rank != 0)
             return rank < 0;
     }
-    return strip->GetJoinType(objectStrip.get(), flag) == 1;
+    return junction.Yields();
+}
+
+bool IsStripFDUnitCutBy(IQTKStripFDUnitCalcEDO& subject, IQTKStripFDUnitCalcEDO& object)
+{
+    TQTKStripJunctionTest junction(subject, object.GetStripFDRecord());
+    return IsStripFDUnitCutBy(subject, object, junction);
 }
 
 // Sorts the points of a list by their place along the line.
@@ -490,7 +550,7 @@ std::shared_ptr<const TVRMPolyhedron3d> TQTKStripFDUnitDeductTrenchByFact::Deduc
 bool TQTKStripFDUnitDeductStripFDByFact::Deducts(IRDXRecord* unit, IRDXRecord* object) const
 {
     const Ref<IQTKStripFDUnitCalcEDO> other = FindUnit(object);
-    return other && IsStripFDUnitCutBy(*UnitOf(unit), *other, true);
+    return other && IsStripFDUnitCutBy(*UnitOf(unit), *other);
 }
 
 std::shared_ptr<const TVRMPolyhedron3d> TQTKStripFDUnitDeductTieColumn::DeductedSolid(IRDXRecord* unit,
@@ -615,77 +675,118 @@ double TQTKStripFDUnitDeductToMin::Calculate(const RecordRef& subject, const Rec
 // ---------------------------------------------------------------------------
 // Junctions of strip foundations
 
-bool TQTKStripFDUnitDeductStripFDToMin::AcceptsObjectUnit(IQTKStripFDUnitCalcEDO& unit, IRDXRecord* candidate) const
+bool TQTKStripFDUnitDeductStripFDToMin::AcceptsObjectUnit(IQTKStripFDUnitCalcEDO& unit, IRDXRecord* candidate,
+                                                          TQTKStripJunctionTest& junction) const
 {
     if (!Matches(*this, candidate))
         return false;
     const Ref<IQTKStripFDUnitCalcEDO> other = FindUnit(candidate);
-    if (!other || !IsStripFDUnitCutBy(unit, *other, true))
+    if (!other || !IsStripFDUnitCutBy(unit, *other, junction))
         return false;
     const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(&unit);
     const std::shared_ptr<const TVRMPolyhedron3d> theirs = HoldOriginalSolid(other.get());
     return own && theirs && own->HasFaces() && theirs->HasFaces() && IsIntersectant(*own, *theirs, 0);
 }
 
-double TQTKStripFDUnitDeductStripFDToMin::DeductJunction(const RecordRef& subject, const RecordRef& object) const
+namespace {
+
+// Whether the solid reaches into the elevation range of the box by more than
+// the tolerance: one that only touches it leaves nothing once cut to it.
+bool ReachesInto(const TVRMPolyhedron3d& solid, const TVRMBox3d& range)
 {
-    const Ref<IQTKStripFDUnitCalcEDO> unit = UnitOf(subject.get());
+    const TVRMBox3d box = solid.GetBox();
+    return LessThan(box.min.z, range.max.z, CTol) && LessThan(range.min.z, box.max.z, CTol);
+}
+
+// The elevation ranges the solids fill together, overlapping and touching
+// ranges joined, from the lowest up.
+std::vector<std::pair<double, double>> HeightRanges(const std::vector<std::shared_ptr<const TVRMPolyhedron3d>>& solids)
+{
+    std::vector<std::pair<double, double>> ranges;
+    for (const auto& solid : solids) {
+        const TVRMBox3d box = solid->GetBox();
+        ranges.emplace_back(box.min.z, box.max.z);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& range : ranges) {
+        if (!joined.empty() && LessEqualThan(range.first, joined.back().second, CTol))
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
+    return joined;
+}
+
+}  // namespace
+
+double TQTKStripFDUnitDeductStripFDToMin::DeductJunction(IQTKStripFDUnitCalcEDO& unit, const RecordRef& subject,
+                                                         const RecordRef& object, TQTKStripJunctionTest& junction) const
+{
     const Ref<IQTKStripFDUnitCalcEDO> other = FindUnit(object.get());
     if (!other)
         return 0.0;
-    const RecordRef otherStripRecord = other->GetStripFDRecord();
+    const RecordRef& otherStripRecord = junction.ObjectStrip();
     const Ref<IQTKStripFDCalcEDO> otherStrip =
-        otherStripRecord ? RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(otherStripRecord, true)) : nullptr;
-    const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(unit.get());
+        otherStripRecord ? EdoAs<IQTKStripFDCalcEDO>(otherStripRecord.get()) : nullptr;
+    const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(&unit);
     if (!otherStrip || !own || !own->HasFaces())
         return 0.0;
     const bool parallel = IsLineEntsParallel(subject.get(), object.get());
+    const TVRMBox3d ownBox = own->GetBox();
+    const bool clip = ClipsToSubjectElevation();
 
     std::vector<std::shared_ptr<const TVRMPolyhedron3d>> objects;
     std::unique_ptr<TVRMPolyhedron3d> merged;
     for (const RecordRef& candidate : GetCompositeUnitRecords(otherStripRecord.get())) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(candidate.get());
-        if (!drawObj || drawObj->GetElementTypeID() != CStripFDUnitType || !AcceptsObjectUnit(*unit, candidate.get()))
+        if (!drawObj || drawObj->GetElementTypeID() != CStripFDUnitType)
             continue;
-        if (std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(candidate.get())) {
-            merged = Unite(std::move(merged), *solid);
-            objects.push_back(std::move(solid));
-        }
+        std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(candidate.get());
+        // A unit wholly above or below this one is cut away below and its band
+        // takes nothing from this unit: it need not be asked.
+        if (!solid || (clip && !ReachesInto(*solid, ownBox)) || !AcceptsObjectUnit(unit, candidate.get(), junction))
+            continue;
+        merged = Unite(std::move(merged), *solid);
+        objects.push_back(std::move(solid));
     }
     if (!merged || !merged->HasFaces())
         return 0.0;
-    const TVRMBox3d ownBox = own->GetBox();
-    if (ClipsToSubjectElevation()) {
-        std::unique_ptr<TVRMPolyhedron3d> above;
-        merged =
-            merged->Cut(TVRMPlane3d(TVRMVector3d{0.0, 0.0, 1.0}, TVRMPoint3d{0.0, 0.0, ownBox.max.z}), above, CCutTol);
-        std::unique_ptr<TVRMPolyhedron3d> below;
-        if (merged && merged->HasFaces())
+    if (clip) {
+        const TVRMBox3d box = merged->GetBox();
+        if (LessThan(ownBox.max.z, box.max.z, CTol)) {
+            std::unique_ptr<TVRMPolyhedron3d> above;
+            merged = merged->Cut(TVRMPlane3d(TVRMVector3d{0.0, 0.0, 1.0}, TVRMPoint3d{0.0, 0.0, ownBox.max.z}), above,
+                                 CCutTol);
+        }
+        if (merged && merged->HasFaces() && LessThan(box.min.z, ownBox.min.z, CTol)) {
+            std::unique_ptr<TVRMPolyhedron3d> below;
             merged = merged->Cut(TVRMPlane3d(TVRMVector3d{0.0, 0.0, -1.0}, TVRMPoint3d{0.0, 0.0, ownBox.min.z}), below,
                                  CCutTol);
+        }
         if (!merged || !merged->HasFaces())
             return 0.0;
     }
     TVRMCustomLine2d first, second;
-    if (GetObjectSectionLines(*this, *otherStrip, *unit->GetUnitLine(), *merged, first, second)) {
+    if (GetObjectSectionLines(*this, *otherStrip, *unit.GetUnitLine(), *merged, first, second)) {
         std::unique_ptr<TVRMPolyhedron3d> band;
         if (UsesOwnOutline() && !parallel) {
-            const Ref<IQTKStripFDCalcEDO> ownStrip = StripOf(*unit, subject.get());
+            // One prism over this unit's height stands for every unit of the other foundation.
+            const Ref<IQTKStripFDCalcEDO> ownStrip = StripOf(unit, subject.get());
             const std::unique_ptr<TVRMMultiPolygon2d> plan = ownStrip->GetOutlinePolygonBetween(first, second);
-            for (size_t i = 0; i < objects.size(); ++i)
-                band = Unite(std::move(band), *PrismThrough(*plan, ownBox.min.z, ownBox.max.z));
+            if (!objects.empty())
+                band = PrismThrough(*plan, ownBox.min.z, ownBox.max.z);
         } else {
             const std::unique_ptr<TVRMMultiPolygon2d> plan = CreateMultiPolygonFromLines(first, second);
-            for (const auto& solid : objects) {
-                const TVRMBox3d box = solid->GetBox();
-                if (plan)
-                    band = Unite(std::move(band), *PrismThrough(*plan, box.min.z, box.max.z));
-            }
+            // A band through each unit's height: units stacked one on another share one prism.
+            if (plan)
+                for (const auto& [low, high] : HeightRanges(objects))
+                    band = Unite(std::move(band), *PrismThrough(*plan, low, high));
         }
         merged = band ? std::move(band) : std::make_unique<TVRMPolyhedron3d>();
     }
     const std::shared_ptr<const TVRMPolyhedron3d> detail = HoldOriginalSolid(other.get());
-    return SubtractFrom(*unit, *merged, object.get(), detail.get());
+    return SubtractFrom(unit, *merged, object.get(), detail.get());
 }
 
 double TQTKStripFDUnitDeductStripFDToMin::Calculate(const RecordRef& subject, const RecordRef& object,
@@ -693,9 +794,12 @@ double TQTKStripFDUnitDeductStripFDToMin::Calculate(const RecordRef& subject, co
 {
     const Ref<IQTKStripFDUnitCalcEDO> unit = UnitOf(subject.get());
     const Ref<IQTKStripFDUnitCalcEDO> other = FindUnit(object.get());
-    if (!other || !unit->GetVolumeCalc() || !IsStripFDUnitCutBy(*unit, *other, true))
+    if (!other || !unit->GetVolumeCalc())
         return 0.0;
-    return DeductJunction(subject, object);
+    TQTKStripJunctionTest junction(*unit, other->GetStripFDRecord());
+    if (!IsStripFDUnitCutBy(*unit, *other, junction))
+        return 0.0;
+    return DeductJunction(*unit, subject, object, junction);
 }
 
 double TQTKStripFDUnitDeductStripFDByWall::Calculate(const RecordRef& subject, const RecordRef& object,
@@ -703,17 +807,19 @@ double TQTKStripFDUnitDeductStripFDByWall::Calculate(const RecordRef& subject, c
 {
     const Ref<IQTKStripFDUnitCalcEDO> unit = UnitOf(subject.get());
     const Ref<IQTKStripFDUnitCalcEDO> other = FindUnit(object.get());
-    if (!other || !unit->GetVolumeCalc() || IsLineEntsParallel(subject.get(), object.get()) ||
-        !IsStripFDUnitCutBy(*unit, *other, true))
+    if (!other || !unit->GetVolumeCalc() || IsLineEntsParallel(subject.get(), object.get()))
         return 0.0;
-    const RecordRef otherStripRecord = other->GetStripFDRecord();
+    TQTKStripJunctionTest junction(*unit, other->GetStripFDRecord());
+    if (!IsStripFDUnitCutBy(*unit, *other, junction))
+        return 0.0;
+    const RecordRef& otherStripRecord = junction.ObjectStrip();
     const Ref<IQTKStripFDCalcEDO> otherStrip =
-        otherStripRecord ? RefCast<IQTKStripFDCalcEDO>(GetCalcEDO(otherStripRecord, true)) : nullptr;
+        otherStripRecord ? EdoAs<IQTKStripFDCalcEDO>(otherStripRecord.get()) : nullptr;
     if (!otherStrip)
         return 0.0;
     const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = otherStrip->GetWallsAbove();
     if (walls.empty())
-        return DeductJunction(subject, object);
+        return DeductJunction(*unit, subject, object, junction);
     // Up to the faces of the first wall on the other foundation.
     const Ref<IQTKStripFDCalcEDO> ownStrip = StripOf(*unit, subject.get());
     const std::unique_ptr<TVRMMultiPolygon2d> plan =

@@ -21,6 +21,7 @@
 class TStrategyRegistry;
 class TVRMPolyhedron3d;
 class IQTKStripFDUnitCalcEDO;
+class TQTKStripJunctionTest;
 
 // Area of the unit's cross-section, with its formula.
 class TQTKStripFDUnitSectionArea final : public TQTKCalcStrategy {
@@ -135,12 +136,15 @@ public:
 
 protected:
     // The junction as the members measure it (the object's units chosen,
-    // clipped and cut by their hooks).
-    double DeductJunction(const RecordRef& subject, const RecordRef& object) const;
+    // clipped and cut by their hooks), once the unit is known to give way.
+    double DeductJunction(IQTKStripFDUnitCalcEDO& unit, const RecordRef& subject, const RecordRef& object,
+                          TQTKStripJunctionTest& junction) const;
     // The band between the section lines is this foundation's own outline.
     virtual bool UsesOwnOutline() const { return false; }
-    // Whether a unit of the other foundation takes part.
-    virtual bool AcceptsObjectUnit(IQTKStripFDUnitCalcEDO& unit, IRDXRecord* candidate) const;
+    // Whether a unit of the other foundation takes part (the junction test of
+    // the two foundations, made once for all their units).
+    virtual bool AcceptsObjectUnit(IQTKStripFDUnitCalcEDO& unit, IRDXRecord* candidate,
+                                   TQTKStripJunctionTest& junction) const;
     // The other foundation's units are cut to this unit's height first.
     virtual bool ClipsToSubjectElevation() const { return true; }
 };
@@ -165,7 +169,7 @@ public:
 
 protected:
     bool UsesOwnOutline() const override { return true; }
-    bool AcceptsObjectUnit(IQTKStripFDUnitCalcEDO&, IRDXRecord*) const override { return true; }
+    bool AcceptsObjectUnit(IQTKStripFDUnitCalcEDO&, IRDXRecord*, TQTKStripJunctionTest&) const override { return true; }
     bool ClipsToSubjectElevation() const override { return false; }
 };
 
