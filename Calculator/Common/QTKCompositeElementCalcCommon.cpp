@@ -286,7 +286,13 @@ double WallLengthInBalcony(IRDXRecord* wall, const TVRMMultiPolygon2d& balcony)
     if (!calc)
         return 0.0;
     calc->Append(balcony, 0);
-    return calc->GetLengthFor(0);
+    // A face line lying along the balcony's edge is not in it: that edge has
+    // been taken off the perimeter already.
+    double length = 0.0;
+    for (const TVRMCustomLine2d& piece : calc->GetMarkedSegs(0).Items())
+        if (TVRMPositionFunc2d::PointPosition(piece.MiddlePoint(), balcony, CLengthTol) == 0)
+            length += piece.Length();
+    return length * calc->GetFactor();
 }
 
 // The distance (outward of Region, a counter-clockwise ring, positive) that moves Edge onto the nearer

@@ -12,6 +12,7 @@ void RegisterWallAreaRules(TStrategyRegistry& registry);
 void RegisterWallSizeRules(TStrategyRegistry& registry);
 void RegisterPierRules(TStrategyRegistry& registry);
 void RegisterWallScaffoldRules(TStrategyRegistry& registry);
+void RegisterWallSteelMeshRules(TStrategyRegistry& registry);
 void RegisterSlabVolRules(TStrategyRegistry& registry);
 void RegisterBeamVolRules(TStrategyRegistry& registry);
 void RegisterBeamFormBoardAreaRules(TStrategyRegistry& registry);
@@ -67,6 +68,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterWallSizeRules(registry);
     RegisterPierRules(registry);
     RegisterWallScaffoldRules(registry);
+    RegisterWallSteelMeshRules(registry);
     RegisterSlabVolRules(registry);
     RegisterBeamVolRules(registry);
     RegisterBeamFormBoardAreaRules(registry);

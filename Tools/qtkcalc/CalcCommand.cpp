@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -127,6 +128,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(*model, scopeOptions.messages);
     TQTKCalculationScope scope(std::move(scopeOptions));
+    SetExternalWallSides(*model);
 
     std::string running = options.rule;
     try {

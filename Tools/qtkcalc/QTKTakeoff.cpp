@@ -22,6 +22,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -590,6 +591,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
+    SetExternalWallSides(model);
 
     // Matchers of the calling thread; a match expression that does not
     // compile stops the take-off here.

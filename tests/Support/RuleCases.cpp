@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Strategies/QTKStrategyUnits.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -214,6 +215,8 @@ std::string RunRuleCase(const TRuleCase& c, const TStrategyRegistry& registry)
         options.session.externalWallInfos = BuildFloorExternalInfos(*building->Model());
     options.exprMode = c.expr.has_value();
     TQTKCalculationScope& scope = building->Activate(std::move(options));
+    if (building->Model())
+        SetExternalWallSides(*building->Model());
     const Ref<IQTKCalcStrategy> rule(ruleClass ? ruleClass() : new TQTKCalcStrategy());
     double got = 0.0;
     std::string failingFirst;  // the first rule running, empty for the row's own

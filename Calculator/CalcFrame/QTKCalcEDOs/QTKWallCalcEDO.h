@@ -27,10 +27,12 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierFormboardMemo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSideFaceShell.h"
+#include "Calculator/Common/QTKWallSteelMeshContnrHolder.h"
 
 class TQTKWallCalcEDO : public TQTKCustomWallCalcEDO,
                         public virtual IQTKWallCalcEDO,
                         public virtual IQTKOverhighCalcHolder,
+                        public virtual IQTKWallSteelMeshContnrHolder,
                         public IQTKPierFormboardHolder {
 public:
     TQTKWallCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
@@ -45,6 +47,11 @@ public:
     int GetCalcThickness() override;
     int CalcInternalQtyThickness(const TableSourceRef& ruleContext) override;
     std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetSteelMeshCalcContnr() override { return Kept(steelMesh_); }
+    std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetOrCreateSteelMeshCalcContnr(
+        const std::function<std::shared_ptr<TQTKWallSteelMeshCalcContnr>()>& create) override
+    {
+        return KeepOnce(steelMesh_, create);
+    }
     void AddLeftSideFace() override { sideFaces_.AddSide(true, SideFaceMaker()); }
     void AddRightSideFace() override { sideFaces_.AddSide(false, SideFaceMaker()); }
     void SetCalcThickness(int value) override;

@@ -334,9 +334,9 @@ TEST_F(TBalconyOutLineTest, OutlineLengthAlongTheOuterWall)
         double length;
     };
     const TCase cases[] = {
-        // One line on the wall's face (x 0..3000): the perimeter 9000 less that edge (3000) less the wall's
-        // face line inside the balcony (3000).
-        {"one line on the face", Ring({{-2000, -6000}, {8000, -6000}, {8000, 0}, {-2000, 0}}), 3000},
+        // One line on the wall's face (x 0..3000): the perimeter 9000 less that edge (3000); the wall's
+        // face line along that edge is not inside the balcony (taking it off again would leave 3000).
+        {"one line on the face", Ring({{-2000, -6000}, {8000, -6000}, {8000, 0}, {-2000, 0}}), 6000},
         // A recess of the outline (x 1000..2000, moved out to 1120..1880) splits it into two lines, 0..1120
         // and 1880..3000, both on the wall's face: the later one decides, its length 1120 (the first alone
         // would give 3000).
