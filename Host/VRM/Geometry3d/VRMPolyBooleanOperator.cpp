@@ -553,15 +553,19 @@ bool AsStack(const TVRMPolyhedron3d& solid, double planarVolume, TStack& stack)
     return std::fabs(volume - actual) <= 1e-9 * std::fabs(actual);
 }
 
+// The level face over a plan at z, facing up or down; its loops in the storage of a face given
+// up before when there is one.
 TVRMFace3d PlanFace(const std::vector<TPlanRing>& plan, double z, bool up)
 {
-    std::vector<TVRMLoop3d> loops;
-    loops.reserve(plan.size());
-    for (const auto& r : plan) {
-        TVRMLoop3d l = LiftRing(r, z);
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().Take(true);
+    loops.resize(plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        TVRMLoop3d& l = loops[i];
+        l.clear();
+        for (const auto& p : plan[i].points)
+            l.push_back({p.x, p.y, z});
         if (!up)
             std::reverse(l.begin(), l.end());
-        loops.push_back(std::move(l));
     }
     return TVRMFace3d(TVRMPlane3d({0, 0, up ? 1.0 : -1.0}, {0, 0, z}), std::move(loops));
 }
@@ -588,13 +592,35 @@ struct TPlanFacts {
     std::map<TPlanPair, const TVRMMultiPolygon2d*> commons;      // x - y = x * z
 };
 
+// StackLayers' working lists of the calling thread, kept from one solid to the next (every
+// deduction between members that are stacks of prisms builds one): a layer, a side face that
+// may go on through the next layers, the plan edges of one layer with their sides.
+struct TStackSide {
+    TVRMPoint2d p, q;
+    double z0, z1;
+};
+using TEdgeSide = std::pair<std::tuple<double, double, double, double>, size_t>;
+struct TLayerBuffers {
+    std::vector<TLayer> merged;
+    std::vector<TStackSide> sides;
+    std::vector<TEdgeSide> lower, here;
+    std::vector<std::pair<const TVRMMultiPolygon2d*, std::vector<TPlanRing>>> faceted;
+};
+
+[[gnu::noinline]] TLayerBuffers& LayerBuffers()
+{
+    thread_local TLayerBuffers buffers;
+    return buffers;
+}
+
 // Solid made of stacked prisms: the sides of every layer, then the plan faces
 // where the layers start, change and end. Side faces the donor holds as they are (when
 // given) are taken over.
-TVRMPolyhedron3d StackLayers(std::vector<TLayer> layers, const TPlanFacts& facts, TFaceDonor* donor)
+TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts& facts, TFaceDonor* donor)
 {
-    std::vector<TLayer> merged;
-    merged.reserve(layers.size());
+    TLayerBuffers& w = LayerBuffers();
+    std::vector<TLayer>& merged = w.merged;
+    merged.clear();
     for (const auto& l : layers) {
         if (l.z1 <= l.z0)
             continue;
@@ -605,32 +631,29 @@ TVRMPolyhedron3d StackLayers(std::vector<TLayer> layers, const TPlanFacts& facts
     }
     while (!merged.empty() && IsBlank(merged.back().plan))
         merged.pop_back();
-    while (!merged.empty() && IsBlank(merged.front().plan))
-        merged.erase(merged.begin());
+    size_t first = 0;
+    while (first < merged.size() && IsBlank(merged[first].plan))
+        ++first;
+    merged.erase(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(first));
     if (merged.empty())
         return {};
     if (merged.size() == 1)
         return std::move(*PrismOver(*merged[0].plan, merged[0].z0, merged[0].z1 - merged[0].z0, donor));
-    // Each plan faceted once.
-    std::map<const TVRMMultiPolygon2d*, std::vector<TPlanRing>> faceted;
+    // Each plan faceted once (a few plans: looked up in turn).
+    auto& faceted = w.faceted;
+    faceted.clear();
     auto facets = [&faceted](const TVRMMultiPolygon2d& plan) -> const std::vector<TPlanRing>& {
-        auto [it, added] = faceted.try_emplace(&plan);
-        if (added)
-            it->second = FacetPlan(plan);
-        return it->second;
+        for (auto& [at, rings] : faceted)
+            if (at == &plan)
+                return rings;
+        return faceted.emplace_back(&plan, FacetPlan(plan)).second;
     };
     // Side faces; a plan edge that goes on in the next layer makes one taller face.
-    struct TSide {
-        TVRMPoint2d p, q;
-        double z0, z1;
-    };
-    std::vector<TSide> sides;
-    sides.reserve(64);
+    std::vector<TStackSide>& sides = w.sides;
+    sides.clear();
     // The plan edges of the layer below with their sides, sorted, and those of this layer.
-    using TEdgeSide = std::pair<std::tuple<double, double, double, double>, size_t>;
-    std::vector<TEdgeSide> lower, here;
-    lower.reserve(64);
-    here.reserve(64);
+    std::vector<TEdgeSide>&lower = w.lower, &here = w.here;
+    lower.clear();
     for (const auto& l : merged) {
         here.clear();
         if (!IsBlank(l.plan))
@@ -655,6 +678,7 @@ TVRMPolyhedron3d StackLayers(std::vector<TLayer> layers, const TPlanFacts& facts
     }
     std::vector<TVRMFace3d> faces;
     faces.reserve(sides.size() + 2 * merged.size() + 2);
+    TSpareLoops& spare = TSpareLoops::Local();  // side quads in the storage of faces given up
     if (donor)
         donor->taken.clear();
     for (const auto& f : sides) {
@@ -668,8 +692,7 @@ TVRMPolyhedron3d StackLayers(std::vector<TLayer> layers, const TPlanFacts& facts
             donor->taken.back() = k;
             continue;
         }
-        faces.push_back(TVRMFace3d::FromLoop(
-            {{f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {f.q.x, f.q.y, f.z1}, {f.p.x, f.p.y, f.z1}}));
+        spare.AddQuad(faces, {f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {f.q.x, f.q.y, f.z1}, {f.p.x, f.p.y, f.z1});
     }
     // x - y, computed once per pair (a layer met twice gives the same differences).
     std::map<std::pair<const TVRMMultiPolygon2d*, const TVRMMultiPolygon2d*>, std::unique_ptr<TVRMMultiPolygon2d>>
@@ -1114,7 +1137,7 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
     // the quads of its layers: a facet or wall face the deduction passes by).
     std::optional<TFaceDonor> donor;
     donor.emplace(a);
-    result = StackLayers(std::move(layers), facts, donor ? &*donor : nullptr);
+    result = StackLayers(layers, facts, donor ? &*donor : nullptr);
     // Origins take tags and circles, and order the faces: the measure and the plan stay.
     std::shared_ptr<const TSolidCache> cache = CacheOf(result);
     std::vector<int>* taken = donor && !donor->taken.empty() ? &donor->taken : nullptr;

@@ -8,10 +8,14 @@
 // leaning, a gradient beam, a wall whose top slopes) less, or intersected with,
 // a vertical prism reaching through its whole height (a column, a beam or an
 // opening through it) is the plan boolean under its top and bottom faces, and
-// what is left qualifies again. Every other pair goes through the general
-// corefinement engine. All give the same solids. A curved facet that comes
-// through whole keeps its circle (its analytic measure); a piece cut across
-// its width counts by its chord, on either engine.
+// what is left qualifies again. Such a solid less a member that takes it from
+// below up to the member's top, or from above down to its bottom (a beam partly
+// through a sloped slab, a slab flush on a gradient beam's top), is built piece
+// by piece over the plan with upright steps where the member's edge lies inside
+// it; that result does not qualify again. Every other pair goes through the
+// general corefinement engine. All give the same solids. A curved facet that
+// comes through whole keeps its circle (its analytic measure); a piece cut
+// across its width counts by its chord, on either engine.
 // Result faces are ordered by the face of A they come from (A's order),
 // then the faces from B; faces of A keep their origin tags, faces from B get -1.
 #pragma once
@@ -49,9 +53,14 @@ class TVRMNewPolyBooleanOperator {
 public:
     // a := a op b (kind 0 intersection, 1 union, 2 difference a - b). The
     // result may be empty. An operand without volume (flat, folded, with
-    // non-finite coordinates) is the empty solid. When the engine refuses the
-    // solids they are tried again with their near-coincident vertices merged;
-    // false when that fails too, a then unchanged. `option` is accepted for
+    // non-finite coordinates) is the empty solid. The general engine refuses
+    // an operand whose surface crosses itself, and does not take a result
+    // whose faces do not close or whose faces rebuilt from its triangles do
+    // not hold their volume; refused, the solids are tried again with their
+    // near-coincident vertices merged, then also with the vertices of each
+    // that lie within a rounding error of the other's surface put onto it.
+    // False when all of that fails (a then unchanged), but for the union of
+    // solids that only touch: both sets of faces. `option` is accepted for
     // the callers and has no effect.
     static bool BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, int option = 1);
     static bool BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMBooleanPath path);
