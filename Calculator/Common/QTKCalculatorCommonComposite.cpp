@@ -259,7 +259,8 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineSegmentSolid(const TVRMCustomLine2d& 
     const TVRMCustomLine2d& line = shape->GetLine();
     const TVRMCustomLine2d piece =
         cut ? line.SubLine(line.LengthAtPoint(segment.StartPt()), line.LengthAtPoint(segment.EndPt())) : segment;
-    if (drawObj->GetElementTypeID() != CStripFDUnitTypeID)
+    // A unit given only by a solid lays no section along the line: its own solid, trimmed.
+    if (drawObj->GetElementTypeID() != CStripFDUnitTypeID || !drawObj->GetShape())
         return TrimToPiece(drawObj->BuildPolyhedron(true), piece);
     const TStripUnitSweep sweep = StripUnitSweep(*shape, drawObj, piece);
     if (sweep.box.IsEmpty())
@@ -272,7 +273,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineSegmentSolid(const TVRMCustomLine2d& 
 bool GetStripUnitLevelBox(const TVRMCustomLine2d& segment, const IQTKElementDrawObj* unit, TVRMCustomLine2d& path,
                           double& halfWidth, double& bottom, double& top)
 {
-    if (!unit || unit->GetElementTypeID() != CStripFDUnitTypeID)
+    if (!unit || unit->GetElementTypeID() != CStripFDUnitTypeID || !unit->GetShape())
         return false;
     const IQTKElementDrawObj* owner = unit->GetParentDrawObj();
     const auto* shape = owner ? dynamic_cast<const IQTKLineShape*>(owner->GetShape()) : nullptr;

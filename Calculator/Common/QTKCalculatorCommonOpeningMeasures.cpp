@@ -173,8 +173,8 @@ double GetOpeningOutlineArea(IRDXRecord* opening)
         const TVRMMultiPolygon2d* polygon = section ? section->GetPolygon() : nullptr;
         return polygon ? polygon->Area() : 0.0;
     }
-    const IQTKShape* shape = drawObj->GetShape();
-    return shape ? shape->GetPolygon().Area() : 0.0;
+    // An opening given only by a solid has no outline to measure: it fails naming the element.
+    return GetMeasuredShape(opening)->GetPolygon().Area();
 }
 
 std::unique_ptr<TVRMLinearCalcContr> BuildOpeningEdgeCalc(IRDXRecord* opening, IRDXRecord* host, bool allEdges)

@@ -244,7 +244,8 @@ std::unique_ptr<TVRMMultiPolygon2d> GetSlabCutFacePolygon(IQTKElementDrawObj* wa
         if (otherDrawObj && otherDrawObj != slab && IsSlabFlushWith(slab, otherDrawObj))
             AppendCoveredStretches(calc, lines, otherDrawObj->GetShape()->GetOutline(), otherDrawObj->GetIndexKey());
     }
-    AppendCoveredStretches(calc, lines, slab->GetShape()->GetOutline(), slab->GetIndexKey());
+    // The slab's outline: one given only by a solid has none to lay on the wall.
+    AppendCoveredStretches(calc, lines, GetMeasuredShape(slab->GetRecord())->GetOutline(), slab->GetIndexKey());
     calc.DeleteSameMark();
     const double halfWidth = shape->GetLeftWidth() / 2.0 + CBandMargin;
     const double length = mid->Length();

@@ -292,9 +292,12 @@ const TVRMMultiPolygon2d* TQTKPitEarthCalcEDO::GetShapeOutline()
 {
     return KeepOnce(outline_,
                     [this] {
+                        // The dig, its working face and slopes are laid out from the outline:
+                        // earth given only by a solid has none to lay them from.
                         const IQTKShape* shape = GetElementDrawObj()->GetShape();
-                        return std::make_shared<const TVRMMultiPolygon2d>(shape ? shape->GetOutline()
-                                                                                : TVRMMultiPolygon2d());
+                        if (!shape)
+                            RaiseShapeLacking(GetElementDrawObj(), "outline");
+                        return std::make_shared<const TVRMMultiPolygon2d>(shape->GetOutline());
                     })
         .get();
 }

@@ -151,9 +151,11 @@ void TQTKStripFDUnitCalcEDO::RebuildFromParent()
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKStripFDUnitCalcEDO::BuildOriginalPolyhedron()
 {
+    // A unit given only by a solid has no section to lay along its foundation.
     Ref<IQTKCalculatorEDO> holder;
-    if (IQTKHasSectionInfoComplexLineEntCalcEDO* strip = Composite(holder))
-        return strip->BuildSectionSolid(GetElementDrawObj()->GetRecord());
+    if (GetElementDrawObj()->GetShape())
+        if (IQTKHasSectionInfoComplexLineEntCalcEDO* strip = Composite(holder))
+            return strip->BuildSectionSolid(GetElementDrawObj()->GetRecord());
     return TQTKCalculatorEDO::BuildOriginalPolyhedron();
 }
 
@@ -232,6 +234,8 @@ const TQTKStripFDUnitCalcEDO::TSectionLines& TQTKStripFDUnitCalcEDO::SectionLine
     }
     auto lines = std::make_unique<TSectionLines>();
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
+    if (!drawObj->GetShape())
+        RaiseShapeLacking(drawObj, "section shape");
     const TVRMMultiPolygon2d& section = drawObj->GetShape()->GetPolygon();
     if (section.GetCount() == 1) {
         const TVRMPolygon2d& ring = section.GetItems(0);

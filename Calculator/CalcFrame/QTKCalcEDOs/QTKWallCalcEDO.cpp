@@ -274,9 +274,10 @@ std::shared_ptr<TQTKShellCalc3d> TQTKWallCalcEDO::GetSideFaceShellCalc()
 TQTKSideFaceShell::TMakeSideFace TQTKWallCalcEDO::SideFaceMaker()
 {
     return [this](bool left, TVRMPolyhedronShell3d& face) {
+        // The faces stand on the side lines, which a wall given only by a solid lacks.
         const IQTKLineShape* shape = LineShape();
         if (!shape)
-            return false;
+            RaiseShapeLacking(GetElementDrawObj(), "line shape");
         const TVRMCustomLine2d& line = left ? *GetLeftLine() : *GetRightLine();
         face.AddFace(line, left, shape->GetStartPtBottomElev(), shape->GetStartPtTopElev(), shape->GetEndPtBottomElev(),
                      shape->GetEndPtTopElev());
@@ -288,6 +289,8 @@ std::shared_ptr<TQTKShellCalc3d> TQTKWallCalcEDO::GetExternalSideShellCalc()
 {
     return KeepOnce(externalSideCalc_, [this] {
         const IQTKLineShape* shape = LineShape();
+        if (!shape)
+            RaiseShapeLacking(GetElementDrawObj(), "line shape");
         auto shell = std::make_unique<TVRMPolyhedronShell3d>();
         for (bool left : {true, false}) {
             if (!shape || !(left ? IsLeftSideExternal() : IsRightSideExternal()))

@@ -390,8 +390,9 @@ double TQTKTieBeamDeductLintelWhenMergeHeightLargerThanCerteinHeight::Calculate(
     QTK_ASSERT(subject && object);
     const Ref<IQTKBeamCalcEDO> beam = GetBeamEdo(subject.get());
     const Ref<IQTKWallCalcEDO> wall = RefCast<IQTKWallCalcEDO>(GetCalcEDO(object, true));
-    const IQTKLineShape* ring = GetRecordLineShape(subject.get());
-    const IQTKLineShape* wallShape = GetRecordLineShape(object.get());
+    // Both are measured along their axis lines: one given only by a solid fails naming it.
+    const IQTKLineShape* ring = GetMeasuredLineShape(subject.get());
+    const IQTKLineShape* wallShape = GetMeasuredLineShape(object.get());
     TVRMPoint2d at;
     if (!wall || !ring || !wallShape || !LineReferencePoint(subject.get(), at))
         return 0.0;
@@ -506,8 +507,9 @@ double TQTKBeamVolumeDeductSlabByThinner::Calculate(const RecordRef& subject, co
     const TQTKVolumeTarget volume = VolumeOf(subject, business, ruleContext);
     if (!volume)
         return 0.0;
+    // The slab is laid out from its outline: one given only by a solid fails naming it.
+    const IQTKShape* slabShape = GetMeasuredShape(object.get());
     const std::optional<TVRMPlane3d> reference = GetSlabReferencePlane(*slab);
-    const IQTKShape* slabShape = slab->GetElementDrawObj()->GetShape();
     const TVRMMultiPolygon2d* plan = beam->GetPlanPolygon();
     const TVRMCustomLine2d* left = beam->GetLeftLine();
     const TVRMCustomLine2d* right = beam->GetRightLine();

@@ -22,8 +22,8 @@ void RaiseNotOfFamily(IRDXRecord* record, const char* family)
 
 double GetPlanOutlineArea(IRDXRecord* record)
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
+    // An element given only by a solid has no outline: it fails naming the element.
+    const IQTKShape* shape = GetMeasuredShape(record);
     return shape ? shape->GetOutline().Area() : 0.0;
 }
 

@@ -417,8 +417,10 @@ double TQTKWallFormBoardAreaAddOnePointFiveColumnArea::Calculate(const RecordRef
     QTK_ASSERT(subject && object);
     const IQTKElementDrawObj* column = GetRecordDrawObj(object.get());
     const IQTKElementDrawObj* wall = GetRecordDrawObj(subject.get());
-    if (!column || !wall || !column->GetShape())
+    if (!column || !wall)
         return 0.0;
+    // The column's outline is laid against the wall: one given only by a solid has none.
+    const IQTKShape* columnShape = GetMeasuredShape(object.get());
     const Ref<IQTKCalculatorEDO> wallEdo = GetCalcEDO(subject, true);
     const TVRMMultiPolygon2d* plan = nullptr;
     if (auto* lineEnt = Supports<IQTKLineEntBaseCalcEDO>(wallEdo.get()))
@@ -432,7 +434,7 @@ double TQTKWallFormBoardAreaAddOnePointFiveColumnArea::Calculate(const RecordRef
     if (!TVRMOffsetFunc2d::Offset(*plan, COnePointFive * EdoPropValueFloat(props, "Thickness"), ring))
         return 0.0;
     TVRMMultiPolyLinearCalc2d calc;
-    calc.Add(column->GetShape()->GetOutline(), true);
+    calc.Add(columnShape->GetOutline(), true);
     // The wall's own outline first: the column side on the wall face keeps
     // the wall's mark, and the next mark is the ring beyond it.
     const int mark = static_cast<int>(EdoPropValueFloat(props, "ElementID"));

@@ -598,6 +598,8 @@ double TQTKInWallScaffoldLenWithoutNontieColumn::Length(IRDXRecord* wall) const
 double TQTKWallFinishScaffoldHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                                const TableSourceRef& ruleContext)
 {
+    // The height is read along the wall's axis line: a wall given only by a solid fails naming it.
+    GetMeasuredLineShape(subject.get());
     const Ref<IQTKCustomWallCalcEDO> wall = ScaffoldWall(subject.get());
     TVRMCustomLine2d line;
     bool stored = false;
