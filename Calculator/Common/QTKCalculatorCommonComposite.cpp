@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -404,6 +405,16 @@ bool IsFirstCompositeUnit(const IQTKElementDrawObj* unit)
 bool IsLastCompositeUnit(const IQTKElementDrawObj* unit)
 {
     return IsEndCompositeUnit(unit, +1);
+}
+
+std::shared_ptr<TQTKSolidCalc3d> BuildTrenchUnitVolumeCalc(IQTKTrenchUnitCalcEDO& unit)
+{
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(&unit);
+    const IQTKElementDrawObj* drawObj = unit.GetElementDrawObj();
+    auto calc = std::make_shared<TQTKSolidCalc3d>(solid ? solid->Clone() : std::make_unique<TVRMPolyhedron3d>(),
+                                                  RecordRef(drawObj ? drawObj->GetRecord() : nullptr), 1.0);
+    unit.SetVolumeCalc(calc);
+    return calc;
 }
 
 std::unique_ptr<TVRMPolyhedron3d> BuildUnitNetSolid(IQTKCalculatorEDO* unit)

@@ -83,5 +83,8 @@ bool IsLastCompositeUnit(const IQTKElementDrawObj* unit);
 // solids of its related foundation-level elements of a lower material rank;
 // nil for other elements. The unit's own solid is unchanged.
 std::unique_ptr<TVRMPolyhedron3d> BuildUnitNetSolid(IQTKCalculatorEDO* unit);
+// A new volume calculator on the trench unit over a copy of its solid,
+// booked under the unit's record, stored on the unit and returned.
+std::shared_ptr<TQTKSolidCalc3d> BuildTrenchUnitVolumeCalc(IQTKTrenchUnitCalcEDO& unit);
 // The sub-elements of a parametric element with the given sub-ids, id by id.
 std::vector<Ref<IQTKElementDrawObj>> GetParamSubDrawObjsByIds(IRDXRecord* record, const std::vector<int>& ids);

@@ -57,6 +57,8 @@ void RegisterPrecastSlabRules(TStrategyRegistry& registry);
 void RegisterInsulatingWallUnitOverHighVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitBrickMoldRules(TStrategyRegistry& registry);
+void RegisterTrenchLenRules(TStrategyRegistry& registry);
+void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
 {
@@ -113,4 +115,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterInsulatingWallUnitOverHighVolRules(registry);
     RegisterStripFDUnitVolRules(registry);
     RegisterStripFDUnitBrickMoldRules(registry);
+    RegisterTrenchLenRules(registry);
+    RegisterTrenchUnitRules(registry);
 }

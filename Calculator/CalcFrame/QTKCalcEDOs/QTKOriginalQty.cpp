@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
@@ -84,6 +85,19 @@ std::optional<double> StripFDUnitQty(IQTKStripFDUnitCalcEDO& unit, int qtyId)
     return calc->GetVolume();
 }
 
+// A trench unit's volume (580, 634): the calculator the volume rules keep on
+// the unit, made over a copy of its solid when no rule has made it yet, so
+// that the deductions that follow shrink it.
+std::optional<double> TrenchUnitQty(IQTKTrenchUnitCalcEDO& unit, int qtyId)
+{
+    if (qtyId != CQTKTrenchUnitQtyVolume && qtyId != CQTKTrenchUnitQtyVolumeAlt)
+        return std::nullopt;
+    std::shared_ptr<TQTKSolidCalc3d> calc = unit.GetVolumeCalc();
+    if (!calc)
+        calc = BuildTrenchUnitVolumeCalc(unit);
+    return calc->GetVolume();
+}
+
 }  // namespace
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
@@ -96,5 +110,7 @@ std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
         return InsulatingUnitQty(*unit, qtyId);
     if (auto* unit = dynamic_cast<IQTKStripFDUnitCalcEDO*>(edo))
         return StripFDUnitQty(*unit, qtyId);
+    if (auto* unit = dynamic_cast<IQTKTrenchUnitCalcEDO*>(edo))
+        return TrenchUnitQty(*unit, qtyId);
     return std::nullopt;
 }

@@ -84,3 +84,46 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
 }
 
 }  // namespace
+
+namespace {
+
+// make run on the sample's cable trench DG1 (115, 6000 long, free ends): its
+// length, the bottom board's volume from the calculator the take-off makes,
+// 0.8 x 0.1 x 6 = 0.48 m3, and a side wall's formwork, 2 x 0.4 x 6 = 4.8 m2,
+// with and without the details.
+TEST(SampleFoundations, TakeoffBillsTheTrench)
+{
+    const TRun length = RunOnSample("TQTKTrenchLen", 115);
+    ASSERT_EQ(length.code, 0) << length.err;
+    EXPECT_NE(length.out.find("quantity 6000\n"), std::string::npos) << length.out;
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "with details" : "without details");
+        const Ref<TQTKElementModel> model =
+            TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
+        AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
+        TQTKTakeoffOptions options;
+        options.details = details;
+        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+        const auto item = [&result](int id, const std::string& code) -> const TQTKTakeoffItem* {
+            for (const TQTKTakeoffElement& element : result.elements)
+                for (const TQTKTakeoffItem& found : element.items)
+                    if (element.id == id && found.code == code)
+                        return &found;
+            return nullptr;
+        };
+        const struct {
+            int id;
+            const char* code;
+            double quantity;
+        } cases[] = {{115, "CD", 6.0}, {3151, "TJ", 0.8 * 0.1 * 6}, {3152, "MBMJ", 2 * 0.4 * 6}};
+        for (const auto& c : cases) {
+            const TQTKTakeoffItem* found = item(c.id, c.code);
+            ASSERT_NE(found, nullptr) << c.id << " " << c.code;
+            EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
+        }
+        EXPECT_EQ(item(3151, "MBMJ"), nullptr) << "only the side walls' formwork is billed";
+    }
+}
+
+}  // namespace
