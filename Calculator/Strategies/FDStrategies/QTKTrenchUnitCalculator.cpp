@@ -1,12 +1,16 @@
 
 
+#include "Calculator/Strategies/FDStrategies/QTKTrenchUnitCalculator.h"
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprTrench.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
-#include "Calculator/Strategies/FDStrategies/QTKTrenchUnitCalculator.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -21,10 +25,6 @@
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
-#include <cmath>
-#include <memory>
-#include <string>
-#include <utility>
 
 namespace {
 
@@ -113,30 +113,6 @@ int DetailCount()
 {
     const TQTKDeductDetailContainer* container = GetDeductDetailContainer();
     return container ? container->GetCount() : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Filters the deduction families share
-
-bool IsConnectedStripFDUnit(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object)
-{
-    if (ElementTypeOf(object) != CStripFDUnitType)
-        return false;
-    const Ref<IQTKStripFDUnitCalcEDO> stripUnit = RefCast<IQTKStripFDUnitCalcEDO>(GetCalcEDO(object, true));
-    const RecordRef strip = stripUnit ? stripUnit->GetStripFDRecord() : nullptr;
-    const Ref<IQTKTrenchCalcEDO> trench = TrenchOf(unit);
-    return strip && trench && trench->IsConnectedStripFD(strip.get());
-}
-
-bool IsConnectedWall(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall)
-{
-    const Ref<IQTKTrenchCalcEDO> trench = TrenchOf(unit);
-    return trench && trench->IsConnectedWall(wall);
-}
-
-bool IsParallelTo(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object)
-{
-    return IsLineEntsParallel(RecordOf(unit), object);
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +233,8 @@ std::shared_ptr<TQTKShellCalc3d> BuildTrenchUnitFormboardShell(IQTKTrenchUnitCal
     const int kind = UnitKind(record);
     if (kind != CBottomBoard && kind != CSideWall && kind != CCoverBoard) {
         // A unit of another kind takes no formwork: an empty shell, nothing to take out of it.
-        auto calc = std::make_shared<TQTKShellCalc3d>(std::make_unique<TVRMPolyhedronShell3d>(), RecordRef(record), 1.0);
+        auto calc =
+            std::make_shared<TQTKShellCalc3d>(std::make_unique<TVRMPolyhedronShell3d>(), RecordRef(record), 1.0);
         unit.SetFormboardShell(calc);
         return calc;
     }
@@ -310,8 +287,7 @@ double TakeOff(TQTKShellCalc3d& calc, const TVRMPolyhedron3d* solid, IRDXRecord*
 // The other trench's hollow: all of it where this trench gives way to the
 // other, else what lies outside this trench's own hollow (booked under the
 // other trench).
-double TakeOffHollow(TQTKShellCalc3d& calc, IQTKTrenchCalcEDO& own, IQTKTrenchCalcEDO& other,
-                     IRDXRecord* otherRecord)
+double TakeOffHollow(TQTKShellCalc3d& calc, IQTKTrenchCalcEDO& own, IQTKTrenchCalcEDO& other, IRDXRecord* otherRecord)
 {
     const TVRMPolyhedron3d* hollow = other.GetHoleSolid();
     if (!hollow || !hollow->HasFaces())
@@ -380,6 +356,30 @@ Ref<IQTKTrenchUnitCalcEDO> FreeHeadCarrier(IRDXRecord* subject, int& kind)
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Filters the deduction families share
+
+bool IsTrenchConnectedToStripFDUnit(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object)
+{
+    if (ElementTypeOf(object) != CStripFDUnitType)
+        return false;
+    const Ref<IQTKStripFDUnitCalcEDO> stripUnit = RefCast<IQTKStripFDUnitCalcEDO>(GetCalcEDO(object, true));
+    const RecordRef strip = stripUnit ? stripUnit->GetStripFDRecord() : nullptr;
+    const Ref<IQTKTrenchCalcEDO> trench = TrenchOf(unit);
+    return strip && trench && trench->IsConnectedStripFD(strip.get());
+}
+
+bool IsTrenchConnectedToWall(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall)
+{
+    const Ref<IQTKTrenchCalcEDO> trench = TrenchOf(unit);
+    return trench && trench->IsConnectedWall(wall);
+}
+
+bool IsTrenchUnitParallelTo(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object)
+{
+    return IsLineEntsParallel(RecordOf(unit), object);
+}
+
+// ---------------------------------------------------------------------------
 // Section and length
 
 double TQTKTrenchUnitSectionArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
@@ -417,26 +417,6 @@ double TQTKTrenchUnitDeductVolByFact::Calculate(const RecordRef& subject, const 
     if (!Deducts(*unit, object.get()))
         return 0.0;
     return TakeOffOriginal(*VolumeCalcOf(*unit), object.get());
-}
-
-bool TQTKTrenchUnitDeductStripFDVolByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsConnectedStripFDUnit(unit, object);
-}
-
-bool TQTKTrenchUnitDeductParallelVolByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsParallelTo(unit, object);
-}
-
-bool TQTKTrenchUnitDeductWallVolByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const
-{
-    return IsConnectedWall(unit, wall);
-}
-
-bool TQTKTrenchUnitDeductUnparallelWallVolByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const
-{
-    return !IsParallelTo(unit, wall) && TQTKTrenchUnitDeductWallVolByFact::Deducts(unit, wall);
 }
 
 double TQTKTrenchUnitDeductTrenchVolByFact::Calculate(const RecordRef& subject, const RecordRef& object,
@@ -505,8 +485,8 @@ double TQTKTrenchSideWallDeductTrenchVolAddFreeHead::Calculate(const RecordRef& 
 // ---------------------------------------------------------------------------
 // Formwork
 
-double TQTKTrenchUnitOriginalFormboardArea::Calculate(const RecordRef& subject, const RecordRef&,
-                                                      const TableSourceRef&, const TableSourceRef& ruleContext)
+double TQTKTrenchUnitOriginalFormboardArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                                      const TableSourceRef& ruleContext)
 {
     if (!subject)
         return 0.0;
@@ -531,22 +511,6 @@ double TQTKTrenchUnitDeductFormboardAreaByFact::Calculate(const RecordRef& subje
         return SubtractWallFromShell(calc, object.get(), true, true);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
     return TakeOff(calc, solid.get(), object.get(), CGiveUpShared);
-}
-
-bool TQTKTrenchUnitDeductStripFDFormboardAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsConnectedStripFDUnit(unit, object);
-}
-
-bool TQTKTrenchUnitDeductWallFormboardAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const
-{
-    return IsConnectedWall(unit, wall);
-}
-
-bool TQTKTrenchUnitDeductUnparallelWallFormboardAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit,
-                                                                    IRDXRecord* wall) const
-{
-    return !IsParallelTo(unit, wall) && TQTKTrenchUnitDeductWallFormboardAreaByFact::Deducts(unit, wall);
 }
 
 double TQTKTrenchSideWallDeductFormboardAreaAddFreeHead::Calculate(const RecordRef& subject, const RecordRef&,
@@ -603,11 +567,6 @@ double TQTKTrenchUnitDeductTrenchFormboardAreaByFact::Calculate(const RecordRef&
     return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, otherTrench);
 }
 
-bool TQTKTrenchUnitDeductFormboardAreaByParallel::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsParallelTo(unit, object);
-}
-
 // ---------------------------------------------------------------------------
 // Plastering
 
@@ -638,21 +597,6 @@ double TQTKTrenchDeductPlasteringAreaByFact::Calculate(const RecordRef& subject,
     TQTKShellCalc3d& calc = *PlasteringOf(*unit, subject.get(), ruleContext);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
     return TakeOff(calc, solid.get(), object.get(), CGiveUpShared);
-}
-
-bool TQTKTrenchDeductStripFDPlasteringAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsConnectedStripFDUnit(unit, object);
-}
-
-bool TQTKTrenchDeductWallPlasteringAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const
-{
-    return IsConnectedWall(unit, wall);
-}
-
-bool TQTKTrenchDeductUnparallelWallPlasteringAreaByFact::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const
-{
-    return !IsParallelTo(unit, wall) && TQTKTrenchDeductWallPlasteringAreaByFact::Deducts(unit, wall);
 }
 
 double TQTKTrenchDeductPlasteringAreaAddFreeHead::Calculate(const RecordRef& subject, const RecordRef&,
@@ -688,11 +632,6 @@ double TQTKTrenchDeductTrenchPlasteringAreaByFact::Calculate(const RecordRef& su
     TQTKShellCalc3d& calc = *PlasteringOf(*pair.unit, subject.get(), ruleContext);
     const double removed = TakeOff(calc, pair.other->GetDeductedSolid(), object.get(), CKeepShared);
     return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, pair.otherTrenchRecord.get());
-}
-
-bool TQTKTrenchDeductPlasteringAreaByParallel::Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const
-{
-    return IsParallelTo(unit, object);
 }
 
 void RegisterTrenchUnitRules(TStrategyRegistry& registry)

@@ -32,6 +32,54 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Which objects a deduction of any of the three quantities takes: the
+// families' members put one of these over their by-fact rule.
+
+// The trench is connected to the object strip foundation unit's foundation.
+bool IsTrenchConnectedToStripFDUnit(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object);
+// The trench is connected to the object wall.
+bool IsTrenchConnectedToWall(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall);
+// The unit's axis line and the object's are parallel (0.002).
+bool IsTrenchUnitParallelTo(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object);
+
+template <class Base>
+class TQTKTrenchStripFDOnly : public Base {
+protected:
+    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override
+    {
+        return IsTrenchConnectedToStripFDUnit(unit, object);
+    }
+};
+
+template <class Base>
+class TQTKTrenchWallOnly : public Base {
+protected:
+    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override
+    {
+        return IsTrenchConnectedToWall(unit, wall);
+    }
+};
+
+template <class Base>
+class TQTKTrenchParallelOnly : public Base {
+protected:
+    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override
+    {
+        return IsTrenchUnitParallelTo(unit, object);
+    }
+};
+
+// What the base takes, where the axis lines are not parallel.
+template <class Base>
+class TQTKTrenchUnparallelOnly : public Base {
+protected:
+    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override
+    {
+        return !IsTrenchUnitParallelTo(unit, object) && Base::Deducts(unit, object);
+    }
+};
+
+// ---------------------------------------------------------------------------
 // Volume
 
 // Any element, as it stands: its own solid comes off the unit's volume.
@@ -46,28 +94,17 @@ protected:
 };
 
 // A strip foundation unit of a foundation the trench is connected to.
-class TQTKTrenchUnitDeductStripFDVolByFact final : public TQTKTrenchUnitDeductVolByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchUnitDeductStripFDVolByFact final : public TQTKTrenchStripFDOnly<TQTKTrenchUnitDeductVolByFact> {};
 
 // An element running parallel to the unit.
-class TQTKTrenchUnitDeductParallelVolByFact final : public TQTKTrenchUnitDeductVolByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchUnitDeductParallelVolByFact final : public TQTKTrenchParallelOnly<TQTKTrenchUnitDeductVolByFact> {};
 
 // A wall the trench is connected to.
-class TQTKTrenchUnitDeductWallVolByFact : public TQTKTrenchUnitDeductVolByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
-};
+class TQTKTrenchUnitDeductWallVolByFact : public TQTKTrenchWallOnly<TQTKTrenchUnitDeductVolByFact> {};
 
 // ... crossing the unit at an angle.
-class TQTKTrenchUnitDeductUnparallelWallVolByFact final : public TQTKTrenchUnitDeductWallVolByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
-};
+class TQTKTrenchUnitDeductUnparallelWallVolByFact final
+    : public TQTKTrenchUnparallelOnly<TQTKTrenchUnitDeductWallVolByFact> {};
 
 // A unit of another trench, by this unit's kind: a bottom board loses the
 // other trench's hollow (and the other unit) where the other trench takes
@@ -111,22 +148,16 @@ protected:
 };
 
 // A strip foundation unit of a foundation the trench is connected to.
-class TQTKTrenchUnitDeductStripFDFormboardAreaByFact final : public TQTKTrenchUnitDeductFormboardAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchUnitDeductStripFDFormboardAreaByFact final
+    : public TQTKTrenchStripFDOnly<TQTKTrenchUnitDeductFormboardAreaByFact> {};
 
 // A wall the trench is connected to.
-class TQTKTrenchUnitDeductWallFormboardAreaByFact : public TQTKTrenchUnitDeductFormboardAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
+class TQTKTrenchUnitDeductWallFormboardAreaByFact : public TQTKTrenchWallOnly<TQTKTrenchUnitDeductFormboardAreaByFact> {
 };
 
 // ... crossing the unit at an angle.
-class TQTKTrenchUnitDeductUnparallelWallFormboardAreaByFact final : public TQTKTrenchUnitDeductWallFormboardAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
-};
+class TQTKTrenchUnitDeductUnparallelWallFormboardAreaByFact final
+    : public TQTKTrenchUnparallelOnly<TQTKTrenchUnitDeductWallFormboardAreaByFact> {};
 
 // The faces of the end walls a side wall carries (the area added).
 class TQTKTrenchSideWallDeductFormboardAreaAddFreeHead final : public TQTKTrenchUnitOriginalFormboardArea {
@@ -144,10 +175,8 @@ public:
 };
 
 // An element running parallel to the unit.
-class TQTKTrenchUnitDeductFormboardAreaByParallel final : public TQTKTrenchUnitDeductFormboardAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchUnitDeductFormboardAreaByParallel final
+    : public TQTKTrenchParallelOnly<TQTKTrenchUnitDeductFormboardAreaByFact> {};
 
 // ---------------------------------------------------------------------------
 // Plastering
@@ -171,22 +200,15 @@ protected:
 };
 
 // A strip foundation unit of a foundation the trench is connected to.
-class TQTKTrenchDeductStripFDPlasteringAreaByFact final : public TQTKTrenchDeductPlasteringAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchDeductStripFDPlasteringAreaByFact final
+    : public TQTKTrenchStripFDOnly<TQTKTrenchDeductPlasteringAreaByFact> {};
 
 // A wall the trench is connected to.
-class TQTKTrenchDeductWallPlasteringAreaByFact : public TQTKTrenchDeductPlasteringAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
-};
+class TQTKTrenchDeductWallPlasteringAreaByFact : public TQTKTrenchWallOnly<TQTKTrenchDeductPlasteringAreaByFact> {};
 
 // ... crossing the unit at an angle.
-class TQTKTrenchDeductUnparallelWallPlasteringAreaByFact final : public TQTKTrenchDeductWallPlasteringAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* wall) const override;
-};
+class TQTKTrenchDeductUnparallelWallPlasteringAreaByFact final
+    : public TQTKTrenchUnparallelOnly<TQTKTrenchDeductWallPlasteringAreaByFact> {};
 
 // The inner faces of the end walls a side wall carries (the area added).
 class TQTKTrenchDeductPlasteringAreaAddFreeHead final : public TQTKTrenchOriginalPlasteringArea {
@@ -203,9 +225,7 @@ public:
 };
 
 // An element running parallel to the unit.
-class TQTKTrenchDeductPlasteringAreaByParallel final : public TQTKTrenchDeductPlasteringAreaByFact {
-protected:
-    bool Deducts(IQTKTrenchUnitCalcEDO& unit, IRDXRecord* object) const override;
-};
+class TQTKTrenchDeductPlasteringAreaByParallel final
+    : public TQTKTrenchParallelOnly<TQTKTrenchDeductPlasteringAreaByFact> {};
 
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);

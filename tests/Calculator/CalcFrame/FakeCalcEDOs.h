@@ -474,7 +474,9 @@ public:
     std::optional<TVRMCustomLine2d> unitLine, leftLine, rightLine;
 };
 
-// A trench unit on the lines the test sets, owned by the trench record given.
+// A trench unit on the lines the test sets, owned by the trench record given;
+// its solid the test's (none: the element's), its answer to other trenches
+// the test's, and it keeps the volume calculator the rules store.
 class TFakeTrenchUnitEDO final : public TQTKCalculatorEDO, public IQTKTrenchUnitCalcEDO {
 public:
     explicit TFakeTrenchUnitEDO(IQTKElementDrawObj* drawObj) : TQTKCalculatorEDO(0, drawObj) {}
@@ -483,8 +485,8 @@ public:
     const TVRMCustomLine2d* GetRightLine() override { return rightLine ? &*rightLine : nullptr; }
     RecordRef GetTrenchRecord() override { return trench; }
     int GetFreeHeadKind() override { return freeHeadKind; }
-    std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() override { return nullptr; }
-    void SetVolumeCalc(std::shared_ptr<TQTKSolidCalc3d>) override {}
+    std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() override { return volumeCalc; }
+    void SetVolumeCalc(std::shared_ptr<TQTKSolidCalc3d> calc) override { volumeCalc = std::move(calc); }
     std::shared_ptr<TQTKShellCalc3d> GetFormboardShell() override { return nullptr; }
     void SetFormboardShell(std::shared_ptr<TQTKShellCalc3d>) override {}
     std::shared_ptr<TQTKShellCalc3d> GetPlasteringShell() override { return nullptr; }
@@ -495,12 +497,21 @@ public:
     int GetEndFaceIndex() override { return -1; }
     std::unique_ptr<TVRMPolyhedronShell3d> GetFreeHeadFormboardShell(int) override { return nullptr; }
     std::unique_ptr<TVRMPolyhedronShell3d> GetFreeHeadPlasteringShell(int) override { return nullptr; }
-    std::uint8_t IsFreeHeadOf(IRDXRecord*) override { return 0; }
+    std::uint8_t IsFreeHeadOf(IRDXRecord*) override { return freeHeadOf; }
     const TVRMPolyhedron3d* GetDeductedSolid() override { return nullptr; }
 
     std::optional<TVRMCustomLine2d> unitLine, leftLine, rightLine;
     RecordRef trench;
     int freeHeadKind = 2;
+    std::uint8_t freeHeadOf = 0;
+    std::shared_ptr<TQTKSolidCalc3d> volumeCalc;
+    std::optional<TVRMPolyhedron3d> solid;
+
+protected:
+    std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override
+    {
+        return solid ? std::make_unique<TVRMPolyhedron3d>(*solid) : TQTKCalculatorEDO::BuildOriginalPolyhedron();
+    }
 };
 
 // A trench with the hollow and the whole solid the test sets (none: no such solid).

@@ -18,6 +18,16 @@ struct TRun {
     std::string out, err;
 };
 
+// The bill item of that code of the element; nil when it has none.
+const TQTKTakeoffItem* FindItem(const TQTKTakeoffResult& result, int id, const std::string& code)
+{
+    for (const TQTKTakeoffElement& element : result.elements)
+        for (const TQTKTakeoffItem& found : element.items)
+            if (element.id == id && found.code == code)
+                return &found;
+    return nullptr;
+}
+
 TRun RunOnSample(const char* rule, int subject)
 {
     TCalcCommandOptions options;
@@ -66,13 +76,7 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
         options.details = details;
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
         ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-        const auto item = [&result](const std::string& code) -> const TQTKTakeoffItem* {
-            for (const TQTKTakeoffElement& element : result.elements)
-                for (const TQTKTakeoffItem& found : element.items)
-                    if (element.id == 3131 && found.code == code)
-                        return &found;
-            return nullptr;
-        };
+        const auto item = [&result](const std::string& code) { return FindItem(result, 3131, code); };
         const TQTKTakeoffItem* volume = item("TJ");
         ASSERT_NE(volume, nullptr);
         EXPECT_NEAR(volume->quantity, 0.6 * 0.3 * 4.4, 1e-9);
@@ -105,13 +109,7 @@ TEST(SampleFoundations, TakeoffBillsTheTrench)
         options.details = details;
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
         ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-        const auto item = [&result](int id, const std::string& code) -> const TQTKTakeoffItem* {
-            for (const TQTKTakeoffElement& element : result.elements)
-                for (const TQTKTakeoffItem& found : element.items)
-                    if (element.id == id && found.code == code)
-                        return &found;
-            return nullptr;
-        };
+        const auto item = [&result](int id, const std::string& code) { return FindItem(result, id, code); };
         const struct {
             int id;
             const char* code;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
@@ -20,6 +19,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 #include "tests/Calculator/Geometry/GeometryTestModel.h"
 #include "tests/Support/RegistryChecks.h"
 
@@ -50,13 +50,14 @@ std::string Ring(int id, double x0, double y0, double x1, double y1)
     for (const auto& u : units)
         s += R"(, {"id": )" + std::to_string(++unitId) + R"(, "type": 84, "parent": )" + std::to_string(id) +
              R"(, "props": {"EDOPID": )" + std::to_string(id) + R"(, "Type": )" + std::to_string(u.type) +
-             R"(, "Offset": )" + std::to_string((u.l + u.r) / 2) + R"(, "BottomElev": )" + std::to_string(u.b) + R"(, "SectionWidth": )" + std::to_string(u.r - u.l) +
-             R"(}, "shape": {"kind": "line", "start": [)" + std::to_string(x0) + ", " + std::to_string(y0) +
-             R"(], "end": [)" + std::to_string(x1) + ", " + std::to_string(y1) + R"(], "width": )" +
-             std::to_string(u.r - u.l) + R"(, "axisOffset": )" + std::to_string(-u.l) + R"(, "bottom": )" +
-             std::to_string(u.b) + R"(, "top": )" + std::to_string(u.t) + R"(, "section": [[)" +
-             std::to_string(u.l) + ", 0], [" + std::to_string(u.r) + ", 0], [" + std::to_string(u.r) + ", " +
-             std::to_string(u.t - u.b) + "], [" + std::to_string(u.l) + ", " + std::to_string(u.t - u.b) + "]]}}";
+             R"(, "Offset": )" + std::to_string((u.l + u.r) / 2) + R"(, "BottomElev": )" + std::to_string(u.b) +
+             R"(, "SectionWidth": )" + std::to_string(u.r - u.l) + R"(}, "shape": {"kind": "line", "start": [)" +
+             std::to_string(x0) + ", " + std::to_string(y0) + R"(], "end": [)" + std::to_string(x1) + ", " +
+             std::to_string(y1) + R"(], "width": )" + std::to_string(u.r - u.l) + R"(, "axisOffset": )" +
+             std::to_string(-u.l) + R"(, "bottom": )" + std::to_string(u.b) + R"(, "top": )" + std::to_string(u.t) +
+             R"(, "section": [[)" + std::to_string(u.l) + ", 0], [" + std::to_string(u.r) + ", 0], [" +
+             std::to_string(u.r) + ", " + std::to_string(u.t - u.b) + "], [" + std::to_string(u.l) + ", " +
+             std::to_string(u.t - u.b) + "]]}}";
     return s;
 }
 
@@ -136,41 +137,6 @@ TEST_F(TTrenchRuleTest, ShellBuildsShowTheirTakeOutsAsOriginalOnlyForFormwork)
 // nothing. The test unit 100 (of trench 1) is a box x 1100..1400, y
 // -1000..-900, z 0..600 standing in trench 10 (hollow x 1300..1700, left
 // side wall 12 at x 1200..1300, both z 100..500): 100 x 100 x 400 of each.
-class TFreeHeadOfUnit final : public TQTKCalculatorEDO, public IQTKTrenchUnitCalcEDO {
-public:
-    TFreeHeadOfUnit(IQTKElementDrawObj* drawObj, IRDXRecord* trench, int code)
-        : TQTKCalculatorEDO(0, drawObj), trench_(trench), code_(code)
-    {
-    }
-    const TVRMCustomLine2d* GetUnitLine() override { return nullptr; }
-    const TVRMCustomLine2d* GetLeftLine() override { return nullptr; }
-    const TVRMCustomLine2d* GetRightLine() override { return nullptr; }
-    RecordRef GetTrenchRecord() override { return trench_; }
-    int GetFreeHeadKind() override { return -1; }
-    std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() override { return volume_; }
-    void SetVolumeCalc(std::shared_ptr<TQTKSolidCalc3d> calc) override { volume_ = std::move(calc); }
-    std::shared_ptr<TQTKShellCalc3d> GetFormboardShell() override { return nullptr; }
-    void SetFormboardShell(std::shared_ptr<TQTKShellCalc3d>) override {}
-    std::shared_ptr<TQTKShellCalc3d> GetPlasteringShell() override { return nullptr; }
-    void SetPlasteringShell(std::shared_ptr<TQTKShellCalc3d>) override {}
-    std::unique_ptr<TVRMPolyhedronShell3d> BuildPlasteringShell() override { return nullptr; }
-    std::vector<int> GetFreeHeadFaceIndexes() override { return {}; }
-    int GetStartFaceIndex() override { return -1; }
-    int GetEndFaceIndex() override { return -1; }
-    std::unique_ptr<TVRMPolyhedronShell3d> GetFreeHeadFormboardShell(int) override { return nullptr; }
-    std::unique_ptr<TVRMPolyhedronShell3d> GetFreeHeadPlasteringShell(int) override { return nullptr; }
-    std::uint8_t IsFreeHeadOf(IRDXRecord*) override { return static_cast<std::uint8_t>(code_); }
-    const TVRMPolyhedron3d* GetDeductedSolid() override { return GetOriginalPolyhedron(); }
-
-protected:
-    std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override { return Box(1100, -1000, 0, 1400, -900, 600); }
-
-private:
-    RecordRef trench_;
-    int code_;
-    std::shared_ptr<TQTKSolidCalc3d> volume_;
-};
-
 TEST_F(TTrenchRuleTest, BottomBoardByItsAnswerToTheOtherTrench)
 {
     const std::string alone = R"({"id": 100, "type": 84, "props": {"Type": 0, "BottomElev": 0, "SectionWidth": 300},
@@ -185,7 +151,10 @@ TEST_F(TTrenchRuleTest, BottomBoardByItsAnswerToTheOtherTrench)
                                                 "," + alone + "]");
         building_->Activate();
         IQTKElementDrawObj* drawObj = building_->DrawObj(100);
-        Ref<TFreeHeadOfUnit> unit(new TFreeHeadOfUnit(drawObj, Record(1), c.code));
+        Ref<TFakeTrenchUnitEDO> unit(new TFakeTrenchUnitEDO(drawObj));
+        unit->trench = RecordRef(Record(1));
+        unit->freeHeadOf = static_cast<std::uint8_t>(c.code);
+        unit->solid = *Box(1100, -1000, 0, 1400, -900, 600);
         unit->SetPrepareState(CQTKEdoPrepared);
         drawObj->SetCalcEDO(static_cast<IQTKCalculatorEDO*>(unit.get()));
         attached_.push_back(drawObj);
