@@ -11,13 +11,22 @@
 // preparation (1) + (2). The hollows hold 40 x (20000 + 2 x 1800) x 400 x 400
 // mm3 = 151.04 m3: each frame's ring along its centre lines, and the middle
 // trench between the frame's inner faces and through its two side walls.
+//
+// A second run bills the 800 units, on trenches already prepared, as the
+// take-off does: each unit's volume, formwork and plastering, each item its
+// original quantity, the deductions of the units of the other trenches it
+// meets and, for a side wall, the end walls it carries, the item's
+// calculators freed after it. Reported per unit item.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -138,5 +147,83 @@ void BM_PrepareTrenches(benchmark::State& state)
     state.counters["hollow_m3"] = hollows / runs / 1e9;
 }
 BENCHMARK(BM_PrepareTrenches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct TUnitItem {
+    const char* name;
+    const char* original;  // nil: the volume the take-off reads from the unit's calculator
+    const char* againstTrench;
+    const char* freeHead;
+};
+
+double Rule(const char* name, IRDXRecord* subject, IRDXRecord* object = nullptr)
+{
+    const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name));
+    return rule->Calculate(RecordRef(subject), RecordRef(object), GBusiness(), GCalculatorSetting());
+}
+
+void BM_BillTrenchUnits(benchmark::State& state)
+{
+    const TUnitItem items[] = {
+        {"volume", nullptr, "TQTKTrenchUnitDeductTrenchVolByFact", "TQTKTrenchSideWallDeductTrenchVolAddFreeHead"},
+        {"formwork", "TQTKTrenchUnitOriginalFormboardArea", "TQTKTrenchUnitDeductTrenchFormboardAreaByFact",
+         "TQTKTrenchSideWallDeductFormboardAreaAddFreeHead"},
+        {"plastering", "TQTKTrenchOriginalPlasteringArea", "TQTKTrenchDeductTrenchPlasteringAreaByFact",
+         "TQTKTrenchDeductPlasteringAreaAddFreeHead"},
+    };
+    std::vector<int> trenches;
+    const std::string model = Frames(trenches);
+    double seconds[3] = {0, 0, 0}, totals[3] = {0, 0, 0};
+    int units = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TTestBuilding> building = TTestBuilding::FromElements(model);
+        building->Activate();
+        struct TUnit {
+            Ref<IQTKCalculatorEDO> edo;
+            IRDXRecord* record;
+            std::vector<IRDXRecord*> others;  // units of other trenches it meets
+        };
+        std::vector<TUnit> list;
+        for (const int id : trenches)
+            RefCast<IQTKTrenchCalcEDO>(GetCalcEDO(building->Record(id), true))->GetWholeSolid();
+        for (const int id : trenches)
+            for (int unit = id + 1; unit <= id + 4; ++unit) {
+                TUnit u{GetCalcEDO(building->Record(unit), true), building->Record(unit), {}};
+                TRecordList related;
+                u.edo->GetRelatedByType(84, &related);
+                for (const RecordRef& other : related)
+                    if (other->GetID() / 10 != id / 10)
+                        u.others.push_back(other.get());
+                list.push_back(std::move(u));
+            }
+        units = static_cast<int>(list.size());
+        state.ResumeTiming();
+        for (int i = 0; i < 3; ++i) {
+            const TUnitItem& item = items[i];
+            const auto start = std::chrono::steady_clock::now();
+            for (TUnit& u : list) {
+                double net = item.original ? Rule(item.original, u.record)
+                                           : GetOriginalQtyByQtyId(u.edo.get(), CQTKTrenchUnitQtyVolume).value_or(0);
+                for (IRDXRecord* other : u.others)
+                    net -= Rule(item.againstTrench, u.record, other);
+                net += Rule(item.freeHead, u.record);
+                totals[i] += net;
+                u.edo->FreeCalcCache();
+            }
+            seconds[i] += Seconds(start);
+        }
+        state.PauseTiming();
+        list.clear();
+        building.reset();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["units"] = units;
+    for (int i = 0; i < 3; ++i) {
+        state.counters[std::string(items[i].name) + "_ms_per_unit"] = seconds[i] / runs / units * 1e3;
+        state.counters[std::string(items[i].name) + "_total"] = totals[i] / runs;
+    }
+}
+BENCHMARK(BM_BillTrenchUnits)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
