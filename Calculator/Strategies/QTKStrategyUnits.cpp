@@ -57,6 +57,7 @@ void RegisterPrecastSlabRules(TStrategyRegistry& registry);
 void RegisterInsulatingWallUnitOverHighVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitBrickMoldRules(TStrategyRegistry& registry);
+void RegisterStripFDUnitFormboardRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
@@ -115,6 +116,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterInsulatingWallUnitOverHighVolRules(registry);
     RegisterStripFDUnitVolRules(registry);
     RegisterStripFDUnitBrickMoldRules(registry);
+    RegisterStripFDUnitFormboardRules(registry);
     RegisterTrenchLenRules(registry);
     RegisterTrenchUnitRules(registry);
 }

@@ -15,6 +15,7 @@
 #include "Calculator/Common/QTKCalculatorExprTrench.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKRuleOperator.h"
+#include "Calculator/Strategies/FDStrategies/QTKStripFDUnitCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -32,36 +33,19 @@ constexpr int CStripFDUnitType = 81;
 constexpr double CTol = 0.0010123456789;
 constexpr double CCutTol = 1.0123456789e-5;
 
-// The element object of the record as the interface asked for (nil for
-// another kind); the cast is remembered per kind of object.
-template <class T>
-Ref<T> EdoAs(IRDXRecord* record)
-{
-    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
-    return Ref<T>(FastCast<T>(edo.get()));
-}
-
 [[noreturn]] void RaiseNoUnit(IRDXRecord* record, const char* what)
 {
     throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " " + what);
 }
 
-// The unit's element object; an element of another kind fails the item.
 Ref<IQTKStripFDUnitCalcEDO> UnitOf(IRDXRecord* record)
 {
-    Ref<IQTKStripFDUnitCalcEDO> unit = EdoAs<IQTKStripFDUnitCalcEDO>(record);
-    if (!unit)
-        RaiseNoUnit(record, "is no strip foundation unit");
-    return unit;
+    return StripFDUnitOf(record);
 }
 
-// The unit's element object, or nil for an element of another kind.
 Ref<IQTKStripFDUnitCalcEDO> FindUnit(IRDXRecord* record)
 {
-    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    if (!drawObj || drawObj->GetElementTypeID() != CStripFDUnitType)
-        return nullptr;
-    return EdoAs<IQTKStripFDUnitCalcEDO>(record);
+    return FindStripFDUnit(record);
 }
 
 // The unit's strip foundation; a unit without one fails the item.

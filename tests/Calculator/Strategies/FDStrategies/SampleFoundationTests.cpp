@@ -1,6 +1,7 @@
 // qtkcalc calc and the take-off on the sample building's strip foundation
 // 113 (4500 x 800 to 4500 x 5200, 600 wide, -1200 to -900) and its one unit
-// 3131 of the whole section: 4.4 m long, 0.6 x 0.3 m in section, 0.792 m3.
+// 3131 of the whole section: 4.4 m long, 0.6 x 0.3 m in section, 0.792 m3,
+// its side formwork 2.64 m2 and its bottom 2.64 m2.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -53,6 +54,9 @@ TEST(SampleFoundations, StripFDUnitLengthsAndSection)
         {"TQTKStripFDUnitLengthByWall", "quantity 4400\n"},
         {"TQTKStripFDUnitLengthByWallDot97", "quantity 4268\n"},
         {"TQTKStripFDUnitSectionArea", "quantity 180000\n"},
+        // No strip foundation joins 113: both ends take end formwork.
+        {"TQTKStripFDUnitSideFormboardArea", "quantity 2640000\n"},
+        {"TQTKStripFDUnitHeadFormboardArea", "quantity 360000\n"},
     };
     for (const auto& c : cases) {
         const TRun run = RunOnSample(c.rule, 3131);
@@ -84,6 +88,11 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
         EXPECT_NEAR(item("CD")->quantity, 4.4, 1e-9);
         ASSERT_NE(item("JMMJ"), nullptr);
         EXPECT_NEAR(item("JMMJ")->quantity, 0.18, 1e-9);
+        // Side formwork 2 x 0.3 x 4.4 and the bottom 0.6 x 4.4.
+        ASSERT_NE(item("MBMJ"), nullptr);
+        EXPECT_NEAR(item("MBMJ")->quantity, 2 * 0.3 * 4.4, 1e-9);
+        ASSERT_NE(item("DMMJ"), nullptr);
+        EXPECT_NEAR(item("DMMJ")->quantity, 0.6 * 4.4, 1e-9);
     }
 }
 
