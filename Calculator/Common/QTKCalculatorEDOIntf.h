@@ -1926,4 +1926,18 @@ public:
 };
 
 // Flight of a stair (types 30, 31): stair and flight rules.
-class IQTKFlightCalculator : public virtual IQTKCalculatorEDO {};
+class IQTKFlightCalculator : public virtual IQTKCalculatorEDO {
+public:
+    // The flight's area calculator, which its quantity hooks and the flight
+    // rules store and read back; nil until stored. Storing drops the previous
+    // one (nil clears).
+    virtual std::shared_ptr<TQTKShellCalc3d> GetAreaShellCalc() = 0;
+    virtual void SetAreaShellCalc(std::shared_ptr<TQTKShellCalc3d> calc) = 0;
+    // An element parallel to the flight's top edge takes the top step that
+    // the full solid adds (a landing over it): the original solid is then
+    // the plain one. Decided with the original solid (built first if need be).
+    virtual bool IsOverlappedByParallelElement() = 0;
+    // Stored by the projective-area rules; nil until stored.
+    virtual void SetProjectiveAreaCalc(std::shared_ptr<TQTKPlanarCalc2d> calc) = 0;
+    virtual std::shared_ptr<TQTKPlanarCalc2d> GetProjectiveAreaCalc() = 0;
+};

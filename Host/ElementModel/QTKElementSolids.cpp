@@ -7,16 +7,21 @@
 //                  the arched slab solid (sides, then the top and bottom facet runs, see
 //                  TVRMPolyhedron3d::CreateCylinderSlab);
 //   point element  side faces, top N-2, bottom N-1;
-//   opening        reveals, then its outline on the host wall's right face N-2 and on the left face N-1.
+//   opening        reveals, then its outline on the host wall's right face N-2 and on the left face N-1;
+//   straight flight (type 30) its steps and slab, the faces located by the face map
+//                  (Host/ElementModel/QTKFlightSolids.h); `full` adds the top step.
 #include <algorithm>
 #include <cmath>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSumpCommon.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
+
+constexpr int CStraightFlightType = 30;
 
 std::unique_ptr<TVRMPolyhedron3d> EmptySolid()
 {
@@ -214,7 +219,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSolidFromData(const TQTKSolidData& data)
     return std::make_unique<TVRMPolyhedron3d>(std::move(faces));
 }
 
-std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool /*full*/, IInterface* /*context*/,
+std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full, IInterface* /*context*/,
                                                                       double extension, int /*flags*/) const
 {
     std::unique_ptr<TVRMPolyhedron3d> solid;
@@ -223,7 +228,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool /*ful
     else if (const auto* line = dynamic_cast<const TQTKLineShape*>(data_.shape.get()))
         solid = BuildLineSolid(*line);
     else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get()))
-        solid = BuildFaceSolid(*face);
+        solid = data_.typeID == CStraightFlightType ? BuildFlightElementSolid(*face, GetPropValues(), full)
+                                                    : BuildFaceSolid(*face);
     else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get()))
         solid = IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
                                                   : BuildPointSolid(*point, extension);
@@ -247,7 +253,11 @@ void TQTKElementDrawObj::UpdateBox()
     } else if (const auto* line = dynamic_cast<const TQTKLineShape*>(data_.shape.get())) {
         box_ = LineBox(*line);
     } else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get())) {
-        box_ = FaceBox(*face);
+        // A flight's box holds its full solid (the top step beyond its plan included).
+        if (data_.typeID == CStraightFlightType)
+            box_ = BuildFlightElementSolid(*face, GetPropValues(), true)->GetBox();
+        else
+            box_ = FaceBox(*face);
     } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get())) {
         box_ = PlanBox(point->GetOutline(), point->GetBottomElev(), point->GetTopElev());
         // A sump's body reaches beyond its hole by its margin.

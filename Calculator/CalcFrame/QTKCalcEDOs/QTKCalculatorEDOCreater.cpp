@@ -19,6 +19,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEaveAndCanopyCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEaveLineCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFDBeamCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKFlightCalculator.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFloorAreaCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFootStepCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
@@ -59,6 +60,8 @@ namespace {
 
 constexpr int CWallType = 0;
 constexpr int CStairType = 29;
+constexpr int CFlightType = 30;
+constexpr int CSpiralFlightType = 31;
 constexpr int CDoorType = 4;
 constexpr int CWindowType = 5;
 constexpr int CDoorWinType = 6;
@@ -246,6 +249,9 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKSumpCalcEDO>(mode, drawObj);
         case CCourtyardType:
             return Create<TQTKCourtyardCalcEDO>(mode, drawObj);
+        case CFlightType:
+        case CSpiralFlightType:
+            return Create<TQTKFlightCalculator>(mode, drawObj);
         case CPostCastStripType:
             return Create<TQTKPostCastStripCalcEDO>(mode, drawObj);
         case CIsolatedFDUnitType:

@@ -191,12 +191,6 @@ TEST(SlabContactWallLength, ASecondCallGivesTheSameLength)
     EXPECT_NEAR(RunRule("TQTKSlabOriginalContactWallLen", *building, 1), CInnerSides + 160, 1e-6);
 }
 
-// A stair flight as the rules see it: its own solid, nothing more.
-class TFakeFlightEDO final : public TQTKCalculatorEDO, public IQTKFlightCalculator {
-public:
-    explicit TFakeFlightEDO(IQTKElementDrawObj* drawObj) : TQTKCalculatorEDO(0, drawObj) {}
-};
-
 TEST(SlabContactWallLength, AFlightTakesOffWhatItCovers)
 {
     // Flight 50, 1000 x 1000 in plan, standing on wall 30's inner side up to
@@ -204,8 +198,6 @@ TEST(SlabContactWallLength, AFlightTakesOffWhatItCovers)
     const auto building = Building(std::string(CSlabOnFourWalls) + R"(, {"id": 50, "type": 30, "floor": 1,
         "props": {"BottomElev": 0, "TopElev": 2880}, "shape": {"kind": "point", "insertPt": [3000, 500],
         "size": [1000, 1000]}})");
-    TFakeEDOScope scope;
-    scope.Attach<TFakeFlightEDO>(building->DrawObj(50));
     EXPECT_NEAR(RunRule("TQTKSlabContactWallLenDeductFlight", *building, 1, 50), 0.0, 1e-6) << "before the lines";
     EXPECT_NEAR(RunRule("TQTKSlabOriginalContactWallLen", *building, 1), CInnerSides, 1e-6);
     EXPECT_NEAR(RunRule("TQTKSlabContactWallLenDeductFlight", *building, 1, 50), 1000.0, 1e-6);

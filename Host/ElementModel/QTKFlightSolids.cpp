@@ -1,0 +1,222 @@
+#include "Host/ElementModel/QTKFlightSolids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/VRMCommon2d.h"
+
+namespace {
+
+TVRMPoint2d Lerp(const TVRMPoint2d& a, const TVRMPoint2d& b, double t)
+{
+    return a + (b - a) * t;
+}
+
+TVRMPoint3d At(const TVRMPoint2d& p, double z)
+{
+    return {p.x, p.y, z};
+}
+
+// Appends p unless it repeats the loop's last point (or, at the end, its first).
+void Push(TVRMLoop3d& loop, const TVRMPoint3d& p)
+{
+    auto same = [&p](const TVRMPoint3d& q) {
+        return std::abs(p.x - q.x) <= CVRMEpsilon && std::abs(p.y - q.y) <= CVRMEpsilon &&
+               std::abs(p.z - q.z) <= CVRMEpsilon;
+    };
+    if (!loop.empty() && same(loop.back()))
+        return;
+    loop.push_back(p);
+}
+
+TVRMFace3d Face(TVRMLoop3d loop)
+{
+    if (loop.size() > 1) {
+        const TVRMPoint3d& a = loop.front();
+        const TVRMPoint3d& b = loop.back();
+        if (std::abs(a.x - b.x) <= CVRMEpsilon && std::abs(a.y - b.y) <= CVRMEpsilon &&
+            std::abs(a.z - b.z) <= CVRMEpsilon)
+            loop.pop_back();
+    }
+    return TVRMFace3d::FromLoop(std::move(loop));
+}
+
+}  // namespace
+
+const std::int32_t* GetFlightFaceMap(const TVRMPolyhedron3d& solid)
+{
+    const std::vector<std::int32_t>& data = solid.GetData();
+    if (data.size() != static_cast<size_t>(CFlightFaceMapSize))
+        return nullptr;
+    const int count = solid.GetFaceCount();
+    for (int i = 1; i < CFlightFaceMapSize; ++i)
+        if (data[static_cast<size_t>(i)] >= count || (data[static_cast<size_t>(i)] < 0 && i != CFlightFaceD))
+            return nullptr;
+    return data.data();
+}
+
+const std::int32_t* GetSpiralFlightFaceMap(const TVRMPolyhedron3d& solid)
+{
+    const std::vector<std::int32_t>& data = solid.GetData();
+    if (data.size() != static_cast<size_t>(CSpiralFlightFaceMapSize))
+        return nullptr;
+    for (int i : {CSpiralFlightOuterFirst, CSpiralFlightOuterEnd, CSpiralFlightInnerFirst, CSpiralFlightInnerEnd,
+                  CSpiralFlightRiserFirst, CSpiralFlightRiserLast, CSpiralFlightTreadFirst, CSpiralFlightTreadLast})
+        if (data[static_cast<size_t>(i)] < 0 || data[static_cast<size_t>(i)] > solid.GetFaceCount())
+            return nullptr;
+    return data.data();
+}
+
+int GetFlightBaseEdge(const IQTKFaceShape& shape)
+{
+    const TVRMMultiPolygon2d& outline = shape.GetOutline();
+    if (outline.IsEmpty())
+        return -1;
+    const int count = outline.GetItems(0).GetEdgeCount();
+    if (count == 0)
+        return -1;
+    for (int i = 0; i < count && i < shape.GetEdgeCount(); ++i)
+        if (const auto* info = dynamic_cast<const IFlightEdgeInfo*>(shape.GetEdgeInfo(i)); info && info->GetFlag() != 0)
+            return i >= 1 ? i - 1 : count - 1;
+    return count - 1;
+}
+
+int GetFlightStepCount(double height, double stepHeight)
+{
+    if (!(stepHeight > 0.0) || !std::isfinite(height))
+        return 0;
+    const double ratio = height / stepHeight;
+    if (!std::isfinite(ratio) || std::abs(ratio) > 1e9)
+        return 0;
+    return static_cast<int>(Round(ratio));
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildStraightFlightSolid(const TVRMPolygon2d& plan, int baseEdge, double bottom,
+                                                           double height, double stepHeight, double thickness,
+                                                           bool full)
+{
+    if (plan.GetCount() != 4 || baseEdge < 0 || baseEdge > 3 || !(height > CVRMEpsilon) || !(thickness > CVRMEpsilon) ||
+        !std::isfinite(bottom) || !std::isfinite(thickness))
+        return nullptr;
+    for (const TVRMVertex2d& v : plan.Vertices())
+        if (v.IsArc())
+            return nullptr;
+    const int n = GetFlightStepCount(height, stepHeight);
+    if (n < 2 || plan.SignArea() <= CVRMEpsilon)
+        return nullptr;
+    auto corner = [&](int k) { return plan.GetVertex((baseEdge + k) % 4).pt; };
+    // Base edge a -> b, top edge b -> c, opposite edge c -> d, foot edge d -> a.
+    const TVRMPoint2d a = corner(0), b = corner(1), c = corner(2), d = corner(3);
+    if (a.DistanceTo(b) <= CVRMEpsilon || c.DistanceTo(d) <= CVRMEpsilon || d.DistanceTo(a) <= CVRMEpsilon ||
+        b.DistanceTo(c) <= CVRMEpsilon)
+        return nullptr;
+    const double h = stepHeight;
+    const int treads = full ? n : n - 1;
+    const double last = static_cast<double>(treads) / (n - 1);  // station parameter of the top end
+    auto onBase = [&](double t) { return Lerp(a, b, t); };
+    auto onOpposite = [&](double t) { return Lerp(d, c, t); };
+    auto station = [&](int k) { return static_cast<double>(k) / (n - 1); };
+
+    // Soffit: rising across the foot edge's line by (n - 1) h over the top of
+    // the base edge, lowered by the slab's thickness square to it.
+    const TVRMVector2d foot = (a - d).Normal();
+    const TVRMVector2d up{-foot.y, foot.x};  // into the plan from the foot edge (counter-clockwise plan)
+    const double reach = (b - a).InnerProduct(up);
+    if (reach <= CVRMEpsilon)
+        return nullptr;
+    const double gradient = (n - 1) * h / reach;
+    const double drop = thickness * std::sqrt(1.0 + gradient * gradient);
+    auto soffit = [&](const TVRMPoint2d& p) { return bottom + gradient * (p - a).InnerProduct(up) - drop; };
+    // Where the soffit reaches the bottom along the base and the opposite edge.
+    const double baseRise = (b - a).InnerProduct(up), oppositeRise = (c - d).InnerProduct(up);
+    if (baseRise <= CVRMEpsilon || oppositeRise <= CVRMEpsilon)
+        return nullptr;
+    const double footBase = drop / (gradient * baseRise);
+    const double footOpposite = (drop - gradient * (d - a).InnerProduct(up)) / (gradient * oppositeRise);
+    if (footBase < 0.0 || footOpposite < 0.0 || footBase >= last - 1e-9 || footOpposite >= last - 1e-9)
+        return nullptr;
+    // The soffit stays under every riser foot and under the top tread.
+    for (int k = 1; k < treads; ++k) {
+        const double foothold = bottom + k * h - CVRMEpsilon;
+        if (soffit(onBase(station(k))) > foothold || soffit(onOpposite(station(k))) > foothold)
+            return nullptr;
+    }
+    const double top = bottom + treads * h;
+    if (soffit(onBase(last)) > top - CVRMEpsilon || soffit(onOpposite(last)) > top - CVRMEpsilon)
+        return nullptr;
+    const bool hasBottom = drop > CVRMEpsilon;
+
+    // One side face: the bottom, the soffit, the end, then the steps down to the foot.
+    auto sideLoop = [&](auto on, double footT) {
+        TVRMLoop3d loop;
+        Push(loop, At(on(0.0), bottom));
+        Push(loop, At(on(footT), bottom));
+        Push(loop, At(on(last), soffit(on(last))));
+        Push(loop, At(on(last), top));
+        for (int k = treads; k >= 1; --k) {
+            Push(loop, At(on(station(k - 1)), bottom + k * h));
+            Push(loop, At(on(station(k - 1)), bottom + (k - 1) * h));
+        }
+        return loop;
+    };
+    std::vector<TVRMFace3d> faces;
+    faces.push_back(Face(sideLoop(onBase, hasBottom ? footBase : 0.0)));
+    TVRMLoop3d sideB = sideLoop(onOpposite, hasBottom ? footOpposite : 0.0);
+    std::reverse(sideB.begin(), sideB.end());
+    faces.push_back(Face(std::move(sideB)));
+    const int firstRiser = static_cast<int>(faces.size());
+    for (int k = 1; k <= treads; ++k) {
+        const double t = station(k - 1);
+        const double lo = bottom + (k - 1) * h, hi = bottom + k * h;
+        faces.push_back(Face({At(onOpposite(t), lo), At(onBase(t), lo), At(onBase(t), hi), At(onOpposite(t), hi)}));
+    }
+    const int firstTread = static_cast<int>(faces.size());
+    for (int k = 1; k <= treads; ++k) {
+        const double t0 = station(k - 1), t1 = std::min(station(k), last), z = bottom + k * h;
+        faces.push_back(Face({At(onBase(t0), z), At(onBase(t1), z), At(onOpposite(t1), z), At(onOpposite(t0), z)}));
+    }
+    const int soffitFace = static_cast<int>(faces.size());
+    {
+        const TVRMPoint2d p0 = onBase(hasBottom ? footBase : 0.0), p1 = onOpposite(hasBottom ? footOpposite : 0.0);
+        faces.push_back(Face({At(p0, std::max(bottom, soffit(p0))), At(p1, std::max(bottom, soffit(p1))),
+                              At(onOpposite(last), soffit(onOpposite(last))), At(onBase(last), soffit(onBase(last)))}));
+    }
+    const int endFace = static_cast<int>(faces.size());
+    faces.push_back(Face({At(onBase(last), soffit(onBase(last))), At(onOpposite(last), soffit(onOpposite(last))),
+                          At(onOpposite(last), top), At(onBase(last), top)}));
+    int bottomFace = -1;
+    if (hasBottom) {
+        bottomFace = static_cast<int>(faces.size());
+        faces.push_back(
+            Face({At(a, bottom), At(d, bottom), At(onOpposite(footOpposite), bottom), At(onBase(footBase), bottom)}));
+    }
+    auto solid = std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    solid->SetData({0, 0, 1, soffitFace, endFace, bottomFace, firstRiser, firstTread - 1, firstTread, soffitFace - 1,
+                    soffitFace, soffitFace, endFace, endFace});
+    return solid;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
+                                                          bool full)
+{
+    const TVRMMultiPolygon2d& outline = shape.GetOutline();
+    const double height = EdoPropValueFloat(values, "Height");
+    double bottom = 0.0;
+    if (values && values->HasProp("BottomElev") && !values->IsPropNull("BottomElev"))
+        bottom = EdoPropValueFloat(values, "BottomElev");
+    else if (!outline.IsEmpty() && outline.GetItems(0).GetCount() > 0)
+        bottom = shape.GetFaceElevInfo()->GetElevAt(outline.GetItems(0).GetVertex(0).pt);
+    if (outline.GetCount() == 1)
+        if (auto solid = BuildStraightFlightSolid(outline.GetItems(0), GetFlightBaseEdge(shape), bottom, height,
+                                                  EdoPropValueFloat(values, "StepHeight"),
+                                                  EdoPropValueFloat(values, "Thickness"), full))
+            return solid;
+    if (!(height > CVRMEpsilon) || outline.IsEmpty())
+        return std::make_unique<TVRMPolyhedron3d>();
+    return TVRMPolyhedron3d::CreatePrism(outline, bottom, height);
+}
