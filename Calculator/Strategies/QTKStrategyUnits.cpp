@@ -58,6 +58,10 @@ void RegisterInsulatingWallUnitOverHighVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitBrickMoldRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitFormboardRules(TStrategyRegistry& registry);
+void RegisterIsolatedFDScaffoldRules(TStrategyRegistry& registry);
+void RegisterIsolatedFDUnitFormboardAreaRules(TStrategyRegistry& registry);
+void RegisterIsolatedFDUnitVolRules(TStrategyRegistry& registry);
+void RegisterIsolatedFDUnitBrickMoldRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
@@ -119,4 +123,8 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterStripFDUnitFormboardRules(registry);
     RegisterTrenchLenRules(registry);
     RegisterTrenchUnitRules(registry);
+    RegisterIsolatedFDScaffoldRules(registry);
+    RegisterIsolatedFDUnitFormboardAreaRules(registry);
+    RegisterIsolatedFDUnitVolRules(registry);
+    RegisterIsolatedFDUnitBrickMoldRules(registry);
 }

@@ -1,7 +1,6 @@
 #include "Calculator/Strategies/FDStrategies/QTKStripFDUnitFormboardCalculator.h"
 
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorExprTrench.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
-#include "Calculator/Strategies/FDStrategies/QTKStripFDUnitCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -31,11 +30,6 @@ namespace {
 constexpr int COpeningType = 7;
 constexpr int CTrenchType = 80;
 constexpr double CTol = 0.0010123456789;
-constexpr double CPi = 3.14159265358979323846;
-
-// Shells are built outside any lock and stored under this one: the first
-// stored stays, so two threads building at once share one shell.
-std::mutex GShellStoreLock;
 
 Ref<IQTKStripFDUnitCalcEDO> UnitOf(IRDXRecord* record)
 {
@@ -45,34 +39,6 @@ Ref<IQTKStripFDUnitCalcEDO> UnitOf(IRDXRecord* record)
 Ref<IQTKStripFDUnitCalcEDO> FindUnit(IRDXRecord* record)
 {
     return FindStripFDUnit(record);
-}
-
-RecordRef UnitRecord(IQTKStripFDUnitCalcEDO& unit)
-{
-    return RecordRef(unit.GetElementDrawObj()->GetRecord());
-}
-
-std::shared_ptr<TQTKShellCalc3d> ShellCalcOver(IQTKStripFDUnitCalcEDO& unit,
-                                               std::unique_ptr<TVRMPolyhedronShell3d> shell)
-{
-    return std::make_shared<TQTKShellCalc3d>(shell ? std::move(shell) : std::make_unique<TVRMPolyhedronShell3d>(),
-                                             UnitRecord(unit), 1.0);
-}
-
-// The stored shell, or Build's stored when none is (the first stored stays).
-template <class Get, class Set, class Build>
-std::shared_ptr<TQTKShellCalc3d> StoredOrBuilt(Get get, Set set, Build build)
-{
-    if (std::shared_ptr<TQTKShellCalc3d> shell = get())
-        return shell;
-    std::shared_ptr<TQTKShellCalc3d> built = build();
-    if (!built)
-        return nullptr;
-    std::lock_guard guard(GShellStoreLock);
-    if (std::shared_ptr<TQTKShellCalc3d> shell = get())
-        return shell;
-    set(built);
-    return built;
 }
 
 // ---------------------------------------------------------------------------
@@ -85,17 +51,12 @@ std::shared_ptr<TQTKShellCalc3d> BuildSideFormboardShell(IQTKStripFDUnitCalcEDO&
                                                          const TableSourceRef& ruleContext)
 {
     const IRDXRecord* settings = GetSettingRow(ruleContext, "QTKFDCalcSettings");
-    const double c = std::cos(FieldValueFloat(settings, "StripFDFormboardAngle", 0.0) * CPi / 180.0);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(&unit);
     std::vector<int> faces;
-    if (solid && solid->GetFaceCount() >= 3) {
-        for (int i = 0; i < solid->GetFaceCount() - 2; ++i) {
-            const double nz = solid->GetFace(i).GetNormal().z;
-            if (!SameValue(std::abs(nz), 1.0, CTol) && GreaterEqualThan(nz, 0.0, CTol) && LessEqualThan(nz, c, CTol))
-                faces.push_back(i);
-        }
-    }
-    return ShellCalcOver(unit, solid ? BuildFaceShell(*solid, faces) : nullptr);
+    if (solid && solid->GetFaceCount() >= 3)
+        faces = FormboardFacesByAngle(*solid, solid->GetFaceCount() - 2,
+                                      FieldValueFloat(settings, "StripFDFormboardAngle", 0.0));
+    return UnitShellCalc(unit, solid ? BuildFaceShell(*solid, faces) : nullptr);
 }
 
 // The unit's end faces where its strip foundation ends freely: the start face
@@ -116,7 +77,7 @@ std::shared_ptr<TQTKShellCalc3d> BuildHeadFormboardShell(IQTKStripFDUnitCalcEDO&
         if (!info || info->IsEndFree(key))
             faces.push_back(solid->GetFaceCount() - 1);
     }
-    return ShellCalcOver(unit, solid ? BuildFaceShell(*solid, faces) : nullptr);
+    return UnitShellCalc(unit, solid ? BuildFaceShell(*solid, faces) : nullptr);
 }
 
 std::shared_ptr<TQTKShellCalc3d> SideFormboardShell(IQTKStripFDUnitCalcEDO& unit, const TableSourceRef& ruleContext)
@@ -294,7 +255,7 @@ std::shared_ptr<TQTKShellCalc3d> PriorityFaceShell(IQTKStripFDUnitCalcEDO& unit,
     for (int i = 0; i < solid->GetFaceCount(); ++i)
         if (HasLoop(solid->GetFace(i)) && keep(solid->GetFace(i)))
             faces.push_back(i);
-    return ShellCalcOver(unit, BuildFaceShell(*solid, faces));
+    return UnitShellCalc(unit, BuildFaceShell(*solid, faces));
 }
 
 TVRMBox3d OwnBox(IQTKCalculatorEDO& edo)
@@ -362,26 +323,6 @@ std::shared_ptr<TQTKShellCalc3d> FaceShell(IQTKStripFDUnitCalcEDO& unit, TQTKStr
     return StoredOrBuilt([&] { return (unit.*slot.get)(); },
                          [&](std::shared_ptr<TQTKShellCalc3d> shell) { (unit.*slot.set)(std::move(shell)); },
                          [&] { return slot.build(unit); });
-}
-
-// The other units of the foundation touch the unit's sides: their faces are nobody's.
-void TakeOutSiblings(IQTKStripFDUnitCalcEDO& unit, TQTKShellCalc3d& shell)
-{
-    const IQTKElementDrawObj* drawObj = unit.GetElementDrawObj();
-    IRDXRecord* parent = drawObj->GetParentRecord();
-    IQTKElementDrawObj* parentObj = parent ? GetRecordDrawObj(parent) : nullptr;
-    if (!parentObj)
-        return;
-    for (int i = 0; i < parentObj->GetChildCount(); ++i) {
-        IQTKElementDrawObj* child = parentObj->GetChild(i);
-        if (!child || child->GetIndexKey() == drawObj->GetIndexKey() ||
-            child->GetElementTypeID() != drawObj->GetElementTypeID())
-            continue;
-        const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(child, true);
-        const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(edo.get());
-        if (solid && solid->HasFaces())
-            shell.Subtract(*solid, child->GetRecord(), 3);
-    }
 }
 
 void BuildFaceAreaExpr(TQTKStripFDUnitFace face, IRDXRecord* record, double area)
@@ -570,7 +511,7 @@ double TQTKStripFDUnitFaceArea::Calculate(const RecordRef& subject, const Record
     if (!shell)
         return 0.0;
     if (Face() == TQTKStripFDUnitFace::Side)
-        TakeOutSiblings(*unit, *shell);
+        TakeOutSiblingUnits(*unit, *shell);
     const double area = shell->GetArea();
     BuildFaceAreaExpr(Face(), subject.get(), area);
     return area;
@@ -599,14 +540,9 @@ double TQTKStripFDUnitFaceAreaDeduct::Calculate(const RecordRef& subject, const 
     }
     if (!solid || !solid->HasFaces())
         return 0.0;
-    int kinds = 2;
-    if (!(opening && Face() == TQTKStripFDUnitFace::Top)) {
-        const int priority = CompareFDUnitFormboardPriority(subject.get(), object.get(), ruleContext);
-        if (priority == 0)
-            return 0.0;
-        kinds = priority < 0 ? 3 : 1;
-    }
-    return shell->Subtract(*solid, object.get(), kinds);
+    if (opening && Face() == TQTKStripFDUnitFace::Top)
+        return shell->Subtract(*solid, object.get(), 2);
+    return SubtractByFDUnitPriority(*shell, *solid, subject.get(), object.get(), ruleContext);
 }
 
 double TQTKStripFDUnitSideAreaAddHoleSide::Calculate(const RecordRef& subject, const RecordRef& object,

@@ -67,6 +67,16 @@ TEST(SampleFoundations, StripFDUnitLengthsAndSection)
               std::string::npos);
 }
 
+// The isolated foundation 101's units: 1600 x 1600 x 300 and 1000 x 1000 x 100.
+TEST(SampleFoundations, IsolatedFDUnitVolumes)
+{
+    const TRun slab = RunOnSample("TQTKIsolatedFDUnitOriginalVol", 3011);
+    ASSERT_EQ(slab.code, 0) << slab.err;
+    EXPECT_NE(slab.out.find("quantity 768000000\n"), std::string::npos) << slab.out;
+    EXPECT_NE(slab.out.find("expression 1.6<长度>*1.6<宽度>*0.3<高度>\n"), std::string::npos) << slab.out;
+    EXPECT_NE(RunOnSample("TQTKIsolatedFDUnitOriginalVol", 3012).out.find("quantity 100000000\n"), std::string::npos);
+}
+
 // make run: the unit's volume from the calculator the take-off makes over its
 // solid, 0.6 x 0.3 x 4.4 = 0.792 m3, with and without the details.
 TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
@@ -93,6 +103,14 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
         EXPECT_NEAR(item("MBMJ")->quantity, 2 * 0.3 * 4.4, 1e-9);
         ASSERT_NE(item("DMMJ"), nullptr);
         EXPECT_NEAR(item("DMMJ")->quantity, 0.6 * 4.4, 1e-9);
+        // Isolated foundation unit 3011: 1.6 x 1.6 x 0.3 of concrete, its four
+        // sides of formwork 4 x 1.6 x 0.3; its foundation's largest unit perimeter.
+        ASSERT_NE(FindItem(result, 3011, "TJ"), nullptr);
+        EXPECT_NEAR(FindItem(result, 3011, "TJ")->quantity, 1.6 * 1.6 * 0.3, 1e-9);
+        ASSERT_NE(FindItem(result, 3011, "MBMJ"), nullptr);
+        EXPECT_NEAR(FindItem(result, 3011, "MBMJ")->quantity, 4 * 1.6 * 0.3, 1e-9);
+        ASSERT_NE(FindItem(result, 101, "ZDZC"), nullptr);
+        EXPECT_NEAR(FindItem(result, 101, "ZDZC")->quantity, 6.4, 1e-9);
     }
 }
 

@@ -1,0 +1,79 @@
+// What the foundation unit rule units share: the element objects of the
+// records they are given, the face shells they store on a unit (built once,
+// the first stored kept), the faces that take formwork below an angle, and
+// the take-out of a unit's sibling units from its side area.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Host/RDX/RDXIntf.h"
+#include "Host/Runtime/FastCast.h"
+
+class TQTKShellCalc3d;
+class TVRMPolyhedron3d;
+class TVRMPolyhedronShell3d;
+
+// The record's element object as the interface asked for; nil for another
+// kind (the cast is remembered per kind of object).
+template <class T>
+Ref<T> EdoAs(IRDXRecord* record)
+{
+    const Ref<IQTKCalculatorEDO> edo = record ? GetCalcEDO(record, true) : nullptr;
+    return Ref<T>(FastCast<T>(edo.get()));
+}
+
+// The unit's element object as the interface; an element of another kind
+// fails the item, naming it and the kind it is not.
+template <class T>
+Ref<T> UnitEdoOf(IRDXRecord* record, const char* kind);
+
+// The strip foundation unit's element object; another kind fails the item.
+Ref<IQTKStripFDUnitCalcEDO> StripFDUnitOf(IRDXRecord* record);
+// The unit's element object, or nil for an element of another kind.
+Ref<IQTKStripFDUnitCalcEDO> FindStripFDUnit(IRDXRecord* record);
+// The isolated foundation unit's element object; another kind fails the item.
+Ref<IQTKIsolatedFDUnitCalcEDO> IsolatedFDUnitOf(IRDXRecord* record);
+
+// Guards the store of a unit's calculators: one is built outside any lock and
+// stored under this one, the first stored staying.
+std::mutex& FDUnitShellStoreLock();
+
+// The stored calculator, or Build's stored when none is (the first stored stays).
+template <class Get, class Set, class Build>
+auto StoredOrBuilt(Get get, Set set, Build build) -> decltype(get())
+{
+    if (auto stored = get())
+        return stored;
+    auto built = build();
+    if (!built)
+        return nullptr;
+    std::lock_guard guard(FDUnitShellStoreLock());
+    if (auto stored = get())
+        return stored;
+    set(built);
+    return built;
+}
+
+// A shell calculator over the shell (an empty one for nil), booked under the
+// unit's record at factor 1.
+std::shared_ptr<TQTKShellCalc3d> UnitShellCalc(IQTKCalculatorEDO& unit, std::unique_ptr<TVRMPolyhedronShell3d> shell);
+
+// The faces among the first Count of the solid that take formwork under the
+// angle (degrees): vertical faces and faces looking up at least that
+// steeply; level faces and faces looking down never.
+std::vector<int> FormboardFacesByAngle(const TVRMPolyhedron3d& solid, int count, double angle);
+
+// The other units of the unit's parent element (of its own kind) taken off
+// its side shell with superposition kind 3: the faces stacked units touch
+// each other by are nobody's.
+void TakeOutSiblingUnits(IQTKCalculatorEDO& unit, TQTKShellCalc3d& shell);
+
+// The object's solid off a foundation unit's face shell with the kind the
+// formwork priority of foundation members gives (-1: 3, 1: 1); nothing at
+// priority 0. The area removed.
+double SubtractByFDUnitPriority(TQTKShellCalc3d& shell, const TVRMPolyhedron3d& solid, IRDXRecord* subject,
+                                IRDXRecord* object, const TableSourceRef& ruleContext);
