@@ -38,8 +38,7 @@ Ref<IQTKIsolatedFDCalcEDO> FoundationOf(IRDXRecord* record)
 {
     Ref<IQTKIsolatedFDCalcEDO> edo = EdoAs<IQTKIsolatedFDCalcEDO>(record);
     if (!edo)
-        throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) +
-                             " is no isolated foundation");
+        throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " is no isolated foundation");
     return edo;
 }
 
@@ -98,10 +97,10 @@ double TQTKIsolatedFDHeightDeductRaftFD::Calculate(const RecordRef& subject, con
     const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(foundation.get());
     if (!raft || !raft->HasFaces() || !own || !own->HasFaces())
         return 0.0;
-    const std::shared_ptr<TVRMPolyhedronLines3d> lines =
-        StoredOrBuilt([&] { return foundation->GetHeightLines(); },
-                      [&](std::shared_ptr<TVRMPolyhedronLines3d> built) { foundation->SetHeightLines(std::move(built)); },
-                      [&] { return BuildFDHeightLine(*foundation); });
+    const std::shared_ptr<TVRMPolyhedronLines3d> lines = StoredOrBuilt(
+        [&] { return foundation->GetHeightLines(); },
+        [&](std::shared_ptr<TVRMPolyhedronLines3d> built) { foundation->SetHeightLines(std::move(built)); },
+        [&] { return BuildFDHeightLine(*foundation); });
     const TVRMBox3d box = own->GetBox(), raftBox = raft->GetBox();
     const double cx = GetBoxCentreX(box), cy = GetBoxCentreY(box);
     const double before = lines->GetLength();

@@ -30,9 +30,9 @@ std::shared_ptr<TQTKShellCalc3d> FormboardShell(IQTKIsolatedFDUnitCalcEDO& unit,
                              const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(&unit);
                              if (!solid)
                                  return UnitShellCalc(unit, nullptr);
-                             return UnitShellCalc(unit, BuildFaceShell(*solid, FormboardFacesByAngle(
-                                                                                    *solid, solid->GetFaceCount(),
-                                                                                    angle)));
+                             return UnitShellCalc(
+                                 unit,
+                                 BuildFaceShell(*solid, FormboardFacesByAngle(*solid, solid->GetFaceCount(), angle)));
                          });
 }
 
@@ -119,14 +119,12 @@ std::shared_ptr<TQTKShellCalc3d> FaceShell(IQTKIsolatedFDUnitCalcEDO& unit, TQTK
         TSet set;
         std::shared_ptr<TQTKShellCalc3d> (*build)(IQTKIsolatedFDUnitCalcEDO&);
     };
-    const TSlot slot = face == TQTKIsolatedFDUnitFace::Bottom
-                           ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetBottomShell,
-                                   &IQTKIsolatedFDUnitCalcEDO::SetBottomShell, &BuildBottomShell}
-                       : face == TQTKIsolatedFDUnitFace::Side
-                           ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetSideShell, &IQTKIsolatedFDUnitCalcEDO::SetSideShell,
-                                   &BuildSideShell}
-                           : TSlot{&IQTKIsolatedFDUnitCalcEDO::GetTopShell, &IQTKIsolatedFDUnitCalcEDO::SetTopShell,
-                                   &BuildTopShell};
+    const TSlot slot =
+        face == TQTKIsolatedFDUnitFace::Bottom ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetBottomShell,
+                                                       &IQTKIsolatedFDUnitCalcEDO::SetBottomShell, &BuildBottomShell}
+        : face == TQTKIsolatedFDUnitFace::Side
+            ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetSideShell, &IQTKIsolatedFDUnitCalcEDO::SetSideShell, &BuildSideShell}
+            : TSlot{&IQTKIsolatedFDUnitCalcEDO::GetTopShell, &IQTKIsolatedFDUnitCalcEDO::SetTopShell, &BuildTopShell};
     if (!build)
         return (unit.*slot.get)();
     return StoredOrBuilt([&] { return (unit.*slot.get)(); },

@@ -20,7 +20,8 @@ public:
 };
 
 // ... none for a unit cast in a brick mould ("BrickMoldThickness" not 0).
-class TQTKIsolatedFDUnitBrickMoldOriginalVolumeConsiderBrickMold final : public TQTKIsolatedFDUnitOriginalFormboardArea {
+class TQTKIsolatedFDUnitBrickMoldOriginalVolumeConsiderBrickMold final
+    : public TQTKIsolatedFDUnitOriginalFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
@@ -60,10 +61,10 @@ protected:
     virtual TQTKIsolatedFDUnitFace Face() const = 0;
 };
 
-#define QTK_ISOLATED_FD_UNIT_FACE_RULE(Class, Base, FaceValue)                       \
-    class Class final : public Base {                                                \
-    protected:                                                                       \
-        TQTKIsolatedFDUnitFace Face() const override { return FaceValue; }           \
+#define QTK_ISOLATED_FD_UNIT_FACE_RULE(Class, Base, FaceValue)             \
+    class Class final : public Base {                                      \
+    protected:                                                             \
+        TQTKIsolatedFDUnitFace Face() const override { return FaceValue; } \
     };
 
 QTK_ISOLATED_FD_UNIT_FACE_RULE(TQTKIsolatedFDUnitOriginalBtmArea, TQTKIsolatedFDUnitFaceArea,

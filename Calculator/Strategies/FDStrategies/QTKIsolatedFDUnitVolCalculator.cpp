@@ -23,14 +23,14 @@ double TQTKIsolatedFDUnitVolDeductByFact::Calculate(const RecordRef& subject, co
     const Ref<IQTKIsolatedFDUnitCalcEDO> unit = IsolatedFDUnitOf(subject.get());
     if (!object || !Deducts(subject.get(), object.get()))
         return 0.0;
-    const std::shared_ptr<TQTKSolidCalc3d> calc = StoredOrBuilt(
-        [&] { return unit->GetVolumeCalc(); },
-        [&](std::shared_ptr<TQTKSolidCalc3d> built) { unit->SetVolumeCalc(std::move(built)); },
-        [&]() -> std::shared_ptr<TQTKSolidCalc3d> {
-            const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(unit.get());
-            return std::make_shared<TQTKSolidCalc3d>(own ? own->Clone() : std::make_unique<TVRMPolyhedron3d>(),
-                                                     RecordRef(subject), 1.0);
-        });
+    const std::shared_ptr<TQTKSolidCalc3d> calc =
+        StoredOrBuilt([&] { return unit->GetVolumeCalc(); },
+                      [&](std::shared_ptr<TQTKSolidCalc3d> built) { unit->SetVolumeCalc(std::move(built)); },
+                      [&]() -> std::shared_ptr<TQTKSolidCalc3d> {
+                          const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(unit.get());
+                          return std::make_shared<TQTKSolidCalc3d>(
+                              own ? own->Clone() : std::make_unique<TVRMPolyhedron3d>(), RecordRef(subject), 1.0);
+                      });
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
     if (!calc || !solid || !solid->HasFaces())
         return 0.0;
