@@ -13,6 +13,11 @@ void RegisterWallSizeRules(TStrategyRegistry& registry);
 void RegisterPierRules(TStrategyRegistry& registry);
 void RegisterWallScaffoldRules(TStrategyRegistry& registry);
 void RegisterWallSteelMeshRules(TStrategyRegistry& registry);
+void RegisterHoleRules(TStrategyRegistry& registry);
+void RegisterRibbonWinRules(TStrategyRegistry& registry);
+void RegisterCustomFaceRules(TStrategyRegistry& registry);
+void RegisterCustomLineRules(TStrategyRegistry& registry);
+void RegisterCustomPointRules(TStrategyRegistry& registry);
 void RegisterSlabVolRules(TStrategyRegistry& registry);
 void RegisterBeamVolRules(TStrategyRegistry& registry);
 void RegisterBeamFormBoardAreaRules(TStrategyRegistry& registry);
@@ -127,4 +132,9 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterIsolatedFDUnitFormboardAreaRules(registry);
     RegisterIsolatedFDUnitVolRules(registry);
     RegisterIsolatedFDUnitBrickMoldRules(registry);
+    RegisterHoleRules(registry);
+    RegisterRibbonWinRules(registry);
+    RegisterCustomFaceRules(registry);
+    RegisterCustomLineRules(registry);
+    RegisterCustomPointRules(registry);
 }

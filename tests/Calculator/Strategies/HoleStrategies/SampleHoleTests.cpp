@@ -1,0 +1,56 @@
+// The sample building's bill: its windows by the perimeter without the sill
+// and the filling area, its ribbon window counted once over its width, its
+// custom face and line, and the outer steel mesh of wall 1015 under beam
+// 1008, each against the value by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+namespace {
+
+TEST(SampleOpenings, TakeoffBillsWindowsRibbonAndCustomElements)
+{
+    const Ref<TQTKElementModel> model =
+        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
+    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const auto item = [&result](int id, const std::string& code) -> const TQTKTakeoffItem* {
+        for (const TQTKTakeoffElement& element : result.elements)
+            for (const TQTKTakeoffItem& found : element.items)
+                if (element.id == id && found.code == code)
+                    return &found;
+        return nullptr;
+    };
+    struct TCase {
+        int id;
+        const char* code;
+        double quantity;
+        const char* expression;  // nil: not compared
+    } const cases[] = {
+        // Window C1 1500 x 1500: the head and both jambs, 1.5 + 2 x 1.5 m.
+        {1022, "DKZCBHDB", 4.5, "1.5<宽度>+1.5<高度>*2"},
+        // No filling sizes: the filling is the opening, 1.5 x 1.5 m2.
+        {1022, "TCMJ", 2.25, "1.5<宽度>*1.5<高度>"},
+        {2050, "SL", 1, nullptr},
+        {2050, "KD", 4, nullptr},
+        {1054, "MJ", 2, nullptr},
+        {1055, "CD", 4, nullptr},
+        // The outer face of wall 1015 under beam 1008: 4.5 m less the 0.2 m
+        // that columns 1003 and 1005 cover at each end.
+        {1015, "WGSWCD", 4.1, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.code);
+        const TQTKTakeoffItem* found = item(c.id, c.code);
+        ASSERT_NE(found, nullptr);
+        EXPECT_NEAR(found->quantity, c.quantity, 1e-9);
+        if (c.expression)
+            EXPECT_EQ(found->expression, c.expression);
+    }
+}
+
+}  // namespace
