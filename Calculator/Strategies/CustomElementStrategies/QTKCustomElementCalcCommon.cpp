@@ -42,6 +42,16 @@ int DeductLevelOf(IRDXRecord* record)
 
 }  // namespace
 
+const IQTKShape* CustomElementShapeOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    if (!drawObj)
+        return nullptr;
+    if (!drawObj->GetShape())
+        RaiseShapeLacking(drawObj, "outline");
+    return drawObj->GetShape();
+}
+
 int CustomElementTypeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);

@@ -7,6 +7,7 @@
 
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 
+class IQTKShape;
 class TQTKSolidCalc3d;
 
 inline constexpr int CQTKCustomPointType = 71;
@@ -26,6 +27,10 @@ void ForEachDeductingCustomElement(IRDXRecord* subject, const std::function<void
 
 // The volume calculator less every deducting custom element's solid.
 double CustomElementNetVolume(IRDXRecord* subject, TQTKSolidCalc3d* volume);
+
+// The shape of the record's element; nil without an element, and an element
+// given only by a solid fails, naming it.
+const IQTKShape* CustomElementShapeOf(IRDXRecord* record);
 
 // The element type of a record's draw object; -1 without one.
 int CustomElementTypeOf(IRDXRecord* record);

@@ -25,15 +25,18 @@ Ref<IQTKCustomFaceCalcEDO> FaceOf(IRDXRecord* record)
 double TQTKCustomFacePremiter::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                          const TableSourceRef&)
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
-    return drawObj && drawObj->GetShape() ? drawObj->GetShape()->GetOutline().Perimeter() : 0.0;
+    const IQTKShape* shape = CustomElementShapeOf(subject.get());
+    return shape ? shape->GetOutline().Perimeter() : 0.0;
 }
 
 double TQTKCustomFaceOriginalArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                              const TableSourceRef&)
 {
     const Ref<IQTKCustomFaceCalcEDO> face = FaceOf(subject.get());
-    const std::shared_ptr<TQTKShellCalc3d> area = face ? face->GetAreaShellCalc() : nullptr;
+    if (!face)
+        return 0.0;
+    CustomElementShapeOf(subject.get());  // its area lies on its outline
+    const std::shared_ptr<TQTKShellCalc3d> area = face->GetAreaShellCalc();
     if (!area)
         return 0.0;
     ForEachDeductingCustomElement(subject.get(), [&area](IRDXRecord* other, int type) {

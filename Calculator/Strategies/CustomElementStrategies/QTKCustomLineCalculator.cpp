@@ -160,9 +160,11 @@ double TQTKCustomLineLength::Calculate(const RecordRef& subject, const RecordRef
                                        const TableSourceRef&)
 {
     const Ref<IQTKCustomLineCalcEDO> line = LineOf(subject.get());
-    const IQTKLineShape* shape = GetDrawObjLineShape(GetRecordDrawObj(subject.get()));
-    if (!line || !shape)
+    if (!line)
         return 0.0;
+    const IQTKLineShape* shape = GetDrawObjLineShape(line->GetElementDrawObj());
+    if (!shape)
+        RaiseShapeLacking(line->GetElementDrawObj(), "line shape");
     if (SameValue(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev()))
         return LevelLineLength(subject.get(), *line, *shape);
     return SlopedLineLength(subject.get(), *line, *shape);
@@ -171,8 +173,8 @@ double TQTKCustomLineLength::Calculate(const RecordRef& subject, const RecordRef
 double TQTKCustomLineSectionArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                             const TableSourceRef&)
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
-    return drawObj && drawObj->GetShape() ? drawObj->GetShape()->GetPolygon().Area() : 0.0;
+    const IQTKShape* shape = CustomElementShapeOf(subject.get());
+    return shape ? shape->GetPolygon().Area() : 0.0;
 }
 
 double TQTKCustomLineVol::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,

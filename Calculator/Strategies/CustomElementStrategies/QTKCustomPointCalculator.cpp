@@ -10,8 +10,8 @@
 double TQTKCustomPointSectionArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                              const TableSourceRef&)
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
-    return drawObj && drawObj->GetShape() ? drawObj->GetShape()->GetPolygon().Area() : 0.0;
+    const IQTKShape* shape = CustomElementShapeOf(subject.get());
+    return shape ? shape->GetPolygon().Area() : 0.0;
 }
 
 double TQTKCustomPointVol::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,

@@ -27,16 +27,16 @@ struct TQTKHoleInfo {
     // Frame allowances: 0 when absent.
     double Allowance(std::string_view name) const { return EdoPropValueFloat(props, name, 0.0); }
     int SectionType() const { return props ? props->GetInteger("SectionTypeID", 0) : 0; }
-    // The outline in the opening's own plane (a slab hole's: its plan).
-    const TVRMMultiPolygon2d* Polygon() const
+    // The outline in the opening's own plane, and its plan (a slab hole's
+    // outline); an element given only by a solid has neither.
+    const TVRMMultiPolygon2d* Polygon() const { return &Shape().GetPolygon(); }
+    const TVRMMultiPolygon2d* Outline() const { return &Shape().GetOutline(); }
+    const IQTKShape& Shape() const
     {
-        const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
-        return shape ? &shape->GetPolygon() : nullptr;
-    }
-    const TVRMMultiPolygon2d* Outline() const
-    {
-        const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
-        return shape ? &shape->GetOutline() : nullptr;
+        const IQTKShape* shape = drawObj->GetShape();
+        if (!shape)
+            RaiseShapeLacking(drawObj, "outline");
+        return *shape;
     }
 };
 

@@ -37,9 +37,16 @@ Ref<IQTKRibbonWidthCalculator> WidthCalculatorOf(IRDXRecord* record, TQTKRibbonW
     return ribbon ? WidthCalculatorOf(*ribbon, line) : nullptr;
 }
 
+// Nil without an element; an element without a line shape fails, naming it.
 const IQTKLineShape* LineShapeOf(IRDXRecord* record)
 {
-    return GetDrawObjLineShape(GetRecordDrawObj(record));
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    if (!drawObj)
+        return nullptr;
+    const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
+    if (!shape)
+        RaiseShapeLacking(drawObj, "line shape");
+    return shape;
 }
 
 double PropOf(IRDXRecord* record, std::string_view name)
