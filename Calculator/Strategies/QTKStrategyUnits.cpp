@@ -70,6 +70,9 @@ void RegisterIsolatedFDUnitBrickMoldRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
+void RegisterFlightRules(TStrategyRegistry& registry);
+void RegisterStairRules(TStrategyRegistry& registry);
+
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
 {
     RegisterWallVolumeRules(registry);
@@ -137,4 +140,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterCustomFaceRules(registry);
     RegisterCustomLineRules(registry);
     RegisterCustomPointRules(registry);
+    RegisterFlightRules(registry);
+    RegisterStairRules(registry);
 }

@@ -729,6 +729,21 @@ TEST(Takeoff, TheEarthworkSettingsReachThePit)
     EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2000.0 * 3000, 1e-3);
 }
 
+// The sample stair LT1 (1052) and its flight TB1 (1053), 3 x 1.2 in plan:
+// 10 steps of 150; the slope length takes the top step, 3 + 3 / 9 long,
+// at the slope of one step, sqrt(0.15^2 + (1/3)^2) / (1/3).
+TEST(Takeoff, TheSampleFlightAndItsStair)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 1053, "TBS").quantity, 10, 1e-9);
+    EXPECT_NEAR(Item(result, 1053, "CD").quantity, 3.6553, 1e-4);
+    EXPECT_NEAR(Item(result, 1052, "TYMJ").quantity, 3.6, 1e-9);
+}
+
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
 {
     // make run: every element type of the sample has its dictionary row and
