@@ -67,6 +67,7 @@ void RegisterIsolatedFDScaffoldRules(TStrategyRegistry& registry);
 void RegisterIsolatedFDUnitFormboardAreaRules(TStrategyRegistry& registry);
 void RegisterIsolatedFDUnitVolRules(TStrategyRegistry& registry);
 void RegisterIsolatedFDUnitBrickMoldRules(TStrategyRegistry& registry);
+void RegisterPileCapRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
@@ -135,6 +136,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterIsolatedFDUnitFormboardAreaRules(registry);
     RegisterIsolatedFDUnitVolRules(registry);
     RegisterIsolatedFDUnitBrickMoldRules(registry);
+    RegisterPileCapRules(registry);
     RegisterHoleRules(registry);
     RegisterRibbonWinRules(registry);
     RegisterCustomFaceRules(registry);

@@ -19,13 +19,9 @@ constexpr double CPi = 3.14159265358979323846;
 
 }  // namespace
 
-template <class T>
-Ref<T> UnitEdoOf(IRDXRecord* record, const char* kind)
+[[noreturn]] void RaiseNotAUnit(IRDXRecord* record, const char* kind)
 {
-    Ref<T> unit = EdoAs<T>(record);
-    if (!unit)
-        throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " is no " + kind);
-    return unit;
+    throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " is no " + kind);
 }
 
 Ref<IQTKStripFDUnitCalcEDO> StripFDUnitOf(IRDXRecord* record)

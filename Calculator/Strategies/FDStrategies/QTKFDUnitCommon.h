@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonComposite.h"
+#include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/FastCast.h"
 
@@ -28,8 +31,15 @@ Ref<T> EdoAs(IRDXRecord* record)
 
 // The unit's element object as the interface; an element of another kind
 // fails the item, naming it and the kind it is not.
+[[noreturn]] void RaiseNotAUnit(IRDXRecord* record, const char* kind);
 template <class T>
-Ref<T> UnitEdoOf(IRDXRecord* record, const char* kind);
+Ref<T> UnitEdoOf(IRDXRecord* record, const char* kind)
+{
+    Ref<T> unit = EdoAs<T>(record);
+    if (!unit)
+        RaiseNotAUnit(record, kind);
+    return unit;
+}
 
 // The strip foundation unit's element object; another kind fails the item.
 Ref<IQTKStripFDUnitCalcEDO> StripFDUnitOf(IRDXRecord* record);
@@ -61,6 +71,67 @@ auto StoredOrBuilt(Get get, Set set, Build build) -> decltype(get())
 // A shell calculator over the shell (an empty one for nil), booked under the
 // unit's record at factor 1.
 std::shared_ptr<TQTKShellCalc3d> UnitShellCalc(IQTKCalculatorEDO& unit, std::unique_ptr<TVRMPolyhedronShell3d> shell);
+
+// A shell over the faces of an isolated foundation or pile cap unit's
+// priority solid; nil without one.
+template <class Unit>
+std::shared_ptr<TQTKShellCalc3d> PriorityFaceShell(Unit& unit, const std::vector<int>& faces)
+{
+    const Ref<IQTKPolyhedron3dIntf> holder = unit.GetPrioritySolid();
+    const TVRMPolyhedron3d* solid = holder ? holder->GetPolyhedron() : nullptr;
+    return solid ? UnitShellCalc(unit, BuildFaceShell(*solid, faces)) : nullptr;
+}
+
+// The bottom faces of the lowest unit of its foundation (nil for another unit).
+template <class Unit>
+std::shared_ptr<TQTKShellCalc3d> BuildUnitBottomShell(Unit& unit)
+{
+    if (!IsFirstCompositeUnit(unit.GetElementDrawObj()))
+        return nullptr;
+    std::vector<int> faces;
+    GetFDUnitBottomFaceIndexes(&unit, faces);
+    return PriorityFaceShell(unit, faces);
+}
+
+// The top faces of the highest unit of its foundation (nil for another unit).
+template <class Unit>
+std::shared_ptr<TQTKShellCalc3d> BuildUnitTopShell(Unit& unit)
+{
+    if (!IsLastCompositeUnit(unit.GetElementDrawObj()))
+        return nullptr;
+    std::vector<int> faces;
+    GetFDUnitTopFaceIndexes(&unit, faces);
+    return PriorityFaceShell(unit, faces);
+}
+
+// The unit's stored bottom, side or top shell (Face names them Bottom, Side
+// and Top), built with the builder of that face and stored first when Build.
+template <class Unit>
+struct TQTKUnitShellBuilders {
+    std::shared_ptr<TQTKShellCalc3d> (*bottom)(Unit&);
+    std::shared_ptr<TQTKShellCalc3d> (*side)(Unit&);
+    std::shared_ptr<TQTKShellCalc3d> (*top)(Unit&);
+};
+template <class Unit, class Face>
+std::shared_ptr<TQTKShellCalc3d> UnitFaceShell(Unit& unit, Face face, bool build,
+                                               const TQTKUnitShellBuilders<Unit>& builders)
+{
+    using TGet = std::shared_ptr<TQTKShellCalc3d> (Unit::*)();
+    using TSet = void (Unit::*)(std::shared_ptr<TQTKShellCalc3d>);
+    struct TSlot {
+        TGet get;
+        TSet set;
+        std::shared_ptr<TQTKShellCalc3d> (*build)(Unit&);
+    };
+    const TSlot slot = face == Face::Bottom ? TSlot{&Unit::GetBottomShell, &Unit::SetBottomShell, builders.bottom}
+                       : face == Face::Side ? TSlot{&Unit::GetSideShell, &Unit::SetSideShell, builders.side}
+                                            : TSlot{&Unit::GetTopShell, &Unit::SetTopShell, builders.top};
+    if (!build)
+        return (unit.*slot.get)();
+    return StoredOrBuilt([&] { return (unit.*slot.get)(); },
+                         [&](std::shared_ptr<TQTKShellCalc3d> shell) { (unit.*slot.set)(std::move(shell)); },
+                         [&] { return slot.build(unit); });
+}
 
 // The faces among the first Count of the solid that take formwork under the
 // angle (degrees): vertical faces and faces looking up at least that

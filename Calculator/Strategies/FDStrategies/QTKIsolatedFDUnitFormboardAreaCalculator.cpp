@@ -60,31 +60,6 @@ bool IsCupInnerFace(const TVRMPolyhedron3d& solid, const TVRMFace3d& face, IQTKI
     return (cx - fx) * face.GetNormal().x + (cy - fy) * face.GetNormal().y > 0.0;
 }
 
-std::shared_ptr<TQTKShellCalc3d> PriorityShell(IQTKIsolatedFDUnitCalcEDO& unit, const std::vector<int>& faces)
-{
-    const Ref<IQTKPolyhedron3dIntf> holder = unit.GetPrioritySolid();
-    const TVRMPolyhedron3d* solid = holder ? holder->GetPolyhedron() : nullptr;
-    return solid ? UnitShellCalc(unit, BuildFaceShell(*solid, faces)) : nullptr;
-}
-
-std::shared_ptr<TQTKShellCalc3d> BuildBottomShell(IQTKIsolatedFDUnitCalcEDO& unit)
-{
-    if (!IsFirstCompositeUnit(unit.GetElementDrawObj()))
-        return nullptr;
-    std::vector<int> faces;
-    GetFDUnitBottomFaceIndexes(&unit, faces);
-    return PriorityShell(unit, faces);
-}
-
-std::shared_ptr<TQTKShellCalc3d> BuildTopShell(IQTKIsolatedFDUnitCalcEDO& unit)
-{
-    if (!IsLastCompositeUnit(unit.GetElementDrawObj()))
-        return nullptr;
-    std::vector<int> faces;
-    GetFDUnitTopFaceIndexes(&unit, faces);
-    return PriorityShell(unit, faces);
-}
-
 // Every face but the foundation's underside and top and the inside of a cup.
 std::shared_ptr<TQTKShellCalc3d> BuildSideShell(IQTKIsolatedFDUnitCalcEDO& unit)
 {
@@ -112,24 +87,10 @@ std::shared_ptr<TQTKShellCalc3d> BuildSideShell(IQTKIsolatedFDUnitCalcEDO& unit)
 
 std::shared_ptr<TQTKShellCalc3d> FaceShell(IQTKIsolatedFDUnitCalcEDO& unit, TQTKIsolatedFDUnitFace face, bool build)
 {
-    using TGet = std::shared_ptr<TQTKShellCalc3d> (IQTKIsolatedFDUnitCalcEDO::*)();
-    using TSet = void (IQTKIsolatedFDUnitCalcEDO::*)(std::shared_ptr<TQTKShellCalc3d>);
-    struct TSlot {
-        TGet get;
-        TSet set;
-        std::shared_ptr<TQTKShellCalc3d> (*build)(IQTKIsolatedFDUnitCalcEDO&);
-    };
-    const TSlot slot =
-        face == TQTKIsolatedFDUnitFace::Bottom ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetBottomShell,
-                                                       &IQTKIsolatedFDUnitCalcEDO::SetBottomShell, &BuildBottomShell}
-        : face == TQTKIsolatedFDUnitFace::Side
-            ? TSlot{&IQTKIsolatedFDUnitCalcEDO::GetSideShell, &IQTKIsolatedFDUnitCalcEDO::SetSideShell, &BuildSideShell}
-            : TSlot{&IQTKIsolatedFDUnitCalcEDO::GetTopShell, &IQTKIsolatedFDUnitCalcEDO::SetTopShell, &BuildTopShell};
-    if (!build)
-        return (unit.*slot.get)();
-    return StoredOrBuilt([&] { return (unit.*slot.get)(); },
-                         [&](std::shared_ptr<TQTKShellCalc3d> shell) { (unit.*slot.set)(std::move(shell)); },
-                         [&] { return slot.build(unit); });
+    return UnitFaceShell(unit, face, build,
+                         TQTKUnitShellBuilders<IQTKIsolatedFDUnitCalcEDO>{
+                             &BuildUnitBottomShell<IQTKIsolatedFDUnitCalcEDO>, &BuildSideShell,
+                             &BuildUnitTopShell<IQTKIsolatedFDUnitCalcEDO>});
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ bool IsObjectHostParallel(IRDXRecord* unit, IRDXRecord* opening)
 // A shell over the faces of the unit's priority solid that Keep accepts;
 // nil without a priority solid.
 template <class Keep>
-std::shared_ptr<TQTKShellCalc3d> PriorityFaceShell(IQTKStripFDUnitCalcEDO& unit, Keep keep)
+std::shared_ptr<TQTKShellCalc3d> PriorityFaceShellWhere(IQTKStripFDUnitCalcEDO& unit, Keep keep)
 {
     const Ref<IQTKPolyhedron3dIntf> holder = unit.GetPrioritySolid();
     const TVRMPolyhedron3d* solid = holder ? holder->GetPolyhedron() : nullptr;
@@ -270,7 +270,8 @@ std::shared_ptr<TQTKShellCalc3d> BuildBottomShell(IQTKStripFDUnitCalcEDO& unit)
         return nullptr;
     const double bottom = OwnBox(unit).min.z;
     const TVRMCustomLine2d line = *unit.GetUnitLine();
-    return PriorityFaceShell(unit, [&](const TVRMFace3d& face) { return IsBottomAreaFace(face, unit, line, bottom); });
+    return PriorityFaceShellWhere(unit,
+                                  [&](const TVRMFace3d& face) { return IsBottomAreaFace(face, unit, line, bottom); });
 }
 
 std::shared_ptr<TQTKShellCalc3d> BuildTopShell(IQTKStripFDUnitCalcEDO& unit)
@@ -279,7 +280,7 @@ std::shared_ptr<TQTKShellCalc3d> BuildTopShell(IQTKStripFDUnitCalcEDO& unit)
         return nullptr;
     const double top = OwnBox(unit).max.z;
     const TVRMCustomLine2d line = *unit.GetUnitLine();
-    return PriorityFaceShell(unit, [&](const TVRMFace3d& face) { return IsTopAreaFace(face, unit, line, top); });
+    return PriorityFaceShellWhere(unit, [&](const TVRMFace3d& face) { return IsTopAreaFace(face, unit, line, top); });
 }
 
 // Every face but the foundation's bottom (on the lowest unit) and top (on the
@@ -294,7 +295,7 @@ std::shared_ptr<TQTKShellCalc3d> BuildSideShell(IQTKStripFDUnitCalcEDO& unit)
     const Ref<IQTKCalculatorEDO> strip = parent ? GetCalcEDO(parent, true) : nullptr;
     const TVRMBox3d box = strip ? OwnBox(*strip) : OwnBox(unit);
     const TVRMCustomLine2d line = *unit.GetUnitLine();
-    return PriorityFaceShell(unit, [&](const TVRMFace3d& face) {
+    return PriorityFaceShellWhere(unit, [&](const TVRMFace3d& face) {
         if ((first && IsBottomAreaFace(face, unit, line, box.min.z)) ||
             (last && IsTopAreaFace(face, unit, line, box.max.z)))
             return false;
@@ -305,24 +306,9 @@ std::shared_ptr<TQTKShellCalc3d> BuildSideShell(IQTKStripFDUnitCalcEDO& unit)
 // The unit's stored shell of the face area, built first when Build.
 std::shared_ptr<TQTKShellCalc3d> FaceShell(IQTKStripFDUnitCalcEDO& unit, TQTKStripFDUnitFace face, bool build)
 {
-    using TGet = std::shared_ptr<TQTKShellCalc3d> (IQTKStripFDUnitCalcEDO::*)();
-    using TSet = void (IQTKStripFDUnitCalcEDO::*)(std::shared_ptr<TQTKShellCalc3d>);
-    struct TSlot {
-        TGet get;
-        TSet set;
-        std::shared_ptr<TQTKShellCalc3d> (*build)(IQTKStripFDUnitCalcEDO&);
-    };
-    const TSlot slot =
-        face == TQTKStripFDUnitFace::Bottom
-            ? TSlot{&IQTKStripFDUnitCalcEDO::GetBottomShell, &IQTKStripFDUnitCalcEDO::SetBottomShell, &BuildBottomShell}
-        : face == TQTKStripFDUnitFace::Side
-            ? TSlot{&IQTKStripFDUnitCalcEDO::GetSideShell, &IQTKStripFDUnitCalcEDO::SetSideShell, &BuildSideShell}
-            : TSlot{&IQTKStripFDUnitCalcEDO::GetTopShell, &IQTKStripFDUnitCalcEDO::SetTopShell, &BuildTopShell};
-    if (!build)
-        return (unit.*slot.get)();
-    return StoredOrBuilt([&] { return (unit.*slot.get)(); },
-                         [&](std::shared_ptr<TQTKShellCalc3d> shell) { (unit.*slot.set)(std::move(shell)); },
-                         [&] { return slot.build(unit); });
+    return UnitFaceShell(
+        unit, face, build,
+        TQTKUnitShellBuilders<IQTKStripFDUnitCalcEDO>{&BuildBottomShell, &BuildSideShell, &BuildTopShell});
 }
 
 void BuildFaceAreaExpr(TQTKStripFDUnitFace face, IRDXRecord* record, double area)
