@@ -18,6 +18,7 @@ void RegisterRibbonWinRules(TStrategyRegistry& registry);
 void RegisterCustomFaceRules(TStrategyRegistry& registry);
 void RegisterCustomLineRules(TStrategyRegistry& registry);
 void RegisterCustomPointRules(TStrategyRegistry& registry);
+void RegisterEaveAndCanopyRules(TStrategyRegistry& registry);
 void RegisterSlabVolRules(TStrategyRegistry& registry);
 void RegisterBeamVolRules(TStrategyRegistry& registry);
 void RegisterBeamFormBoardAreaRules(TStrategyRegistry& registry);
@@ -144,4 +145,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterCustomPointRules(registry);
     RegisterFlightRules(registry);
     RegisterStairRules(registry);
+    RegisterEaveAndCanopyRules(registry);
 }

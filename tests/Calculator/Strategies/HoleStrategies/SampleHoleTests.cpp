@@ -1,7 +1,7 @@
 // The sample building's bill: its windows by the perimeter without the sill
 // and the filling area, its ribbon window counted once over its width, its
-// custom face and line, and the outer steel mesh of wall 1015 under beam
-// 1008, each against the value by hand.
+// custom face and line, the outer steel mesh of wall 1015 under beam 1008
+// and canopy 4002, each against the value by hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +42,11 @@ TEST(SampleOpenings, TakeoffBillsWindowsRibbonAndCustomElements)
         // The outer face of wall 1015 under beam 1008: 4.5 m less the 0.2 m
         // that columns 1003 and 1005 cover at each end.
         {1015, "WGSWCD", 4.1, nullptr},
+        // Canopy 4002, 1500 x 1200 x 100 against wall 1014: its plan, its
+        // concrete and the 1.5 m of its back edge along the wall's face.
+        {4002, "SPTYMJ", 1.8, nullptr},
+        {4002, "TJ", 0.18, "(1.5*1.2)*0.1<厚度>"},
+        {4002, "YQXJCD", 1.5, nullptr},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.code);
