@@ -74,6 +74,7 @@ void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
+void RegisterPostCastStripRules(TStrategyRegistry& registry);
 
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
 {
@@ -146,4 +147,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterFlightRules(registry);
     RegisterStairRules(registry);
     RegisterEaveAndCanopyRules(registry);
+    RegisterPostCastStripRules(registry);
 }
