@@ -315,9 +315,10 @@ double TQTKTieBeamVolGiveLintelIntLength::Calculate(const RecordRef& subject, co
     const double length = GetRecordPropFloat(object.get(), "Len", 0.0);
     if (!middle || !lintel || LessEqualThan(length, 0.0))
         return 0.0;
-    // The lintel's point: its insertion point, or the middle of its line.
+    // The lintel's point: its insertion point, or the middle of its line (one
+    // given only by a solid has neither: it fails naming the element).
     TVRMPoint2d at;
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(lintel->GetShape()))
+    if (const auto* point = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(object.get())))
         at = point->GetInsertPt();
     else if (!LineReferencePoint(object.get(), at))
         return 0.0;

@@ -185,12 +185,18 @@ double TQTKInsulatingWallVolumeAddPier::Calculate(const RecordRef& subject, cons
                                                   const TableSourceRef&, const TableSourceRef&)
 {
     QTK_ASSERT(subject && object);
-    if (GIsDetailMode ||
-        FieldValueInteger(object.get(), "EDOPID", -1) != FieldValueInteger(subject.get(), "EDOPID", -2))
+    // The same number with details kept or not (the take-off bills it either way).
+    if (FieldValueInteger(object.get(), "EDOPID", -1) != FieldValueInteger(subject.get(), "EDOPID", -2))
         return 0.0;
     const Ref<IQTKPierCalcEDO> pier = RefCast<IQTKPierCalcEDO>(GetCalcEDO(object, true));
     if (!pier)
         throw EIntfCastError("element " + std::to_string(object->GetID()) + " is no pier");
+    // In detail mode the pier's whole solid, what its volume calculator starts
+    // from (made there, the calculator would show the pier as a quantity of its own).
+    if (GIsDetailMode) {
+        const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(pier.get());
+        return solid ? solid->GetVolume() : 0.0;
+    }
     const std::shared_ptr<TQTKSolidCalc3d> volume = pier->GetVolumeCalc();
     return volume ? volume->HandleVolumeExpr(true) : 0.0;
 }

@@ -68,6 +68,8 @@ double TQTKPierHeight::Calculate(const RecordRef& subject, const RecordRef&, con
 double TQTKContactWallLength::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                         const TableSourceRef&)
 {
+    // The pier's outline is measured: a pier given only by a solid fails naming it.
+    GetMeasuredShape(subject.get());
     // A new container each call, released here.
     const std::unique_ptr<TVRMLinearCalcContr> perimeter = PierEDO(subject.get())->GetPerimeterLinearCalc();
     return perimeter ? perimeter->GetLengthFor(1) : 0.0;
@@ -78,7 +80,8 @@ double TQTKPierExposeLength::Calculate(const RecordRef& subject, const RecordRef
 {
     const Ref<IQTKPierCalcEDO> pier = PierEDO(subject.get());
     const IQTKElementDrawObj* drawObj = pier->GetElementDrawObj();
-    if (!drawObj || !drawObj->GetShape() || drawObj->GetShape()->GetOutline().GetCount() == 0)
+    // A pier given only by a solid has no outline to measure: it fails naming the pier.
+    if (!drawObj || GetMeasuredShape(subject.get())->GetOutline().GetCount() == 0)
         return 0.0;
     TVRMPolyLinearCalc2d calc(drawObj->GetShape()->GetOutline().GetItems(0), true);
     const int floor = drawObj->GetFloorID();

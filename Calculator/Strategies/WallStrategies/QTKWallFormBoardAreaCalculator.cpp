@@ -184,8 +184,8 @@ double AddPierSidesToShell(TQTKShellCalc3d& shell, IRDXRecord* holder, const TVR
     double result = 0.0;
     if (kept && kept->FindPierFormboard(pier, result))
         return result;
-    const IQTKElementDrawObj* pierDrawObj = GetRecordDrawObj(pier);
-    const auto* shape = pierDrawObj ? dynamic_cast<const IQTKPointShape*>(pierDrawObj->GetShape()) : nullptr;
+    // The sides stand on the pier's outline: a pier given only by a solid fails naming it.
+    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(pier));
     const std::shared_ptr<const TVRMPolyhedron3d> pierSolid = HoldOriginalSolid(pier);
     TQTKPierPlanSides plan;
     if (!shape || !pierSolid || !GetPierPlanSides(holder, pier, plan) || !plan.MeetsHolder())

@@ -124,7 +124,10 @@ double TQTKWallVolumeAddPier::Calculate(const RecordRef& subject, const RecordRe
         const std::shared_ptr<TQTKSolidCalc3d> volume = pier->GetVolumeCalc();
         return volume ? volume->HandleVolumeExpr(true) : 0.0;
     }
-    // Detail mode: the addition is shown as a detail and counts nothing here.
+    // Detail mode: the addition is shown as a detail and counts as outside
+    // it, the pier's whole solid (what its volume calculator starts from; the
+    // calculator itself is not made here, it would show the pier as an
+    // original quantity of its own).
     const Ref<IQTKWallCalcEDO> wall = EdoAs<IQTKWallCalcEDO>(subject.get());
     wall->GetVolumeCalc();
     const std::shared_ptr<const TVRMPolyhedron3d> pierSolid = HoldOriginalSolid(pier.get());
@@ -146,7 +149,7 @@ double TQTKWallVolumeAddPier::Calculate(const RecordRef& subject, const RecordRe
         detail->AddCorrecticeEDO(std::make_unique<TQTKCorrectiveEDO>(subject, wallSolid->Clone()));
     detail->SetIsAddition(true);
     AddDeductDetail(std::move(detail));
-    return 0.0;
+    return pierSolid->GetVolume();
 }
 
 // ---------------------------------------------------------------------------

@@ -56,8 +56,9 @@ TEST(ModelFile, SampleBuildingIsPlausible)
             EXPECT_GT(solid->GetVolume(), 0);
         }
         // Openings lie within their host wall; finishes within their room's
-        // plan; a lintel bears on the wall of its opening.
-        const IQTKElementDrawObj* host = e->GetParentDrawObj();
+        // plan; a lintel bears on the wall of its opening. A pier stands
+        // against its wall, outside it.
+        const IQTKElementDrawObj* host = e->GetElementTypeID() == 3 ? nullptr : e->GetParentDrawObj();
         if (host && e->GetElementTypeID() == 12)
             host = host->GetParentDrawObj();
         if (host) {

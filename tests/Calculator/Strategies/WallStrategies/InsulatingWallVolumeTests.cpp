@@ -131,8 +131,8 @@ TEST(InsulatingWallVolumeRules, OpeningLimitAtTheLimitAndJustAbove)
     }
 }
 
-// A pier on the insulating wall adds its volume outside detail mode only.
-TEST(InsulatingWallVolumeRules, PierAddsNothingInDetailMode)
+// A pier on the insulating wall adds its volume, with details kept or not.
+TEST(InsulatingWallVolumeRules, PierAddsItsVolumeWithDetailsAndWithout)
 {
     const std::string pier = R"(, {"id": 30, "type": 3, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "BottomElev": 0,
         "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 225], "size": [500, 250]}})";
@@ -140,8 +140,7 @@ TEST(InsulatingWallVolumeRules, PierAddsNothingInDetailMode)
         SCOPED_TRACE(detailMode ? "detail mode" : "bill");
         const auto building = TwoLayers(pier);
         building->Activate(detailMode);
-        EXPECT_NEAR(RunWallRule("TQTKInsulatingWallVolumeAddPier", *building, 2, 30),
-                    detailMode ? 0.0 : 500.0 * 250 * 3000, 0.01);
+        EXPECT_NEAR(RunWallRule("TQTKInsulatingWallVolumeAddPier", *building, 2, 30), 500.0 * 250 * 3000, 0.01);
     }
 }
 
