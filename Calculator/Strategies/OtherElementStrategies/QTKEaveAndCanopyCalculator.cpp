@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
+#include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
@@ -15,10 +17,13 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 namespace {
@@ -301,6 +306,103 @@ double TQTKCanopyConvertVolBase::Calculate(const RecordRef& subject, const Recor
 }
 
 // ---------------------------------------------------------------------------
+// Formwork and finishes
+
+namespace {
+
+// Superposition kinds: the subject keeps shared faces (1) or gives them up (3).
+constexpr int CKeepShared = 1;
+constexpr int CGiveShared = 3;
+
+bool IsTouchingKind(int type)
+{
+    return (type >= 0 && type <= 3) || (type >= 15 && type <= 31) || type == 47 || type == CParapetType;
+}
+
+}  // namespace
+
+double TQTKEaveAndCanopyFaceAreaBase::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                                const TableSourceRef& ruleContext)
+{
+    if (!subject || SlopeClasses() == 0)
+        return 0.0;
+    IRDXRecord* eave = subject.get();
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(eave);
+    if (!solid)
+        return 0.0;
+    const double angle = FieldValueFloat(GetSettingRow(ruleContext, "QTKEaveCalcSettings"), "EaveFormboardAngle", 0.0);
+    std::unique_ptr<TVRMPolyhedronShell3d> shell =
+        BuildShellBySlope(*solid, static_cast<TQTKFaceCodeSet>(SlopeClasses()), angle);
+    if (!shell)
+        return 0.0;
+    TQTKShellCalc3d calc(std::move(shell), RecordRef(eave), 1.0);
+    const bool lineKind = IsEaveLine(eave);
+    std::vector<TQTKEaveDeductRow> rows;
+    double eaveDeduction = 0.0;
+    TQTKElementTypeSet types;
+    for (int type = 0; type <= 3; ++type)
+        types.set(static_cast<size_t>(type));
+    for (int type = 15; type <= 31; ++type)
+        types.set(static_cast<size_t>(type));
+    types.set(47);
+    types.set(CParapetType);
+    types.set(64);
+    for (const RecordRef& other : RelatedOfTypes(eave, types)) {
+        const IQTKElementDrawObj* drawObj = DrawObjOf(other.get());
+        const std::shared_ptr<const TVRMPolyhedron3d> otherSolid = HoldOriginalSolid(other.get());
+        if (!drawObj || !otherSolid)
+            continue;
+        const int type = drawObj->GetElementTypeID();
+        const double before = calc.GetArea();
+        if (IsTouchingKind(type)) {
+            const int kinds = IsFormwork() && CompareFormboardPriority(eave, other.get(), ruleContext) <= 0
+                                  ? CGiveShared
+                                  : CKeepShared;
+            calc.Subtract(*otherSolid, other.get(), kinds, nullptr, true, true);
+            const double dropped = before - calc.GetArea();
+            if (dropped > CVRMEpsilon)
+                rows.push_back({static_cast<double>(type), dropped});
+        } else if (type == 64 && lineKind && IsEaveLine(other.get())) {
+            calc.Subtract(*otherSolid, other.get(), CKeepShared, nullptr, true, true);
+            eaveDeduction += before - calc.GetArea();
+        }
+    }
+    const double area = calc.GetArea();
+    if (IsFormwork() && !lineKind && area > 0.0)
+        BuildEaveAndCanopyFormboardAreaExpr(eave, rows, eaveDeduction);
+    return area;
+}
+
+double TQTKEaveAndCanopyExtendHorizonFormBoardArea::Calculate(const RecordRef& subject, const RecordRef&,
+                                                              const TableSourceRef&, const TableSourceRef&)
+{
+    QTK_ASSERT(subject);
+    if (IsEaveLine(subject.get()))
+        return 0.0;
+    const Ref<IQTKEaveAndCanopyCalcEDO> eave = FaceEaveOf(subject.get());
+    RequireOutline(subject.get());
+    std::unique_ptr<TVRMMultiPolygon2d> polygon = GetShapePolygonLessLineEnts(subject.get());
+    if (!eave || !polygon)
+        return 0.0;
+    const double area = polygon->Area();
+    eave->SetHorizonPolygon(std::move(polygon));
+    return area;
+}
+
+double TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea::Calculate(const RecordRef& subject, const RecordRef&,
+                                                                     const TableSourceRef&, const TableSourceRef&)
+{
+    QTK_ASSERT(subject);
+    if (IsEaveLine(subject.get()))
+        return 0.0;
+    double sum = 0.0;
+    for (const RecordRef& parapet : RelatedOfTypes(subject.get(), MakeElementTypeSet({CParapetType})))
+        if (const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet, true))
+            sum += edo->GetQtyItem("MBMJ") * 1e6;
+    return sum;
+}
+
+// ---------------------------------------------------------------------------
 // Parapets on the edge
 
 double TQTKEaveAndCanopyAddParapetBase::Calculate(const RecordRef& subject, const RecordRef& object,
@@ -412,6 +514,12 @@ void RegisterEaveAndCanopyRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKCanopySlabVol);
     QTK_REGISTER(registry, TQTKCanopyBeamVol);
     QTK_REGISTER(registry, TQTKCanopyParateVol);
+    QTK_REGISTER(registry, TQTKEaveAndCanopyFactFormBoardArea);
+    QTK_REGISTER(registry, TQTKEaveAndCanopyExtendHorizonFormBoardArea);
+    QTK_REGISTER(registry, TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea);
+    QTK_REGISTER(registry, TQTKCanopyTopFinihArea);
+    QTK_REGISTER(registry, TQTKCanopyBottomFinishArea);
+    QTK_REGISTER(registry, TQTKCanopySideFinishArea);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddSixtyHeightParapet);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddTwoHundredHeightParapet);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddThreeHundredHeightParapet);

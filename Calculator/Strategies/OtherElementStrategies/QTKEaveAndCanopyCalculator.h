@@ -85,6 +85,53 @@ protected:
     bool IsCarried(int elementType) const override { return elementType == 69; }
 };
 
+// Formwork and finishes over the faces of the element's solid that its
+// slope class picks ("EaveFormboardAngle" of "QTKEaveCalcSettings", 0 when
+// absent), less the elements touching it; a line eave also less the line
+// eaves it touches.
+class TQTKEaveAndCanopyFaceAreaBase : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+
+protected:
+    // Slope classes: 2 sides, 4 upward, 8 downward faces; none: 0.
+    virtual int SlopeClasses() const { return 0; }
+    // Formwork: who gives way decides what touching faces go, and the
+    // deductions make the expression.
+    virtual bool IsFormwork() const { return false; }
+};
+// The soffit and the sides.
+class TQTKEaveAndCanopyFactFormBoardArea final : public TQTKEaveAndCanopyFaceAreaBase {
+protected:
+    int SlopeClasses() const override { return 2 | 8; }
+    bool IsFormwork() const override { return true; }
+};
+// The plan less the members of its floor crossing it, kept on the canopy.
+class TQTKEaveAndCanopyExtendHorizonFormBoardArea final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+};
+// The formwork ("MBMJ") of the parapets standing on it.
+class TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+};
+class TQTKCanopyTopFinihArea final : public TQTKEaveAndCanopyFaceAreaBase {
+protected:
+    int SlopeClasses() const override { return 4; }
+};
+class TQTKCanopyBottomFinishArea final : public TQTKEaveAndCanopyFaceAreaBase {
+protected:
+    int SlopeClasses() const override { return 8; }
+};
+class TQTKCanopySideFinishArea final : public TQTKEaveAndCanopyFaceAreaBase {
+protected:
+    int SlopeClasses() const override { return 2; }
+};
+
 // What the low parapets on a canopy's edge add to it: each parapet at most
 // HeightLimit high (none: every one), or only the one the object names.
 enum class TQTKParapetAddOn { Area, Volume, Formwork };

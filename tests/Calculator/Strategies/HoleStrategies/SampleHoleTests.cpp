@@ -47,6 +47,9 @@ TEST(SampleOpenings, TakeoffBillsWindowsRibbonAndCustomElements)
         {4002, "SPTYMJ", 1.8, nullptr},
         {4002, "TJ", 0.18, "(1.5*1.2)*0.1<厚度>"},
         {4002, "YQXJCD", 1.5, nullptr},
+        // Its formwork: the soffit and the four sides, less the side against
+        // the wall, 1.8 + 2 x (1.5 + 1.2) x 0.1 - 1.5 x 0.1.
+        {4002, "MBMJ", 2.19, nullptr},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.code);
