@@ -718,3 +718,56 @@ double DeductFromBrickMold(TQTKSolidCalc3d& mould, IRDXRecord* subject, IRDXReco
     }
     return removed;
 }
+
+// ---------------------------------------------------------------------------
+// Walls over a line element
+
+namespace {
+
+// A lies on B: parallel, and A's start on B's line.
+bool LiesOn(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
+{
+    return TVRMPositionFunc2d::IsParallel(a, b) && IsZero(TVRMPositionFunc2d::SignedDistanceTo(a.StartPt(), b, false));
+}
+
+}  // namespace
+
+std::vector<Ref<IQTKCustomWallCalcEDO>> CollectWallsOnOneLine(const TRecordList& candidates)
+{
+    std::vector<Ref<IQTKCustomWallCalcEDO>> walls;
+    for (const RecordRef& record : candidates) {
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+        Ref<IQTKCustomWallCalcEDO> wall(FastCast<IQTKCustomWallCalcEDO>(edo.get()));
+        if (!wall)
+            continue;
+        if (walls.empty()) {
+            walls.push_back(wall);
+            continue;
+        }
+        const TVRMCustomLine2d &firstLeft = *walls.front()->GetLeftLine(), &firstRight = *walls.front()->GetRightLine();
+        const TVRMCustomLine2d &left = *wall->GetLeftLine(), &right = *wall->GetRightLine();
+        if ((LiesOn(left, firstLeft) && LiesOn(right, firstRight)) ||
+            (LiesOn(left, firstRight) && LiesOn(right, firstLeft))) {
+            walls.push_back(wall);
+        } else {
+            walls.clear();
+            break;
+        }
+    }
+    return walls;
+}
+
+bool AxisSegmentsOverlap(const TVRMCustomLine2d& axis, const TVRMCustomLine2d& other)
+{
+    // The four ends by their place along the axis (a stable sort keeps ties in order).
+    struct TEnd {
+        double at;
+        bool ofOther;
+    };
+    TEnd ends[] = {{axis.LengthAtPoint(other.StartPt()), true},
+                   {axis.LengthAtPoint(other.EndPt()), true},
+                   {0.0, false},
+                   {axis.Length(), false}};
+    std::stable_sort(std::begin(ends), std::end(ends), [](const TEnd& a, const TEnd& b) { return a.at < b.at; });
+    return ends[0].ofOther != ends[1].ofOther && !SameValue(ends[1].at, ends[2].at);
+}

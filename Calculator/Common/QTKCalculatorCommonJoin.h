@@ -78,6 +78,16 @@ using TQTKLineCandidateFunc =
 TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
                                                 const TQTKLineCandidateFunc& candidates = {});
 
+// The walls standing along one line over a line element, from the
+// candidates in order: the first, then each later one whose side lines lie on
+// the first one's (either way round: parallel, its start on the other's
+// line); a candidate that does not line up empties the list and ends the walk.
+std::vector<Ref<IQTKCustomWallCalcEDO>> CollectWallsOnOneLine(const TRecordList& candidates);
+// Whether Other's piece overlaps Axis's along Axis: of the four ends sorted
+// by their place along Axis, the first two are not of one piece and the
+// second and third are not at one place (a touch end to end does not count).
+bool AxisSegmentsOverlap(const TVRMCustomLine2d& axis, const TVRMCustomLine2d& other);
+
 // ---------------------------------------------------------------------------
 // Junction precedence
 

@@ -221,6 +221,41 @@ TVRMCustomLine2d OffsetLineBetweenEnds(const TVRMCustomLine2d& a, const TVRMCust
     return r;
 }
 
+namespace {
+
+// Where the extended line R meets the line through P and Q, the crossing
+// nearest to Near; Near when they do not cross (or P and Q coincide).
+TVRMPoint2d EndOnLine(const TVRMCustomLine2d& r, const TVRMPoint2d& p, const TVRMPoint2d& q, const TVRMPoint2d& near)
+{
+    if (p.IsEqualTo(q, CVRMEpsilon))
+        return near;
+    std::vector<TVRMPoint2d> points;
+    const int code = TVRMIntersectFunc2d::ExtIntersect(r, TVRMCustomLine2d(p, q), points);
+    if ((code != 1 && code != 2) || points.empty())
+        return near;
+    return *std::min_element(points.begin(), points.end(), [&](const TVRMPoint2d& x, const TVRMPoint2d& y) {
+        return x.DistanceTo(near) < y.DistanceTo(near);
+    });
+}
+
+}  // namespace
+
+TVRMCustomLine2d OffsetLineBetweenEndLines(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double d)
+{
+    if (IsZero(d))
+        return a;
+    TVRMCustomLine2d r;
+    if (!TVRMOffsetFunc2d::Offset(a, d, r))
+        return a;
+    const TVRMPoint2d start = EndOnLine(r, a.StartPt(), b.StartPt(), r.StartPt());
+    const TVRMPoint2d end = EndOnLine(r, a.EndPt(), b.EndPt(), r.EndPt());
+    r.SetStartPt(start);
+    r.SetEndPt(end);
+    if (!(r.Vector().InnerProduct(a.Vector()) > 0.0))
+        return a;
+    return r;
+}
+
 TVRMPolygon2d BuildOffsetBandPolygon(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double dA, double dB)
 {
     return TVRMPolygon2d::CreateBetweenLines(OffsetLineBetweenEnds(a, b, -dA), OffsetLineBetweenEnds(b, a, dB));

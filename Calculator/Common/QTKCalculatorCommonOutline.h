@@ -19,6 +19,11 @@ struct TVRMPoint2d;
 // the segments joining A's and B's starts and A's and B's ends. D = 0, or an
 // offset that turns the line round, gives a plain copy of A.
 TVRMCustomLine2d OffsetLineBetweenEnds(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double d);
+// The same with the ends put on the lines (run on beyond the ends) through
+// A's and B's starts and through their ends, the nearest crossing to each end
+// of the moved line: a line moved out of the band between A and B keeps its
+// ends on the band's end lines.
+TVRMCustomLine2d OffsetLineBetweenEndLines(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double d);
 // The band between A moved DA to its left and B moved DB to its right, both
 // ended between the two lines' ends.
 TVRMPolygon2d BuildOffsetBandPolygon(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double dA, double dB);

@@ -142,6 +142,17 @@ IRDXTable* FindTableNear(const IRDXDatabase* database, std::string_view tableNam
     return nullptr;
 }
 
+int GetInternalQtyRuleID(const TableSourceRef& ruleContext, int qtyId)
+{
+    const IRDXTable* rules = ruleContext ? FindTableNear(ruleContext->GetDatabase(), "InternalQtyCalcRule") : nullptr;
+    for (int i = 0; rules && i < rules->GetRowCount(); ++i) {
+        const IRDXRecord* row = rules->GetRow(i);
+        if (FieldValueInteger(row, "InternalQtyID", -1) == qtyId)
+            return FieldValueInteger(row, "CalcRuleID", -1);
+    }
+    return -1;
+}
+
 bool FieldValueBoolean(const IRDXRecord* record, std::string_view field, bool defaultValue)
 {
     if (!record || !FieldExist(record, field) || record->IsNull(field))

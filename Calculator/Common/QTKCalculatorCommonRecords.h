@@ -40,6 +40,10 @@ std::vector<std::string> GetMissingSettingTables();
 // A table of the database, else of the other databases of its model in their
 // order; nil when none holds it.
 IRDXTable* FindTableNear(const IRDXDatabase* database, std::string_view tableName);
+// "CalcRuleID" of the first row of "InternalQtyCalcRule" (of the context's
+// database or its model) whose "InternalQtyID" is QtyId; -1 when there is
+// no such row or its rule is null.
+int GetInternalQtyRuleID(const TableSourceRef& ruleContext, int qtyId);
 // Safe field reads: the default when the record is nil or the field is
 // missing or null.
 bool FieldValueBoolean(const IRDXRecord* record, std::string_view field, bool defaultValue);

@@ -1433,14 +1433,35 @@ public:
     virtual const TVRMCustomLine2d* GetRightLine() = 0;
     virtual const TVRMCustomLine2d* GetLeftWorkingFaceLine() = 0;
     virtual const TVRMCustomLine2d* GetRightWorkingFaceLine() = 0;
-    // Section areas (mm²) of the ordinary, wet and frozen earth.
+    // Section areas (mm²) of the ordinary, wet and frozen earth; 0 with
+    // OnlyLevel for a ditch whose bottom is not level.
     virtual double GetSectionArea(bool onlyLevel) = 0;
     virtual double GetWetSectionArea(bool onlyLevel) = 0;
     virtual double GetFrozenSectionArea(bool onlyLevel) = 0;
+    // Whether lengths may be taken along the walls over the ditch as they
+    // stand (the session's ditch line type 0 or 1, else a wall over it with
+    // an external side, or no wall at all); the ditch's volumes are 0.97 of
+    // the solid's when not.
+    virtual bool IsWallLineUsable() = 0;
+    // The walls standing along one line over the ditch (made once).
+    virtual std::vector<Ref<IQTKCustomWallCalcEDO>> GetWallsAbove() = 0;
+    // The centre line of the joined band the ditch's lines are measured from.
+    virtual const TVRMCustomLine2d* GetCalcMidLine() = 0;
+    // The part of the band between the bottom lines that lies between two
+    // lines (the caller owns it).
+    virtual std::unique_ptr<TVRMMultiPolygon2d> GetBottomPolygonBetween(const TVRMCustomLine2d& first,
+                                                                        const TVRMCustomLine2d& second) = 0;
+    // Length-line mode: 0 undecided (decided from the rule table when the
+    // lines are next built), 1 along the mid line, 2 along the axis.
+    virtual void SetCalcLineMode(std::uint8_t mode) = 0;
+    virtual std::uint8_t GetCalcLineMode() = 0;
 };
 
 // Ditch-like earthwork: ditch earthwork rules.
-class IQTKCustomDitchCalcEDO : public virtual IQTKCustomEarthworkCalcEDO {};
+class IQTKCustomDitchCalcEDO : public virtual IQTKCustomEarthworkCalcEDO {
+public:
+    virtual const TVRMCustomLine2d* GetMidLine() = 0;
+};
 
 // Backfill of any kind (types 43-45): backfill rules.
 class IQTKEarthBackfillCalcEDO : public virtual IQTKCustomEarthworkCalcEDO {

@@ -9,6 +9,11 @@
 // 0), or a 1000 x 1000 column through the whole depth (1), which leaves a
 // hole in the earth's top that the total calculator must unite with the
 // frozen layer by a general boolean.
+//
+// Cost of a ditch's earth: 100 ditches 800 wide with 300 working faces, slopes
+// of 1 : 0.5 and 300 of frozen earth, dug 1500 deep, joined in groups of
+// three at an L and a T. Per ditch on one core: its lines, the dug solid with
+// the frozen layer, the three layers and the four volume calculators.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,5 +113,73 @@ void BM_ExcavationEarth(benchmark::State& state)
     state.counters["m3_per_excavation"] = volume / runs / CCount / 1e9;
 }
 BENCHMARK(BM_ExcavationEarth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int CDitchGroups = 33;
+
+std::string Ditch(int id, double x0, double y0, double x1, double y1)
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": 41, "floor": 1, "props": {"BottomWidth": 800,
+        "AxisOffset": 400, "LeftWorkingFaceWidth": 300, "RightWorkingFaceWidth": 300, "LeftSlopeFactor": 0.5,
+        "RightSlopeFactor": 0.5, "FrozenEarthThickness": 300, "WetEarthThickness": 0},
+        "shape": {"kind": "line", "start": [)" +
+           N(x0) + ", " + N(y0) + "], \"end\": [" + N(x1) + ", " + N(y1) +
+           R"(], "width": 800, "axisOffset": 400, "bottom": -1500, "top": 0}})";
+}
+
+std::string DitchModel()
+{
+    std::string elements;
+    int id = 0;
+    for (int g = 0; g < CDitchGroups; ++g) {
+        const double x = (g % 6) * 12000.0, y = (g / 6) * 10000.0;
+        // Along x, up at its end (an L), and a stem from its middle (a T).
+        elements += (g ? ", " : "") + Ditch(++id, x, y, x + 6000, y);
+        elements += ", " + Ditch(++id, x + 6000, y, x + 6000, y + 4000);
+        elements += ", " + Ditch(++id, x + 3000, y, x + 3000, y + 4000);
+    }
+    elements += ", " + Ditch(++id, 0, -8000, 6000, -8000);
+    return R"({"project": {"Name": "p"}, "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0,
+        "Height": 3.0, "RegionID": 1}],
+        "databases": [{"name": "NormCalcRule", "tables": [{"name": "EarthworkCalcSetting", "fields": [
+          {"name": "DitchEarthWorkWorkingFaceCalcMethod", "type": "integer"},
+          {"name": "DitchEarthSlopeCalcMethod", "type": "integer"}],
+          "rows": [{"DitchEarthWorkWorkingFaceCalcMethod": 1, "DitchEarthSlopeCalcMethod": 1}]}]}],
+        "elements": [)" +
+           elements + "]}";
+}
+
+void BM_DitchEarth(benchmark::State& state)
+{
+    const std::string model = DitchModel();
+    const int count = CDitchGroups * 3 + 1;
+    double elapsed = 0, volume = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TTestBuilding> building = TTestBuilding::FromText(model);
+        building->Activate();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int id = 1; id <= count; ++id) {
+            const auto ditch = RefCast<IQTKDitchEarthCalcEDO>(GetCalcEDO(building->Record(id), true));
+            ditch->UpdateByCalcSetting();
+            benchmark::DoNotOptimize(ditch->GetMidLine());
+            benchmark::DoNotOptimize(ditch->GetFactSolid());
+            benchmark::DoNotOptimize(ditch->GetFrozenSolid());
+            benchmark::DoNotOptimize(ditch->GetWetSolid());
+            volume += ditch->GetEarthSolidCalc()->GetVolume() + ditch->GetFrozenSolidCalc()->GetVolume() +
+                      ditch->GetWetSolidCalc()->GetVolume();
+            benchmark::DoNotOptimize(ditch->GetTotalSolidCalc());
+        }
+        elapsed += Seconds(start);
+        state.PauseTiming();
+        building.reset();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ditches"] = count;
+    state.counters["ms_per_ditch"] = elapsed / runs / count * 1e3;
+    state.counters["m3_per_ditch"] = volume / runs / count / 1e9;
+}
+BENCHMARK(BM_DitchEarth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

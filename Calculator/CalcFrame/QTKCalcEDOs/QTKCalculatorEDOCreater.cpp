@@ -13,6 +13,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomFaceCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomLineCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomPointCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchEarthCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorWinCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDormerWinCalcEDO.h"
@@ -100,6 +101,7 @@ constexpr int CCustomLineType = 72;
 constexpr int CCustomFaceType = 73;
 constexpr int CExcavatedEarthType = 40;
 constexpr int CPitEarthType = 42;
+constexpr int CDitchEarthType = 41;
 constexpr int CRaftFDType = 48;
 constexpr int CIsolatedFDType = 52;
 constexpr int CPileCapType = 53;
@@ -233,6 +235,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKCustomFaceCalcEDO>(mode, drawObj);
         case CExcavatedEarthType:
             return Create<TQTKExcavatedEarthCalcEDO>(mode, drawObj);
+        case CDitchEarthType:
+            return Create<TQTKDitchEarthCalcEDO>(mode, drawObj);
         case CPitEarthType:
             return Create<TQTKPitEarthCalcEDO>(mode, drawObj);
         case CRaftFDType:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -23,96 +24,6 @@
 namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
-
-// The object whose original solid this thread is building: its working face
-// and slopes count whatever the settings say.
-thread_local const void* tSwitchesForcedOn = nullptr;
-
-class TSwitchesForcedOn {
-public:
-    explicit TSwitchesForcedOn(const void* edo) : saved_(tSwitchesForcedOn) { tSwitchesForcedOn = edo; }
-    ~TSwitchesForcedOn() { tSwitchesForcedOn = saved_; }
-    TSwitchesForcedOn(const TSwitchesForcedOn&) = delete;
-    TSwitchesForcedOn& operator=(const TSwitchesForcedOn&) = delete;
-
-private:
-    const void* saved_;
-};
-
-// The parts of a solid below and above the level Z.
-std::unique_ptr<TVRMPolyhedron3d> CutAt(const TVRMPolyhedron3d& solid, double z,
-                                        std::unique_ptr<TVRMPolyhedron3d>* above)
-{
-    const TVRMPlane3d plane({0, 0, 1}, {0, 0, z});
-    std::unique_ptr<TVRMPolyhedron3d> upper;
-    std::unique_ptr<TVRMPolyhedron3d> lower = solid.Cut(plane, upper, CVRMPlaneEpsilon);
-    if (above)
-        *above = upper ? std::move(upper) : std::make_unique<TVRMPolyhedron3d>();
-    return lower ? std::move(lower) : std::make_unique<TVRMPolyhedron3d>();
-}
-
-std::unique_ptr<TVRMPolyhedron3d> PartAbove(const TVRMPolyhedron3d& solid, double z)
-{
-    std::unique_ptr<TVRMPolyhedron3d> above;
-    CutAt(solid, z, &above);
-    return above;
-}
-
-// The index of the face of Solid that looks straight up (Up) or down at the
-// level Z, when there is exactly one; -1 otherwise.
-int LevelFace(const TVRMPolyhedron3d& solid, double z, bool up)
-{
-    int found = -1;
-    for (int i = 0; i < solid.GetFaceCount(); ++i) {
-        const TVRMFace3d& face = solid.GetFace(i);
-        if (!SameValue(face.GetNormal().z, up ? 1.0 : -1.0, CLengthTol) || face.GetLoopCount() != 1 ||
-            !SameValue(face.GetLoop(0).front().z, z, CLengthTol))
-            continue;
-        if (found >= 0)
-            return -1;
-        found = i;
-    }
-    return found;
-}
-
-// A layer laid on another (a frozen layer on the earth below it) whose
-// bottom face is the lower solid's top face, corner for corner: the two
-// faces go and the rest of both is the union, without a boolean.
-bool StackOn(TVRMPolyhedron3d& lower, const TVRMPolyhedron3d& upper)
-{
-    const double z = upper.GetBox().min.z;
-    const int top = LevelFace(lower, z, true);
-    const int base = LevelFace(upper, z, false);
-    if (top < 0 || base < 0)
-        return false;
-    const TVRMLoop3d& a = lower.GetFace(top).GetLoop(0);
-    const TVRMLoop3d& b = upper.GetFace(base).GetLoop(0);
-    if (a.size() != b.size() || std::abs(lower.GetFace(top).GetArea() - upper.GetFace(base).GetArea()) > CLengthTol)
-        return false;
-    for (const TVRMPoint3d& p : a)
-        if (std::none_of(b.begin(), b.end(), [&](const TVRMPoint3d& q) { return p.IsEqualTo(q, CLengthTol); }))
-            return false;
-    std::vector<TVRMFace3d> faces;
-    for (int i = 0; i < lower.GetFaceCount(); ++i)
-        if (i != top)
-            faces.push_back(lower.GetFace(i));
-    for (int i = 0; i < upper.GetFaceCount(); ++i)
-        if (i != base)
-            faces.push_back(upper.GetFace(i));
-    lower = TVRMPolyhedron3d(std::move(faces));
-    return true;
-}
-
-// A := A united with B; an empty A becomes a copy of B.
-void UniteInto(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
-{
-    if (!b.HasFaces())
-        return;
-    if (!a.HasFaces())
-        a = b;
-    else if (!StackOn(a, b))
-        TVRMNewPolyBooleanOperator::BooleanOperate(a, b, CVRMBoolUnion);
-}
 
 bool FacesUp(const TVRMFace3d& face)
 {
@@ -189,7 +100,7 @@ TQTKExcavatedEarthCalcEDO::~TQTKExcavatedEarthCalcEDO() = default;
 
 bool TQTKPitEarthCalcEDO::SwitchOn(const char* key)
 {
-    if (tSwitchesForcedOn == this)
+    if (TQTKEarthSwitchesForcedOn::IsForcedOn(this))
         return true;
     return FieldValueInteger(GetSettingRow(GetCalculatorSetting(), "EarthworkCalcSetting"), key, 0) == 1;
 }
@@ -223,17 +134,7 @@ double TQTKPitEarthCalcEDO::ReadLayerDepth(std::atomic<double>& cache, const cha
     const double kept = cache.load(std::memory_order_acquire);
     if (kept >= 0)
         return kept;
-    const IPropValues* values = GetElementDrawObj()->GetPropValues();
-    double value = 0.0;
-    if (values && values->HasProp(name) && !values->IsPropNull(name)) {
-        value = EdoPropValueFloat(values, name);
-    } else {
-        IRDXRecord* record = GetElementDrawObj()->GetRecord();
-        const IRDXTable* table = record ? record->GetTable() : nullptr;
-        const IRDXTable* project = table ? FindTableNear(table->GetDatabase(), "ProjInfo") : nullptr;
-        value = FieldValueFloat(project ? project->GetRow(0) : nullptr, name, 0.0);
-    }
-    value = std::min(GetDepth(), std::max(0.0, value));
+    const double value = std::min(GetDepth(), ReadEarthLayerThickness(GetElementDrawObj(), name));
     cache.store(value, std::memory_order_release);
     return value;
 }
@@ -456,7 +357,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildLevelSlopedSolid(dou
                 width = -width;
             holes.push_back(SlopedRingSolid(reversed, reversedWidths, bottomElev_, height));
         } else {
-            UniteInto(*result, *SlopedRingSolid(ring, share, bottomElev_, height));
+            UniteEarthLayer(*result, *SlopedRingSolid(ring, share, bottomElev_, height));
         }
     }
     for (const auto& hole : holes)
@@ -472,7 +373,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVR
     if (lower.GetFaceCount() > 2) {
         for (const TVRMFace3d& face : lower.GetFaces())
             if (FacesUp(face))
-                UniteInto(*frozen, *TVRMPolyhedron3d::CreateFromFace(face, thickness));
+                UniteEarthLayer(*frozen, *TVRMPolyhedron3d::CreateFromFace(face, thickness));
         if (frozen->HasFaces())
             return frozen;
     }
@@ -484,16 +385,16 @@ TQTKPitEarthCalcEDO::TSplit TQTKPitEarthCalcEDO::SplitAtFrozenPlane(const TVRMPo
     const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
     const double thickness = FrozenThickness();
     TSplit split;
-    split.lower = CutAt(solid, level, nullptr);
+    split.lower = CutEarthAt(solid, level, nullptr);
     std::unique_ptr<TVRMPolyhedron3d> frozen;
     for (const TVRMFace3d& face : split.lower->GetFaces())
         if (FacesUp(face)) {
             frozen = TVRMPolyhedron3d::CreateFromFace(face, thickness);
             break;
         }
-    std::unique_ptr<TVRMPolyhedron3d> erectAbove = PartAbove(*GetErectSolid(), level);
+    std::unique_ptr<TVRMPolyhedron3d> erectAbove = EarthPartAbove(*GetErectSolid(), level);
     if (frozen)
-        UniteInto(*frozen, *erectAbove);
+        UniteEarthLayer(*frozen, *erectAbove);
     else
         frozen = std::move(erectAbove);
     split.frozen = std::move(frozen);
@@ -510,7 +411,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
         std::unique_ptr<TVRMPolyhedron3d> lower = BuildLevelSlopedSolid(GetCutDepth() + GetWetDepth());
         const std::shared_ptr<const TVRMPolyhedron3d> layer =
             KeepOnce(frozenSolid_, [&] { return std::shared_ptr<const TVRMPolyhedron3d>(BuildFrozenOver(*lower)); });
-        UniteInto(*lower, *layer);
+        UniteEarthLayer(*lower, *layer);
         return lower;
     }
     if (!level_ && slope) {
@@ -541,7 +442,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
             dropped_.push_back(std::move(frozenSolid_));
             frozenSolid_ = std::shared_ptr<const TVRMPolyhedron3d>(split.frozen->Clone());
         }
-        UniteInto(*split.lower, *split.frozen);
+        UniteEarthLayer(*split.lower, *split.frozen);
         return std::move(split.lower);
     }
     return GetErectSolid()->Clone();
@@ -561,7 +462,7 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetFrozenSolid()
                     [&] {
                         const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
                         if (level_ || !(HasSlope() && MaxSlopeFactor() > CLengthTol))
-                            return std::shared_ptr<const TVRMPolyhedron3d>(PartAbove(fact, level));
+                            return std::shared_ptr<const TVRMPolyhedron3d>(EarthPartAbove(fact, level));
                         return std::shared_ptr<const TVRMPolyhedron3d>(std::move(SplitAtFrozenPlane(fact).frozen));
                     })
         .get();
@@ -573,9 +474,10 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetWetSolid()
                     [this] {
                         if (GetWetDepth() <= CLengthTol)
                             return std::make_shared<const TVRMPolyhedron3d>();
-                        std::unique_ptr<TVRMPolyhedron3d> wet = PartAbove(*GetFactSolid(), bottomElev_ + GetCutDepth());
+                        std::unique_ptr<TVRMPolyhedron3d> wet =
+                            EarthPartAbove(*GetFactSolid(), bottomElev_ + GetCutDepth());
                         if (GetFrozenDepth() > CLengthTol)
-                            wet = CutAt(*wet, bottomElev_ + GetCutDepth() + GetWetDepth(), nullptr);
+                            wet = CutEarthAt(*wet, bottomElev_ + GetCutDepth() + GetWetDepth(), nullptr);
                         return std::shared_ptr<const TVRMPolyhedron3d>(std::move(wet));
                     })
         .get();
@@ -585,7 +487,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildOriginalPolyhedron()
 {
     std::unique_ptr<TVRMPolyhedron3d> solid;
     {
-        const TSwitchesForcedOn forced(this);
+        const TQTKEarthSwitchesForcedOn forced(this);
         solid = BuildFactSolid();
     }
     // The frozen layer was made with the switches on: the next request makes it as the settings say.
@@ -649,7 +551,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::BuildShell(int kind)
     if (unfrozen <= CLengthTol)
         return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
     const TVRMPolyhedron3d& source = kind == 1 && !HasSlope() ? *GetErectSolid() : *GetFactSolid();
-    const std::unique_ptr<TVRMPolyhedron3d> below = CutAt(source, bottomElev_ + unfrozen, nullptr);
+    const std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(source, bottomElev_ + unfrozen, nullptr);
     const TVRMVector3d down = BottomDirection(GetElementDrawObj());
     for (const TVRMFace3d& face : below->GetFaces()) {
         const TVRMVector3d& normal = face.GetNormal();
@@ -705,7 +607,7 @@ std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetEarthSolidCalc()
             const double middle = GetEarthPolygonOffsetArea(record, widths);
             formula = cut * (bottomArea + top + 4 * middle) / 6;
         }
-        return MakeSolidCalc(CutAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
+        return MakeSolidCalc(CutEarthAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
     });
 }
 
@@ -730,15 +632,9 @@ std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetWetSolidCalc()
 std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetTotalSolidCalc()
 {
     return KeepOnce(totalCalc_, [this] {
-        auto total = std::make_unique<TVRMPolyhedron3d>();
-        for (const auto& layer : {GetEarthSolidCalc(), GetWetSolidCalc(), GetFrozenSolidCalc()})
-            if (layer->GetVolume() > CLengthTol && layer->GetSolid())
-                UniteInto(*total, *layer->GetSolid());
-        auto calc = MakeSolidCalc(std::move(total), -1.0);
+        auto calc = MakeSolidCalc(UniteEarthLayers(*this), -1.0);
         // Only the three layers' details stay.
-        if (GIsDetailMode)
-            if (TQTKDeductDetailContainer* details = GetDeductDetailContainer(); details && details->GetCount() > 0)
-                details->Delete(details->GetCount() - 1);
+        DropLastDeductDetail();
         return calc;
     });
 }
@@ -774,33 +670,7 @@ void TQTKPitEarthCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
     TQTKCalculatorEDO::FillDeductDetail(qtyRecord);
     if (!qtyRecord || !IsDeductDetailEmpty())
         return;
-    bool area = false;
-    switch (qtyRecord->GetID()) {
-        case 359:
-        case 369:
-            GetEarthSolidCalc();
-            break;
-        case 360:
-        case 370:
-            GetFrozenSolidCalc();
-            break;
-        case 361:
-        case 371:
-            GetWetSolidCalc();
-            break;
-        case 362:
-        case 372:
-            GetLaggingBoardShell();
-            area = true;
-            break;
-        case 363:
-        case 373:
-            GetTotalSolidCalc();
-            break;
-        default:
-            return;
-    }
-    TQTKDeductDetailContainer* details = GetDeductDetailContainer();
-    if (details && details->GetCount() > 0)
-        details->GetItems(0)->SetDedcutExpr(area ? MM2ToM2(GetOriginalQty()) : MM3ToM3(GetOriginalQty()));
+    const int id = qtyRecord->GetID();
+    if ((id >= 359 && id <= 363) || (id >= 369 && id <= 373))
+        FillEarthworkOriginalDetail(*this, (id - 359) % 10, GetOriginalQty());
 }

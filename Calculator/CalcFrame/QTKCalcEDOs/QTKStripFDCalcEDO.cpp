@@ -60,12 +60,6 @@ private:
     std::optional<TQTKSessionSwitchLock> lock_;
 };
 
-// A lies on B: parallel, and A's start on B's line.
-bool LiesOn(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
-{
-    return TVRMPositionFunc2d::IsParallel(a, b) && IsZero(TVRMPositionFunc2d::SignedDistanceTo(a.StartPt(), b, false));
-}
-
 }  // namespace
 
 TQTKStripFDCalcEDO::TQTKStripFDCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -295,45 +289,15 @@ bool TQTKStripFDCalcEDO::CalcWidthsByWalls(IRDXRecord* wall)
     const TVRMCustomLine2d wallAxis = wallShape->GetLine();
     if (!TVRMPositionFunc2d::IsParallel(wallAxis, axis))
         return false;
-    // The four ends by their place along the axis (a stable sort keeps ties in order).
-    struct TEnd {
-        double at;
-        bool ofWall;
-    };
-    TEnd ends[] = {{axis.LengthAtPoint(wallAxis.StartPt()), true},
-                   {axis.LengthAtPoint(wallAxis.EndPt()), true},
-                   {0.0, false},
-                   {axis.Length(), false}};
-    std::stable_sort(std::begin(ends), std::end(ends), [](const TEnd& a, const TEnd& b) { return a.at < b.at; });
-    return ends[0].ofWall != ends[1].ofWall && !SameValue(ends[1].at, ends[2].at);
+    return AxisSegmentsOverlap(axis, wallAxis);
 }
 
 std::vector<Ref<IQTKCustomWallCalcEDO>> TQTKStripFDCalcEDO::GetWallsAbove()
 {
-    std::vector<Ref<IQTKCustomWallCalcEDO>> walls;
     TRecordList related;
     FindRelatedOfTypes(MakeElementTypeSet({0, 1}), &related,
                        [this](IRDXRecord* record) { return CalcWidthsByWalls(record); });
-    for (const RecordRef& record : related) {
-        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
-        Ref<IQTKCustomWallCalcEDO> wall(FastCast<IQTKCustomWallCalcEDO>(edo.get()));
-        if (!wall)
-            continue;
-        if (walls.empty()) {
-            walls.push_back(wall);
-            continue;
-        }
-        const TVRMCustomLine2d &firstLeft = *walls.front()->GetLeftLine(), &firstRight = *walls.front()->GetRightLine();
-        const TVRMCustomLine2d &left = *wall->GetLeftLine(), &right = *wall->GetRightLine();
-        if ((LiesOn(left, firstLeft) && LiesOn(right, firstRight)) ||
-            (LiesOn(left, firstRight) && LiesOn(right, firstLeft))) {
-            walls.push_back(wall);
-        } else {
-            walls.clear();  // walls on the foundation that do not line up: no wall line
-            break;
-        }
-    }
-    return walls;
+    return CollectWallsOnOneLine(related);
 }
 
 bool TQTKStripFDCalcEDO::IsUnderWalls()

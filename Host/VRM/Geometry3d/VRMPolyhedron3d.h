@@ -202,6 +202,23 @@ public:
     static std::unique_ptr<TVRMPolyhedron3d> CreateBand(const TVRMCustomLine2d& line, double width, double leftOffset,
                                                         double startBottom, double startTop, double endBottom,
                                                         double endTop);
+    // A trench along a line piece (straight or arc) whose long sides lean
+    // outward: across the bottom `width` in all, `leftWidth` of it left of the
+    // line; the bottom runs from `startBottom` at the line's start to
+    // `endBottom` at its end, the top is level at `top`; each long side leans
+    // out by its factor (left, right) times the depth below the top, and both
+    // ends stand upright, square to the line. Faces of a straight line: right
+    // side, end face, left side, start face, top, bottom. Along an arc each
+    // long side is a run of facets (one per step of at most CVRMArcFacetAngle,
+    // a facet out of plane as two triangles) in the same order (right run, end
+    // face, left run, start face), then the top and the bottom (a bottom
+    // sloping along the arc laid in triangles across the band); measures are
+    // those of the faceted solid. A side that would lean past the arc's
+    // centre stops 1 mm short of it. Empty for invalid input (no width or
+    // length, a top below the bottom, a negative factor, non-finite numbers).
+    static std::unique_ptr<TVRMPolyhedron3d> CreateSlopedBand(const TVRMCustomLine2d& line, double leftWidth,
+                                                              double width, double startBottom, double endBottom,
+                                                              double top, double leftFactor, double rightFactor);
     // The solid between two lines (straight or arc): the plan region between
     // them (closing edges start to start, end to end), bottom and top
     // interpolated along each line from its start to its end values. Sides in

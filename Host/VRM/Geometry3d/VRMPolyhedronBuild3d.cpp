@@ -541,6 +541,79 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateBand(const TVRMCustomL
     return solid;
 }
 
+std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateSlopedBand(const TVRMCustomLine2d& line, double leftWidth,
+                                                                     double width, double startBottom, double endBottom,
+                                                                     double top, double leftFactor, double rightFactor)
+{
+    const double length = line.Length();
+    if (!(width > 0) || length <= CVRMEpsilon || !line.IsValidaty() || !(leftFactor >= 0) || !(rightFactor >= 0) ||
+        !AllFinite({leftWidth, width, startBottom, endBottom, top, leftFactor, rightFactor}) ||
+        !TopNotBelowBottom(startBottom, top, endBottom, top) ||
+        (SameValue(top, startBottom, CVRMEpsilon) && SameValue(top, endBottom, CVRMEpsilon)))
+        return std::make_unique<TVRMPolyhedron3d>();
+    const TPlanRing stations = FacetLine(line);
+    const bool arc = line.IsArc() && stations.arcs.size() + 1 == stations.points.size() && stations.arcs.front();
+    const TVRMArcData arcData = arc ? line.GetArcData() : TVRMArcData{};
+    const TVRMVector2d along = (line.EndPt() - line.StartPt()) * (1.0 / length);
+    const TVRMVector2d straightRight{along.y, -along.x};
+    const size_t count = stations.points.size();
+    // Each station's bottom and top points on the right and on the left.
+    std::vector<TVRMPoint3d> rightBottom, rightTop, leftBottom, leftTop;
+    for (size_t k = 0; k < count; ++k) {
+        const TVRMPoint2d& p = stations.points[k];
+        const double t = std::clamp(line.LengthAtPoint(p) / length, 0.0, 1.0);
+        const double z = startBottom + (endBottom - startBottom) * t;
+        const double depth = std::max(0.0, top - z);
+        double toRight = width - leftWidth + rightFactor * depth;
+        double toLeft = leftWidth + leftFactor * depth;
+        TVRMVector2d right = straightRight;
+        if (arc) {
+            const TVRMVector2d radial = p - arcData.center;
+            const double radius = std::hypot(radial.x, radial.y);
+            right = radial * ((arcData.sense > 0 ? 1.0 : -1.0) / radius);
+            // The side towards the centre stops short of it.
+            double& inner = arcData.sense > 0 ? toLeft : toRight;
+            inner = std::min(inner, radius - 1.0);
+        }
+        const auto at = [&](double offset, double elev) {
+            return TVRMPoint3d{p.x + right.x * offset, p.y + right.y * offset, elev};
+        };
+        rightBottom.push_back(at(width - leftWidth, z));
+        leftBottom.push_back(at(-leftWidth, z));
+        rightTop.push_back(at(toRight, top));
+        leftTop.push_back(at(-toLeft, top));
+    }
+    // Counter-clockwise in plan: along the right side, back along the left.
+    TVRMLoop3d bottom(rightBottom.begin(), rightBottom.end()), upper(rightTop.begin(), rightTop.end());
+    bottom.insert(bottom.end(), leftBottom.rbegin(), leftBottom.rend());
+    upper.insert(upper.end(), leftTop.rbegin(), leftTop.rend());
+    if (!arc)
+        return CreateLoft(bottom, upper);
+    std::vector<TVRMFace3d> faces;
+    const size_t n = bottom.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        TVRMFace3d quad = TVRMFace3d::FromLoop({bottom[i], bottom[j], upper[j], upper[i]});
+        if (std::fabs(quad.GetPlane().GetDistance(upper[i])) <= CVRMPlaneEpsilon &&
+            std::fabs(quad.GetPlane().GetDistance(upper[j])) <= CVRMPlaneEpsilon &&
+            std::fabs(quad.GetPlane().GetDistance(bottom[j])) <= CVRMPlaneEpsilon) {
+            faces.push_back(std::move(quad));
+            continue;
+        }
+        faces.push_back(TVRMFace3d::FromLoop({bottom[i], bottom[j], upper[j]}));
+        faces.push_back(TVRMFace3d::FromLoop({bottom[i], upper[j], upper[i]}));
+    }
+    TPlanRing plan;
+    for (const TVRMPoint3d& p : bottom)
+        plan.points.push_back({p.x, p.y});
+    plan.arcs.resize(n);
+    faces.push_back(TVRMFace3d::FromLoop(upper));
+    AddArcBandCap(faces, bottom, plan, false);
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i].SetTag(static_cast<int>(i));
+    return EmptyIfFlat(std::make_unique<TVRMPolyhedron3d>(std::move(faces)));
+}
+
 std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateBetweenLines(const TVRMCustomLine2d& first,
                                                                        double firstStartBottom, double firstStartTop,
                                                                        double firstEndBottom, double firstEndTop,

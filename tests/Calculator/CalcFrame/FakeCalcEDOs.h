@@ -726,6 +726,16 @@ public:
     double GetSectionArea(bool) override { return sectionArea; }
     double GetWetSectionArea(bool) override { return wetSectionArea; }
     double GetFrozenSectionArea(bool) override { return frozenSectionArea; }
+    bool IsWallLineUsable() override { return true; }
+    std::vector<Ref<IQTKCustomWallCalcEDO>> GetWallsAbove() override { return {}; }
+    const TVRMCustomLine2d* GetCalcMidLine() override { return Line(midLine); }
+    std::unique_ptr<TVRMMultiPolygon2d> GetBottomPolygonBetween(const TVRMCustomLine2d&,
+                                                                const TVRMCustomLine2d&) override
+    {
+        return nullptr;
+    }
+    void SetCalcLineMode(std::uint8_t) override {}
+    std::uint8_t GetCalcLineMode() override { return 1; }
 
     bool levelBottom = true;
     std::optional<TVRMCustomLine2d> midLine, leftLine, rightLine;

@@ -706,6 +706,39 @@ TEST(Takeoff, TheSamplePitIsThePrismoidOnPaper)
     StartCalculationSession({});
 }
 
+// The sample building's ditch GC1 (114): 1000 wide at the bottom with 200
+// working faces and slopes of 1 : 0.33, dug 750 deep, under the concrete
+// inner wall Q2 (1019).
+TEST(Takeoff, TheSampleDitchIsTheTrapezoidOnPaper)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    model->Activate();
+    TQTKCalcSessionOptions session;
+    session.business = TableSourceRef(model->GetBusiness());
+    session.calculatorSetting = TableSourceRef(model->GetRDXModel()->FindDatabase("NormCalcRule"));
+    StartCalculationSession(session);
+    {
+        const Ref<IQTKDitchEarthCalcEDO> ditch =
+            RefCast<IQTKDitchEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(114), true));
+        ASSERT_TRUE(ditch);
+        ditch->UpdateByCalcSetting();
+        EXPECT_DOUBLE_EQ(ditch->GetSectionArea(true), 1'235'625);
+        EXPECT_NEAR(ditch->GetEarthSolidCalc()->GetVolume(), 1'235'625.0 * 4400, 1);
+        const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = ditch->GetWallsAbove();
+        ASSERT_EQ(walls.size(), 1u);
+        EXPECT_EQ(walls.front()->GetElementDrawObj()->GetRecord()->GetID(), 1019);
+        EXPECT_TRUE(ditch->IsWallLineUsable());
+        GDitchEarthCalclineType = 2;
+        EXPECT_FALSE(ditch->IsWallLineUsable());
+        GDitchEarthCalclineType = 0;
+    }
+    FreeCalcEDOs();
+    model->ClearCalcEDOs();
+    StartCalculationSession({});
+}
+
 // The take-off brings the earthwork settings in before any item: a pit made
 // before it (with working face and slopes, as every earthwork object begins)
 // digs its bottom on its own outline when "EarthworkCalcSetting" switches the

@@ -1,0 +1,49 @@
+// What the earthwork objects (pits, excavations, ditches) share in building
+// their solids: horizontal cuts into layers, laying one layer on another, the
+// layer thicknesses of the element or the project, and the switches that are
+// on whatever the settings say while an object builds its own solid.
+#pragma once
+
+#include <memory>
+
+class IQTKElementDrawObj;
+class IQTKEarthworkCalcEDO;
+class TVRMPolyhedron3d;
+
+// The part of Solid below the level Z; with Above, the part above it there.
+// Empty parts are empty solids, never nil.
+std::unique_ptr<TVRMPolyhedron3d> CutEarthAt(const TVRMPolyhedron3d& solid, double z,
+                                             std::unique_ptr<TVRMPolyhedron3d>* above);
+std::unique_ptr<TVRMPolyhedron3d> EarthPartAbove(const TVRMPolyhedron3d& solid, double z);
+// A := A united with B; an empty A becomes a copy of B. A layer whose bottom
+// face is A's top face corner for corner is laid on it face to face (no boolean).
+void UniteEarthLayer(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b);
+
+// The solid of the earth, wet and frozen layers together (each that holds
+// any volume, from its calculator); in detail mode the detail that making the
+// total's calculator over it then records is to go: DropLastDetail.
+std::unique_ptr<TVRMPolyhedron3d> UniteEarthLayers(IQTKEarthworkCalcEDO& earthwork);
+void DropLastDeductDetail();
+// The original-quantity details of an earthwork's layer Kind (0 earth, 1
+// frozen, 2 wet, 3 lagging boards, 4 all three layers): the calculator
+// records its own, and the first detail states the original quantity.
+void FillEarthworkOriginalDetail(IQTKEarthworkCalcEDO& earthwork, int kind, double originalQty);
+
+// "FrozenEarthThickness" or "WetEarthThickness": the element's own value when
+// it has one, else the project's ("ProjInfo"), else 0; never below 0.
+double ReadEarthLayerThickness(const IQTKElementDrawObj* drawObj, const char* name);
+
+// While one lives on a thread, the working face and the slopes of the given
+// object count there whatever the settings say (its original solid is built so).
+class TQTKEarthSwitchesForcedOn {
+public:
+    explicit TQTKEarthSwitchesForcedOn(const void* edo);
+    ~TQTKEarthSwitchesForcedOn();
+    TQTKEarthSwitchesForcedOn(const TQTKEarthSwitchesForcedOn&) = delete;
+    TQTKEarthSwitchesForcedOn& operator=(const TQTKEarthSwitchesForcedOn&) = delete;
+
+    static bool IsForcedOn(const void* edo);
+
+private:
+    const void* saved_;
+};
