@@ -2,6 +2,7 @@
 #include <mutex>
 #include "Host/Runtime/NameList.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <mutex>
@@ -617,4 +618,17 @@ void ScaleLastDeductExpr(const IRDXRecord* record, double factor)
     if (ec != std::errc() || end != text.data() + text.size())
         return;
     detail->SetDedcutExpr(FloatToStr(FRound(number * factor, 4, 1e-12)));
+}
+
+int GetDeductDetailCount()
+{
+    const TQTKDeductDetailContainer* container = GetDeductDetailContainer();
+    return container ? container->GetCount() : 0;
+}
+
+void MarkDeductDetailsOriginalSince(int from)
+{
+    TQTKDeductDetailContainer* container = GIsDetailMode ? GetDeductDetailContainer() : nullptr;
+    for (int i = std::max(from, 0); container && i < container->GetCount(); ++i)
+        container->GetItems(i)->SetIsOriginalQty(true);
 }

@@ -188,3 +188,8 @@ double GetInternalQtyByName(int recordId, std::string_view name, double factor);
 void SetLastDeductDetailFlag(const IRDXRecord* record, std::uint8_t flag);
 void ReplaceLastDeductExpr(const IRDXRecord* record, std::string (*format)(double), double value);
 void ScaleLastDeductExpr(const IRDXRecord* record, double factor);
+// The number of details in the calling thread's container (0 without one),
+// and, in detail mode, the details added since it held From marked as part
+// of the original quantity (the ones a build made, not the ones before it).
+int GetDeductDetailCount();
+void MarkDeductDetailsOriginalSince(int from);

@@ -71,6 +71,7 @@ void RegisterIsolatedFDUnitBrickMoldRules(TStrategyRegistry& registry);
 void RegisterPileCapRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
+void RegisterCopingRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -148,4 +149,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterStairRules(registry);
     RegisterEaveAndCanopyRules(registry);
     RegisterPostCastStripRules(registry);
+    RegisterCopingRules(registry);
 }

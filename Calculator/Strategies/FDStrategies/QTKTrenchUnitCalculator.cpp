@@ -15,8 +15,6 @@
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
-#include "Host/QTKCommon/QTKCalculatorCommonData.h"
-#include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
@@ -98,21 +96,6 @@ bool BillsFreeHeads(const TableSourceRef& ruleContext, int qtyId)
             return !row->IsNull("CalcRuleID");
     }
     return false;
-}
-
-// Marks the details added since the container held `from` as part of the
-// original quantity.
-void MarkOriginalSince(int from)
-{
-    TQTKDeductDetailContainer* container = GIsDetailMode ? GetDeductDetailContainer() : nullptr;
-    for (int i = from; container && i < container->GetCount(); ++i)
-        container->GetItems(i)->SetIsOriginalQty(true);
-}
-
-int DetailCount()
-{
-    const TQTKDeductDetailContainer* container = GetDeductDetailContainer();
-    return container ? container->GetCount() : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -208,10 +191,10 @@ TShellTakeOuts TakeOutOfNewShell(TQTKShellCalc3d& calc, IQTKTrenchUnitCalcEDO& u
     const auto takeOff = [&](const TVRMPolyhedron3d* solid, IRDXRecord* record, int kinds) {
         if (!solid || !solid->HasFaces())
             return 0.0;
-        const int from = DetailCount();
+        const int from = GetDeductDetailCount();
         const double removed = calc.Subtract(*solid, record, kinds);
         if (markOriginal)
-            MarkOriginalSince(from);
+            MarkDeductDetailsOriginalSince(from);
         return removed;
     };
     if (freeHeads) {
