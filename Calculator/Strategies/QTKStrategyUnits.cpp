@@ -71,6 +71,7 @@ void RegisterIsolatedFDUnitBrickMoldRules(TStrategyRegistry& registry);
 void RegisterPileCapRules(TStrategyRegistry& registry);
 void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
+void RegisterParapetRules(TStrategyRegistry& registry);
 void RegisterCopingRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
@@ -149,5 +150,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterStairRules(registry);
     RegisterEaveAndCanopyRules(registry);
     RegisterPostCastStripRules(registry);
+    RegisterParapetRules(registry);
     RegisterCopingRules(registry);
 }

@@ -98,6 +98,17 @@ std::optional<double> TrenchUnitQty(IQTKTrenchUnitCalcEDO& unit, int qtyId)
     return calc->GetVolume();
 }
 
+// A parapet's volume (47): the calculator its object keeps, less what the
+// volume deductions took.
+std::optional<double> ParapetQty(IQTKParapetCalcEDO& parapet, int qtyId)
+{
+    if (qtyId != CQTKParapetQtyVolume)
+        return std::nullopt;
+    if (const auto calc = parapet.GetVolumeCalc())
+        return calc->GetVolume();
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
@@ -112,5 +123,7 @@ std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
         return StripFDUnitQty(*unit, qtyId);
     if (auto* unit = dynamic_cast<IQTKTrenchUnitCalcEDO*>(edo))
         return TrenchUnitQty(*unit, qtyId);
+    if (auto* parapet = dynamic_cast<IQTKParapetCalcEDO*>(edo))
+        return ParapetQty(*parapet, qtyId);
     return std::nullopt;
 }

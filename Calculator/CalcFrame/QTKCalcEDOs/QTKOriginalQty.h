@@ -1,7 +1,8 @@
 // Original quantities that no rule computes: the host reads them from the
 // calculator the element object carries (a wall's volume and faces, a
 // column's volume and side faces, an insulating wall layer's and a strip
-// foundation unit's and a trench unit's volume), by the quantity record's id.
+// foundation unit's, a trench unit's and a parapet's volume), by the quantity
+// record's id.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ inline constexpr int CQTKStripFDUnitQtyVolumeAlt = 631;
 // The quantity ids of a trench unit's volume.
 inline constexpr int CQTKTrenchUnitQtyVolume = 580;
 inline constexpr int CQTKTrenchUnitQtyVolumeAlt = 634;
+// The quantity id of a parapet's volume.
+inline constexpr int CQTKParapetQtyVolume = 47;
 
 // The quantity (mm, mm², mm³) of the element object's calculator for a bill
 // item id; none when the object carries no calculator for it.
