@@ -88,8 +88,7 @@ std::shared_ptr<const TVRMPolyhedron3d> EndPieces(IQTKLineEntBaseCalcEDO& elemen
 
 // A line element running along the parapet cuts its side lines only by its
 // end pieces; across it, by its whole solid.
-std::shared_ptr<const TVRMPolyhedron3d> LineCuttingSolid(IRDXRecord* parapet, IRDXRecord* element,
-                                                         IRDXRecord* judgedBy)
+std::shared_ptr<const TVRMPolyhedron3d> LineCuttingSolid(IRDXRecord* parapet, IRDXRecord* element, IRDXRecord* judgedBy)
 {
     if (!IsLineEntsParallel(parapet, judgedBy))
         return HoldOriginalSolid(judgedBy);
@@ -188,7 +187,8 @@ std::unique_ptr<TVRMPolyhedronShell3d> FormboardFaces(IQTKParapetCalcEDO& parape
     const TVRMBox3d box = solid.GetBox();
     const double height = box.max.z - box.min.z;
     // Tops sloping more than the setting take bottom formwork.
-    const double angle = FieldValueFloat(GetSettingRow(ruleContext, "QTKParapetCalcSetting"), "ParapetFormboardAngle", 0.0);
+    const double angle =
+        FieldValueFloat(GetSettingRow(ruleContext, "QTKParapetCalcSetting"), "ParapetFormboardAngle", 0.0);
     const double steepTop = std::cos(angle * CPi / 180.0);
     for (int i = 0; i < n - 2; ++i) {
         const TVRMFace3d& face = solid.GetFace(i);
@@ -255,8 +255,8 @@ double TQTKParapetOriginalMidLineLen::Calculate(const RecordRef& subject, const 
     return lines ? lines->GetLength() : 0.0;
 }
 
-double TQTKParapetDeductMidLineLen::Calculate(const RecordRef& subject, const RecordRef& object,
-                                              const TableSourceRef&, const TableSourceRef&)
+double TQTKParapetDeductMidLineLen::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
+                                              const TableSourceRef&)
 {
     if (!subject || !object)
         return 0.0;
@@ -277,8 +277,7 @@ bool TQTKParapetDeductMidLineLen::Cuts(IRDXRecord* parapet, IRDXRecord* object) 
     return own && other && own->HasFaces() && other->HasFaces() && Position(*own, *other, CCutTol) == 1;
 }
 
-std::shared_ptr<const TVRMPolyhedron3d> TQTKParapetDeductMidLineLen::CuttingSolid(IRDXRecord*,
-                                                                                  IRDXRecord* object) const
+std::shared_ptr<const TVRMPolyhedron3d> TQTKParapetDeductMidLineLen::CuttingSolid(IRDXRecord*, IRDXRecord* object) const
 {
     return HoldOriginalSolid(object);
 }
@@ -377,8 +376,8 @@ double TQTKPolyParapetSectionArea::Calculate(const RecordRef& subject, const Rec
     return area;
 }
 
-double TQTKParapetAreaDeductByFact::Calculate(const RecordRef& subject, const RecordRef& object,
-                                              const TableSourceRef&, const TableSourceRef&)
+double TQTKParapetAreaDeductByFact::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
+                                              const TableSourceRef&)
 {
     if (!subject || !object || !Deducts(subject.get(), object.get()))
         return 0.0;
