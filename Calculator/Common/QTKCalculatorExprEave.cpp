@@ -149,7 +149,9 @@ const TVRMCustomLine2d* SideLine(IQTKLineEntBaseCalcEDO& parapet, const TVRMMult
     const TVRMBox2d box = eaveOutline.Box();
     const TVRMPoint2d centre{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
     const int centreSide = TVRMPositionFunc2d::PointSegSide(centre, *middle, CVRMEpsilon);
-    QTK_ASSERT(centreSide != 0);
+    // A parapet through the outline's centre faces it on neither side: no side line to show.
+    if (centreSide == 0)
+        return nullptr;
     const bool left = (centreSide == 1) == (side == 0);
     return left ? parapet.GetLeftLine() : parapet.GetRightLine();
 }
