@@ -25,6 +25,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFootStepCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKHungCeilingCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolateColumnFinishCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolatedFDCalcEDO.h"
@@ -74,6 +75,7 @@ constexpr int CAlcoveType = 13;
 constexpr int CRoomType = 32;
 constexpr int CFloorFaceType = 33;
 constexpr int CCeilingFaceType = 34;
+constexpr int CHungCeilingType = 35;
 constexpr int CIsolateColumnFinishType = 39;
 constexpr int CBeamType = 15;
 constexpr int CBeamType17 = 17;
@@ -187,6 +189,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
         case CFloorFaceType:
         case CCeilingFaceType:
             return Create<TQTKRoomHorizonCalcEDO>(mode, drawObj);
+        case CHungCeilingType:
+            return Create<TQTKHungCeilingCalcEDO>(mode, drawObj);
         case CIsolateColumnFinishType:
             return Create<TQTKIsolateColumnFinishCalcEDO>(mode, drawObj);
         case CColumnType:

@@ -51,7 +51,8 @@ TEST(ModelFile, SampleBuildingIsPlausible)
         SCOPED_TRACE(testing::Message() << "element " << e->GetIndexKey());
         EXPECT_TRUE(e->GetBox().IsValid());
         const auto solid = e->BuildPolyhedron();
-        const bool hasVolume = e->GetElementTypeID() != 32 && e->GetElementTypeID() != 34;
+        const bool hasVolume =
+            e->GetElementTypeID() != 32 && e->GetElementTypeID() != 34 && e->GetElementTypeID() != 35;
         if (hasVolume) {
             EXPECT_GT(solid->GetVolume(), 0);
         }

@@ -1,0 +1,154 @@
+// The original (undeducted) finish shell of a wall-face finish, dado or
+// skirting: the vertical face along the finish's face line from its bottom to
+// its top, trimmed where the top comes down to the bottom, wrapped round the
+// free wall ends it reaches, less the walls that cross the host at the face
+// and the insulating layers of other hosts. The same builder answers what the
+// finish's element object asks of the layer it measures: its elevations at a
+// point, its top and bottom planes, its face polygon in a wall's elevation
+// plane and its original solid.
+//
+// A builder measures one layer of one finish: the plastering layer here, the
+// block (tiling) layer in a kind that says so. It is made, used once on one
+// thread and freed; it keeps nothing on the element object. What it hands
+// back is new and the caller's. Lengths and elevations mm, areas mm².
+//
+// Every face the builder adds faces away from the host: the superposition
+// kinds of the later deductions depend on that orientation.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Host/RDX/RDXIntf.h"
+#include "Host/Runtime/Interface.h"
+#include "Host/VRM/Geometry2d/VRMLine2d.h"
+
+class IQTKAttachWallFaceEntBaseCalcEDO;
+class TQTKShellCalc3d;
+class TQTkFinishCalc;
+class TVRMMultiPolygon2d;
+class TVRMPlane3d;
+class TVRMPolyhedron3d;
+class TVRMPolyhedronShell3d;
+
+// Holds an attached element's geometry lock for a scope. The lock is a plain
+// spin lock: never take it twice on one thread, and ask nothing of another
+// element while holding it.
+class TQTKAttachGeometryLockGuard {
+public:
+    explicit TQTKAttachGeometryLockGuard(IQTKAttachWallFaceEntBaseCalcEDO& edo);
+    ~TQTKAttachGeometryLockGuard();
+    TQTKAttachGeometryLockGuard(const TQTKAttachGeometryLockGuard&) = delete;
+    TQTKAttachGeometryLockGuard& operator=(const TQTKAttachGeometryLockGuard&) = delete;
+
+private:
+    IQTKAttachWallFaceEntBaseCalcEDO& edo_;
+};
+
+class TRoomFinishOriginalQty {
+public:
+    // Record: the finish; Database: the calculation database (held, not
+    // read); Context: the rule context, whose finish settings row (wall-face
+    // finishes: "QTKWallFaceFinishSettings", dados and skirtings:
+    // "QTKDadoFinishSettings") the kinds read. None may be nil.
+    TRoomFinishOriginalQty(RecordRef record, TableSourceRef database, TableSourceRef context);
+    virtual ~TRoomFinishOriginalQty();
+    TRoomFinishOriginalQty(const TRoomFinishOriginalQty&) = delete;
+    TRoomFinishOriginalQty& operator=(const TRoomFinishOriginalQty&) = delete;
+
+    // The layer measured: false for the plastering layer.
+    virtual bool IsBlock() const { return false; }
+    // The face over half the host's end where the finish wraps round a free
+    // wall end (AtStart: the finish's start).
+    virtual void AddEndFace(bool atStart, TVRMPolyhedronShell3d& shell, double halfThickness,
+                            double insulatingThickness);
+    // The finish's top and bottom at a plan point (its line shape's).
+    virtual double GetTopElevAt(const TVRMPoint2d& point);
+    virtual double GetBottomElevAt(const TVRMPoint2d& point);
+    // A new prism of the layer: the face line run on at free ends and past
+    // neighbours that do not continue it, deep enough to take whatever stands
+    // against the face; empty when the finish has no height anywhere.
+    virtual std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron();
+    // What the original quantity itself loses: the walls crossing the host at
+    // the face (shell kind 0 only) and other hosts' insulating layers when the
+    // layer is measured outside them.
+    virtual void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                                int shellKind);
+    // The highest the layer may reach at the point: no limit here.
+    virtual double GetTopElevLimitAt(const TVRMPoint2d& point);
+
+    // Builds the shell of the kind (0 along the finish's own face line, 1 by
+    // the host's middle line, 2 by the host's axis line; 1 and 2 fall back to
+    // 0 on a host that is not a wall and then subtract no host walls), runs
+    // the shell step, gives the shell calc to FinishCalc as its main shell
+    // and returns its area.
+    double CalcOriginalQty(TQTkFinishCalc& finishCalc, bool subtractPartitionWalls, int shellKind, bool subtractFlag);
+
+    // Planes through the finish's own line at its bottom (normal downward or,
+    // sloping, square to the slope and away from the top) and at its top.
+    std::unique_ptr<TVRMPlane3d> BuildBottomPlane();
+    std::unique_ptr<TVRMPlane3d> BuildTopPlane();
+    // Elevations interpolated along the shell line (level within 1 mm: the start's).
+    double GetBottomElevOnShellLine(const TVRMPoint2d& point);
+    double GetTopElevOnShellLine(const TVRMPoint2d& point);
+    void GetElevRangeOnShellLine(const TVRMPoint2d& point, double& top, double& bottom);
+    // The face in the elevation plane of Reference (x along its middle line,
+    // y the elevation); without a reference, of the host. Nil when the
+    // reference has no middle line.
+    std::unique_ptr<TVRMMultiPolygon2d> BuildFacePolygon(IRDXRecord* reference);
+    std::unique_ptr<TVRMMultiPolygon2d> BuildFacePolygonAlong(IRDXRecord* reference);
+
+    // The face line trimmed where top and bottom meet and run on by half the
+    // block thickness at free wall ends; built once.
+    const TVRMCustomLine2d& GetShellLine();
+    // The face line run on at free ends (new).
+    TVRMCustomLine2d GetSolidLine();
+    double GetSolidDepth();
+    double GetAverageHeight(const TVRMCustomLine2d& line);
+    // The side flag of every face the builder adds: the finish lies on the host's left.
+    bool GetHostSide();
+    std::unique_ptr<TVRMPolyhedronShell3d> BuildShell();
+    // Nil on a host that is not a wall, insulating wall or parapet.
+    std::unique_ptr<TQTKShellCalc3d> BuildShellByHostMiddleLine();
+    std::unique_ptr<TQTKShellCalc3d> BuildShellByHostAxisLine();
+
+    // The walls related to the host (with parapets when WithParapets) that
+    // cross it at the face, taken from the shell.
+    void SubtractHostWallsFromFinishShell(TQTKShellCalc3d& shellCalc, bool withParapets, bool subtractPartitionWalls,
+                                          bool subtractFlag);
+    // The insulating layers related to the finish that another host carries.
+    void SubtractOtherInsulatingLayers(TQTKShellCalc3d& shellCalc, bool subtractFlag);
+
+    IRDXRecord* GetRecord() const { return record_.get(); }
+    // The finish settings row; nil when the context lacks the table.
+    IRDXRecord* GetSettings() const { return settings_; }
+    const TableSourceRef& GetContext() const { return context_; }
+    bool IsInShellStep() const { return inShellStep_; }
+
+protected:
+    // The finish's element object (asked for each time); raises naming the
+    // element when it is not one lying on a host face.
+    Ref<IQTKAttachWallFaceEntBaseCalcEDO> Attached() const;
+    // The "Thickness" of the finish.
+    double Thickness() const;
+    // The face line of the layer: read under the element's geometry lock in
+    // line mode 0, or as the element answers now.
+    TVRMCustomLine2d LockedFaceLine();
+    TVRMCustomLine2d CurrentFaceLine();
+    TVRMCustomLine2d FaceLineOf(IQTKAttachWallFaceEntBaseCalcEDO& edo) const;
+    // One subtraction of the builder: kind set 1, with detail.
+    static void SubtractSolid(TQTKShellCalc3d& shellCalc, const TVRMPolyhedron3d& solid, IRDXRecord* record,
+                              bool subtractFlag);
+
+private:
+    std::unique_ptr<TQTKShellCalc3d> NewShellCalc(std::unique_ptr<TVRMPolyhedronShell3d> shell) const;
+    std::unique_ptr<TVRMPlane3d> BuildPlane(bool top);
+    double ElevOnShellLine(const TVRMPoint2d& point, bool top);
+
+    RecordRef record_;
+    TableSourceRef database_;
+    TableSourceRef context_;
+    IRDXRecord* settings_ = nullptr;
+    bool inShellStep_ = true;
+    std::optional<TVRMCustomLine2d> shellLine_;
+};
