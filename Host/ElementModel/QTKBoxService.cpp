@@ -77,7 +77,7 @@ bool IsBox3dIntersectant(const TVRMBox3d& a, const TVRMBox3d& b, int /*flag*/)
 
 IQTKBoxService* TQTKModelRuntimeOptions::GetBoxService() const
 {
-    return boxService_.Get().get();  // borrowed: the options keep their reference
+    return boxService_.Peek();  // borrowed: the options keep their reference
 }
 
 void TQTKModelRuntimeOptions::SetBoxService(IQTKBoxService* service)

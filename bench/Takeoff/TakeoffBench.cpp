@@ -1,8 +1,8 @@
 // The take-off of a generated building under the sample rule table: 10 x 5
 // bays of 6000 x 4500 on 24 storeys, each storey with its walls (a window in
 // each), the beams over them, the columns at the grid points and a slab per
-// bay, about 11,000 elements; on 1 and 2 threads, with the peak memory of the
-// process.
+// bay, about 11,000 elements; on 1, 2, 4 and 8 threads, with the CPU time of
+// all threads and the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -126,7 +126,8 @@ std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double 
 // the engine, when the solid does not make a closed mesh: non-finite
 // coordinates, a face without area, crossing edges, an open or non-manifold
 // surface.
-bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge)
+bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
+            std::vector<std::vector<VIndex>>* faceVertices = nullptr)
 {
     const std::vector<TVRMPoint3d> points = solid.GetVertices();
     for (const auto& p : points)
@@ -146,9 +147,13 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge)
             vertices[i] = mesh.add_vertex(EK::Point_3(points[i].x, points[i].y, points[i].z));
     auto indexOf = [&](const TVRMPoint3d& p) { return index.at(std::make_tuple(p.x, p.y, p.z)); };
 
+    if (faceVertices)
+        faceVertices->assign(solid.GetFaces().size(), {});
+    size_t faceIndex = 0;
     for (const auto& face : solid.GetFaces()) {
         const TFrame frame(face.GetNormal());
         CDT cdt;
+        std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[faceIndex++] : nullptr;
         const TVRMBox3d box = face.GetBox();
         for (const auto& loop : face.GetLoops()) {
             std::vector<int> ring;
@@ -175,6 +180,9 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge)
                     ring.push_back(k);
             }
             std::vector<CDT::Vertex_handle> handles;
+            if (own)
+                for (int k : ring)
+                    own->push_back(vertices[k]);
             for (int k : ring) {
                 const TPoint2 q = frame.To2d(points[k]);
                 CDT::Vertex_handle vh = cdt.insert(IK::Point_2(q.x, q.y));
@@ -186,6 +194,10 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge)
             for (size_t i = 0; i < handles.size(); ++i)
                 if (handles[i] != handles[(i + 1) % handles.size()])
                     cdt.insert_constraint(handles[i], handles[(i + 1) % handles.size()]);
+        }
+        if (own) {
+            std::sort(own->begin(), own->end());
+            own->erase(std::unique(own->begin(), own->end()), own->end());
         }
         if (cdt.dimension() != 2)
             return false;  // a face without area
@@ -503,6 +515,104 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
     }
 }
 
+// Faces of the two solids that lie in one plane up to the rounding of their corners (a beam's top
+// flush with a sloped slab's top, the pair turned in plan) are put exactly into one plane: every
+// corner of such a group of faces onto the plane through three corners of its first face (a
+// corner in two such planes onto their common line). Rounded, the faces' triangles cross at a
+// hair's angle, and the engine builds slivers along them that make no solid.
+void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<VIndex>>& va, Mesh& ma,
+                      const TVRMPolyhedron3d& b, const std::vector<std::vector<VIndex>>& vb, Mesh& mb)
+{
+    struct TFaceOf {
+        const TVRMFace3d* face;
+        const std::vector<VIndex>* vertices;
+        Mesh* mesh;
+        TVRMBox3d box;
+    };
+    std::vector<TFaceOf> faces;
+    for (size_t i = 0; i < a.GetFaces().size(); ++i)
+        faces.push_back({&a.GetFaces()[i], &va[i], &ma, a.GetFaces()[i].GetBox()});
+    const size_t na = faces.size();
+    for (size_t j = 0; j < b.GetFaces().size(); ++j)
+        faces.push_back({&b.GetFaces()[j], &vb[j], &mb, b.GetFaces()[j].GetBox()});
+    const auto within = [](const TFaceOf& f, const TFaceOf& g) {
+        const TVRMPlane3d& plane = f.face->GetPlane();
+        for (VIndex v : *g.vertices)
+            if (std::fabs(plane.GetDistance(ToPoint(g.mesh->point(v)))) > kMergeTol)
+                return false;
+        return true;
+    };
+    // Groups of faces of a and b in one plane (a face of one solid with one or more of the other).
+    std::vector<size_t> group(faces.size());
+    std::iota(group.begin(), group.end(), 0);
+    const auto root = [&group](size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    bool any = false;
+    for (size_t i = 0; i < na; ++i)
+        for (size_t j = na; j < faces.size(); ++j) {
+            const TFaceOf &f = faces[i], &g = faces[j];
+            if (!f.box.Meets(g.box, kMergeTol) ||
+                f.face->GetNormal().CrossProduct(g.face->GetNormal()).Length() > kMergeTol * 1e-2 || !within(f, g) ||
+                !within(g, f))
+                continue;
+            group[root(j)] = root(i);
+            any = true;
+        }
+    if (!any)
+        return;
+    // One exact plane per group: through the first face's corner, the corner farthest from it
+    // and the one that makes the largest triangle with them.
+    std::map<size_t, EK::Plane_3> planes;
+    for (size_t i = 0; i < na; ++i) {
+        const size_t r = root(i);
+        bool grouped = r != i;
+        for (size_t j = na; j < faces.size() && !grouped; ++j)
+            grouped = root(j) == r;
+        if (!grouped || planes.count(r))
+            continue;
+        const std::vector<VIndex>& corners = *faces[i].vertices;
+        if (corners.size() < 3)
+            continue;
+        const Mesh& m = *faces[i].mesh;
+        const TVRMPoint3d p0 = ToPoint(m.point(corners[0]));
+        size_t k1 = 1, k2 = 2;
+        double far = -1, area = -1;
+        for (size_t k = 1; k < corners.size(); ++k)
+            if (const double d = ToPoint(m.point(corners[k])).DistanceTo(p0); d > far)
+                far = d, k1 = k;
+        const TVRMPoint3d p1 = ToPoint(m.point(corners[k1]));
+        for (size_t k = 1; k < corners.size(); ++k)
+            if (const double s = (p1 - p0).CrossProduct(ToPoint(m.point(corners[k])) - p0).Length(); s > area)
+                area = s, k2 = k;
+        if (!(area > 0) || k2 == k1)
+            continue;
+        planes.emplace(r, EK::Plane_3(m.point(corners[0]), m.point(corners[k1]), m.point(corners[k2])));
+    }
+    // Each corner onto the planes of its groups.
+    std::map<std::pair<Mesh*, VIndex>, std::vector<size_t>> cornerPlanes;
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (const size_t r = root(i); planes.count(r))
+            for (VIndex v : *faces[i].vertices) {
+                std::vector<size_t>& own = cornerPlanes[{faces[i].mesh, v}];
+                if (std::find(own.begin(), own.end(), r) == own.end())
+                    own.push_back(r);
+            }
+    for (const auto& [at, own] : cornerPlanes) {
+        auto& point = at.first->point(at.second);
+        if (own.size() == 1) {
+            point = planes.at(own[0]).projection(point);
+        } else if (own.size() == 2) {
+            const auto common = CGAL::intersection(planes.at(own[0]), planes.at(own[1]));
+            if (common)
+                if (const auto* line = boost::get<EK::Line_3>(&*common))
+                    point = line->projection(point);
+        }
+    }
+}
+
 // Every face of a mesh is a cycle of halfedges that comes back to its start (the engine given
 // a surface it cannot take may leave one that does not, and a walk round it would not end).
 bool FacesClose(const Mesh& mesh)
@@ -546,13 +656,16 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
     return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
 }
 
-bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap,
+bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap, bool planes,
                   TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
-        if (!ToMesh(a, ma, merge) || !ToMesh(b, mb, merge))
+        std::vector<std::vector<VIndex>> va, vb;
+        if (!ToMesh(a, ma, merge, planes ? &va : nullptr) || !ToMesh(b, mb, merge, planes ? &vb : nullptr))
             return false;
+        if (planes)
+            OntoCommonPlanes(a, va, ma, b, vb, mb);
         if (snap) {
             SnapOnto(ma, mb);
             SnapOnto(mb, ma);
@@ -594,11 +707,12 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result)
 {
     // The solids as they are; then, when the engine refuses them, with their near-coincident
-    // vertices merged (what rounding an earlier result to doubles split apart).
-    // Last, with the vertices of each that lie a rounding error off the other's surface put
-    // onto it.
-    return CorefineOnce(a, b, kind, false, false, result) || CorefineOnce(a, b, kind, true, false, result) ||
-           CorefineOnce(a, b, kind, true, true, result);
+    // vertices merged (what rounding an earlier result to doubles split apart). Then also with
+    // the vertices of each that lie a rounding error off the other's surface put onto it. Last,
+    // also with the faces of the two that lie in one plane up to rounding put exactly into one.
+    return CorefineOnce(a, b, kind, false, false, false, result) ||
+           CorefineOnce(a, b, kind, true, false, false, result) ||
+           CorefineOnce(a, b, kind, true, true, false, result) || CorefineOnce(a, b, kind, true, true, true, result);
 }
 
 }  // namespace vrm3d

@@ -58,7 +58,9 @@ public:
     // whose faces do not close or whose faces rebuilt from its triangles do
     // not hold their volume; refused, the solids are tried again with their
     // near-coincident vertices merged, then also with the vertices of each
-    // that lie within a rounding error of the other's surface put onto it.
+    // that lie within a rounding error of the other's surface put onto it,
+    // last also with the faces of the two that lie in one plane up to
+    // rounding put exactly into one plane.
     // False when all of that fails (a then unchanged), but for the union of
     // solids that only touch: both sets of faces. `option` is accepted for
     // the callers and has no effect.

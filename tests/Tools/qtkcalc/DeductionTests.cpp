@@ -203,7 +203,8 @@ TEST(Deductions, ABeamBillsTheSameWhateverWasComputedBeforeIt)
 }
 
 // The gradient beam flush with the top of the sloped slab, the pair turned in plan: the beam
-// less the slab bills as drawn.
+// less the slab bills as drawn (at 13 and 69 degrees the two top faces, one plane once rounded,
+// cross at a hair's angle).
 TEST(Deductions, AGradientBeamUnderASlopedSlabBillsAsDrawnWhenTurned)
 {
     const std::filesystem::path rules = Fixture("beam-only-rules.json");
@@ -211,7 +212,7 @@ TEST(Deductions, AGradientBeamUnderASlopedSlabBillsAsDrawnWhenTurned)
     std::ifstream(Fixture("gradient-beam-on-sloped-slab.json")) >> model;
     const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
     ASSERT_EQ(drawn.failedCount, 0);
-    for (const int degrees : {5, 17, 31, 36, 45, 90}) {
+    for (const int degrees : {5, 13, 17, 31, 36, 45, 69, 90}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
         ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
     }
