@@ -63,11 +63,6 @@ TVRMMultiPolygon2d SingleRing(TVRMPolygon2d ring)
     return set;
 }
 
-bool FacesUp(const TVRMFace3d& face)
-{
-    return SameValue(face.GetNormal().z, 1.0, CLengthTol);
-}
-
 }  // namespace
 
 struct TQTKDitchEarthCalcEDO::TSplit {
@@ -738,10 +733,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKDitchEarthCalcEDO::BuildShell(int kind)
         if (i == endFace || i == startFace)
             continue;
         const TVRMFace3d& face = below->GetFace(i);
-        const bool take = kind == 0   ? SameValue(face.GetNormal().z, 0.0, CLengthTol)
-                          : kind == 1 ? !FacesUp(face) && !isBottom(face)
-                                      : isBottom(face);
-        if (take)
+        if (IsEarthShellFace(kind, face, isBottom(face)))
             shell->AddFace(face);
     }
     return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);

@@ -69,6 +69,18 @@ bool StackOn(TVRMPolyhedron3d& lower, const TVRMPolyhedron3d& upper)
 
 }  // namespace
 
+bool FacesUp(const TVRMFace3d& face)
+{
+    return SameValue(face.GetNormal().z, 1.0, CLengthTol);
+}
+
+bool IsEarthShellFace(int kind, const TVRMFace3d& face, bool isBottom)
+{
+    return kind == 0   ? SameValue(face.GetNormal().z, 0.0, CLengthTol)
+           : kind == 1 ? !FacesUp(face) && !isBottom
+                       : isBottom;
+}
+
 std::unique_ptr<TVRMPolyhedron3d> CutEarthAt(const TVRMPolyhedron3d& solid, double z,
                                              std::unique_ptr<TVRMPolyhedron3d>* above)
 {

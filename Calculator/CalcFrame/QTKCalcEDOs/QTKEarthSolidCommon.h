@@ -8,6 +8,7 @@
 
 class IQTKElementDrawObj;
 class IQTKEarthworkCalcEDO;
+class TVRMFace3d;
 class TVRMPolyhedron3d;
 
 // The part of Solid below the level Z; with Above, the part above it there.
@@ -18,6 +19,12 @@ std::unique_ptr<TVRMPolyhedron3d> EarthPartAbove(const TVRMPolyhedron3d& solid, 
 // A := A united with B; an empty A becomes a copy of B. A layer whose bottom
 // face is A's top face corner for corner is laid on it face to face (no boolean).
 void UniteEarthLayer(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b);
+
+bool FacesUp(const TVRMFace3d& face);
+// Whether a face of the earth below the frozen layer belongs to shell Kind:
+// 0 lagging boards (upright faces), 1 sides (neither facing up nor the
+// bottom), 2 the bottom. IsBottom says whether the face is the bottom.
+bool IsEarthShellFace(int kind, const TVRMFace3d& face, bool isBottom);
 
 // The solid of the earth, wet and frozen layers together (each that holds
 // any volume, from its calculator); in detail mode the detail that making the

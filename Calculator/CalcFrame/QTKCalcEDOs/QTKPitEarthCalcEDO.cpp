@@ -25,11 +25,6 @@ namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
 
-bool FacesUp(const TVRMFace3d& face)
-{
-    return SameValue(face.GetNormal().z, 1.0, CLengthTol);
-}
-
 // The ring with its edges the other way round, and the widths of its edges.
 void ReverseRing(const TVRMPolygon2d& ring, const std::vector<double>& widths, TVRMPolygon2d& reversed,
                  std::vector<double>& reversedWidths)
@@ -554,12 +549,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::BuildShell(int kind)
     const std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(source, bottomElev_ + unfrozen, nullptr);
     const TVRMVector3d down = BottomDirection(GetElementDrawObj());
     for (const TVRMFace3d& face : below->GetFaces()) {
-        const TVRMVector3d& normal = face.GetNormal();
-        const bool isBottom = normal.IsEqualTo(down, CLengthTol);
-        const bool take = kind == 0   ? SameValue(normal.z, 0.0, CLengthTol)
-                          : kind == 1 ? !FacesUp(face) && !isBottom
-                                      : isBottom;
-        if (take)
+        if (IsEarthShellFace(kind, face, face.GetNormal().IsEqualTo(down, CLengthTol)))
             shell->AddFace(face);
     }
     return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
