@@ -668,42 +668,54 @@ TEST(CalcCommand, ARuleReadsTheBuildingOutline)
     EXPECT_NE(out.str().find("quantity 5500\n"), std::string::npos) << out.str();
 }
 
+// The sample building under its rule set in a calculation session, which
+// ends with the scope (its element objects freed).
+struct TSampleSession {
+    TSampleSession()
+    {
+        const std::filesystem::path root = QTK_SOURCE_ROOT;
+        model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+        AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+        model->Activate();
+        TQTKCalcSessionOptions session;
+        session.business = TableSourceRef(model->GetBusiness());
+        session.calculatorSetting = TableSourceRef(model->GetRDXModel()->FindDatabase("NormCalcRule"));
+        StartCalculationSession(session);
+    }
+    ~TSampleSession()
+    {
+        FreeCalcEDOs();
+        model->ClearCalcEDOs();
+        StartCalculationSession({});
+    }
+    Ref<TQTKElementModel> model;
+};
+
 // The sample building's pit JK1 (116) under foundation DJ1: 2000 x 3000 dug
 // 1500 deep with a 300 working face and slopes of 1 : 0.33, as the rule set's
 // earthwork switches say.
 TEST(Takeoff, TheSamplePitIsThePrismoidOnPaper)
 {
-    const std::filesystem::path root = QTK_SOURCE_ROOT;
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
-    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
-    model->Activate();
-    TQTKCalcSessionOptions session;
-    session.business = TableSourceRef(model->GetBusiness());
-    session.calculatorSetting = TableSourceRef(model->GetRDXModel()->FindDatabase("NormCalcRule"));
-    StartCalculationSession(session);
-    {
-        const Ref<IQTKPitEarthCalcEDO> pit =
-            RefCast<IQTKPitEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(116), true));
-        ASSERT_TRUE(pit);
-        pit->UpdateByCalcSetting();
-        EXPECT_TRUE(pit->HasWorkingFace() && pit->HasSlope());
-        EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2600.0 * 3600, 1e-3);
-        std::vector<double> widths;
-        pit->GetSlopeWidths(widths, 750);
-        EXPECT_EQ(widths.size(), 4u);
-        for (const double width : widths)
-            EXPECT_NEAR(width, 247.5, 1e-9);
-        EXPECT_NEAR(pit->GetEarthSolidCalc()->GetVolume(), 19'133'550'000, 1);
-        EXPECT_NEAR(pit->GetSideShell()->GetArea(), 22'714'142.0, 0.05);
-        EXPECT_NEAR(pit->GetBottomShell()->GetArea(), 9'360'000, 1e-3);
-        const Ref<IQTKExcavatedEarthCalcEDO> excavation =
-            RefCast<IQTKExcavatedEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(117), true));
-        ASSERT_TRUE(excavation);
-        EXPECT_GT(excavation->GetEarthSolidCalc()->GetVolume(), 4000.0 * 3000 * 1800);
-    }
-    FreeCalcEDOs();
-    model->ClearCalcEDOs();
-    StartCalculationSession({});
+    const TSampleSession sample;
+    const Ref<TQTKElementModel>& model = sample.model;
+    const Ref<IQTKPitEarthCalcEDO> pit =
+        RefCast<IQTKPitEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(116), true));
+    ASSERT_TRUE(pit);
+    pit->UpdateByCalcSetting();
+    EXPECT_TRUE(pit->HasWorkingFace() && pit->HasSlope());
+    EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 2600.0 * 3600, 1e-3);
+    std::vector<double> widths;
+    pit->GetSlopeWidths(widths, 750);
+    EXPECT_EQ(widths.size(), 4u);
+    for (const double width : widths)
+        EXPECT_NEAR(width, 247.5, 1e-9);
+    EXPECT_NEAR(pit->GetEarthSolidCalc()->GetVolume(), 19'133'550'000, 1);
+    EXPECT_NEAR(pit->GetSideShell()->GetArea(), 22'714'142.0, 0.05);
+    EXPECT_NEAR(pit->GetBottomShell()->GetArea(), 9'360'000, 1e-3);
+    const Ref<IQTKExcavatedEarthCalcEDO> excavation =
+        RefCast<IQTKExcavatedEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(117), true));
+    ASSERT_TRUE(excavation);
+    EXPECT_GT(excavation->GetEarthSolidCalc()->GetVolume(), 4000.0 * 3000 * 1800);
 }
 
 // The sample building's ditch GC1 (114): 1000 wide at the bottom with 200
@@ -711,32 +723,21 @@ TEST(Takeoff, TheSamplePitIsThePrismoidOnPaper)
 // inner wall Q2 (1019).
 TEST(Takeoff, TheSampleDitchIsTheTrapezoidOnPaper)
 {
-    const std::filesystem::path root = QTK_SOURCE_ROOT;
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
-    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
-    model->Activate();
-    TQTKCalcSessionOptions session;
-    session.business = TableSourceRef(model->GetBusiness());
-    session.calculatorSetting = TableSourceRef(model->GetRDXModel()->FindDatabase("NormCalcRule"));
-    StartCalculationSession(session);
-    {
-        const Ref<IQTKDitchEarthCalcEDO> ditch =
-            RefCast<IQTKDitchEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(114), true));
-        ASSERT_TRUE(ditch);
-        ditch->UpdateByCalcSetting();
-        EXPECT_DOUBLE_EQ(ditch->GetSectionArea(true), 1'235'625);
-        EXPECT_NEAR(ditch->GetEarthSolidCalc()->GetVolume(), 1'235'625.0 * 4400, 1);
-        const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = ditch->GetWallsAbove();
-        ASSERT_EQ(walls.size(), 1u);
-        EXPECT_EQ(walls.front()->GetElementDrawObj()->GetRecord()->GetID(), 1019);
-        EXPECT_TRUE(ditch->IsWallLineUsable());
-        GDitchEarthCalclineType = 2;
-        EXPECT_FALSE(ditch->IsWallLineUsable());
-        GDitchEarthCalclineType = 0;
-    }
-    FreeCalcEDOs();
-    model->ClearCalcEDOs();
-    StartCalculationSession({});
+    const TSampleSession sample;
+    const Ref<TQTKElementModel>& model = sample.model;
+    const Ref<IQTKDitchEarthCalcEDO> ditch =
+        RefCast<IQTKDitchEarthCalcEDO>(GetCalcEDO(model->GetElementTable()->GetRecordByID(114), true));
+    ASSERT_TRUE(ditch);
+    ditch->UpdateByCalcSetting();
+    EXPECT_DOUBLE_EQ(ditch->GetSectionArea(true), 1'235'625);
+    EXPECT_NEAR(ditch->GetEarthSolidCalc()->GetVolume(), 1'235'625.0 * 4400, 1);
+    const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = ditch->GetWallsAbove();
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls.front()->GetElementDrawObj()->GetRecord()->GetID(), 1019);
+    EXPECT_TRUE(ditch->IsWallLineUsable());
+    GDitchEarthCalclineType = 2;
+    EXPECT_FALSE(ditch->IsWallLineUsable());
+    GDitchEarthCalclineType = 0;
 }
 
 // The take-off brings the earthwork settings in before any item: a pit made
