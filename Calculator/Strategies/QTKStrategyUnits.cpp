@@ -73,6 +73,7 @@ void RegisterTrenchLenRules(TStrategyRegistry& registry);
 void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 void RegisterParapetRules(TStrategyRegistry& registry);
 void RegisterCopingRules(TStrategyRegistry& registry);
+void RegisterFootStepRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -152,4 +153,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterPostCastStripRules(registry);
     RegisterParapetRules(registry);
     RegisterCopingRules(registry);
+    RegisterFootStepRules(registry);
 }
