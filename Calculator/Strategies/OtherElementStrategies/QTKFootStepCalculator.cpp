@@ -257,10 +257,9 @@ double TQTKFootStepSpreadArea::Calculate(const RecordRef& subject, const RecordR
 {
     if (!subject)
         return 0.0;
-    const double treads = TQTKFootStepHorizonAreaTopStepExtendThreeHundred::Calculate(subject, object, business,
-                                                                                      ruleContext);
-    const std::unique_ptr<TQTKShellCalc3d> risers =
-        ShellCalc(RiserFaces(ReadFootStep(subject.get())), subject.get());
+    const double treads =
+        TQTKFootStepHorizonAreaTopStepExtendThreeHundred::Calculate(subject, object, business, ruleContext);
+    const std::unique_ptr<TQTKShellCalc3d> risers = ShellCalc(RiserFaces(ReadFootStep(subject.get())), subject.get());
     return treads + DeductWallsFromStepShell(subject.get(), *risers, CGiveUpShared);
 }
 

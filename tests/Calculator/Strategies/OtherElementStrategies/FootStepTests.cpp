@@ -17,14 +17,15 @@ namespace {
 TEST(FootStepVol, MarksOnlyTheDetailsItAddsAsOriginalQuantity)
 {
     const auto building = TTestBuilding::FromFile(std::filesystem::path(QTK_SOURCE_ROOT) /
-                                                   "tests/Calculator/Strategies/OtherElementStrategies/footstep.json");
+                                                  "tests/Calculator/Strategies/OtherElementStrategies/footstep.json");
     ASSERT_TRUE(building);
     TQTKCalculationScope& scope = building->Activate(true);
     // A detail another element's quantity left in the container.
     scope.Details().Add(std::make_unique<TQTKDeductDetail>(RecordRef(building->Record(1)), "TJ", "体积", "1"));
 
     const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKFootStepVol"));
-    const double volume = rule->Calculate(RecordRef(building->Record(3)), RecordRef(), GBusiness(), GCalculatorSetting());
+    const double volume =
+        rule->Calculate(RecordRef(building->Record(3)), RecordRef(), GBusiness(), GCalculatorSetting());
     EXPECT_NEAR(volume, 3000.0 * 1500 * 450 - 240.0 * 1500 * 450, 1.0);
 
     ASSERT_GE(scope.Details().GetCount(), 2);
@@ -35,10 +36,10 @@ TEST(FootStepVol, MarksOnlyTheDetailsItAddsAsOriginalQuantity)
 
 TEST(FootStepRuleRegistration, EveryNameAnswersWithItsOwnClass)
 {
-    for (const char* name : {"TQTKFootStepHorizonArea", "TQTKFootStepHorizonAreaTopStepExtendThreeHundred",
-                             "TQTKFootStepHorizonAreaExtendStepWidth",
-                             "TQTKFootStepHorizonAreaTopStepDeductThreeHundred", "TQTKFootStepOriginalFlatArea",
-                             "TQTKFootStepSpreadArea", "TQTKFoorStepSideArea", "TQTKFootStepVol"}) {
+    for (const char* name :
+         {"TQTKFootStepHorizonArea", "TQTKFootStepHorizonAreaTopStepExtendThreeHundred",
+          "TQTKFootStepHorizonAreaExtendStepWidth", "TQTKFootStepHorizonAreaTopStepDeductThreeHundred",
+          "TQTKFootStepOriginalFlatArea", "TQTKFootStepSpreadArea", "TQTKFoorStepSideArea", "TQTKFootStepVol"}) {
         const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name));
         ASSERT_TRUE(rule) << name;
         EXPECT_EQ(RuleClassName(*rule), name);
