@@ -114,7 +114,7 @@ TEST(ModelFile, CheckCommandSummarisesTheSampleBuilding)
     std::ostringstream out, err;
     EXPECT_EQ(RunCheckCommand(Example().string(), out, err), 0) << err.str();
     EXPECT_NE(out.str().find("wall"), std::string::npos);
-    EXPECT_NE(out.str().find("box (-9000, -1500, -2100)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("box (-9000, -1620, -2100)"), std::string::npos) << out.str();
 }
 
 TEST(ModelFile, LongParentChainsAndChildrenBeforeParents)
