@@ -7,6 +7,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
@@ -86,7 +87,7 @@ TStripUnitSweep StripUnitSweep(const IQTKLineShape& shape, const IQTKElementDraw
                                const TVRMCustomLine2d& piece)
 {
     TStripUnitSweep sweep;
-    sweep.box = unit->GetShape()->GetPolygon().Box();
+    sweep.box = ShapeOf(unit).GetPolygon().Box();
     const double raise = Prop(unit, "BottomElev") * BottomSlopeFactor(shape) + sweep.box.Height();
     sweep.startTop = shape.GetBottomElevAt(piece.StartPt()) + raise;
     sweep.endTop = shape.GetBottomElevAt(piece.EndPt()) + raise;
@@ -266,7 +267,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineSegmentSolid(const TVRMCustomLine2d& 
     const TStripUnitSweep sweep = StripUnitSweep(*shape, drawObj, piece);
     if (sweep.box.IsEmpty())
         return std::make_unique<TVRMPolyhedron3d>();
-    return TVRMPolyhedron3d::CreateSweep(drawObj->GetShape()->GetPolygon(), piece,
+    return TVRMPolyhedron3d::CreateSweep(ShapeOf(drawObj).GetPolygon(), piece,
                                          {(sweep.box.min.x + sweep.box.max.x) / 2.0, sweep.box.max.y}, sweep.startTop,
                                          sweep.endTop);
 }
@@ -280,7 +281,7 @@ bool GetStripUnitLevelBox(const TVRMCustomLine2d& segment, const IQTKElementDraw
     const auto* shape = owner ? dynamic_cast<const IQTKLineShape*>(owner->GetShape()) : nullptr;
     if (!shape || shape->GetLine().IsArc() || segment.IsArc())
         return false;
-    const TVRMMultiPolygon2d& section = unit->GetShape()->GetPolygon();
+    const TVRMMultiPolygon2d& section = ShapeOf(unit).GetPolygon();
     if (section.GetCount() != 1 || !IsUprightRectangle(section.GetItems(0)))
         return false;
     const TVRMCustomLine2d& line = shape->GetLine();

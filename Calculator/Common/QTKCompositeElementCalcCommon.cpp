@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -141,7 +142,7 @@ std::unique_ptr<TVRMMultiPolygon2d> SearchClosedOutline(IRDXRecord* record, cons
                     const int code = TVRMPositionFunc2d::MultiPolyMultiPolyPosition(p, piece, CLengthTol);
                     return code != 0 && code != 2;
                 };
-                if (!within(*plan) || !within(wall->GetShape()->GetOutline()))
+                if (!within(*plan) || !within(ShapeOf(wall).GetOutline()))
                     continue;
             }
             net = TVRMIntersectFunc2d::SyncSubPolygon(*net, *plan);
@@ -212,14 +213,14 @@ std::unique_ptr<TVRMMultiPolygon2d> MergeSlabPartsOutline(IRDXRecord* record, co
 {
     auto result = std::make_unique<TVRMMultiPolygon2d>();
     for (const RecordRef& part : parts)
-        result = TVRMIntersectFunc2d::MergePolygon(*result, GetRecordDrawObj(part.get())->GetShape()->GetOutline());
+        result = TVRMIntersectFunc2d::MergePolygon(*result, ShapeOf(GetRecordDrawObj(part.get())).GetOutline());
     TRecordList walls;
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
     if (edo && edo->GetRelatedByTypes(Walls(), &walls))
         for (const RecordRef& wall : walls) {
             const IQTKElementDrawObj* d = GetRecordDrawObj(wall.get());
             if (CompositeIdOf(d) != record->GetID())
-                result = TVRMIntersectFunc2d::SyncSubPolygon(*result, d->GetShape()->GetOutline());
+                result = TVRMIntersectFunc2d::SyncSubPolygon(*result, ShapeOf(d).GetOutline());
         }
     return result;
 }
@@ -237,7 +238,7 @@ std::unique_ptr<TVRMMultiPolygon2d> MergeChildOutlines(IRDXRecord* record)
         const int type = d->GetElementTypeID();
         if (type >= 4 && type <= 7)
             continue;
-        const TVRMMultiPolygon2d* plan = lineTypes.test(type) ? PlanPolygonOf(child) : &d->GetShape()->GetOutline();
+        const TVRMMultiPolygon2d* plan = lineTypes.test(type) ? PlanPolygonOf(child) : &ShapeOf(d).GetOutline();
         if (plan)
             result = TVRMIntersectFunc2d::MergePolygon(*result, *plan);
     }
@@ -388,7 +389,7 @@ std::unique_ptr<TVRMMultiPolygon2d> GetCompositeOutline(IRDXRecord* record)
 std::unique_ptr<TVRMMultiPolygon2d> CloneShapePolygon(IRDXRecord* record)
 {
     QTK_ASSERT(record != nullptr);
-    return GetRecordDrawObj(record)->GetShape()->GetOutline().Clone();
+    return ShapeOf(GetRecordDrawObj(record)).GetOutline().Clone();
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> GetShapePolygonLessLineEnts(IRDXRecord* record)
@@ -456,7 +457,7 @@ std::unique_ptr<TQTKLinearCalc2d> BuildWallExternalLineCalc(IRDXRecord* wall)
     edo->GetRelatedByTypes(Walls(), &walls);
     for (const RecordRef& other : walls)
         if (other.get() != wall && IsLineEntAndLineEntInt(wall, other.get(), 0.5))
-            calc->Append(GetRecordDrawObj(other.get())->GetShape()->GetOutline(), other->GetID(), other.get());
+            calc->Append(ShapeOf(GetRecordDrawObj(other.get())).GetOutline(), other->GetID(), other.get());
     return calc;
 }
 
@@ -525,7 +526,7 @@ double CalcBalconySideLineLength(IRDXRecord* balcony)
     TRecordList walls;
     if (!edo || !edo->GetRelatedByTypes(Walls(), &walls))
         return 0.0;
-    const TVRMMultiPolygon2d& outline = GetRecordDrawObj(balcony)->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(GetRecordDrawObj(balcony)).GetOutline();
     struct TSegment {
         TVRMCustomLine2d line;
         int kind;
@@ -567,7 +568,7 @@ double CalcBalconySideLineLength(IRDXRecord* balcony)
         if (CompositeIdOf(d) != balcony->GetID())
             continue;
         for (const TSegment& s : segments)
-            for (const TVRMPolygon2d& ring : d->GetShape()->GetOutline().Items())
+            for (const TVRMPolygon2d& ring : ShapeOf(d).GetOutline().Items())
                 for (const TVRMCustomLine2d& edge : ring.GetEdges()) {
                     const double d0 = TVRMPositionFunc2d::SignedDistanceTo(edge.StartPt(), s.line);
                     const double d1 = TVRMPositionFunc2d::SignedDistanceTo(edge.EndPt(), s.line);

@@ -5,6 +5,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
@@ -124,7 +125,7 @@ TQTKElevEDOInfo::~TQTKElevEDOInfo() = default;
 const TVRMMultiPolygon2d& TQTKElevEDOInfo::GetPolygon()
 {
     if (TypeOf(drawObj_) != 21)
-        return drawObj_->GetShape()->GetOutline();
+        return ShapeOf(drawObj_).GetOutline();
     if (!spiralPolygon_)
         spiralPolygon_ = BuildSpiralSlabBandPolygon(*drawObj_, refElev_, firstElev_, secondElev_);
     return *spiralPolygon_;
@@ -190,14 +191,14 @@ TQTKPointFaceElevEDOCalculator::TQTKPointFaceElevEDOCalculator(IQTKCalculatorEDO
     Tolerance = tolerance;
     const IQTKElementDrawObj* drawObj = edo ? edo->GetElementDrawObj() : nullptr;
     QTK_ASSERT(drawObj != nullptr);
-    Outline = drawObj->GetShape()->GetOutline();
+    Outline = ShapeOf(drawObj).GetOutline();
     Remaining = Outline.Clone();
     if (IsSlabType(drawObj->GetElementTypeID())) {
         TRecordList walls;
         edo->GetRelatedByTypes(MakeElementTypeSet({0, 1, 15, 16, 17, 18, 25, 26}), &walls);
         for (const RecordRef& record : walls)
             if (const IQTKElementDrawObj* other = GetRecordDrawObj(record.get()))
-                Remaining = SyncSubPolygon(*Remaining, other->GetShape()->GetOutline());
+                Remaining = SyncSubPolygon(*Remaining, ShapeOf(other).GetOutline());
     }
     FullArea = Remaining->Area();
     if (FullArea == 0.0) {
@@ -489,7 +490,7 @@ bool TQTKOverHighBottomElevAnalyzer::FindBottomElement(TQTKElevEDOInfoList& elev
     elevInfos.clear();
     IRDXRecord* record = Source->GetRecord();
     const int regionId = FieldValueInteger(GetRecordFloor(record), "RegionID", -1);
-    return CollectElevInfos(Source->GetShape()->GetOutline(), record ? record->GetTable() : nullptr, regionId,
+    return CollectElevInfos(ShapeOf(Source).GetOutline(), record ? record->GetTable() : nullptr, regionId,
                             record ? static_cast<int>(record->GetID()) : -1, elevInfos, lowerBound);
 }
 

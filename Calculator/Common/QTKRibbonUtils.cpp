@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -117,7 +118,7 @@ TQTKRibbonWidthCalculator::TQTKRibbonWidthCalculator(IRDXRecord* record, double 
     TVRMMultiPolygon2d outline;
     for (const TQTKRibbonWidthInfo& info : infos_) {
         segments.Add(info.Calc->GetLine());
-        outline.Add(info.EDO->GetElementDrawObj()->GetShape()->GetOutline());
+        outline.Add(ShapeOf(info.EDO->GetElementDrawObj()).GetOutline());
     }
     const TQTKCurrentQty qty = CurrentQtyOf(record);
     auto detail = std::make_unique<TQTKLine2dDeductDetail>(record_, qty.code, qty.desc, std::move(segments),
@@ -186,7 +187,7 @@ void TQTKRibbonWidthCalculator::ApplyToSegment(TQTKRibbonWidthInfo& info, const 
         if (shell->GetArea() <= CLen)
             return;
     }
-    const TVRMMultiPolygon2d& outline = info.EDO->GetElementDrawObj()->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(info.EDO->GetElementDrawObj()).GetOutline();
     const std::unique_ptr<TVRMMultiPolygon2d> part = TVRMIntersectFunc2d::IntPolygon(polygon, outline);
     if (!part || part->Area() <= CVRMEpsilon)
         return;

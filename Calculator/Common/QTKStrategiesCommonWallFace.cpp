@@ -11,6 +11,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -242,7 +243,7 @@ std::unique_ptr<TVRMMultiPolygon2d> GetSlabCutFacePolygon(IQTKElementDrawObj* wa
     for (const RecordRef& other : slabs) {
         IQTKElementDrawObj* otherDrawObj = GetRecordDrawObj(other.get());
         if (otherDrawObj && otherDrawObj != slab && IsSlabFlushWith(slab, otherDrawObj))
-            AppendCoveredStretches(calc, lines, otherDrawObj->GetShape()->GetOutline(), otherDrawObj->GetIndexKey());
+            AppendCoveredStretches(calc, lines, ShapeOf(otherDrawObj).GetOutline(), otherDrawObj->GetIndexKey());
     }
     // The slab's outline: one given only by a solid has none to lay on the wall.
     AppendCoveredStretches(calc, lines, GetMeasuredShape(slab->GetRecord())->GetOutline(), slab->GetIndexKey());

@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -334,7 +335,7 @@ bool TQTKColumnCalculatorEDO::IsIsolated()
         const TVRMBox3d wallBox = wallObj->GetBox();
         if (!RangesOverlap(box.min.z, box.max.z, wallBox.min.z, wallBox.max.z) || IsVirtualWallRecord(wall.get()))
             continue;
-        const TVRMMultiPolygon2d& wallOutline = wallObj->GetShape()->GetOutline();
+        const TVRMMultiPolygon2d& wallOutline = ShapeOf(wallObj).GetOutline();
         if (outline.IsEmpty() || wallOutline.IsEmpty())
             continue;
         if (TVRMPositionFunc2d::PolyPolyPosition(outline.GetItems(0), wallOutline.GetItems(0), CLengthTol) != 0)

@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalcInfo.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
@@ -102,7 +103,7 @@ void TQTKFloorAreaCalcEDO::AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> po
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon)
 {
-    std::unique_ptr<TVRMMultiPolygon2d> result = SyncSubPolygon(polygon, GetElementDrawObj()->GetShape()->GetOutline());
+    std::unique_ptr<TVRMMultiPolygon2d> result = SyncSubPolygon(polygon, ShapeOf(GetElementDrawObj()).GetOutline());
     std::lock_guard guard(DataLock());
     for (const auto& added : addedPolygons_)
         if (added)
@@ -156,7 +157,7 @@ double TQTKFloorAreaCalcEDO::CalcSpaceHeight()
     if (!settings)
         return storey;
     const double ownTop = GetTopElevMinusTwo();
-    std::unique_ptr<TVRMMultiPolygon2d> uncovered = drawObj->GetShape()->GetOutline().Clone();
+    std::unique_ptr<TVRMMultiPolygon2d> uncovered = ShapeOf(drawObj).GetOutline().Clone();
     double area = uncovered->Area();
 
     // The floor areas above that cover this one.
@@ -170,7 +171,7 @@ double TQTKFloorAreaCalcEDO::CalcSpaceHeight()
         const IQTKElementDrawObj* upper = GetRecordDrawObj(it->record);
         if (!upper)
             continue;
-        std::unique_ptr<TVRMMultiPolygon2d> rest = SyncSubPolygon(*uncovered, upper->GetShape()->GetOutline());
+        std::unique_ptr<TVRMMultiPolygon2d> rest = SyncSubPolygon(*uncovered, ShapeOf(upper).GetOutline());
         const double restArea = rest->Area();
         if (!GreaterEqualThan(area - restArea, CCoverArea))
             continue;
@@ -231,8 +232,8 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
             if (other->GetFloorID() == own->GetFloorID() &&
                 GetCalcEDO(record, false)->IsIntersectWith(own->GetRecord()))
                 return true;
-            const TVRMMultiPolygon2d& a = other->GetShape()->GetOutline();
-            const TVRMMultiPolygon2d& b = own->GetShape()->GetOutline();
+            const TVRMMultiPolygon2d& a = ShapeOf(other).GetOutline();
+            const TVRMMultiPolygon2d& b = ShapeOf(own).GetOutline();
             return !a.IsEmpty() && !b.IsEmpty() &&
                    TVRMPositionFunc2d::PolyPolyPosition(a.GetItems(0), b.GetItems(0), CVRMEpsilon) != 0;
         }
@@ -274,7 +275,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKFloorAreaCalcEDO::BuildOriginalPolyhedron(
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
     const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
     QTK_ASSERT_MSG(floor != nullptr, "a floor area lies on a floor");
-    return TVRMPolyhedron3d::CreatePrism(drawObj->GetShape()->GetOutline(),
+    return TVRMPolyhedron3d::CreatePrism(ShapeOf(drawObj).GetOutline(),
                                          FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0,
                                          FieldValueFloat(floor, "Height", 0.0) * 1000.0);
 }

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKRibbonUtils.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -417,7 +418,7 @@ Ref<IQTKRibbonHeightCalculator> TQTKRibbonOpeningCalcEDO::GetHeightCalculator()
                     continue;
             }
             TQTKLinearCalc2d along(axis, false);
-            along.Append(drawObj->GetShape()->GetOutline(), 1, nullptr, false, CLen);
+            along.Append(ShapeOf(drawObj).GetOutline(), 1, nullptr, false, CLen);
             if (LessThan(along.GetLengthFor(1), length / 2.0, CLen))
                 continue;
             if (const Ref<IQTKCalculatorEDO> coverEdo = GetCalcEDO(cover, true))

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -376,8 +377,8 @@ bool TQTKStripFDCalcEDO::QuickIntersect(IRDXRecord* record, bool& intersects)
     const IQTKElementDrawObj* other = GetRecordDrawObj(record);
     if (!other || other->GetElementTypeID() != CStripFDType)
         return false;
-    const TVRMMultiPolygon2d& own = GetElementDrawObj()->GetShape()->GetOutline();
-    const TVRMMultiPolygon2d& theirs = other->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& own = ShapeOf(GetElementDrawObj()).GetOutline();
+    const TVRMMultiPolygon2d& theirs = ShapeOf(other).GetOutline();
     if (own.GetCount() == 0 || theirs.GetCount() == 0 ||
         TVRMPositionFunc2d::PolyPolyPosition(own.GetItems(0), theirs.GetItems(0)) != 0)
         return false;

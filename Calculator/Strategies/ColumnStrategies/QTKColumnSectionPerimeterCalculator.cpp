@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorExprBeam.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
@@ -63,7 +64,7 @@ double TQTKColumnScaffoldSectionPerimeterDedcutWall::Calculate(const RecordRef& 
             calc = std::make_unique<TVRMMultiPolyLinearCalc2d>();
             calc->Add(shape->GetOutline(), true);
         }
-        calc->Append(drawObj->GetShape()->GetOutline(), drawObj->GetIndexKey(), nullptr, true, CLengthTol);
+        calc->Append(ShapeOf(drawObj).GetOutline(), drawObj->GetIndexKey(), nullptr, true, CLengthTol);
     }
     if (!calc)
         return perimeter;

@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/CustomElementStrategies/QTKCustomElementCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -103,7 +104,7 @@ double LevelLineLength(IRDXRecord* subject, IQTKCustomLineCalcEDO& line, const I
         }
         if (!SpansLevelLine(other, type, bottom, top, line))
             return;
-        calc->Append(GetRecordDrawObj(other)->GetShape()->GetOutline(), other->GetID(), other, true, CVRMEpsilon);
+        calc->Append(ShapeOf(GetRecordDrawObj(other)).GetOutline(), other->GetID(), other, true, CVRMEpsilon);
     });
     double rate = 1.0;
     if (const auto withRate = RefCast<IQTKHasSectionInfoWithLengthRateCalcEDO>(GetCalcEDO(subject, true)))

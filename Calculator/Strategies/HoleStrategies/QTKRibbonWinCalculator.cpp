@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKRibbonUtils.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -84,7 +85,7 @@ double TQTKRibbonWinDeductWidthRule::Calculate(const RecordRef& subject, const R
     if (!drawObj || !drawObj->GetShape() || !width)
         return 0.0;
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return width->DeductPolygon(&drawObj->GetShape()->GetOutline(), solid.get(), object.get());
+    return width->DeductPolygon(&ShapeOf(drawObj).GetOutline(), solid.get(), object.get());
 }
 
 double TQTKRibbonWinDeductLineWidthBase::Calculate(const RecordRef& subject, const RecordRef& object,

@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
@@ -83,7 +84,7 @@ double TQTKPierExposeLength::Calculate(const RecordRef& subject, const RecordRef
     // A pier given only by a solid has no outline to measure: it fails naming the pier.
     if (!drawObj || GetMeasuredShape(subject.get())->GetOutline().GetCount() == 0)
         return 0.0;
-    TVRMPolyLinearCalc2d calc(drawObj->GetShape()->GetOutline().GetItems(0), true);
+    TVRMPolyLinearCalc2d calc(ShapeOf(drawObj).GetOutline().GetItems(0), true);
     const int floor = drawObj->GetFloorID();
     const int count = pier->GetRelatedCount();
     for (int i = 0; i < count; ++i) {

@@ -14,6 +14,7 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -202,7 +203,7 @@ bool IsOutlineBetweenWallFaces(IQTKElementDrawObj* wall, IQTKElementDrawObj* ele
         line = *unit->GetMidLine();
         axisOffset = PropFloat(wall, "Thickness") / 2.0;
     }
-    const TVRMMultiPolygon2d& outline = element->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(element).GetOutline();
     // 1 mm beyond the left face, then 1 mm beyond the right one.
     const TVRMCustomLine2d beyondLeft = TVRMOffsetFunc2d::Offset(line, -axisOffset - 1.0);
     if (LineCrossesOutline(beyondLeft, outline))
@@ -216,7 +217,7 @@ bool IsCoveredByWalls(IRDXRecord* wall, IRDXRecord* element)
     IQTKElementDrawObj* elementDrawObj = GetRecordDrawObj(element);
     if (!elementDrawObj || !elementDrawObj->GetShape())
         return false;
-    auto rest = elementDrawObj->GetShape()->GetOutline().Clone();
+    auto rest = ShapeOf(elementDrawObj).GetOutline().Clone();
     if (rest->IsRectangle())
         return IsOutlineBetweenWallFaces(GetRecordDrawObj(wall), elementDrawObj);
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(element, true);
@@ -367,7 +368,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSlabPolygonSolidOverWall(IRDXRecord* slab
         const Ref<IQTKCalculatorEDO> otherEdo = GetCalcEDO(other, true);
         const std::optional<TVRMPlane3d> plane = SlabReferencePlane(otherEdo.get());
         if (plane && plane->IsSuperposition(*reference) && otherEdo->GetElementDrawObj()->GetShape())
-            calc.Append(otherEdo->GetElementDrawObj()->GetShape()->GetOutline(), width, axisOffset, 1, nullptr, true);
+            calc.Append(ShapeOf(otherEdo->GetElementDrawObj()).GetOutline(), width, axisOffset, 1, nullptr, true);
     }
     calc.Append(polygon, width, axisOffset, 0, nullptr, true);
     calc.DeleteSameMark();
@@ -464,7 +465,7 @@ double GetWallTopUnderMembersOnLine(IRDXRecord* wall, const TQTKElementTypeSet& 
     return WallTopUnder(wall, types, [wall, &line](IRDXRecord* member) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(member);
         return IsLineEntsParallel(wall, member) && drawObj && drawObj->GetShape() &&
-               LineCrossesOutline(line, drawObj->GetShape()->GetOutline());
+               LineCrossesOutline(line, ShapeOf(drawObj).GetOutline());
     });
 }
 

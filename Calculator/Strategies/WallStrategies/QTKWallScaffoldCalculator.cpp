@@ -11,6 +11,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStrategiesCommonSlabTop.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
@@ -167,7 +168,7 @@ void AppendColumnsToScaffoldCalc(IRDXRecord* wall, TQTKLinearCalc2d& calc)
             continue;
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column.get());
         if (drawObj && drawObj->GetShape())
-            calc.Append(drawObj->GetShape()->GetOutline(), column->GetID(), column.get(), true);
+            calc.Append(ShapeOf(drawObj).GetOutline(), column->GetID(), column.get(), true);
     }
 }
 
@@ -318,7 +319,7 @@ bool IsWallAlongBalcony(IRDXRecord* wall, IRDXRecord* balcony)
     const IQTKLineShape* shape = GetDrawObjLineShape(edo->GetElementDrawObj());
     if (!balconyDrawObj || !balconyDrawObj->GetShape() || !shape)
         return false;
-    const TVRMMultiPolygon2d& outline = balconyDrawObj->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(balconyDrawObj).GetOutline();
     const double limit = shape->GetLeftWidth() + CBalconyMargin;
     for (const TVRMCustomLine2d* line : {edo->GetLeftLine(), edo->GetRightLine()}) {
         std::vector<TVRMPoint2d> points;
@@ -553,7 +554,7 @@ double TQTKWallScaffoldLenDeduct::Calculate(const RecordRef& subject, const Reco
         const auto line = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(object, true));
         polygon = line ? line->GetPlanPolygon() : nullptr;
     } else if (const IQTKElementDrawObj* drawObj = GetRecordDrawObj(object.get()); drawObj && drawObj->GetShape()) {
-        polygon = &drawObj->GetShape()->GetOutline();
+        polygon = &ShapeOf(drawObj).GetOutline();
     }
     const Ref<IQTKCustomWallCalcEDO> wall = ScaffoldWall(subject.get());
     TScaffoldGuard guard(*wall);

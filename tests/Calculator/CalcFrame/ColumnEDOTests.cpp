@@ -9,6 +9,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCapCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieColumnCalcEDO.h"
+#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFloatList.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
@@ -112,6 +113,22 @@ TEST_F(ColumnEDOTest, StandingFree)
         Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), c.wall});
         EXPECT_EQ(Edo<IQTKColumnCalculatorEDO>(1)->IsIsolated(), c.isolated);
         TearDown();
+    }
+}
+
+TEST_F(ColumnEDOTest, AWallGivenOnlyByItsSolidFailsNamingIt)
+{
+    // The wall through the column is a 6000 x 240 x 3000 box with no axis line.
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000),
+          R"({"id": 2, "type": 0, "floor": 1, "props": {"Thickness": 240, "BottomElev": 0, "TopElev": 3000},
+              "solid": {"vertices": [[-3000, -120, 0], [3000, -120, 0], [3000, 120, 0], [-3000, 120, 0],
+                                     [-3000, -120, 3000], [3000, -120, 3000], [3000, 120, 3000], [-3000, 120, 3000]],
+                        "faces": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]}})"});
+    try {
+        Edo<IQTKColumnCalculatorEDO>(1)->IsIsolated();
+        ADD_FAILURE() << "no failure";
+    } catch (const EQTKShapeLacking& error) {
+        EXPECT_NE(std::string(error.what()).find("element 2"), std::string::npos) << error.what();
     }
 }
 

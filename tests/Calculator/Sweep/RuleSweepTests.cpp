@@ -457,13 +457,15 @@ const TSample& Sample()
     return sample;
 }
 
-// The sample with the element (and the openings drawn on it) given only by solids.
-std::optional<std::string> SolidOnlyText(const TSample& sample, int id)
+// The sample with the elements (and the openings drawn on them) given only by
+// solids; nullopt when one of them has no solid of one loop a face.
+std::optional<std::string> SolidOnlyText(const TSample& sample, const std::set<int>& elements)
 {
     json model = sample.model;
-    std::set<int> ids{id};
-    if (const auto at = sample.openings.find(id); at != sample.openings.end())
-        ids.insert(at->second.begin(), at->second.end());
+    std::set<int> ids = elements;
+    for (const int id : elements)
+        if (const auto at = sample.openings.find(id); at != sample.openings.end())
+            ids.insert(at->second.begin(), at->second.end());
     for (json& element : model["elements"]) {
         const int elementId = element["id"].get<int>();
         if (!ids.count(elementId))
@@ -475,6 +477,19 @@ std::optional<std::string> SolidOnlyText(const TSample& sample, int id)
         element["solid"] = solid->second;
     }
     return model.dump();
+}
+
+// The related elements of the chosen one (those it deducts and those that
+// deduct it) that can be given by their solids, with their openings.
+std::set<int> SolidNeighbours(const TSample& sample, int chosen, const std::vector<int>& hosts)
+{
+    std::set<int> neighbours;
+    std::vector<int> related = sample.objects.at(chosen);
+    related.insert(related.end(), hosts.begin(), hosts.end());
+    for (const int id : related)
+        if (id != chosen && SolidOnlyText(sample, {id}))
+            neighbours.insert(id);
+    return neighbours;
 }
 
 bool SameNumber(double a, double b)
@@ -533,7 +548,7 @@ TEST_P(RuleSweep, NoCrashNoHangNoSilentZeroAndTheSameNumbersWithDetails)
     const TPassResult detailed = RunPass(replay);
     ASSERT_EQ(detailed.setupFailure, "");
 
-    const std::optional<std::string> solidText = SolidOnlyText(sample, chosen);
+    const std::optional<std::string> solidText = SolidOnlyText(sample, {chosen});
     TPassResult solid;
     if (solidText) {
         // To reproduce a fault with qtkcalc calc: QTK_SWEEP_MODELS=DIR writes the model there.
@@ -543,6 +558,17 @@ TEST_P(RuleSweep, NoCrashNoHangNoSilentZeroAndTheSameNumbersWithDetails)
         replay.details = false;
         solid = RunPass(replay);
         ASSERT_EQ(solid.setupFailure, "");
+    }
+
+    // The chosen element drawn, its neighbours given only by their solids: a
+    // rule reading a neighbour's outline or section fails naming it.
+    const std::set<int> neighbours = SolidNeighbours(sample, chosen, drawn.hosts);
+    TPassResult neighbourPass;
+    if (!neighbours.empty()) {
+        replay.modelText = *SolidOnlyText(sample, neighbours);
+        replay.details = false;
+        neighbourPass = RunPass(replay);
+        ASSERT_EQ(neighbourPass.setupFailure, "");
     }
 
     std::vector<std::string> faults;
@@ -572,6 +598,9 @@ TEST_P(RuleSweep, NoCrashNoHangNoSilentZeroAndTheSameNumbersWithDetails)
                 faults.push_back(call(c) + ": " + Describe(drawnOutcome) + " without details, " + Describe(d) +
                                  " with them");
         }
+        if (j < neighbourPass.outcomes.size() && broken(neighbourPass.outcomes[j]))
+            faults.push_back(call(c) +
+                             ", its neighbours given only by their solids: " + Describe(neighbourPass.outcomes[j]));
         if (j < solid.outcomes.size()) {
             const TOutcome& s = solid.outcomes[j];
             if (broken(s))
@@ -583,7 +612,10 @@ TEST_P(RuleSweep, NoCrashNoHangNoSilentZeroAndTheSameNumbersWithDetails)
                                  std::to_string(chosen) + " given only by its solid");
         }
     }
-    for (const auto& [pass, result] : {std::pair{"drawn", &normal}, {"with details", &detailed}, {"solid", &solid}})
+    for (const auto& [pass, result] : {std::pair{"drawn", &normal},
+                                       {"with details", &detailed},
+                                       {"solid", &solid},
+                                       {"neighbours' solids", &neighbourPass}})
         if (result->stopped)
             faults.push_back(std::string("the ") + pass + " pass stopped after " + std::to_string(CMostBroken) +
                              " crashes and hangs");

@@ -1,0 +1,18 @@
+// The shape an element is drawn with, for measures that read a neighbour's or
+// a part's outline or section.
+#pragma once
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+
+// The element's shape. An element given only by a solid has none: reading its
+// outline or section fails naming the element (EQTKShapeLacking), as a nil
+// draw object does.
+inline const IQTKShape& ShapeOf(const IQTKElementDrawObj* drawObj)
+{
+    const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "shape");
+    return *shape;
+}
