@@ -9,7 +9,8 @@
 //   point element  side faces, top N-2, bottom N-1;
 //   opening        reveals, then its outline on the host wall's right face N-2 and on the left face N-1;
 //   straight flight (type 30) its steps and slab, the faces located by the face map
-//                  (Host/ElementModel/QTKFlightSolids.h); `full` adds the top step.
+//                  (Host/ElementModel/QTKFlightSolids.h); `full` adds the top step;
+//   spiral flight  (type 31) its winding steps and slab, located by its own face map.
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +23,12 @@
 namespace {
 
 constexpr int CStraightFlightType = 30;
+constexpr int CSpiralFlightType = 31;
+
+bool IsFlightType(int typeID)
+{
+    return typeID == CStraightFlightType || typeID == CSpiralFlightType;
+}
 
 std::unique_ptr<TVRMPolyhedron3d> EmptySolid()
 {
@@ -228,8 +235,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
     else if (const auto* line = dynamic_cast<const TQTKLineShape*>(data_.shape.get()))
         solid = BuildLineSolid(*line);
     else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get()))
-        solid = data_.typeID == CStraightFlightType ? BuildFlightElementSolid(*face, GetPropValues(), full)
-                                                    : BuildFaceSolid(*face);
+        solid = IsFlightType(data_.typeID)
+                    ? BuildFlightElementSolid(*face, GetPropValues(), full, data_.typeID == CSpiralFlightType)
+                    : BuildFaceSolid(*face);
     else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get()))
         solid = IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
                                                   : BuildPointSolid(*point, extension);
@@ -254,8 +262,8 @@ void TQTKElementDrawObj::UpdateBox()
         box_ = LineBox(*line);
     } else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get())) {
         // A flight's box holds its full solid (the top step beyond its plan included).
-        if (data_.typeID == CStraightFlightType)
-            box_ = BuildFlightElementSolid(*face, GetPropValues(), true)->GetBox();
+        if (IsFlightType(data_.typeID))
+            box_ = BuildFlightElementSolid(*face, GetPropValues(), true, data_.typeID == CSpiralFlightType)->GetBox();
         else
             box_ = FaceBox(*face);
     } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get())) {

@@ -201,8 +201,175 @@ std::unique_ptr<TVRMPolyhedron3d> BuildStraightFlightSolid(const TVRMPolygon2d& 
     return solid;
 }
 
+std::unique_ptr<TVRMPolyhedron3d> BuildSpiralFlightSolid(const TVRMPoint2d& centre, double startAngle, bool clockwise,
+                                                         double innerRadius, double width, double spiralAngle,
+                                                         double bottom, double height, double stepHeight,
+                                                         double thickness)
+{
+    if (!(innerRadius > CVRMEpsilon) || !(width > CVRMEpsilon) || !(spiralAngle > CVRMEpsilon) ||
+        spiralAngle > 360.0 + CVRMEpsilon || !(height > CVRMEpsilon) || !(thickness > CVRMEpsilon) ||
+        !std::isfinite(bottom) || !std::isfinite(thickness) || !std::isfinite(startAngle) ||
+        !std::isfinite(innerRadius + width))
+        return nullptr;
+    const int n = GetFlightStepCount(height, stepHeight);
+    if (n < 2)
+        return nullptr;
+    const double h = stepHeight;
+    const double sweep = std::min(spiralAngle, 360.0) * CVRMPi / 180.0;
+    const double delta = sweep / n;  // one step's angle
+    const double outer = innerRadius + width, middle = innerRadius + width / 2.0;
+    // Soffit: through the riser feet, rising h a step, lowered by the slab
+    // square to the slope at the middle radius.
+    const double gradient = h / (delta * middle);
+    const double drop = thickness * std::sqrt(1.0 + gradient * gradient);
+    const double rate = h / delta;  // rise per radian
+    auto soffit = [&](double s) { return bottom + rate * s - drop; };
+    const double foot = drop / rate;  // where the soffit leaves the bottom
+    if (foot >= sweep - 1e-9)
+        return nullptr;
+    auto low = [&](double s) { return std::max(bottom, soffit(s)); };
+    const double direction = clockwise ? -1.0 : 1.0;
+    auto at = [&](double radius, double s, double z) {
+        const double angle = startAngle + direction * s;
+        return TVRMPoint3d{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), z};
+    };
+    auto level = [&](int k) { return bottom + k * h; };
+
+    // Stations of each step: its ends, equal facets in between, and the foot of the soffit.
+    const int facets =
+        std::max(1, static_cast<int>(std::ceil(delta * 180.0 / CVRMPi / CSpiralFlightFacetDegrees - 1e-9)));
+    std::vector<std::vector<double>> stations(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        std::vector<double>& list = stations[static_cast<size_t>(k)];
+        const double s0 = k * delta;
+        for (int j = 0; j <= facets; ++j)
+            list.push_back(j == facets ? (k + 1) * delta : s0 + j * delta / facets);
+        if (foot > s0 + 1e-9 && foot < (k + 1) * delta - 1e-9) {
+            list.push_back(foot);
+            std::sort(list.begin(), list.end());
+            list.erase(
+                std::unique(list.begin(), list.end(), [](double a, double b) { return std::abs(a - b) <= 1e-9; }),
+                list.end());
+        }
+    }
+
+    // Loops are written for a counter-clockwise flight; a clockwise one is its
+    // mirror image, so its loops run the other way round.
+    std::vector<TVRMFace3d> faces;
+    auto add = [&](TVRMLoop3d loop) {
+        if (clockwise)
+            std::reverse(loop.begin(), loop.end());
+        faces.push_back(Face(std::move(loop)));
+    };
+    // Side facets: the outer ones look away from the axis, the inner ones towards it.
+    // A step's first facet keeps the corner of the riser below it on its edge.
+    auto sides = [&](double radius, bool outside) {
+        for (int k = 1; k <= n; ++k) {
+            const std::vector<double>& list = stations[static_cast<size_t>(k - 1)];
+            for (size_t j = 0; j + 1 < list.size(); ++j) {
+                const double s0 = list[j], s1 = list[j + 1];
+                const bool riserEdge = j == 0 && k > 1;
+                TVRMLoop3d loop;
+                if (outside) {
+                    loop = {at(radius, s0, low(s0)), at(radius, s1, low(s1)), at(radius, s1, level(k)),
+                            at(radius, s0, level(k))};
+                    if (riserEdge)
+                        loop.push_back(at(radius, s0, level(k - 1)));
+                } else {
+                    loop = {at(radius, s1, low(s1)), at(radius, s0, low(s0))};
+                    if (riserEdge)
+                        loop.push_back(at(radius, s0, level(k - 1)));
+                    loop.push_back(at(radius, s0, level(k)));
+                    loop.push_back(at(radius, s1, level(k)));
+                }
+                add(std::move(loop));
+            }
+        }
+    };
+    const int outerFirst = static_cast<int>(faces.size());
+    sides(outer, true);
+    const int innerFirst = static_cast<int>(faces.size());
+    sides(innerRadius, false);
+    const int firstRiser = static_cast<int>(faces.size());
+    for (int k = 1; k <= n; ++k) {
+        const double s = (k - 1) * delta;
+        add({at(innerRadius, s, level(k - 1)), at(outer, s, level(k - 1)), at(outer, s, level(k)),
+             at(innerRadius, s, level(k))});
+    }
+    const int firstTread = static_cast<int>(faces.size());
+    for (int k = 1; k <= n; ++k) {
+        const std::vector<double>& list = stations[static_cast<size_t>(k - 1)];
+        TVRMLoop3d loop;
+        for (double s : list)
+            loop.push_back(at(outer, s, level(k)));
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            loop.push_back(at(innerRadius, *it, level(k)));
+        add(std::move(loop));
+    }
+    const int soffitFirst = static_cast<int>(faces.size());
+    std::vector<double> all;  // every station, in order
+    for (const std::vector<double>& list : stations)
+        for (double s : list)
+            if (all.empty() || s > all.back() + 1e-9)
+                all.push_back(s);
+    for (size_t j = 0; j + 1 < all.size(); ++j) {
+        const double s0 = all[j], s1 = all[j + 1];
+        if (s0 < foot - 1e-9)
+            continue;
+        // The helical quad in four triangles about its mean point: either
+        // diagonal alone would bias the slab's volume.
+        const TVRMPoint3d quad[4] = {at(outer, s0, soffit(s0)), at(innerRadius, s0, soffit(s0)),
+                                     at(innerRadius, s1, soffit(s1)), at(outer, s1, soffit(s1))};
+        const TVRMPoint3d mean{(quad[0].x + quad[1].x + quad[2].x + quad[3].x) / 4.0,
+                               (quad[0].y + quad[1].y + quad[2].y + quad[3].y) / 4.0,
+                               (quad[0].z + quad[1].z + quad[2].z + quad[3].z) / 4.0};
+        for (int q = 0; q < 4; ++q)
+            add({quad[q], quad[(q + 1) % 4], mean});
+    }
+    const int endFace = static_cast<int>(faces.size());
+    add({at(outer, sweep, soffit(sweep)), at(innerRadius, sweep, soffit(sweep)), at(innerRadius, sweep, level(n)),
+         at(outer, sweep, level(n))});
+    {
+        TVRMLoop3d loop;
+        for (double s : all)
+            if (s <= foot + 1e-9)
+                loop.push_back(at(innerRadius, s, bottom));
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (*it <= foot + 1e-9)
+                loop.push_back(at(outer, *it, bottom));
+        add(std::move(loop));
+    }
+    auto solid = std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    solid->SetData({0, outerFirst, innerFirst, soffitFirst, innerFirst, firstRiser, endFace, firstRiser, firstTread - 1,
+                    firstTread, soffitFirst - 1});
+    return solid;
+}
+
+namespace {
+
+// The spiral's centre and start angle from the flight's outline.
+bool SpiralFrame(const TVRMMultiPolygon2d& outline, TVRMPoint2d& centre, double& startAngle)
+{
+    if (outline.IsEmpty() || outline.GetItems(0).GetCount() == 0)
+        return false;
+    const TVRMPolygon2d& ring = outline.GetItems(0);
+    centre = ring.GetVertex(0).pt;
+    for (int i = 0; i < ring.GetEdgeCount(); ++i)
+        if (const TVRMCustomLine2d edge = ring.GetEdge(i); edge.IsArc() && edge.CenterPt(centre))
+            break;
+    startAngle = 0.0;
+    for (const TVRMVertex2d& v : ring.Vertices())
+        if (v.pt.DistanceTo(centre) > CVRMEpsilon) {
+            startAngle = std::atan2(v.pt.y - centre.y, v.pt.x - centre.x);
+            break;
+        }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
-                                                          bool full)
+                                                          bool full, bool spiral)
 {
     const TVRMMultiPolygon2d& outline = shape.GetOutline();
     const double height = EdoPropValueFloat(values, "Height");
@@ -211,7 +378,17 @@ std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& s
         bottom = EdoPropValueFloat(values, "BottomElev");
     else if (!outline.IsEmpty() && outline.GetItems(0).GetCount() > 0)
         bottom = shape.GetFaceElevInfo()->GetElevAt(outline.GetItems(0).GetVertex(0).pt);
-    if (outline.GetCount() == 1)
+    TVRMPoint2d centre;
+    double startAngle = 0.0;
+    if (spiral) {
+        if (SpiralFrame(outline, centre, startAngle))
+            if (auto solid = BuildSpiralFlightSolid(
+                    centre, startAngle, EdoPropValueInteger(values, "ClockWise", 0) == 1,
+                    EdoPropValueFloat(values, "InternalRadius"), EdoPropValueFloat(values, "Width"),
+                    EdoPropValueFloat(values, "SpiralAngle"), bottom, height, EdoPropValueFloat(values, "StepHeight"),
+                    EdoPropValueFloat(values, "Thickness")))
+                return solid;
+    } else if (outline.GetCount() == 1)
         if (auto solid = BuildStraightFlightSolid(outline.GetItems(0), GetFlightBaseEdge(shape), bottom, height,
                                                   EdoPropValueFloat(values, "StepHeight"),
                                                   EdoPropValueFloat(values, "Thickness"), full))

@@ -44,6 +44,7 @@ class IQTKFaceShape;
 class IPropValues;
 class TVRMPolyhedron3d;
 class TVRMPolygon2d;
+struct TVRMPoint2d;
 
 // Entries of a straight flight solid's face map.
 enum : int {
@@ -64,13 +65,30 @@ enum : int {
 };
 
 // Entries of a spiral flight solid's face map (CSpiralFlightFaceMapSize
-// entries): the outer side faces [1, 2), the inner side faces [4, 5), the
-// risers [7, 8] and the treads [9, 10]; the other entries are unused.
+// entries): the outer side faces [1, 2), the soffit's first face 3, the inner
+// side faces [4, 5), the end face 6, the risers [7, 8] and the treads [9, 10];
+// entry 0 is unused.
+//
+// A spiral flight (element type 31) winds about a vertical axis over a ring
+// sector of inner radius "InternalRadius", width "Width" and angle
+// "SpiralAngle" (degrees), counter-clockwise from its start ("ClockWise" 1:
+// clockwise), rising by "Height" in n = Round(Height / StepHeight) steps of
+// equal angle; the n-th tread ends the flight at its top (a spiral flight is
+// always whole). Its waist slab of "Thickness" (square to the slope at the
+// middle radius) has a helical soffit through the line of the riser feet,
+// lowered by the slab; where the soffit lies below the flight's bottom the
+// flight stands on a level bottom face. Curved faces are cut into plane
+// facets of at most CSpiralFlightFacetDegrees, every riser on a facet edge.
+// Face order: the outer side facets, the inner side facets, the risers from
+// the bottom, the treads from the bottom, the soffit (four triangles a facet),
+// the end face at the top, the bottom face.
 enum : int {
     CSpiralFlightOuterFirst = 1,
     CSpiralFlightOuterEnd = 2,
+    CSpiralFlightSoffitFirst = 3,
     CSpiralFlightInnerFirst = 4,
     CSpiralFlightInnerEnd = 5,
+    CSpiralFlightEndFace = 6,
     CSpiralFlightRiserFirst = 7,
     CSpiralFlightRiserLast = 8,
     CSpiralFlightTreadFirst = 9,
@@ -98,9 +116,23 @@ std::unique_ptr<TVRMPolyhedron3d> BuildStraightFlightSolid(const TVRMPolygon2d& 
                                                            double height, double stepHeight, double thickness,
                                                            bool full);
 
+inline constexpr double CSpiralFlightFacetDegrees = 7.5;
+
+// The stepped spiral solid about `centre`, its start at `startAngle` (radians,
+// from the x axis); nil when it cannot be stepped (no inner radius or width,
+// an angle outside (0, 360], fewer than two steps, no height or slab
+// thickness, or a slab that reaches the flight's top before leaving its bottom).
+std::unique_ptr<TVRMPolyhedron3d> BuildSpiralFlightSolid(const TVRMPoint2d& centre, double startAngle, bool clockwise,
+                                                         double innerRadius, double width, double spiralAngle,
+                                                         double bottom, double height, double stepHeight,
+                                                         double thickness);
+
 // The solid of a flight element from its face shape and properties ("Height",
 // "StepHeight", "Thickness", "BottomElev", else the surface's elevation): the
 // stepped solid, or, when the flight cannot be stepped, its plan from the
-// bottom up by its height (no face map; empty without a height).
+// bottom up by its height (no face map; empty without a height). A spiral
+// flight (`spiral`) is centred on its outline's first arc edge's centre (without
+// an arc edge, on the outline's first vertex) and starts towards the outline's
+// first vertex that is not its centre (along the x axis when there is none).
 std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
-                                                          bool full);
+                                                          bool full, bool spiral = false);

@@ -76,6 +76,17 @@ const TVRMLoop3d& ReferenceLoop(const TFlightSolid& s)
     return s.solid->GetFace(s.map[CFlightFaceReference]).GetLoop(0);
 }
 
+// The soffit's loop of the flight's mapped solid (kept alive by `s`); nil
+// without a face map or with fewer than three corners.
+const TVRMLoop3d* MappedReferenceLoop(IQTKFlightCalculator& flight, TFlightSolid& s)
+{
+    s = MappedSolid(flight);
+    if (!s.map)
+        return nullptr;
+    const TVRMLoop3d& loop = ReferenceLoop(s);
+    return loop.size() < 3 ? nullptr : &loop;
+}
+
 TVRMVector3d EdgeDirection(const TVRMLoop3d& loop, size_t i)
 {
     const TVRMPoint3d& a = loop[i];
@@ -126,12 +137,11 @@ const TVRMPolyhedron3d* SolidOf(const Ref<IQTKPolyhedron3dIntf>& holder)
 double SideLength(IRDXRecord* record, bool left)
 {
     const Ref<IQTKFlightCalculator> flight = FlightOf(record);
-    const TFlightSolid s = MappedSolid(*flight);
-    if (!s.map)
+    TFlightSolid s;
+    const TVRMLoop3d* soffit = MappedReferenceLoop(*flight, s);
+    if (!soffit)
         return 0.0;
-    const TVRMLoop3d& loop = ReferenceLoop(s);
-    if (loop.size() < 3)
-        return 0.0;
+    const TVRMLoop3d& loop = *soffit;
     const TVRMVector3d u0 = EdgeDirection(loop, 0).Unit();
     const TVRMVector3d u1 = EdgeDirection(loop, left ? 1 : loop.size() - 1).Unit();
     const double sine = u0.CrossProduct(u1).Length();
@@ -156,12 +166,11 @@ int GetFlightStepCount(IRDXRecord* flight)
 double CalcFlightNetWidth(IRDXRecord* record)
 {
     const Ref<IQTKFlightCalculator> flight = FlightOf(record);
-    const TFlightSolid s = MappedSolid(*flight);
-    if (!s.map)
+    TFlightSolid s;
+    const TVRMLoop3d* soffit = MappedReferenceLoop(*flight, s);
+    if (!soffit)
         return 0.0;
-    const TVRMLoop3d& loop = ReferenceLoop(s);
-    if (loop.size() < 3)
-        return 0.0;
+    const TVRMLoop3d& loop = *soffit;
     TVRMPolyhedronLines3d line;
     line.AddEdge(Middle(loop, 1), Middle(loop, loop.size() - 1));
     const double width = line.GetLength();
@@ -231,66 +240,27 @@ double TQTKCustomFlight::Calculate(const RecordRef&, const RecordRef&, const Tab
     return 0.0;
 }
 
-double TQTKFlightHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                   const TableSourceRef&)
-{
-    return Prop(subject.get(), "Height");
-}
+QTK_FLIGHT_MEASURE(TQTKFlightHeight, Prop(record, "Height"))
 
-double TQTKFlightSlabVol::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                    const TableSourceRef&)
-{
-    return CalcFlightLength(subject.get()) * Prop(subject.get(), "Thickness") * CalcFlightNetWidth(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightSlabVol, CalcFlightLength(record) * Prop(record, "Thickness") * CalcFlightNetWidth(record))
 
-double TQTKFlightSlabArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                     const TableSourceRef&)
-{
-    return CalcFlightLength(subject.get()) * Prop(subject.get(), "Thickness");
-}
+QTK_FLIGHT_MEASURE(TQTKFlightSlabArea, CalcFlightLength(record) * Prop(record, "Thickness"))
 
-double TQTKFlightStepVol::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                    const TableSourceRef&)
-{
-    return CalcFlightStepWidth(subject.get()) * 0.5 * Prop(subject.get(), "StepHeight") * CountedSteps(subject.get()) *
-           CalcFlightNetWidth(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightStepVol, CalcFlightStepWidth(record) * 0.5 * Prop(record, "StepHeight") *
+                                          CountedSteps(record) * CalcFlightNetWidth(record))
 
-double TQTKFlightStepArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                     const TableSourceRef&)
-{
-    return CalcFlightStepWidth(subject.get()) * 0.5 * Prop(subject.get(), "StepHeight") * CountedSteps(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightStepArea,
+                   CalcFlightStepWidth(record) * 0.5 * Prop(record, "StepHeight") * CountedSteps(record))
 
-double TQTKFlightNetLen::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                   const TableSourceRef&)
-{
-    return CalcFlightNetLength(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightNetLen, CalcFlightNetLength(record))
 
-double TQTKFlightNetWidth::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                     const TableSourceRef&)
-{
-    return CalcFlightNetWidth(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightNetWidth, CalcFlightNetWidth(record))
 
-double TQTKFlightStepCount::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                      const TableSourceRef&)
-{
-    return GetFlightStepCount(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightStepCount, GetFlightStepCount(record))
 
-double TQTKFlightStepHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                       const TableSourceRef&)
-{
-    return Prop(subject.get(), "StepHeight");
-}
+QTK_FLIGHT_MEASURE(TQTKFlightStepHeight, Prop(record, "StepHeight"))
 
-double TQTKFlightThickness::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                      const TableSourceRef&)
-{
-    return Prop(subject.get(), "Thickness");
-}
+QTK_FLIGHT_MEASURE(TQTKFlightThickness, Prop(record, "Thickness"))
 
 double TQTKFlightAddBeamArea::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
                                         const TableSourceRef&)
@@ -409,29 +379,13 @@ double TQTKFlightFactVol::Calculate(const RecordRef& subject, const RecordRef&, 
     return rest->GetVolume();
 }
 
-double TQTKFlightLeftLen::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                    const TableSourceRef&)
-{
-    return SideLength(subject.get(), true);
-}
+QTK_FLIGHT_MEASURE(TQTKFlightLeftLen, SideLength(record, true))
 
-double TQTKFlightRightLen::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                     const TableSourceRef&)
-{
-    return SideLength(subject.get(), false);
-}
+QTK_FLIGHT_MEASURE(TQTKFlightRightLen, SideLength(record, false))
 
-double TQTKFlightLength::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                   const TableSourceRef&)
-{
-    return CalcFlightLength(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightLength, CalcFlightLength(record))
 
-double TQTKFlightStepWidth::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                      const TableSourceRef&)
-{
-    return CalcFlightStepWidth(subject.get());
-}
+QTK_FLIGHT_MEASURE(TQTKFlightStepWidth, CalcFlightStepWidth(record))
 
 double TQTKRectangleFlightLength::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                             const TableSourceRef&)

@@ -178,4 +178,12 @@ double CalcFlightNetLength(IRDXRecord* flight);
 double CalcFlightStepWidth(IRDXRecord* flight);
 double CalcFlightLength(IRDXRecord* flight);
 
+// Defines a rule that is one measure of the flight's record (`record`).
+#define QTK_FLIGHT_MEASURE(Class, expression)                                                                         \
+    double Class::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&, const TableSourceRef&) \
+    {                                                                                                                 \
+        IRDXRecord* record = subject.get();                                                                           \
+        return expression;                                                                                            \
+    }
+
 void RegisterFlightRules(TStrategyRegistry& registry);

@@ -119,29 +119,13 @@ double TQTKSpiralFlightVol::Calculate(const RecordRef& subject, const RecordRef&
     return holder && holder->GetPolyhedron() ? holder->GetPolyhedron()->GetVolume() : 0.0;
 }
 
-double TQTKSpiralFlightSpiralAngle::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                              const TableSourceRef&)
-{
-    return SpiralOf(subject.get()).a;
-}
+QTK_FLIGHT_MEASURE(TQTKSpiralFlightSpiralAngle, SpiralOf(record).a)
 
-double TQTKSpiralFlightInternalRadius::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                                 const TableSourceRef&)
-{
-    return SpiralOf(subject.get()).r;
-}
+QTK_FLIGHT_MEASURE(TQTKSpiralFlightInternalRadius, SpiralOf(record).r)
 
-double TQTKSpiralFlightHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                         const TableSourceRef&)
-{
-    return SpiralOf(subject.get()).h;
-}
+QTK_FLIGHT_MEASURE(TQTKSpiralFlightHeight, SpiralOf(record).h)
 
-double TQTKSpiralFlightWidth::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                        const TableSourceRef&)
-{
-    return SpiralOf(subject.get()).w;
-}
+QTK_FLIGHT_MEASURE(TQTKSpiralFlightWidth, SpiralOf(record).w)
 
 double TQTKSpiralStairwellProjectiveAreaByDia::Calculate(const RecordRef& subject, const RecordRef&,
                                                          const TableSourceRef&, const TableSourceRef&)

@@ -150,4 +150,92 @@ TEST(FlightSolidTest, StepCountBaseEdgeAndFlightsThatCannotBeStepped)
     EXPECT_NEAR(flat->GetVolume(), 1200.0 * 3000 * 1500, 1);
 }
 
+// A spiral flight R 1000, W 1200, 90 degrees, 10 steps of 150, slab 100: two
+// facets of 4.5 degrees a step, the soffit leaving the bottom at 6.99 degrees.
+TEST(FlightSolidTest, SpiralStepsSlabAndFaceMap)
+{
+    const double r = 1000, ro = 2200, alpha = 4.5 * CVRMPi / 180, sweep = CVRMPi / 2, delta = sweep / 10;
+    const double ring = (ro * ro - r * r) / 2;  // a sector's area per radian
+    const double g = 150 / (delta * (r + 600)), drop = 100 * std::sqrt(1 + g * g), rate = 150 / delta;
+    const double foot = drop / rate;
+    // The columns of the treads less the wedge under the helical soffit; on
+    // the facets (worked out facet by facet) 563,221,425.4.
+    const double smooth = ring * delta * 150 * 55 - ring * rate * (sweep - foot) * (sweep - foot) / 2;
+    const double expected = 563221425.41;
+    EXPECT_NEAR(expected, smooth, smooth * 2e-3);
+    // The first tread holds the soffit's foot as a station.
+    const double treadArea =
+        ring * (20 * std::sin(alpha) - std::sin(alpha) + std::sin(foot - alpha) + std::sin(2 * alpha - foot));
+    for (bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        const auto solid = BuildSpiralFlightSolid({500, 700}, CVRMPi / 4, clockwise, r, 1200, 90, 300, 1500, 150, 100);
+        ASSERT_TRUE(solid);
+        EXPECT_NEAR(solid->GetVolume(), expected, 1);
+        EXPECT_FALSE(GetFlightFaceMap(*solid));
+        const std::int32_t* map = GetSpiralFlightFaceMap(*solid);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map[CSpiralFlightOuterEnd] - map[CSpiralFlightOuterFirst], 21);
+        EXPECT_EQ(map[CSpiralFlightInnerEnd] - map[CSpiralFlightInnerFirst], 21);
+        EXPECT_EQ(map[CSpiralFlightRiserLast] - map[CSpiralFlightRiserFirst] + 1, 10);
+        EXPECT_EQ(map[CSpiralFlightTreadLast] - map[CSpiralFlightTreadFirst] + 1, 10);
+        double risers = 0, treads = 0;
+        for (int i = map[CSpiralFlightRiserFirst]; i <= map[CSpiralFlightRiserLast]; ++i) {
+            risers += solid->GetFace(i).GetArea();
+            EXPECT_NEAR(solid->GetFace(i).GetNormal().z, 0, CTol);
+        }
+        for (int i = map[CSpiralFlightTreadFirst]; i <= map[CSpiralFlightTreadLast]; ++i) {
+            treads += solid->GetFace(i).GetArea();
+            EXPECT_NEAR(solid->GetFace(i).GetNormal().z, 1, CTol);
+        }
+        EXPECT_NEAR(risers, 10 * 1200 * 150, 1e-3);
+        EXPECT_NEAR(treads, treadArea, 1e-3);
+        // Outer facets look away from the axis, inner ones towards it.
+        for (int i = map[CSpiralFlightOuterFirst]; i < map[CSpiralFlightInnerEnd]; ++i) {
+            const TVRMFace3d& face = solid->GetFace(i);
+            const TVRMPoint3d c = face.GetBox().Centre();
+            const double out = face.GetNormal().x * (c.x - 500) + face.GetNormal().y * (c.y - 700);
+            EXPECT_EQ(out > 0, i < map[CSpiralFlightOuterEnd]) << i;
+        }
+        EXPECT_LT(solid->GetFace(map[CSpiralFlightSoffitFirst]).GetNormal().z, 0);
+        EXPECT_NEAR(solid->GetFace(map[CSpiralFlightEndFace]).GetBox().max.z, 1800, CTol);
+        EXPECT_NEAR(solid->GetBox().min.z, 300, CTol);
+        // The faces close: the booleans take the solid, cut through the axis
+        // across its middle (the flight turns from 45 degrees to 135 or to -45).
+        auto half = solid->Clone();
+        const auto box = clockwise ? TVRMPolyhedron3d::CreateBox(TVRMBox3d({-5000, -5000, 0}, {5000, 700, 5000}))
+                                   : TVRMPolyhedron3d::CreateBox(TVRMBox3d({-5000, -5000, 0}, {500, 5000, 5000}));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*half, *box, CVRMBoolIntersect));
+        EXPECT_GT(half->GetVolume(), 0);
+        EXPECT_LT(half->GetVolume(), solid->GetVolume());
+    }
+    // A full turn; flights that cannot be wound.
+    EXPECT_TRUE(BuildSpiralFlightSolid({0, 0}, 0, false, r, 1200, 360, 0, 3000, 150, 100));
+    EXPECT_FALSE(BuildSpiralFlightSolid({0, 0}, 0, false, 0, 1200, 90, 0, 1500, 150, 100));    // no inner radius
+    EXPECT_FALSE(BuildSpiralFlightSolid({0, 0}, 0, false, r, 1200, 400, 0, 1500, 150, 100));   // beyond a turn
+    EXPECT_FALSE(BuildSpiralFlightSolid({0, 0}, 0, false, r, 1200, 90, 0, 1500, 0, 100));      // no step height
+    EXPECT_FALSE(BuildSpiralFlightSolid({0, 0}, 0, false, r, 1200, 90, 0, 1500, 150, 0));      // no slab
+    EXPECT_FALSE(BuildSpiralFlightSolid({0, 0}, 0, false, r, 1200, 90, 0, 1500, 150, 20000));  // slab above the top
+
+    // Elements: centred on the outline's arc, starting towards its first vertex.
+    const auto model = LoadElements(R"(
+      {"id": 1, "type": 31, "floor": 1,
+       "props": {"InternalRadius": 1000, "Width": 1200, "SpiralAngle": 90, "Height": 1500, "StepHeight": 150,
+                 "Thickness": 100, "BottomElev": 0},
+       "shape": {"kind": "face", "outline": [[1000, 0], [2200, 0, 2200, 1], [0, 2200], [0, 1000, 1000, 2]]}},
+      {"id": 2, "type": 31, "floor": 1,
+       "props": {"InternalRadius": 1000, "Width": 1200, "SpiralAngle": 90, "Height": 1500, "Thickness": 100},
+       "shape": {"kind": "face", "outline": [[1000, 0], [2200, 0, 2200, 1], [0, 2200], [0, 1000, 1000, 2]]}})");
+    const IQTKElementDrawObj* spiral = model->FindElement(1);
+    const auto element = spiral->BuildPolyhedron(false);
+    ASSERT_TRUE(GetSpiralFlightFaceMap(*element));
+    EXPECT_NEAR(element->GetVolume(), expected, 1);
+    EXPECT_NEAR(element->GetBox().min.x, 0, 1);
+    EXPECT_NEAR(element->GetBox().min.y, 0, 1);
+    EXPECT_NEAR(element->GetBox().max.x, 2200, 1);
+    EXPECT_NEAR(spiral->GetBox().max.z, 1500, CTol);
+    const auto flat = model->FindElement(2)->BuildPolyhedron(true);
+    EXPECT_FALSE(GetSpiralFlightFaceMap(*flat));
+    EXPECT_GT(flat->GetVolume(), 0);
+}
+
 }  // namespace
