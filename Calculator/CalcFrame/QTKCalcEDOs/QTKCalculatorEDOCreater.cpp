@@ -17,6 +17,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorWinCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDormerWinCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEaveAndCanopyCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEaveLineCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFDBeamCalcEDO.h"
@@ -34,6 +35,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKParapetCalculator.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPileCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPostCastStripCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRaftFDCalcEDO.h"
@@ -104,6 +106,12 @@ constexpr int CCustomFaceType = 73;
 constexpr int CExcavatedEarthType = 40;
 constexpr int CPitEarthType = 42;
 constexpr int CDitchEarthType = 41;
+constexpr int CExcavatedBackfillType = 43;
+constexpr int CPitBackfillType = 45;
+constexpr int CRoomBackfillType = 46;
+constexpr int CExcavatedBackfillUnitType = 87;
+constexpr int CDitchBackfillUnitType = 88;
+constexpr int CPitBackfillUnitType = 89;
 constexpr int CRaftFDType = 48;
 constexpr int CIsolatedFDType = 52;
 constexpr int CPileCapType = 53;
@@ -241,6 +249,16 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKExcavatedEarthCalcEDO>(mode, drawObj);
         case CDitchEarthType:
             return Create<TQTKDitchEarthCalcEDO>(mode, drawObj);
+        case CExcavatedBackfillType:
+            return Create<TQTKExcavatedBackfillCalcEDO>(mode, drawObj);
+        case CPitBackfillType:
+            return Create<TQTKPitBackfillCalcEDO>(mode, drawObj);
+        case CRoomBackfillType:
+            return Create<TQTKRoomBackfillCalcEDO>(mode, drawObj);
+        case CExcavatedBackfillUnitType:
+        case CDitchBackfillUnitType:
+        case CPitBackfillUnitType:
+            return Create<TQTKEarthBackfillUnitCalcEDO>(mode, drawObj);
         case CPitEarthType:
             return Create<TQTKPitEarthCalcEDO>(mode, drawObj);
         case CRaftFDType:

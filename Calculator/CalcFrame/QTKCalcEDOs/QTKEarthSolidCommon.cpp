@@ -5,18 +5,58 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 namespace {
+
+// The ring with its edges the other way round, and the widths of its edges.
+void ReverseRing(const TVRMPolygon2d& ring, const std::vector<double>& widths, TVRMPolygon2d& reversed,
+                 std::vector<double>& reversedWidths)
+{
+    reversed = ring;
+    reversed.Reverse();
+    const int n = ring.GetEdgeCount();
+    reversedWidths.assign(static_cast<size_t>(n), 0.0);
+    // Edge j of the reversed ring is edge n - 2 - j of the ring.
+    for (int j = 0; j < n; ++j)
+        reversedWidths[static_cast<size_t>(j)] = widths[static_cast<size_t>(((n - 2 - j) % n + n) % n)];
+}
+
+// One counter-clockwise ring with leaning sides; where the widths cannot be
+// laid on the ring as it is, on the ring cleaned of repeated and in-line
+// points; where not even that, upright.
+std::unique_ptr<TVRMPolyhedron3d> SlopedRingSolid(const TVRMPolygon2d& ring, const std::vector<double>& widths,
+                                                  double bottom, double height)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(ring);
+    bool failed = true;
+    auto solid = TVRMPolyhedron3d::CreateSlopedPrism(plan, bottom, height, widths, failed);
+    if (!failed)
+        return solid;
+    TVRMPolygon2d cleaned;
+    std::vector<double> cleanedWidths;
+    if (TVRMPolyhedron3d::GetOffsetBottomPoly(ring, widths, cleaned, cleanedWidths) < 2) {
+        TVRMMultiPolygon2d cleanedPlan;
+        cleanedPlan.Add(std::move(cleaned));
+        solid = TVRMPolyhedron3d::CreateSlopedPrism(cleanedPlan, bottom, height, cleanedWidths, failed);
+        if (!failed)
+            return solid;
+    }
+    return TVRMPolyhedron3d::CreatePrism(plan, bottom, height);
+}
 
 constexpr double CLengthTol = 0.0010123456789;
 
@@ -79,6 +119,93 @@ bool IsEarthShellFace(int kind, const TVRMFace3d& face, bool isBottom)
     return kind == 0   ? SameValue(face.GetNormal().z, 0.0, CLengthTol)
            : kind == 1 ? !FacesUp(face) && !isBottom
                        : isBottom;
+}
+
+std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElementDrawObj* drawObj)
+{
+    const IQTKShape* shape = drawObj->GetShape();
+    if (!shape)
+        RaiseShapeLacking(drawObj, "outline");
+    return std::make_shared<const TVRMMultiPolygon2d>(shape->GetOutline());
+}
+
+IQTKEdgeInfo* EarthEdgeInfo(const IQTKElementDrawObj* drawObj, int index)
+{
+    const IQTKShape* shape = drawObj->GetShape();
+    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+        return index >= 0 && index < face->GetEdgeCount() ? face->GetEdgeInfo(index) : nullptr;
+    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+        return index >= 0 && index < point->GetEdgeCount() ? point->GetEdgeInfo(index) : nullptr;
+    return nullptr;
+}
+
+double EarthEdgeSlopeFactor(const IQTKElementDrawObj* drawObj, int index, bool elementDefault)
+{
+    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EarthEdgeInfo(drawObj, index)))
+        return info->GetSlopeFactor();
+    return elementDefault ? GetDrawObjSlopeFactor(drawObj) : 0.0;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedEarth(const TVRMMultiPolygon2d& outline,
+                                                        const std::vector<double>& widths, double bottom, double height)
+{
+    auto result = std::make_unique<TVRMPolyhedron3d>();
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> holes;
+    size_t k = 0;
+    for (const TVRMPolygon2d& ring : outline.Items()) {
+        std::vector<double> share(static_cast<size_t>(ring.GetEdgeCount()), 0.0);
+        for (double& width : share) {
+            if (k < widths.size())
+                width = widths[k];
+            ++k;
+        }
+        if (ring.IsClockwise()) {
+            // A hole leans into itself: the same ring the other way round, narrowing upward.
+            TVRMPolygon2d reversed;
+            std::vector<double> reversedWidths;
+            ReverseRing(ring, share, reversed, reversedWidths);
+            for (double& width : reversedWidths)
+                width = -width;
+            holes.push_back(SlopedRingSolid(reversed, reversedWidths, bottom, height));
+        } else {
+            UniteEarthLayer(*result, *SlopedRingSolid(ring, share, bottom, height));
+        }
+    }
+    for (const auto& hole : holes)
+        if (hole->HasFaces() && result->HasFaces())
+            TVRMNewPolyBooleanOperator::BooleanOperate(*result, *hole, CVRMBoolSubtract);
+    return result;
+}
+
+TQTKEarthOutline WidenEarthOutline(const TVRMMultiPolygon2d& outline, const std::function<double(int)>& width,
+                                   bool keepOwnEdges)
+{
+    TQTKEarthOutline result;
+    int first = 0;  // the ring's first edge, counted over all rings
+    for (const TVRMPolygon2d& ring : outline.Items()) {
+        const int count = ring.GetEdgeCount();
+        std::vector<double> widths(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            widths[static_cast<size_t>(i)] = ring.IsClockwise() ? -width(first + i) : width(first + i);
+        TVRMPolygon2d widened;
+        std::vector<int> map;
+        if (TVRMOffsetFunc2d::Offset(ring, widths, widened, &map)) {
+            for (int& edge : map)
+                if (edge >= 0)
+                    edge += first;
+            result.outline.Add(std::move(widened));
+            result.edgeMap.push_back(std::move(map));
+        } else if (!ring.IsClockwise()) {
+            map.assign(static_cast<size_t>(count), -1);
+            if (keepOwnEdges)
+                for (int i = 0; i < count; ++i)
+                    map[static_cast<size_t>(i)] = first + i;
+            result.outline.Add(ring);
+            result.edgeMap.push_back(std::move(map));
+        }
+        first += count;
+    }
+    return result;
 }
 
 std::unique_ptr<TVRMPolyhedron3d> CutEarthAt(const TVRMPolyhedron3d& solid, double z,

@@ -4,12 +4,47 @@
 // on whatever the settings say while an object builds its own solid.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 class IQTKElementDrawObj;
 class IQTKEarthworkCalcEDO;
+class IQTKEdgeInfo;
 class TVRMFace3d;
 class TVRMPolyhedron3d;
+
+// A bottom outline widened by a working face, and for each of its rings, per
+// edge, the outline edge (counted over all rings) it stands on, or -1 for a
+// corner the widening made.
+struct TQTKEarthOutline {
+    TVRMMultiPolygon2d outline;
+    std::vector<std::vector<int>> edgeMap;
+};
+// Each ring widened edge by edge by Width(edge) (a hole narrows). A ring that
+// cannot be widened is dropped when it runs clockwise, else kept as it is,
+// its edges mapped to themselves (KeepOwnEdges) or to -1.
+TQTKEarthOutline WidenEarthOutline(const TVRMMultiPolygon2d& outline, const std::function<double(int)>& width,
+                                   bool keepOwnEdges);
+
+// The outline of an earthwork's shape; an element given only by a solid has
+// none to lay its working face and slopes out from: that fails the item.
+std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElementDrawObj* drawObj);
+
+// The per-edge information of an earthwork's point or face shape (nil when
+// none), and the slope factor of edge Index: its own information's, else the
+// element's "SlopeFactor" (ElementDefault) or 0.
+IQTKEdgeInfo* EarthEdgeInfo(const IQTKElementDrawObj* drawObj, int index);
+double EarthEdgeSlopeFactor(const IQTKElementDrawObj* drawObj, int index, bool elementDefault);
+
+// The solid over a level bottom outline from Bottom, Height high, each edge
+// leaning out by its width (edges counted over all rings; a hole narrows
+// upward). A ring whose sides cannot be laid stands upright.
+std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedEarth(const TVRMMultiPolygon2d& outline,
+                                                        const std::vector<double>& widths, double bottom,
+                                                        double height);
 
 // The part of Solid below the level Z; with Above, the part above it there.
 // Empty parts are empty solids, never nil.

@@ -25,43 +25,6 @@ namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
 
-// The ring with its edges the other way round, and the widths of its edges.
-void ReverseRing(const TVRMPolygon2d& ring, const std::vector<double>& widths, TVRMPolygon2d& reversed,
-                 std::vector<double>& reversedWidths)
-{
-    reversed = ring;
-    reversed.Reverse();
-    const int n = ring.GetEdgeCount();
-    reversedWidths.assign(static_cast<size_t>(n), 0.0);
-    // Edge j of the reversed ring is edge n - 2 - j of the ring.
-    for (int j = 0; j < n; ++j)
-        reversedWidths[static_cast<size_t>(j)] = widths[static_cast<size_t>(((n - 2 - j) % n + n) % n)];
-}
-
-// One counter-clockwise ring with leaning sides; where the widths cannot be
-// laid on the ring as it is, on the ring cleaned of repeated and in-line
-// points; where not even that, upright.
-std::unique_ptr<TVRMPolyhedron3d> SlopedRingSolid(const TVRMPolygon2d& ring, const std::vector<double>& widths,
-                                                  double bottom, double height)
-{
-    TVRMMultiPolygon2d plan;
-    plan.Add(ring);
-    bool failed = true;
-    auto solid = TVRMPolyhedron3d::CreateSlopedPrism(plan, bottom, height, widths, failed);
-    if (!failed)
-        return solid;
-    TVRMPolygon2d cleaned;
-    std::vector<double> cleanedWidths;
-    if (TVRMPolyhedron3d::GetOffsetBottomPoly(ring, widths, cleaned, cleanedWidths) < 2) {
-        TVRMMultiPolygon2d cleanedPlan;
-        cleanedPlan.Add(std::move(cleaned));
-        solid = TVRMPolyhedron3d::CreateSlopedPrism(cleanedPlan, bottom, height, cleanedWidths, failed);
-        if (!failed)
-            return solid;
-    }
-    return TVRMPolyhedron3d::CreatePrism(plan, bottom, height);
-}
-
 }  // namespace
 
 struct TQTKPitEarthCalcEDO::TBottom {
@@ -169,33 +132,17 @@ double TQTKPitEarthCalcEDO::MaxSlopeFactor()
 
 IQTKEdgeInfo* TQTKPitEarthCalcEDO::EdgeInfo(int index) const
 {
-    const IQTKShape* shape = GetElementDrawObj()->GetShape();
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
-        return index >= 0 && index < face->GetEdgeCount() ? face->GetEdgeInfo(index) : nullptr;
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
-        return index >= 0 && index < point->GetEdgeCount() ? point->GetEdgeInfo(index) : nullptr;
-    return nullptr;
+    return EarthEdgeInfo(GetElementDrawObj(), index);
 }
 
 double TQTKPitEarthCalcEDO::SlopeFactorOfEdge(int index, bool elementDefault) const
 {
-    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(index)))
-        return info->GetSlopeFactor();
-    return elementDefault ? GetDrawObjSlopeFactor(GetElementDrawObj()) : 0.0;
+    return EarthEdgeSlopeFactor(GetElementDrawObj(), index, elementDefault);
 }
 
 const TVRMMultiPolygon2d* TQTKPitEarthCalcEDO::GetShapeOutline()
 {
-    return KeepOnce(outline_,
-                    [this] {
-                        // The dig, its working face and slopes are laid out from the outline:
-                        // earth given only by a solid has none to lay them from.
-                        const IQTKShape* shape = GetElementDrawObj()->GetShape();
-                        if (!shape)
-                            RaiseShapeLacking(GetElementDrawObj(), "outline");
-                        return std::make_shared<const TVRMMultiPolygon2d>(shape->GetOutline());
-                    })
-        .get();
+    return KeepOnce(outline_, [this] { return MakeEarthShapeOutline(GetElementDrawObj()); }).get();
 }
 
 std::shared_ptr<const TQTKPitEarthCalcEDO::TBottom> TQTKPitEarthCalcEDO::Bottom()
@@ -208,36 +155,18 @@ std::shared_ptr<const TQTKPitEarthCalcEDO::TBottom> TQTKPitEarthCalcEDO::Bottom(
             return std::shared_ptr<const TBottom>(std::move(bottom));
         }
         const double faceWidth = EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "WorkingFaceWidth");
-        int first = 0;  // the ring's first edge, counted over all rings
-        for (const TVRMPolygon2d& ring : outline.Items()) {
-            const int count = ring.GetEdgeCount();
-            std::vector<double> widths(static_cast<size_t>(count), faceWidth);
-            if (IsExcavation())
-                for (int i = 0; i < count; ++i)
-                    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(first + i)))
-                        widths[static_cast<size_t>(i)] = info->GetWorkingFaceWidth();
-            // The face widens the dug region: a hole (an island left standing) narrows.
-            if (ring.IsClockwise())
-                for (double& width : widths)
-                    width = -width;
-            TVRMPolygon2d widened;
-            std::vector<int> map;
-            if (TVRMOffsetFunc2d::Offset(ring, widths, widened, &map)) {
-                for (int& edge : map)
-                    if (edge >= 0)
-                        edge += first;
-                bottom->outline.Add(std::move(widened));
-                bottom->edgeMap.push_back(std::move(map));
-            } else if (!ring.IsClockwise()) {
-                map.assign(static_cast<size_t>(count), -1);
+        // An excavation's edges take the working face of their own slope information.
+        TQTKEarthOutline widened = WidenEarthOutline(
+            outline,
+            [&](int edge) {
                 if (IsExcavation())
-                    for (int i = 0; i < count; ++i)
-                        map[static_cast<size_t>(i)] = first + i;
-                bottom->outline.Add(ring);
-                bottom->edgeMap.push_back(std::move(map));
-            }
-            first += count;
-        }
+                    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(edge)))
+                        return info->GetWorkingFaceWidth();
+                return faceWidth;
+            },
+            IsExcavation());
+        bottom->outline = std::move(widened.outline);
+        bottom->edgeMap = std::move(widened.edgeMap);
         return std::shared_ptr<const TBottom>(std::move(bottom));
     });
 }
@@ -333,32 +262,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildLevelSlopedSolid(dou
 {
     std::vector<double> widths;
     CalcSlopeWidths(widths, height);
-    auto result = std::make_unique<TVRMPolyhedron3d>();
-    std::vector<std::unique_ptr<TVRMPolyhedron3d>> holes;
-    size_t k = 0;
-    for (const TVRMPolygon2d& ring : GetBottomPolygon()->Items()) {
-        std::vector<double> share(static_cast<size_t>(ring.GetEdgeCount()), 0.0);
-        for (double& width : share) {
-            if (k < widths.size())
-                width = widths[k];
-            ++k;
-        }
-        if (ring.IsClockwise()) {
-            // A hole leans into itself: the same ring the other way round, narrowing upward.
-            TVRMPolygon2d reversed;
-            std::vector<double> reversedWidths;
-            ReverseRing(ring, share, reversed, reversedWidths);
-            for (double& width : reversedWidths)
-                width = -width;
-            holes.push_back(SlopedRingSolid(reversed, reversedWidths, bottomElev_, height));
-        } else {
-            UniteEarthLayer(*result, *SlopedRingSolid(ring, share, bottomElev_, height));
-        }
-    }
-    for (const auto& hole : holes)
-        if (hole->HasFaces() && result->HasFaces())
-            TVRMNewPolyBooleanOperator::BooleanOperate(*result, *hole, CVRMBoolSubtract);
-    return result;
+    return BuildLevelSlopedEarth(*GetBottomPolygon(), widths, bottomElev_, height);
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVRMPolyhedron3d& lower)

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalcStrategy.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -738,6 +739,29 @@ TEST(Takeoff, TheSampleDitchIsTheTrapezoidOnPaper)
     GDitchEarthCalclineType = 2;
     EXPECT_FALSE(ditch->IsWallLineUsable());
     GDitchEarthCalclineType = 0;
+}
+
+// The sample's pit backfill JKHT1 (118) over the pit JK1, working face on and
+// slopes off: unit B (3182, "Depth" 700) fills from the bottom at -1500 to
+// -800, unit A (3181, 500) from there to -300, each 2600 x 3600 in plan; the
+// room backfill under room 1 is 4260 x 5760, 300 thick.
+TEST(Takeoff, TheSampleBackfillLayersAreTheBoxesOnPaper)
+{
+    const TSampleSession sample;
+    const auto edo = [&](int id) { return GetCalcEDO(sample.model->GetElementTable()->GetRecordByID(id), true); };
+    const Ref<TQTKEarthBackfillCalcEDO> backfill = RefCast<TQTKEarthBackfillCalcEDO>(edo(118));
+    ASSERT_TRUE(backfill);
+    backfill->UpdateByCalcSetting();
+    EXPECT_NEAR(backfill->GetFactSolid()->GetVolume(), 2600.0 * 3600 * 1500, 1);
+    const Ref<TQTKEarthBackfillUnitCalcEDO> a = RefCast<TQTKEarthBackfillUnitCalcEDO>(edo(3181));
+    const Ref<TQTKEarthBackfillUnitCalcEDO> b = RefCast<TQTKEarthBackfillUnitCalcEDO>(edo(3182));
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(b->GetFactSolid()->GetVolume(), 6'552'000'000, 1);
+    EXPECT_NEAR(a->GetFactSolid()->GetVolume(), 4'680'000'000, 1);
+    EXPECT_NEAR(b->GetFactSolid()->GetBox().max.z, -800, 1e-6);
+    const Ref<TQTKRoomBackfillCalcEDO> room = RefCast<TQTKRoomBackfillCalcEDO>(edo(119));
+    ASSERT_TRUE(room);
+    EXPECT_NEAR(room->GetSolidCalc()->GetVolume(), 7'361'280'000, 1);
 }
 
 // The take-off brings the earthwork settings in before any item: a pit made

@@ -1,0 +1,317 @@
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonComposite.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+
+namespace {
+
+int RecordId(IRDXRecord* record)
+{
+    return record ? record->GetID() : -1;
+}
+
+// The backfill's unit records in unit order: by record id, so that the order
+// in which the model lists its elements never moves a layer.
+TRecordList UnitRecordsOf(IRDXRecord* backfill)
+{
+    TRecordList records = GetCompositeUnitRecords(backfill);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RecordRef& a, const RecordRef& b) { return RecordId(a.get()) < RecordId(b.get()); });
+    return records;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The backfill
+
+TQTKEarthBackfillCalcEDO::TQTKEarthBackfillCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
+    : TQTKCalculatorEDO(mode, drawObj)
+{
+}
+
+TQTKEarthBackfillCalcEDO::~TQTKEarthBackfillCalcEDO() = default;
+
+bool TQTKEarthBackfillCalcEDO::HasWorkingFace()
+{
+    if (TQTKEarthSwitchesForcedOn::IsForcedOn(this))
+        return true;
+    const TableSourceRef settings = GetCalculatorSetting();
+    return !settings ||
+           FieldValueInteger(GetSettingRow(settings, "QTKEarthworkBackfillCalcSetting"), WorkingFaceKey(), 0) == 1;
+}
+
+bool TQTKEarthBackfillCalcEDO::HasSlope()
+{
+    if (TQTKEarthSwitchesForcedOn::IsForcedOn(this))
+        return true;
+    const TableSourceRef settings = GetCalculatorSetting();
+    return !settings ||
+           FieldValueInteger(GetSettingRow(settings, "QTKEarthworkBackfillCalcSetting"), SlopeKey(), 0) == 1;
+}
+
+void TQTKEarthBackfillCalcEDO::AddUnit(TQTKEarthBackfillUnitCalcEDO* unit)
+{
+    QTK_ASSERT(unit != nullptr);
+    IRDXRecord* record = unit->GetElementDrawObj()->GetRecord();
+    const TRecordList records = UnitRecordsOf(GetElementDrawObj()->GetRecord());
+    const auto found = std::find_if(records.begin(), records.end(), [&](const RecordRef& listed) {
+        return RecordId(listed.get()) == RecordId(record);
+    });
+    TUnitEntry entry{RecordRef(record), found == records.end() ? -1 : static_cast<int>(found - records.begin())};
+    std::lock_guard guard(DataLock());
+    for (const TUnitEntry& listed : units_)
+        if (RecordId(listed.record.get()) == RecordId(record))
+            return;
+    const auto before = std::find_if(units_.begin(), units_.end(),
+                                     [&](const TUnitEntry& listed) { return listed.index > entry.index; });
+    units_.insert(before, std::move(entry));
+}
+
+TRecordList TQTKEarthBackfillCalcEDO::GetUnitRecords()
+{
+    std::lock_guard guard(DataLock());
+    TRecordList records;
+    for (const TUnitEntry& entry : units_)
+        records.push_back(entry.record);
+    return records;
+}
+
+// From the last unit record to the first, each takes the next "Depth" up
+// from the bottom; the solid cut is left as it is.
+TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const TVRMPolyhedron3d& solid)
+{
+    TLayers layers;
+    const TRecordList records = UnitRecordsOf(GetElementDrawObj()->GetRecord());
+    std::unique_ptr<TVRMPolyhedron3d> rest = solid.Clone();
+    double level = GetBottomElev();
+    for (auto unit = records.rbegin(); unit != records.rend(); ++unit) {
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(unit->get());
+        if (!drawObj)
+            continue;
+        level += EdoPropValueFloat(drawObj->GetPropValues(), "Depth");
+        std::unique_ptr<TVRMPolyhedron3d> above;
+        std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(*rest, level, &above);
+        layers[RecordId(unit->get())] = MakePolyhedronHolder(std::move(below));
+        rest = std::move(above);
+    }
+    return layers;
+}
+
+void TQTKEarthBackfillCalcEDO::SetLayers(int kind, TLayers layers)
+{
+    std::lock_guard guard(DataLock());
+    droppedLayers_.push_back(std::move(layers_[kind]));
+    layers_[kind] = std::move(layers);
+    layersSet_[kind] = true;
+}
+
+const TVRMPolyhedron3d* TQTKEarthBackfillCalcEDO::GetFactSolid()
+{
+    return KeepOnce(factSolid_,
+                    [this] {
+                        std::shared_ptr<const TVRMPolyhedron3d> solid(BuildFactSolid());
+                        SetLayers(CFactLayer, CutIntoLayers(*solid));
+                        return solid;
+                    })
+        .get();
+}
+
+const TVRMPolyhedron3d* TQTKEarthBackfillCalcEDO::GetErectSolid()
+{
+    return KeepOnce(erectSolid_,
+                    [this] {
+                        std::shared_ptr<const TVRMPolyhedron3d> solid(BuildErectSolid());
+                        SetLayers(CErectLayer, CutIntoLayers(*solid));
+                        return solid;
+                    })
+        .get();
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKEarthBackfillCalcEDO::BuildOriginalPolyhedron()
+{
+    std::unique_ptr<TVRMPolyhedron3d> solid;
+    {
+        const TQTKEarthSwitchesForcedOn forced(this);
+        solid = BuildFactSolid();
+    }
+    // What the forced switches made of the outlines is built again as the settings say.
+    DropOutlines();
+    SetLayers(COriginalLayer, CutIntoLayers(*solid));
+    return solid;
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillCalcEDO::GetRelationPolyhedronIntf()
+{
+    return KeepOnce(relationSolid_, [this] {
+        std::unique_ptr<TVRMPolyhedron3d> solid;
+        {
+            const TQTKEarthSwitchesForcedOn forced(this);
+            solid = BuildFactSolid();
+        }
+        DropOutlines();
+        return MakePolyhedronHolder(std::move(solid));
+    });
+}
+
+void TQTKEarthBackfillCalcEDO::DivideIntoUnits()
+{
+    {
+        std::lock_guard guard(DataLock());
+        if (layersSet_[CRelationLayer])
+            return;
+    }
+    const Ref<IQTKPolyhedron3dIntf> relation = GetRelationPolyhedronIntf();
+    SetLayers(CRelationLayer, CutIntoLayers(*relation->GetPolyhedron()));
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillCalcEDO::GetUnitLayer(IRDXRecord* unit, int kind)
+{
+    QTK_ASSERT(kind >= CFactLayer && kind <= CRelationLayer);
+    switch (kind) {
+        case CFactLayer:
+            GetFactSolid();
+            break;
+        case CErectLayer:
+            GetErectSolid();
+            break;
+        case COriginalLayer: {
+            bool set = false;
+            {
+                std::lock_guard guard(DataLock());
+                set = layersSet_[COriginalLayer];
+            }
+            if (!set)
+                GetOriginalPolyhedronIntf();
+            break;
+        }
+        default:
+            DivideIntoUnits();
+            break;
+    }
+    std::lock_guard guard(DataLock());
+    const auto found = layers_[kind].find(RecordId(unit));
+    return found == layers_[kind].end() ? Ref<IQTKPolyhedron3dIntf>() : found->second;
+}
+
+void TQTKEarthBackfillCalcEDO::UpdateByCalcSetting()
+{
+    DropOutlines();
+    {
+        std::lock_guard guard(DataLock());
+        dropped_.push_back(std::move(factSolid_));
+        dropped_.push_back(std::move(erectSolid_));
+        for (int kind : {CFactLayer, CErectLayer}) {
+            droppedLayers_.push_back(std::move(layers_[kind]));
+            layers_[kind].clear();
+            layersSet_[kind] = false;
+        }
+    }
+    std::unique_ptr<TVRMPolyhedron3d> plain = BuildPlainSolid();
+    SetLayers(COriginalLayer, CutIntoLayers(*plain));
+    ReplaceOriginalPolyhedronKeepingOld(std::move(plain));
+}
+
+// ---------------------------------------------------------------------------
+// The layer unit
+
+TQTKEarthBackfillUnitCalcEDO::~TQTKEarthBackfillUnitCalcEDO() = default;
+
+RecordRef TQTKEarthBackfillUnitCalcEDO::GetBackfillRecord()
+{
+    return RecordRef(GetElementDrawObj()->GetParentRecord());
+}
+
+Ref<TQTKEarthBackfillCalcEDO> TQTKEarthBackfillUnitCalcEDO::Backfill()
+{
+    IRDXRecord* parent = GetElementDrawObj()->GetParentRecord();
+    const Ref<TQTKEarthBackfillCalcEDO> backfill = RefCast<TQTKEarthBackfillCalcEDO>(GetCalcEDO(parent, true));
+    if (!backfill)
+        throw EIntfCastError("the parent of backfill unit " +
+                             std::to_string(RecordId(GetElementDrawObj()->GetRecord())) + " is no backfill");
+    return backfill;
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillUnitCalcEDO::Layer(int kind)
+{
+    Ref<IQTKPolyhedron3dIntf> layer = Backfill()->GetUnitLayer(GetElementDrawObj()->GetRecord(), kind);
+    QTK_ASSERT_MSG(layer, "a backfill unit without its layer");
+    return layer;
+}
+
+void TQTKEarthBackfillUnitCalcEDO::Prepare(IRDXRecord* record)
+{
+    TQTKCalculatorEDO::Prepare(record);
+    Backfill()->AddUnit(this);
+}
+
+const TVRMPolyhedron3d* TQTKEarthBackfillUnitCalcEDO::GetFactSolid()
+{
+    return Layer(TQTKEarthBackfillCalcEDO::CFactLayer)->GetPolyhedron();
+}
+
+const TVRMPolyhedron3d* TQTKEarthBackfillUnitCalcEDO::GetErectSolid()
+{
+    return Layer(TQTKEarthBackfillCalcEDO::CErectLayer)->GetPolyhedron();
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillUnitCalcEDO::GetOriginalPolyhedronIntf()
+{
+    return Layer(TQTKEarthBackfillCalcEDO::COriginalLayer);
+}
+
+TVRMPolyhedron3d* TQTKEarthBackfillUnitCalcEDO::GetOriginalPolyhedron()
+{
+    return GetOriginalPolyhedronIntf()->GetPolyhedron();
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillUnitCalcEDO::GetRelationPolyhedronIntf()
+{
+    return Layer(TQTKEarthBackfillCalcEDO::CRelationLayer);
+}
+
+bool TQTKEarthBackfillUnitCalcEDO::IsIntersectWith(IRDXRecord* record)
+{
+    const int backfill = RecordId(GetElementDrawObj()->GetParentRecord());
+    const IQTKElementDrawObj* other = GetRecordDrawObj(record);
+    if (backfill >= 0 && (RecordId(record) == backfill || (other && RecordId(other->GetParentRecord()) == backfill)))
+        return false;
+    return TQTKCalculatorEDO::IsIntersectWith(record);
+}
+
+// ---------------------------------------------------------------------------
+// The room backfill
+
+TQTKRoomBackfillCalcEDO::~TQTKRoomBackfillCalcEDO() = default;
+
+std::shared_ptr<TQTKSolidCalc3d> TQTKRoomBackfillCalcEDO::GetSolidCalc()
+{
+    return KeepOnce(solidCalc_, [this] {
+        const Ref<IQTKPolyhedron3dIntf> original = GetOriginalPolyhedronIntf();
+        return std::make_shared<TQTKSolidCalc3d>(original->GetPolyhedron()->Clone(),
+                                                 RecordRef(GetElementDrawObj()->GetRecord()), 1.0);
+    });
+}
+
+void TQTKRoomBackfillCalcEDO::FreeCalcCache()
+{
+    TQTKCalculatorEDO::FreeCalcCache();
+    Keep(solidCalc_, {});
+}
+
+void TQTKRoomBackfillCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
+{
+    TQTKCalculatorEDO::FillDeductDetail(qtyRecord);
+    if (qtyRecord && qtyRecord->GetID() == 377 && IsDeductDetailEmpty())
+        GetSolidCalc();
+}

@@ -1,0 +1,305 @@
+// Element objects of backfills: the pit backfill's solids by the backfill
+// settings, its layer units (order, layers, creation order, relations) and
+// the room backfill's volume calculator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitBackfillCalcEDO.h"
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorExprBackfill.h"
+#include "Host/ElementModel/QTKBoxService.h"
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/RDXTable.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+
+namespace {
+
+std::string Num(double v)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << v;
+    return out.str();
+}
+
+// The pit backfill over the 2000 x 3000 pit: a 300 working face, slopes of
+// 1 : 0.33, from Bottom up to 0.
+std::string PitBackfill(int id, double bottom = -1500, const std::string& shapeMore = "", int type = 45)
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": )" + std::to_string(type) +
+           R"(, "floor": 1, "props": {"BottomElev": )" + Num(bottom) +
+           R"(, "TopElev": 0, "WorkingFaceWidth": 300, "SlopeFactor": 0.33},
+           "shape": {"kind": "point", "insertPt": [0, 0], "size": [2000, 3000], "bottom": )" +
+           Num(bottom) + R"(, "top": 0)" + shapeMore + "}}";
+}
+
+// An excavated backfill over the same outline, level at -1500, filled to 0.
+std::string ExcavatedBackfill(int id)
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": 43, "floor": 1, "props": {"BottomElev": -1500,
+           "WorkingFaceWidth": 300, "SlopeFactor": 0.33}, "shape": {"kind": "face",
+           "outline": [[-1000, -1500], [1000, -1500], [1000, 1500], [-1000, 1500]],
+           "elevation": {"kind": "level", "elev": -1500}, "depth": 1500}})";
+}
+
+std::string Unit(int id, int parent, double depth)
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": 89, "floor": 1, "parent": )" + std::to_string(parent) +
+           R"(, "props": {"Depth": )" + Num(depth) +
+           R"(}, "shape": {"kind": "point", "insertPt": [0, 0], "size": [2000, 3000]}})";
+}
+
+struct TSwitches {
+    int face = 1, slope = 0;
+};
+
+class TBackfillTest : public ::testing::Test {
+protected:
+    void Load(const std::string& elements, const TSwitches& s = {})
+    {
+        const std::string text =
+            R"({"project": {"Name": "p"}, "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0,
+                "Height": 3.0, "RegionID": 1, "FirstFloorFlag": true}],
+            "databases": [{"name": "NormCalcRule", "tables": [{"name": "QTKEarthworkBackfillCalcSetting", "fields": [
+              {"name": "PitEarthBackfillWorkingFaceCalcMethod", "type": "integer"},
+              {"name": "PitEarthBackfillSlopeCalcMethod", "type": "integer"},
+              {"name": "ExcavatedEarthBackfillWorkingFaceCalcMethod", "type": "integer"},
+              {"name": "ExcavateEarthBackfillSlopeCalcMethod", "type": "integer"}], "rows": [
+              {"PitEarthBackfillWorkingFaceCalcMethod": )" +
+            std::to_string(s.face) + R"(, "PitEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) +
+            R"(, "ExcavatedEarthBackfillWorkingFaceCalcMethod": )" + std::to_string(s.face) +
+            R"(, "ExcavateEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) + R"(}]}]}], "elements": [)" +
+            elements + "]}";
+        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
+        model_->Activate();
+        TQTKCalcSessionOptions options;
+        options.business = TableSourceRef(model_->GetBusiness());
+        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
+        StartCalculationSession(options);
+    }
+    void TearDown() override
+    {
+        SetDeductDetailContainer(nullptr);
+        FreeCalcEDOs();
+        if (model_)
+            model_->ClearCalcEDOs();
+        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
+        StartCalculationSession({});
+    }
+    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
+    template <class T>
+    Ref<T> Edo(int id) const
+    {
+        return RefCast<T>(GetCalcEDO(Record(id), true));
+    }
+    // The backfill as the take-off leaves it: built again as the settings say.
+    Ref<TQTKPitBackfillCalcEDO> Backfill(int id) const
+    {
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(Record(id), true);
+        auto* backfill = dynamic_cast<TQTKPitBackfillCalcEDO*>(edo.get());
+        EXPECT_TRUE(backfill) << "element " << id;
+        if (backfill)
+            backfill->UpdateByCalcSetting();
+        return Ref<TQTKPitBackfillCalcEDO>(backfill);
+    }
+
+    Ref<TQTKElementModel> model_;
+};
+
+// ---------------------------------------------------------------------------
+// The pit backfill's solids
+
+struct TSolidCase {
+    const char* name;
+    int face, slope;
+    double fact, erect;
+};
+
+TEST_F(TBackfillTest, PitBackfillBySettings)
+{
+    const TSolidCase cases[] = {
+        {"working face, no slope", 1, 0, 14'040'000'000, 14'040'000'000},
+        {"neither", 0, 0, 9'000'000'000, 9'000'000'000},
+        {"both", 1, 1, 19'133'550'000, 14'040'000'000},
+    };
+    for (const bool excavated : {false, true})
+        for (const TSolidCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (excavated ? ", excavated" : ", pit"));
+            Load(excavated ? ExcavatedBackfill(1) : PitBackfill(1), {c.face, c.slope});
+            const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+            EXPECT_EQ(Supports<IQTKExcavatedBackfillCalcEDO>(backfill.get()) != nullptr, excavated);
+            ASSERT_TRUE(backfill);
+            EXPECT_EQ(backfill->HasWorkingFace(), c.face == 1);
+            EXPECT_NEAR(backfill->GetFactSolid()->GetVolume(), c.fact, 1);
+            EXPECT_NEAR(backfill->GetErectSolid()->GetVolume(), c.erect, 1);
+            EXPECT_DOUBLE_EQ(backfill->GetCutDepth(), 1500);
+            // After the settings update the original solid is the bare outline's.
+            EXPECT_NEAR(backfill->GetOriginalPolyhedron()->GetVolume(), 9'000'000'000, 1);
+            std::vector<double> widths;
+            backfill->CalcSlopeWidths(widths, 1000);
+            ASSERT_EQ(widths.size(), 4u);
+            for (const double width : widths)
+                EXPECT_NEAR(width, 330, 1e-9);
+            TearDown();
+        }
+}
+
+// Without a calculation-settings source both switches are on.
+TEST_F(TBackfillTest, SwitchesWithoutSettingsAreOn)
+{
+    Load(PitBackfill(1), {0, 0});
+    StartCalculationSession({});
+    const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+    EXPECT_TRUE(backfill->HasWorkingFace());
+    EXPECT_TRUE(backfill->HasSlope());
+    EXPECT_NEAR(backfill->GetFactSolid()->GetVolume(), 19'133'550'000, 1);
+}
+
+// An edge's own slope information gives its factor; the others take the element's.
+TEST_F(TBackfillTest, EdgeSlopeInformation)
+{
+    const std::string slope = R"({"kind": "slope", "slopeFactor": 0.5})";
+    Load(PitBackfill(1, -1500, R"(, "edges": [)" + slope + ", null, null, null]"), {1, 1});
+    std::vector<double> widths;
+    Backfill(1)->CalcSlopeWidths(widths, 1000);
+    EXPECT_EQ(widths, (std::vector<double>{500, 330, 330, 330}));
+}
+
+// A unit whose parent is no backfill fails its preparation.
+TEST_F(TBackfillTest, UnitOfNoBackfill)
+{
+    Load(PitBackfill(1, -1500, "", 42) + ", " + Unit(11, 1, 500));
+    EXPECT_THROW(GetCalcEDO(Record(11), true), EIntfCastError);
+}
+
+// ---------------------------------------------------------------------------
+// Units
+
+struct TUnitCase {
+    const char* name;
+    double bottom, depthA, depthB;
+    // Expected bottom and top of B (the last child, at the bottom) and of A.
+    double bBottom, bTop, aBottom, aTop;
+};
+
+TEST_F(TBackfillTest, UnitsTakeTheirLayersFromTheBottomUp)
+{
+    const TUnitCase cases[] = {
+        {"as the example", -2000, 500, 700, -2000, -1300, -1300, -800},
+        {"more than the depth", -2000, 1500, 1000, -2000, -1000, -1000, 0},
+    };
+    for (const TUnitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(PitBackfill(1, c.bottom) + ", " + Unit(11, 1, c.depthA) + ", " + Unit(12, 1, c.depthB));
+        const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        ASSERT_TRUE(a && b);
+        const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+        EXPECT_EQ(backfill->GetUnitRecords().size(), 2u);
+        const TVRMBox3d boxB = b->GetFactSolid()->GetBox(), boxA = a->GetFactSolid()->GetBox();
+        EXPECT_NEAR(boxB.min.z, c.bBottom, 1e-6);
+        EXPECT_NEAR(boxB.max.z, c.bTop, 1e-6);
+        EXPECT_NEAR(boxA.min.z, c.aBottom, 1e-6);
+        EXPECT_NEAR(boxA.max.z, c.aTop, 1e-6);
+        EXPECT_NEAR(b->GetFactSolid()->GetVolume(), 2600.0 * 3600 * (c.bTop - c.bBottom), 1);
+        // The original layers follow the bare outline after the update.
+        EXPECT_NEAR(b->GetOriginalPolyhedron()->GetVolume(), 2000.0 * 3000 * (c.bTop - c.bBottom), 1);
+        // Never related to their own backfill or to each other.
+        EXPECT_FALSE(a->IsIntersectWith(Record(1)));
+        EXPECT_FALSE(a->IsIntersectWith(Record(12)));
+        EXPECT_EQ(a->GetBackfillRecord()->GetID(), 1);
+        TearDown();
+    }
+}
+
+// A unit made after its backfill's solids were built finds its layer.
+TEST_F(TBackfillTest, CreationOrderDoesNotMatter)
+{
+    double volumes[2][2] = {};
+    for (const bool unitsFirst : {true, false}) {
+        SCOPED_TRACE(unitsFirst ? "units first" : "backfill first");
+        Load(PitBackfill(1) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700));
+        if (unitsFirst) {
+            Edo<TQTKEarthBackfillUnitCalcEDO>(11);
+            Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        }
+        const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+        backfill->GetFactSolid();
+        backfill->GetErectSolid();
+        const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        volumes[unitsFirst][0] = a->GetFactSolid()->GetVolume();
+        volumes[unitsFirst][1] = b->GetErectSolid()->GetVolume();
+        EXPECT_NEAR(volumes[unitsFirst][0], 2600.0 * 3600 * 500, 1);
+        EXPECT_NEAR(volumes[unitsFirst][1], 2600.0 * 3600 * 700, 1);
+        EXPECT_TRUE(a->GetRelationPolyhedronIntf()->GetPolyhedron()->HasFaces());
+        TearDown();
+    }
+    EXPECT_DOUBLE_EQ(volumes[0][0], volumes[1][0]);
+    EXPECT_DOUBLE_EQ(volumes[0][1], volumes[1][1]);
+}
+
+// Sloped on every edge, the layers are slices of the frustum:
+// V(h) = ab h + (a + b) k h^2 + 4/3 k^2 h^3.
+TEST_F(TBackfillTest, SlopedLayersAreFrustumSlices)
+{
+    Load(PitBackfill(1) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700), {1, 1});
+    const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+    const auto frustum = [](double h) {
+        const double a = 2600, b = 3600, k = 0.33;
+        return a * b * h + (a + b) * k * h * h + 4.0 / 3 * k * k * h * h * h;
+    };
+    EXPECT_NEAR(frustum(700), 7'604'343'600, 1);
+    EXPECT_NEAR(frustum(1200) - frustum(700), 6'824'802'000, 1);
+    EXPECT_NEAR(Edo<TQTKEarthBackfillUnitCalcEDO>(12)->GetFactSolid()->GetVolume(), frustum(700), 10);
+    EXPECT_NEAR(Edo<TQTKEarthBackfillUnitCalcEDO>(11)->GetFactSolid()->GetVolume(), frustum(1200) - frustum(700), 10);
+    EXPECT_NEAR(Edo<TQTKEarthBackfillUnitCalcEDO>(12)->GetErectSolid()->GetVolume(), 2600.0 * 3600 * 700, 1);
+}
+
+// The unit text on a real unit: the upright layer B as a box.
+TEST_F(TBackfillTest, UnitTextOnTheRealUnit)
+{
+    Load(PitBackfill(1) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700));
+    const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+    const auto b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+    TQTKEdoGlobalData* data = GetEdoGlobalData(12);
+    data->SetCurQty("TJ", "TJ", "体积");
+    data->SetIsExprMode(true);
+    BuildEarthBackfillUnitVolExpr(Record(12), backfill->GetBottomPolygon(), b->GetErectSolid());
+    std::string text;
+    ASSERT_TRUE(data->GetExprText("TJ", text));
+    // The analyser's second size stands under the length.
+    EXPECT_EQ(text, "3.6<长度>*2.6<宽度>*0.7<挖土深度>");
+}
+
+// ---------------------------------------------------------------------------
+// Room backfill
+
+TEST_F(TBackfillTest, RoomBackfill)
+{
+    Load(R"({"id": 1, "type": 46, "floor": 1, "props": {"Thickness": 300},
+            "shape": {"kind": "face", "outline": [[0, 0], [4260, 0], [4260, 5760], [0, 5760]],
+                      "elevation": {"kind": "level", "elev": 0}, "thickness": 300}})");
+    const auto room = Edo<TQTKRoomBackfillCalcEDO>(1);
+    ASSERT_TRUE(room);
+    EXPECT_NEAR(room->GetSolidCalc()->GetVolume(), 7'361'280'000, 1);
+    auto qty = MakeRef<TRDXTable>("Qty", std::vector<TRDXFieldDef>{{"ID", TRDXFieldType::Integer, ""}});
+    const TQTKDetailModeScope detailMode(true);
+    for (const int id : {377, 378}) {
+        SCOPED_TRACE(id);
+        room->FreeCalcCache();
+        TQTKDeductDetailContainer container;
+        SetDeductDetailContainer(&container);
+        room->FillDeductDetail(qty->AddRow({std::int64_t{id}}));
+        SetDeductDetailContainer(nullptr);
+        EXPECT_EQ(container.GetCount() > 0, id == 377);
+    }
+}
+
+}  // namespace
