@@ -74,6 +74,10 @@ void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 void RegisterParapetRules(TStrategyRegistry& registry);
 void RegisterCopingRules(TStrategyRegistry& registry);
 void RegisterFootStepRules(TStrategyRegistry& registry);
+void RegisterBeddingVolRules(TStrategyRegistry& registry);
+void RegisterBeddingFormboardAreaRules(TStrategyRegistry& registry);
+void RegisterPileRules(TStrategyRegistry& registry);
+void RegisterSumpRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -142,6 +146,10 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterIsolatedFDUnitVolRules(registry);
     RegisterIsolatedFDUnitBrickMoldRules(registry);
     RegisterPileCapRules(registry);
+    RegisterBeddingVolRules(registry);
+    RegisterBeddingFormboardAreaRules(registry);
+    RegisterPileRules(registry);
+    RegisterSumpRules(registry);
     RegisterHoleRules(registry);
     RegisterRibbonWinRules(registry);
     RegisterCustomFaceRules(registry);

@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
@@ -76,6 +77,11 @@ TQTKPileCalcEDO::~TQTKPileCalcEDO() = default;
 std::shared_ptr<TQTKPlanarCalc2d> TQTKPileCalcEDO::GetSectionCalc()
 {
     return KeepOnce(sectionCalc_, [this] {
+        // The drawn outline where there is one: a round pile's section is its
+        // circle, not the facets of its solid's plan.
+        const IQTKShape* shape = GetElementDrawObj()->GetShape();
+        if (shape && !shape->GetOutline().IsEmpty())
+            return std::make_shared<TQTKPlanarCalc2d>(shape->GetOutline(), OwnRecord(*this));
         const Ref<IQTKPolyhedron3dIntf> solid = GetOriginalPolyhedronIntf();
         return std::make_shared<TQTKPlanarCalc2d>(*solid->GetPolyhedron()->GetProjectiveXYPoly(), OwnRecord(*this));
     });

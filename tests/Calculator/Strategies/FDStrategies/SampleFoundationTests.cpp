@@ -151,4 +151,35 @@ TEST(SampleFoundations, TakeoffBillsTheTrench)
     }
 }
 
+// The sample's bedding DC1 (120, 1800 x 1800 x 100 under foundation 101) and
+// sump JSK1 (121, a 1600 x 1600 x 1100 body round a 1000 x 1000 x 800 hole):
+// qtkcalc gives the bedding's 0.324 m3 with its text, and the take-off bills
+// the bedding's volume and bottom and the sump's volume and hole sides.
+TEST(SampleFoundations, TakeoffBillsTheBeddingAndTheSump)
+{
+    const TRun volume = RunOnSample("TQTKBeddingOriginalVol", 120);
+    ASSERT_EQ(volume.code, 0) << volume.err;
+    EXPECT_NE(volume.out.find("quantity 324000000\n"), std::string::npos) << volume.out;
+    EXPECT_NE(volume.out.find("expression 1.8<长度>*1.8<宽度>*0.1<厚度>\n"), std::string::npos) << volume.out;
+
+    const Ref<TQTKElementModel> model =
+        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
+    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions{});
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const struct {
+        int id;
+        const char* code;
+        double quantity;
+    } cases[] = {{120, "TJ", 1.8 * 1.8 * 0.1},
+                 {120, "DMMJ", 1.8 * 1.8},
+                 {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
+                 {121, "KDCMMBMJ", 4 * 1.0 * 0.8}};
+    for (const auto& c : cases) {
+        const TQTKTakeoffItem* found = FindItem(result, c.id, c.code);
+        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
+        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
+    }
+}
+
 }  // namespace
