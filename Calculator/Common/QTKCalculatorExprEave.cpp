@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int CEaveType = 64;
+constexpr int CCanopyType = 65;
 constexpr int CParapetType = 69;
 
 // Radius of a polygon set whose first polygon is a circle; False otherwise.
@@ -230,7 +231,7 @@ void BuildEaveVolExpr(IRDXRecord* record, bool lineKind, const TVRMMultiPolygon2
 
 void BuildEaveAndCanopyHorizonAreaExpr(IRDXRecord* record, const TVRMMultiPolygon2d* polygon)
 {
-    if (!GetExprElement(record, {CEaveType}) || !polygon || polygon->IsEmpty())
+    if (!GetExprElement(record, {CEaveType, CCanopyType}) || !polygon || polygon->IsEmpty())
         return;
     double radius = 0;
     if (FirstCircleRadius(*polygon, radius)) {
@@ -246,7 +247,7 @@ void BuildEaveAndCanopyHorizonAreaExpr(IRDXRecord* record, const TVRMMultiPolygo
 void BuildEaveAndCanopyFormboardAreaExpr(IRDXRecord* record, const std::vector<TQTKEaveDeductRow>& rows,
                                          double eaveFormboardDeduction)
 {
-    const IQTKElementDrawObj* drawObj = GetExprElement(record, {CEaveType});
+    const IQTKElementDrawObj* drawObj = GetExprElement(record, {CEaveType, CCanopyType});
     const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
     if (!shape || shape->GetFlag() == 0 || shape->GetOutline().GetCount() != 1)
         return;

@@ -16,6 +16,8 @@
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
@@ -113,6 +115,16 @@ double FaceEaveVolume(IRDXRecord* eave, const TVRMMultiPolygon2d& polygon)
     const double thickness = GetDrawObjThickness(DrawObjOf(eave));
     BuildEaveVolExpr(eave, false, &polygon, area, thickness);
     return area * thickness;
+}
+
+// The sum of Amount over the parapets related to the eave.
+template <class Amount>
+double SumOverParapets(IRDXRecord* eave, Amount amount)
+{
+    double sum = 0.0;
+    for (const RecordRef& parapet : RelatedOfTypes(eave, MakeElementTypeSet({CParapetType})))
+        sum += amount(parapet.get());
+    return sum;
 }
 
 // The plan a rule stored on a face-kind eave; without one the plan as drawn,
@@ -319,6 +331,63 @@ bool IsTouchingKind(int type)
     return (type >= 0 && type <= 3) || (type >= 15 && type <= 31) || type == 47 || type == CParapetType;
 }
 
+// In detail mode the calculator's own detail of the eave, written as it was
+// made, is marked as this quantity's (flag set, not the original quantity);
+// a last detail of another element is left alone.
+void MarkCalculatorDetail(IRDXRecord* eave)
+{
+    if (!GIsDetailMode || !eave)
+        return;
+    const TQTKDeductDetailContainer* container = GetDeductDetailContainer();
+    TQTKDeductDetail* last = container ? container->GetLast() : nullptr;
+    if (!last || !last->GetRecord() || last->GetRecord()->GetID() != eave->GetID())
+        return;
+    last->SetFlag(1);
+    last->SetIsOriginalQty(false);
+}
+
+// Side tolerance of a parapet's middle line against the canopy's centre.
+constexpr double CSideTol = 0.0010123456789;
+constexpr double CParapetFaceAngle = 45.0;
+
+// One parapet's finish on a canopy whose outline box is centred at Centre.
+double ParapetFinish(const TVRMPoint2d& centre, IRDXRecord* parapet)
+{
+    const Ref<IQTKParapetCalcEDO> edo = RefCast<IQTKParapetCalcEDO>(GetCalcEDO(parapet, true));
+    const TVRMCustomLine2d* middle = edo ? edo->GetMidLine() : nullptr;
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(parapet);
+    if (!middle || !solid || !solid->HasFaces())
+        return 0.0;
+    const std::vector<int> ends = edo->GetEndFaceIndexes();
+    auto faces = [&](int code) {
+        return BuildShellByDirection(*solid, *middle, MakeFaceCodeSet({code}), ends, CParapetFaceAngle);
+    };
+    const TRecordList covering = RelatedOfTypes(parapet, MakeElementTypeSet({0, 1, 25, 26}));
+    // Sides and top less the walls and columns against them.
+    auto net = [&](int code) {
+        TQTKShellCalc3d calc(faces(code), RecordRef(parapet), 1.0);
+        for (const RecordRef& other : covering)
+            if (const std::shared_ptr<const TVRMPolyhedron3d> cover = HoldOriginalSolid(other.get());
+                cover && cover->HasFaces())
+                calc.Subtract(*cover, other.get(), CKeepShared, nullptr, true, true);
+        return calc.GetArea();
+    };
+    double sum = net(CQTKFaceDirTop);
+    // The inner side looks towards the centre, the outer side away from it:
+    // together both sides, unless the centre lies on the middle line.
+    if (const int side = TVRMPositionFunc2d::PointSegSide(centre, *middle, CSideTol); side != 0) {
+        sum += net(side == 1 ? CQTKFaceDirLeft : CQTKFaceDirRight);
+        sum += net(side == 2 ? CQTKFaceDirLeft : CQTKFaceDirRight);
+    }
+    // The end faces less what stands against them, other parapets included.
+    std::unique_ptr<TVRMPolyhedronShell3d> endFaces = faces(CQTKFaceDirAlong);
+    for (const RecordRef& other : RelatedOfTypes(parapet, MakeElementTypeSet({0, 1, 25, 26, CParapetType})))
+        if (const std::shared_ptr<const TVRMPolyhedron3d> cover = HoldOriginalSolid(other.get());
+            cover && cover->HasFaces())
+            endFaces->Subtract(*cover, CKeepShared);
+    return sum + endFaces->GetArea();
+}
+
 }  // namespace
 
 double TQTKEaveAndCanopyFaceAreaBase::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
@@ -336,6 +405,7 @@ double TQTKEaveAndCanopyFaceAreaBase::Calculate(const RecordRef& subject, const 
     if (!shell)
         return 0.0;
     TQTKShellCalc3d calc(std::move(shell), RecordRef(eave), 1.0);
+    MarkCalculatorDetail(eave);
     const bool lineKind = IsEaveLine(eave);
     std::vector<TQTKEaveDeductRow> rows;
     double eaveDeduction = 0.0;
@@ -395,11 +465,27 @@ double TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea::Calculate(const Recor
     QTK_ASSERT(subject);
     if (IsEaveLine(subject.get()))
         return 0.0;
-    double sum = 0.0;
-    for (const RecordRef& parapet : RelatedOfTypes(subject.get(), MakeElementTypeSet({CParapetType})))
-        if (const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet, true))
-            sum += edo->GetQtyItem("MBMJ") * 1e6;
-    return sum;
+    return SumOverParapets(subject.get(), [](IRDXRecord* parapet) {
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet, true);
+        return edo ? edo->GetQtyItem("MBMJ") * 1e6 : 0.0;
+    });
+}
+
+double TQTKCanopyParapetFinishArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                              const TableSourceRef&)
+{
+    QTK_ASSERT(subject);
+    IRDXRecord* eave = subject.get();
+    if (IsEaveLine(eave))
+        return 0.0;
+    RequireOutline(eave);
+    const IQTKElementDrawObj* drawObj = DrawObjOf(eave);
+    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    if (!shape || shape->GetOutline().IsEmpty())
+        return 0.0;
+    const TVRMBox2d box = shape->GetOutline().Box();
+    const TVRMPoint2d centre{(box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0};
+    return SumOverParapets(eave, [&](IRDXRecord* parapet) { return ParapetFinish(centre, parapet); });
 }
 
 // ---------------------------------------------------------------------------
@@ -413,11 +499,9 @@ double TQTKEaveAndCanopyAddParapetBase::Calculate(const RecordRef& subject, cons
     const std::optional<double> limit = HeightLimit();
     if (object)
         return IsParapetUpTo(object.get(), limit) ? ParapetAddOn(subject.get(), object.get(), AddOn()) : 0.0;
-    double sum = 0.0;
-    for (const RecordRef& parapet : RelatedOfTypes(subject.get(), MakeElementTypeSet({CParapetType})))
-        if (IsParapetUpTo(parapet.get(), limit))
-            sum += ParapetAddOn(subject.get(), parapet.get(), AddOn());
-    return sum;
+    return SumOverParapets(subject.get(), [&](IRDXRecord* parapet) {
+        return IsParapetUpTo(parapet, limit) ? ParapetAddOn(subject.get(), parapet, AddOn()) : 0.0;
+    });
 }
 
 double TQTKEaveAndCanopyParepetSideLengthBase::Calculate(const RecordRef& subject, const RecordRef&,
@@ -426,10 +510,9 @@ double TQTKEaveAndCanopyParepetSideLengthBase::Calculate(const RecordRef& subjec
     QTK_ASSERT(subject);
     if (IsEaveLine(subject.get()))
         return 0.0;
-    double sum = 0.0;
-    for (const RecordRef& parapet : RelatedOfTypes(subject.get(), MakeElementTypeSet({CParapetType})))
-        if (IsParapetOnEaveEdge(subject.get(), parapet.get()))
-            sum += GetParapetSideLength(subject.get(), parapet.get(), Side());
+    const double sum = SumOverParapets(subject.get(), [&](IRDXRecord* parapet) {
+        return IsParapetOnEaveEdge(subject.get(), parapet) ? GetParapetSideLength(subject.get(), parapet, Side()) : 0.0;
+    });
     if (sum > 0.0) {
         switch (Side()) {
             case 0:
@@ -520,6 +603,7 @@ void RegisterEaveAndCanopyRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKCanopyTopFinihArea);
     QTK_REGISTER(registry, TQTKCanopyBottomFinishArea);
     QTK_REGISTER(registry, TQTKCanopySideFinishArea);
+    QTK_REGISTER(registry, TQTKCanopyParapetFinishArea);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddSixtyHeightParapet);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddTwoHundredHeightParapet);
     QTK_REGISTER(registry, TQTKEaveAndCanopyAddThreeHundredHeightParapet);

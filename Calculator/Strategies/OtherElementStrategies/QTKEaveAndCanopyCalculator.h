@@ -131,6 +131,15 @@ class TQTKCanopySideFinishArea final : public TQTKEaveAndCanopyFaceAreaBase {
 protected:
     int SlopeClasses() const override { return 2; }
 };
+// The finish of the parapets standing on a face-kind canopy: their sides
+// (none for a parapet whose middle line runs through the centre of the
+// canopy's outline box) and tops less the walls and columns against them, and
+// their end faces less those and other parapets. A line-kind eave: 0.
+class TQTKCanopyParapetFinishArea final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+};
 
 // What the low parapets on a canopy's edge add to it: each parapet at most
 // HeightLimit high (none: every one), or only the one the object names.

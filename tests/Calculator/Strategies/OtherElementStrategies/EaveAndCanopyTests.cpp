@@ -135,6 +135,7 @@ TEST(EaveAndCanopyRegistration, EveryNameAnswersWithItsOwnClass)
         "TQTKCanopyTopFinihArea",
         "TQTKCanopyBottomFinishArea",
         "TQTKCanopySideFinishArea",
+        "TQTKCanopyParapetFinishArea",
         "TQTKEaveAndCanopyAddSixtyHeightParapet",
         "TQTKEaveAndCanopyAddTwoHundredHeightParapet",
         "TQTKEaveAndCanopyAddThreeHundredHeightParapet",
