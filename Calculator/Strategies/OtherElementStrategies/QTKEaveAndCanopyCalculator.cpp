@@ -465,9 +465,20 @@ double TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea::Calculate(const Recor
     QTK_ASSERT(subject);
     if (IsEaveLine(subject.get()))
         return 0.0;
-    return SumOverParapets(subject.get(), [](IRDXRecord* parapet) {
+    return SumOverParapets(subject.get(), [&](IRDXRecord* parapet) {
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet, true);
-        return edo ? edo->GetQtyItem("MBMJ") * 1e6 : 0.0;
+        const double amount = edo ? edo->GetQtyItem("MBMJ") * 1e6 : 0.0;
+        // Detail mode shows each parapet's solid with the formwork it adds.
+        TQTKDeductDetailContainer* container = GIsDetailMode ? GetDeductDetailContainer() : nullptr;
+        const std::shared_ptr<const TVRMPolyhedron3d> solid = container ? HoldOriginalSolid(parapet) : nullptr;
+        if (container && solid) {
+            TQTKCurrentQty qty = CurrentQtyOf(subject.get());
+            auto detail = std::make_unique<TQTKSolidDeductDetail>(
+                RecordRef(parapet), std::move(qty.code), std::move(qty.desc), solid->Clone(), nullptr, MM2ToM2(amount));
+            detail->SetFlag(1);
+            container->Add(std::move(detail));
+        }
+        return amount;
     });
 }
 

@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -115,6 +116,25 @@ TEST(EaveAndCanopyCarried, BeamHalfOverThePlan)
         EXPECT_NEAR(RunEave("TQTKCanopyBeamVol", *building, 1), 1e8, 1e-3);
         EXPECT_NEAR(RunEave("TQTKCanopyParateVol", *building, 1), 1.08e8, 1e-3);
     }
+}
+
+// The formwork the parapets add: their "MBMJ"; in detail mode each parapet's
+// solid with the amount it adds, flagged as this quantity's.
+TEST(EaveAndCanopyParapets, AddedFormworkShowsEachParapetInDetailMode)
+{
+    const auto building = CanopyWithParapet(300);
+    GetCalcEDO(building->Record(2), true)->AddQtyItem("MBMJ", 2.1);
+    TQTKDetailModeScope detailMode(true);
+    TQTKDeductDetailContainer container;
+    SetDeductDetailContainer(&container);
+    EXPECT_NEAR(RunEave("TQTKEaveAndCanopyFormBoardAreaAddParaFormBoardArea", *building, 1), 2.1e6, 1e-3);
+    ASSERT_EQ(container.GetCount(), 1);
+    const TQTKDeductDetail* detail = container.GetItems(0);
+    EXPECT_EQ(detail->GetRecord()->GetID(), 2);
+    EXPECT_EQ(detail->GetDedcutExpr(), "2.1");
+    EXPECT_EQ(detail->GetFlag(), 1);
+    EXPECT_NE(dynamic_cast<const TQTKSolidDeductDetail*>(detail), nullptr);
+    SetDeductDetailContainer(nullptr);
 }
 
 TEST(EaveAndCanopyRegistration, EveryNameAnswersWithItsOwnClass)
