@@ -18,7 +18,9 @@ constexpr int CFloorAreaType = 58;
 constexpr int CCourtyardType = 59;
 constexpr int CSiteLevelingType = 60;
 constexpr int CApronType = 61;
-constexpr int CBalconyType = 66;
+// A balcony and the swing window measured like one.
+constexpr int CBalconyType = 10;
+constexpr int CSwingWindowType = 66;
 constexpr int CParapetType = 69;
 // The parapet formwork texts are checked within 0.001 m².
 constexpr double CParapetTolerance = 0.001;
@@ -198,7 +200,7 @@ void BuildParapetHeadFormboardAreaExpr(IRDXRecord* record, double area)
 
 void BuildBalconyHorizonAreaExpr(IRDXRecord* record, const TVRMMultiPolygon2d* polygon)
 {
-    if (GetExprElement(record, {CBalconyType}) && polygon)
+    if (GetExprElement(record, {CBalconyType, CSwingWindowType}) && polygon)
         AddFormula(record, PolygonAreaFormula(*polygon, 3));
 }
 

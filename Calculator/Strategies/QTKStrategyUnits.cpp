@@ -78,6 +78,10 @@ void RegisterBeddingVolRules(TStrategyRegistry& registry);
 void RegisterBeddingFormboardAreaRules(TStrategyRegistry& registry);
 void RegisterPileRules(TStrategyRegistry& registry);
 void RegisterSumpRules(TStrategyRegistry& registry);
+void RegisterRoofRules(TStrategyRegistry& registry);
+void RegisterBalconyRules(TStrategyRegistry& registry);
+void RegisterCourtyardRules(TStrategyRegistry& registry);
+void RegisterSiteLevelingRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -162,4 +166,8 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterParapetRules(registry);
     RegisterCopingRules(registry);
     RegisterFootStepRules(registry);
+    RegisterRoofRules(registry);
+    RegisterBalconyRules(registry);
+    RegisterCourtyardRules(registry);
+    RegisterSiteLevelingRules(registry);
 }

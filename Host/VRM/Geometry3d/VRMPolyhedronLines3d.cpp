@@ -1,6 +1,8 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
@@ -9,6 +11,9 @@
 using namespace vrm3d;
 
 namespace {
+
+// How far the chords of a line on a curved surface may stray from it (mm).
+constexpr double CChordTolerance = 1e-4;
 
 // Parameters along p-q where the segment meets the boundary of a face.
 void FaceBreaks(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMFace3d& face, std::vector<double>& ts)
@@ -57,6 +62,84 @@ void TVRMPolyhedronLines3d::AddLine(const TVRMCustomLine2d& line, double startEl
     };
     for (size_t i = 0; i + 1 < run.points.size(); ++i)
         AddEdge(lift(run.points[i]), lift(run.points[i + 1]), tag);
+}
+
+template <class TElev>
+void TVRMPolyhedronLines3d::AddOnSurface(const TVRMCustomLine2d& line, TElev elevation, double tol, int tag)
+{
+    const double length = line.Length();
+    if (!(length > 0.0))
+        return;
+    const auto at = [&](double s) {
+        const TVRMPoint2d p = line.PointAtLength(s);
+        return TVRMPoint3d{p.x, p.y, elevation(p)};
+    };
+    // Halves a piece while the curve's middle strays from its chord by more
+    // than the tolerance (at most 2^16 pieces per start piece).
+    struct TPiece {
+        double s0, s1;
+        TVRMPoint3d p0, p1;
+        int depth;
+    };
+    const int starts = std::clamp(static_cast<int>(std::ceil(length / 500.0)), 8, 4096);
+    for (int i = 0; i < starts; ++i) {
+        std::vector<TPiece> stack{{length * i / starts, length * (i + 1) / starts, at(length * i / starts),
+                                   at(length * (i + 1) / starts), 0}};
+        while (!stack.empty()) {
+            const TPiece piece = stack.back();
+            stack.pop_back();
+            const double sm = (piece.s0 + piece.s1) / 2.0;
+            const TVRMPoint3d pm = at(sm);
+            const TVRMPoint3d chordMid = piece.p0 + (piece.p1 - piece.p0) * 0.5;
+            if (piece.depth < 16 && pm.DistanceTo(chordMid) > tol) {
+                // The second half goes first, so the edges come out in order.
+                stack.push_back({sm, piece.s1, pm, piece.p1, piece.depth + 1});
+                stack.push_back({piece.s0, sm, piece.p0, pm, piece.depth + 1});
+            } else {
+                AddEdge(piece.p0, piece.p1, tag);
+            }
+        }
+    }
+}
+
+void TVRMPolyhedronLines3d::AddArchByRadius(const TVRMCustomLine2d& line, const TVRMCustomLine2d& axis, double axisElev,
+                                            double radius, int tag)
+{
+    if (!(radius > 0.0))
+        return;
+    const TVRMPoint2d a = axis.StartPt();
+    const TVRMVector2d u = axis.Vector();
+    const double ul = std::hypot(u.x, u.y);
+    if (!(ul > 0.0))
+        return;
+    const auto elevation = [&](const TVRMPoint2d& p) {
+        const double d = std::fabs((p.x - a.x) * u.y - (p.y - a.y) * u.x) / ul;
+        return d < radius ? axisElev + std::sqrt(radius * radius - d * d) : axisElev;
+    };
+    AddOnSurface(line, elevation, CChordTolerance, tag);
+}
+
+void TVRMPolyhedronLines3d::AddSphereByRadius(const TVRMCustomLine2d& line, const TVRMPoint2d& centre,
+                                              double centreElev, double radius, int tag)
+{
+    if (!(radius > 0.0))
+        return;
+    const auto elevation = [&](const TVRMPoint2d& p) {
+        const double d = p.DistanceTo(centre);
+        return d < radius ? centreElev + std::sqrt(radius * radius - d * d) : centreElev;
+    };
+    AddOnSurface(line, elevation, CChordTolerance, tag);
+}
+
+void TVRMPolyhedronLines3d::AddConeByRadius(const TVRMCustomLine2d& line, const TVRMPoint2d& centre, double baseElev,
+                                            double coneRadius, double rise, int tag)
+{
+    if (!(coneRadius > 0.0))
+        return;
+    const auto elevation = [&](const TVRMPoint2d& p) {
+        return baseElev + rise * (1.0 - p.DistanceTo(centre) / coneRadius);
+    };
+    AddOnSurface(line, elevation, CChordTolerance, tag);
 }
 
 void TVRMPolyhedronLines3d::AddFaceEdges(const TVRMFace3d& face, int tag)

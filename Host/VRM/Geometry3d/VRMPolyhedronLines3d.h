@@ -17,6 +17,19 @@ public:
     void AddEdge(const TVRMPoint3d& start, const TVRMPoint3d& end, int tag = -1);
     // A plan line lifted from its start elevation to its end elevation (an arc by facets).
     void AddLine(const TVRMCustomLine2d& line, double startElevation, double endElevation, int tag = -1);
+    // A plan line (straight or arc) lifted onto a curved surface, by facets
+    // whose chords stray at most 0.0001 mm from the curve: a cylinder
+    // of Radius about the level axis line Axis (plan, extended) at AxisElev;
+    // a sphere of Radius about (Centre, CentreElev); a cone rising Rise from
+    // BaseElev at ConeRadius from Centre to its apex over Centre. Outside the
+    // cylinder or sphere the line runs at the axis's or centre's elevation.
+    // Nothing for a radius that is not positive.
+    void AddArchByRadius(const TVRMCustomLine2d& line, const TVRMCustomLine2d& axis, double axisElev, double radius,
+                         int tag = -1);
+    void AddSphereByRadius(const TVRMCustomLine2d& line, const TVRMPoint2d& centre, double centreElev, double radius,
+                           int tag = -1);
+    void AddConeByRadius(const TVRMCustomLine2d& line, const TVRMPoint2d& centre, double baseElev, double coneRadius,
+                         double rise, int tag = -1);
     // The edges of every loop of a face.
     void AddFaceEdges(const TVRMFace3d& face, int tag = -1);
     void Add(const TVRMPolyhedronLines3d& other);
@@ -38,6 +51,8 @@ public:
     void Move(const TVRMVector3d& v);
 
 private:
+    template <class TElev>
+    void AddOnSurface(const TVRMCustomLine2d& line, TElev elevation, double tol, int tag);
     double Keep(const TVRMPolyhedron3d& solid, bool inside);
 
     std::vector<TEdge> edges_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "Geometry3dTestUtils.h"
@@ -429,6 +430,39 @@ TEST(Lines3dTest, SubtractIntersectAndCut)
     TVRMPolyhedronLines3d arc;
     arc.AddLine(TVRMCustomLine2d({1000, 0}, {0, 1000}, 1000, CVRMArcKindCCW), 0, 0);
     EXPECT_NEAR(arc.GetLength(), 1000 * CVRMPi / 2, 1.5);  // chords of the facets
+}
+
+// Plan lines lifted onto curved surfaces, against their closed forms.
+TEST(Build3dTest, LinesOnCylinderSphereAndCone)
+{
+    constexpr double R = 5000.0;
+    const double half = 3000.0;  // half the span across the axis y = 0
+    // Straight across the axis: an arc of the cylinder's circle, 2 R asin(s / 2R).
+    TVRMPolyhedronLines3d across;
+    across.AddArchByRadius(TVRMCustomLine2d({1000, -half}, {1000, half}), TVRMCustomLine2d({0, 0}, {6000, 0}), 1000, R);
+    EXPECT_NEAR(across.GetLength(), 2 * R * std::asin(half / R), 1e-3);
+    EXPECT_NEAR(across.GetEdge(0).start.z, 1000 + 4000, 1e-9);
+    // Along the axis at an offset: level, its plan length at the height of the circle there.
+    TVRMPolyhedronLines3d along;
+    along.AddArchByRadius(TVRMCustomLine2d({0, half}, {6000, half}), TVRMCustomLine2d({0, 0}, {6000, 0}), 1000, R);
+    EXPECT_NEAR(along.GetLength(), 6000, 1e-6);
+    EXPECT_NEAR(along.GetEdge(0).end.z, 1000 + 4000, 1e-9);
+    // Through the centre of a sphere: a great-circle arc.
+    TVRMPolyhedronLines3d sphere;
+    sphere.AddSphereByRadius(TVRMCustomLine2d({-half, 0}, {half, 0}), {0, 0}, 0, R);
+    EXPECT_NEAR(sphere.GetLength(), 2 * R * std::asin(half / R), 1e-3);
+    // A plan circle about the sphere's or cone's centre keeps one height: 2 pi r.
+    TVRMPolyhedronLines3d ring;
+    ring.AddSphereByRadius(TVRMCustomLine2d({half, 0}, {0, half}, half, CVRMArcKindCCW), {0, 0}, 0, R);
+    EXPECT_NEAR(ring.GetLength(), CVRMPi * half / 2, 1e-3);
+    // Down a cone's slope: the slant, sqrt(r^2 + h^2).
+    TVRMPolyhedronLines3d cone;
+    cone.AddConeByRadius(TVRMCustomLine2d({0, 0}, {4000, 0}), {0, 0}, 0, 4000, 3000);
+    EXPECT_NEAR(cone.GetLength(), 5000, 1e-6);
+    // Nothing on a surface without a radius.
+    TVRMPolyhedronLines3d none;
+    none.AddArchByRadius(TVRMCustomLine2d({0, 0}, {1, 0}), TVRMCustomLine2d({0, 0}, {6000, 0}), 0, 0);
+    EXPECT_EQ(none.GetEdgeCount(), 0);
 }
 
 TEST(Build3dTest, InputsThatMakeNoSolidGiveAnEmptyOne)
