@@ -7,9 +7,13 @@
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
+#include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -17,10 +21,13 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
+#include "Host/VRM/Geometry3d/VRMMoveFace3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -603,5 +610,756 @@ std::unique_ptr<TVRMPolyhedron3d> TRoomFinishOriginalQty::BuildOriginalPolyhedro
         t1 = GetTopElevOnShellLine(l.EndPt());
     }
     auto solid = TVRMPolyhedron3d::CreateBand(l, depth, offset, b0, t0, b1, t1);
+    return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
+}
+
+// ---------------------------------------------------------------------------
+// The kinds of the original finish shell: what each takes off at the shell
+// step, the top limits under hung ceilings, the outer bottoms at the ground,
+// the heights of dados and skirtings and their bands on columns.
+
+namespace {
+
+constexpr double CNoSlabGap = 10000.0;
+constexpr int CHungCeilingType = 35;
+constexpr int CDadoType = 37;
+constexpr int CSkirtType = 38;
+constexpr int CSlabType = 19;
+constexpr int CSlabType20 = 20;
+
+const IQTKFaceShape* FaceShapeOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+}
+
+IRDXRecord* ParentOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj ? drawObj->GetParentRecord() : nullptr;
+}
+
+// The factor by which a slab's vertical thickness is its "Thickness".
+double ThicknessFactorOf(IRDXRecord* slab)
+{
+    const IQTKFaceShape* face = FaceShapeOf(slab);
+    const IQTKFaceElevInfo* info = face ? face->GetFaceElevInfo() : nullptr;
+    return info ? info->GetThicknessFactor() : 1.0;
+}
+
+// The height measured up a slope that falls by Delta over the plan length L.
+double AlongSlope(double height, double length, double delta)
+{
+    if (SameValue(length, 0.0, CLengthTol))
+        return height;
+    return height * std::sqrt(length * length + delta * delta) / length;
+}
+
+Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedOf(IRDXRecord* record)
+{
+    return RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(record, true));
+}
+
+Ref<IQTKWallAttachCalcEDO> WallAttachedOf(IRDXRecord* record)
+{
+    return RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(record, true));
+}
+
+// The neighbour runs along the finish.
+bool Along(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    return IsLineEntsParallel(b.GetRecord(), r) && HasLineOverlap(b.GetRecord(), r);
+}
+
+// Neither host is a concrete wall overlaid by the other as a fill wall.
+bool UnlinkedHosts(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    IRDXRecord* own = ParentOf(b.GetRecord());
+    IRDXRecord* other = ParentOf(r);
+    if (!own || !other)
+        return true;
+    return !IsConcreteWallLinked(own, other) && !IsConcreteWallLinked(other, own);
+}
+
+bool AlongUnlinked(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    return Along(b, r) && UnlinkedHosts(b, r);
+}
+
+TQTKFinishStepSolid OriginalSolidOf(TRoomFinishOriginalQty&, IRDXRecord* r)
+{
+    TQTKFinishStepSolid s;
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(r, true);
+    s.holder = edo ? edo->GetOriginalPolyhedronIntf() : nullptr;
+    s.solid = s.holder ? s.holder->GetPolyhedron() : nullptr;
+    return s;
+}
+
+TQTKFinishStepSolid DadoPlasteringSolid(TRoomFinishOriginalQty&, IRDXRecord* r)
+{
+    TQTKFinishStepSolid s;
+    if (const auto dado = WallAttachedOf(r))
+        s.solid = dado->GetPlasteringOriginalPolyhedron();
+    return s;
+}
+
+TQTKFinishStepSolid DadoBlockSolid(TRoomFinishOriginalQty&, IRDXRecord* r)
+{
+    TQTKFinishStepSolid s;
+    if (const auto dado = WallAttachedOf(r))
+        s.solid = dado->GetBlockOriginalPolyhedron();
+    return s;
+}
+
+// A finish of the same kind meeting this one at a corner: its half-block
+// solid where the two meet end to end, its extended solid otherwise; nothing
+// when it does not cut this one.
+TQTKFinishStepSolid CornerSolid(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    TQTKFinishStepSolid s;
+    IRDXRecord* f = b.GetRecord();
+    const int type = GetRecordElementTypeID(f);
+    if (GetRecordElementTypeID(r) != type)
+        return s;
+    const IQTKLineShape* own = LineShapeOf(f);
+    const IQTKLineShape* other = LineShapeOf(r);
+    if ((type == CWallFaceFinishType || type == CDadoType) && own && other &&
+        TVRMPositionFunc2d::IsParallel(own->GetLine(), other->GetLine(), CParallelTol) &&
+        AreParallelLinesApart(own->GetLine(), other->GetLine()))
+        return s;
+    bool endJunction = false;
+    if (!IsLineEntCutByForFinish(f, r, endJunction))
+        return s;
+    const auto attached = AttachedOf(r);
+    if (!attached)
+        return s;
+    s.holder = endJunction ? attached->GetHalfBlockPolyhedron() : attached->GetExtendOriginalPolyhedron();
+    s.solid = s.holder ? s.holder->GetPolyhedron() : nullptr;
+    s.plain = endJunction;
+    return s;
+}
+
+void SubtractByPath(TQTKShellCalc3d& calc, const TVRMPolyhedron3d& solid, IRDXRecord* r, TQTKFinishStepPath path,
+                    bool subtractFlag)
+{
+    const bool detail = GIsDetailMode;
+    switch (path) {
+        case TQTKFinishStepPath::Detail:
+            if (detail) {
+                SubtractElementSolidFromShell(calc, solid, r, 1, subtractFlag);
+                return;
+            }
+            break;
+        case TQTKFinishStepPath::InvertedDetail:
+            if (!detail) {
+                SubtractElementSolidFromShell(calc, solid, r, 1, subtractFlag);
+                return;
+            }
+            break;
+        case TQTKFinishStepPath::BothKinds:
+            if (detail)
+                SubtractElementSolidFromShell(calc, solid, r, 1, subtractFlag);
+            else
+                calc.Subtract(solid, r, 3, nullptr, true, subtractFlag);
+            return;
+        case TQTKFinishStepPath::Plain:
+            break;
+    }
+    calc.Subtract(solid, r, 1, nullptr, true, subtractFlag);
+}
+
+// The hung-ceiling offsets of the inner plastering by its top method (and the block's).
+void InnerPlasteringHungCeiling(TRoomFinishOriginalQty& b, TQTKShellCalc3d& calc, IRDXRecord* r, bool subtractFlag)
+{
+    const int pt = FinishSetting(b, "WallFaceFinishPlasteringTopElevCalcMethod");
+    const int bt = FinishSetting(b, "WallFaceFinishBlockTopElevCalcMethod");
+    if (pt == bt) {
+        if (pt == 0 || pt == 1)
+            SubtractHungCeilingGapOrSolid(calc, b.GetRecord(), r, pt == 0 ? 0.0 : 100.0, subtractFlag);
+        return;
+    }
+    double offset = -1;
+    switch (pt) {
+        case 0:
+            offset = 0;
+            break;
+        case 1:
+        case 3:
+        case 6:
+            offset = 100;
+            break;
+        case 2:
+        case 4:
+            offset = 200;
+            break;
+        case 5:
+            offset = 150;
+            break;
+        case 7:
+            offset = 20;
+            break;
+        default:
+            return;
+    }
+    SubtractHungCeilingGap(calc, b.GetRecord(), r, offset, subtractFlag);
+}
+
+void InnerBlockHungCeiling(TRoomFinishOriginalQty& b, TQTKShellCalc3d& calc, IRDXRecord* r, bool subtractFlag)
+{
+    const int bt = FinishSetting(b, "WallFaceFinishBlockTopElevCalcMethod");
+    SubtractHungCeilingGapOrSolid(calc, b.GetRecord(), r, bt == 1 ? 100.0 : 0.0, subtractFlag);
+}
+
+// The slab a finish runs up into (not one it stands across).
+bool SlabAtTheFinish(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    return IsFaceEntAndLineEntNotInt(r, b.GetRecord(), 1, false, false);
+}
+
+bool InnerPlasteringSlabApplies(TRoomFinishOriginalQty& b, IRDXRecord* r)
+{
+    return SlabAtTheFinish(b, r) && FinishSetting(b, "WallFaceFinishPlasteringTopElevCalcMethod") <= 7;
+}
+
+void InnerPlasteringSlab(TRoomFinishOriginalQty& b, TQTKShellCalc3d& calc, IRDXRecord* r, bool subtractFlag)
+{
+    const int pt = FinishSetting(b, "WallFaceFinishPlasteringTopElevCalcMethod");
+    if (pt == 3 && static_cast<TFinishInnerPlasteringOriginalQty&>(b).HasOverlappingDado()) {
+        SubtractSlabWithOffset(calc, r, false, 100, true);
+        return;
+    }
+    if (pt == 6) {
+        SubtractSlabWithOffset(calc, r, true, 80, subtractFlag);
+        return;
+    }
+    if (pt < 0 || pt == 4)
+        return;
+    const TQTKFinishStepSolid s = OriginalSolidOf(b, r);
+    if (s.solid)
+        SubtractByPath(calc, *s.solid, r, TQTKFinishStepPath::Plain, subtractFlag);
+}
+
+bool IsSetting(TRoomFinishOriginalQty& b, const char* key, int value)
+{
+    return FinishSetting(b, key) == value;
+}
+
+// The ceiling's surface elevation at a point under it; false when the point lies outside it.
+bool HungCeilingElevAt(IRDXRecord* ceiling, const TVRMPoint2d& point, double& elev)
+{
+    const IQTKFaceShape* face = FaceShapeOf(ceiling);
+    if (!face || TVRMPositionFunc2d::PointPosition(point, face->GetOutline(), CLengthTol) == 2)
+        return false;
+    const IQTKFaceElevInfo* info = face->GetFaceElevInfo();
+    elev = info ? info->GetElevAt(point) : face->GetElev();
+    return true;
+}
+
+// The lowest ceiling elevation plus Delta over the point; +infinity when no ceiling covers it.
+double TopLimitUnderCeilings(const TRecordList& ceilings, const TVRMPoint2d& point, double delta)
+{
+    double limit = std::numeric_limits<double>::infinity();
+    for (const RecordRef& ceiling : ceilings) {
+        double elev = 0.0;
+        if (GetRecordElementTypeID(ceiling.get()) == CHungCeilingType && HungCeilingElevAt(ceiling.get(), point, elev))
+            limit = std::min(limit, elev + delta);
+    }
+    return limit;
+}
+
+TRecordList RelatedList(IQTKCalculatorEDO& edo)
+{
+    TRecordList list;
+    const int count = edo.GetRelatedCount();
+    for (int i = 0; i < count; ++i)
+        if (RecordRef r = edo.GetRelated(i))
+            list.push_back(std::move(r));
+    return list;
+}
+
+// The ground replaces the bottom of an outer finish that reaches below its
+// host at the region's base (Ground: the flag of the settings that allow it).
+double OuterBottom(TRoomFinishOriginalQty& b, const TVRMPoint2d& point, double bottom, bool ground, bool testTop)
+{
+    const auto edo = AttachedOf(b.GetRecord());
+    if (!edo || !edo->IsBelowHostBottom())
+        return bottom;
+    if (!ground || !IsAtRegionBaseElev(b.GetRecord(), bottom))
+        return bottom;
+    const double g = GetGroundElev(b.GetRecord());
+    if (testTop && !GreaterEqualThan(b.GetTopElevAt(point), g, CLengthTol))
+        return bottom;
+    return g;
+}
+
+double OuterDadoBottom(TRoomFinishOriginalQty& b, const TVRMPoint2d& point, double bottom)
+{
+    const int m = FinishSetting(b, "OutDadoBlockBottomElevCalcMethod");
+    return OuterBottom(b, point, bottom, m == 1 || (m == 0 && !GetRegionFlag(b.GetRecord())), false);
+}
+
+}  // namespace
+
+int FinishSetting(const TRoomFinishOriginalQty& builder, const char* key)
+{
+    return FieldValueInteger(builder.GetSettings(), key, 0);
+}
+
+bool IsAtRegionBaseElev(IRDXRecord* record, double elevation)
+{
+    if (FieldValueInteger(record, "FloorID", -1) < 0)
+        return true;
+    const IRDXRecord* floor = GetRecordFloor(record);
+    const TQTKRegionInfo* info = floor ? GetRegionInfo(FieldValueInteger(floor, "RegionID", -1)) : nullptr;
+    return info && SameValue(elevation, info->elevation, 10.0);
+}
+
+double GetGroundElev(IRDXRecord* record)
+{
+    return GetProjectGroundElev(record);
+}
+
+double GetDadoHeight(IRDXRecord* record)
+{
+    const double height = GetRecordPropFloat(record, "Height");
+    const IQTKLineShape* shape = LineShapeOf(record);
+    if (!shape)
+        return height;
+    const double delta = shape->GetStartPtBottomElev() - shape->GetEndPtBottomElev();
+    if (SameValue(delta, 0.0, CLengthTol))
+        return height;
+    return AlongSlope(height, shape->GetLine().Length(), delta);
+}
+
+double GetSkirtHeight(IRDXRecord* record)
+{
+    const double height = GetRecordPropFloat(record, "Height");
+    IRDXRecord* host = ParentOf(record);
+    const IQTKLineShape* shape = LineShapeOf(record);
+    const IQTKLineShape* hostShape = LineShapeOf(host);
+    if (!shape || !hostShape || !IsWallHostType(GetRecordElementTypeID(host)) ||
+        SameValue(hostShape->GetStartPtBottomElev(), hostShape->GetEndPtBottomElev(), CLengthTol))
+        return height;
+    const TVRMCustomLine2d& line = shape->GetLine();
+    const double delta = hostShape->GetBottomElevAt(line.StartPt()) - hostShape->GetBottomElevAt(line.EndPt());
+    return AlongSlope(height, line.Length(), delta);
+}
+
+bool HasLineOverlap(IRDXRecord* a, IRDXRecord* b)
+{
+    const IQTKLineShape* la = LineShapeOf(a);
+    const IQTKLineShape* lb = LineShapeOf(b);
+    TVRMCustomLine2d piece;
+    return la && lb && TVRMPositionFunc2d::SubSeg(la->GetLine(), lb->GetLine(), piece, CLengthTol) &&
+           GreaterThan(piece.Length(), 0.0, CLengthTol);
+}
+
+bool AreParallelLinesApart(const TVRMCustomLine2d& l1, const TVRMCustomLine2d& l2)
+{
+    double d = TVRMPositionFunc2d::SignedDistanceTo(l1.StartPt(), l2, false);
+    if (TVRMPositionFunc2d::IsSameDirection(l1, l2))
+        d = -d;
+    const TVRMCustomLine2d moved = TVRMOffsetFunc2d::Offset(l1, d);
+    std::vector<TVRMPoint2d> points;
+    return TVRMIntersectFunc2d::Intersect(moved, l2, points, CLengthTol) == 0;
+}
+
+bool GetSlabTopAboveHungCeiling(IRDXRecord* record, IRDXRecord* hungCeiling, double& elevation)
+{
+    elevation = std::numeric_limits<double>::infinity();
+    const IQTKElementDrawObj* ceilingObj = GetRecordDrawObj(hungCeiling);
+    const auto ceiling =
+        ceilingObj
+            ? RefCast<IQTKHungCeilingCalcEDO>(GetOrCreateCalcEDO(const_cast<IQTKElementDrawObj*>(ceilingObj), true))
+            : nullptr;
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+    if (!ceiling || !edo)
+        return false;
+    const double e0 = ceiling->GetElevation();
+    const TVRMMultiPolygon2d& outline = ceilingObj->GetShape()->GetOutline();
+    TRecordList slabs;
+    edo->GetRelatedByTypes(MakeElementTypeSet({CSlabType, CSlabType20}), &slabs);
+    bool found = false;
+    for (const RecordRef& slab : slabs) {
+        const double top = GetRecordPropFloat(slab.get(), "TopElev");
+        if (!GreaterEqualThan(top, e0, CLengthTol) || !LessThan(top, elevation, CLengthTol) ||
+            !IsNonFloorSlabRecord(slab.get()) || !SameValue(ThicknessFactorOf(slab.get()), 1.0, CLengthTol))
+            continue;
+        const IQTKFaceShape* face = FaceShapeOf(slab.get());
+        const auto common = face ? TVRMIntersectFunc2d::IntPolygon(outline, face->GetOutline()) : nullptr;
+        if (!common || !GreaterThan(common->Area(), 10000.0, CLengthTol))
+            continue;
+        elevation = top;
+        found = true;
+    }
+    return found;
+}
+
+namespace {
+
+void SubtractGap(TQTKShellCalc3d& calc, IRDXRecord* record, IRDXRecord* hungCeiling, double offset, bool subtractFlag,
+                 bool orOwnSolid)
+{
+    IQTKElementDrawObj* ceilingObj = GetRecordDrawObj(hungCeiling);
+    const auto ceiling = ceilingObj ? RefCast<IQTKHungCeilingCalcEDO>(GetOrCreateCalcEDO(ceilingObj, true)) : nullptr;
+    if (!ceiling)
+        return;
+    const double e0 = ceiling->GetElevation();
+    double slabTop = 0.0;
+    const double gap = GetSlabTopAboveHungCeiling(record, hungCeiling, slabTop) ? slabTop - e0 : CNoSlabGap;
+    const Ref<IQTKPolyhedron3dIntf> plate = ceiling->GetRelationPolyhedronIntf();
+    const TVRMPolyhedron3d* shown = plate ? plate->GetPolyhedron() : nullptr;
+    if (orOwnSolid && CompareValue(gap, ceiling->GetHeightToSlabAbove(), CLengthTol) == 0) {
+        const Ref<IQTKPolyhedron3dIntf> own = ceiling->GetOriginalPolyhedronIntf();
+        calc.Subtract(*own->GetPolyhedron(), hungCeiling, 1, shown, true, subtractFlag);
+        return;
+    }
+    if (!GreaterEqualThan(gap, offset, CLengthTol))
+        return;
+    // Finishes under one ceiling with different slabs above them have
+    // different gaps: the top is part of the key.
+    const std::string key =
+        std::to_string(hungCeiling->GetID()) + "+" + FloatToStr(offset + e0) + "+" + FloatToStr(e0 + gap);
+    Ref<IQTKPolyhedron3dIntf> solid;
+    {
+        GHungCeilingPoly.Lock();
+        try {
+            solid = GHungCeilingPoly.Find(key);
+            if (!solid)
+                solid = GHungCeilingPoly.Add(key, TVRMPolyhedron3d::CreatePrism(ceilingObj->GetShape()->GetOutline(),
+                                                                                e0 + offset, gap - offset));
+        } catch (...) {
+            GHungCeilingPoly.Unlock();
+            throw;
+        }
+        GHungCeilingPoly.Unlock();
+    }
+    calc.Subtract(*solid->GetPolyhedron(), hungCeiling, 1, shown, true, subtractFlag);
+}
+
+}  // namespace
+
+void SubtractHungCeilingGap(TQTKShellCalc3d& shellCalc, IRDXRecord* record, IRDXRecord* hungCeiling, double offset,
+                            bool subtractFlag)
+{
+    SubtractGap(shellCalc, record, hungCeiling, offset, subtractFlag, false);
+}
+
+void SubtractHungCeilingGapOrSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* record, IRDXRecord* hungCeiling,
+                                   double offset, bool subtractFlag)
+{
+    SubtractGap(shellCalc, record, hungCeiling, offset, subtractFlag, true);
+}
+
+void SubtractSlabWithOffset(TQTKShellCalc3d& shellCalc, IRDXRecord* slab, bool mode, double offset, bool subtractFlag)
+{
+    if (!IsNonFloorSlabRecord(slab))
+        return;
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(slab, true);
+    if (!edo)
+        return;
+    const double thickness = GetRecordPropFloat(slab, "Thickness");
+    const double factor = ThicknessFactorOf(slab);
+    const double d = offset / (SameValue(factor, 0.0, CLengthTol) ? 1.0 : factor);
+    const Ref<IQTKPolyhedron3dIntf> original = edo->GetOriginalPolyhedronIntf();
+    const TVRMPolyhedron3d& solid = *original->GetPolyhedron();
+    if (solid.GetFaceCount() == 0)
+        return;
+    const auto moved = MoveFace(solid, solid.GetFaceCount() - 1, mode ? d - thickness : -d);
+    const Ref<IQTKPolyhedron3dIntf> relation = edo->GetRelationPolyhedronIntf();
+    const auto shown = relation ? relation->GetPolyhedron()->Clone() : nullptr;
+    shellCalc.Subtract(*moved, slab, 1, shown.get(), true, subtractFlag);
+}
+
+void RunFinishStepRows(TRoomFinishOriginalQty& builder, TQTKShellCalc3d& shellCalc, const TQTKFinishStepRows& rows,
+                       bool subtractFlag)
+{
+    const auto edo = builder.Attached();
+    for (const RecordRef& related : RelatedList(*edo)) {
+        const int type = GetRecordElementTypeID(related.get());
+        for (const TQTKFinishStepRow& row : rows) {
+            if (row.type != type && row.otherType != type)
+                continue;
+            if (row.applies && !row.applies(builder, related.get()))
+                continue;
+            if (row.act) {
+                row.act(builder, shellCalc, related.get(), subtractFlag);
+            } else if (row.solid) {
+                const TQTKFinishStepSolid s = row.solid(builder, related.get());
+                if (s.solid)
+                    SubtractByPath(shellCalc, *s.solid, related.get(), s.plain ? TQTKFinishStepPath::Plain : row.path,
+                                   subtractFlag);
+            }
+            break;
+        }
+    }
+}
+
+const TQTKFinishStepRows& InnerPlasteringStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CHungCeilingType, -1, nullptr, nullptr, TQTKFinishStepPath::Plain, InnerPlasteringHungCeiling},
+        {CDadoType, -1, AlongUnlinked, DadoPlasteringSolid, TQTKFinishStepPath::Detail},
+        {CSkirtType, -1,
+         [](TRoomFinishOriginalQty& b, IRDXRecord* r) {
+             return IsSetting(b, "WallFaceFinishPlasteringBottomElevCalcMethod", 1) && Along(b, r);
+         },
+         OriginalSolidOf, TQTKFinishStepPath::Detail},
+        {CSlabType, CSlabType20, InnerPlasteringSlabApplies, nullptr, TQTKFinishStepPath::Plain, InnerPlasteringSlab},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& InnerBlockStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CHungCeilingType, -1, nullptr, nullptr, TQTKFinishStepPath::Plain, InnerBlockHungCeiling},
+        {CDadoType, -1, AlongUnlinked, DadoBlockSolid, TQTKFinishStepPath::Detail},
+        {CSkirtType, -1,
+         [](TRoomFinishOriginalQty& b, IRDXRecord* r) {
+             return IsSetting(b, "WallFaceFinishBlockBottomElevCalcMethod", 1) && Along(b, r);
+         },
+         OriginalSolidOf, TQTKFinishStepPath::InvertedDetail},
+        {CSlabType, CSlabType20, SlabAtTheFinish, OriginalSolidOf, TQTKFinishStepPath::Plain},
+        {CWallFaceFinishType, -1, nullptr, CornerSolid, TQTKFinishStepPath::InvertedDetail},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& OutWallFacePlasteringStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CDadoType, -1,
+         [](TRoomFinishOriginalQty& b, IRDXRecord* r) {
+             return !IsSetting(b, "OutWallFaceFinishPlasteringCalcMethod", 1) && AlongUnlinked(b, r);
+         },
+         DadoPlasteringSolid, TQTKFinishStepPath::BothKinds},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& OutWallFaceBlockStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CDadoType, -1, AlongUnlinked, DadoBlockSolid, TQTKFinishStepPath::Detail},
+        {CWallFaceFinishType, -1, nullptr, CornerSolid, TQTKFinishStepPath::Detail},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& InnerDadoPlasteringStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CSkirtType, -1,
+         [](TRoomFinishOriginalQty& b, IRDXRecord* r) {
+             return !IsSetting(b, "InnerDadoPlateringBottomElevCalcMethod", 1) && Along(b, r);
+         },
+         OriginalSolidOf, TQTKFinishStepPath::Detail},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& InnerDadoBlockStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CSkirtType, -1,
+         [](TRoomFinishOriginalQty& b, IRDXRecord* r) {
+             return Along(b, r) && !IsSetting(b, "InnerDadoBlockBottomElevCalcMethod", 1);
+         },
+         OriginalSolidOf, TQTKFinishStepPath::Detail},
+        {CDadoType, -1, nullptr, CornerSolid, TQTKFinishStepPath::Detail},
+    };
+    return rows;
+}
+
+const TQTKFinishStepRows& OutDadoBlockStepRows()
+{
+    static const TQTKFinishStepRows rows = {
+        {CDadoType, -1, nullptr, CornerSolid, TQTKFinishStepPath::Plain},
+    };
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+void TFinishInnerPlasteringOriginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                       bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, InnerPlasteringStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TFinishInnerPlasteringOriginalQty::GetTopElevLimitAt(const TVRMPoint2d& point)
+{
+    double delta = 0.0;
+    switch (FinishSetting(*this, "WallFaceFinishPlasteringTopElevCalcMethod")) {
+        case 0:
+            delta = -10;
+            break;
+        case 2:
+        case 4:
+            delta = 190;
+            break;
+        case 5:
+            delta = 140;
+            break;
+        case 7:
+            delta = 10;
+            break;
+        case 1:
+        case 3:
+        case 6:
+            delta = 90;
+            break;
+        default:
+            return std::numeric_limits<double>::infinity();  // the ceiling is passed over
+    }
+    return TopLimitUnderCeilings(RelatedList(*Attached()), point, delta);
+}
+
+bool TFinishInnerPlasteringOriginalQty::HasOverlappingDado()
+{
+    const IQTKLineShape* own = LineShapeOf(GetRecord());
+    if (!own)
+        return false;
+    TRecordList dados;
+    Attached()->GetRelatedByTypes(MakeElementTypeSet({CDadoType}), &dados);
+    for (const RecordRef& dado : dados) {
+        const IQTKLineShape* shape = LineShapeOf(dado.get());
+        std::vector<TVRMPoint2d> points;
+        if (shape && TVRMIntersectFunc2d::Intersect(own->GetLine(), shape->GetLine(), points, CLengthTol) == 3)
+            return true;
+    }
+    return false;
+}
+
+void TFinishInnerBlockOriginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                  bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, InnerBlockStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TFinishInnerBlockOriginalQty::GetTopElevLimitAt(const TVRMPoint2d& point)
+{
+    TRecordList ceilings;
+    Attached()->GetRelatedByType(CHungCeilingType, &ceilings);
+    return TopLimitUnderCeilings(ceilings, point, -10);
+}
+
+double TFinishOutWallFacePlasteringOrigianlQty::GetBottomElevAt(const TVRMPoint2d& point)
+{
+    const double bottom = TRoomFinishOriginalQty::GetBottomElevAt(point);
+    const bool ground = IsSetting(*this, "OutWallFaceFinishPlasteringCalcMethod", 2) || !GetRegionFlag(GetRecord());
+    return OuterBottom(*this, point, bottom, ground, true);
+}
+
+void TFinishOutWallFacePlasteringOrigianlQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                             bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, OutWallFacePlasteringStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TFinishOutWallFaceBlockOrigianlQty::GetBottomElevAt(const TVRMPoint2d& point)
+{
+    const double bottom = TRoomFinishOriginalQty::GetBottomElevAt(point);
+    const bool ground = IsSetting(*this, "OutWallFaceFinishBlockCalcMethod", 1) || !GetRegionFlag(GetRecord());
+    return OuterBottom(*this, point, bottom, ground, true);
+}
+
+void TFinishOutWallFaceBlockOrigianlQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                        bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, OutWallFaceBlockStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TFinishDadoOriaginalQty::GetTopElevAt(const TVRMPoint2d& point)
+{
+    return GetBottomElevAt(point) + GetDadoHeight(GetRecord());
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TFinishDadoOriaginalQty::BuildOriginalPolyhedron()
+{
+    if (auto band = BuildColumnBandSolid(*this))
+        return band;
+    return TRoomFinishOriginalQty::BuildOriginalPolyhedron();
+}
+
+void TFinishInnerDadoPlasteringOriaginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                            bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, InnerDadoPlasteringStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+void TFinishInnerDadoBlockOriaginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                       bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, InnerDadoBlockStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TFinishOutDadoPlasteringOriaginalQty::GetBottomElevAt(const TVRMPoint2d& point)
+{
+    return OuterDadoBottom(*this, point, TRoomFinishOriginalQty::GetBottomElevAt(point));
+}
+
+double TFinishOutDadoBlockOriaginalQty::GetBottomElevAt(const TVRMPoint2d& point)
+{
+    return OuterDadoBottom(*this, point, TRoomFinishOriginalQty::GetBottomElevAt(point));
+}
+
+void TFinishOutDadoBlockOriaginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls,
+                                                     bool subtractFlag, int shellKind)
+{
+    RunFinishStepRows(*this, shellCalc, OutDadoBlockStepRows(), subtractFlag);
+    TRoomFinishOriginalQty::ApplyShellStep(shellCalc, subtractPartitionWalls, subtractFlag, shellKind);
+}
+
+double TSkirtOrigianlQty::GetBottomElevAt(const TVRMPoint2d& point)
+{
+    const IQTKLineShape* shape = LineShapeOf(GetRecord());
+    QTK_ASSERT_MSG(shape != nullptr, "a skirting is drawn as a line");
+    return shape->GetBottomElevAt(point);
+}
+
+double TSkirtOrigianlQty::GetTopElevAt(const TVRMPoint2d& point)
+{
+    return GetBottomElevAt(point) + GetSkirtHeight(GetRecord());
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TSkirtPlasteringOriginalQty::BuildOriginalPolyhedron()
+{
+    if (auto band = BuildColumnBandSolid(*this))
+        return band;
+    return TRoomFinishOriginalQty::BuildOriginalPolyhedron();
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildColumnBandSolid(TRoomFinishOriginalQty& builder)
+{
+    const auto edo = builder.Attached();
+    if (edo->GetHostElementType() != CColumnType)
+        return nullptr;
+    const double depth = builder.GetSolidDepth();
+    TVRMCustomLine2d l = builder.GetSolidLine();
+    if (!l.IsArc()) {
+        l.ExtendBack(depth);
+        l.ExtendForward(depth);
+    }
+    const TVRMCustomLine2d face = *edo->GetFaceLine();
+    if (!TVRMPositionFunc2d::IsSameDirection(l, face))
+        l.Reverse();
+    const bool left = edo->IsOnHostLeftSide();
+    l = TVRMOffsetFunc2d::Offset(l, left ? -depth : depth);
+    TVRMMultiPolygon2d plan;
+    plan.Add(left ? TVRMPolygon2d::CreateBetweenLines(l, face) : TVRMPolygon2d::CreateBetweenLines(face, l));
+    const double top = std::max(builder.GetTopElevAt(l.StartPt()), builder.GetTopElevAt(l.EndPt()));
+    const double bottom = std::min(builder.GetBottomElevAt(l.StartPt()), builder.GetBottomElevAt(l.EndPt()));
+    if (!GreaterThan(top, bottom, CLengthTol))
+        return std::make_unique<TVRMPolyhedron3d>();
+    auto solid = TVRMPolyhedron3d::CreatePrism(plan, bottom, top - bottom);
     return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
 }

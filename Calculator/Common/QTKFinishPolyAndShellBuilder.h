@@ -18,12 +18,14 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IQTKAttachWallFaceEntBaseCalcEDO;
+class IQTKPolyhedron3dIntf;
 class TQTKShellCalc3d;
 class TQTkFinishCalc;
 class TVRMMultiPolygon2d;
@@ -124,11 +126,11 @@ public:
     IRDXRecord* GetSettings() const { return settings_; }
     const TableSourceRef& GetContext() const { return context_; }
     bool IsInShellStep() const { return inShellStep_; }
-
-protected:
     // The finish's element object (asked for each time); raises naming the
     // element when it is not one lying on a host face.
     Ref<IQTKAttachWallFaceEntBaseCalcEDO> Attached() const;
+
+protected:
     // The "Thickness" of the finish.
     double Thickness() const;
     // The face line of the layer: read under the element's geometry lock in
@@ -152,3 +154,188 @@ private:
     bool inShellStep_ = true;
     std::optional<TVRMCustomLine2d> shellLine_;
 };
+
+// ---------------------------------------------------------------------------
+// Routines of the kinds below
+
+// The elevation is the base elevation of the record's region (within 10 mm);
+// always for an element without storey, never in a region the host does not know.
+bool IsAtRegionBaseElev(IRDXRecord* record, double elevation);
+// The project's ground elevation (mm).
+double GetGroundElev(IRDXRecord* record);
+// The "Height" of a dado (skirting) measured up its slope: a dado whose
+// bottom slopes along its line, a skirting on a host whose bottom does.
+double GetDadoHeight(IRDXRecord* record);
+double GetSkirtHeight(IRDXRecord* record);
+// A's axis runs along B's for some length.
+bool HasLineOverlap(IRDXRecord* a, IRDXRecord* b);
+// Two parallel lines moved onto each other do not meet (they lie apart along their direction).
+bool AreParallelLinesApart(const TVRMCustomLine2d& l1, const TVRMCustomLine2d& l2);
+// The top of the lowest non-floor slab related to the finish that stands at
+// or above the hung ceiling and covers more than 0.01 m² of it; false when none.
+bool GetSlabTopAboveHungCeiling(IRDXRecord* record, IRDXRecord* hungCeiling, double& elevation);
+// The space over the hung ceiling from Offset above it up to the slab above
+// the finish (10000 without one), kept in the shared hung-ceiling cache; with
+// the ceiling's plate as the shown solid.
+void SubtractHungCeilingGap(TQTKShellCalc3d& shellCalc, IRDXRecord* record, IRDXRecord* hungCeiling, double offset,
+                            bool subtractFlag);
+// The same, but the ceiling's own solid when the gap is the ceiling's own height to its slab.
+void SubtractHungCeilingGapOrSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* record, IRDXRecord* hungCeiling,
+                                   double offset, bool subtractFlag);
+// A non-floor slab with its soffit moved: down by Offset (Mode false) or up to
+// Offset above its surface (Mode true), Offset measured vertically.
+void SubtractSlabWithOffset(TQTKShellCalc3d& shellCalc, IRDXRecord* slab, bool mode, double offset, bool subtractFlag);
+
+// ---------------------------------------------------------------------------
+// The kinds: inner / outer x wall-face finish / dado / skirting x plastering /
+// block. Each takes off at the shell step what its regional settings make
+// part of the original quantity (hung ceilings, slabs, dados, skirtings, the
+// finishes meeting it at a corner), then the walls and layers of the base.
+
+// How a kind subtracts a neighbour's solid at the shell step.
+enum class TQTKFinishStepPath {
+    Plain,           // the solid, kinds {first}
+    Detail,          // in detail mode shown with the element's own solid
+    InvertedDetail,  // shown with the element's own solid outside detail mode
+    BothKinds,       // kinds {first, second} outside detail mode, shown with the element's solid in it
+};
+
+// The neighbour's solid a row takes (Holder keeps it alive; Plain: the
+// half-block solid of a corner, always taken plainly).
+struct TQTKFinishStepSolid {
+    Ref<IQTKPolyhedron3dIntf> holder;
+    const TVRMPolyhedron3d* solid = nullptr;
+    bool plain = false;
+};
+
+// One row of a kind's shell step: the related elements of a type (or of two)
+// that meet the condition lose the row's solid along its path, or the row acts itself.
+struct TQTKFinishStepRow {
+    int type = -1;
+    int otherType = -1;
+    bool (*applies)(TRoomFinishOriginalQty& builder, IRDXRecord* related) = nullptr;
+    TQTKFinishStepSolid (*solid)(TRoomFinishOriginalQty& builder, IRDXRecord* related) = nullptr;
+    TQTKFinishStepPath path = TQTKFinishStepPath::Plain;
+    void (*act)(TRoomFinishOriginalQty& builder, TQTKShellCalc3d& shellCalc, IRDXRecord* related,
+                bool subtractFlag) = nullptr;
+};
+using TQTKFinishStepRows = std::vector<TQTKFinishStepRow>;
+
+// The rows of each kind's shell step, in the order they are tried.
+const TQTKFinishStepRows& InnerPlasteringStepRows();
+const TQTKFinishStepRows& InnerBlockStepRows();
+const TQTKFinishStepRows& OutWallFacePlasteringStepRows();
+const TQTKFinishStepRows& OutWallFaceBlockStepRows();
+const TQTKFinishStepRows& InnerDadoPlasteringStepRows();
+const TQTKFinishStepRows& InnerDadoBlockStepRows();
+const TQTKFinishStepRows& OutDadoBlockStepRows();
+// Every related element of the finish, in the related list's order, through the first row that takes it.
+void RunFinishStepRows(TRoomFinishOriginalQty& builder, TQTKShellCalc3d& shellCalc, const TQTKFinishStepRows& rows,
+                       bool subtractFlag);
+
+// An integer of the builder's settings row (0 when the row or key is missing).
+int FinishSetting(const TRoomFinishOriginalQty& builder, const char* key);
+
+class TFinishInnerPlasteringOriginalQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+    // Under a hung ceiling, by the plastering top method (+infinity elsewhere).
+    double GetTopElevLimitAt(const TVRMPoint2d& point) override;
+    // A related dado's axis overlaps the finish's.
+    bool HasOverlappingDado();
+};
+
+class TFinishInnerBlockOriginalQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    bool IsBlock() const override { return true; }
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+    // 10 under a hung ceiling.
+    double GetTopElevLimitAt(const TVRMPoint2d& point) override;
+};
+
+class TFinishOutWallFacePlasteringOrigianlQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    // Down to the project ground at the region's base, by the outer plastering method.
+    double GetBottomElevAt(const TVRMPoint2d& point) override;
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+};
+
+class TFinishOutWallFaceBlockOrigianlQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    bool IsBlock() const override { return true; }
+    double GetBottomElevAt(const TVRMPoint2d& point) override;
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+};
+
+// A dado: its top is its bottom plus its height; on a column its solid is a band.
+class TFinishDadoOriaginalQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    double GetTopElevAt(const TVRMPoint2d& point) override;
+    std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
+};
+
+class TFinishInnerDadoPlasteringOriaginalQty : public TFinishDadoOriaginalQty {
+public:
+    using TFinishDadoOriaginalQty::TFinishDadoOriaginalQty;
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+};
+
+class TFinishInnerDadoBlockOriaginalQty : public TFinishDadoOriaginalQty {
+public:
+    using TFinishDadoOriaginalQty::TFinishDadoOriaginalQty;
+    bool IsBlock() const override { return true; }
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+};
+
+class TFinishOutDadoPlasteringOriaginalQty : public TFinishDadoOriaginalQty {
+public:
+    using TFinishDadoOriaginalQty::TFinishDadoOriaginalQty;
+    // Down to the project ground at the region's base, by the outer dado method.
+    double GetBottomElevAt(const TVRMPoint2d& point) override;
+};
+
+class TFinishOutDadoBlockOriaginalQty : public TFinishDadoOriaginalQty {
+public:
+    using TFinishDadoOriaginalQty::TFinishDadoOriaginalQty;
+    bool IsBlock() const override { return true; }
+    double GetBottomElevAt(const TVRMPoint2d& point) override;
+    void ApplyShellStep(TQTKShellCalc3d& shellCalc, bool subtractPartitionWalls, bool subtractFlag,
+                        int shellKind) override;
+};
+
+// A skirting, measured as a block layer on its band's middle line; its top is
+// its bottom plus its height.
+class TSkirtOrigianlQty : public TRoomFinishOriginalQty {
+public:
+    using TRoomFinishOriginalQty::TRoomFinishOriginalQty;
+    bool IsBlock() const override { return true; }
+    double GetTopElevAt(const TVRMPoint2d& point) override;
+    double GetBottomElevAt(const TVRMPoint2d& point) override;
+};
+
+class TSkirtPlasteringOriginalQty : public TSkirtOrigianlQty {
+public:
+    using TSkirtOrigianlQty::TSkirtOrigianlQty;
+    std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
+};
+
+class TSkirtBlockOriginalQty : public TSkirtPlasteringOriginalQty {
+public:
+    using TSkirtPlasteringOriginalQty::TSkirtPlasteringOriginalQty;
+};
+
+// The band a dado or skirting makes on a column: between the face line and
+// its offset by the solid depth, from the lowest bottom to the highest top at
+// the line's ends (empty when the top is not above the bottom). Nil on other hosts.
+std::unique_ptr<TVRMPolyhedron3d> BuildColumnBandSolid(TRoomFinishOriginalQty& builder);

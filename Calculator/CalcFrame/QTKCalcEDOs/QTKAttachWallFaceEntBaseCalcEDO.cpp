@@ -136,7 +136,31 @@ TQTKAttachWallFaceEntBaseCalcEDO::TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t 
     }
 }
 
+// Geometry a changed setting dropped while a rule may still read it.
+struct TQTKAttachWallFaceEntBaseCalcEDO::TDropped {
+    std::unique_ptr<TBand> band;
+    std::unique_ptr<TVRMCustomLine2d> faceLine, attachFaceLine;
+    std::unique_ptr<TVRMMultiPolygon2d> planPolygon, halfPlanPolygon;
+};
+
 TQTKAttachWallFaceEntBaseCalcEDO::~TQTKAttachWallFaceEntBaseCalcEDO() = default;
+
+void TQTKAttachWallFaceEntBaseCalcEDO::DropFaceGeometry()
+{
+    auto dropped = std::make_unique<TDropped>();
+    {
+        std::lock_guard guard(DataLock());
+        dropped->band = std::move(band_);
+        dropped->faceLine = std::move(faceLine_);
+        dropped->attachFaceLine = std::move(attachFaceLine_);
+        dropped->planPolygon = std::move(planPolygon_);
+        dropped->halfPlanPolygon = std::move(halfPlanPolygon_);
+        startFree_ = endFree_ = TFreeEnd{};
+        dropped_.push_back(std::move(dropped));
+    }
+    GFinishHalfBlockPolyhedronList.Remove(halfBlockItem_);
+    GFinishExtendOriginalPolyhedronList.Remove(extendOriginalItem_);
+}
 
 const IQTKLineShape* TQTKAttachWallFaceEntBaseCalcEDO::LineShape() const
 {

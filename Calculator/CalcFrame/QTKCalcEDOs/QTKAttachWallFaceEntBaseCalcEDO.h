@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -111,6 +112,10 @@ protected:
     virtual void LineModeChanged() {}
     // The face line of the block layer: outside the host's insulating layers when it counts them.
     const TVRMCustomLine2d* GetBlockFaceLine();
+    // Forgets the face lines, band lines, plan polygons and cached solids (built
+    // again when next asked for, as a changed setting may place them elsewhere);
+    // what was handed out stays alive with the object.
+    void DropFaceGeometry();
 
 private:
     struct TBand {
@@ -162,4 +167,6 @@ private:
     RecordRef hostLayer_;
     TQTKCacheSlot halfBlockItem_;
     TQTKCacheSlot extendOriginalItem_;
+    struct TDropped;
+    std::vector<std::unique_ptr<TDropped>> dropped_;
 };

@@ -54,6 +54,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieColumnCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTrenchCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTrenchUnitCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallAttachCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWindowCalcEDO.h"
 #include "Calculator/Common/QTKCalcEDOFactoryIntf.h"
@@ -78,6 +79,8 @@ constexpr int CRoomType = 32;
 constexpr int CFloorFaceType = 33;
 constexpr int CCeilingFaceType = 34;
 constexpr int CHungCeilingType = 35;
+constexpr int CWallFaceFinishType = 36;
+constexpr int CDadoType = 37;
 constexpr int CIsolateColumnFinishType = 39;
 constexpr int CBeamType = 15;
 constexpr int CBeamType17 = 17;
@@ -199,6 +202,10 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKRoomHorizonCalcEDO>(mode, drawObj);
         case CHungCeilingType:
             return Create<TQTKHungCeilingCalcEDO>(mode, drawObj);
+        case CWallFaceFinishType:
+            return Create<TQTKWallFaceFinishCalcEDO>(mode, drawObj);
+        case CDadoType:
+            return Create<TQTKDadoCalcEDO>(mode, drawObj);
         case CIsolateColumnFinishType:
             return Create<TQTKIsolateColumnFinishCalcEDO>(mode, drawObj);
         case CColumnType:

@@ -160,7 +160,11 @@ bool IsPointEntAndFaceEntInt(IRDXRecord* point, IRDXRecord* face, bool touchTop,
     return p && f && PlansMeet(*p, *f) && RangesMeet(RangeOf(*p), RangeAt(*f, p->GetInsertPt()), touchTop, touchBottom);
 }
 
-bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, bool touchBottom)
+namespace {
+
+// The elevation ranges of a face and a line element whose plans meet, taken
+// where the line lies on the face (beside it: at the line's middle).
+bool FaceAndLineRanges(IRDXRecord* face, IRDXRecord* line, TElevRange& faceRange, TElevRange& lineRange)
 {
     const IQTKFaceShape* f = ShapeOf<IQTKFaceShape>(face);
     const IQTKLineShape* l = ShapeOf<IQTKLineShape>(line);
@@ -168,8 +172,27 @@ bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, b
         return false;
     TVRMPoint2d p;
     if (!PointOnFace(*l, *f, p))
-        p = l->GetLine().MiddlePoint();  // beside the face: compare at the line's middle
-    return RangesMeet(RangeAt(*f, p), RangeAt(*l, p), touchTop, touchBottom);
+        p = l->GetLine().MiddlePoint();
+    faceRange = RangeAt(*f, p);
+    lineRange = RangeAt(*l, p);
+    return true;
+}
+
+}  // namespace
+
+bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, bool touchBottom)
+{
+    TElevRange f, l;
+    return FaceAndLineRanges(face, line, f, l) && RangesMeet(f, l, touchTop, touchBottom);
+}
+
+bool IsFaceEntAndLineEntNotInt(IRDXRecord* face, IRDXRecord* line, bool atTop, bool touchTop, bool touchBottom)
+{
+    TElevRange b, a;
+    if (!FaceAndLineRanges(face, line, b, a) || !RangesMeet(a, b, touchTop, touchBottom))
+        return false;
+    const double end = atTop ? a.top : a.bottom;
+    return GreaterEqualThan(end, b.bottom) && LessEqualThan(end, b.top);
 }
 
 bool IsLineEntOnPosition(IRDXRecord* a, IRDXRecord* b, bool touchTop, bool touchBottom)

@@ -34,6 +34,13 @@ bool IsPointEntAndLineEntInt(IRDXRecord* point, IRDXRecord* line, bool touchTop,
 bool IsPointEntAndFaceEntInt(IRDXRecord* point, IRDXRecord* face, bool touchTop, bool touchBottom);
 // A face element meets a line element (where the line's axis lies on the face).
 bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, bool touchBottom);
+// A face element (a slab) does not cross a line element (a finish) but takes
+// one end of its height: their plans meet and, where the line's axis lies
+// under the face, the face's elevation range overlaps the line's and holds the
+// line's top (atTop) or its bottom (otherwise): the line runs up (down) into
+// the face instead of past it. With touchTop (touchBottom) a face that only
+// touches the line's top (bottom) counts too. False without both shapes.
+bool IsFaceEntAndLineEntNotInt(IRDXRecord* face, IRDXRecord* line, bool atTop, bool touchTop, bool touchBottom);
 // Line element b stands on a's position: their plans overlap (more than touching) and their
 // heights meet where a's axis runs over b (a wall continued by the wall above it, a beam resting
 // on a wall).

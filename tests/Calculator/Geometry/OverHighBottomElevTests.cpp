@@ -16,6 +16,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
+#include "tests/Support/SettingsTable.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -58,15 +59,9 @@ std::string Point(int id, int type, double x0, double y0, double x1, double y1, 
            R"(], "size": [)" + Num(x1 - x0) + ", " + Num(y1 - y0) + "]}}";
 }
 
-// A settings table of integer keys.
 std::string Settings(const std::string& table, const std::vector<std::pair<std::string, int>>& keys)
 {
-    std::string fields = R"({"name": "ID", "type": "integer"})", row = R"("ID": 1)";
-    for (const auto& [key, value] : keys) {
-        fields += R"(, {"name": ")" + key + R"(", "type": "integer"})";
-        row += R"(, ")" + key + R"(": )" + std::to_string(value);
-    }
-    return R"({"name": ")" + table + R"(", "fields": [)" + fields + R"(], "rows": [{)" + row + "}]}";
+    return IntegerSettingsTable(table, keys);
 }
 
 constexpr const char* CFloors =

@@ -56,11 +56,13 @@ TEST(ModelFile, SampleBuildingIsPlausible)
         if (hasVolume) {
             EXPECT_GT(solid->GetVolume(), 0);
         }
-        // Openings lie within their host wall; finishes within their room's
-        // plan; a lintel bears on the wall of its opening. A pier stands
-        // against its wall, outside it.
-        const IQTKElementDrawObj* host = e->GetElementTypeID() == 3 ? nullptr : e->GetParentDrawObj();
-        if (host && e->GetElementTypeID() == 12)
+        // Openings lie within their host wall; a lintel bears on the wall of
+        // its opening. A pier stands against its wall, outside it, as a
+        // wall-face finish, dado or skirting stands beside its host.
+        const int type = e->GetElementTypeID();
+        const bool besideHost = type == 3 || (type >= 36 && type <= 38);
+        const IQTKElementDrawObj* host = besideHost ? nullptr : e->GetParentDrawObj();
+        if (host && type == 12)
             host = host->GetParentDrawObj();
         if (host) {
             const TVRMBox3d a = e->GetBox(), b = host->GetBox();

@@ -612,11 +612,13 @@ TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
         EXPECT_FALSE(err.str().empty());
     }
 
-    // Storey 首层 without its east wall: the other external walls close no
-    // loop. The rule still runs; the warning names the floor once.
+    // Storey 首层 without its east wall (and the finish on it): the other
+    // external walls close no loop. The rule still runs; the warning names
+    // the floor once.
     nlohmann::json model = ReadJson(root / "examples/building.json");
     auto& elements = model["elements"];
-    elements.erase(std::remove_if(elements.begin(), elements.end(), [](const auto& e) { return e["id"] == 1020; }),
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](const auto& e) { return e["id"] == 1020 || e.value("parent", 0) == 1020; }),
                    elements.end());
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-calc-open-loop.json";
     std::ofstream(file) << model.dump();
