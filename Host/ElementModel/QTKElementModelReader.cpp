@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/ElementModel/QTKSpiralSlabSolid.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FileText.h"
@@ -26,6 +27,8 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t CBriefLength = 40;
+// A spiral slab drawn as a point takes its outline from its properties.
+constexpr int CSpiralSlabType = 21;
 
 // Appends the start of a value's JSON text to `out`, stopping once `out`
 // holds more than CBriefLength characters (a huge value is not written out).
@@ -815,6 +818,12 @@ Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const j
         d.local = Rings(e, *outline, "shape.outline", &map);
         if (const json* base = Find(shape, "basePt"))
             d.basePt = Point(e, *base, "shape.basePt");
+    } else if (e.type == CSpiralSlabType && !Find(shape, "size")) {
+        // A spiral slab: its band about the insertion point, from its properties.
+        d.local = std::move(*BuildSpiralSlabPlan(GetSpiralSlabGeometry(props)));
+        if (d.local.IsEmpty())
+            Fail(e, "props",
+                 "a spiral slab needs an \"InternalRadius\", a \"Width\", a \"SpiralAngle\" and a \"Thickness\"");
     } else {
         // A rectangle centred on the insertion point: "size" [x, y], else the
         // section properties.

@@ -10,13 +10,16 @@
 //   opening        reveals, then its outline on the host wall's right face N-2 and on the left face N-1;
 //   straight flight (type 30) its steps and slab, the faces located by the face map
 //                  (Host/ElementModel/QTKFlightSolids.h); `full` adds the top step;
-//   spiral flight  (type 31) its winding steps and slab, located by its own face map.
+//   spiral flight  (type 31) its winding steps and slab, located by its own face map;
+//   spiral slab    (type 21 drawn as a point) the faceted helicoid band, its faces located by its
+//                  data (Host/ElementModel/QTKSpiralSlabSolid.h).
 #include <algorithm>
 #include <cmath>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/ElementModel/QTKSpiralSlabSolid.h"
 #include "Host/ElementModel/QTKSumpCommon.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -24,10 +27,19 @@ namespace {
 
 constexpr int CStraightFlightType = 30;
 constexpr int CSpiralFlightType = 31;
+constexpr int CSpiralSlabType = 21;
 
 bool IsFlightType(int typeID)
 {
     return typeID == CStraightFlightType || typeID == CSpiralFlightType;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> BuildSpiralSlabElementSolid(const TQTKPointShape& shape, const IPropValues* values)
+{
+    if (!values)
+        return std::make_unique<TVRMPolyhedron3d>();
+    return BuildSpiralSlabSolid(
+        GetSpiralSlabGeometry(*values), [&](const TVRMPoint2d& p) { return shape.ToPlan(p); }, shape.IsMirrored());
 }
 
 std::unique_ptr<TVRMPolyhedron3d> EmptySolid()
@@ -239,8 +251,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
                     ? BuildFlightElementSolid(*face, GetPropValues(), full, data_.typeID == CSpiralFlightType)
                     : BuildFaceSolid(*face);
     else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get()))
-        solid = IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
-                                                  : BuildPointSolid(*point, extension);
+        solid = data_.typeID == CSpiralSlabType     ? BuildSpiralSlabElementSolid(*point, GetPropValues())
+                : IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
+                                                    : BuildPointSolid(*point, extension);
     return solid ? std::move(solid) : EmptySolid();
 }
 
@@ -266,6 +279,9 @@ void TQTKElementDrawObj::UpdateBox()
             box_ = BuildFlightElementSolid(*face, GetPropValues(), true, data_.typeID == CSpiralFlightType)->GetBox();
         else
             box_ = FaceBox(*face);
+    } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get());
+               point && data_.typeID == CSpiralSlabType) {
+        box_ = BuildSpiralSlabElementSolid(*point, GetPropValues())->GetBox();
     } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get())) {
         box_ = PlanBox(point->GetOutline(), point->GetBottomElev(), point->GetTopElev());
         // A sump's body reaches beyond its hole by its margin.
