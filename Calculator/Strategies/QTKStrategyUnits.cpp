@@ -60,6 +60,8 @@ void RegisterSlabAreaRules(TStrategyRegistry& registry);
 void RegisterSlabProjectiveAreaRules(TStrategyRegistry& registry);
 void RegisterSlabContactWallLenRules(TStrategyRegistry& registry);
 void RegisterPrecastSlabRules(TStrategyRegistry& registry);
+void RegisterSpiralSlabAreaRules(TStrategyRegistry& registry);
+void RegisterSpiralSlabFormboardAreaRules(TStrategyRegistry& registry);
 void RegisterInsulatingWallUnitOverHighVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitVolRules(TStrategyRegistry& registry);
 void RegisterStripFDUnitBrickMoldRules(TStrategyRegistry& registry);
@@ -139,6 +141,8 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterSlabProjectiveAreaRules(registry);
     RegisterSlabContactWallLenRules(registry);
     RegisterPrecastSlabRules(registry);
+    RegisterSpiralSlabAreaRules(registry);
+    RegisterSpiralSlabFormboardAreaRules(registry);
     RegisterInsulatingWallUnitOverHighVolRules(registry);
     RegisterStripFDUnitVolRules(registry);
     RegisterStripFDUnitBrickMoldRules(registry);

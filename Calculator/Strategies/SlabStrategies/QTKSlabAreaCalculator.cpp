@@ -59,9 +59,14 @@ double TQTKSlabDeductAreaByFact::Calculate(const RecordRef& subject, const Recor
     QTK_ASSERT(subject && object);
     if (!Deducts(object.get()))
         return 0.0;
-    const std::shared_ptr<TQTKShellCalc3d> calc = EnsureSlabAreaCalc(*GetSlabEDO(subject.get()));
+    const std::shared_ptr<TQTKShellCalc3d> calc = AreaCalcOf(subject.get());
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return solid ? calc->Subtract(*solid, object.get(), CContactAndFlushKinds, nullptr, true, true) : 0.0;
+    return solid && calc ? calc->Subtract(*solid, object.get(), CContactAndFlushKinds, nullptr, true, true) : 0.0;
+}
+
+std::shared_ptr<TQTKShellCalc3d> TQTKSlabDeductAreaByFact::AreaCalcOf(IRDXRecord* slab) const
+{
+    return EnsureSlabAreaCalc(*GetSlabEDO(slab));
 }
 
 bool TQTKSlabDeductMonosparAreaByFact::Deducts(IRDXRecord* beam) const

@@ -3,10 +3,12 @@
 // what the neighbouring elements take off it. Areas are mm².
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
+class TQTKShellCalc3d;
 class TStrategyRegistry;
 
 // The slab's own area, with its formula.
@@ -25,6 +27,9 @@ public:
 protected:
     // Whether the object takes its part of the slab's area at all.
     virtual bool Deducts(IRDXRecord* /*object*/) const { return true; }
+    // The area the object comes off: the slab's area calculator, built by
+    // the first rule that needs it.
+    virtual std::shared_ptr<TQTKShellCalc3d> AreaCalcOf(IRDXRecord* slab) const;
 };
 
 // Single beams only ("Type2" 0).
@@ -60,7 +65,7 @@ protected:
 };
 
 // Outer beams ("InnerOuterFlag" 1), as they stand.
-class TQTKSlabDeductOutBeamArea final : public TQTKSlabDeductAreaByFact {
+class TQTKSlabDeductOutBeamArea : public TQTKSlabDeductAreaByFact {
 protected:
     bool Deducts(IRDXRecord* beam) const override;
 };

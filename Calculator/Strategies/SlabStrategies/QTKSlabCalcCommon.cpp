@@ -113,3 +113,8 @@ bool IsFillerOrPartitionWall(IRDXRecord* wall)
     const int type = EdoPropValueInteger(GetRecordPropValues(wall), "Type", -1);
     return type == 2 || type == 5;
 }
+
+bool IsExternalTieBeam(IRDXRecord* tieBeam)
+{
+    return !GetFamilyEDO<IQTKTieBeamCalculator>(tieBeam, "tie beam")->IsNotOnInnerWall();
+}

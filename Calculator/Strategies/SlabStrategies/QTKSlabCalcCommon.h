@@ -68,5 +68,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildSideShellInSlab(const TVRMPolyhedron
 // it stands against (1), and those flush with its own too (3) when its
 // formwork comes first (CompareFormboardPriority).
 int SlabFormboardKinds(IRDXRecord* slab, IRDXRecord* element, const TableSourceRef& ruleContext);
+// A tie beam that runs along an outer wall.
+bool IsExternalTieBeam(IRDXRecord* tieBeam);
 // A fill wall or a partition wall ("Type" 2 or 5), which takes no formwork off a slab.
 bool IsFillerOrPartitionWall(IRDXRecord* wall);

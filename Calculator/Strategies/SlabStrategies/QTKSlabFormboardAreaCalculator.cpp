@@ -52,15 +52,6 @@ std::shared_ptr<TQTKShellCalc3d> EnsureSlabFormboardCalc(IQTKSlabCalculator& sla
     return slab.GetFormboardCalc();
 }
 
-// Takes the object's own solid off the slab's formwork with those kinds; the
-// area removed.
-double SubtractObjectSolid(IRDXRecord* slab, IRDXRecord* object, int kinds, const TableSourceRef& ruleContext)
-{
-    const std::shared_ptr<TQTKShellCalc3d> calc = EnsureSlabFormboardCalc(*GetSlabEDO(slab), ruleContext);
-    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object);
-    return solid ? calc->Subtract(*solid, object, kinds, nullptr, true, true) : 0.0;
-}
-
 // The area of an opening's sides inside the slab.
 double SideAreaInSlab(const TVRMPolyhedron3d& slabSolid, const TVRMPolyhedron3d& opening, bool curvedSlab)
 {
@@ -68,6 +59,26 @@ double SideAreaInSlab(const TVRMPolyhedron3d& slabSolid, const TVRMPolyhedron3d&
 }
 
 }  // namespace
+
+std::shared_ptr<TQTKShellCalc3d> TQTKSlabCustomFormboardArea::FormboardCalcOf(IRDXRecord* slab,
+                                                                              const TableSourceRef& ruleContext) const
+{
+    return EnsureSlabFormboardCalc(*GetSlabEDO(slab), ruleContext);
+}
+
+int TQTKSlabCustomFormboardArea::FormboardKinds(IRDXRecord* slab, IRDXRecord* element,
+                                                const TableSourceRef& ruleContext) const
+{
+    return SlabFormboardKinds(slab, element, ruleContext);
+}
+
+double TQTKSlabCustomFormboardArea::SubtractElementSolid(IRDXRecord* slab, IRDXRecord* element, int kinds,
+                                                         const TableSourceRef& ruleContext) const
+{
+    const std::shared_ptr<TQTKShellCalc3d> calc = FormboardCalcOf(slab, ruleContext);
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(element);
+    return solid && calc ? calc->Subtract(*solid, element, kinds, nullptr, true, true) : 0.0;
+}
 
 double TQTKSlabOriginalFormboardArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                                 const TableSourceRef& ruleContext)
@@ -103,13 +114,13 @@ double TQTKSlabDeductFormboardAreaByFact::Calculate(const RecordRef& subject, co
                                                     const TableSourceRef&, const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
-    const int kinds = SlabFormboardKinds(subject.get(), object.get(), ruleContext);
+    const int kinds = FormboardKinds(subject.get(), object.get(), ruleContext);
     const IQTKElementDrawObj* objectDrawObj = GetRecordDrawObj(object.get());
     if (objectDrawObj && objectDrawObj->GetElementTypeID() == CWallType && IsConcreteElement(objectDrawObj)) {
-        const std::shared_ptr<TQTKShellCalc3d> calc = EnsureSlabFormboardCalc(*GetSlabEDO(subject.get()), ruleContext);
-        return SubtractWallFromShell(*calc, object.get(), kinds == CContactAndFlushKinds, true);
+        const std::shared_ptr<TQTKShellCalc3d> calc = FormboardCalcOf(subject.get(), ruleContext);
+        return calc ? SubtractWallFromShell(*calc, object.get(), kinds == CContactAndFlushKinds, true) : 0.0;
     }
-    return SubtractObjectSolid(subject.get(), object.get(), kinds, ruleContext);
+    return SubtractElementSolid(subject.get(), object.get(), kinds, ruleContext);
 }
 
 double TQTKSlabDeductBrickStoneFormboardAreaWithoutFillerWallAndPartitionWall::Calculate(
@@ -126,7 +137,7 @@ double TQTKSlabDeductBeamFormboardArea::Calculate(const RecordRef& subject, cons
                                                   const TableSourceRef&, const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
-    return SubtractObjectSolid(subject.get(), object.get(), CContactKinds, ruleContext);
+    return SubtractElementSolid(subject.get(), object.get(), CContactKinds, ruleContext);
 }
 
 double TQTKSlabDeductFormboardAreaAddSideArea::Calculate(const RecordRef& subject, const RecordRef& object,
@@ -135,15 +146,16 @@ double TQTKSlabDeductFormboardAreaAddSideArea::Calculate(const RecordRef& subjec
     QTK_ASSERT(subject && object);
     if (!Deducts(object.get()))
         return 0.0;
-    const int kinds = SlabFormboardKinds(subject.get(), object.get(), ruleContext);
-    const double removed = SubtractObjectSolid(subject.get(), object.get(), kinds, ruleContext);
+    const int kinds = FormboardKinds(subject.get(), object.get(), ruleContext);
+    const double removed = SubtractElementSolid(subject.get(), object.get(), kinds, ruleContext);
 
     const Ref<IQTKSlabCalculator> slab = GetSlabEDO(subject.get());
     const TVRMPolyhedron3d* slabSolid = slab->GetOriginalPolyhedron();
     const std::shared_ptr<const TVRMPolyhedron3d> opening = HoldOriginalSolid(object.get());
     const double sides = slabSolid && opening ? SideAreaInSlab(*slabSolid, *opening, slab->IsCurvedFaceShape()) : 0.0;
-    if (!SameValue(sides, 0.0) && !GIsDetailMode)
-        AddItemExprDetail(subject.get(), object.get(), sides, slab->GetFormboardCalc()->GetFactor(), true);
+    const std::shared_ptr<TQTKShellCalc3d> calc = FormboardCalcOf(subject.get(), ruleContext);
+    if (!SameValue(sides, 0.0) && !GIsDetailMode && calc)
+        AddItemExprDetail(subject.get(), object.get(), sides, calc->GetFactor(), true);
     const double result = removed - sides;
     if (GIsDetailMode)
         ReplaceLastDeductExpr(object.get(), MM2ToM2, result);

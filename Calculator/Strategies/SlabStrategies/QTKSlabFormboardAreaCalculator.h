@@ -6,14 +6,27 @@
 // faces they share with the slab too. Areas are mm².
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
+class TQTKShellCalc3d;
 class TStrategyRegistry;
 
 // The base of the formwork rules; as a rule it measures nothing (0).
-class TQTKSlabCustomFormboardArea : public TQTKCalcStrategy {};
+class TQTKSlabCustomFormboardArea : public TQTKCalcStrategy {
+protected:
+    // The formwork the deductions take elements off: the slab's formwork
+    // calculator, built by the first rule that needs it.
+    virtual std::shared_ptr<TQTKShellCalc3d> FormboardCalcOf(IRDXRecord* slab, const TableSourceRef& ruleContext) const;
+    // The superposition kinds an element takes off the formwork with: by
+    // whose formwork comes first (SlabFormboardKinds).
+    virtual int FormboardKinds(IRDXRecord* slab, IRDXRecord* element, const TableSourceRef& ruleContext) const;
+    // Takes the element's own solid off the formwork with those kinds; the area removed.
+    double SubtractElementSolid(IRDXRecord* slab, IRDXRecord* element, int kinds,
+                                const TableSourceRef& ruleContext) const;
+};
 
 // The slab's own formwork area, with its formula.
 class TQTKSlabOriginalFormboardArea final : public TQTKSlabCustomFormboardArea {
@@ -31,7 +44,7 @@ public:
 };
 
 // The same, but a fill wall or a partition wall ("Type" 2 or 5) takes none.
-class TQTKSlabDeductBrickStoneFormboardAreaWithoutFillerWallAndPartitionWall final
+class TQTKSlabDeductBrickStoneFormboardAreaWithoutFillerWallAndPartitionWall
     : public TQTKSlabDeductFormboardAreaByFact {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
@@ -40,7 +53,7 @@ public:
 
 // A beam takes the slab faces it stands against, whichever formwork comes
 // first; the faces flush with its own stay with the slab.
-class TQTKSlabDeductBeamFormboardArea final : public TQTKSlabCustomFormboardArea {
+class TQTKSlabDeductBeamFormboardArea : public TQTKSlabCustomFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;

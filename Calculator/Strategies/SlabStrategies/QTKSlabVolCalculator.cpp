@@ -97,7 +97,7 @@ bool TQTKSlabVolDeductTieColumnByArea::Deducts(IRDXRecord* column) const
 
 bool TQTKSlabVolDeductExternalTieBeam::Deducts(IRDXRecord* tieBeam) const
 {
-    return !GetFamilyEDO<IQTKTieBeamCalculator>(tieBeam, "tie beam")->IsNotOnInnerWall();
+    return IsExternalTieBeam(tieBeam);
 }
 
 bool TQTKSlabVolDeductByArea::Deducts(IRDXRecord* object) const

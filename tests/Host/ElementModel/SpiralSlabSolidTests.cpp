@@ -105,8 +105,8 @@ TEST(SpiralSlabSolid, FacetedHelicoidWithItsRangesInEveryTurningSense)
 TEST(SpiralSlabSolid, FullTurnsAndBadBands)
 {
     // One and a half turns rising 4500: the plan is the whole ring.
-    const auto model = LoadElements(
-        SpiralElement(1, R"("InternalRadius": 800, "Width": 1200, "SpiralAngle": 540, "BottomElev": 0,
+    const auto model =
+        LoadElements(SpiralElement(1, R"("InternalRadius": 800, "Width": 1200, "SpiralAngle": 540, "BottomElev": 0,
                             "TopElev": 4500, "Thickness": 200)"));
     const IQTKElementDrawObj* drawObj = model->FindElement(1);
     ASSERT_NE(drawObj, nullptr);
