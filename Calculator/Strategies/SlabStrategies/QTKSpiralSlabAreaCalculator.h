@@ -74,8 +74,7 @@ protected:
 
 // An opening through the slab: its area comes off and its sides inside the
 // slab are given back (the net is returned).
-class TQTKSpiralSlabDeductAreaAddSideArea : public TQTKSpiralSlabAreaSidesOn<TQTKSlabDeductFormboardAreaAddSideArea> {
-};
+class TQTKSpiralSlabDeductAreaAddSideArea : public TQTKSpiralSlabAreaSidesOn<TQTKSlabDeductFormboardAreaAddSideArea> {};
 
 // Openings above the member's limit in plan, as their parent (the base has none).
 class TQTKSpiralSlabDeductAreaAddSideAreaByArea

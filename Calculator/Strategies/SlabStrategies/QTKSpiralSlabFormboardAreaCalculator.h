@@ -30,8 +30,7 @@ public:
 
 // Any element, as it stands; those whose formwork comes first take the faces
 // flush with theirs too.
-class TQTKSpiralSlabDeductFormboardAreaByFact : public TQTKSpiralSlabFormboardOn<TQTKSlabDeductFormboardAreaByFact> {
-};
+class TQTKSpiralSlabDeductFormboardAreaByFact : public TQTKSpiralSlabFormboardOn<TQTKSlabDeductFormboardAreaByFact> {};
 
 // The same, but a fill wall or a partition wall ("Type" 2 or 5) takes none.
 class TQTKSpiralSlabDeductBrickStoneFormboardAreaWithoutFillerWallAndPartitionWall final
