@@ -76,15 +76,23 @@ const TVRMLoop3d& ReferenceLoop(const TFlightSolid& s)
     return s.solid->GetFace(s.map[CFlightFaceReference]).GetLoop(0);
 }
 
-// The soffit's loop of the flight's mapped solid (kept alive by `s`); nil
-// without a face map or with fewer than three corners.
-const TVRMLoop3d* MappedReferenceLoop(IQTKFlightCalculator& flight, TFlightSolid& s)
+// The flight's element object and the soffit's loop of its mapped solid
+// (kept alive by `solid`); no loop without a face map or with fewer than
+// three corners.
+struct TFlightSoffit {
+    Ref<IQTKFlightCalculator> flight;
+    TFlightSolid solid;
+    const TVRMLoop3d* loop = nullptr;
+};
+
+TFlightSoffit SoffitOf(IRDXRecord* record)
 {
-    s = MappedSolid(flight);
-    if (!s.map)
-        return nullptr;
-    const TVRMLoop3d& loop = ReferenceLoop(s);
-    return loop.size() < 3 ? nullptr : &loop;
+    TFlightSoffit f;
+    f.flight = FlightOf(record);
+    f.solid = MappedSolid(*f.flight);
+    if (f.solid.map && ReferenceLoop(f.solid).size() >= 3)
+        f.loop = &ReferenceLoop(f.solid);
+    return f;
 }
 
 TVRMVector3d EdgeDirection(const TVRMLoop3d& loop, size_t i)
@@ -136,12 +144,10 @@ const TVRMPolyhedron3d* SolidOf(const Ref<IQTKPolyhedron3dIntf>& holder)
 
 double SideLength(IRDXRecord* record, bool left)
 {
-    const Ref<IQTKFlightCalculator> flight = FlightOf(record);
-    TFlightSolid s;
-    const TVRMLoop3d* soffit = MappedReferenceLoop(*flight, s);
-    if (!soffit)
+    const TFlightSoffit soffit = SoffitOf(record);
+    if (!soffit.loop)
         return 0.0;
-    const TVRMLoop3d& loop = *soffit;
+    const TVRMLoop3d& loop = *soffit.loop;
     const TVRMVector3d u0 = EdgeDirection(loop, 0).Unit();
     const TVRMVector3d u1 = EdgeDirection(loop, left ? 1 : loop.size() - 1).Unit();
     const double sine = u0.CrossProduct(u1).Length();
@@ -165,17 +171,15 @@ int GetFlightStepCount(IRDXRecord* flight)
 
 double CalcFlightNetWidth(IRDXRecord* record)
 {
-    const Ref<IQTKFlightCalculator> flight = FlightOf(record);
-    TFlightSolid s;
-    const TVRMLoop3d* soffit = MappedReferenceLoop(*flight, s);
-    if (!soffit)
+    const TFlightSoffit soffit = SoffitOf(record);
+    if (!soffit.loop)
         return 0.0;
-    const TVRMLoop3d& loop = *soffit;
+    const TVRMLoop3d& loop = *soffit.loop;
     TVRMPolyhedronLines3d line;
     line.AddEdge(Middle(loop, 1), Middle(loop, loop.size() - 1));
     const double width = line.GetLength();
     TRecordList walls;
-    flight->GetRelatedByTypes(WallTypes(), &walls);
+    soffit.flight->GetRelatedByTypes(WallTypes(), &walls);
     for (const RecordRef& wall : walls)
         if (const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(wall, true))
             if (const TVRMPolyhedron3d* solid = SolidOf(edo->GetOriginalPolyhedronIntf()))
