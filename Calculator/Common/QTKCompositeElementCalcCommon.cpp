@@ -290,7 +290,8 @@ double WallLengthInBalcony(IRDXRecord* wall, const TVRMMultiPolygon2d& balcony)
     // A face line lying along the balcony's edge is not in it: that edge has
     // been taken off the perimeter already.
     double length = 0.0;
-    for (const TVRMCustomLine2d& piece : calc->GetMarkedSegs(0).Items())
+    const TVRMSeg2dList pieces = calc->GetMarkedSegs(0);
+    for (const TVRMCustomLine2d& piece : pieces.Items())
         if (TVRMPositionFunc2d::PointPosition(piece.MiddlePoint(), balcony, CLengthTol) == 0)
             length += piece.Length();
     return length * calc->GetFactor();

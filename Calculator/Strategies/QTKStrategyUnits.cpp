@@ -76,6 +76,7 @@ void RegisterTrenchUnitRules(TStrategyRegistry& registry);
 void RegisterParapetRules(TStrategyRegistry& registry);
 void RegisterCopingRules(TStrategyRegistry& registry);
 void RegisterFootStepRules(TStrategyRegistry& registry);
+void RegisterApronRules(TStrategyRegistry& registry);
 void RegisterBeddingVolRules(TStrategyRegistry& registry);
 void RegisterBeddingFormboardAreaRules(TStrategyRegistry& registry);
 void RegisterPileRules(TStrategyRegistry& registry);
@@ -174,4 +175,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterBalconyRules(registry);
     RegisterCourtyardRules(registry);
     RegisterSiteLevelingRules(registry);
+    RegisterApronRules(registry);
 }

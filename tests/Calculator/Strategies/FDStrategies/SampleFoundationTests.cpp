@@ -11,6 +11,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
@@ -19,14 +20,9 @@ struct TRun {
     std::string out, err;
 };
 
-// The bill item of that code of the element; nil when it has none.
 const TQTKTakeoffItem* FindItem(const TQTKTakeoffResult& result, int id, const std::string& code)
 {
-    for (const TQTKTakeoffElement& element : result.elements)
-        for (const TQTKTakeoffItem& found : element.items)
-            if (element.id == id && found.code == code)
-                return &found;
-    return nullptr;
+    return FindTakeoffItem(result, id, code);
 }
 
 TRun RunOnSample(const char* rule, int subject)
@@ -162,10 +158,7 @@ TEST(SampleFoundations, TakeoffBillsTheBeddingAndTheSump)
     EXPECT_NE(volume.out.find("quantity 324000000\n"), std::string::npos) << volume.out;
     EXPECT_NE(volume.out.find("expression 1.8<长度>*1.8<宽度>*0.1<厚度>\n"), std::string::npos) << volume.out;
 
-    const Ref<TQTKElementModel> model =
-        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
-    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions{});
+    const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     const struct {
         int id;
