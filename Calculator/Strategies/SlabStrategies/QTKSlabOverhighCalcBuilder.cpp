@@ -32,8 +32,8 @@ bool MeasuresTopFace(int method)
 }  // namespace
 
 TQTkSlabOverhighCalcBuilder::TQTkSlabOverhighCalcBuilder(const RecordRef& subject, const TableSourceRef& business,
-                                                         const TableSourceRef& ruleContext)
-    : TQTKOverHighCalcBuilder(subject, business, ruleContext, "QTKSlabCalcSettings")
+                                                         const TableSourceRef& ruleContext, bool keepElevations)
+    : TQTKOverHighCalcBuilder(subject, business, ruleContext, "QTKSlabCalcSettings"), keepElevations_(keepElevations)
 {
     slab_ = GetSlabEDO(GetDrawObj()->GetRecord());
     solid_ = slab_->GetOriginalPolyhedronIntf();
@@ -44,7 +44,7 @@ TQTkSlabOverhighCalcBuilder::~TQTkSlabOverhighCalcBuilder()
     // The first builder's elevations stay with the slab. A builder that
     // cannot measure the slab leaves none (its rule has failed already).
     try {
-        if (!slab_->GetOverhighElev())
+        if (keepElevations_ && !slab_->GetOverhighElev())
             slab_->SetOverhighElev(std::make_shared<TQTKOverhighElev>(TQTKOverhighElev{GetTopElev(), GetBottomElev()}));
     } catch (...) {
     }
@@ -177,37 +177,44 @@ Ref<IQTKOverhighCalcHolder> SlabHolder(const RecordRef& subject)
 
 std::shared_ptr<TVRMOverhighSolidCalc3d> GetOrBuildSlabOverhighVolume(const RecordRef& subject,
                                                                       const TableSourceRef& business,
-                                                                      const TableSourceRef& ruleContext)
+                                                                      const TableSourceRef& ruleContext,
+                                                                      const TQTKSlabOverhighSolidBuild& build)
 {
     return SlabHolder(subject)
         ->GetOrBuildOverhighCalcs([&](TQTKOverhighCalcSet& stored) {
             if (!stored.volume)
-                stored.volume = TQTkSlabOverhighVolCalcBuilder(subject, business, ruleContext).BuildSolidCalc();
+                stored.volume =
+                    build ? build() : TQTkSlabOverhighVolCalcBuilder(subject, business, ruleContext).BuildSolidCalc();
         })
         .volume;
 }
 
 std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildSlabOverhighFormboard(const RecordRef& subject,
                                                                          const TableSourceRef& business,
-                                                                         const TableSourceRef& ruleContext)
+                                                                         const TableSourceRef& ruleContext,
+                                                                         const TQTKSlabOverhighShellBuild& build)
 {
     return SlabHolder(subject)
         ->GetOrBuildOverhighCalcs([&](TQTKOverhighCalcSet& stored) {
             if (!stored.formboard)
-                stored.formboard =
-                    TQTkSlabOverhighFormboardCalcBuilder(subject, business, ruleContext).BuildOverhighFormboardCalc();
+                stored.formboard = build ? build()
+                                         : TQTkSlabOverhighFormboardCalcBuilder(subject, business, ruleContext)
+                                               .BuildOverhighFormboardCalc();
         })
         .formboard;
 }
 
 std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildSlabOverhighSideFormboard(const RecordRef& subject,
                                                                              const TableSourceRef& business,
-                                                                             const TableSourceRef& ruleContext)
+                                                                             const TableSourceRef& ruleContext,
+                                                                             const TQTKSlabOverhighShellBuild& build)
 {
     const Ref<IQTKSlabCalculator> slab = GetSlabEDO(subject.get());
     return slab->GetOrBuildOverhighSideFormboardCalc([&]() {
         std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-            TQTkSlabOverhighSideFormboardCalcBuilder(subject, business, ruleContext).BuildOverhighFormboardCalc();
+            build
+                ? build()
+                : TQTkSlabOverhighSideFormboardCalcBuilder(subject, business, ruleContext).BuildOverhighFormboardCalc();
         if (ShapeHasArc(slab->GetElementDrawObj()) || slab->IsCurvedFaceShape())
             for (int i = 0; i < calc->GetCount(); ++i)
                 calc->GetItem(i)->SetIsArc(true);

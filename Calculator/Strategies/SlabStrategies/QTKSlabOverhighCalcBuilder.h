@@ -18,15 +18,17 @@
 // the slab's guarded stores (the Get... functions below).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighCalcBuilder.h"
 
 class TQTkSlabOverhighCalcBuilder : public TQTKOverHighCalcBuilder {
 public:
+    // KeepElevations: the builder leaves T and B on the slab unless an
+    // earlier builder has.
     TQTkSlabOverhighCalcBuilder(const RecordRef& subject, const TableSourceRef& business,
-                                const TableSourceRef& ruleContext);
-    // Leaves T and B on the slab unless an earlier builder has.
+                                const TableSourceRef& ruleContext, bool keepElevations = true);
     ~TQTkSlabOverhighCalcBuilder() override;
 
     // Never for a slab without a solid.
@@ -59,6 +61,7 @@ private:
     Ref<IQTKSlabCalculator> slab_;
     Ref<IQTKPolyhedron3dIntf> solid_;
     double countTop_ = -1.0;  // a curved slab's count top, once computed
+    bool keepElevations_ = true;
 };
 
 // For the volumes.
@@ -90,15 +93,20 @@ protected:
 
 // The slab's stored over-height calculators, each built by the first rule of
 // its family that needs it (the original or a deduction) under the slab's
-// over-height lock, and kept (empty when the slab is not over height).
+// over-height lock, and kept (empty when the slab is not over height). Build
+// makes a missing one (nil: the slab builders above).
+using TQTKSlabOverhighSolidBuild = std::function<std::unique_ptr<TVRMOverhighSolidCalc3d>()>;
+using TQTKSlabOverhighShellBuild = std::function<std::unique_ptr<TVRMOverhighShellCalc3d>()>;
 std::shared_ptr<TVRMOverhighSolidCalc3d> GetOrBuildSlabOverhighVolume(const RecordRef& subject,
                                                                       const TableSourceRef& business,
-                                                                      const TableSourceRef& ruleContext);
+                                                                      const TableSourceRef& ruleContext,
+                                                                      const TQTKSlabOverhighSolidBuild& build = {});
 std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildSlabOverhighFormboard(const RecordRef& subject,
                                                                          const TableSourceRef& business,
-                                                                         const TableSourceRef& ruleContext);
+                                                                         const TableSourceRef& ruleContext,
+                                                                         const TQTKSlabOverhighShellBuild& build = {});
 // Pieces of a slab whose shape has an arc, or of a curved slab, are marked as
 // lying on an arc when built.
-std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildSlabOverhighSideFormboard(const RecordRef& subject,
-                                                                             const TableSourceRef& business,
-                                                                             const TableSourceRef& ruleContext);
+std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildSlabOverhighSideFormboard(
+    const RecordRef& subject, const TableSourceRef& business, const TableSourceRef& ruleContext,
+    const TQTKSlabOverhighShellBuild& build = {});

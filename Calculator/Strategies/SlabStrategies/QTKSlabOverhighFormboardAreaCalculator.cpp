@@ -21,21 +21,41 @@ namespace {
 constexpr int CWallType = 0;
 constexpr int CContactAndFlushKinds = 3;
 
-// Takes the object off the slab's over-height formwork by fact; the weighted area removed.
-double SubtractByFact(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                      const TableSourceRef& ruleContext)
+}  // namespace
+
+std::shared_ptr<TVRMOverhighShellCalc3d> TQTKSlabCustomOverhighFormboardArea::OverhighFormboardOf(
+    const RecordRef& subject, const TableSourceRef& business, const TableSourceRef& ruleContext) const
 {
-    const std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-        GetOrBuildSlabOverhighFormboard(subject, business, ruleContext);
-    const int kinds = SlabFormboardKinds(subject.get(), object.get(), ruleContext);
-    const IQTKElementDrawObj* objectDrawObj = GetRecordDrawObj(object.get());
-    if (objectDrawObj && objectDrawObj->GetElementTypeID() == CWallType && IsConcreteElement(objectDrawObj))
-        return SubtractWallFromOverhighShell(*calc, object.get(), kinds == CContactAndFlushKinds);
-    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return solid ? calc->Subtract(*solid, object.get(), kinds) : 0.0;
+    return GetOrBuildSlabOverhighFormboard(subject, business, ruleContext);
 }
 
-}  // namespace
+int TQTKSlabCustomOverhighFormboardArea::FormboardKinds(IRDXRecord* slab, IRDXRecord* element,
+                                                        const TableSourceRef& ruleContext) const
+{
+    return SlabFormboardKinds(slab, element, ruleContext);
+}
+
+std::unique_ptr<TVRMOverhighShellCalc3d> TQTKSlabCustomOverhighFormboardArea::BuildOpeningSidePieces(
+    const RecordRef& subject, const TableSourceRef& business, const TableSourceRef& ruleContext,
+    const TVRMPolyhedron3d& slab, const TVRMPolyhedron3d& opening) const
+{
+    // A second builder: the slab's top stays the one the first builder left.
+    TQTkSlabOverhighFormboardCalcBuilder builder(subject, business, ruleContext);
+    return builder.BuildShellCalc(*BuildSideShellInSlab(slab, opening, builder.GetSlab().IsCurvedFaceShape()));
+}
+
+double TQTKSlabCustomOverhighFormboardArea::SubtractByFact(const RecordRef& subject, const RecordRef& element,
+                                                           const TableSourceRef& business,
+                                                           const TableSourceRef& ruleContext) const
+{
+    const std::shared_ptr<TVRMOverhighShellCalc3d> calc = OverhighFormboardOf(subject, business, ruleContext);
+    const int kinds = FormboardKinds(subject.get(), element.get(), ruleContext);
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element.get());
+    if (drawObj && drawObj->GetElementTypeID() == CWallType && IsConcreteElement(drawObj))
+        return SubtractWallFromOverhighShell(*calc, element.get(), kinds == CContactAndFlushKinds);
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(element.get());
+    return solid ? calc->Subtract(*solid, element.get(), kinds) : 0.0;
+}
 
 double TQTKSlabOriginalOverhighFormboardArea::Calculate(const RecordRef& subject, const RecordRef&,
                                                         const TableSourceRef& business,
@@ -71,8 +91,7 @@ double TQTKSlabDeductBeamOverhighFormboardArea::Calculate(const RecordRef& subje
                                                           const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
-    const std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-        GetOrBuildSlabOverhighFormboard(subject, business, ruleContext);
+    const std::shared_ptr<TVRMOverhighShellCalc3d> calc = OverhighFormboardOf(subject, business, ruleContext);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
     return solid ? calc->Subtract(*solid, object.get(), 1) : 0.0;
 }
@@ -90,17 +109,14 @@ double TQTKSlabDeductOverhighFormboardAreaAddSideArea::Calculate(const RecordRef
     const std::shared_ptr<const TVRMPolyhedron3d> opening = HoldOriginalSolid(object.get());
     if (!slabSolid || !opening)
         return removed;
-    // The sides are cut as the slab's formwork is (a second builder: the
-    // slab's top stays the one the first builder left).
-    TQTkSlabOverhighFormboardCalcBuilder builder(subject, business, ruleContext);
     const std::unique_ptr<TVRMOverhighShellCalc3d> sides =
-        builder.BuildShellCalc(*BuildSideShellInSlab(*slabSolid, *opening, builder.GetSlab().IsCurvedFaceShape()));
-    const std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-        GetOrBuildSlabOverhighFormboard(subject, business, ruleContext);
+        BuildOpeningSidePieces(subject, business, ruleContext, *slabSolid, *opening);
+    const std::shared_ptr<TVRMOverhighShellCalc3d> calc = OverhighFormboardOf(subject, business, ruleContext);
     for (int i = 0; i < sides->GetCount(); ++i) {
         const TVRMOverhighShellCalcItem3d& piece = *sides->GetItem(i);
-        calc->Add(std::make_unique<TVRMOverhighShellCalcItem3d>(piece.GetShell()->Clone(), subject, nullptr,
-                                                                piece.GetWeight(), 1.0));
+        if (KeepsOpeningSides())
+            calc->Add(std::make_unique<TVRMOverhighShellCalcItem3d>(piece.GetShell()->Clone(), subject, nullptr,
+                                                                    piece.GetWeight(), 1.0));
         if (!GIsDetailMode)
             AddItemExprDetail(subject.get(), object.get(), piece.GetShell()->GetArea(), piece.GetWeight(), true);
     }

@@ -7,14 +7,41 @@
 // is not over height.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
 class TStrategyRegistry;
+class TVRMOverhighShellCalc3d;
+class TVRMPolyhedron3d;
 
 // The base of the family; as a rule it measures nothing (0).
-class TQTKSlabCustomOverhighFormboardArea : public TQTKCalcStrategy {};
+class TQTKSlabCustomOverhighFormboardArea : public TQTKCalcStrategy {
+protected:
+    // The pieces the deductions take elements off: the slab's stored
+    // over-height formwork, built when missing.
+    virtual std::shared_ptr<TVRMOverhighShellCalc3d> OverhighFormboardOf(const RecordRef& subject,
+                                                                         const TableSourceRef& business,
+                                                                         const TableSourceRef& ruleContext) const;
+    // The superposition kinds an element takes off them with: by whose
+    // formwork comes first (SlabFormboardKinds).
+    virtual int FormboardKinds(IRDXRecord* slab, IRDXRecord* element, const TableSourceRef& ruleContext) const;
+    // An opening's sides inside the slab, cut into over-height pieces as the
+    // slab's formwork is.
+    virtual std::unique_ptr<TVRMOverhighShellCalc3d> BuildOpeningSidePieces(const RecordRef& subject,
+                                                                            const TableSourceRef& business,
+                                                                            const TableSourceRef& ruleContext,
+                                                                            const TVRMPolyhedron3d& slab,
+                                                                            const TVRMPolyhedron3d& opening) const;
+    // Whether those pieces join the formwork, for later deductions to take
+    // their part of them.
+    virtual bool KeepsOpeningSides() const { return true; }
+    // Takes the element off the pieces by fact (a concrete wall by its own
+    // solid without the fill walls laid in it); the weighted area removed.
+    double SubtractByFact(const RecordRef& subject, const RecordRef& element, const TableSourceRef& business,
+                          const TableSourceRef& ruleContext) const;
+};
 
 // The weighted area of the over-height pieces, with its expression.
 class TQTKSlabOriginalOverhighFormboardArea final : public TQTKSlabCustomOverhighFormboardArea {
@@ -40,14 +67,14 @@ protected:
 class TQTKSlabDeductBlockWallOverhighFormboardAreaByFact : public TQTKSlabDeductOverhighFormboardAreaByFact {};
 
 // The same, but a fill wall or a partition wall ("Type" 2 or 5) takes none.
-class TQTKSlabDeductBlockWallOverhighFormboardAreaWithoutFillerWallAndPartitionWall final
+class TQTKSlabDeductBlockWallOverhighFormboardAreaWithoutFillerWallAndPartitionWall
     : public TQTKSlabDeductBlockWallOverhighFormboardAreaByFact {
 protected:
     bool Deducts(IRDXRecord* wall) const override;
 };
 
 // A beam takes the slab faces it stands against, whichever formwork comes first.
-class TQTKSlabDeductBeamOverhighFormboardArea final : public TQTKSlabCustomOverhighFormboardArea {
+class TQTKSlabDeductBeamOverhighFormboardArea : public TQTKSlabCustomOverhighFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;

@@ -14,6 +14,18 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
+std::shared_ptr<TVRMOverhighShellCalc3d> TQTKSlabCustomOverhighSideFormboardArea::OverhighSideFormboardOf(
+    const RecordRef& subject, const TableSourceRef& business, const TableSourceRef& ruleContext) const
+{
+    return GetOrBuildSlabOverhighSideFormboard(subject, business, ruleContext);
+}
+
+int TQTKSlabCustomOverhighSideFormboardArea::SideKinds(IRDXRecord* slab, IRDXRecord* element,
+                                                       const TableSourceRef& ruleContext) const
+{
+    return SlabSideFormboardKinds(slab, element, ruleContext);
+}
+
 double TQTKSlabOriginalOverhighSideFormboardArea::Calculate(const RecordRef& subject, const RecordRef&,
                                                             const TableSourceRef& business,
                                                             const TableSourceRef& ruleContext)
@@ -33,12 +45,11 @@ double TQTKSlabDeductOverhighSideFormboardArea::Calculate(const RecordRef& subje
     QTK_ASSERT(subject && object);
     if (!Deducts(object.get()))
         return 0.0;
-    const std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-        GetOrBuildSlabOverhighSideFormboard(subject, business, ruleContext);
+    const std::shared_ptr<TVRMOverhighShellCalc3d> calc = OverhighSideFormboardOf(subject, business, ruleContext);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
     if (!solid)
         return 0.0;
-    return calc->Subtract(*solid, object.get(), SlabSideFormboardKinds(subject.get(), object.get(), ruleContext));
+    return calc->Subtract(*solid, object.get(), SideKinds(subject.get(), object.get(), ruleContext));
 }
 
 bool TQTKSlabDeductCrocreteWallOverhighSideFormboardArea::Deducts(IRDXRecord* wall) const
@@ -51,8 +62,7 @@ double TQTKSlabDeductSlabOverhighSideFormboardArea::Calculate(const RecordRef& s
                                                               const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
-    const std::shared_ptr<TVRMOverhighShellCalc3d> calc =
-        GetOrBuildSlabOverhighSideFormboard(subject, business, ruleContext);
+    const std::shared_ptr<TVRMOverhighShellCalc3d> calc = OverhighSideFormboardOf(subject, business, ruleContext);
     // The faces flush with the neighbour's go too, whichever formwork comes first.
     return SubtractSlabWithSkins(object.get(),
                                  [&](const TVRMPolyhedron3d& solid) { return calc->Subtract(solid, object.get(), 3); });

@@ -4,12 +4,24 @@
 // those pieces (mm², already weighted). 0 for a slab that is not over height.
 #pragma once
 
+#include <memory>
+
 #include "Calculator/Common/QTKCalcStrategy.h"
 
 class TStrategyRegistry;
+class TVRMOverhighShellCalc3d;
 
 // The base of the family; as a rule it measures nothing (0).
-class TQTKSlabCustomOverhighSideFormboardArea : public TQTKCalcStrategy {};
+class TQTKSlabCustomOverhighSideFormboardArea : public TQTKCalcStrategy {
+protected:
+    // The pieces the deductions take elements off: the slab's stored
+    // over-height side formwork, built when missing.
+    virtual std::shared_ptr<TVRMOverhighShellCalc3d> OverhighSideFormboardOf(const RecordRef& subject,
+                                                                             const TableSourceRef& business,
+                                                                             const TableSourceRef& ruleContext) const;
+    // The kinds an element takes off them with (SlabSideFormboardKinds).
+    virtual int SideKinds(IRDXRecord* slab, IRDXRecord* element, const TableSourceRef& ruleContext) const;
+};
 
 // The weighted area of the over-height side pieces, with its expression.
 class TQTKSlabOriginalOverhighSideFormboardArea final : public TQTKSlabCustomOverhighSideFormboardArea {
@@ -41,7 +53,7 @@ protected:
 
 // A neighbouring slab: its solid and a 10 mm skin on each of its faces, with
 // the faces flush with its own.
-class TQTKSlabDeductSlabOverhighSideFormboardArea final : public TQTKSlabCustomOverhighSideFormboardArea {
+class TQTKSlabDeductSlabOverhighSideFormboardArea : public TQTKSlabCustomOverhighSideFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;

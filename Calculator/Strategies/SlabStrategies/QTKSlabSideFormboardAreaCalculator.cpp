@@ -107,12 +107,23 @@ double TQTKSlabDeductSideFormboardArea::Calculate(const RecordRef& subject, cons
                                                   const TableSourceRef&, const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
-    const std::shared_ptr<TQTKShellCalc3d> calc = EnsureSlabSideFormboardCalc(*GetSlabEDO(subject.get()));
+    const std::shared_ptr<TQTKShellCalc3d> calc = SideFormboardCalcOf(subject.get());
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    if (!solid)
+    if (!solid || !calc)
         return 0.0;
-    return calc->Subtract(*solid, object.get(), SlabSideFormboardKinds(subject.get(), object.get(), ruleContext),
-                          nullptr, true, true);
+    return calc->Subtract(*solid, object.get(), SideKinds(subject.get(), object.get(), ruleContext), nullptr, true,
+                          true);
+}
+
+std::shared_ptr<TQTKShellCalc3d> TQTKSlabDeductSideFormboardArea::SideFormboardCalcOf(IRDXRecord* slab) const
+{
+    return EnsureSlabSideFormboardCalc(*GetSlabEDO(slab));
+}
+
+int TQTKSlabDeductSideFormboardArea::SideKinds(IRDXRecord* slab, IRDXRecord* element,
+                                               const TableSourceRef& ruleContext) const
+{
+    return SlabSideFormboardKinds(slab, element, ruleContext);
 }
 
 double TQTKSlabDeductSlabSideFormboardArea::Calculate(const RecordRef& subject, const RecordRef& object,

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
+class TQTKShellCalc3d;
 class TStrategyRegistry;
 class TVRMPolyhedron3d;
 
@@ -31,10 +33,17 @@ public:
 
 // Any element against the edges, as it stands; one whose formwork comes
 // first, and a slab hole always, takes the faces flush with its own too.
-class TQTKSlabDeductSideFormboardArea final : public TQTKSlabCustomSideFormboardArea {
+class TQTKSlabDeductSideFormboardArea : public TQTKSlabCustomSideFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
+
+protected:
+    // The edges the element comes off: the slab's side formwork calculator,
+    // built by the first rule that needs it.
+    virtual std::shared_ptr<TQTKShellCalc3d> SideFormboardCalcOf(IRDXRecord* slab) const;
+    // The kinds it takes off them with (SlabSideFormboardKinds).
+    virtual int SideKinds(IRDXRecord* slab, IRDXRecord* element, const TableSourceRef& ruleContext) const;
 };
 
 // A neighbouring slab: its solid and a 10 mm skin on each of its faces, so

@@ -23,7 +23,7 @@ public:
 };
 
 // The slab's "Thickness" (mm).
-class TQTKSlabThickness final : public TQTKCalcStrategy {
+class TQTKSlabThickness : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;

@@ -61,6 +61,8 @@ IRDXRecord* SlabRecord(IQTKSlabCalculator& slab, IRDXRecord* fallback)
 
 TQTKSpiralSlabGeometry KeepSpiralProps(IRDXRecord* slab)
 {
+    // Another element than a slab fails, named, in every mode.
+    GetSlabEDO(slab);
     const IPropValues* values = GetRecordPropValues(slab);
     return values ? GetSpiralSlabGeometry(*values) : TQTKSpiralSlabGeometry{};
 }

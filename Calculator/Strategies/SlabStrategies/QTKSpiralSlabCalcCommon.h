@@ -19,7 +19,8 @@ class TQTKShellCalc3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
 
-// The slab's spiral dimensions, read from its draw object for this call.
+// The slab's spiral dimensions, read from its draw object for this call (an
+// element that is no slab raises, naming it).
 TQTKSpiralSlabGeometry KeepSpiralProps(IRDXRecord* slab);
 
 // The exact soffit area A: the integral from r_i to r_o of sqrt(t² r² + h²) dr,
