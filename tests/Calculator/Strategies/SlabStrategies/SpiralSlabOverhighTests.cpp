@@ -119,8 +119,8 @@ TEST_F(TSpiralSlabOverhighTest, FormworkPiecesCarryTheAreaRatio)
     LoadSpiral(Spiral(3, 8000, 8000));
     const double side = std::sqrt(CExactSoffit / 1.02);
     SetBoxSolid(side);
-    const auto calc = TQTkSpiralSlabOverhighFormboardCalcBuilder(Record(1), Business(), Rules())
-                          .BuildOverhighFormboardCalc();
+    const auto calc =
+        TQTkSpiralSlabOverhighFormboardCalcBuilder(Record(1), Business(), Rules()).BuildOverhighFormboardCalc();
     ASSERT_EQ(calc->GetCount(), 1);
     EXPECT_NEAR(calc->GetItem(0)->GetWeight(), CWeight, 1e-12);
     EXPECT_NEAR(calc->GetItem(0)->GetRatio(), 1.02, 1e-9);
@@ -168,8 +168,7 @@ TEST_F(TSpiralSlabOverhighTest, OverhighQuantitiesOfALevelSpiralSlab)
     // The edge piece inside column 3: the outer facets' 535.02 mm inside it,
     // 150 high, scaled to the exact edge area.
     const double sideRatio = edges / (150 * (18 * 2 * std::sin(2.5 * CPi / 180) * 3500 + 3000));
-    EXPECT_NEAR(Run("TQTKSpiralSlabDeductOverhighSideFormboardArea", 1, 3), CWeight * sideRatio * 150 * 535.0201,
-                1e-2);
+    EXPECT_NEAR(Run("TQTKSpiralSlabDeductOverhighSideFormboardArea", 1, 3), CWeight * sideRatio * 150 * 535.0201, 1e-2);
     EXPECT_NEAR(Run("TQTKSpiralSlabDeductBlockWallOverhighSideFormboardArea", 1, 3), 0, 1e-9);  // taken already
 }
 
