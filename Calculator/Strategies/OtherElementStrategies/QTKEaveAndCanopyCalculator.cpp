@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorExprEave.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
+#include "Calculator/Strategies/OtherElementStrategies/QTKEaveLineFaceAreaCalculator.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -637,4 +638,5 @@ void RegisterEaveAndCanopyRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKEaveAndCanopyParepetMiddleLineLength);
     QTK_REGISTER(registry, TQTKEaveAndCanopyParepetOutSideLength);
     QTK_REGISTER(registry, TQTKEaveAndCanopyTouchWallLength);
+    RegisterEaveLineFaceAreaRules(registry);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -178,11 +180,46 @@ TEST(EaveAndCanopyRegistration, EveryNameAnswersWithItsOwnClass)
         "TQTKEaveAndCanopyParepetMiddleLineLength",
         "TQTKEaveAndCanopyParepetOutSideLength",
         "TQTKEaveAndCanopyTouchWallLength",
+        "TQTKEaveOriginOuterArea",
+        "TQTKEaveOriginInnerArea",
+        "TQTKEaveOriginTopArea",
     };
     for (const std::string& name : names) {
         const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name.c_str()));
         ASSERT_TRUE(rule) << name;
         EXPECT_EQ(RuleClassName(*rule), name);
+    }
+}
+
+// The line eave 13 of the face fixture crossing its wall's right face: each
+// call lays a fresh calculator on the eave, so a second call and a call after
+// the cache is freed measure the same, and the stored calculator holds it.
+TEST(EaveLineFaces, EveryCallMeasuresAfresh)
+{
+    const auto building = TTestBuilding::FromFile(std::filesystem::path("..") / "Calculator" / "Strategies" /
+                                                  "OtherElementStrategies" / "eave-line-faces.json");
+    building->Activate();
+    const Ref<IQTKEaveLineCalcEDO> eave = RefCast<IQTKEaveLineCalcEDO>(GetCalcEDO(building->Record(13), true));
+    ASSERT_TRUE(eave);
+    const struct {
+        const char* rule;
+        double area;
+        std::shared_ptr<TQTKShellCalc3d> (IQTKEaveLineCalcEDO::*stored)();
+    } faces[] = {
+        {"TQTKEaveOriginOuterArea", 480.0 * 6000, &IQTKEaveLineCalcEDO::GetOuterAreaCalc},
+        {"TQTKEaveOriginInnerArea", 0.0, &IQTKEaveLineCalcEDO::GetInnerAreaShellCalc},
+        {"TQTKEaveOriginTopArea", 380.0 * 6000, &IQTKEaveLineCalcEDO::GetTopAreaShellCalc},
+    };
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.rule);
+        for (int call = 0; call < 3; ++call) {
+            if (call == 2)
+                eave->FreeCalcCache();
+            EXPECT_NEAR(RunEave(face.rule, *building, 13), face.area, 1e-3);
+            const auto calc = (eave.get()->*face.stored)();
+            ASSERT_TRUE(calc);
+            EXPECT_NEAR(calc->GetArea(), face.area, 1e-3);
+        }
     }
 }
 
