@@ -1,7 +1,8 @@
 // make run on the sample's roof (4003, 9240 x 6240 at 7200), its site
 // levelling (1057, over the same outline on the first storey) and the
 // balcony (2053) whose slab (2054, 3000 x 1200 x 120) stands in front of
-// wall 2015 at the top of the first storey's beam KL1 (1008).
+// wall 2015 at the top of the first storey's beam KL1 (1008); and the line
+// eave (1056, 500 x 100) along wall Q1 (1014), right of the wall's axis.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace {
 
-TEST(SampleRoofSite, TakeoffBillsTheRoofTheSiteLevellingAndTheBalcony)
+TEST(SampleRoofSite, TakeoffBillsTheRoofTheSiteLevellingTheBalconyAndTheEave)
 {
     const Ref<TQTKElementModel> model =
         TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
@@ -34,6 +35,10 @@ TEST(SampleRoofSite, TakeoffBillsTheRoofTheSiteLevellingAndTheBalcony)
         // The balcony's own slab as billed before it.
         {2053, "BTJ", 3 * 1.2 * 0.12, "0+0.432<加阳台板>"},
         // The beam's outer side gives up the 120 the balcony slab holds along 3 m.
+        // The eave past the wall's outer face: its front and soffit outside the
+        // wall (0.1 + 0.38) and its top outside the wall (0.38), along 4.5 m.
+        {1056, "WCMJ", 0.48 * 4.5, "4.5*0.48"},
+        {1056, "DMMJ", 0.38 * 4.5, "4.5*0.38"},
         {1008, "MBMJ", (0.5 * 2 + 0.24) * 4.5 - 0.5256 - 3 * 0.12 - 0.224 - 0.2384 - 0.984, nullptr},
     };
     for (const auto& c : cases) {
