@@ -369,8 +369,12 @@ double TQTKEaveOriginAreaBase::Calculate(const RecordRef& subject, const RecordR
     eave.drawObj = GetRecordDrawObj(subject.get());
     eave.shape = LineShapeOf(eave.drawObj);
     eave.edo = RefCast<IQTKEaveLineCalcEDO>(GetCalcEDO(subject, true));
-    if (!eave.shape || !eave.edo)
+    // A face-kind eave has no such faces; a line eave given only by its solid
+    // has no section to split.
+    if (!eave.edo)
         return 0.0;
+    if (!eave.shape)
+        RaiseShapeLacking(eave.drawObj, "line shape");
 
     // A fresh calculator on each call: the faces of the walls along the eave now.
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(eave.edo.get());

@@ -51,8 +51,9 @@ TEST(ModelFile, SampleBuildingIsPlausible)
         SCOPED_TRACE(testing::Message() << "element " << e->GetIndexKey());
         EXPECT_TRUE(e->GetBox().IsValid());
         const auto solid = e->BuildPolyhedron();
-        const bool hasVolume =
-            e->GetElementTypeID() != 32 && e->GetElementTypeID() != 34 && e->GetElementTypeID() != 35;
+        // Rooms, ceilings, hung ceilings and site levellings are plan areas.
+        const bool hasVolume = e->GetElementTypeID() != 32 && e->GetElementTypeID() != 34 &&
+                               e->GetElementTypeID() != 35 && e->GetElementTypeID() != 60;
         if (hasVolume) {
             EXPECT_GT(solid->GetVolume(), 0);
         }
@@ -103,7 +104,8 @@ TEST(ModelFile, SampleBuildingIsPlausible)
     const int beams[] = {15};
     for (int i = 0; i < model->GetElementCount(); ++i) {
         const IQTKElementDrawObj* slab = model->GetElement(i);
-        if (slab->GetElementTypeID() != 19)
+        // A balcony's slab stands out of the building, on one beam at most.
+        if (slab->GetElementTypeID() != 19 || slab->GetOwnerObject())
             continue;
         const auto found = TQTKBoxServiceOp::GetBoxIntersectEDOs(model->GetElementTable(), slab->GetBox(), beams);
         EXPECT_GE(found.size(), 4u) << "slab " << slab->GetIndexKey();
