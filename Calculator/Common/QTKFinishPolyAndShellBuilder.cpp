@@ -1363,3 +1363,36 @@ std::unique_ptr<TVRMPolyhedron3d> BuildColumnBandSolid(TRoomFinishOriginalQty& b
     auto solid = TVRMPolyhedron3d::CreatePrism(plan, bottom, top - bottom);
     return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
 }
+
+// ---------------------------------------------------------------------------
+// Builder choice
+
+namespace {
+
+template <class TInnerBlock, class TInnerPlastering, class TOuterBlock, class TOuterPlastering>
+std::unique_ptr<TRoomFinishOriginalQty> NewOriginalQtyOf(RecordRef record, TableSourceRef database,
+                                                         TableSourceRef context, bool block, bool inner)
+{
+    if (inner && block)
+        return std::make_unique<TInnerBlock>(std::move(record), std::move(database), std::move(context));
+    if (inner)
+        return std::make_unique<TInnerPlastering>(std::move(record), std::move(database), std::move(context));
+    if (block)
+        return std::make_unique<TOuterBlock>(std::move(record), std::move(database), std::move(context));
+    return std::make_unique<TOuterPlastering>(std::move(record), std::move(database), std::move(context));
+}
+
+}  // namespace
+
+std::unique_ptr<TRoomFinishOriginalQty> NewWallAttachOriginalQty(RecordRef record, TableSourceRef database,
+                                                                 TableSourceRef context, bool dado, bool block,
+                                                                 bool inner)
+{
+    if (dado)
+        return NewOriginalQtyOf<TFinishInnerDadoBlockOriaginalQty, TFinishInnerDadoPlasteringOriaginalQty,
+                                TFinishOutDadoBlockOriaginalQty, TFinishOutDadoPlasteringOriaginalQty>(
+            std::move(record), std::move(database), std::move(context), block, inner);
+    return NewOriginalQtyOf<TFinishInnerBlockOriginalQty, TFinishInnerPlasteringOriginalQty,
+                            TFinishOutWallFaceBlockOrigianlQty, TFinishOutWallFacePlasteringOrigianlQty>(
+        std::move(record), std::move(database), std::move(context), block, inner);
+}

@@ -314,6 +314,12 @@ public:
                         int shellKind) override;
 };
 
+// The original builder of a wall-face finish or, with dado, a dado: of its
+// block or plastering layer, on the inner or the outer side of its host.
+std::unique_ptr<TRoomFinishOriginalQty> NewWallAttachOriginalQty(RecordRef record, TableSourceRef database,
+                                                                 TableSourceRef context, bool dado, bool block,
+                                                                 bool inner);
+
 // A skirting, measured as a block layer on its band's middle line; its top is
 // its bottom plus its height.
 class TSkirtOrigianlQty : public TRoomFinishOriginalQty {

@@ -90,6 +90,8 @@ void RegisterRoofRules(TStrategyRegistry& registry);
 void RegisterBalconyRules(TStrategyRegistry& registry);
 void RegisterCourtyardRules(TStrategyRegistry& registry);
 void RegisterSiteLevelingRules(TStrategyRegistry& registry);
+void RegisterPlasteringAreaRules(TStrategyRegistry& registry);
+void RegisterBlockAreaRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -186,4 +188,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterCourtyardRules(registry);
     RegisterSiteLevelingRules(registry);
     RegisterApronRules(registry);
+    RegisterPlasteringAreaRules(registry);
+    RegisterBlockAreaRules(registry);
 }

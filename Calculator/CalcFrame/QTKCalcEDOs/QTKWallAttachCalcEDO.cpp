@@ -50,19 +50,6 @@ int Key(IRDXRecord* row, const char* key, int defaultValue = CAbsent)
     return FieldValueInteger(row, key, defaultValue);
 }
 
-// The builder of one of the four shells (inner/outer x block/plastering).
-template <class TInnerBlock, class TInnerPlastering, class TOuterBlock, class TOuterPlastering>
-std::unique_ptr<TRoomFinishOriginalQty> NewBuilderOf(const RecordRef& ref, bool inner, bool block)
-{
-    if (inner && block)
-        return std::make_unique<TInnerBlock>(ref, GBusiness(), SettingsSource());
-    if (inner)
-        return std::make_unique<TInnerPlastering>(ref, GBusiness(), SettingsSource());
-    if (block)
-        return std::make_unique<TOuterBlock>(ref, GBusiness(), SettingsSource());
-    return std::make_unique<TOuterPlastering>(ref, GBusiness(), SettingsSource());
-}
-
 }  // namespace
 
 struct TQTKWallAttachCalcEDO::TState {
@@ -640,9 +627,7 @@ TQTKElementTypeSet TQTKWallFaceFinishCalcEDO::GetConnectElementTypes()
 
 std::unique_ptr<TRoomFinishOriginalQty> TQTKWallFaceFinishCalcEDO::NewBuilder(bool block)
 {
-    return NewBuilderOf<TFinishInnerBlockOriginalQty, TFinishInnerPlasteringOriginalQty,
-                        TFinishOutWallFaceBlockOrigianlQty, TFinishOutWallFacePlasteringOrigianlQty>(GetRecord(),
-                                                                                                     IsInner(), block);
+    return NewWallAttachOriginalQty(GetRecord(), GBusiness(), SettingsSource(), false, block, IsInner());
 }
 
 bool TQTKWallFaceFinishCalcEDO::ReadBlockConsiderInsulatingLayer(const TableSourceRef& context)
@@ -691,9 +676,7 @@ TQTKElementTypeSet TQTKDadoCalcEDO::GetConnectElementTypes()
 
 std::unique_ptr<TRoomFinishOriginalQty> TQTKDadoCalcEDO::NewBuilder(bool block)
 {
-    return NewBuilderOf<TFinishInnerDadoBlockOriaginalQty, TFinishInnerDadoPlasteringOriaginalQty,
-                        TFinishOutDadoBlockOriaginalQty, TFinishOutDadoPlasteringOriaginalQty>(GetRecord(), IsInner(),
-                                                                                               block);
+    return NewWallAttachOriginalQty(GetRecord(), GBusiness(), SettingsSource(), true, block, IsInner());
 }
 
 bool TQTKDadoCalcEDO::ReadBlockConsiderInsulatingLayer(const TableSourceRef& context)

@@ -15,11 +15,6 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
-void RaiseNotOfFamily(IRDXRecord* record, const char* family)
-{
-    throw EIntfCastError("element " + std::to_string(record ? record->GetID() : 0) + " is no " + family);
-}
-
 double GetPlanOutlineArea(IRDXRecord* record)
 {
     // An element given only by a solid has no outline: it fails naming the element.

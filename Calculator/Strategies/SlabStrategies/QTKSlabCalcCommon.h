@@ -10,24 +10,13 @@
 #include <optional>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
 class TQTKShellCalc3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
 
-// Raises the interface-cast error for an element that is not of the family.
-[[noreturn]] void RaiseNotOfFamily(IRDXRecord* record, const char* family);
-// The element object of a record in the family a rule expects; an element of
-// another kind raises.
-template <class T>
-Ref<T> GetFamilyEDO(IRDXRecord* record, const char* family)
-{
-    Ref<T> edo = RefCast<T>(GetCalcEDO(record, true));
-    if (!edo)
-        RaiseNotOfFamily(record, family);
-    return edo;
-}
 inline Ref<IQTKSlabCalculator> GetSlabEDO(IRDXRecord* slab)
 {
     return GetFamilyEDO<IQTKSlabCalculator>(slab, "slab");

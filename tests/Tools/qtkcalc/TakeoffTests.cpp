@@ -804,6 +804,26 @@ TEST(Takeoff, TheSampleFlightAndItsStair)
     EXPECT_NEAR(Item(result, 1052, "TYMJ").quantity, 3.6, 1e-9);
 }
 
+// The sample's wall-face finish 1031 on the inner face of wall 1014: 4260
+// long between the walls' faces, 3180 high from the floor to the slab's
+// bottom: 4.26 x 3.18 = 13.5468 m² of plaster (columns and beams are later
+// deductions); its block layer 4.24 x 3.18 between the block lines joined at
+// the corners. The dado 1046 on wall 1015 (1200 high, 4260 long) takes its
+// band out of the plaster of finish 1038: 4.26 x (3.18 - 1.2).
+TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 1031, "MHMJ").quantity, 4.26 * 3.18, 1e-9);
+    EXPECT_EQ(Item(result, 1031, "MHMJ").expression, "3.18<长度>*4.26<宽度>");
+    EXPECT_NEAR(Item(result, 1031, "KLMJ").quantity, 4.24 * 3.18, 1e-9);
+    EXPECT_NEAR(Item(result, 1046, "MHMJ").quantity, 4.26 * 1.2, 1e-9);
+    EXPECT_NEAR(Item(result, 1038, "MHMJ").quantity, 4.26 * (3.18 - 1.2), 1e-9);
+}
+
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
 {
     // make run: every element type of the sample has its dictionary row and
