@@ -7,9 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/CalcCommand.h"
-#include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
@@ -100,18 +99,9 @@ TEST(SampleBeams, LintelVolumeClearLengthAndScaffoldHeight)
 // expression, and its formwork less the slab, columns and walls.
 TEST(SampleBeams, TakeoffBillsTheBeamVolumeLessTheSlab)
 {
-    const Ref<TQTKElementModel> model =
-        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
-    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const auto item = [&result](const std::string& code) -> const TQTKTakeoffItem* {
-        for (const TQTKTakeoffElement& element : result.elements)
-            for (const TQTKTakeoffItem& found : element.items)
-                if (element.id == 1008 && found.code == code)
-                    return &found;
-        return nullptr;
-    };
+    const auto item = [&result](const std::string& code) { return FindTakeoffItem(result, 1008, code); };
     const TQTKTakeoffItem* volume = item("TJ");
     ASSERT_NE(volume, nullptr);
     EXPECT_NEAR(volume->quantity, 0.54 - 0.063936, 1e-9);

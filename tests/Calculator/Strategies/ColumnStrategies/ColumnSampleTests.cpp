@@ -18,9 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/CalcCommand.h"
-#include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
@@ -101,9 +100,7 @@ TEST(ColumnSample, OverHeightColumnCapAndBaseByCalc)
 // column on it.
 TEST(ColumnSample, TheSampleBillNetsOverHeightColumnCapAndBase)
 {
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(QTK_SAMPLE_BUILDING);
-    AttachRuleSet(*model, QTK_SAMPLE_RULES);
-    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     struct Case {
         int element;
@@ -125,12 +122,7 @@ TEST(ColumnSample, TheSampleBillNetsOverHeightColumnCapAndBase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.element) + " " + c.code);
-        const TQTKTakeoffItem* found = nullptr;
-        for (const TQTKTakeoffElement& element : result.elements)
-            if (element.id == c.element)
-                for (const TQTKTakeoffItem& item : element.items)
-                    if (item.code == c.code)
-                        found = &item;
+        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.element, c.code);
         ASSERT_NE(found, nullptr);
         EXPECT_NEAR(found->quantity, c.quantity, 1e-9);
         EXPECT_EQ(found->expression, c.expression);

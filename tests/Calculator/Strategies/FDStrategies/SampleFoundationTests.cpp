@@ -20,11 +20,6 @@ struct TRun {
     std::string out, err;
 };
 
-const TQTKTakeoffItem* FindItem(const TQTKTakeoffResult& result, int id, const std::string& code)
-{
-    return FindTakeoffItem(result, id, code);
-}
-
 TRun RunOnSample(const char* rule, int subject)
 {
     TCalcCommandOptions options;
@@ -79,14 +74,11 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
 {
     for (const bool details : {false, true}) {
         SCOPED_TRACE(details ? "with details" : "without details");
-        const Ref<TQTKElementModel> model =
-            TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-        AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
         TQTKTakeoffOptions options;
         options.details = details;
-        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        const TQTKTakeoffResult result = RunSampleTakeoff(options);
         ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-        const auto item = [&result](const std::string& code) { return FindItem(result, 3131, code); };
+        const auto item = [&result](const std::string& code) { return FindTakeoffItem(result, 3131, code); };
         const TQTKTakeoffItem* volume = item("TJ");
         ASSERT_NE(volume, nullptr);
         EXPECT_NEAR(volume->quantity, 0.6 * 0.3 * 4.4, 1e-9);
@@ -101,12 +93,12 @@ TEST(SampleFoundations, TakeoffBillsTheStripFDUnitVolume)
         EXPECT_NEAR(item("DMMJ")->quantity, 0.6 * 4.4, 1e-9);
         // Isolated foundation unit 3011: 1.6 x 1.6 x 0.3 of concrete, its four
         // sides of formwork 4 x 1.6 x 0.3; its foundation's largest unit perimeter.
-        ASSERT_NE(FindItem(result, 3011, "TJ"), nullptr);
-        EXPECT_NEAR(FindItem(result, 3011, "TJ")->quantity, 1.6 * 1.6 * 0.3, 1e-9);
-        ASSERT_NE(FindItem(result, 3011, "MBMJ"), nullptr);
-        EXPECT_NEAR(FindItem(result, 3011, "MBMJ")->quantity, 4 * 1.6 * 0.3, 1e-9);
-        ASSERT_NE(FindItem(result, 101, "ZDZC"), nullptr);
-        EXPECT_NEAR(FindItem(result, 101, "ZDZC")->quantity, 6.4, 1e-9);
+        ASSERT_NE(FindTakeoffItem(result, 3011, "TJ"), nullptr);
+        EXPECT_NEAR(FindTakeoffItem(result, 3011, "TJ")->quantity, 1.6 * 1.6 * 0.3, 1e-9);
+        ASSERT_NE(FindTakeoffItem(result, 3011, "MBMJ"), nullptr);
+        EXPECT_NEAR(FindTakeoffItem(result, 3011, "MBMJ")->quantity, 4 * 1.6 * 0.3, 1e-9);
+        ASSERT_NE(FindTakeoffItem(result, 101, "ZDZC"), nullptr);
+        EXPECT_NEAR(FindTakeoffItem(result, 101, "ZDZC")->quantity, 6.4, 1e-9);
     }
 }
 
@@ -125,14 +117,11 @@ TEST(SampleFoundations, TakeoffBillsTheTrench)
     EXPECT_NE(length.out.find("quantity 6000\n"), std::string::npos) << length.out;
     for (const bool details : {false, true}) {
         SCOPED_TRACE(details ? "with details" : "without details");
-        const Ref<TQTKElementModel> model =
-            TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-        AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
         TQTKTakeoffOptions options;
         options.details = details;
-        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        const TQTKTakeoffResult result = RunSampleTakeoff(options);
         ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-        const auto item = [&result](int id, const std::string& code) { return FindItem(result, id, code); };
+        const auto item = [&result](int id, const std::string& code) { return FindTakeoffItem(result, id, code); };
         const struct {
             int id;
             const char* code;
@@ -169,7 +158,7 @@ TEST(SampleFoundations, TakeoffBillsTheBeddingAndTheSump)
                  {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
                  {121, "KDCMMBMJ", 4 * 1.0 * 0.8}};
     for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindItem(result, c.id, c.code);
+        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
         ASSERT_NE(found, nullptr) << c.id << " " << c.code;
         EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
     }

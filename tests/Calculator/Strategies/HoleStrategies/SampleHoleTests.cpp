@@ -6,25 +6,15 @@
 
 #include <string>
 
-#include "Host/ElementModel/QTKElementModel.h"
-#include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
 TEST(SampleOpenings, TakeoffBillsWindowsRibbonAndCustomElements)
 {
-    const Ref<TQTKElementModel> model =
-        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
-    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const auto item = [&result](int id, const std::string& code) -> const TQTKTakeoffItem* {
-        for (const TQTKTakeoffElement& element : result.elements)
-            for (const TQTKTakeoffItem& found : element.items)
-                if (element.id == id && found.code == code)
-                    return &found;
-        return nullptr;
-    };
+    const auto item = [&result](int id, const std::string& code) { return FindTakeoffItem(result, id, code); };
     struct TCase {
         int id;
         const char* code;

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Host/ElementModel/QTKElementModel.h"
-#include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
@@ -25,17 +24,10 @@ struct TSampleItem {
 // Runs the sample's take-off and checks the items.
 void ExpectSampleItems(const std::vector<TSampleItem>& cases)
 {
-    const Ref<TQTKElementModel> model =
-        TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-    AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
-    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions{});
+    const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     for (const TSampleItem& c : cases) {
-        const TQTKTakeoffItem* found = nullptr;
-        for (const TQTKTakeoffElement& element : result.elements)
-            for (const TQTKTakeoffItem& item : element.items)
-                if (element.id == c.id && item.code == c.code)
-                    found = &item;
+        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
         ASSERT_NE(found, nullptr) << c.id << " " << c.code;
         EXPECT_NEAR(found->quantity, c.quantity, 1e-6) << c.id << " " << c.code;
         if (c.expression)
