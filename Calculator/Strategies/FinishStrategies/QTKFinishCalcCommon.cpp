@@ -6,6 +6,8 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorCommonRelations.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -14,6 +16,8 @@
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/RDX/RDXSync.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -147,4 +151,90 @@ void AddShellExprItem(IRDXRecord* subject, IRDXRecord* object, bool flag, double
 void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance)
 {
     plane.Move(direction.Unit() * distance);
+}
+
+// ---------------------------------------------------------------------------
+// Finish tests and settings readers
+
+namespace {
+
+constexpr double CFinishLengthTol = 0.0010123456789;
+constexpr double CFinishParallelTol = 0.002;
+
+IRDXRecord* HostRecordOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj ? drawObj->GetParentRecord() : nullptr;
+}
+
+int TypeOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj ? drawObj->GetElementTypeID() : -1;
+}
+
+}  // namespace
+
+bool IsOnSameHostWall(IRDXRecord* finish, IRDXRecord* element)
+{
+    QTK_ASSERT(finish != nullptr && element != nullptr);
+    if (const auto attached = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true))) {
+        const int hostType = attached->GetHostElementType();
+        if (hostType == 25 || hostType == 26)
+            return false;
+    }
+    const int type = TypeOf(element);
+    if (type == 8 || type == 9)
+        return IsOpeningOnFaceSide(finish, element);
+    // An element that names no host shares none by its "EDOPID".
+    const int host = FieldValueInteger(finish, "EDOPID", -1);
+    if (host >= 0 && host == FieldValueInteger(element, "EDOPID", -1))
+        return true;
+    const IQTKLineShape* a = GetRecordLineShape(HostRecordOf(finish));
+    const IQTKLineShape* b = GetRecordLineShape(HostRecordOf(element));
+    return a && b && TVRMPositionFunc2d::IsParallel(a->GetLine(), b->GetLine(), CFinishParallelTol);
+}
+
+bool IsOutsideComposite(IRDXRecord* element, IRDXRecord* composite)
+{
+    QTK_ASSERT(element != nullptr && composite != nullptr);
+    const int id = composite->GetID();
+    if (FieldValueInteger(element, "CompositeEDOPID", -1) == id)
+        return false;
+    IRDXRecord* host = HostRecordOf(element);
+    return host && FieldValueInteger(host, "CompositeEDOPID", -1) != id;
+}
+
+bool IsHostType254(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    const IQTKElementDrawObj* host = drawObj ? drawObj->GetParentDrawObj() : nullptr;
+    QTK_ASSERT_MSG(host != nullptr, "an element without its host");
+    return EdoPropValueInteger(host->GetPropValues(), "Type", -1) == 254;
+}
+
+bool IsSlopedCeiling(IRDXRecord* horizon)
+{
+    const IQTKElementDrawObj* drawObj = horizon ? GetRecordDrawObj(horizon) : nullptr;
+    if (!drawObj || drawObj->GetElementTypeID() != 34)
+        return false;
+    const IQTKElementDrawObj* host = drawObj->GetParentDrawObj();
+    if (!host)
+        return true;
+    const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const IQTKFaceElevInfo* elev = face ? face->GetFaceElevInfo() : nullptr;
+    if (!elev || std::abs(elev->GetSlopeFactor() - 1.0) <= CFinishLengthTol)
+        return false;
+    return host->GetElementTypeID() == 20;
+}
+
+int GetIntervalWallAndFinishPriority(const TableSourceRef& context)
+{
+    QTK_ASSERT(context);
+    return FieldValueInteger(GetSettingRow(context, "QTKOtherCalcSetting"), "IntervalWallAndFinishPriority", 0);
+}
+
+double GetParapetFormboardAngle(const TableSourceRef& context)
+{
+    return FieldValueFloat(GetSettingRow(context, "QTKParapetCalcSetting"), "ParapetFormboardAngle", 0.0);
 }

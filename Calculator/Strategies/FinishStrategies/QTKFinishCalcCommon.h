@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
 
 class IRDXRecord;
@@ -45,6 +46,27 @@ bool IsHostArc(IRDXRecord* record);
 // quantity, deducted by Object; written whatever the mode (callers call it
 // in expression mode only).
 void AddShellExprItem(IRDXRecord* subject, IRDXRecord* object, bool flag, double first, double second);
+// An element stands on the wall a wall-attached finish covers: never for a
+// finish on a column or tie column; a ribbon window or opening (8, 9) when it
+// opens to the finish's side; otherwise when both name the same element in
+// "EDOPID", or when the lines of their parents are parallel (0.002).
+bool IsOnSameHostWall(IRDXRecord* finish, IRDXRecord* element);
+// An element lies outside a composite: not when it belongs to it
+// ("CompositeEDOPID"); otherwise when it has a host that does not belong to it.
+bool IsOutsideComposite(IRDXRecord* element, IRDXRecord* composite);
+// The element's host is a partition wall ("Type" 254); an element without a
+// host is an assertion failure.
+bool IsHostType254(IRDXRecord* record);
+// A ceiling face (34) that is sloped: without a host, or with a face that is
+// not level on a sloped slab (type 20).
+bool IsSlopedCeiling(IRDXRecord* horizon);
+// "IntervalWallAndFinishPriority" of "QTKOtherCalcSetting" (0 when absent):
+// 0 cuts partition walls out of floor and ceiling polygons. The rule context
+// is required.
+int GetIntervalWallAndFinishPriority(const TableSourceRef& context);
+// "ParapetFormboardAngle" of "QTKParapetCalcSetting" (0 when absent).
+double GetParapetFormboardAngle(const TableSourceRef& context);
+
 // Moves the plane's base point by Distance along Direction.
 void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance);
 

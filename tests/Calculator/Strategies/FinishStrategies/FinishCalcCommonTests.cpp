@@ -164,4 +164,60 @@ TEST(FinishCalcCommonTest, SampleRoomAndFloor)
     EXPECT_NEAR(CalcHorizonOriginalArea(building->Record(1029), false, false, CQTKHorizonArea), CFloorArea, CTol);
 }
 
+// A column (60) with a finish on it (61); a partition wall (50) with a finish
+// on it (62); a ceiling without a host (63).
+TEST(FinishCalcCommonTest, HostTests)
+{
+    const auto building = Room(
+        Partition(0) + "," +
+        R"({"id": 60, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "point", "insertPt": [3000, 3000]}},
+           {"id": 61, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "line", "start": [2800, 2800], "end": [3200, 2800]}},
+           {"id": 62, "type": 36, "floor": 1, "parent": 50, "props": {"EDOPID": 50, "Thickness": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "line", "start": [2940, 120], "end": [2940, 1620]}},
+           {"id": 63, "type": 34, "floor": 1, "props": {"TopElev": 2880},
+             "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]]}})");
+    building->Activate();
+    const auto record = [&](int id) { return building->Record(id); };
+    struct TCase {
+        int finish, element;
+        bool same;
+    };
+    // The door stands in the finish's wall; the window in the north wall,
+    // parallel to it; the east wall's finish meets the window's wall square.
+    for (const TCase& c : {TCase{CFinish, 11, true}, TCase{CFinish, 12, true}, TCase{32, 12, false},
+                           TCase{61, 11, false}, TCase{61, 60, false}}) {
+        EXPECT_EQ(IsOnSameHostWall(record(c.finish), record(c.element)), c.same) << c.finish << " / " << c.element;
+    }
+    EXPECT_FALSE(IsHostType254(record(CFinish)));
+    EXPECT_TRUE(IsHostType254(record(62)));
+    EXPECT_THROW(IsHostType254(record(1)), EQTKAssertionFailed);
+
+    EXPECT_FALSE(IsSlopedCeiling(record(22))) << "level, in its room";
+    EXPECT_FALSE(IsSlopedCeiling(record(21))) << "a floor";
+    EXPECT_TRUE(IsSlopedCeiling(record(63))) << "no host";
+}
+
+TEST(FinishCalcCommonTest, SettingsReaders)
+{
+    const auto model = [](const std::string& tables) {
+        return TTestBuilding::FromText(
+            R"({"floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}],
+                "databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
+            tables + R"(]}], "elements": []})");
+    };
+    const auto with = model(
+        R"({"name": "QTKOtherCalcSetting", "fields": [{"name": "ID", "type": "integer"}, {"name": "IntervalWallAndFinishPriority", "type": "integer"}], "rows": [{"ID": 1, "IntervalWallAndFinishPriority": 1}]},
+           {"name": "QTKParapetCalcSetting", "fields": [{"name": "ID", "type": "integer"}, {"name": "ParapetFormboardAngle", "type": "float"}], "rows": [{"ID": 1, "ParapetFormboardAngle": 60.5}]})");
+    EXPECT_EQ(GetIntervalWallAndFinishPriority(with->RuleSet()), 1);
+    EXPECT_DOUBLE_EQ(GetParapetFormboardAngle(with->RuleSet()), 60.5);
+    const auto without =
+        model(R"({"name": "QTKOtherCalcSetting", "fields": [{"name": "ID", "type": "integer"}], "rows": [{"ID": 1}]})");
+    EXPECT_EQ(GetIntervalWallAndFinishPriority(without->RuleSet()), 0);
+    EXPECT_DOUBLE_EQ(GetParapetFormboardAngle(without->RuleSet()), 0.0);
+    EXPECT_THROW(GetIntervalWallAndFinishPriority(nullptr), EQTKAssertionFailed);
+    EXPECT_DOUBLE_EQ(GetParapetFormboardAngle(nullptr), 0.0);
+}
+
 }  // namespace
