@@ -76,7 +76,8 @@ double TQTKParamElementDrawObjParser::EvaluateFormula(std::string_view formula, 
     parser->Compile(formula, [](std::string_view) { return pdtFloat; });
     parser->SetValueCallback([this](IPXEIdentifierNode& node) { GetVarValue(node); });
     double result = parser->EvaluateFloat();
-    if (!(result >= 0.0))
+    // A division by a parameter of 0 gives no quantity either.
+    if (!(result >= 0.0) || std::isinf(result))
         result = 0.0;
     if (buildExpression) {
         std::string text;

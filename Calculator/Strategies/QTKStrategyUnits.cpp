@@ -95,6 +95,9 @@ void RegisterBlockAreaRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
+void RegisterParamStairRules(TStrategyRegistry& registry);
+void RegisterSwingWinRules(TStrategyRegistry& registry);
+void RegisterDormerRules(TStrategyRegistry& registry);
 void RegisterPostCastStripRules(TStrategyRegistry& registry);
 
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
@@ -178,6 +181,9 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterCustomPointRules(registry);
     RegisterFlightRules(registry);
     RegisterStairRules(registry);
+    RegisterParamStairRules(registry);
+    RegisterSwingWinRules(registry);
+    RegisterDormerRules(registry);
     RegisterEaveAndCanopyRules(registry);
     RegisterPostCastStripRules(registry);
     RegisterParapetRules(registry);

@@ -165,12 +165,6 @@ void TQTKBalconyAndSwingWinCalcEDO::ClearQtyItems()
     Keep(paramInfo_, ReadParamPolyInfo());
 }
 
-void TQTKBalconyAndSwingWinCalcEDO::FreeCalcCache()
-{
-    TQTKCalculatorEDO::FreeCalcCache();
-    Keep(paramInfo_, {});
-}
-
 bool TQTKBalconyAndSwingWinCalcEDO::AddOriginalQtyDetail(IRDXRecord* qtyRecord)
 {
     const bool base = TQTKCalculatorEDO::AddOriginalQtyDetail(qtyRecord);

@@ -30,7 +30,6 @@ public:
     bool IsIntersectWith(IRDXRecord* record) override;
     // Reads the parametric information again.
     void ClearQtyItems() override;
-    void FreeCalcCache() override;
     // Quantity 351 of a balcony: its original solid as the original detail.
     bool AddOriginalQtyDetail(IRDXRecord* qtyRecord) override;
 

@@ -44,13 +44,6 @@ void TQTKDormerWinCalcEDO::ClearQtyItems()
     Keep(params_, std::move(params));
 }
 
-void TQTKDormerWinCalcEDO::FreeCalcCache()
-{
-    TQTKCalculatorEDO::FreeCalcCache();
-    std::lock_guard guard(DataLock());
-    params_.info.reset();
-}
-
 int TQTKDormerWinCalcEDO::GetShapeId()
 {
     const TParams params = Kept(params_);

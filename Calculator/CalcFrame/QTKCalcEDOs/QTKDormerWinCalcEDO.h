@@ -23,7 +23,6 @@ public:
 
     // Reads the parametric information, the slope tangent and the base thickness again.
     void ClearQtyItems() override;
-    void FreeCalcCache() override;
 
 protected:
     std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron() override;

@@ -64,7 +64,8 @@ void TQTKStairCalculator::ClearQtyItems()
 
 void TQTKStairCalculator::FreeCalcCache()
 {
+    // The drawing's information stays until the element is cleared again:
+    // the take-off frees the cache after every item of an element.
     Keep(projectiveAreaCalc_, {});
-    Keep(paramInfo_, {});
     TQTKCalculatorEDO::FreeCalcCache();
 }

@@ -158,9 +158,11 @@ TEST(StairEDOTest, ParametricFormulas)
     // Negative values are 0.
     EXPECT_EQ(parametric->CalcParamExpression("B-L", false), 0.0);
 
-    // The cache freed, the parametric information is read again with the next quantity.
+    // The take-off frees the cache after each item and clears the element
+    // once: the parametric information stays for the next item.
     parametric->FreeCalcCache();
-    EXPECT_EQ(parametric->GetParamPolyInfoType(), -1);
+    EXPECT_EQ(parametric->GetParamPolyInfoType(), 255);
+    EXPECT_NEAR(parametric->CalcParamExpression("L*B", false), 3.6e6, CTol);
     parametric->ClearQtyItems();
     EXPECT_EQ(parametric->GetParamPolyInfoType(), 255);
 }

@@ -147,6 +147,16 @@ TEST_F(TReportExprParserTest, FormulaValuesAndTexts)
     }
 }
 
+// A division by a parameter of 0 (Z) is no quantity: 0, as a negative or
+// undefined result is.
+TEST_F(TReportExprParserTest, ADivisionByZeroGivesNothing)
+{
+    for (const char* formula : {"L/Z", "-L/Z", "Z/Z", "L/(Z*B)+B"}) {
+        std::string text;
+        EXPECT_EQ(Evaluate(formula, text), 0.0) << formula;
+    }
+}
+
 TEST_F(TReportExprParserTest, ItemsOfTheCurrentQuantity)
 {
     TQTKCalcInternalExprContainer& items = GetEdoGlobalData(1)->GetExprContainer();

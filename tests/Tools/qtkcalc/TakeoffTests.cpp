@@ -824,6 +824,39 @@ TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
     EXPECT_NEAR(Item(result, 1038, "MHMJ").quantity, 4.26 * (3.18 - 1.2), 1e-9);
 }
 
+// The sample's post-cast strip HJD1 (1048), 800 wide along slab B1 (1026)
+// over its 6 m: 0.8 x 6 x 0.12 m3 of concrete inside the slab, the slab's
+// soffit 0.8 x 6 m2 as its formwork, its two sides 2 x 6 x 0.12 m2.
+TEST(Takeoff, TheSamplePostCastStrip)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 1048, "BTJ").quantity, 0.576, 1e-9);
+    EXPECT_NEAR(Item(result, 1048, "BDMMJ").quantity, 4.8, 1e-9);
+    EXPECT_NEAR(Item(result, 1048, "BCMJ").quantity, 1.44, 1e-9);
+    EXPECT_NEAR(Item(result, 1048, "ZXXCD").quantity, 6, 1e-9);
+}
+
+// The sample's parametric stair LT2 (4004, drawing 260: LTKD 1.2 m, N1 and
+// N2 10 steps), billed after its projected area: skidproof strips
+// 1.2 x (10 + 10 + 2) m with the drawing's names; bay window PC1 (4005) and
+// dormer LHC1 (4006) by their drawings' formulas.
+TEST(Takeoff, TheSampleParametricElements)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 4004, "FHTCD").quantity, 26.4, 1e-9);
+    EXPECT_EQ(Item(result, 4004, "FHTCD").expression, "1.2<梯段宽度>*(10<一跑踏步数>+10<二跑踏步数>+2)");
+    EXPECT_NEAR(Item(result, 4005, "YFQMJ").quantity, 3 * (0.9 + 1.5) - 1.8 * 1.5, 1e-9);
+    EXPECT_NEAR(Item(result, 4006, "CMJ").quantity, 1.2 * 0.9, 1e-9);
+}
+
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
 {
     // make run: every element type of the sample has its dictionary row and

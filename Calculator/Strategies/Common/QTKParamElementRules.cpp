@@ -1,0 +1,36 @@
+#include "Calculator/Strategies/Common/QTKParamElementRules.h"
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+
+std::optional<std::string_view> FindParamFormula(std::span<const TQTKParamFormula> table, std::string_view rule,
+                                                 int type)
+{
+    for (const TQTKParamFormula& row : table) {
+        if (row.type == type && row.rule == rule)
+            return row.formula;
+    }
+    return std::nullopt;
+}
+
+bool IsParametricRecord(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj && drawObj->IsParametric();
+}
+
+double SumParamSubQty(IRDXRecord* record, std::span<const int> ids, std::string_view code, double factor)
+{
+    if (!IsParametricRecord(record))
+        return 0.0;
+    double sum = 0.0;
+    for (const int id : ids) {
+        for (IQTKElementDrawObj* sub : GetParamSubDrawObjs(record, id)) {
+            if (const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(sub, true))
+                sum += edo->GetQtyItem(code);
+        }
+    }
+    return sum * factor;
+}
