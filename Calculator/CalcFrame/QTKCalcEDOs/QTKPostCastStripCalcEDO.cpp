@@ -174,6 +174,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPostCastStripCalcEDO::BuildSolid()
         return std::make_unique<TVRMPolyhedron3d>();
     const IQTKElementDrawObj* own = GetElementDrawObj();
     const TVRMMultiPolygon2d& plan = shape->GetOutline();
+    const TVRMBox3d ownBox = own->GetBox();
     double zMax = -1.7e308, zMin = 1.7e308;
     bool counted = false;
     for (IQTKElementDrawObj* host : TQTKBoxServiceOp::GetBoxIntersectEDOs(
@@ -183,7 +184,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPostCastStripCalcEDO::BuildSolid()
                                                  CLengthTol) == 0)
             continue;
         const TVRMBox3d box = host->GetBox();
-        if (!box.IsValid())
+        // A host that only touches the strip from above or below is not cut by it.
+        if (!box.IsValid() || !GreaterThan(box.max.z, ownBox.min.z, CLengthTol) ||
+            !LessThan(box.min.z, ownBox.max.z, CLengthTol))
             continue;
         zMax = std::max(zMax, box.max.z);
         zMin = std::min(zMin, box.min.z);
