@@ -92,6 +92,9 @@ void RegisterCourtyardRules(TStrategyRegistry& registry);
 void RegisterSiteLevelingRules(TStrategyRegistry& registry);
 void RegisterPlasteringAreaRules(TStrategyRegistry& registry);
 void RegisterBlockAreaRules(TStrategyRegistry& registry);
+void RegisterPitEarthRules(TStrategyRegistry& registry);
+void RegisterRoomBackfillRules(TStrategyRegistry& registry);
+void RegisterEarthBackfillRules(TStrategyRegistry& registry);
 
 void RegisterFlightRules(TStrategyRegistry& registry);
 void RegisterStairRules(TStrategyRegistry& registry);
@@ -174,6 +177,9 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterBeddingFormboardAreaRules(registry);
     RegisterPileRules(registry);
     RegisterSumpRules(registry);
+    RegisterPitEarthRules(registry);
+    RegisterRoomBackfillRules(registry);
+    RegisterEarthBackfillRules(registry);
     RegisterHoleRules(registry);
     RegisterRibbonWinRules(registry);
     RegisterCustomFaceRules(registry);

@@ -10,13 +10,19 @@
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -580,6 +586,22 @@ std::unique_ptr<TVRMPolyhedron3d> IntersectEarthSolids(const TVRMPolyhedron3d& a
     return common;
 }
 
+std::shared_ptr<const TVRMPolyhedron3d> GetDeductingSolid(IRDXRecord* record)
+{
+    const Ref<IQTKCalculatorEDO> edo = record ? GetCalcEDO(record, true) : nullptr;
+    if (!edo)
+        return nullptr;
+    std::shared_ptr<const TVRMPolyhedron3d> original = HoldOriginalSolid(edo.get());
+    if (!original || !edo->GetElementDrawObj()->HasSubSolids())
+        return original;
+    const TVRMPolyhedron3d* merged = edo->GetMergedSolid();
+    if (!merged || !merged->HasFaces())
+        return original;
+    std::shared_ptr<TVRMPolyhedron3d> joined = original->Clone();
+    TVRMNewPolyBooleanOperator::BooleanOperate(*joined, *merged, CVRMBoolUnion);
+    return joined;
+}
+
 const TVRMPolyhedron3d* GetEarthFactSolid(IQTKCalculatorEDO& edo)
 {
     if (auto* earth = dynamic_cast<IQTKEarthworkCalcEDO*>(&edo))
@@ -744,4 +766,200 @@ double DeductFrozenEarthByFact(IRDXRecord* subject, IRDXRecord* object)
 double DeductWetEarthByFact(IRDXRecord* subject, IRDXRecord* object)
 {
     return DeductByFact(subject, object, &IQTKEarthworkCalcEDO::GetWetSolidCalc);
+}
+
+// ---------------------------------------------------------------------------
+// Backfill deductions
+
+const TQTKElementTypeSet& BackfillDeductTypes()
+{
+    static const TQTKElementTypeSet types = [] {
+        TQTKElementTypeSet set;
+        for (const int type : {0,  1,  3,  12, 15, 16, 17, 18, 19, 20, 21, 25, 26, 27, 28, 30, 31, 36, 37, 39, 46,
+                               47, 48, 51, 52, 53, 54, 55, 56, 57, 62, 64, 65, 68, 69, 70, 80, 81, 82, 83, 84})
+            set.set(static_cast<size_t>(type));
+        return set;
+    }();
+    return types;
+}
+
+namespace {
+
+// The "Description" of the type's row of the rule set's "ElementTypeDict"; empty without one.
+std::string TypeDescription(const TableSourceRef& ruleContext, int type)
+{
+    const TableSourceRef source = ResolveRuleContext(ruleContext);
+    const IRDXTable* dict = source ? FindTableNear(source->GetDatabase(), "ElementTypeDict") : nullptr;
+    for (int i = 0; dict && i < dict->GetRowCount(); ++i)
+        if (FieldValueInteger(dict->GetRow(i), "ElementTypeID", -1) == type)
+            return dict->GetRow(i)->IsNull("Description") ? std::string() : dict->GetRow(i)->GetAsString("Description");
+    return {};
+}
+
+// The solid an element takes from a backfill: a finish's block (none at
+// thickness 0: wall-face finishes have only their common base so far, so
+// they give their original solid), a trench's whole solid, any other's
+// deducting solid.
+std::shared_ptr<const TVRMPolyhedron3d> BackfillCutterOf(IRDXRecord* record, int type)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    if (!drawObj)
+        return nullptr;
+    if ((type == 36 || type == 37) && EdoPropValueInteger(drawObj->GetPropValues(), "Thickness") == 0)
+        return nullptr;
+    if (type == 80) {
+        const Ref<IQTKTrenchCalcEDO> trench = RefCast<IQTKTrenchCalcEDO>(GetCalcEDO(record, true));
+        const TVRMPolyhedron3d* whole = trench ? trench->GetWholeSolid() : nullptr;
+        if (whole)
+            return std::shared_ptr<const TVRMPolyhedron3d>(whole->Clone());
+    }
+    return GetDeductingSolid(record);
+}
+
+std::string Amount(double volume)
+{
+    return FormatGeneral(FRound(volume * 1e-9, 4, 1e-12));
+}
+
+}  // namespace
+
+void BuildDeductDetailText(IRDXRecord* record, TVRMDividedSolidCalc3d& calc, const TRecordList& related, bool minus,
+                           const TableSourceRef& ruleContext)
+{
+    if (related.empty())
+        return;
+    TRecordList sorted = related;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const RecordRef& a, const RecordRef& b) {
+        return (a ? a->GetID() : -1) < (b ? b->GetID() : -1);
+    });
+    std::string text;
+    for (int type = 0; type <= 84; ++type) {
+        if (!BackfillDeductTypes().test(static_cast<size_t>(type)))
+            continue;
+        double volume = 0.0;
+        bool any = false;
+        for (const RecordRef& other : sorted) {
+            if (!other || RecordType(other.get()) != type)
+                continue;
+            any = true;
+            const std::shared_ptr<const TVRMPolyhedron3d> cutter = BackfillCutterOf(other.get(), type);
+            if (cutter && cutter->HasFaces())
+                volume += calc.Subtract(*cutter, other.get());
+        }
+        if (!any || FRound(volume * 1e-9, 4, 1e-12) <= 0)
+            continue;
+        const std::string term = Amount(volume) + "<扣" + TypeDescription(ruleContext, type) + ">";
+        text = text.empty() ? term : text + "+" + term;
+    }
+    if (text.empty())
+        return;
+    if (minus)
+        text = "-(" + text + ")";
+    else if (HasExprText(record))
+        text = "+(" + text + ")";
+    else
+        text = "(" + text + ")";
+    AppendExprText(record, text);
+}
+
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+
+// The rooms of one storey from Zb to Zt: the regions its walls enclose.
+TQTKSolidList ComputeStoreyRooms(const TQTKWallList& walls, double zb, double zt)
+{
+    TVRMSmartSearchPolyEx2d search(CLengthTol, true);
+    std::vector<const IQTKElementDrawObj*> used;
+    for (size_t i = 0; i < walls.size(); ++i) {
+        const IQTKElementDrawObj* wall = GetRecordDrawObj(walls[i].get());
+        const auto* line = wall ? dynamic_cast<const IQTKLineShape*>(wall->GetShape()) : nullptr;
+        if (!line)
+            continue;
+        const TVRMBox3d box = wall->GetBox();
+        // Only walls reaching into the storey's height, 1 above its bottom and 2 below its top.
+        if (box.max.z <= zb + 1 || box.min.z >= zt - 2)
+            continue;
+        search.AddWall(line->GetLine(), static_cast<int>(used.size()), line->GetWidth(), line->GetAxisOffset());
+        used.push_back(wall);
+    }
+    TQTKSolidList solids;
+    if (used.empty())
+        return solids;
+    const std::vector<TVRMSearchRegion2d>& regions = search.FindBigPolys();
+    if (regions.empty())
+        return solids;
+    double low = zt, high = zb;
+    TVRMMultiPolygon2d plan;
+    for (const TVRMSearchRegion2d& region : regions) {
+        for (const TVRMPolygon2d& ring : region.ToMultiPolygon().Items())
+            plan.Add(ring);
+        for (const int index : region.lineIndexes) {
+            if (index < 0 || index >= static_cast<int>(used.size()))
+                continue;
+            const auto* line = dynamic_cast<const IQTKLineShape*>(used[static_cast<size_t>(index)]->GetShape());
+            low = std::min(low, std::min(line->GetStartPtBottomElev(), line->GetEndPtBottomElev()));
+            high = std::max(high, std::max(line->GetStartPtTopElev(), line->GetEndPtTopElev()));
+        }
+    }
+    low = std::max(low, zb);
+    high = std::min(high, zt);
+    if (GreaterThan(high, low, CLengthTol))
+        solids.push_back(TVRMPolyhedron3d::CreatePrism(plan, low, high - low));
+    return solids;
+}
+
+}  // namespace
+
+TQTKSolidList CollectRoomSolids(IRDXRecord* record, const TableSourceRef& ruleContext, bool allStoreys, double z0,
+                                double z1)
+{
+    TQTKSolidList result;
+    const TableSourceRef source = ResolveRuleContext(ruleContext);
+    const IRDXTable* floors =
+        FindTableNear(source ? source->GetDatabase() : record->GetTable()->GetDatabase(), "Floor");
+    if (!floors)
+        return result;
+    const IRDXRecord* own = floors->GetRecordByID(FieldValueInteger(record, "FloorID", -1));
+    const int region = FieldValueInteger(own, "RegionID", -1);
+    const std::shared_ptr<const TQTKWallList> walls = GAllWallList(record->GetTable());
+    const int count = floors->GetRowCount();
+    for (int i = 0; i < count; ++i) {
+        IRDXRecord* floor = floors->GetRow(i);
+        if (!allStoreys && IsFoundationFloorRecord(floor))
+            continue;
+        const double zb = FieldValueFloat(floor, "StructuralElevation", 0) * 1000;
+        const double zt = zb + FieldValueFloat(floor, "Height", 0) * 1000;
+        if (!(zb < z1 - CLengthTol) || !(zt > z0 + CLengthTol) || FieldValueInteger(floor, "RegionID", -1) != region)
+            continue;
+        TQTKSolidList rooms =
+            GAllWallRoomInfo().GetRoomSolids(i, count, [&] { return ComputeStoreyRooms(*walls, zb, zt); });
+        for (auto& room : rooms)
+            result.push_back(std::move(room));
+    }
+    return result;
+}
+
+double DeductRoomsFromBackfill(IRDXRecord* record, TVRMDividedSolidCalc3d& calc, const TableSourceRef& ruleContext,
+                               double z0, double z1, bool allStoreys, bool minus)
+{
+    if (GIsDetailMode)
+        GetEdoGlobalData(record->GetID())
+            ->SetCurDeduct(allStoreys ? "KFJ" : "KFJCCFJ", allStoreys ? "扣房间" : "扣非基础层房间");
+    double removed = 0.0;
+    for (const auto& room : CollectRoomSolids(record, ruleContext, allStoreys, z0, z1))
+        if (room && room->HasFaces())
+            removed += calc.Subtract(*room, record);
+    if (FRound(removed * 1e-9, 4, 1e-12) > 0)
+        AppendExprText(
+            record, std::string(minus ? "-" : "") + Amount(removed) + (allStoreys ? "<扣房间>" : "<扣非基础层房间>"));
+    return removed;
+}
+
+void SubtractRoomsFromSolid(IRDXRecord* record, TVRMPolyhedron3d& solid, const TableSourceRef& ruleContext,
+                            bool allStoreys, double z0, double z1)
+{
+    for (const auto& room : CollectRoomSolids(record, ruleContext, allStoreys, z0, z1))
+        if (room && room->HasFaces() && solid.HasFaces())
+            TVRMNewPolyBooleanOperator::BooleanOperate(solid, *room, CVRMBoolSubtract);
 }

@@ -29,9 +29,11 @@
 #include <memory>
 
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 
 class TVRMCustomLine2d;
 class TVRMMultiPolygon2d;
+class TVRMDividedSolidCalc3d;
 class TVRMPolyhedron3d;
 
 // Coefficient functions: the increment of boundary length L for depth band
@@ -86,6 +88,9 @@ std::unique_ptr<TVRMPolyhedron3d> IntersectEarthSolids(const TVRMPolyhedron3d& a
 // of the original solids of any two elements.
 std::unique_ptr<TVRMPolyhedron3d> IntersectErectSolids(IQTKCalculatorEDO& a, IQTKCalculatorEDO& b);
 std::unique_ptr<TVRMPolyhedron3d> IntersectOriginalSolids(IQTKCalculatorEDO& a, IQTKCalculatorEDO& b);
+// The solid an element takes away from earth or fill: its original solid,
+// joined with its merged solid when its draw object has sub-solids.
+std::shared_ptr<const TVRMPolyhedron3d> GetDeductingSolid(IRDXRecord* record);
 // An earthwork's or a backfill's fact and erect solids (nil for anything else).
 const TVRMPolyhedron3d* GetEarthFactSolid(IQTKCalculatorEDO& edo);
 const TVRMPolyhedron3d* GetEarthErectSolid(IQTKCalculatorEDO& edo);
@@ -98,3 +103,33 @@ bool IsEarthBottomNotLower(IRDXRecord* subject, IRDXRecord* object, int layerMod
 // never, a ditch always, a pit or backfill the greater type id. Equal types
 // have no precedence (false; a caller's fault in debug builds).
 bool IsEarthKindBefore(IRDXRecord* subject, IRDXRecord* object);
+
+// ---------------------------------------------------------------------------
+// What a backfill or plain-soil volume loses to what is built inside it.
+
+// The element types whose solids go as "扣基础": walls, piers, lintels, beams,
+// slabs, columns, caps and bases, flights, finishes, room backfills,
+// foundations and their units, beddings, sumps, foot steps, eaves, insulating
+// layers, parapets, copings and trenches.
+const TQTKElementTypeSet& BackfillDeductTypes();
+// Subtracts the related elements' solids from Calc under their records and
+// appends one term per type, in ascending type id: "%g<扣{description}>" of
+// the type's volume in m³ (4 decimals; nothing when that is 0), joined by
+// "+", the whole "-(…)" with Minus, else "+(…)" after an expression, else
+// "(…)". A wall-face finish or dado of "Thickness" 0 takes nothing.
+void BuildDeductDetailText(IRDXRecord* record, TVRMDividedSolidCalc3d& calc, const TRecordList& related, bool minus,
+                           const TableSourceRef& ruleContext);
+// The room solids of the storeys of the record's region that reach between Z0
+// and Z1 (without the foundation storey unless AllStoreys): per storey, the
+// regions its walls enclose, from the walls' lowest bottom to their highest
+// top within the storey; each storey's computed once per session outside
+// detail mode.
+TQTKSolidList CollectRoomSolids(IRDXRecord* record, const TableSourceRef& ruleContext, bool allStoreys, double z0,
+                                double z1);
+// Subtracts those rooms from Calc and appends "%g<扣房间>" (all storeys) or
+// "%g<扣非基础层房间>", with "-" when Minus; the volume removed.
+double DeductRoomsFromBackfill(IRDXRecord* record, TVRMDividedSolidCalc3d& calc, const TableSourceRef& ruleContext,
+                               double z0, double z1, bool allStoreys, bool minus);
+// Cuts those rooms out of Solid.
+void SubtractRoomsFromSolid(IRDXRecord* record, TVRMPolyhedron3d& solid, const TableSourceRef& ruleContext,
+                            bool allStoreys, double z0, double z1);

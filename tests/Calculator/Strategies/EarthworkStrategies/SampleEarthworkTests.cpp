@@ -1,0 +1,83 @@
+// qtkcalc calc and the take-off on the sample building's pit JK1 (116): 2000 x
+// 3000 dug 1500 deep with a 300 working face and slopes of 1 : 0.33, the
+// prismoid (2.6 x 3.6 + 3.59 x 4.59 + 4 x 3.095 x 4.095) x 1.5 / 6 = 19.13355 m3.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Tools/qtkcalc/CalcCommand.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+namespace {
+
+TEST(SampleEarthwork, PitVolumeByCalc)
+{
+    TCalcCommandOptions options;
+    options.modelPath = std::string(QTK_SOURCE_ROOT) + "examples/building.json";
+    options.rulesPath = std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json";
+    options.rule = "TQTKExcavatedEarthOriginalVolume";
+    options.subject = 116;
+    options.expr = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("quantity 19133550000"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("expression ((2.6*3.6)<底面积>+(3.59*4.59)<顶面积>+(3.095*4.095)<中截面面积>*4)*1.5<"
+                             "挖土深度>/6\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(SampleEarthwork, BackfillUnitByCalc)
+{
+    TCalcCommandOptions options;
+    options.modelPath = std::string(QTK_SOURCE_ROOT) + "examples/building.json";
+    options.rulesPath = std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json";
+    options.rule = "TQTKPitBackfill";
+    options.subject = 3182;
+    options.expr = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("quantity 5636000000\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("-(0.048<扣柱>+0.868<扣独立基础>)\n"), std::string::npos) << out.str();
+}
+
+TEST(SampleEarthwork, TakeoffBillsThePitVolume)
+{
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "with details" : "without details");
+        const Ref<TQTKElementModel> model =
+            TQTKElementModel::LoadFromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
+        AttachRuleSet(*model, std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json");
+        TQTKTakeoffOptions takeoff;
+        takeoff.details = details;
+        const TQTKTakeoffResult result = RunTakeoff(*model, takeoff);
+        ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+        const TQTKTakeoffItem* volume = nullptr;
+        for (const TQTKTakeoffElement& element : result.elements)
+            for (const TQTKTakeoffItem& item : element.items)
+                if (element.id == 116 && item.code == "TJ")
+                    volume = &item;
+        ASSERT_NE(volume, nullptr);
+        EXPECT_NEAR(volume->quantity, 19.13355, 1e-9);
+        // The pit backfill's units B (3182, -1500 to -800) and A (3181, -800
+        // to -300), 2.6 x 3.6 in plan: B less the column's 0.4 x 0.4 x 0.3
+        // and the foundation's two steps (1.6 x 1.6 x 0.3 + 1 x 1 x 0.1); A
+        // less the column's 0.4 x 0.4 x 0.5 and the foundation beams' 200 of
+        // height inside it outside the column (1.1 x 0.24 + 1.6 x 0.24) x 0.2.
+        const auto quantity = [&result](int id, const std::string& code) {
+            for (const TQTKTakeoffElement& element : result.elements)
+                for (const TQTKTakeoffItem& item : element.items)
+                    if (element.id == id && item.code == code)
+                        return item.quantity;
+            return -1.0;
+        };
+        EXPECT_NEAR(quantity(3182, "TJ"), 2.6 * 3.6 * 0.7 - 0.4 * 0.4 * 0.3 - 0.868, 1e-9);
+        EXPECT_NEAR(quantity(3181, "TJ"), 2.6 * 3.6 * 0.5 - 0.4 * 0.4 * 0.5 - 0.1296, 1e-9);
+        // The room backfill under room 1: 4.26 x 5.76.
+        EXPECT_NEAR(quantity(119, "MJ"), 24.5376, 1e-9);
+    }
+}
+
+}  // namespace
