@@ -48,6 +48,8 @@ Ref<IQTKFlightCalculator> SpiralFlightOf(IRDXRecord* record)
 // or not), copied into a shell; nil without a spiral face map.
 std::unique_ptr<TVRMPolyhedronShell3d> MappedShell(IQTKFlightCalculator& flight, int first, int last, bool withLast)
 {
+    // A flight given only by a solid has no face map: the measure fails naming it.
+    GetMeasuredShape(flight.GetElementDrawObj()->GetRecord());
     const Ref<IQTKPolyhedron3dIntf> holder = flight.GetOriginalPolyhedronIntf();
     const TVRMPolyhedron3d* solid = holder ? holder->GetPolyhedron() : nullptr;
     const std::int32_t* map = solid ? GetSpiralFlightFaceMap(*solid) : nullptr;
