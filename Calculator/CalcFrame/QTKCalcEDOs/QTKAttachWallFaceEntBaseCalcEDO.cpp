@@ -162,6 +162,18 @@ void TQTKAttachWallFaceEntBaseCalcEDO::DropFaceGeometry()
     GFinishExtendOriginalPolyhedronList.Remove(extendOriginalItem_);
 }
 
+bool TQTKAttachWallFaceEntBaseCalcEDO::IsParallelRibbonOnHost(IRDXRecord* record)
+{
+    const int type = GetRecordElementTypeID(record);
+    if ((type != 8 && type != 9) || !host_)
+        return false;
+    const Ref<IQTKCalculatorEDO> hostEdo = GetCalcEDO(host_.get(), false);
+    const IQTKLineShape* ribbon = LineShapeOf(GetRecordDrawObj(record));
+    const IQTKLineShape* hostShape = LineShapeOf(GetRecordDrawObj(host_.get()));
+    return hostEdo && ribbon && hostShape && hostEdo->IndexOfRelated(record) != -1 &&
+           TVRMPositionFunc2d::IsParallel(ribbon->GetLine(), hostShape->GetLine(), CParallelTol);
+}
+
 const IQTKLineShape* TQTKAttachWallFaceEntBaseCalcEDO::LineShape() const
 {
     return LineShapeOf(GetElementDrawObj());

@@ -112,6 +112,26 @@ protected:
     virtual void LineModeChanged() {}
     // The face line of the block layer: outside the host's insulating layers when it counts them.
     const TVRMCustomLine2d* GetBlockFaceLine();
+    // A ribbon window or opening (type 8 or 9) that the host holds among its
+    // related elements and that runs parallel to the host's line.
+    bool IsParallelRibbonOnHost(IRDXRecord* record);
+    // A lazily kept member the object owns: the one kept, else what Build
+    // makes, built outside the lock; when two threads build at once the first
+    // one kept wins.
+    template <class T, class Build>
+    T* KeepOwnedOnce(std::unique_ptr<T>& slot, Build&& build)
+    {
+        {
+            std::lock_guard guard(DataLock());
+            if (slot)
+                return slot.get();
+        }
+        std::unique_ptr<T> built = build();
+        std::lock_guard guard(DataLock());
+        if (!slot)
+            slot = std::move(built);
+        return slot.get();
+    }
     // Forgets the face lines, band lines, plan polygons and cached solids (built
     // again when next asked for, as a changed setting may place them elsewhere);
     // what was handed out stays alive with the object.

@@ -44,6 +44,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomHorizonCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSiteLevelingCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSkirtCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSlabCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSlabHoleCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKStairCalculator.h"
@@ -81,6 +82,7 @@ constexpr int CCeilingFaceType = 34;
 constexpr int CHungCeilingType = 35;
 constexpr int CWallFaceFinishType = 36;
 constexpr int CDadoType = 37;
+constexpr int CSkirtType = 38;
 constexpr int CIsolateColumnFinishType = 39;
 constexpr int CBeamType = 15;
 constexpr int CBeamType17 = 17;
@@ -206,6 +208,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKWallFaceFinishCalcEDO>(mode, drawObj);
         case CDadoType:
             return Create<TQTKDadoCalcEDO>(mode, drawObj);
+        case CSkirtType:
+            return Create<TQTKSkirtCalcEDO>(mode, drawObj);
         case CIsolateColumnFinishType:
             return Create<TQTKIsolateColumnFinishCalcEDO>(mode, drawObj);
         case CColumnType:

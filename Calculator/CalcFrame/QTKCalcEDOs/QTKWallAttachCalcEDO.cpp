@@ -23,18 +23,11 @@
 namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
-constexpr double CParallelTol = 0.002;
 constexpr int CAbsent = INT_MIN;
 
 bool IsColumnType(int type)
 {
     return type == 25 || type == 26;
-}
-
-const IQTKLineShape* LineShapeOf(IRDXRecord* record)
-{
-    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
 }
 
 // The settings source of the element objects: the calculation settings, else
@@ -93,17 +86,7 @@ bool TQTKWallAttachCalcEDO::IsIntersectWith(IRDXRecord* record)
 {
     if (TQTKAttachWallFaceEntBaseCalcEDO::IsIntersectWith(record))
         return true;
-    const int type = GetRecordElementTypeID(record);
-    if (type != 8 && type != 9)
-        return false;
-    if (IsColumnType(GetHostElementType()))
-        return false;
-    const RecordRef host = GetHostRecord();
-    const Ref<IQTKCalculatorEDO> hostEdo = host ? GetCalcEDO(host.get(), false) : nullptr;
-    const IQTKLineShape* ribbon = LineShapeOf(record);
-    const IQTKLineShape* hostShape = LineShapeOf(host.get());
-    return hostEdo && ribbon && hostShape && hostEdo->IndexOfRelated(record) != -1 &&
-           TVRMPositionFunc2d::IsParallel(ribbon->GetLine(), hostShape->GetLine(), CParallelTol);
+    return !IsColumnType(GetHostElementType()) && IsParallelRibbonOnHost(record);
 }
 
 void TQTKWallAttachCalcEDO::Prepare(IRDXRecord* record)
@@ -416,19 +399,10 @@ double TQTKWallAttachCalcEDO::GetBlockTopElevLimitAt(const TVRMPoint2d& point)
 
 const TVRMPolyhedron3d* TQTKWallAttachCalcEDO::OriginalSolid(bool block)
 {
-    auto& slot = block ? state_->blockSolid : state_->plasteringSolid;
-    {
-        std::lock_guard guard(DataLock());
-        if (slot)
-            return slot.get();
-    }
-    auto built = Builder(block)->BuildOriginalPolyhedron();
-    if (!built)
-        built = std::make_unique<TVRMPolyhedron3d>();
-    std::lock_guard guard(DataLock());
-    if (!slot)
-        slot = std::move(built);
-    return slot.get();
+    return KeepOwnedOnce(block ? state_->blockSolid : state_->plasteringSolid, [&] {
+        auto built = Builder(block)->BuildOriginalPolyhedron();
+        return built ? std::move(built) : std::make_unique<TVRMPolyhedron3d>();
+    });
 }
 
 const TVRMPolyhedron3d* TQTKWallAttachCalcEDO::GetPlasteringOriginalPolyhedron()
@@ -470,17 +444,10 @@ Ref<IQTKSectionPoly> TQTKWallAttachCalcEDO::GetBlockOriginalPolygon(IRDXRecord* 
 
 const TVRMPlane3d* TQTKWallAttachCalcEDO::Plane(std::unique_ptr<TVRMPlane3d>& slot, bool block, bool top)
 {
-    {
-        std::lock_guard guard(DataLock());
-        if (slot)
-            return slot.get();
-    }
-    auto builder = Builder(block);
-    auto built = top ? builder->BuildTopPlane() : builder->BuildBottomPlane();
-    std::lock_guard guard(DataLock());
-    if (!slot)
-        slot = std::move(built);
-    return slot.get();
+    return KeepOwnedOnce(slot, [&] {
+        auto builder = Builder(block);
+        return top ? builder->BuildTopPlane() : builder->BuildBottomPlane();
+    });
 }
 
 const TVRMPlane3d* TQTKWallAttachCalcEDO::GetPlasteringTopPlane()
@@ -505,18 +472,10 @@ const TVRMPlane3d* TQTKWallAttachCalcEDO::GetBlockBottomPlane()
 
 const TVRMMultiPolygon2d* TQTKWallAttachCalcEDO::FacePolygon(std::unique_ptr<TVRMMultiPolygon2d>& slot, bool block)
 {
-    {
-        std::lock_guard guard(DataLock());
-        if (slot)
-            return slot.get();
-    }
-    auto built = Builder(block)->BuildFacePolygon(nullptr);
-    if (!built)
-        built = std::make_unique<TVRMMultiPolygon2d>();
-    std::lock_guard guard(DataLock());
-    if (!slot)
-        slot = std::move(built);
-    return slot.get();
+    return KeepOwnedOnce(slot, [&] {
+        auto built = Builder(block)->BuildFacePolygon(nullptr);
+        return built ? std::move(built) : std::make_unique<TVRMMultiPolygon2d>();
+    });
 }
 
 const TVRMMultiPolygon2d* TQTKWallAttachCalcEDO::GetBlockFacePolygon()
