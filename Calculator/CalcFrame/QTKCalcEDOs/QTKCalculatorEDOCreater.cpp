@@ -27,6 +27,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHungCeilingCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingLayerCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolateColumnFinishCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKIsolatedFDCalcEDO.h"
@@ -83,6 +84,7 @@ constexpr int CHungCeilingType = 35;
 constexpr int CWallFaceFinishType = 36;
 constexpr int CDadoType = 37;
 constexpr int CSkirtType = 38;
+constexpr int CInsulatingLayerType = 68;
 constexpr int CIsolateColumnFinishType = 39;
 constexpr int CBeamType = 15;
 constexpr int CBeamType17 = 17;
@@ -210,6 +212,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKDadoCalcEDO>(mode, drawObj);
         case CSkirtType:
             return Create<TQTKSkirtCalcEDO>(mode, drawObj);
+        case CInsulatingLayerType:
+            return Create<TQTKInsulatingLayerCalcEDO>(mode, drawObj);
         case CIsolateColumnFinishType:
             return Create<TQTKIsolateColumnFinishCalcEDO>(mode, drawObj);
         case CColumnType:
