@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/ElementModel/QTKSumpCommon.h"
@@ -206,7 +207,7 @@ void TQTKSumpExprHandler::BuildSumpHoleSideFormboardAreaExpr(IRDXRecord* record,
                     Format("(%g<洞口长度>+%g<洞口宽度>)*2*%g<洞口高度>", {ExprLength(length), ExprLength(width), h}));
         return;
     }
-    const TVRMMultiPolygon2d& outline = sump->GetElementDrawObj()->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(sump->GetElementDrawObj()).GetOutline();
     std::string perimeter;
     if (IsExprAreaMatch(outline.Perimeter() * height - area) &&
         TVRMPerimeterParamExpr::ParseMultiPolyPerimeterToString(outline, perimeter, -1))
@@ -218,7 +219,7 @@ void TQTKSumpExprHandler::BuildSumpHoleBottomFormboardAreaExpr(IRDXRecord* recor
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CSumpType});
     if (!drawObj || !drawObj->GetShape())
         return;
-    const TVRMMultiPolygon2d& outline = drawObj->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& outline = ShapeOf(drawObj).GetOutline();
     if (!IsExprAreaMatch(outline.Area() - area))
         return;
     double width = 0.0, length = 0.0;

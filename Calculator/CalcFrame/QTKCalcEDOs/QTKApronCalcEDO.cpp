@@ -5,6 +5,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
@@ -28,7 +29,7 @@ const TQTKElementTypeSet& WallTypes()
 
 const TVRMMultiPolygon2d& OutlineOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj->GetShape()->GetOutline();
+    return ShapeOf(drawObj).GetOutline();
 }
 
 bool HasThickness(const IQTKElementDrawObj* drawObj)

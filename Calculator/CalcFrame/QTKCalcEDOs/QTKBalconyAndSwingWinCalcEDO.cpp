@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
 #include "Calculator/Common/QTKReportExprParser.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -129,7 +130,7 @@ int TQTKBalconyAndSwingWinCalcEDO::GetParamPolyInfoType()
 bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
 {
     const IQTKElementDrawObj* other = GetRecordDrawObj(record);
-    if (!other || !parts_ || parts_->GetRowCount() == 0 || other->GetShape()->GetOutline().IsEmpty())
+    if (!other || !parts_ || parts_->GetRowCount() == 0 || ShapeOf(other).GetOutline().IsEmpty())
         return false;
     const IQTKElementDrawObj* own = GetElementDrawObj();
     if (EdoPropValueInteger(other->GetPropValues(), "CompositeEDOPID", -1) == own->GetIndexKey())
@@ -143,7 +144,7 @@ bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
     const TVRMBox3d box = other->GetBox();
     if (!(box.min.z + CWallOverlap < ownBox.max.z && ownBox.min.z + CWallOverlap < box.max.z))
         return false;
-    const TVRMPolygon2d& first = other->GetShape()->GetOutline().GetItems(0);
+    const TVRMPolygon2d& first = ShapeOf(other).GetOutline().GetItems(0);
     for (int i = 0; i < parts_->GetRowCount(); ++i) {
         IRDXRecord* part = parts_->GetRow(i);
         const IQTKElementDrawObj* d = GetRecordDrawObj(part);
@@ -152,7 +153,7 @@ bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
         const Ref<IQTKCalculatorEDO> partEdo = GetCalcEDO(part, false);
         if (partEdo && partEdo->IsIntersectWith(record))
             return true;
-        const TVRMMultiPolygon2d& outline = d->GetShape()->GetOutline();
+        const TVRMMultiPolygon2d& outline = ShapeOf(d).GetOutline();
         if (!outline.IsEmpty() && TVRMPositionFunc2d::PolyPolyPosition(first, outline.GetItems(0), CLengthTol) != 0)
             return true;
     }

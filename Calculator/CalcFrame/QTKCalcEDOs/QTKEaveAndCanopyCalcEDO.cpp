@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEaveAndCanopyCalcEDO.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -29,8 +30,7 @@ bool TQTKEaveAndCanopyCalcEDO::IsIntersectWith(IRDXRecord* record)
         return TQTKCalculatorEDO::IsIntersectWith(record);
     const IQTKElementDrawObj* own = GetElementDrawObj();
     return own->GetFloorID() == other->GetFloorID() &&
-           TVRMIntersectFunc2d::IsMultiPolyInt(own->GetShape()->GetOutline(), other->GetShape()->GetOutline(),
-                                               CLengthTol);
+           TVRMIntersectFunc2d::IsMultiPolyInt(ShapeOf(own).GetOutline(), ShapeOf(other).GetOutline(), CLengthTol);
 }
 
 void TQTKEaveAndCanopyCalcEDO::FreeCalcCache()

@@ -1,5 +1,6 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSiteLevelingCalcEDO.h"
 
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -19,8 +20,7 @@ const TVRMMultiPolygon2d* TQTKSiteLevelingCalcEDO::GetExtendTwoMeterPolygon()
 {
     return KeepOnce(extendedPolygon_,
                     [this] {
-                        auto polygon =
-                            std::make_shared<TVRMMultiPolygon2d>(GetElementDrawObj()->GetShape()->GetOutline());
+                        auto polygon = std::make_shared<TVRMMultiPolygon2d>(ShapeOf(GetElementDrawObj()).GetOutline());
                         if (polygon->IsEmpty())
                             return polygon;
                         TVRMPolygon2d& first = polygon->GetItems(0);
@@ -43,7 +43,7 @@ void TQTKSiteLevelingCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
     IRDXRecord* record = GetElementDrawObj()->GetRecord();
     TQTKCurrentQty qty = CurrentQtyOf(record);
     auto detail = std::make_unique<TQTKPoly2dDeductDetail>(
-        RecordRef(record), std::move(qty.code), std::move(qty.desc), GetElementDrawObj()->GetShape()->GetOutline(),
+        RecordRef(record), std::move(qty.code), std::move(qty.desc), ShapeOf(GetElementDrawObj()).GetOutline(),
         TVRMMultiPolygon2d(), UnitChange(qtyRecord, GetOriginalQty()));
     detail->SetIsOriginalQty(true);
     container->Add(std::move(detail));

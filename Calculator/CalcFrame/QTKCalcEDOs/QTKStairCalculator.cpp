@@ -2,6 +2,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKReportExprParser.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -15,8 +16,8 @@ constexpr double CWallOverlap = 10.0;
 // The first outline rings of the two elements are not apart.
 bool OutlinesMeet(const IQTKElementDrawObj* a, const IQTKElementDrawObj* b)
 {
-    const TVRMMultiPolygon2d& first = a->GetShape()->GetOutline();
-    const TVRMMultiPolygon2d& second = b->GetShape()->GetOutline();
+    const TVRMMultiPolygon2d& first = ShapeOf(a).GetOutline();
+    const TVRMMultiPolygon2d& second = ShapeOf(b).GetOutline();
     if (first.IsEmpty() || second.IsEmpty())
         return false;
     return TVRMPositionFunc2d::PolyPolyPosition(first.GetItems(0), second.GetItems(0), CLengthTol) != 0;

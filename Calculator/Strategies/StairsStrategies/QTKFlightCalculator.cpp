@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
@@ -215,7 +216,7 @@ double CalcFlightNetLength(IRDXRecord* record)
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(other.get());
         if (!line || !drawObj || !drawObj->GetShape() || TVRMPositionFunc2d::IsParallel(*line, middle, CRunParallelTol))
             continue;
-        calc.Append(drawObj->GetShape()->GetOutline(), other->GetID(), other.get(), true, CLengthTol);
+        calc.Append(ShapeOf(drawObj).GetOutline(), other->GetID(), other.get(), true, CLengthTol);
     }
     return calc.GetNullLength();
 }
