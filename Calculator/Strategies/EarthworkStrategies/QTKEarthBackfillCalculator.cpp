@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
@@ -106,7 +107,8 @@ void DeductOtherBackfills(IRDXRecord* unitRecord, TQTKEarthBackfillUnitCalcEDO& 
         GetEdoGlobalData(unitRecord->GetID())->SetCurDeduct("KTF", "扣回填土");
     const double before = calc.GetVolume();
     const int unitType = TypeOf(unitRecord);
-    for (const int type : pit ? std::initializer_list<int>{45, 43} : std::initializer_list<int>{43}) {
+    static constexpr int CPitOthers[] = {45, 43}, CExcavatedOthers[] = {43};
+    for (const int type : pit ? std::span<const int>(CPitOthers) : std::span<const int>(CExcavatedOthers)) {
         TRecordList others;
         unit.GetRelatedByType(type, &others);
         for (const RecordRef& other : others) {
