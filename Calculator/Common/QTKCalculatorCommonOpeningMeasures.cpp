@@ -9,7 +9,6 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
@@ -233,7 +232,7 @@ double GetHoleBottomArea(IRDXRecord* opening, IRDXRecord* roomHorizon)
     const TVRMCustomLine2d* right = wallEdo ? wallEdo->GetRightLine() : nullptr;
     if (!left || !right || !roomObj || !roomObj->GetShape())
         return 0.0;
-    const TVRMMultiPolygon2d& outline = ShapeOf(roomObj).GetOutline();
+    const TVRMMultiPolygon2d& outline = roomObj->GetShape()->GetOutline();
     const TVRMBox2d box = outline.Box();
     const bool leftIn = box.Contains(left->StartPt()), rightIn = box.Contains(right->StartPt());
     if (leftIn && rightIn)

@@ -10,7 +10,6 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKExprCommon.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
@@ -166,6 +165,6 @@ void BuildRoomBackfillAreaExpr(IRDXRecord* record)
     if (!drawObj || !drawObj->GetShape())
         return;
     std::string formula;
-    if (TVRMPoly2dAnalyser::ParseMultiPolygonToString(ShapeOf(drawObj).GetPolygon(), formula, 3))
+    if (TVRMPoly2dAnalyser::ParseMultiPolygonToString(drawObj->GetShape()->GetPolygon(), formula, 3))
         AddExprText(record, formula);
 }

@@ -8,7 +8,6 @@
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKCalculatorExprSump.h"
 #include "Calculator/Common/QTKExprCommon.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
@@ -135,7 +134,7 @@ void TQTKColumnBaseCapExprHandler::BuildColumnBaseCapPerimeterExpr(IRDXRecord* r
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CColumnCapType, CColumnBaseType});
     if (!drawObj || !drawObj->GetShape())
         return;
-    const TVRMMultiPolygon2d& outline = ShapeOf(drawObj).GetOutline();
+    const TVRMMultiPolygon2d& outline = drawObj->GetShape()->GetOutline();
     std::string formula;
     if (IsPrintedZero((outline.Perimeter() - length) * 0.001, CQTKExprAreaTolerance)) {
         if (TVRMPerimeterParamExpr::ParseMultiPolyPerimeterToString(outline, formula, -1))

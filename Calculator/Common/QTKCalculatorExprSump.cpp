@@ -219,7 +219,7 @@ void TQTKSumpExprHandler::BuildSumpHoleBottomFormboardAreaExpr(IRDXRecord* recor
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CSumpType});
     if (!drawObj || !drawObj->GetShape())
         return;
-    const TVRMMultiPolygon2d& outline = ShapeOf(drawObj).GetOutline();
+    const TVRMMultiPolygon2d& outline = drawObj->GetShape()->GetOutline();
     if (!IsExprAreaMatch(outline.Area() - area))
         return;
     double width = 0.0, length = 0.0;

@@ -11,7 +11,6 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKArchSectionPolygons.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -157,7 +156,7 @@ TVRMCustomLine2d TQTKLintelCalcEDO::GetCalcLineByHangOut(const TVRMCustomLine2d&
         if (type == 25 || type == 26) {
             const auto* point = dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
             if (point && LessEqualThan(point->GetBottomElev(), bottom) && LessEqualThan(bottom, point->GetTopElev()))
-                calc.Append(ShapeOf(drawObj).GetOutline(), 1, nullptr, true, CVRMEpsilon);
+                calc.Append(drawObj->GetShape()->GetOutline(), 1, nullptr, true, CVRMEpsilon);
         } else if (type == 0 || type == 1) {
             const IQTKLineShape* wallShape = GetDrawObjLineShape(drawObj);
             if (!wallShape || !LessEqualThan(wallShape->GetStartPtBottomElev(), bottom) ||

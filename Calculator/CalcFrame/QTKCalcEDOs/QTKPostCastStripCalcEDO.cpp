@@ -10,7 +10,6 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -144,7 +143,7 @@ TVRMCustomLine2d TQTKPostCastStripCalcEDO::BuildCalcLine()
         if (!host || host->GetElementTypeID() == CPostCastStripType || !IsCastConcreteElement(host) ||
             host->GetFloorID() != floor || !host->GetShape())
             continue;
-        const TVRMMultiPolygon2d& outline = ShapeOf(host).GetOutline();
+        const TVRMMultiPolygon2d& outline = host->GetShape()->GetOutline();
         if (outline.IsEmpty() || !(Meets(axis, outline) || Meets(left, outline) || Meets(right, outline)))
             continue;
         const bool lineHost = dynamic_cast<const IQTKLineShape*>(host->GetShape()) != nullptr;
@@ -180,8 +179,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPostCastStripCalcEDO::BuildSolid()
     bool counted = false;
     for (IQTKElementDrawObj* host : TQTKBoxServiceOp::GetBoxIntersectEDOs(
              own->GetRecord()->GetTable(), own->GetBox(), std::span<const int>(CPostCastStripSubtractTypeSet))) {
-        if (host == own || !host->GetShape() || ShapeOf(host).GetOutline().IsEmpty() || plan.IsEmpty() ||
-            TVRMPositionFunc2d::PolyPolyPosition(ShapeOf(host).GetOutline().GetItems(0), plan.GetItems(0),
+        if (host == own || !host->GetShape() || host->GetShape()->GetOutline().IsEmpty() || plan.IsEmpty() ||
+            TVRMPositionFunc2d::PolyPolyPosition(host->GetShape()->GetOutline().GetItems(0), plan.GetItems(0),
                                                  CLengthTol) == 0)
             continue;
         const TVRMBox3d box = host->GetBox();

@@ -5,7 +5,6 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -237,7 +236,7 @@ const TQTKStripFDUnitCalcEDO::TSectionLines& TQTKStripFDUnitCalcEDO::SectionLine
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
     if (!drawObj->GetShape())
         RaiseShapeLacking(drawObj, "section shape");
-    const TVRMMultiPolygon2d& section = ShapeOf(drawObj).GetPolygon();
+    const TVRMMultiPolygon2d& section = drawObj->GetShape()->GetPolygon();
     if (section.GetCount() == 1) {
         const TVRMPolygon2d& ring = section.GetItems(0);
         // The loader closes every ring; one of fewer than three vertices is not closed.

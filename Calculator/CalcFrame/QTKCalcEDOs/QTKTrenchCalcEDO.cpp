@@ -13,7 +13,6 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -40,7 +39,7 @@ TVRMMultiPolygon2d PlacedSection(const IQTKElementDrawObj* unit, double bottom)
 {
     if (!unit->GetShape())
         RaiseShapeLacking(unit, "section shape");
-    TVRMMultiPolygon2d section = ShapeOf(unit).GetPolygon();
+    TVRMMultiPolygon2d section = unit->GetShape()->GetPolygon();
     const TVRMBox2d box = section.Box();
     if (box.IsEmpty())
         return section;

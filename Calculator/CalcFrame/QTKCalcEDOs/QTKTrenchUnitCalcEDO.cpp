@@ -8,7 +8,6 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -34,7 +33,7 @@ TVRMBox2d PlacedBox(const IQTKElementDrawObj* unit)
 {
     if (!unit->GetShape())
         RaiseShapeLacking(unit, "section shape");
-    TVRMBox2d box = ShapeOf(unit).GetPolygon().Box();
+    TVRMBox2d box = unit->GetShape()->GetPolygon().Box();
     if (box.IsEmpty())
         return box;
     const IPropValues* props = unit->GetPropValues();

@@ -85,7 +85,7 @@ double TQTKRibbonWinDeductWidthRule::Calculate(const RecordRef& subject, const R
     if (!drawObj || !drawObj->GetShape() || !width)
         return 0.0;
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return width->DeductPolygon(&ShapeOf(drawObj).GetOutline(), solid.get(), object.get());
+    return width->DeductPolygon(&drawObj->GetShape()->GetOutline(), solid.get(), object.get());
 }
 
 double TQTKRibbonWinDeductLineWidthBase::Calculate(const RecordRef& subject, const RecordRef& object,

@@ -216,7 +216,7 @@ double CalcFlightNetLength(IRDXRecord* record)
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(other.get());
         if (!line || !drawObj || !drawObj->GetShape() || TVRMPositionFunc2d::IsParallel(*line, middle, CRunParallelTol))
             continue;
-        calc.Append(ShapeOf(drawObj).GetOutline(), other->GetID(), other.get(), true, CLengthTol);
+        calc.Append(drawObj->GetShape()->GetOutline(), other->GetID(), other.get(), true, CLengthTol);
     }
     return calc.GetNullLength();
 }

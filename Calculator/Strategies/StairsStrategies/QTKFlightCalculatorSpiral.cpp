@@ -4,7 +4,6 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Calculator/Strategies/StairsStrategies/QTKFlightCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -76,7 +75,7 @@ double TQTKSpiralFlightOriginalProjectiveArea::Calculate(const RecordRef& subjec
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
         if (drawObj && drawObj->GetShape())
             flight->SetProjectiveAreaCalc(
-                std::make_shared<TQTKPlanarCalc2d>(ShapeOf(drawObj).GetOutline(), subject, false));
+                std::make_shared<TQTKPlanarCalc2d>(drawObj->GetShape()->GetOutline(), subject, false));
     }
     return area;
 }

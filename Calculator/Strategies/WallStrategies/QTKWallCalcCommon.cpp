@@ -217,7 +217,7 @@ bool IsCoveredByWalls(IRDXRecord* wall, IRDXRecord* element)
     IQTKElementDrawObj* elementDrawObj = GetRecordDrawObj(element);
     if (!elementDrawObj || !elementDrawObj->GetShape())
         return false;
-    auto rest = ShapeOf(elementDrawObj).GetOutline().Clone();
+    auto rest = elementDrawObj->GetShape()->GetOutline().Clone();
     if (rest->IsRectangle())
         return IsOutlineBetweenWallFaces(GetRecordDrawObj(wall), elementDrawObj);
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(element, true);
@@ -368,7 +368,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSlabPolygonSolidOverWall(IRDXRecord* slab
         const Ref<IQTKCalculatorEDO> otherEdo = GetCalcEDO(other, true);
         const std::optional<TVRMPlane3d> plane = SlabReferencePlane(otherEdo.get());
         if (plane && plane->IsSuperposition(*reference) && otherEdo->GetElementDrawObj()->GetShape())
-            calc.Append(ShapeOf(otherEdo->GetElementDrawObj()).GetOutline(), width, axisOffset, 1, nullptr, true);
+            calc.Append(otherEdo->GetElementDrawObj()->GetShape()->GetOutline(), width, axisOffset, 1, nullptr, true);
     }
     calc.Append(polygon, width, axisOffset, 0, nullptr, true);
     calc.DeleteSameMark();
@@ -465,7 +465,7 @@ double GetWallTopUnderMembersOnLine(IRDXRecord* wall, const TQTKElementTypeSet& 
     return WallTopUnder(wall, types, [wall, &line](IRDXRecord* member) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(member);
         return IsLineEntsParallel(wall, member) && drawObj && drawObj->GetShape() &&
-               LineCrossesOutline(line, ShapeOf(drawObj).GetOutline());
+               LineCrossesOutline(line, drawObj->GetShape()->GetOutline());
     });
 }
 

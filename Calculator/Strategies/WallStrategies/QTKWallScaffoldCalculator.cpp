@@ -11,7 +11,6 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStrategiesCommonSlabTop.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
@@ -168,7 +167,7 @@ void AppendColumnsToScaffoldCalc(IRDXRecord* wall, TQTKLinearCalc2d& calc)
             continue;
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column.get());
         if (drawObj && drawObj->GetShape())
-            calc.Append(ShapeOf(drawObj).GetOutline(), column->GetID(), column.get(), true);
+            calc.Append(drawObj->GetShape()->GetOutline(), column->GetID(), column.get(), true);
     }
 }
 
@@ -319,7 +318,7 @@ bool IsWallAlongBalcony(IRDXRecord* wall, IRDXRecord* balcony)
     const IQTKLineShape* shape = GetDrawObjLineShape(edo->GetElementDrawObj());
     if (!balconyDrawObj || !balconyDrawObj->GetShape() || !shape)
         return false;
-    const TVRMMultiPolygon2d& outline = ShapeOf(balconyDrawObj).GetOutline();
+    const TVRMMultiPolygon2d& outline = balconyDrawObj->GetShape()->GetOutline();
     const double limit = shape->GetLeftWidth() + CBalconyMargin;
     for (const TVRMCustomLine2d* line : {edo->GetLeftLine(), edo->GetRightLine()}) {
         std::vector<TVRMPoint2d> points;
@@ -554,7 +553,7 @@ double TQTKWallScaffoldLenDeduct::Calculate(const RecordRef& subject, const Reco
         const auto line = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(object, true));
         polygon = line ? line->GetPlanPolygon() : nullptr;
     } else if (const IQTKElementDrawObj* drawObj = GetRecordDrawObj(object.get()); drawObj && drawObj->GetShape()) {
-        polygon = &ShapeOf(drawObj).GetOutline();
+        polygon = &drawObj->GetShape()->GetOutline();
     }
     const Ref<IQTKCustomWallCalcEDO> wall = ScaffoldWall(subject.get());
     TScaffoldGuard guard(*wall);

@@ -5,7 +5,6 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
@@ -53,7 +52,7 @@ bool TQTkColumnOverHeightCalcBuilder::IsInsertPtNotOutside(IRDXRecord* element) 
     const IQTKElementDrawObj* other = GetRecordDrawObj(element);
     if (!point || !other || !other->GetShape())
         return false;
-    return TVRMPositionFunc2d::PointPosition(point->GetInsertPt(), ShapeOf(other).GetOutline(), CVRMEpsilon) != 2;
+    return TVRMPositionFunc2d::PointPosition(point->GetInsertPt(), other->GetShape()->GetOutline(), CVRMEpsilon) != 2;
 }
 
 bool TQTkColumnOverHeightCalcBuilder::MayLowerTop(IRDXRecord*)
