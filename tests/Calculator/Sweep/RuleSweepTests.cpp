@@ -457,25 +457,36 @@ const TSample& Sample()
     return sample;
 }
 
-// The sample with the elements (and the openings drawn on them) given only by
-// solids; nullopt when one of them has no solid of one loop a face.
-std::optional<std::string> SolidOnlyText(const TSample& sample, const std::set<int>& elements)
+// The elements with the openings drawn on them.
+std::set<int> WithOpenings(const TSample& sample, const std::set<int>& elements)
 {
-    json model = sample.model;
     std::set<int> ids = elements;
     for (const int id : elements)
         if (const auto at = sample.openings.find(id); at != sample.openings.end())
             ids.insert(at->second.begin(), at->second.end());
-    for (json& element : model["elements"]) {
-        const int elementId = element["id"].get<int>();
-        if (!ids.count(elementId))
-            continue;
-        const auto solid = sample.solids.find(elementId);
-        if (solid == sample.solids.end())
-            return std::nullopt;
-        element.erase("shape");
-        element["solid"] = solid->second;
-    }
+    return ids;
+}
+
+// Whether the element and the openings drawn on it all have a solid of one loop a face.
+bool HasSolids(const TSample& sample, int id)
+{
+    const std::set<int> ids = WithOpenings(sample, {id});
+    return std::all_of(ids.begin(), ids.end(), [&](int i) { return sample.solids.count(i) > 0; });
+}
+
+// The sample with the elements (and the openings drawn on them) given only by
+// solids; nullopt when one of them has no solid of one loop a face.
+std::optional<std::string> SolidOnlyText(const TSample& sample, const std::set<int>& elements)
+{
+    if (!std::all_of(elements.begin(), elements.end(), [&](int id) { return HasSolids(sample, id); }))
+        return std::nullopt;
+    const std::set<int> ids = WithOpenings(sample, elements);
+    json model = sample.model;
+    for (json& element : model["elements"])
+        if (const int elementId = element["id"].get<int>(); ids.count(elementId)) {
+            element.erase("shape");
+            element["solid"] = sample.solids.at(elementId);
+        }
     return model.dump();
 }
 
@@ -487,7 +498,7 @@ std::set<int> SolidNeighbours(const TSample& sample, int chosen, const std::vect
     std::vector<int> related = sample.objects.at(chosen);
     related.insert(related.end(), hosts.begin(), hosts.end());
     for (const int id : related)
-        if (id != chosen && SolidOnlyText(sample, {id}))
+        if (id != chosen && HasSolids(sample, id))
             neighbours.insert(id);
     return neighbours;
 }
