@@ -18,7 +18,9 @@
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKWallOverlay.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
@@ -28,6 +30,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMMoveFace3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -1395,4 +1398,143 @@ std::unique_ptr<TRoomFinishOriginalQty> NewWallAttachOriginalQty(RecordRef recor
     return NewOriginalQtyOf<TFinishInnerBlockOriginalQty, TFinishInnerPlasteringOriginalQty,
                             TFinishOutWallFaceBlockOrigianlQty, TFinishOutWallFacePlasteringOrigianlQty>(
         std::move(record), std::move(database), std::move(context), block, inner);
+}
+
+// ---------------------------------------------------------------------------
+// Subtractions of neighbours' solids
+
+namespace {
+
+bool IsInTypeSet(const TQTKElementTypeSet& types, IRDXRecord* record)
+{
+    const int type = GetRecordElementTypeID(record);
+    return type >= 0 && type < static_cast<int>(types.size()) && types.test(static_cast<size_t>(type));
+}
+
+// The related elements of the record's element object whose type is in the set, in list order.
+TRecordList RelatedOfTypes(IRDXRecord* record, const TQTKElementTypeSet& types)
+{
+    QTK_ASSERT(record != nullptr);
+    TRecordList related;
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+    if (!edo)
+        return related;
+    const int count = edo->GetRelatedCount();
+    for (int i = 0; i < count; ++i) {
+        RecordRef r = edo->GetRelated(i);
+        if (r && IsInTypeSet(types, r.get()))
+            related.push_back(std::move(r));
+    }
+    return related;
+}
+
+bool IsWallOfFillKind(IRDXRecord* host, bool fill)
+{
+    const IQTKElementDrawObj* drawObj = host ? GetRecordDrawObj(host) : nullptr;
+    return drawObj && drawObj->GetElementTypeID() == CWallType && GetIsFillWall(drawObj) == fill;
+}
+
+}  // namespace
+
+void SubtractRelatedByTypes(IRDXRecord* record, TQTKShellCalc3d& shellCalc, const TQTKElementTypeSet& types, int kinds,
+                            bool subtractFlag)
+{
+    for (const RecordRef& related : RelatedOfTypes(record, types))
+        if (const auto solid = HoldOriginalSolid(related.get()))
+            shellCalc.Subtract(*solid, related.get(), kinds, nullptr, true, subtractFlag);
+}
+
+void SubtractExtendableRelatives(IRDXRecord* record, IRDXRecord* finish, TQTKShellCalc3d& shellCalc, double distance,
+                                 bool subtractFlag)
+{
+    QTK_ASSERT(record != nullptr && finish != nullptr);
+    const auto attached = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
+    if (!attached)
+        throw EIntfCastError("element " + std::to_string(finish->GetID()) + " lies on no host face");
+    const RecordRef host = attached->GetHostRecord();
+    const bool mode = attached->IsOnHostLeftSide();
+    for (const RecordRef& pier : RelatedOfTypes(record, MakeElementTypeSet({3}))) {
+        const auto extendable = RefCast<IQTKExtendableCalcEdo>(GetCalcEDO(pier.get(), true));
+        if (!extendable)
+            continue;
+        const Ref<IQTKPolyhedron3dIntf> grown = extendable->GetExtendedPolyhedron(host.get(), mode, distance);
+        if (!grown || !grown->GetPolyhedron())
+            continue;
+        const int kinds = pier->GetID() < record->GetID() ? 1 : 3;
+        const auto shown = HoldOriginalSolid(pier.get());
+        shellCalc.Subtract(*grown->GetPolyhedron(), pier.get(), kinds, shown.get(), true, subtractFlag);
+    }
+}
+
+double SubtractFillWallsFromFinish(IRDXRecord* finish, IRDXRecord* other, TQTkFinishCalc& finishCalc,
+                                   const TVRMMultiPolygon2d* facePolygon, const TVRMMultiPolygon2d* otherFacePolygon,
+                                   std::unique_ptr<TVRMMultiPolygon2d>& remainder)
+{
+    remainder.reset();
+    QTK_ASSERT(finish != nullptr && other != nullptr);
+    const IQTKElementDrawObj* finishObj = GetRecordDrawObj(finish);
+    const IQTKElementDrawObj* otherObj = GetRecordDrawObj(other);
+    IRDXRecord* finishHost = finishObj ? finishObj->GetParentRecord() : nullptr;
+    IRDXRecord* otherHost = otherObj ? otherObj->GetParentRecord() : nullptr;
+    if (!IsWallOfFillKind(finishHost, false) || !IsWallOfFillKind(otherHost, true))
+        return 0.0;
+    const auto finishEdo = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
+    const auto otherEdo = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(other, true));
+    if (!finishEdo || !otherEdo)
+        return 0.0;
+    const TVRMCustomLine2d* faceLine = finishEdo->GetFaceLine();
+    const TVRMCustomLine2d* otherFaceLine = otherEdo->GetFaceLine();
+    std::vector<TVRMPoint2d> points;
+    if (!faceLine || !otherFaceLine ||
+        TVRMIntersectFunc2d::Intersect(*faceLine, *otherFaceLine, points, CLengthTol) != 3)
+        return 0.0;
+
+    const double width = GetRecordPropFloat(finish, "Thickness") + 10.0;
+    const TVRMCustomLine2d line = otherEdo->GetCalcLine();
+    double startBottom = 0.0, startTop = 0.0, endBottom = 0.0, endTop = 0.0;
+    const TVRMPolygon2d* rectangle =
+        otherFacePolygon && !otherFacePolygon->IsEmpty() ? &otherFacePolygon->GetItems(0) : nullptr;
+    if (rectangle && rectangle->GetCount() == 4) {
+        // The face rectangle: top and bottom at the line's start, bottom and top at its end.
+        startTop = rectangle->GetVertex(0).pt.y;
+        startBottom = rectangle->GetVertex(1).pt.y;
+        endBottom = rectangle->GetVertex(2).pt.y;
+        endTop = rectangle->GetVertex(3).pt.y;
+    } else {
+        const IQTKLineShape* shape = LineShapeOf(other);
+        if (!shape)
+            throw EIntfCastError("element " + std::to_string(other->GetID()) + " has no line shape");
+        startBottom = shape->GetBottomElevAt(line.StartPt());
+        startTop = shape->GetTopElevAt(line.StartPt());
+        endBottom = shape->GetBottomElevAt(line.EndPt());
+        endTop = shape->GetTopElevAt(line.EndPt());
+    }
+    const auto prism = TVRMPolyhedron3d::CreateBand(line, width, width / 2.0, startBottom, startTop, endBottom, endTop);
+    const double deducted = finishCalc.SubtractFromFinishShells(*prism, other, 1, true);
+    if (facePolygon && otherFacePolygon)
+        remainder = SyncSubPolygon(*facePolygon, *otherFacePolygon);
+    else if (facePolygon)
+        remainder = facePolygon->Clone();
+    return deducted;
+}
+
+void BooleanWithRelatedByTypes(IRDXRecord* record, TVRMPolyhedronShell3d& shell, const TQTKElementTypeSet& types,
+                               int superposition)
+{
+    for (const RecordRef& related : RelatedOfTypes(record, types))
+        if (const auto solid = HoldOriginalSolid(related.get()))
+            TVRMNewPolyBooleanOperator::BooleanOperate(shell, *solid, CVRMBoolSubtract, superposition, 1);
+}
+
+void SubtractRaisedSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* record, bool subtractFlag, double rise)
+{
+    const auto solid = HoldOriginalSolid(record);
+    if (!solid)
+        return;
+    const std::unique_ptr<TVRMPolyhedron3d> raised = solid->Clone();
+    raised->Move(TVRMVector3d{0.0, 0.0, rise});
+    if (GIsDetailMode)
+        SubtractElementSolidFromShell(shellCalc, *raised, record, 1, subtractFlag);
+    else
+        shellCalc.Subtract(*raised, record, 1, nullptr, true, subtractFlag);
 }

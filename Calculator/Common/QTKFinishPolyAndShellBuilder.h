@@ -16,6 +16,7 @@
 // kinds of the later deductions depend on that orientation.
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,9 @@ class TVRMMultiPolygon2d;
 class TVRMPlane3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
+
+// A set of element type ids 0..255.
+using TQTKElementTypeSet = std::bitset<256>;
 
 // Holds an attached element's geometry lock for a scope. The lock is a plain
 // spin lock: never take it twice on one thread, and ask nothing of another
@@ -185,6 +189,42 @@ void SubtractHungCeilingGapOrSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* recor
 // A non-floor slab with its soffit moved: down by Offset (Mode false) or up to
 // Offset above its surface (Mode true), Offset measured vertically.
 void SubtractSlabWithOffset(TQTKShellCalc3d& shellCalc, IRDXRecord* slab, bool mode, double offset, bool subtractFlag);
+
+// ---------------------------------------------------------------------------
+// Subtractions of neighbours' solids from finish shells, for the out-of-wall,
+// room horizon, fill-wall and other element rules. They keep no state. A
+// type set holds element types 0..255; a type above 255 is never in it.
+// Kinds: the superposition kind set (1 the first kind, 3 both); SubtractFlag:
+// the removed part is written with its formula in detail mode.
+
+// The original solids of the record's related elements whose type is in the
+// set, in the related list's order.
+void SubtractRelatedByTypes(IRDXRecord* record, TQTKShellCalc3d& shellCalc, const TQTKElementTypeSet& types, int kinds,
+                            bool subtractFlag);
+// The piers (3) related to the record, each grown by Distance toward the
+// wall-attached Finish's host face (the side the finish lies on) and shown by
+// its original solid: kind set 1 for a pier with a smaller id than the
+// record's, both kinds otherwise.
+void SubtractExtendableRelatives(IRDXRecord* record, IRDXRecord* finish, TQTKShellCalc3d& shellCalc, double distance,
+                                 bool subtractFlag);
+// A finish on a wall that is not a fill wall loses what a parallel finish
+// Other on an adjoining fill wall covers: a band of the finish's thickness +
+// 10 centred on Other's calc line, between Other's face-polygon elevations
+// (its line shape's when that polygon is not a 4-vertex rectangle), taken
+// from FinishCalc's shells. Returns the area deducted, and in Remainder (set
+// anew; nil when nothing was deducted) FacePolygon less OtherFacePolygon.
+// 0 when a host is not a wall, the fill-wall roles do not hold or the face
+// lines do not overlap.
+double SubtractFillWallsFromFinish(IRDXRecord* finish, IRDXRecord* other, TQTkFinishCalc& finishCalc,
+                                   const TVRMMultiPolygon2d* facePolygon, const TVRMMultiPolygon2d* otherFacePolygon,
+                                   std::unique_ptr<TVRMMultiPolygon2d>& remainder);
+// The shell loses what the original solids of the record's related elements
+// whose type is in the set take (superposition kinds as given).
+void BooleanWithRelatedByTypes(IRDXRecord* record, TVRMPolyhedronShell3d& shell, const TQTKElementTypeSet& types,
+                               int superposition);
+// The record's original solid moved up by Rise (down when negative),
+// subtracted with kind set 1 (shown by itself in detail mode).
+void SubtractRaisedSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* record, bool subtractFlag, double rise);
 
 // ---------------------------------------------------------------------------
 // The kinds: inner / outer x wall-face finish / dado / skirting x plastering /

@@ -11,6 +11,7 @@
 
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IRDXRecord;
 class TVRMMultiPolygon2d;
@@ -60,6 +61,31 @@ bool IsHostType254(IRDXRecord* record);
 // A ceiling face (34) that is sloped: without a host, or with a face that is
 // not level on a sloped slab (type 20).
 bool IsSlopedCeiling(IRDXRecord* horizon);
+// The part of a column or pier X on the face element F (its outline within
+// F's) that stands out of X's related walls and insulating walls: false when
+// no such wall reaches F's level at X (on a floor from below it to above it,
+// on a ceiling from below it up to it), else whether that part is greater than
+// Threshold (mm²).
+bool IsPointEntAreaOnFaceGreater(IRDXRecord* element, IRDXRecord* face, double threshold);
+// The pieces of Line covered by the walls and insulating walls related to the
+// beam that run parallel to it (0.002) and reach the beam's top (TopFlag) or
+// pass below its bottom, along the part they share with the beam's middle
+// line: a wall the beam's middle line meets covers the line where its plan
+// reaches, another along its middle line. Pieces of one wall are joined; when
+// Covering is given, the middle line of the wall behind each piece is added to it.
+TVRMSeg2dList GetWallSegsOnBeamLine(IRDXRecord* beam, bool topFlag, const TVRMCustomLine2d& line,
+                                    TVRMSeg2dList* covering = nullptr);
+// The same without the parallel test and without joining a wall's pieces.
+TVRMSeg2dList GetRelatedWallSegsOnBeamLine(IRDXRecord* beam, bool topFlag, const TVRMCustomLine2d& line);
+// The pieces of the beam's middle line (else its left, else its right line)
+// on the room face H, each projected onto the beam's middle line (MiddleFlag)
+// or its axis line, in Segs; true when the beam reaches the face at the first
+// piece's start and follows its slope to the last piece's end (by its top, or
+// by its bottom for a gradient beam). Segs is emptied when the result is false.
+bool GetBeamSegsInHorizon(IRDXRecord* horizon, IRDXRecord* beam, TVRMSeg2dList& segs, bool middleFlag);
+// The pieces of the line element's middle line inside the polygon, else of
+// its left line, else of its right line; empty when none.
+TVRMSeg2dList GetLineEntSubSegs(IRDXRecord* record, const TVRMMultiPolygon2d& polygon);
 // "IntervalWallAndFinishPriority" of "QTKOtherCalcSetting" (0 when absent):
 // 0 cuts partition walls out of floor and ceiling polygons. The rule context
 // is required.

@@ -3,6 +3,7 @@
 // building.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -11,11 +12,13 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "tests/Support/TestBuilding.h"
@@ -218,6 +221,224 @@ TEST(FinishCalcCommonTest, SettingsReaders)
     EXPECT_DOUBLE_EQ(GetParapetFormboardAngle(without->RuleSet()), 0.0);
     EXPECT_THROW(GetIntervalWallAndFinishPriority(nullptr), EQTKAssertionFailed);
     EXPECT_DOUBLE_EQ(GetParapetFormboardAngle(nullptr), 0.0);
+}
+
+// A 400 x 400 column (60) at (x, y) from bottom to top.
+std::string Column(double x, double y, double bottom = 0, double top = 3000, int id = 60)
+{
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": )" +
+           std::to_string(bottom) + R"(, "TopElev": )" + std::to_string(top) +
+           R"(}, "shape": {"kind": "point", "insertPt": [)" + std::to_string(x) + ", " + std::to_string(y) + "]}}";
+}
+
+// A 240 x 500 beam (80) from (x1, y1) to (x2, y2), its top at top.
+std::string Beam(double x1, double y1, double x2, double y2, double top = 3000)
+{
+    return R"({"id": 80, "type": 15, "floor": 1, "props": {"SectionWidth": 240, "SectionHeight": 500, "AxisOffset": 120, "TopElev": )" +
+           std::to_string(top) + R"(}, "shape": {"kind": "line", "start": [)" + std::to_string(x1) + ", " +
+           std::to_string(y1) + "], \"end\": [" + std::to_string(x2) + ", " + std::to_string(y2) + "]}}";
+}
+
+TEST(FinishCalcCommonTest, PointElementAreaOnFace)
+{
+    // A floor (70) drawn on the wall axes, at the given level.
+    const auto axisFloor = [](double top) {
+        return R"({"id": 70, "type": 33, "floor": 1, "parent": 20, "props": {"TopElev": )" + std::to_string(top) +
+               R"(, "Thickness": 30}, "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4500], [0, 4500]]}})";
+    };
+    struct TCase {
+        const char* name;
+        std::string more;
+        double threshold;
+        bool greater;
+    };
+    // Centred on the south wall's axis: 400 x 200 on the floor, of which 400 x 80 stand out of the wall.
+    const TCase cases[] = {
+        {"column in the wall, small threshold", Column(3000, 0) + "," + axisFloor(0), 0.001, true},
+        {"column in the wall, 32,000 not over 100,000", Column(3000, 0) + "," + axisFloor(0), 100000, false},
+        {"32,000 is not greater than itself", Column(3000, 0) + "," + axisFloor(0), 32000, false},
+        {"a free column", Column(3000, 2000) + "," + axisFloor(0), 0.001, false},
+        {"the wall's top at the floor level", Column(3000, 0) + "," + axisFloor(3000), 0.001, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room(c.more);
+        building->Activate();
+        EXPECT_EQ(IsPointEntAreaOnFaceGreater(building->Record(60), building->Record(70), c.threshold), c.greater);
+    }
+}
+
+TEST(FinishCalcCommonTest, WallPiecesOnABeamLine)
+{
+    const TVRMCustomLine2d south({0, 0}, {6000, 0});
+    {
+        // On the south wall's axis: the wall's middle line is its axis (0,0)-(6000,0).
+        const auto building = Room(Beam(0, 0, 6000, 0));
+        building->Activate();
+        IRDXRecord* beam = building->Record(80);
+        for (bool top : {true, false}) {
+            SCOPED_TRACE(top ? "tops" : "bottoms");
+            TVRMSeg2dList walls;
+            const TVRMSeg2dList pieces = GetWallSegsOnBeamLine(beam, top, south, &walls);
+            ASSERT_EQ(pieces.GetCount(), 1);
+            EXPECT_NEAR(pieces.GetItems(0).StartPt().x, 0.0, CTol);
+            EXPECT_NEAR(pieces.GetItems(0).EndPt().x, 6000.0, CTol);
+            ASSERT_EQ(walls.GetCount(), 1);
+            EXPECT_NEAR(walls.GetItems(0).Length(), 6000.0, CTol);
+            EXPECT_NEAR(GetRelatedWallSegsOnBeamLine(beam, top, south).GetTotalLength(), 6000.0, CTol);
+        }
+    }
+    {
+        // A beam above the walls' tops: no wall reaches it.
+        const auto building = Room(Beam(0, 0, 6000, 0, 3600));
+        building->Activate();
+        EXPECT_EQ(GetWallSegsOnBeamLine(building->Record(80), true, south).GetCount(), 0);
+    }
+    {
+        // Across the room: the south and north walls it meets are not parallel to it.
+        const auto building = Room(Beam(3000, -500, 3000, 5000));
+        building->Activate();
+        const TVRMCustomLine2d across({3000, -500}, {3000, 5000});
+        EXPECT_EQ(GetWallSegsOnBeamLine(building->Record(80), true, across).GetCount(), 0);
+    }
+}
+
+TEST(FinishCalcCommonTest, BeamPiecesInARoomFace)
+{
+    struct TCase {
+        const char* name;
+        double top;
+        int face;
+        bool in;
+    };
+    // A beam across the room at y 2000: its pieces lie inside the room's faces (120..5880).
+    for (const TCase& c : {TCase{"under the ceiling", 3000, 22, true}, TCase{"wholly below the floor", -300, 21, false},
+                           TCase{"wholly above the ceiling", 3600, 22, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room(Beam(-500, 2000, 6500, 2000, c.top));
+        building->Activate();
+        TVRMSeg2dList segs;
+        segs.Add(TVRMCustomLine2d({0, 0}, {1, 0}));
+        EXPECT_EQ(GetBeamSegsInHorizon(building->Record(c.face), building->Record(80), segs, true), c.in);
+        if (!c.in) {
+            EXPECT_EQ(segs.GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(segs.GetCount(), 1);
+        EXPECT_NEAR(segs.GetTotalLength(), 5760.0, CTol);
+        EXPECT_NEAR(segs.GetItems(0).StartPt().y, 2000.0, CTol);
+    }
+    const auto building = Room(Beam(-500, 2000, 6500, 2000));
+    building->Activate();
+    TVRMMultiPolygon2d room;
+    room.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{120, 120}, {5880, 120}, {5880, 4380}, {120, 4380}}));
+    EXPECT_NEAR(GetLineEntSubSegs(building->Record(80), room).GetTotalLength(), 5760.0, CTol);
+    // The south wall's middle line lies outside; its inner face runs on the room's edge.
+    EXPECT_NEAR(GetLineEntSubSegs(building->Record(1), room).GetTotalLength(), 5760.0, CTol);
+    EXPECT_EQ(GetLineEntSubSegs(building->Record(1), TVRMMultiPolygon2d()).GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Subtractions of neighbours' solids
+
+// Records what each subtraction was asked to do.
+class TRecordingShellCalc : public TQTKShellCalc3d {
+public:
+    using TQTKShellCalc3d::Subtract;
+    using TQTKShellCalc3d::TQTKShellCalc3d;
+    double Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord* record, int kinds,
+                    const TVRMPolyhedron3d* detailSolid, bool writeDetail, bool formulaText) override
+    {
+        calls.emplace_back(record ? record->GetID() : -1, kinds);
+        return TQTKShellCalc3d::Subtract(solid, record, kinds, detailSolid, writeDetail, formulaText);
+    }
+    std::vector<std::pair<int, int>> calls;
+};
+
+std::unique_ptr<TRecordingShellCalc> FloorShellCalc(TTestBuilding& building)
+{
+    return std::make_unique<TRecordingShellCalc>(BuildHorizonShell(building.Record(CFloor), false, false),
+                                                 RecordRef(building.Record(CFloor)), 1.0);
+}
+
+TEST(FinishSolidSubtractionTest, RelatedByTypesAndRaisedSolids)
+{
+    const double column = 400.0 * 400.0;
+    struct TCase {
+        const char* name;
+        double bottom, top, rise;
+        std::initializer_list<int> types;
+        double area;
+    };
+    // A free column through the floor's face; below it or above it, moved by the rise.
+    const TCase cases[] = {
+        {"column through the floor, by type", -500, 3000, 0, {25}, CFloorArea - column},
+        {"column through the floor, other types", -500, 3000, 0, {0, 19, 26}, CFloorArea},
+        {"below the floor, raised into it", -500, -100, 200, {}, CFloorArea - column},
+        {"below the floor, not raised", -500, -100, 0, {}, CFloorArea},
+        {"above the floor, lowered into it", 100, 3000, -200, {}, CFloorArea - column},
+        {"above the floor, raised away", 100, 3000, 200, {}, CFloorArea},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room(Column(3000, 2000, c.bottom, c.top));
+        building->Activate();
+        const auto calc = FloorShellCalc(*building);
+        if (c.types.size() > 0 || c.rise == 0)
+            SubtractRelatedByTypes(building->Record(CFloor), *calc, MakeElementTypeSet(c.types), 1, false);
+        else
+            SubtractRaisedSolid(*calc, building->Record(60), false, c.rise);
+        EXPECT_NEAR(calc->GetArea(), c.area, 1.0);
+    }
+}
+
+TEST(FinishSolidSubtractionTest, PiersOfAColumnByTheirIds)
+{
+    // Two piers (55 and 65) against a column (60): the lower id is taken with the first kind only.
+    const std::string piers =
+        R"({"id": 55, "type": 3, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "point", "insertPt": [2650, 2000], "size": [320, 250]}},
+           {"id": 65, "type": 3, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "point", "insertPt": [3350, 2000], "size": [320, 250]}})";
+    const auto building = Room(Column(3000, 2000) + "," + piers);
+    building->Activate();
+    const auto calc = FloorShellCalc(*building);
+    SubtractExtendableRelatives(building->Record(60), building->Record(CFinish), *calc, 20, false);
+    std::sort(calc->calls.begin(), calc->calls.end());
+    EXPECT_EQ(calc->calls, (std::vector<std::pair<int, int>>{{55, 1}, {65, 3}}));
+    EXPECT_THROW(SubtractExtendableRelatives(building->Record(60), building->Record(1), *calc, 20, false),
+                 EIntfCastError)
+        << "a wall is no finish";
+}
+
+TEST(FinishSolidSubtractionTest, FillWallFinishes)
+{
+    // The south wall marked as a fill wall: its finish is the one on the fill wall.
+    std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string model = text.str();
+    const std::string south = R"("name": "Q-S",
+     "props": {)";
+    model.replace(model.find(south), south.size(), south + R"("IsFillWall": 1, )");
+    const auto building = TTestBuilding::FromText(model);
+    building->Activate();
+    TQTkFinishCalc finishCalc;
+    TVRMMultiPolygon2d face;
+    face.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 3000}, {0, 0}, {5760, 0}, {5760, 3000}}));
+    auto remainder = std::make_unique<TVRMMultiPolygon2d>(face);
+    // The finish on the normal north wall with the fill wall's finish as the other: their face lines do not overlap.
+    EXPECT_EQ(SubtractFillWallsFromFinish(building->Record(33), building->Record(CFinish), finishCalc, &face, &face,
+                                          remainder),
+              0.0);
+    EXPECT_EQ(remainder, nullptr);
+    // Roles reversed: the finish on the fill wall, the other on a normal wall.
+    remainder = std::make_unique<TVRMMultiPolygon2d>(face);
+    EXPECT_EQ(SubtractFillWallsFromFinish(building->Record(CFinish), building->Record(33), finishCalc, &face, &face,
+                                          remainder),
+              0.0);
+    EXPECT_EQ(remainder, nullptr);
 }
 
 }  // namespace
