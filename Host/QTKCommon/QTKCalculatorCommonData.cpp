@@ -191,15 +191,17 @@ std::string QtyKey(bool bill, int elementType, std::string_view name)
 
 void TQTKEdoQtyManager::Add(bool bill, int elementType, std::string_view name, TQTKInternalQtyEntry entry)
 {
+    std::string key = QtyKey(bill, elementType, name);
     std::lock_guard guard(lock_);
-    entries_[QtyKey(bill, elementType, name)].push_back(entry);
+    entries_[std::move(key)].push_back(entry);
 }
 
 std::vector<TQTKInternalQtyEntry> TQTKEdoQtyManager::FindInternalQty(bool bill, int elementType,
                                                                      std::string_view name) const
 {
+    const std::string key = QtyKey(bill, elementType, name);
     std::lock_guard guard(lock_);
-    auto it = entries_.find(QtyKey(bill, elementType, name));
+    auto it = entries_.find(key);
     return it == entries_.end() ? std::vector<TQTKInternalQtyEntry>{} : it->second;
 }
 
@@ -304,9 +306,10 @@ constexpr size_t CSwitchCount = 4;
 struct TQTKSession {
     std::shared_mutex optionsLock;  // options are replaced only by StartCalculationSession
     TQTKCalcSessionOptions options;
-    std::atomic<uint64_t> generation{1};
+    // Read on every call by every thread: kept on a cache line that nothing else writes.
+    alignas(64) std::atomic<uint64_t> generation{1};
     std::atomic<bool> defaultDetailMode{false};
-    std::array<std::atomic<uint8_t>, CSwitchCount> switches{};
+    alignas(64) std::array<std::atomic<uint8_t>, CSwitchCount> switches{};
     std::recursive_mutex switchLock;
     TQTKMaterialHelper materials;
     TQTKInterfaceList calcEdos, calcEdoRecords;
@@ -315,8 +318,20 @@ struct TQTKSession {
     std::shared_ptr<const TQTKWallList> wallList;
     TQTKWallRoomInfo wallRoomInfo;
 
-    std::shared_mutex dataLock;
-    std::unordered_map<int, std::unique_ptr<TQTKEdoGlobalData>> data;
+    // Per-record data, spread over shards by record id: every item of every
+    // element reads it many times, and an element's first item adds its entry,
+    // which on one shared lock would make all other threads wait.
+    struct TDataShard {
+        std::shared_mutex lock;
+        std::unordered_map<int, std::unique_ptr<TQTKEdoGlobalData>> data;
+    };
+    static constexpr size_t CDataShards = 64;
+    std::array<TDataShard, CDataShards> dataShards;
+
+    TDataShard& DataShard(int recordId)
+    {
+        return dataShards[static_cast<size_t>(static_cast<unsigned>(recordId)) % CDataShards];
+    }
 };
 
 TQTKSession& Session()
@@ -343,12 +358,26 @@ TQTKThreadState& ThreadState()
     return state;
 }
 
+// The options as this thread last read them. Rules read the settings tables
+// on every item; a shared lock per read makes all threads write one cache
+// line. The options change only with the session, so a copy per thread and
+// session serves.
 template <class T>
 T ReadOption(T TQTKCalcSessionOptions::*field)
 {
+    struct TSnapshot {
+        uint64_t generation = 0;
+        TQTKCalcSessionOptions options;
+    };
+    thread_local TSnapshot snapshot;
     TQTKSession& s = Session();
-    std::shared_lock guard(s.optionsLock);
-    return s.options.*field;
+    const uint64_t generation = s.generation.load(std::memory_order_acquire);
+    if (snapshot.generation != generation) {
+        std::shared_lock guard(s.optionsLock);
+        snapshot.options = s.options;
+        snapshot.generation = generation;
+    }
+    return snapshot.options.*field;
 }
 
 }  // namespace
@@ -360,9 +389,9 @@ void StartCalculationSession(const TQTKCalcSessionOptions& options)
         std::unique_lock guard(s.optionsLock);
         s.options = options;
     }
-    {
-        std::unique_lock guard(s.dataLock);
-        s.data.clear();
+    for (auto& shard : s.dataShards) {
+        std::unique_lock guard(shard.lock);
+        shard.data.clear();
     }
     for (auto& sw : s.switches)
         sw.store(0, std::memory_order_relaxed);
@@ -388,17 +417,34 @@ uint64_t GetCalculationSessionNumber() noexcept
 TQTKEdoGlobalData* GetEdoGlobalData(int recordId)
 {
     TQTKSession& s = Session();
+    // A rule asks for its subject's data again and again: the last answer of
+    // this thread serves until the session changes (entries live as long as it).
+    struct TLastHit {
+        uint64_t generation = 0;
+        int recordId = 0;
+        TQTKEdoGlobalData* data = nullptr;
+    };
+    thread_local TLastHit last;
+    const uint64_t generation = s.generation.load(std::memory_order_acquire);
+    if (last.data && last.generation == generation && last.recordId == recordId)
+        return last.data;
+    TQTKSession::TDataShard& shard = s.DataShard(recordId);
+    TQTKEdoGlobalData* found = nullptr;
     {
-        std::shared_lock guard(s.dataLock);
-        auto it = s.data.find(recordId);
-        if (it != s.data.end())
-            return it->second.get();
+        std::shared_lock guard(shard.lock);
+        auto it = shard.data.find(recordId);
+        if (it != shard.data.end())
+            found = it->second.get();
     }
-    std::unique_lock guard(s.dataLock);
-    auto& slot = s.data[recordId];
-    if (!slot)
-        slot = std::make_unique<TQTKEdoGlobalData>(recordId);
-    return slot.get();
+    if (!found) {
+        std::unique_lock guard(shard.lock);
+        auto& slot = shard.data[recordId];
+        if (!slot)
+            slot = std::make_unique<TQTKEdoGlobalData>(recordId);
+        found = slot.get();
+    }
+    last = {generation, recordId, found};
+    return found;
 }
 
 TableSourceRef GBusiness()

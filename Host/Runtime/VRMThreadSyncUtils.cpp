@@ -1,5 +1,6 @@
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -88,19 +89,21 @@ private:
     std::unordered_map<int, std::unique_ptr<TIdLock>> locks_;
 };
 
-TIdLockTable& CreateLocks()
+// Every element's object is created under its id's lock: the ids are spread
+// over tables so that threads creating different objects rarely meet.
+TIdLockTable& CreateLocks(int id)
 {
-    static TIdLockTable table;
-    return table;
+    static std::array<TIdLockTable, 32> tables;
+    return tables[static_cast<unsigned>(id) % tables.size()];
 }
 
 }  // namespace
 
 void SyncBeginCreateCalcEdo(int recordId)
 {
-    CreateLocks().Begin(recordId);
+    CreateLocks(recordId).Begin(recordId);
 }
 void SyncEndCreateCalcEdo(int recordId)
 {
-    CreateLocks().End(recordId);
+    CreateLocks(recordId).End(recordId);
 }

@@ -376,13 +376,39 @@ double TVRMFace3d::GetLength() const
     return s;
 }
 
+namespace {
+
+// The box of a face's points, as extending an empty box point by point gives
+// it; written out because the boxes of solids are asked for on every test of
+// two solids, and the per-point calls were a large share of it.
+TVRMBox3d LoopsBox(const std::vector<TVRMLoop3d>& loops)
+{
+    const TVRMPoint3d* first = nullptr;
+    for (const auto& l : loops)
+        if (!l.empty()) {
+            first = &l.front();
+            break;
+        }
+    if (!first)
+        return {};
+    double lo[3] = {first->x, first->y, first->z};
+    double hi[3] = {first->x, first->y, first->z};
+    for (const auto& l : loops)
+        for (const auto& p : l) {
+            const double v[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], v[k]);
+                hi[k] = std::max(hi[k], v[k]);
+            }
+        }
+    return {TVRMPoint3d(lo[0], lo[1], lo[2]), TVRMPoint3d(hi[0], hi[1], hi[2])};
+}
+
+}  // namespace
+
 TVRMBox3d TVRMFace3d::GetBox() const
 {
-    TVRMBox3d b;
-    for (const auto& l : loops_)
-        for (const auto& p : l)
-            b.Extend(p);
-    return b;
+    return LoopsBox(loops_);
 }
 
 bool TVRMFace3d::GetOnePointInLoop(TVRMPoint3d& point) const
@@ -1000,9 +1026,21 @@ std::vector<TVRMPoint3d> TVRMPolyhedron3d::GetVertices() const
 
 TVRMBox3d TVRMPolyhedron3d::GetBox() const
 {
+    bool any = false;
     TVRMBox3d b;
-    for (const auto& f : faces_)
-        b.Extend(f.GetBox());
+    for (const auto& f : faces_) {
+        const TVRMBox3d fb = f.GetBox();
+        if (!fb.IsValid())
+            continue;
+        if (!any) {
+            b = fb, any = true;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            b.min[k] = std::min(b.min[k], fb.min[k]);
+            b.max[k] = std::max(b.max[k], fb.max[k]);
+        }
+    }
     return b;
 }
 
