@@ -13,6 +13,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomFaceCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomLineCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomPointCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchEarthCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDoorWinCalcEDO.h"
@@ -113,6 +114,7 @@ constexpr int CCustomFaceType = 73;
 constexpr int CExcavatedEarthType = 40;
 constexpr int CPitEarthType = 42;
 constexpr int CDitchEarthType = 41;
+constexpr int CDitchBackfillType = 44;
 constexpr int CExcavatedBackfillType = 43;
 constexpr int CPitBackfillType = 45;
 constexpr int CRoomBackfillType = 46;
@@ -266,6 +268,8 @@ Ref<IQTKCalculatorEDO> TQTKCalcEDOCreater::CreateCalcEDO(int elementTypeId, std:
             return Create<TQTKDitchEarthCalcEDO>(mode, drawObj);
         case CExcavatedBackfillType:
             return Create<TQTKExcavatedBackfillCalcEDO>(mode, drawObj);
+        case CDitchBackfillType:
+            return Create<TQTKDitchBackfillCalcEDO>(mode, drawObj);
         case CPitBackfillType:
             return Create<TQTKPitBackfillCalcEDO>(mode, drawObj);
         case CRoomBackfillType:

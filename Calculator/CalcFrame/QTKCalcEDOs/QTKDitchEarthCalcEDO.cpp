@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchBandSolid.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -97,6 +98,11 @@ double TQTKDitchEarthCalcEDO::Prop(const char* name) const
     return EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), name);
 }
 
+TQTKDitchBand TQTKDitchEarthCalcEDO::Band() const
+{
+    return ReadDitchBand(GetElementDrawObj(), LineShape(), GetDepth());
+}
+
 int TQTKDitchEarthCalcEDO::IntProp(const char* name) const
 {
     return EdoPropValueInteger(GetElementDrawObj()->GetPropValues(), name);
@@ -148,11 +154,7 @@ double TQTKDitchEarthCalcEDO::GetBottomElev()
 
 double TQTKDitchEarthCalcEDO::BottomElevAt(const TVRMPoint2d& p) const
 {
-    const IQTKLineShape* shape = LineShape();
-    const TVRMCustomLine2d& axis = shape->GetLine();
-    const double length = axis.Length();
-    const double t = length > CLengthTol ? axis.LengthAtPoint(p) / length : 0.0;
-    return shape->GetStartPtBottomElev() + (shape->GetEndPtBottomElev() - shape->GetStartPtBottomElev()) * t;
+    return DitchBottomElevAt(*LineShape(), p);
 }
 
 // Read on every call: a changed thickness shows in whatever is built next.
@@ -399,46 +401,14 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKDitchEarthCalcEDO::GetBottomPolygonBetwe
 
 TVRMCustomLine2d TQTKDitchEarthCalcEDO::GetSolidLine(const TLines& lines, bool extend, bool useWorkingFace) const
 {
-    const TVRMCustomLine2d& mid = lines.mid;
     const TVRMCustomLine2d& left = useWorkingFace ? lines.leftWorkingFace : lines.left;
     const TVRMCustomLine2d& right = useWorkingFace ? lines.rightWorkingFace : lines.right;
-    double s = std::min(mid.LengthAtPoint(left.StartPt()), mid.LengthAtPoint(right.StartPt()));
-    double e = std::max(mid.LengthAtPoint(left.EndPt()), mid.LengthAtPoint(right.EndPt()));
-    const double length = mid.Length();
-    if (extend) {
-        double factor = std::max(Prop("LeftSlopeFactor"), Prop("RightSlopeFactor"));
-        // Side lines overhanging the mid line (a mitred end) carry the slope further.
-        const double overhang = std::max(std::abs(e - length), std::abs(s));
-        const double bottomWidth = Prop("BottomWidth");
-        if (bottomWidth > CLengthTol)
-            factor *= std::max(1.0, overhang / bottomWidth);
-        s -= GetDepth() * factor;
-        e += GetDepth() * factor;
-    }
-    if (mid.IsArc()) {
-        const double reach = 0.9 * (2 * CVRMPi * mid.Radius() - length) / 2;
-        s = std::max(s, -reach);
-        e = std::min(e, length + reach);
-    }
-    return TVRMPositionFunc2d::SubSeg(mid, s, e);
+    return DitchSweepLine(Band(), lines.mid, left, right, extend, true);
 }
 
 void TQTKDitchEarthCalcEDO::GetEndCutLines(const TLines& lines, TVRMCustomLine2d& first, TVRMCustomLine2d& second) const
 {
-    const double depth = GetDepth();
-    double a = depth * Prop("LeftSlopeFactor") + 1000;
-    double b = depth * Prop("RightSlopeFactor") + Prop("BottomWidth") + Prop("LeftWorkingFaceWidth") +
-               Prop("RightWorkingFaceWidth") + 1000;
-    const TVRMCustomLine2d& left = lines.leftWorkingFace;
-    if (left.IsArc()) {
-        const double reach = left.Radius() - 5;
-        if (left.IsClockwise())
-            b = std::min(reach, b);
-        else
-            a = std::min(reach, a);
-    }
-    first = Offset(left, lines.rightWorkingFace, -a);
-    second = Offset(left, lines.rightWorkingFace, b);
+    DitchEndCutLines(Band(), lines.leftWorkingFace, lines.rightWorkingFace, first, second);
 }
 
 bool TQTKDitchEarthCalcEDO::GetBottomNormal(TVRMVector3d& normal) const
@@ -482,14 +452,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildSweptSolid(
     const TVRMCustomLine2d& sweep, const TVRMCustomLine2d& sideLeft, const TVRMCustomLine2d& sideRight,
     double leftFactor, double rightFactor, const TVRMCustomLine2d& cutLeft, const TVRMCustomLine2d& cutRight) const
 {
-    const double left = -TVRMPositionFunc2d::SignedDistanceTo(sideLeft.StartPt(), sweep, false);
-    const double right = TVRMPositionFunc2d::SignedDistanceTo(sideRight.StartPt(), sweep, false);
-    std::unique_ptr<TVRMPolyhedron3d> solid = TVRMPolyhedron3d::CreateSlopedBand(
-        sweep, left, left + right, BottomElevAt(sweep.StartPt()), BottomElevAt(sweep.EndPt()),
-        LineShape()->GetStartPtTopElev(), leftFactor, rightFactor);
-    if (solid->HasFaces())
-        TVRMNewPolyBooleanOperator::Cut(*solid, cutLeft, cutRight);
-    return solid;
+    return BuildDitchSweptSolid(Band(), sweep, sideLeft, sideRight, leftFactor, rightFactor, cutLeft, cutRight);
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildErectSolid(const TLines& lines) const
@@ -514,27 +477,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildBottomWidthSolid(c
 // the ends stay upright.
 std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildLevelSlopedSolid(const TLines& lines, double height) const
 {
-    const TVRMMultiPolygon2d plan = SingleRing(CreatePolygonFromLines(lines.leftWorkingFace, lines.rightWorkingFace));
-    const double bottom = LineShape()->GetStartPtBottomElev();
-    if (plan.IsEmpty())
-        return std::make_unique<TVRMPolyhedron3d>();
-    const TVRMPolygon2d& ring = plan.GetItems(0);
-    std::vector<double> widths;
-    for (int i = 0; i < ring.GetEdgeCount(); ++i) {
-        const TVRMPoint2d middle = ring.GetEdge(i).MiddlePoint();
-        const auto on = [&](const TVRMCustomLine2d& line) {
-            return IsZero(TVRMPositionFunc2d::SignedDistanceTo(middle, line, false));
-        };
-        widths.push_back(on(lines.rightWorkingFace)  ? Prop("RightSlopeFactor") * height
-                         : on(lines.leftWorkingFace) ? Prop("LeftSlopeFactor") * height
-                                                     : 0.0);
-    }
-    bool failed = true;
-    std::unique_ptr<TVRMPolyhedron3d> solid = TVRMPolyhedron3d::CreateSlopedPrism(plan, bottom, height, widths, failed);
-    // Slopes that cannot be laid on the band (they would cross) leave it upright, never empty.
-    if (!solid->HasFaces())
-        solid = TVRMPolyhedron3d::CreatePrism(plan, bottom, height);
-    return solid;
+    return BuildDitchLevelSlopedSolid(Band(), lines.leftWorkingFace, lines.rightWorkingFace, height);
 }
 
 TQTKDitchEarthCalcEDO::TSplit TQTKDitchEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid,

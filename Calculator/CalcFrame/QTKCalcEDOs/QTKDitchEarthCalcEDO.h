@@ -36,6 +36,7 @@
 struct TVRMPoint3d;
 using TVRMVector3d = TVRMPoint3d;
 class TVRMFace3d;
+struct TQTKDitchBand;
 
 class TQTKDitchEarthCalcEDO : public TQTKCalculatorEDO,
                               public virtual IQTKDitchEarthCalcEDO,
@@ -160,6 +161,7 @@ private:
 
     const IQTKLineShape* LineShape() const;
     double Prop(const char* name) const;
+    TQTKDitchBand Band() const;
     int IntProp(const char* name) const;
     // The session's ditch line type as the calling thread sees it.
     static std::uint8_t LineType();

@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
@@ -9,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -93,6 +95,12 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
 {
     TLayers layers;
     const TRecordList records = UnitRecordsOf(GetElementDrawObj()->GetRecord());
+    if (records.empty())
+        return layers;
+    const IRDXTable* elements = records.front()->GetTable();
+    const IRDXDatabase* database = elements ? elements->GetDatabase() : nullptr;
+    if (IRDXTable* table = database ? database->GetTable(UnitTableName()) : nullptr)
+        return CutIntoLayersByTable(solid, records, *table);
     std::unique_ptr<TVRMPolyhedron3d> rest = solid.Clone();
     double level = GetBottomElev();
     for (auto unit = records.rbegin(); unit != records.rend(); ++unit) {
@@ -104,6 +112,49 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
         std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(*rest, level, &above);
         layers[RecordId(unit->get())] = MakePolyhedronHolder(std::move(below));
         rest = std::move(above);
+    }
+    return layers;
+}
+
+void TQTKEarthBackfillCalcEDO::UnitElevRange(const TRecordList& records, IRDXTable& table, IRDXRecord* unit,
+                                             double depth, double& bottom, double& top)
+{
+    bottom = GetBottomElev();
+    top = GetElementDrawObj()->GetBox().max.z;
+    for (auto listed = records.rbegin(); listed != records.rend(); ++listed) {
+        const TRDXValue id{static_cast<std::int64_t>(RecordId(listed->get()))};
+        const IRDXRecord* row = table.Locate("ElementID", std::span<const TRDXValue>(&id, 1));
+        if (!row)
+            continue;
+        if (RecordId(listed->get()) == RecordId(unit)) {
+            top = bottom + depth;
+            return;
+        }
+        bottom += row->GetAsFloat("Depth");
+    }
+}
+
+TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayersByTable(const TVRMPolyhedron3d& solid,
+                                                                                 const TRecordList& records,
+                                                                                 IRDXTable& table)
+{
+    TLayers layers;
+    const double z0 = GetBottomElev();
+    for (auto unit = records.rbegin(); unit != records.rend(); ++unit) {
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(unit->get());
+        if (!drawObj)
+            continue;
+        double bottom = 0.0, top = 0.0;
+        UnitElevRange(records, table, unit->get(), EdoPropValueFloat(drawObj->GetPropValues(), "Depth"), bottom, top);
+        std::unique_ptr<TVRMPolyhedron3d> layer;
+        if (bottom >= top) {
+            // Nothing of the backfill is left to the unit.
+            layer = std::make_unique<TVRMPolyhedron3d>();
+        } else {
+            layer = bottom != z0 ? EarthPartAbove(solid, bottom) : solid.Clone();
+            layer = CutEarthAt(*layer, top, nullptr);
+        }
+        layers[RecordId(unit->get())] = MakePolyhedronHolder(std::move(layer));
     }
     return layers;
 }
@@ -138,13 +189,15 @@ const TVRMPolyhedron3d* TQTKEarthBackfillCalcEDO::GetErectSolid()
         .get();
 }
 
+std::unique_ptr<TVRMPolyhedron3d> TQTKEarthBackfillCalcEDO::BuildForcedFactSolid()
+{
+    const TQTKEarthSwitchesForcedOn forced(this);
+    return BuildFactSolid();
+}
+
 std::unique_ptr<TVRMPolyhedron3d> TQTKEarthBackfillCalcEDO::BuildOriginalPolyhedron()
 {
-    std::unique_ptr<TVRMPolyhedron3d> solid;
-    {
-        const TQTKEarthSwitchesForcedOn forced(this);
-        solid = BuildFactSolid();
-    }
+    std::unique_ptr<TVRMPolyhedron3d> solid = BuildForcedFactSolid();
     // What the forced switches made of the outlines is built again as the settings say.
     DropOutlines();
     SetLayers(COriginalLayer, CutIntoLayers(*solid));
@@ -154,11 +207,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKEarthBackfillCalcEDO::BuildOriginalPolyhed
 Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillCalcEDO::GetRelationPolyhedronIntf()
 {
     return KeepOnce(relationSolid_, [this] {
-        std::unique_ptr<TVRMPolyhedron3d> solid;
-        {
-            const TQTKEarthSwitchesForcedOn forced(this);
-            solid = BuildFactSolid();
-        }
+        std::unique_ptr<TVRMPolyhedron3d> solid = BuildForcedFactSolid();
         DropOutlines();
         return MakePolyhedronHolder(std::move(solid));
     });

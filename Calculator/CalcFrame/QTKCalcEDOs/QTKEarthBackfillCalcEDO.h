@@ -8,7 +8,10 @@
 // children in the order of their record ids: the last unit takes the bottom
 // layer and the first the top one (the order in which the model lists its
 // elements never moves a layer);
-// what lies above all of them belongs to no unit. The backfill cuts each of
+// what lies above all of them belongs to no unit. A model that carries the
+// backfill kind's unit table ("PitEarthBackfillUnit_GEO" and the like, rows
+// of "ElementID" and "Depth") lays each unit on the depths that table gives
+// the units listed after it. The backfill cuts each of
 // its solids (with working face and slopes, upright, its original and its
 // relation solid) into the layers of every unit record the first time the
 // solid is built, and keeps them by unit record, so a unit reads its layer
@@ -68,6 +71,7 @@ protected:
 
     virtual const char* WorkingFaceKey() const = 0;
     virtual const char* SlopeKey() const = 0;
+    virtual const char* UnitTableName() const = 0;
     // With working face and slopes / upright over the bottom outline / upright
     // over the bare outline (the original solid after a settings update).
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildFactSolid() = 0;
@@ -75,6 +79,8 @@ protected:
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildPlainSolid() = 0;
     // Whatever the backfill keeps of its outlines and lines, dropped by a settings update.
     virtual void DropOutlines() {}
+    // The fact solid with both switches on: the original and the relation solid.
+    virtual std::unique_ptr<TVRMPolyhedron3d> BuildForcedFactSolid();
     // With both switches on: the fact solid; the units' original layers are cut from it.
     std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
 
@@ -87,6 +93,13 @@ private:
 
     // Cuts Solid into the layers of every unit record, from the bottom up.
     TLayers CutIntoLayers(const TVRMPolyhedron3d& solid);
+    // The same by the unit table: each unit from its range (UnitElevRange).
+    TLayers CutIntoLayersByTable(const TVRMPolyhedron3d& solid, const TRecordList& records, IRDXTable& table);
+    // From the bottom, the table's depths of the units listed after Unit,
+    // then Unit's own depth; empty (bottom not below top) when the table
+    // has no row of Unit and the rows below reach the backfill's top.
+    void UnitElevRange(const TRecordList& records, IRDXTable& table, IRDXRecord* unit, double depth, double& bottom,
+                       double& top);
     void SetLayers(int kind, TLayers layers);
 
     std::shared_ptr<const TVRMPolyhedron3d> factSolid_;

@@ -32,6 +32,7 @@ protected:
 
     const char* WorkingFaceKey() const override { return "PitEarthBackfillWorkingFaceCalcMethod"; }
     const char* SlopeKey() const override { return "PitEarthBackfillSlopeCalcMethod"; }
+    const char* UnitTableName() const override { return "PitEarthBackfillUnit_GEO"; }
     virtual bool IsLevel() { return true; }
     std::unique_ptr<TVRMPolyhedron3d> BuildFactSolid() override;
     std::unique_ptr<TVRMPolyhedron3d> BuildErectSolid() override;
@@ -62,6 +63,7 @@ public:
 protected:
     const char* WorkingFaceKey() const override { return "ExcavatedEarthBackfillWorkingFaceCalcMethod"; }
     const char* SlopeKey() const override { return "ExcavateEarthBackfillSlopeCalcMethod"; }
+    const char* UnitTableName() const override { return "ExcavatedEarthBackfillUnit_GEO"; }
     bool IsLevel() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthBackfillCalculator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -8,6 +9,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprBackfill.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
@@ -95,49 +98,170 @@ std::unique_ptr<TVRMPolyhedron3d> LimitBackfillToEarthworks(TQTKEarthBackfillUni
     return below ? std::move(below) : std::make_unique<TVRMPolyhedron3d>();
 }
 
-// The other backfills the unit overlaps: pit backfills, then excavated
-// backfills (excavated units: those only), each one whose bottom is not below
-// the unit's backfill's, by the mode the session's earthwork rules left for
-// the two kinds: the overlap of the original or of the erect solids, else
-// the other's whole fact solid.
+using TKind = TQTKEarthBackfillRule::TKind;
+
+// Removes Solid from the unit's calculator under the other backfill's record.
+void Remove(TVRMDividedSolidCalc3d& calc, const TVRMPolyhedron3d* solid, IRDXRecord* other)
+{
+    if (solid && solid->HasFaces())
+        calc.Subtract(*solid, other);
+}
+
+// A pit or excavated backfill the unit overlaps (excavated units: excavated
+// ones only), whose bottom is not below the unit's backfill's, by the mode
+// the session's earthwork rules left for the two kinds: the overlap of the
+// original or of the erect solids, else the other's whole fact solid.
+void DeductAreaBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
+                        IRDXRecord* otherRecord, std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
+{
+    if (!IsEarthBottomNotLower(backfillRecord, otherRecord, 0))
+        return;
+    std::unique_ptr<TVRMPolyhedron3d> common;
+    if (mode == 1)
+        common = IntersectOriginalSolids(backfill, other);
+    else if (mode == 2)
+        common = IntersectErectSolids(backfill, other);
+    Remove(calc, common ? common.get() : GetEarthFactSolid(other), otherRecord);
+}
+
+// Another ditch backfill, no elevation test: where the unit's backfill gives
+// way to it, its original (modes 1, 4, 6), erect (2, 5, 7) or fact solid;
+// parallel to it, nothing in modes 4 and 5 and the fact solid in 6 and 7.
+void DeductDitchBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
+                         IRDXRecord* otherRecord, std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
+{
+    enum { COriginal, CErect, CFact } which = CFact;
+    const auto parallel = [&] { return IsLineEntsParallel(backfillRecord, otherRecord); };
+    switch (mode) {
+        case 1:
+            which = COriginal;
+            break;
+        case 2:
+            which = CErect;
+            break;
+        case 4:
+        case 5:
+            if (parallel())
+                return;
+            which = mode == 4 ? COriginal : CErect;
+            break;
+        case 6:
+        case 7:
+            which = parallel() ? CFact : mode == 6 ? COriginal : CErect;
+            break;
+        default:
+            break;
+    }
+    // Nil: the other's original solid.
+    const TVRMPolyhedron3d* solid = nullptr;
+    if (which != COriginal) {
+        solid = which == CErect ? GetEarthErectSolid(other) : GetEarthFactSolid(other);
+        if (!solid)
+            return;
+    }
+    SubtractCutterFromSolidCalc(&backfill, &other, calc, solid);
+}
+
+// A pit or excavated backfill a ditch backfill's unit overlaps: by original
+// or erect solid the stretch of the ditch's band their overlap covers (when
+// the bottom outlines overlap), else the other's fact solid.
+void DeductBackfillFromDitch(TQTKEarthBackfillCalcEDO& backfill, IQTKCalculatorEDO& other, IRDXRecord* otherRecord,
+                             std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
+{
+    if (mode != 1 && mode != 2) {
+        Remove(calc, GetEarthFactSolid(other), otherRecord);
+        return;
+    }
+    auto* ditch = dynamic_cast<IQTKCustomDitchCalcEDO*>(&backfill);
+    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&other);
+    const TVRMMultiPolygon2d* mine = backfill.GetBottomPolygon();
+    const TVRMMultiPolygon2d* theirs = earth ? earth->GetBottomPolygon() : nullptr;
+    if (!ditch || !mine || !theirs || !EarthOutlinesOverlap(*mine, *theirs))
+        return;
+    const Ref<IQTKPolyhedron3dIntf> original = mode == 1 ? other.GetOriginalPolyhedronIntf() : nullptr;
+    const TVRMPolyhedron3d* solid =
+        mode == 1 ? (original ? original->GetPolyhedron() : nullptr) : GetEarthErectSolid(other);
+    if (solid && solid->HasFaces())
+        Remove(calc, BuildDitchOverlapSolid(*ditch->GetMidLine(), *backfill.GetFactSolid(), *solid).get(), otherRecord);
+}
+
+// The other backfills the unit overlaps: an excavated unit the excavated
+// backfills; a pit unit the pit backfills, then the excavated ones; a ditch
+// unit the ditch backfills, then the pit and excavated ones. One term
+// "-%g<扣回填土>" of all they took.
 void DeductOtherBackfills(IRDXRecord* unitRecord, TQTKEarthBackfillUnitCalcEDO& unit, IRDXRecord* backfillRecord,
-                          TQTKEarthBackfillCalcEDO& backfill, TVRMDividedSolidCalc3d& calc, bool pit)
+                          TQTKEarthBackfillCalcEDO& backfill, TVRMDividedSolidCalc3d& calc, TKind kind)
 {
     if (GIsDetailMode)
         GetEdoGlobalData(unitRecord->GetID())->SetCurDeduct("KTF", "扣回填土");
     const double before = calc.GetVolume();
     const int unitType = TypeOf(unitRecord);
-    static constexpr int CPitOthers[] = {45, 43}, CExcavatedOthers[] = {43};
-    for (const int type : pit ? std::span<const int>(CPitOthers) : std::span<const int>(CExcavatedOthers)) {
+    static constexpr int CPitOthers[] = {45, 43}, CExcavatedOthers[] = {43}, CDitchOthers[] = {44, 43, 45};
+    const std::span<const int> types = kind == TKind::Pit     ? std::span<const int>(CPitOthers)
+                                       : kind == TKind::Ditch ? std::span<const int>(CDitchOthers)
+                                                              : std::span<const int>(CExcavatedOthers);
+    for (const int type : types) {
         TRecordList others;
         unit.GetRelatedByType(type, &others);
         for (const RecordRef& other : others) {
-            if (!other || other->GetID() == backfillRecord->GetID() ||
-                !IsEarthBottomNotLower(backfillRecord, other.get(), 0))
+            if (!other || other->GetID() == backfillRecord->GetID())
                 continue;
             const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(other.get(), true);
             if (!edo)
                 continue;
             const std::uint8_t mode = GetEarthStrategyList().GetDeductMode(unitType, TypeOf(other.get()));
-            std::unique_ptr<TVRMPolyhedron3d> common;
-            const TVRMPolyhedron3d* cutter = nullptr;
-            if (mode == 1) {
-                common = IntersectOriginalSolids(backfill, *edo);
-                cutter = common.get();
-            } else if (mode == 2) {
-                common = IntersectErectSolids(backfill, *edo);
-                cutter = common.get();
-            } else {
-                cutter = GetEarthFactSolid(*edo);
-            }
-            if (cutter && cutter->HasFaces())
-                calc.Subtract(*cutter, other.get());
+            if (kind != TKind::Ditch)
+                DeductAreaBackfill(backfill, backfillRecord, *edo, other.get(), mode, calc);
+            else if (type == 44)
+                DeductDitchBackfill(backfill, backfillRecord, *edo, other.get(), mode, calc);
+            else
+                DeductBackfillFromDitch(backfill, *edo, other.get(), mode, calc);
         }
     }
     const double amount = before - calc.GetVolume();
     const double rounded = FRound(amount * 1e-9, 4, 1e-12);
     if (rounded > CTol)
         AppendExprText(unitRecord, "-" + FormatGeneral(rounded) + "<扣回填土>");
+}
+
+// Whether the backfill's bottom is level: a ditch's line shape with equal
+// bottoms at both ends, an excavation's face shape by its flag, a pit always.
+bool IsBackfillLevel(TQTKEarthBackfillCalcEDO& backfill, TKind kind)
+{
+    const IQTKShape* shape = backfill.GetElementDrawObj()->GetShape();
+    switch (kind) {
+        case TKind::Pit:
+            return true;
+        case TKind::Ditch: {
+            const auto* line = dynamic_cast<const IQTKLineShape*>(shape);
+            return line && SameValue(line->GetEndPtBottomElev(), line->GetStartPtBottomElev());
+        }
+        default: {
+            const auto* face = dynamic_cast<const IQTKFaceShape*>(shape);
+            return face && face->GetFlag() != 0;
+        }
+    }
+}
+
+// The unit's share of its slope-free backfill's table increment: a pit's
+// over the unit's depth; a ditch's or an excavation's over the backfill's
+// depth H, times depth / H (none without a depth to share).
+double UnitSlopeIncrement(TQTKEarthBackfillCalcEDO& backfill, TKind kind, int depth)
+{
+    const TQTKElementTypeSet neighbours = TypeSet({43, 44, 45});
+    if (kind == TKind::Pit)
+        return CalcPitSlopeIncVolume(backfill, neighbours, depth);
+    if (kind == TKind::Ditch) {
+        const auto* line = dynamic_cast<const IQTKLineShape*>(backfill.GetElementDrawObj()->GetShape());
+        if (!line)
+            return 0.0;
+        const double height = std::max(line->GetStartPtTopElev(), line->GetEndPtTopElev()) -
+                              std::min(line->GetStartPtBottomElev(), line->GetEndPtBottomElev());
+        return height > CTol ? CalcDitchSlopeIncVolume(backfill, neighbours, backfill.GetCutDepth()) * depth / height
+                             : 0.0;
+    }
+    const double height = backfill.GetCutDepth();
+    return height > CTol ? CalcExcavationSlopeIncVolume(backfill, neighbours, height, 0) * depth / height : 0.0;
 }
 
 }  // namespace
@@ -156,11 +280,11 @@ double TQTKEarthBackfillRule::Calculate(const RecordRef& subject, const RecordRe
     if (!layer)
         return 0.0;
     IRDXRecord* record = subject.get();
+    const TKind kind = Kind();
     double factor = 0.0;
     GetEarthSlopeFactor(backfillRecord.get(), factor);
     const bool slopeFree = SameValue(factor, 0.0);
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(backfill->GetElementDrawObj()->GetShape());
-    const bool level = IsPit() || (face && face->GetFlag() != 0);
+    const bool level = IsBackfillLevel(*backfill, kind);
 
     // The unit's solid and its text.
     std::unique_ptr<TVRMPolyhedron3d> solid;
@@ -171,19 +295,24 @@ double TQTKEarthBackfillRule::Calculate(const RecordRef& subject, const RecordRe
             BuildEarthBackfillUnitVolExpr(record, &outline, solid.get());
     } else {
         solid = LimitBackfillToEarthworks(*unit, *backfill, *layer, nullptr);
-        if (IsPit())
+        if (kind == TKind::Pit)
             BuildPitBackfillUnitPrismoidExpr(record, solid.get());
+        else if (level && kind == TKind::Ditch)
+            BuildDitchBackfillUnitPrismoidExpr(record, solid.get());
         else if (level)
             BuildExcavatedBackfillUnitPrismoidExpr(record, solid.get());
     }
-    BuildExcavatedBackfillUnitOriginalVolExpr(record, solid.get());
+    if (kind == TKind::Ditch)
+        BuildDitchBackfillUnitOriginalVolExpr(record, solid.get());
+    else
+        BuildExcavatedBackfillUnitOriginalVolExpr(record, solid.get());
     const TVRMBox3d box = solid->GetBox();
     const bool empty = !solid->HasFaces();
     TVRMDividedSolidCalc3d calc(subject, std::move(solid), false);
 
     if (!empty)
         DeductRoomsFromBackfill(record, calc, ruleContext, box.min.z, box.max.z, true, true);
-    DeductOtherBackfills(record, *unit, backfillRecord.get(), *backfill, calc, IsPit());
+    DeductOtherBackfills(record, *unit, backfillRecord.get(), *backfill, calc, kind);
     if (GIsDetailMode)
         GetEdoGlobalData(record->GetID())->SetCurDeduct("KJC", "扣基础");
     TRecordList members;
@@ -193,18 +322,8 @@ double TQTKEarthBackfillRule::Calculate(const RecordRef& subject, const RecordRe
     if (!WithIncrement() || !slopeFree)
         return volume;
 
-    // The unit's share of the backfill's table increment.
     const int depth = EdoPropValueInteger(unit->GetElementDrawObj()->GetPropValues(), "Depth");
-    double increment = 0.0;
-    const TQTKElementTypeSet neighbours = TypeSet({43, 44, 45});
-    if (IsPit()) {
-        increment = CalcPitSlopeIncVolume(*backfill, neighbours, depth);
-    } else {
-        // Over the backfill's depth: a share of depth / H, none without depth.
-        const double height = backfill->GetCutDepth();
-        if (height > CTol)
-            increment = CalcExcavationSlopeIncVolume(*backfill, neighbours, height, 0) * depth / height;
-    }
+    const double increment = UnitSlopeIncrement(*backfill, kind, depth);
     if (increment > CTol)
         AppendExprText(record, "+" + FormatGeneral(FRound(increment * 1e-9, 4, 1e-12)) + "<放坡增量>");
     return volume + increment;
@@ -216,4 +335,6 @@ void RegisterEarthBackfillRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKExcavatedBackfillBJ01Mode);
     QTK_REGISTER(registry, TQTKPitBackfill);
     QTK_REGISTER(registry, TQTKPitBackfillBJ01Mode);
+    QTK_REGISTER(registry, TQTKDitchBackfill);
+    QTK_REGISTER(registry, TQTKDitchBackfillBJ01Mode);
 }

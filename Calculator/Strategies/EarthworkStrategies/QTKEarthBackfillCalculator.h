@@ -1,4 +1,4 @@
-// Backfill layer units (excavated 87, pit 89): the unit's layer of its
+// Backfill layer units (excavated 87, ditch 88, pit 89): the unit's layer of its
 // backfill's solid, limited to the earthworks it fills (above their top it
 // counts whole), less the rooms of the storeys it reaches, the other
 // backfills it overlaps (as the session's earthwork rules deducted their
@@ -13,19 +13,21 @@ class TStrategyRegistry;
 
 class TQTKEarthBackfillRule : public TQTKCalcStrategy {
 public:
+    enum class TKind { Excavated, Pit, Ditch };
+
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
 
 protected:
-    // A pit backfill's unit (else an excavated backfill's).
-    virtual bool IsPit() const = 0;
+    // Whose unit the rule measures.
+    virtual TKind Kind() const = 0;
     // With the table slope increment.
     virtual bool WithIncrement() const { return false; }
 };
 
 class TQTKExcavatedBackfill : public TQTKEarthBackfillRule {
 protected:
-    bool IsPit() const override { return false; }
+    TKind Kind() const override { return TKind::Excavated; }
 };
 class TQTKExcavatedBackfillBJ01Mode final : public TQTKExcavatedBackfill {
 protected:
@@ -33,9 +35,17 @@ protected:
 };
 class TQTKPitBackfill : public TQTKEarthBackfillRule {
 protected:
-    bool IsPit() const override { return true; }
+    TKind Kind() const override { return TKind::Pit; }
 };
 class TQTKPitBackfillBJ01Mode final : public TQTKPitBackfill {
+protected:
+    bool WithIncrement() const override { return true; }
+};
+class TQTKDitchBackfill : public TQTKEarthBackfillRule {
+protected:
+    TKind Kind() const override { return TKind::Ditch; }
+};
+class TQTKDitchBackfillBJ01Mode final : public TQTKDitchBackfill {
 protected:
     bool WithIncrement() const override { return true; }
 };

@@ -891,8 +891,12 @@ TQTKSolidList ComputeStoreyRooms(const TQTKWallList& walls, double zb, double zt
         return solids;
     double low = zt, high = zb;
     TVRMMultiPolygon2d plan;
+    // The walls' own plan: a room lies inside their inner faces.
+    std::unique_ptr<TVRMMultiPolygon2d> walled;
     for (const TVRMSearchRegion2d& region : regions) {
-        for (const TVRMPolygon2d& ring : region.ToMultiPolygon().Items())
+        // Held while its rings are read.
+        const TVRMMultiPolygon2d rings = region.ToMultiPolygon();
+        for (const TVRMPolygon2d& ring : rings.Items())
             plan.Add(ring);
         for (const int index : region.lineIndexes) {
             if (index < 0 || index >= static_cast<int>(used.size()))
@@ -900,11 +904,16 @@ TQTKSolidList ComputeStoreyRooms(const TQTKWallList& walls, double zb, double zt
             const auto* line = dynamic_cast<const IQTKLineShape*>(used[static_cast<size_t>(index)]->GetShape());
             low = std::min(low, std::min(line->GetStartPtBottomElev(), line->GetEndPtBottomElev()));
             high = std::max(high, std::max(line->GetStartPtTopElev(), line->GetEndPtTopElev()));
+            walled = walled ? TVRMIntersectFunc2d::MergePolygon(*walled, line->GetOutline())
+                            : std::make_unique<TVRMMultiPolygon2d>(line->GetOutline());
         }
     }
     low = std::max(low, zb);
     high = std::min(high, zt);
-    if (GreaterThan(high, low, CLengthTol))
+    if (walled && !walled->IsEmpty())
+        if (std::unique_ptr<TVRMMultiPolygon2d> inside = TVRMIntersectFunc2d::SubPolygon(plan, *walled))
+            plan = std::move(*inside);
+    if (GreaterThan(high, low, CLengthTol) && !plan.IsEmpty())
         solids.push_back(TVRMPolyhedron3d::CreatePrism(plan, low, high - low));
     return solids;
 }

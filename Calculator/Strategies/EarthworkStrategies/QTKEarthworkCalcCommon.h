@@ -121,7 +121,8 @@ void BuildDeductDetailText(IRDXRecord* record, TVRMDividedSolidCalc3d& calc, con
                            const TableSourceRef& ruleContext);
 // The room solids of the storeys of the record's region that reach between Z0
 // and Z1 (without the foundation storey unless AllStoreys): per storey, the
-// regions its walls enclose, from the walls' lowest bottom to their highest
+// regions its walls enclose, inside their faces (the walls' own volume goes
+// as theirs), from the walls' lowest bottom to their highest
 // top within the storey; each storey's computed once per session outside
 // detail mode.
 TQTKSolidList CollectRoomSolids(IRDXRecord* record, const TableSourceRef& ruleContext, bool allStoreys, double z0,

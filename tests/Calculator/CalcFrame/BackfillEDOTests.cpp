@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -18,7 +19,10 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXTable.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/VRMCommon2d.h"
 
 namespace {
 
@@ -63,8 +67,12 @@ struct TSwitches {
 
 class TBackfillTest : public ::testing::Test {
 protected:
-    void Load(const std::string& elements, const TSwitches& s = {})
+    // MoreTables: further tables of the model's own database, as JSON.
+    void Load(const std::string& elements, const TSwitches& s = {}, const std::string& moreTables = "")
     {
+        const std::string tables =
+            "}]}]}" +
+            (moreTables.empty() ? std::string() : R"(, {"name": "Business", "tables": [)" + moreTables + "]}");
         const std::string text =
             R"({"project": {"Name": "p"}, "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0,
                 "Height": 3.0, "RegionID": 1, "FirstFloorFlag": true}],
@@ -72,11 +80,15 @@ protected:
               {"name": "PitEarthBackfillWorkingFaceCalcMethod", "type": "integer"},
               {"name": "PitEarthBackfillSlopeCalcMethod", "type": "integer"},
               {"name": "ExcavatedEarthBackfillWorkingFaceCalcMethod", "type": "integer"},
-              {"name": "ExcavateEarthBackfillSlopeCalcMethod", "type": "integer"}], "rows": [
+              {"name": "ExcavateEarthBackfillSlopeCalcMethod", "type": "integer"},
+              {"name": "DitchEarthBackfillWorkingFaceCalcMethod", "type": "integer"},
+              {"name": "DitchEarthBackfillSlopeCalcMethod", "type": "integer"}], "rows": [
               {"PitEarthBackfillWorkingFaceCalcMethod": )" +
             std::to_string(s.face) + R"(, "PitEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) +
             R"(, "ExcavatedEarthBackfillWorkingFaceCalcMethod": )" + std::to_string(s.face) +
-            R"(, "ExcavateEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) + R"(}]}]}], "elements": [)" +
+            R"(, "ExcavateEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) +
+            R"(, "DitchEarthBackfillWorkingFaceCalcMethod": )" + std::to_string(s.face) +
+            R"(, "DitchEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) + tables + R"(], "elements": [)" +
             elements + "]}";
         model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
         model_->Activate();
@@ -300,6 +312,197 @@ TEST_F(TBackfillTest, RoomBackfill)
         SetDeductDetailContainer(nullptr);
         EXPECT_EQ(container.GetCount() > 0, id == 377);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Ditch backfill
+
+// A ditch backfill 800 wide at the bottom, centred on its axis, with working
+// faces of 200 (left) and 300 (right) and slopes 1 : 0.5 on both sides, from
+// its bottoms up to 0.
+std::string DitchBackfill(int id, const std::string& start, const std::string& end, double startBottom = -1500,
+                          double endBottom = -1500, const std::string& moreProps = "",
+                          const std::string& moreShape = "")
+{
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 44, "floor": 1, "props": {"BottomWidth": 800, "AxisOffset": 400,
+             "LeftWorkingFaceWidth": 200, "RightWorkingFaceWidth": 300, "LeftSlopeFactor": 0.5,
+             "RightSlopeFactor": 0.5, "StartPtBottomElev": )" +
+           Num(startBottom) + R"(, "EndPtBottomElev": )" + Num(endBottom) + moreProps +
+           R"(}, "shape": {"kind": "line", "start": )" + start + R"(, "end": )" + end +
+           R"(, "width": 800, "axisOffset": 400, "startBottom": )" + Num(startBottom) + R"(, "endBottom": )" +
+           Num(endBottom) + R"(, "startTop": 0, "endTop": 0)" + moreShape + "}}";
+}
+
+std::string DitchUnit(int id, int parent, double depth)
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": 88, "floor": 1, "parent": )" + std::to_string(parent) +
+           R"(, "props": {"Depth": )" + Num(depth) +
+           R"(}, "shape": {"kind": "line", "start": [0, 0], "end": [10000, 0], "width": 800, "axisOffset": 400}})";
+}
+
+class TDitchBackfillTest : public TBackfillTest {
+protected:
+    Ref<TQTKDitchBackfillCalcEDO> Ditch(int id, bool update = true) const
+    {
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(Record(id), true);
+        auto* ditch = dynamic_cast<TQTKDitchBackfillCalcEDO*>(edo.get());
+        EXPECT_TRUE(ditch) << "element " << id;
+        if (ditch && update)
+            ditch->UpdateByCalcSetting();
+        return Ref<TQTKDitchBackfillCalcEDO>(ditch);
+    }
+    static TQTKDitchBackfillCalcEDO::TLines LinesOf(TQTKDitchBackfillCalcEDO& ditch)
+    {
+        return {*ditch.GetMidLine(), *ditch.GetLeftLine(), *ditch.GetRightLine(), *ditch.GetLeftWorkingFaceLine(),
+                *ditch.GetRightWorkingFaceLine()};
+    }
+};
+
+// Distance of a line's start from the left line, to the right positive.
+double RightOf(const TVRMCustomLine2d& line, const TVRMCustomLine2d& left)
+{
+    return TVRMPositionFunc2d::SignedDistanceTo(line.StartPt(), left, false);
+}
+
+struct TDitchSolidCase {
+    const char* name;
+    int face, slope;
+    double fact, erect;
+};
+
+// A level ditch backfill 10,000 long and 1500 deep: the working-face lines
+// 200 left of the left line and 800 + 300 right of it; the slopes on the long
+// sides only; the original solid after the update is the bare bottom width.
+TEST_F(TDitchBackfillTest, LevelDitchBackfillBySettings)
+{
+    const TDitchSolidCase cases[] = {
+        {"working face, no slope", 1, 0, 1300.0 * 1500 * 10'000, 1300.0 * 1500 * 10'000},
+        {"neither", 0, 0, 800.0 * 1500 * 10'000, 800.0 * 1500 * 10'000},
+        {"both", 1, 1, 1500 * (1300 + 0.5 * 1500) * 10'000.0, 1300.0 * 1500 * 10'000},
+    };
+    for (const TDitchSolidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(DitchBackfill(1, "[0, 0]", "[10000, 0]"), {c.face, c.slope});
+        const Ref<TQTKDitchBackfillCalcEDO> ditch = Ditch(1);
+        ASSERT_TRUE(ditch);
+        EXPECT_TRUE(Supports<IQTKCustomDitchCalcEDO>(ditch.get()));
+        const TVRMCustomLine2d& left = *ditch->GetLeftLine();
+        EXPECT_NEAR(RightOf(*ditch->GetRightLine(), left), 800, 1e-6);
+        EXPECT_NEAR(RightOf(*ditch->GetLeftWorkingFaceLine(), left), c.face ? -200 : 0, 1e-6);
+        EXPECT_NEAR(RightOf(*ditch->GetRightWorkingFaceLine(), left), c.face ? 1100 : 800, 1e-6);
+        EXPECT_NEAR(RightOf(*ditch->GetMidLine(), left), 400, 1e-6);
+        EXPECT_NEAR(ditch->GetBottomPolygon()->Area(), (c.face ? 1300 : 800) * 10'000.0, 1e-3);
+        EXPECT_NEAR(ditch->GetFactSolid()->GetVolume(), c.fact, 1);
+        EXPECT_NEAR(ditch->GetErectSolid()->GetVolume(), c.erect, 1);
+        EXPECT_NEAR(ditch->GetOriginalPolyhedron()->GetVolume(), 800.0 * 1500 * 10'000, 1);
+        EXPECT_DOUBLE_EQ(ditch->GetCutDepth(), 1500);
+        TearDown();
+    }
+}
+
+// Along a sloping bottom the bare band after the update is half the bottom
+// width each side of the mid line, cut to the left and right lines.
+TEST_F(TDitchBackfillTest, SlopedDitchBackfillAfterTheUpdate)
+{
+    Load(DitchBackfill(1, "[0, 0]", "[10000, 0]", -1500, -1000), {1, 1});
+    const Ref<TQTKDitchBackfillCalcEDO> ditch = Ditch(1);
+    EXPECT_FALSE(ditch->IsLevel());
+    EXPECT_DOUBLE_EQ(ditch->GetBottomElev(), -1500);
+    EXPECT_DOUBLE_EQ(ditch->GetDepth(), 1500);
+    const TVRMPolyhedron3d& original = *ditch->GetOriginalPolyhedron();
+    EXPECT_NEAR(original.GetVolume(), 800.0 * 10'000 * 1250, 10);
+    const TVRMBox3d box = original.GetBox();
+    EXPECT_NEAR(box.min.x, 0, 1e-6);
+    EXPECT_NEAR(box.max.x, 10'000, 1e-6);
+    EXPECT_NEAR(box.min.y, -400, 1e-6);
+    EXPECT_NEAR(box.max.y, 400, 1e-6);
+    // Upright over the working-face band, and with the slopes more.
+    EXPECT_NEAR(ditch->GetErectSolid()->GetVolume(), 1300.0 * 10'000 * 1250, 10);
+    EXPECT_GT(ditch->GetFactSolid()->GetVolume(), ditch->GetErectSolid()->GetVolume());
+}
+
+// A right line shorter than the left one never cuts the sweep short; with
+// Extend the sweep runs on by the depth times the larger slope factor only.
+TEST_F(TDitchBackfillTest, SweepSpansBothSideLines)
+{
+    Load(DitchBackfill(1, "[0, 0]", "[10000, 0]", -1500, -1000));
+    const Ref<TQTKDitchBackfillCalcEDO> ditch = Ditch(1);
+    TQTKDitchBackfillCalcEDO::TLines lines = LinesOf(*ditch);
+    lines.right = TVRMPositionFunc2d::SubSeg(lines.right, 0, 8000);
+    lines.rightWorkingFace = TVRMPositionFunc2d::SubSeg(lines.rightWorkingFace, 0, 8000);
+    for (const bool workingFace : {false, true}) {
+        const TVRMCustomLine2d sweep = ditch->GetSolidLine(lines, false, workingFace);
+        EXPECT_NEAR(sweep.StartPt().x, 0, 1e-6);
+        EXPECT_NEAR(sweep.EndPt().x, 10'000, 1e-6);
+    }
+    // Overhanging side lines do not carry the slope further here.
+    lines.left = TVRMPositionFunc2d::SubSeg(lines.left, -2000, 12'000);
+    const TVRMCustomLine2d extended = ditch->GetSolidLine(lines, true, false);
+    EXPECT_NEAR(extended.StartPt().x, -2000 - 1500 * 0.5, 1e-6);
+    EXPECT_NEAR(extended.EndPt().x, 12'000 + 1500 * 0.5, 1e-6);
+}
+
+// Along an arc: the sweep stays within 90 % of half the missing circle; on a
+// clockwise arc the right end cut stops 5 mm short of the centre.
+TEST_F(TDitchBackfillTest, ArcDitchBackfillClamps)
+{
+    // A quarter circle of radius 5000 about the origin, clockwise: the right side faces the centre.
+    Load(DitchBackfill(1, "[0, 5000]", "[5000, 0]", -1500, -1500, R"(, "RightSlopeFactor": 10)",
+                       R"(, "mid": [3535.5339059327378, 3535.5339059327378])"),
+         {1, 1});
+    const Ref<TQTKDitchBackfillCalcEDO> ditch = Ditch(1);
+    const TQTKDitchBackfillCalcEDO::TLines lines = LinesOf(*ditch);
+    ASSERT_TRUE(lines.leftWorkingFace.IsArc());
+    EXPECT_TRUE(lines.leftWorkingFace.IsClockwise());
+    EXPECT_NEAR(lines.mid.Radius(), 5000, 1e-6);
+    EXPECT_NEAR(lines.leftWorkingFace.Radius(), 5600, 1e-6);
+    const double arc = CVRMPi / 2 * 5000;
+    const double reach = 0.9 * (2 * CVRMPi * 5000 - arc) / 2;
+    EXPECT_NEAR(ditch->GetSolidLine(lines, true, true).Length(), arc + 2 * reach, 1e-3);
+    TVRMCustomLine2d first, second;
+    ditch->GetEndCutLines(lines, first, second);
+    EXPECT_NEAR(first.Radius(), 5600 + 1500 * 0.5 + 1000, 1e-6);
+    EXPECT_NEAR(second.Radius(), 5, 1e-6);
+}
+
+// Units of a ditch backfill take their layers as any backfill's.
+TEST_F(TDitchBackfillTest, DitchBackfillUnits)
+{
+    Load(DitchBackfill(1, "[0, 0]", "[10000, 0]") + ", " + DitchUnit(11, 1, 500) + ", " + DitchUnit(12, 1, 700));
+    const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+    ASSERT_TRUE(a && b);
+    Ditch(1);
+    EXPECT_NEAR(b->GetFactSolid()->GetVolume(), 1300.0 * 10'000 * 700, 1);
+    EXPECT_NEAR(a->GetFactSolid()->GetVolume(), 1300.0 * 10'000 * 500, 1);
+    EXPECT_NEAR(a->GetOriginalPolyhedron()->GetBox().min.z, -800, 1e-6);
+    EXPECT_NEAR(a->GetOriginalPolyhedron()->GetVolume(), 800.0 * 10'000 * 500, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The unit table
+
+// A model that carries the unit table lays each unit on the depths the
+// table gives the units listed after it.
+TEST_F(TBackfillTest, UnitTableGivesTheRanges)
+{
+    const std::string table = R"({"name": "PitEarthBackfillUnit_GEO", "fields": [
+        {"name": "ElementID", "type": "integer"}, {"name": "Depth", "type": "float"}], "rows": [
+        {"ElementID": 11, "Depth": 500}, {"ElementID": 12, "Depth": 400}]})";
+    Load(PitBackfill(1, -2000) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700), {}, table);
+    const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+    ASSERT_TRUE(a && b);
+    Backfill(1);
+    // B from the bottom by its own "Depth"; A above the table's 400 of B.
+    const TVRMBox3d boxB = b->GetFactSolid()->GetBox(), boxA = a->GetFactSolid()->GetBox();
+    EXPECT_NEAR(boxB.min.z, -2000, 1e-6);
+    EXPECT_NEAR(boxB.max.z, -1300, 1e-6);
+    EXPECT_NEAR(boxA.min.z, -1600, 1e-6);
+    EXPECT_NEAR(boxA.max.z, -1100, 1e-6);
 }
 
 }  // namespace
