@@ -5,13 +5,12 @@
 // y 120, 0-3000; skirting 41 beside it, 150 high).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
+#include "tests/Calculator/Strategies/FinishStrategies/FinishRoomFixture.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -21,13 +20,7 @@ constexpr int CSkirt = 41;
 
 std::unique_ptr<TTestBuilding> Room(const std::string& more = "")
 {
-    std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string model = text.str();
-    if (!more.empty())
-        model.insert(model.rfind(']'), "," + more);
-    return TTestBuilding::FromText(model);
+    return FinishRoom(more);
 }
 
 std::string Column(int id, double x, double y, double bottom, double top)

@@ -1,0 +1,299 @@
+// The column out-lines calculator on the room fixture (a 6000 x 4500 room of
+// 240 walls; south wall 1 on y 0 carries wall-face finish 31 on its inner
+// face y 120, 0-3000, and skirting 41, 0-150) with a 400 x 400 column centred
+// on the south wall's axis at x 3000: it stands 80 out of both wall faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Strategies/FinishStrategies/QTKColumnOutLines.h"
+#include "Host/QTKCommon/QTKCalculationScope.h"
+#include "Host/VRM/Geometry2d/VRMLine2d.h"
+#include "tests/Calculator/Strategies/FinishStrategies/FinishRoomFixture.h"
+#include "tests/Support/TestBuilding.h"
+
+namespace {
+
+constexpr int CColumn = 70;
+constexpr int CFinish = 31;
+constexpr int CSkirt = 41;
+
+std::unique_ptr<TTestBuilding> Room(const std::string& more = "")
+{
+    return FinishRoom(more);
+}
+
+std::string Column(double bottom = 0, double top = 3000)
+{
+    const std::string b = std::to_string(bottom), t = std::to_string(top);
+    return R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": )" +
+           b + R"(, "TopElev": )" + t +
+           R"(}, "shape": {"kind": "point", "insertPt": [3000, 0], "size": [400, 400], "bottom": )" + b +
+           R"(, "top": )" + t + "}}";
+}
+
+// A 200 wall running north from the south wall's inner face at x 3000, so
+// that it covers the middle of the column's north face.
+std::string NorthWall(int id, double top, const std::string& extra = "")
+{
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": )" +
+           std::to_string(top) + extra + R"(}, "shape": {"kind": "line", "start": [3000, 120], "end": [3000, 1500]}})";
+}
+
+struct TBandView {
+    double bottom, top;
+    std::vector<int> finishes;
+};
+
+std::vector<TBandView> Bands(TTestBuilding& building, int finish, bool block = false)
+{
+    TQTKColumnOutLinesCalculator calculator(building.Record(CColumn), building.Record(finish), block);
+    std::vector<TBandView> bands;
+    for (const TQTKFinishs& band : calculator.BuildFinishElevList()) {
+        TBandView view{band.Bottom, band.Top, {}};
+        for (const RecordRef& record : band.Finishes)
+            view.finishes.push_back(record->GetID());
+        bands.push_back(view);
+    }
+    return bands;
+}
+
+}  // namespace
+
+TEST(ColumnOutLinesTest, ElevationBands)
+{
+    struct TCase {
+        const char* name;
+        std::string more;
+        int finish;
+        std::vector<TBandView> bands;
+    };
+    const TCase cases[] = {
+        {"one finish over the whole height, no walls", Column(), CFinish, {{0, 3000, {CFinish}}}},
+        {"a wall 0-2000 beside the column",
+         Column() + "," + NorthWall(51, 2000),
+         CFinish,
+         {{0, 2000, {CFinish}}, {2000, 3000, {CFinish}}}},
+        {"a wall carrying a finish of the kind bounds no band",
+         Column() + "," + NorthWall(51, 2000) +
+             R"(, {"id": 52, "type": 36, "floor": 1, "parent": 51, "props": {"EDOPID": 51, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 2000}, "shape": {"kind": "line", "start": [3100, 1500], "end": [3100, 1000]}})",
+         CFinish,
+         {{0, 3000, {CFinish}}}},
+        {"a fill wall inside the south wall bounds no band",
+         Column() +
+             R"(, {"id": 53, "type": 0, "floor": 1, "props": {"Thickness": 120, "AxisOffset": 60, "BottomElev": 0, "TopElev": 1500, "IsFillWall": 1}, "shape": {"kind": "line", "start": [1000, 0], "end": [5000, 0]}})",
+         CFinish,
+         {{0, 3000, {CFinish}}}},
+        {"the column on the finish's top only", Column(3000, 4000), CFinish, {}},
+        {"the column 1 into the finish", Column(2999, 4000), CFinish, {{2999, 3000, {CFinish}}}},
+        {"a skirting goes to the lowest band it covers",
+         Column() + "," + NorthWall(51, 2000) +
+             R"(, {"id": 54, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 100}, "shape": {"kind": "line", "start": [3200, 100], "end": [4500, 100]}})",
+         CSkirt,
+         {{0, 100, {CSkirt}}, {100, 150, {}}, {150, 2000, {}}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room(c.more);
+        building->Activate();
+        const std::vector<TBandView> bands = Bands(*building, c.finish);
+        ASSERT_EQ(bands.size(), c.bands.size());
+        for (size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_NEAR(bands[i].bottom, c.bands[i].bottom, 1e-6);
+            EXPECT_NEAR(bands[i].top, c.bands[i].top, 1e-6);
+            EXPECT_EQ(bands[i].finishes, c.bands[i].finishes);
+        }
+    }
+}
+
+// The column outline less the walls of the band: both faces standing out of
+// the south wall (80 + 400 + 80 each); a wall of the band on the north face
+// takes its middle 200; a wall that bounds no band still covers.
+TEST(ColumnOutLinesTest, BandOutline)
+{
+    struct TCase {
+        const char* name;
+        std::string more;
+        double bottom, top;
+        std::vector<double> lengths;
+    };
+    const std::string finishOn51 =
+        R"(, {"id": 52, "type": 36, "floor": 1, "parent": 51, "props": {"EDOPID": 51, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 2000}, "shape": {"kind": "line", "start": [3100, 1500], "end": [3100, 120]}})";
+    const TCase cases[] = {
+        {"south wall only", Column(), 0, 3000, {560, 560}},
+        {"north wall in the band", Column() + "," + NorthWall(51, 2000), 0, 2000, {560, 180, 180}},
+        {"north wall below the band", Column() + "," + NorthWall(51, 2000), 2000, 3000, {560, 560}},
+        {"north wall carrying a finish still covers",
+         Column() + "," + NorthWall(51, 2000) + finishOn51,
+         0,
+         2000,
+         {560, 180, 180}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room(c.more);
+        building->Activate();
+        TQTKColumnOutLinesCalculator calculator(building->Record(CColumn), building->Record(CFinish), false);
+        const std::vector<TVRMLines2d> pieces = calculator.BuildBandOutline({c.bottom, c.top, {}});
+        std::vector<double> lengths;
+        for (const TVRMLines2d& piece : pieces)
+            lengths.push_back(piece.Length());
+        std::sort(lengths.begin(), lengths.end(), std::greater<>());
+        ASSERT_EQ(lengths.size(), c.lengths.size());
+        for (size_t i = 0; i < lengths.size(); ++i)
+            EXPECT_NEAR(lengths[i], c.lengths[i], 1e-3);
+    }
+}
+
+namespace {
+
+struct TGroupView {
+    double bottom, top;
+    double onRefLength = 0.0, outLength = 0.0;
+    int lines = 0;
+    bool operator==(const TGroupView&) const = default;
+};
+
+// The groups of the column in a finish's container of the layer.
+std::vector<TGroupView> Groups(TTestBuilding& building, int finish, bool block)
+{
+    std::vector<TGroupView> groups;
+    TQTKOutFinishLinesContainer* container =
+        TQTKColumnOutLinesCalculator::FindOutLinesContainer(building.Record(finish), block);
+    if (!container)
+        return groups;
+    const auto iterator = container->GetByKey(CColumn);
+    while (!iterator->IsDone()) {
+        const TQTKOutFinishLines* group = iterator->Next();
+        TGroupView view{group->BottomElev, group->TopElev};
+        for (int i = 0; i < group->GetCount(); ++i) {
+            const TQTKOutFinishLine& line = group->GetItem(i);
+            (line.OnRefLine ? view.onRefLength : view.outLength) += line.Line->Length();
+            ++view.lines;
+        }
+        groups.push_back(view);
+    }
+    return groups;
+}
+
+// Finishes on the outer faces of the south and west walls.
+const std::string COuterFinishes =
+    R"({"id": 35, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 20, "AxisOffset": 0, "InnerOuterFlag": 1, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [6120, -120], "end": [-120, -120]}},)"
+    R"({"id": 36, "type": 36, "floor": 1, "parent": 4, "props": {"EDOPID": 4, "Thickness": 20, "AxisOffset": 0, "InnerOuterFlag": 1, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [-120, -120], "end": [-120, 4620]}})";
+
+std::string CornerColumn()
+{
+    return R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [0, 0], "size": [400, 400], "bottom": 0, "top": 3000}})";
+}
+
+}  // namespace
+
+// The south finish round the column standing 80 out of its wall: plastered
+// on the outline itself, tiled 10 out (half the finish's thickness, corners
+// mitred), the sides measured from the wall face.
+TEST(ColumnOutLinesTest, FinishRoundAColumn)
+{
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block" : "plastering");
+        const auto building = Room(Column());
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), block);
+        const std::vector<TGroupView> groups = Groups(*building, CFinish, block);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_NEAR(groups[0].bottom, 0.0, 1e-6);
+        EXPECT_NEAR(groups[0].top, 3000.0, 1e-6);
+        EXPECT_NEAR(groups[0].onRefLength, 0.0, 1e-3);
+        EXPECT_NEAR(groups[0].outLength, block ? 90.0 + 420.0 + 90.0 : 80.0 + 400.0 + 80.0, 1e-3);
+        EXPECT_EQ(groups[0].lines, 3);
+        // The other layer is not built.
+        EXPECT_TRUE(Groups(*building, CFinish, !block).empty());
+    }
+}
+
+// A column on the room's south-west corner: inside, the two finishes share
+// the corner face by face (each face goes to the finish it is parallel to);
+// outside, the run round the corner is halved between the two.
+TEST(ColumnOutLinesTest, ColumnAtACorner)
+{
+    const auto building = Room(CornerColumn() + "," + COuterFinishes);
+    building->Activate();
+    TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), false);
+    struct TCase {
+        int finish;
+        double outLength;
+    };
+    const TCase cases[] = {{31, 80}, {34, 80}, {35, 400 + 80}, {36, 80 + 400}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.finish);
+        const std::vector<TGroupView> groups = Groups(*building, c.finish, false);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, c.outLength, 1e-3);
+    }
+    std::vector<TQTKFinishThick> thicknesses;
+    RefCast<IQTKColumnCalculatorEDO>(GetCalcEDO(building->Record(CColumn), true))
+        ->GetFinishThicknesses(31, 0, thicknesses);
+    ASSERT_EQ(thicknesses.size(), 1u);
+    EXPECT_EQ(thicknesses[0].Id, 34);
+}
+
+// A column on the free end of a wall finished on both faces: the run round
+// the end is divided where the wall's middle line crosses it.
+TEST(ColumnOutLinesTest, ColumnOnAWallEnd)
+{
+    const std::string more =
+        R"({"id": 60, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2000], "end": [3000, 2000]}},)"
+        R"({"id": 61, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2120], "end": [3000, 2120]}},)"
+        R"({"id": 62, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3000, 1880], "end": [1000, 1880]}},)"
+        R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 2000], "size": [400, 400], "bottom": 0, "top": 3000}})";
+    const auto building = Room(more);
+    building->Activate();
+    TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(61), false);
+    for (const int finish : {61, 62}) {
+        SCOPED_TRACE(finish);
+        const std::vector<TGroupView> groups = Groups(*building, finish, false);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, 80.0 + 400.0 + 200.0, 1e-3);
+    }
+}
+
+// Eight threads on one column: with several calculation threads each
+// finish's own calculation fills its container, every group once; the
+// groups are those one thread gives every finish at once.
+TEST(ColumnOutLinesTest, EightThreadsOneColumn)
+{
+    const int finishes[] = {31, 34, 35, 36};
+    std::map<int, std::vector<TGroupView>> single;
+    {
+        const auto building = Room(CornerColumn() + "," + COuterFinishes);
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(31), false);
+        for (const int finish : finishes)
+            single[finish] = Groups(*building, finish, false);
+    }
+    const auto building = Room(CornerColumn() + "," + COuterFinishes);
+    TQTKCalculationScopeOptions options;
+    options.session.multiThread = true;
+    building->Activate(std::move(options));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(finishes[i % 4]),
+                                                        false);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const int finish : finishes) {
+        SCOPED_TRACE(finish);
+        EXPECT_FALSE(single[finish].empty());
+        EXPECT_EQ(Groups(*building, finish, false), single[finish]);
+    }
+}
