@@ -437,11 +437,10 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKTrenchCalcEDO::BuildSectionHollow()
                 if (!right || unit.offset > right->offset)
                     right = &unit;
                 break;
-            case 2:
+            default:
+                // Any other "Type" makes a cover board, as the unit's own object does.
                 cover = &unit;
                 break;
-            default:
-                QTK_ASSERT_MSG(false, "a trench unit is a bottom board, a side wall or a cover board (Type 0 to 2)");
         }
     }
     if (left && left == right) {

@@ -123,6 +123,17 @@ TEST_F(TTrenchTest, RingSectionHollowWholeSolidAndFreeHeads)
     }
 }
 
+TEST_F(TTrenchTest, AUnitOfAnotherTypeClosesTheRingAsACoverBoard)
+{
+    // The cover board of the ring drawn with "Type" 7: the unit is a cover
+    // board, and the trench's hollow is the ring's.
+    const TAxis a{0, 0, 3000, 0};
+    Load("[" + TrenchOn(1, a) + "," + RingUnits(1, a, false) + "," + UnitOn(5, 1, a, 7, -300, 300, 500, 600) + "]");
+    const Ref<IQTKTrenchCalcEDO> trench = Edo<IQTKTrenchCalcEDO>(1);
+    EXPECT_NEAR(Volume(trench->GetHoleSolid()), 400.0 * 400 * 3000, 10);
+    EXPECT_EQ(Edo<IQTKTrenchUnitCalcEDO>(5)->GetFreeHeadKind(), -1);
+}
+
 TEST_F(TTrenchTest, FaceRunClosesAnOpenTop)
 {
     struct Case {
