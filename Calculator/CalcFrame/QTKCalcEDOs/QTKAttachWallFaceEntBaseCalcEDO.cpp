@@ -127,7 +127,8 @@ TQTKAttachWallFaceEntBaseCalcEDO::TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t 
       hostType_(TypeOf(drawObj->GetParentDrawObj())),
       geometryLock_(std::make_unique<TVRMCmpxchgLock>())
 {
-    QTK_ASSERT_MSG(host_ != nullptr, "an element on a wall face without its host");
+    if (!host_)
+        RaiseShapeLacking(drawObj, "host wall or column (\"parent\")");
     if (IsWallHostType(hostType_)) {
         const TVRMCustomLine2d own = LineShape() ? LineShape()->GetLine() : TVRMCustomLine2d();
         const TVRMCustomLine2d centre = GetLineEntCenterLine(host_.get());

@@ -137,6 +137,18 @@ TEST(WallAttachEDOTest, FactoryMakesTheFinishAndDadoObjects)
     EXPECT_NE(RefCast<IQTKFaceFinishCalcEDO>(finish), nullptr);
 }
 
+TEST(WallAttachEDOTest, AFinishWithoutItsHostFailsNamingIt)
+{
+    const auto building = Model(Walls() + "," + R"({"id": 61, "type": 37, "floor": 1, "props": {"Thickness": 20,
+        "BottomElev": 0, "Height": 1200}, "shape": {"kind": "line", "start": [120, 120], "end": [5880, 120]}})");
+    try {
+        GetCalcEDO(building->Record(61), true);
+        ADD_FAILURE() << "no error for a dado without its host";
+    } catch (const EQTKShapeLacking& e) {
+        EXPECT_NE(std::string(e.what()).find("element 61"), std::string::npos) << e.what();
+    }
+}
+
 // The south inner wall-face plastering (5760 long, 0 to 3000) of the room.
 TEST(WallAttachEDOTest, InnerPlasteringOriginalShells)
 {
