@@ -202,8 +202,11 @@ double TQTKApronPerimeterDeductTunchWallLength::Calculate(const RecordRef& subje
         const TVRMCustomLine2d* middle = line ? line->GetMidLine() : nullptr;
         if (!middle)
             continue;
+        // A wall's thickness on both sides of its middle line: the apron touches
+        // the wall on whichever side it lies, however the wall was drawn.
+        const double thickness = GetRecordPropFloat(wall.get(), "Thickness");
         TVRMMultiPolygon2d band;
-        band.Add(TVRMPolygon2d::CreateBand(*middle, GetRecordPropFloat(wall.get(), "Thickness"), 0.0));
+        band.Add(TVRMPolygon2d::CreateBand(*middle, thickness, thickness));
         const int mark = wall->GetID();
         lengths->Append(band, mark, wall.get(), true, CTol);
         sum += lengths->GetLengthFor(mark);
