@@ -4,6 +4,7 @@
 // its side formwork 2.64 m2 and its bottom 2.64 m2.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -136,6 +137,22 @@ TEST(SampleFoundations, TakeoffBillsTheTrench)
     }
 }
 
+struct TBilled {
+    int id;
+    const char* code;
+    double quantity;
+};
+
+// Each item is billed with its quantity.
+void ExpectBilled(const TQTKTakeoffResult& result, std::initializer_list<TBilled> items)
+{
+    for (const TBilled& item : items) {
+        const TQTKTakeoffItem* found = FindTakeoffItem(result, item.id, item.code);
+        ASSERT_NE(found, nullptr) << item.id << " " << item.code;
+        EXPECT_NEAR(found->quantity, item.quantity, 1e-9) << item.id << " " << item.code;
+    }
+}
+
 // The sample's bedding DC1 (120, 1800 x 1800 x 100 under foundation 101) and
 // sump JSK1 (121, a 1600 x 1600 x 1100 body round a 1000 x 1000 x 800 hole):
 // qtkcalc gives the bedding's 0.324 m3 with its text, and the take-off bills
@@ -149,18 +166,35 @@ TEST(SampleFoundations, TakeoffBillsTheBeddingAndTheSump)
 
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const struct {
-        int id;
-        const char* code;
-        double quantity;
-    } cases[] = {{120, "TJ", 1.8 * 1.8 * 0.1},
-                 {120, "DMMJ", 1.8 * 1.8},
-                 {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
-                 {121, "KDCMMBMJ", 4 * 1.0 * 0.8}};
-    for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
+    ExpectBilled(result, {{120, "TJ", 1.8 * 1.8 * 0.1},
+                          {120, "DMMJ", 1.8 * 1.8},
+                          {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
+                          {121, "KDCMMBMJ", 4 * 1.0 * 0.8}});
+}
+
+// The sample's raft FB1 (122, 10 x 8 x 0.5 m, -1.5 to -1 m) round the sump
+// JSK1 (121, its 1.6 x 1.6 m body reaching 0.6 m below the raft): qtkcalc
+// gives its 40 m3 with its text; the take-off bills it less the sump's body
+// inside it, 40 - 1.6 x 1.6 x 0.5 = 38.72 m3, its plan 10 x 8 = 80 m2 and its
+// sides 2 x (10 + 8) x 0.5 = 18 m2, the same with and without the details;
+// the sump's own lines stay as they were.
+TEST(SampleFoundations, TakeoffBillsTheRaft)
+{
+    const TRun volume = RunOnSample("TQTKRaftFDOriginalVol", 122);
+    ASSERT_EQ(volume.code, 0) << volume.err;
+    EXPECT_NE(volume.out.find("quantity 40000000000\n"), std::string::npos) << volume.out;
+    EXPECT_NE(volume.out.find("expression (10*8)*0.5<厚度>\n"), std::string::npos) << volume.out;
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "with details" : "without details");
+        TQTKTakeoffOptions options;
+        options.details = details;
+        const TQTKTakeoffResult result = RunSampleTakeoff(options);
+        ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+        ExpectBilled(result, {{122, "TJ", 10.0 * 8 * 0.5 - 1.6 * 1.6 * 0.5},
+                              {122, "TYMJ", 10.0 * 8},
+                              {122, "ZMMJ", 2 * (10.0 + 8) * 0.5},
+                              {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
+                              {121, "KDCMMBMJ", 4 * 1.0 * 0.8}});
     }
 }
 
