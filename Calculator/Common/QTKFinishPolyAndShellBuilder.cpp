@@ -516,17 +516,8 @@ std::unique_ptr<TVRMPlane3d> TRoomFinishOriginalQty::BuildPlane(bool top)
     const IQTKLineShape* shape = LineShapeOf(record_.get());
     const TVRMCustomLine2d f = shape ? shape->GetLine() : TVRMCustomLine2d();
     const TVRMPoint2d s = f.StartPt(), e = f.EndPt();
-    const TVRMVector2d v = e - s;
-    const double e0 = top ? GetTopElevAt(s) : GetBottomElevAt(s);
-    const double e1 = top ? GetTopElevAt(e) : GetBottomElevAt(e);
-    TVRMVector3d normal{0, 0, top ? 1.0 : -1.0};
-    if (!SameValue(e0, e1, CLengthTol)) {
-        // Square to the slope, across the line toward the top (bottom) side.
-        const TVRMVector3d along{v.x, v.y, e1 - e0};
-        const TVRMVector3d across = top ? TVRMVector3d{-v.y, v.x, 0} : TVRMVector3d{v.y, -v.x, 0};
-        normal = along.CrossProduct(across);
-    }
-    return std::make_unique<TVRMPlane3d>(normal, TVRMPoint3d{s.x, s.y, e0}, 0);
+    return top ? BuildPlaneAlongLine(f, GetTopElevAt(s), GetTopElevAt(e), true)
+               : BuildPlaneAlongLine(f, GetBottomElevAt(s), GetBottomElevAt(e), false);
 }
 
 std::unique_ptr<TVRMPlane3d> TRoomFinishOriginalQty::BuildBottomPlane()
@@ -546,14 +537,8 @@ std::unique_ptr<TVRMMultiPolygon2d> TRoomFinishOriginalQty::BuildFacePolygonAlon
     if (!mid)
         return nullptr;
     const TVRMCustomLine2d l = CurrentFaceLine();
-    const double u0 = mid->LengthAtPoint(l.StartPt()), u1 = mid->LengthAtPoint(l.EndPt());
-    TVRMPolygon2d ring(std::vector<TVRMPoint2d>{{u0, GetTopElevAt(l.StartPt())},
-                                                {u0, GetBottomElevAt(l.StartPt())},
-                                                {u1, GetBottomElevAt(l.EndPt())},
-                                                {u1, GetTopElevAt(l.EndPt())}});
-    auto polygon = std::make_unique<TVRMMultiPolygon2d>();
-    polygon->Add(std::move(ring));
-    return polygon;
+    return BuildElevFacePolygon(*mid, l, GetTopElevAt(l.StartPt()), GetBottomElevAt(l.StartPt()),
+                                GetBottomElevAt(l.EndPt()), GetTopElevAt(l.EndPt()));
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TRoomFinishOriginalQty::BuildFacePolygon(IRDXRecord* reference)
@@ -920,6 +905,31 @@ bool IsAtRegionBaseElev(IRDXRecord* record, double elevation)
 double GetGroundElev(IRDXRecord* record)
 {
     return GetProjectGroundElev(record);
+}
+
+std::unique_ptr<TVRMPlane3d> BuildPlaneAlongLine(const TVRMCustomLine2d& line, double e0, double e1, bool top)
+{
+    const TVRMPoint2d s = line.StartPt();
+    const TVRMVector2d v = line.EndPt() - s;
+    TVRMVector3d normal{0, 0, top ? 1.0 : -1.0};
+    if (!SameValue(e0, e1, CLengthTol)) {
+        // Square to the slope, across the line toward the top (bottom) side.
+        const TVRMVector3d along{v.x, v.y, e1 - e0};
+        const TVRMVector3d across = top ? TVRMVector3d{-v.y, v.x, 0} : TVRMVector3d{v.y, -v.x, 0};
+        normal = along.CrossProduct(across);
+    }
+    return std::make_unique<TVRMPlane3d>(normal, TVRMPoint3d{s.x, s.y, e0}, 0);
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> BuildElevFacePolygon(const TVRMCustomLine2d& reference,
+                                                         const TVRMCustomLine2d& line, double startTop,
+                                                         double startBottom, double endBottom, double endTop)
+{
+    const double u0 = reference.LengthAtPoint(line.StartPt()), u1 = reference.LengthAtPoint(line.EndPt());
+    TVRMPolygon2d ring(std::vector<TVRMPoint2d>{{u0, startTop}, {u0, startBottom}, {u1, endBottom}, {u1, endTop}});
+    auto polygon = std::make_unique<TVRMMultiPolygon2d>();
+    polygon->Add(std::move(ring));
+    return polygon;
 }
 
 double GetDadoHeight(IRDXRecord* record)

@@ -167,6 +167,15 @@ private:
 bool IsAtRegionBaseElev(IRDXRecord* record, double elevation);
 // The project's ground elevation (mm).
 double GetGroundElev(IRDXRecord* record);
+// The plane through a plan line's top (bottom) rising from E0 at its start to
+// E1 at its end: level when they agree, else tilted about the line, its
+// normal up (down) and across to the line's left (right).
+std::unique_ptr<TVRMPlane3d> BuildPlaneAlongLine(const TVRMCustomLine2d& line, double e0, double e1, bool top);
+// A face on a plan line drawn in the elevation view of a reference line:
+// x the length along the reference line, y the elevation.
+std::unique_ptr<TVRMMultiPolygon2d> BuildElevFacePolygon(const TVRMCustomLine2d& reference,
+                                                         const TVRMCustomLine2d& line, double startTop,
+                                                         double startBottom, double endBottom, double endTop);
 // The "Height" of a dado (skirting) measured up its slope: a dado whose
 // bottom slopes along its line, a skirting on a host whose bottom does.
 double GetDadoHeight(IRDXRecord* record);

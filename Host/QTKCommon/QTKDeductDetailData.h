@@ -108,10 +108,14 @@ public:
     ~TQTKShellDeductDetail() override;
     const TVRMPolyhedronShell3d* GetShell() const noexcept { return shell_.get(); }
     const TVRMPolyhedron3d* GetSolid() const noexcept { return solid_.get(); }
+    // The area the text shows, as a number (mm²; 0 unless set).
+    double GetArea() const noexcept { return area_; }
+    void SetArea(double area) noexcept { area_ = area; }
 
 private:
     std::unique_ptr<TVRMPolyhedronShell3d> shell_;
     std::unique_ptr<TVRMPolyhedron3d> solid_;
+    double area_ = 0.0;
 };
 
 // A plan area: the polygon measured and the polygon that deducted it (may be empty).

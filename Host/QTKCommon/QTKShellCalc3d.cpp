@@ -45,6 +45,7 @@ TQTKShellCalc3d::TQTKShellCalc3d(std::unique_ptr<TVRMPolyhedronShell3d> shell, R
     auto detail = std::make_unique<TQTKShellDeductDetail>(record_, qty.code, qty.desc, shell_->Clone(),
                                                           elementSolid_ ? elementSolid_->Clone() : nullptr,
                                                           AreaText(*shell_, GetArea(), factor_, !isArc_));
+    detail->SetArea(GetArea());
     detail->SetIsOriginalQty(true);
     AddDeductDetail(std::move(detail));
 }
@@ -80,9 +81,11 @@ void TQTKShellCalc3d::WriteRemovedDetail(const TVRMPolyhedronShell3d& removed, d
                                          const TVRMPolyhedron3d* shown, bool formulaText) const
 {
     const TQTKCurrentQty qty = CurrentQtyOf(record_ ? record_.get() : record);
-    AddDeductDetail(std::make_unique<TQTKShellDeductDetail>(
-        RecordRef(const_cast<IRDXRecord*>(record)), qty.code, qty.desc, removed.Clone(),
-        shown ? shown->Clone() : nullptr, AreaText(removed, amount, factor_, formulaText && !isRatio_)));
+    auto detail = std::make_unique<TQTKShellDeductDetail>(RecordRef(const_cast<IRDXRecord*>(record)), qty.code,
+                                                          qty.desc, removed.Clone(), shown ? shown->Clone() : nullptr,
+                                                          AreaText(removed, amount, factor_, formulaText && !isRatio_));
+    detail->SetArea(amount);
+    AddDeductDetail(std::move(detail));
 }
 
 double TQTKShellCalc3d::UnbookedArea() const

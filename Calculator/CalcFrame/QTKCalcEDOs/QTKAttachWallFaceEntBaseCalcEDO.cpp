@@ -17,6 +17,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -478,20 +479,14 @@ const TQTKAttachWallFaceEntBaseCalcEDO::TBand& TQTKAttachWallFaceEntBaseCalcEDO:
         args.key = GetElementDrawObj()->GetIndexKey();
         args.elementType = TypeOf(GetElementDrawObj());
         TQTKActualMiddleCalculator(args).Calculate(band->mid, band->left, band->right, info);
+        AfterCalcLines(band->mid, band->left, band->right);
     }
-    bool stored = false;
-    {
-        std::lock_guard guard(DataLock());
-        if (!band_) {
-            band_ = std::move(band);
-            if (info)
-                connected_ = info;
-            stored = true;
-        }
-    }
-    if (stored)
-        AfterCalcLines();
     std::lock_guard guard(DataLock());
+    if (!band_) {
+        band_ = std::move(band);
+        if (info)
+            connected_ = info;
+    }
     return *band_;
 }
 
@@ -751,4 +746,39 @@ bool TQTKAttachWallFaceEntBaseCalcEDO::DecideBelowHost()
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Cut planes
+
+std::unique_ptr<TVRMPlane3d> TQTKAttachWallFaceEntBaseCalcEDO::EndCutPlane(const TVRMCustomLine2d& line, bool atStart,
+                                                                           double offset, bool atEnd)
+{
+    const TVRMCustomLine2d* side = GetHostSideLine();
+    if (!side)
+        return nullptr;
+    std::vector<TVRMPoint2d> points;
+    const int meet = TVRMIntersectFunc2d::Intersect(*side, line, points, CLengthTol);
+    if (meet >= 1 && meet <= 3)
+        return nullptr;
+    const bool left = IsOnHostLeftSide();
+    const bool same = TVRMPositionFunc2d::IsSameDirection(line, *GetBlockFaceLine());
+    // The end of the line that answers the element's start (end).
+    const bool first = atStart == same;
+    TVRMPoint2d p;
+    if (SameValue(offset, 0.0, CLengthTol)) {
+        p = first ? line.StartPt() : line.EndPt();
+    } else {
+        const TVRMCustomLine2d moved = TVRMOffsetFunc2d::Offset(line, (left == same) ? -offset : offset);
+        if (atEnd)
+            p = first ? moved.StartPt() : moved.EndPt();
+        else
+            p = first ? moved.PointAtLength(offset) : moved.PointAtLength(moved.Length() - offset);
+    }
+    const TVRMPoint2d towards = atStart ? side->StartPt() : side->EndPt();
+    TVRMVector2d v{towards.x - p.x, towards.y - p.y};
+    // Turned square to the side line, away from the element's run.
+    const bool clockwise = atStart == left;
+    v = clockwise ? TVRMVector2d{v.y, -v.x} : TVRMVector2d{-v.y, v.x};
+    return std::make_unique<TVRMPlane3d>(TVRMVector3d{v.x, v.y, 0}, TVRMPoint3d{p.x, p.y, 0}, 0);
 }

@@ -106,8 +106,9 @@ protected:
 
     // The element types whose elements join this one at its ends.
     virtual TQTKElementTypeSet GetConnectElementTypes() = 0;
-    // Called with the band lines just computed.
-    virtual void AfterCalcLines() {}
+    // Called with the band lines just computed for a band of some width,
+    // before anyone sees them: an element may move or trim its middle line.
+    virtual void AfterCalcLines(TVRMCustomLine2d& /*mid*/, TVRMCustomLine2d& /*left*/, TVRMCustomLine2d& /*right*/) {}
     // Called before a different line mode is stored.
     virtual void LineModeChanged() {}
     // The face line of the block layer: outside the host's insulating layers when it counts them.
@@ -115,6 +116,12 @@ protected:
     // A ribbon window or opening (type 8 or 9) that the host holds among its
     // related elements and that runs parallel to the host's line.
     bool IsParallelRibbonOnHost(IRDXRecord* record);
+    // A vertical plane at the end of a plan line that answers the element's
+    // start (end), facing along the host side line away from the element's
+    // run; with Offset the line is first moved Offset away from the host and
+    // the point taken Offset in from that end unless AtEnd. None when the line
+    // meets the host side line.
+    std::unique_ptr<TVRMPlane3d> EndCutPlane(const TVRMCustomLine2d& line, bool atStart, double offset, bool atEnd);
     // A lazily kept member the object owns: the one kept, else what Build
     // makes, built outside the lock; when two threads build at once the first
     // one kept wins.

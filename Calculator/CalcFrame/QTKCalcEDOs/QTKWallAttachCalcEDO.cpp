@@ -521,39 +521,12 @@ void TQTKWallAttachCalcEDO::SetMaterialBlockFacePolygon(std::unique_ptr<TVRMMult
 // ---------------------------------------------------------------------------
 // Cut planes
 
-// A vertical plane at an end of a plan line, facing along the host side line
-// away from the finish's run (none when the line meets the host side line).
+// The offset planes stand half the finish's thickness in from the line's ends.
 std::unique_ptr<TVRMPlane3d> TQTKWallAttachCalcEDO::CutPlane(const TVRMCustomLine2d& line, bool atStart, bool offset,
                                                              bool atEnd)
 {
-    const TVRMCustomLine2d* side = GetHostSideLine();
-    if (!side)
-        return nullptr;
-    std::vector<TVRMPoint2d> points;
-    const int meet = TVRMIntersectFunc2d::Intersect(*side, line, points, CLengthTol);
-    if (meet >= 1 && meet <= 3)
-        return nullptr;
-    const bool left = IsOnHostLeftSide();
-    const bool same = TVRMPositionFunc2d::IsSameDirection(line, *GetBlockFaceLine());
-    TVRMPoint2d p;
-    if (!offset) {
-        p = (atStart == same) ? line.StartPt() : line.EndPt();
-    } else {
-        const double h = GetRecordPropFloat(GetRecord(), "Thickness") / 2;
-        const TVRMCustomLine2d moved = TVRMOffsetFunc2d::Offset(line, (left == same) ? -h : h);
-        // The end of the copy that answers the finish's start (end).
-        const bool first = atStart == same;
-        if (atEnd)
-            p = first ? moved.StartPt() : moved.EndPt();
-        else
-            p = first ? moved.PointAtLength(h) : moved.PointAtLength(moved.Length() - h);
-    }
-    const TVRMPoint2d towards = atStart ? side->StartPt() : side->EndPt();
-    TVRMVector2d v{towards.x - p.x, towards.y - p.y};
-    // Turned square to the side line, away from the finish's run.
-    const bool clockwise = atStart == left;
-    v = clockwise ? TVRMVector2d{v.y, -v.x} : TVRMVector2d{-v.y, v.x};
-    return std::make_unique<TVRMPlane3d>(TVRMVector3d{v.x, v.y, 0}, TVRMPoint3d{p.x, p.y, 0}, 0);
+    const double d = offset ? GetRecordPropFloat(GetRecord(), "Thickness") / 2 : 0.0;
+    return EndCutPlane(line, atStart, d, atEnd);
 }
 
 std::unique_ptr<TVRMPlane3d> TQTKWallAttachCalcEDO::GetStartCutPlane(const TVRMCustomLine2d& line)
