@@ -42,32 +42,33 @@ public:
     bool IsBlockConsiderInsulatingLayer() override;
     bool IsPlasteringConsiderInsulatingLayer() override;
 
+    // IQTKSkirtCalcEDO
     // The line calculators: plastering along the host face line, block along
     // the band's middle line, less the crossing walls, insulating walls and
     // parapets of the storey (the block ones also less the skirtings this one
     // gives way to), each marked with the deducting element's id.
-    TQTKLinearCalc2d* GetPlasteringLengthCalc();
-    TQTKLinearCalc2d* GetBlockLengthCalc();
-    TQTKLinearCalc2d* GetBlockAreaCalc();
-    TQTKLinearCalc2d* GetPlasteringAreaCalc();
+    TQTKLinearCalc2d* GetPlasteringLengthCalc() override;
+    TQTKLinearCalc2d* GetBlockLengthCalc() override;
+    TQTKLinearCalc2d* GetBlockAreaCalc() override;
+    TQTKLinearCalc2d* GetPlasteringAreaCalc() override;
     // The first value recorded for the column (0 when none).
-    double GetPlasteringColumnOutLength(int columnId);
-    double GetPlasteringColumnOutArea(int columnId);
-    double GetBlockColumnOutLength(int columnId);
-    double GetBlockColumnOutArea(int columnId);
+    double GetPlasteringColumnOutLength(int columnId) override;
+    double GetPlasteringColumnOutArea(int columnId) override;
+    double GetBlockColumnOutLength(int columnId) override;
+    double GetBlockColumnOutArea(int columnId) override;
     // Appends a value (a column already present is appended again).
-    void AddBlockColumnOutArea(int columnId, double value);
-    void AddBlockColumnOutLength(int columnId, double value);
-    void AddPlasteringColumnOutArea(int columnId, double value);
-    void AddPlasteringColumnOutLength(int columnId, double value);
+    void AddBlockColumnOutArea(int columnId, double value) override;
+    void AddBlockColumnOutLength(int columnId, double value) override;
+    void AddPlasteringColumnOutArea(int columnId, double value) override;
+    void AddPlasteringColumnOutLength(int columnId, double value) override;
     // The skirting's face polygon on its host, built once.
-    Ref<IQTKSectionPoly> GetOriginalFacePoly();
+    Ref<IQTKSectionPoly> GetOriginalFacePoly() override;
     // The layers' undeducted solids, built once.
-    const TVRMPolyhedron3d* GetBlockOriginalPolyhedron();
-    const TVRMPolyhedron3d* GetPlasteringOriginalPolyhedron();
+    const TVRMPolyhedron3d* GetBlockOriginalPolyhedron() override;
+    const TVRMPolyhedron3d* GetPlasteringOriginalPolyhedron() override;
     // Created empty on first request.
-    TQTKOutFinishLinesContainer* GetPlasteringColumnOutLines();
-    TQTKOutFinishLinesContainer* GetBlockColumnOutLines();
+    TQTKOutFinishLinesContainer* GetPlasteringColumnOutLines() override;
+    TQTKOutFinishLinesContainer* GetBlockColumnOutLines() override;
     // Length along the slope per plan length of the block face line (1 when level or of no length).
     double GetSlopeFactor();
 

@@ -889,6 +889,20 @@ public:
     void ReleaseExtendOriginalPolyhedronItem(const TQTKFinishExtendOriginalPolyhedronItem*) override {}
     TQTKOutWallFaceCalc* GetOutWallColumnCalc() override { return &columns; }
     TQTKOutWallFaceCalc* GetOutWallBeamCalc() override { return &beams; }
+    std::shared_ptr<TQTKShellCalc3d> GetAreaShellCalc() override { return nullptr; }
+    bool IsOnHostExternalSide() override { return false; }
+    Ref<IQTKSectionPoly> GetFacePoly() override { return nullptr; }
+    const TVRMMultiPolygon2d* GetRelativeFacePolygon() override { return nullptr; }
+    std::shared_ptr<const TVRMSeg2dList> GetCalcSegList() override { return nullptr; }
+    const TVRMPlane3d* GetTopPlane() override { return nullptr; }
+    const TVRMPlane3d* GetBottomPlane() override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetStartOffsetCutPlane(const TVRMCustomLine2d&, bool) override { return nullptr; }
+    std::unique_ptr<TVRMPlane3d> GetEndOffsetCutPlane(const TVRMCustomLine2d&, bool) override { return nullptr; }
+    void SetColumnCalcParallelSideMode(bool) override {}
+    bool GetColumnCalcParallelSideMode() override { return false; }
+    void SetBeamCalcParallelSideMode(bool) override {}
+    bool GetBeamCalcParallelSideMode() override { return false; }
+    TQTKOutFinishLinesContainer* GetColumnOutLines() override { return nullptr; }
 
     TQTKOutWallFaceCalc columns;
     TQTKOutWallFaceCalc beams;
