@@ -70,12 +70,16 @@ private:
     std::vector<std::unique_ptr<TQTKOutFinishLines>> groups_;
 };
 
-// Finish thicknesses laid against a column, written and read by the column object.
+// Finish thicknesses laid against a column, written and read by the column
+// object: the finish (Key) lies against another finish's thickness (Id, its
+// record id) over the elevations Low to High, on the layer Side (1 block).
+// The elevations are kept whole: bands merge on the length tolerance, which
+// a single-precision value near 10,000 mm would no longer hold.
 struct TQTKFinishThick {
     std::int32_t Key = 0;
     std::int32_t Id = 0;
-    float Low = 0.0f;
-    float High = 0.0f;
+    double Low = 0.0;
+    double High = 0.0;
     std::uint8_t Side = 0;
 };
 using TQTKFinishThickArr = std::vector<TQTKFinishThick>;

@@ -5,53 +5,23 @@
 // per rule call (items processed).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "bench/Support/QTKRepeatedBuilding.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
 
 constexpr int CStoreys = 20;
-constexpr double CStoreyHeight = 3300;
 
 // The sample's first floor (walls, doors, windows, slabs) on 20 storeys.
 std::string RepeatedBuilding()
 {
-    std::ifstream in(std::string(QTK_EXAMPLES_DIR) + "/building.json");
-    const nlohmann::json sample = nlohmann::json::parse(in);
-    const std::set<int> kept = {0, 4, 5, 19};
-    nlohmann::json model = {
-        {"project", sample["project"]}, {"floors", nlohmann::json::array()}, {"elements", nlohmann::json::array()}};
-    for (int s = 0; s < CStoreys; ++s) {
-        model["floors"].push_back({{"ID", s + 1},
-                                   {"Name", "F" + std::to_string(s + 1)},
-                                   {"FloorNo", s + 1},
-                                   {"StructuralElevation", s * CStoreyHeight / 1000},
-                                   {"Height", CStoreyHeight / 1000},
-                                   {"StartFloorNo", s + 1}});
-        for (nlohmann::json element : sample["elements"]) {
-            if (element.value("floor", 0) != 1 || !kept.count(element["type"].get<int>()))
-                continue;
-            const int offset = (s + 1) * 100000;
-            element["id"] = element["id"].get<int>() + offset;
-            element["floor"] = s + 1;
-            if (element.contains("parent"))
-                element["parent"] = element["parent"].get<int>() + offset;
-            for (const char* key : {"BottomElev", "TopElev"})
-                if (element["props"].contains(key))
-                    element["props"][key] = element["props"][key].get<double>() + s * CStoreyHeight;
-            model["elements"].push_back(element);
-        }
-    }
-    return model.dump();
+    return RepeatedSampleFloor(QTK_EXAMPLES_DIR, CStoreys, {0, 4, 5, 19});
 }
 
 struct TRuleCall {

@@ -255,11 +255,11 @@ void TQTKColumnCalculatorEDO::AddFinishThickness(int key, int id, double low, do
     std::lock_guard guard(finishLock_);
     for (TQTKFinishThick& entry : finishThicknesses_)
         if (entry.Key == key && entry.Id == id && entry.Side == side) {
-            entry.Low = std::min(static_cast<float>(low), entry.Low);
-            entry.High = std::max(static_cast<float>(high), entry.High);
+            entry.Low = std::min(low, entry.Low);
+            entry.High = std::max(high, entry.High);
             return;
         }
-    finishThicknesses_.push_back(TQTKFinishThick{key, id, static_cast<float>(low), static_cast<float>(high), side});
+    finishThicknesses_.push_back(TQTKFinishThick{key, id, low, high, side});
 }
 
 void TQTKColumnCalculatorEDO::GetFinishThicknesses(int key, std::uint8_t side, std::vector<TQTKFinishThick>& list)

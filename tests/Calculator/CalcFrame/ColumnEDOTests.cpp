@@ -161,6 +161,13 @@ TEST_F(ColumnEDOTest, FinishThicknessesWidenPerKeyIdAndSide)
     EXPECT_EQ(list[1].Id, 8);
     column->GetFinishThicknesses(1, 1, list);
     EXPECT_TRUE(list.empty());
+    // Elevations high up read back as recorded, within the length tolerance
+    // the bands are told apart by.
+    column->AddFinishThickness(3, 9, 9999.999, 10000.001, 1);
+    column->GetFinishThicknesses(3, 1, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Low, 9999.999);
+    EXPECT_EQ(list[0].High, 10000.001);
 }
 
 TEST_F(ColumnEDOTest, StoredValuesAndTheSolidCopy)

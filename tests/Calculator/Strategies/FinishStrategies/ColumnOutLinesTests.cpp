@@ -297,3 +297,34 @@ TEST(ColumnOutLinesTest, EightThreadsOneColumn)
         EXPECT_EQ(Groups(*building, finish, false), single[finish]);
     }
 }
+
+// A column between the ends of two walls in line, their north faces tiled
+// 20 and 40 thick: the run round the column is halved, the first half moved
+// out by 10, the second by 20 (half of each tiling).
+TEST(ColumnOutLinesTest, RunHalvedBetweenTwoOffsets)
+{
+    const std::string more =
+        R"({"id": 60, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2000], "end": [2800, 2000]}},)"
+        R"({"id": 61, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2000], "end": [5000, 2000]}},)"
+        R"({"id": 62, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2120], "end": [2800, 2120]}},)"
+        R"({"id": 63, "type": 36, "floor": 1, "parent": 61, "props": {"EDOPID": 61, "Thickness": 40, "AxisOffset": 40, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2120], "end": [5000, 2120]}},)"
+        R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 2000], "size": [400, 400], "bottom": 0, "top": 3000}})";
+    struct TCase {
+        int finish;
+        double length;
+    };
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block" : "plastering");
+        const auto building = Room(more);
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(62), block);
+        // Plastering: 80 + 200 each; tiled: 90 + 210 and 220 + 100.
+        const TCase cases[] = {{62, block ? 300.0 : 280.0}, {63, block ? 320.0 : 280.0}};
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.finish);
+            const std::vector<TGroupView> groups = Groups(*building, c.finish, block);
+            ASSERT_EQ(groups.size(), 1u);
+            EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, c.length, 1e-3);
+        }
+    }
+}
