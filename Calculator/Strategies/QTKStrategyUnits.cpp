@@ -92,6 +92,7 @@ void RegisterRaftFDBrickMoldRules(TStrategyRegistry& registry);
 void RegisterRaftFDFormboardAreaRules(TStrategyRegistry& registry);
 void RegisterRaftFDBevelAreaRules(TStrategyRegistry& registry);
 void RegisterRaftFDProjectiveAreaRules(TStrategyRegistry& registry);
+void RegisterRaftFDBottomAreaRules(TStrategyRegistry& registry);
 void RegisterRoofRules(TStrategyRegistry& registry);
 void RegisterBalconyRules(TStrategyRegistry& registry);
 void RegisterCourtyardRules(TStrategyRegistry& registry);
@@ -189,6 +190,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterRaftFDFormboardAreaRules(registry);
     RegisterRaftFDBevelAreaRules(registry);
     RegisterRaftFDProjectiveAreaRules(registry);
+    RegisterRaftFDBottomAreaRules(registry);
     RegisterPitEarthRules(registry);
     RegisterRoomBackfillRules(registry);
     RegisterEarthBackfillRules(registry);

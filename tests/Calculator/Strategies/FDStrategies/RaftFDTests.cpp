@@ -1,5 +1,7 @@
 // What the raft tables cannot say: the external-wall area over the session's
-// external-wall information, and every rule name of the raft units.
+// external-wall information, the vertical area's expression, the outer bottom
+// from the edges' information, the union a bottom deduction leaves, and every
+// rule name of the raft units.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Strategies/FDStrategies/QTKRaftFDBottomAreaCalculator.h"
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDProjectiveAreaCalculator.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -169,6 +176,14 @@ TEST(RaftFDRuleRegistration, EveryNameAnswersWithItsOwnClass)
              "TQTKRaftFDVerticalAreaDeductIrregular",
              "TQTKRaftFDVerticalAddSlabHoleSideArea",
              "TQTKRaftFDVerticalAreaDeductByTrench",
+             "TQTKRaftFDOriginalBottomArea",
+             "TQTKRaftFDDeductBottomArea",
+             "TQTKRaftFDDeductRaftFDBottomArea",
+             "TQTKRaftFDDeductBottomAreaAddArea",
+             "TQTKRaftFDDeductSumpBottomAreaAddArea",
+             "TQTKRaftFDDeductBoxBottomAreaAddArea",
+             "TQTKRaftFDBottomAreaDeductByTrench",
+             "TQTKRaftFDBottomAreaDeductByTrenchAddBottomOutArea",
          }) {
         const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name));
         ASSERT_TRUE(rule) << name;
@@ -176,6 +191,58 @@ TEST(RaftFDRuleRegistration, EveryNameAnswersWithItsOwnClass)
         // Without a raft (or without the deducting element) nothing is measured.
         EXPECT_EQ(rule->Calculate(RecordRef(), RecordRef(), TableSourceRef(), TableSourceRef()), 0.0) << name;
     }
+}
+
+// The outer bottom of a raft (top -1000, "Thickness" 500) from its edges' information.
+TEST(RaftOuterBottom, FromTheEdgesInformation)
+{
+    const struct {
+        const char* name;
+        const char* edges;
+        double expected;
+    } cases[] = {
+        {"no edge information: the top", "null, null, null, null", -1000},
+        {"kind 0 and kind 1 deeper than the thickness: the greater", R"({"kind": "raft", "raftKind": 0, "values": []},
+          {"kind": "raft", "raftKind": 1, "values": [100, 800]}, null, null)",
+         -1500},
+        {"kind 1 alone: the top less its second value", R"(null, {"kind": "raft", "raftKind": 2, "values": [100, 800]},
+          {"kind": "raft", "raftKind": 1, "values": [100, 600]}, null)",
+         -1800},
+        {"kind 3: the bottom raised by its first value", R"({"kind": "raft", "raftKind": 3, "values": [200]},
+          {"kind": "raft", "raftKind": 0, "values": []}, null, null)",
+         -1300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TTestBuilding> building = TTestBuilding::FromElements(
+            std::string(R"([{"id": 1, "type": 48, "floor": 1, "props": {"Thickness": 500, "TopElev": -1000,
+              "BottomElev": -1500}, "shape": {"kind": "face", "outline": [[0, 0], [4000, 0], [4000, 3000], [0, 3000]],
+              "edges": [)") +
+            c.edges + "]}}]");
+        building->Activate();
+        EXPECT_NEAR(GetRaftOuterBottomElev(building->Record(1)), c.expected, CTol);
+    }
+}
+
+// An element that does not reach below the raft's underside adds nothing and
+// leaves the union of the handled elements as it was.
+TEST(RaftBottomArea, AnElementInsideTheRaftLeavesTheUnion)
+{
+    const std::unique_ptr<TTestBuilding> building = TTestBuilding::FromElements(R"([
+      {"id": 1, "type": 48, "floor": 1, "props": {"Thickness": 500, "TopElev": -1000, "BottomElev": -1500},
+       "shape": {"kind": "face", "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]]}},
+      {"id": 3, "type": 25, "floor": 1, "props": {"SectionWidth": 600, "SectionHeight": 600, "BottomElev": -1500,
+       "TopElev": -1000}, "shape": {"kind": "point", "insertPt": [6000, 3000], "size": [600, 600], "bottom": -1500,
+       "top": -1000}}])");
+    building->Activate();
+    const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKRaftFDDeductBottomAreaAddArea"));
+    EXPECT_NEAR(rule->Calculate(RecordRef(building->Record(1)), RecordRef(building->Record(3)), building->Business(),
+                                building->RuleSet()),
+                0, CTol);
+    const Ref<IQTKRaftFDCalcEDO> raft(dynamic_cast<IQTKRaftFDCalcEDO*>(GetCalcEDO(building->Record(1), true).get()));
+    ASSERT_TRUE(raft && raft->GetBottomAreaCalc());
+    EXPECT_NEAR(raft->GetBottomAreaCalc()->GetPolyhedron()->GetVolume(), 10000.0 * 8000 * 500, 1);
+    EXPECT_NEAR(raft->GetBottomShell()->GetArea(), 8e7, CTol);
 }
 
 }  // namespace

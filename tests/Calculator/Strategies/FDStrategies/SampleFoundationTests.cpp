@@ -176,14 +176,20 @@ TEST(SampleFoundations, TakeoffBillsTheBeddingAndTheSump)
 // JSK1 (121, its 1.6 x 1.6 m body reaching 0.6 m below the raft): qtkcalc
 // gives its 40 m3 with its text; the take-off bills it less the sump's body
 // inside it, 40 - 1.6 x 1.6 x 0.5 = 38.72 m3, its plan 10 x 8 = 80 m2 and its
-// sides 2 x (10 + 8) x 0.5 = 18 m2, the same with and without the details;
-// the sump's own lines stay as they were.
+// sides 2 x (10 + 8) x 0.5 = 18 m2, and its underside 80 m2 less the 1.6 x 1.6
+// the sump covers, plus the sump's bottom 1.6 x 1.6 and sides 4 x 1.6 x 0.6
+// below it: 83.84 m2; the same with and without the details. The sump's own
+// lines stay as they were.
 TEST(SampleFoundations, TakeoffBillsTheRaft)
 {
     const TRun volume = RunOnSample("TQTKRaftFDOriginalVol", 122);
     ASSERT_EQ(volume.code, 0) << volume.err;
     EXPECT_NE(volume.out.find("quantity 40000000000\n"), std::string::npos) << volume.out;
     EXPECT_NE(volume.out.find("expression (10*8)*0.5<厚度>\n"), std::string::npos) << volume.out;
+    const TRun bottom = RunOnSample("TQTKRaftFDOriginalBottomArea", 122);
+    ASSERT_EQ(bottom.code, 0) << bottom.err;
+    EXPECT_NE(bottom.out.find("quantity 80000000\n"), std::string::npos) << bottom.out;
+    EXPECT_NE(bottom.out.find("expression 10*8\n"), std::string::npos) << bottom.out;
     for (const bool details : {false, true}) {
         SCOPED_TRACE(details ? "with details" : "without details");
         TQTKTakeoffOptions options;
@@ -193,6 +199,7 @@ TEST(SampleFoundations, TakeoffBillsTheRaft)
         ExpectBilled(result, {{122, "TJ", 10.0 * 8 * 0.5 - 1.6 * 1.6 * 0.5},
                               {122, "TYMJ", 10.0 * 8},
                               {122, "ZMMJ", 2 * (10.0 + 8) * 0.5},
+                              {122, "DMMJ", 10.0 * 8 - 1.6 * 1.6 + 1.6 * 1.6 + 4 * 1.6 * 0.6},
                               {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
                               {121, "KDCMMBMJ", 4 * 1.0 * 0.8}});
     }
