@@ -1,7 +1,12 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "Calculator/Common/QTKCalcEDOFactoryIntf.h"
 #include "Calculator/Common/QTKCalcEDOPrepareState.h"
@@ -168,6 +173,35 @@ int GetCalcEDOCount()
     return static_cast<int>(registry.edos.size());
 }
 
+namespace {
+
+// Runs `step` on every object, the objects shared out over up to `threads`
+// threads (the calling one among them); returns when all are done.
+void ForEachObject(std::vector<Ref<IQTKCalculatorEDO>>& edos, size_t threads,
+                   const std::function<void(Ref<IQTKCalculatorEDO>&)>& step)
+{
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        constexpr size_t CChunk = 64;
+        for (size_t begin = next.fetch_add(CChunk); begin < edos.size(); begin = next.fetch_add(CChunk))
+            for (size_t i = begin; i < std::min(edos.size(), begin + CChunk); ++i)
+                step(edos[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // the threads there are do it
+        }
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+}  // namespace
+
 void FreeCalcEDOs()
 {
     std::vector<Ref<IQTKCalculatorEDO>> edos;
@@ -178,12 +212,16 @@ void FreeCalcEDOs()
         edos.swap(registry.edos);
         records.swap(registry.records);
     }
+    // Freeing the objects of a large model is a good part of ending its
+    // calculation: a session that calculates on several threads frees them on
+    // as many.
+    const size_t threads = IsCalculatorMultiThread()
+                               ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, edos.size() / 512 + 1)
+                               : 1;
     // Line elements keep their neighbours' objects in their joined-line
     // records: drop every cache first, so that no two objects keep each other.
-    for (const auto& edo : edos)
-        edo->ClearCalcCache();
-    for (const auto& edo : edos)
-        edo->GetElementDrawObj()->SetCalcEDO(nullptr);
+    ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->ClearCalcCache(); });
+    ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->GetElementDrawObj()->SetCalcEDO(nullptr); });
     for (TQTKPolyhedronCacheList* list : {&GRelationPolyhedronList, &GOriginalPolyhedronList, &GExtendPolyhedronList,
                                           &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
         list->Clear();
@@ -194,4 +232,5 @@ void FreeCalcEDOs()
     GHungCeilingPoly.Clear();
     GHungCeilingPoly.Unlock();
     ReleaseWideSearchers();
+    ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo = nullptr; });
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -96,6 +97,9 @@ struct TRuleTable {
     // "InternalQtyCalcRule" rows per internal quantity id, in table order.
     std::map<int, std::vector<IRDXRecord*>> ruleRows;
     std::vector<IRDXRecord*> allRuleRows;
+    // The strategy name of each rule row, read once: the workers ask for it
+    // with every item.
+    std::unordered_map<const IRDXRecord*, std::string> ruleNames;
 };
 
 class TTableReader {
@@ -221,9 +225,11 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
             const IRDXRecord* named = ruleNames.Table()->GetRecordByID(ruleId);
             if (!named)
                 calcRules.Fail(i, "CalcRuleID", "no row " + std::to_string(ruleId) + " in \"CalcRule\"");
-            if (TextField(named, "StrategyName").empty())
+            std::string strategy = TextField(named, "StrategyName");
+            if (strategy.empty())
                 throw EQTKTakeoffError("table \"CalcRule\", rule " + std::to_string(ruleId) +
                                        ", field \"StrategyName\": no value");
+            rules.ruleNames.emplace(row, std::move(strategy));
         }
         rules.ruleRows[qtyId].push_back(row);
         rules.allRuleRows.push_back(row);
@@ -285,6 +291,8 @@ TQTKInternalQtyCalcRule* FirstMatch(const TRuleTable& rules, TMatcherSet& matche
 // The "StrategyName" of a rule row's "CalcRuleID"; empty when the row computes nothing.
 std::string RuleNameOf(const TRuleTable& rules, const IRDXRecord* row)
 {
+    if (const auto known = rules.ruleNames.find(row); known != rules.ruleNames.end())
+        return known->second;
     if (IsNullField(row, "CalcRuleID"))
         return {};
     const IRDXTable* names = rules.ruleSet->GetDatabase()->GetTable("CalcRule");

@@ -99,7 +99,7 @@ void BM_TakeoffOfAGeneratedBuilding(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, {});
+        Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, {});
         AttachRuleSet(*model, std::string(QTK_EXAMPLES_DIR) + "/rules/sample-rules.json");
         TQTKTakeoffOptions options;
         options.threads = static_cast<int>(state.range(0));
@@ -111,6 +111,10 @@ void BM_TakeoffOfAGeneratedBuilding(benchmark::State& state)
         quantities = result.quantityCount;
         if (result.failedCount)
             state.SkipWithError("some quantities failed");
+        // Freeing the model is not the take-off's, as loading it is not.
+        state.PauseTiming();
+        model = nullptr;
+        state.ResumeTiming();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1088,17 +1088,21 @@ double TVRMPolyhedron3d::GetSurfaceArea() const
     return s;
 }
 
-int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
+namespace {
+
+// The position of a point to a solid whose box is known: 0 inside, 1 on the
+// boundary, 2 outside.
+int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, const TVRMPoint3d& p, double tol)
 {
-    if (!GetBox().Contains(p, tol))
+    if (!box.Contains(p, tol))
         return 2;
-    for (const auto& f : faces_)
+    for (const auto& f : faces)
         if (f.VertexPosition(p, tol) >= 0)
             return 1;
     // Winding number: total signed solid angle of the faces, fanned from
     // their first vertex (overlapping fan triangles cancel by sign).
     double omega = 0;
-    for (const auto& f : faces_) {
+    for (const auto& f : faces) {
         if (f.GetLoops().empty() || f.GetLoop(0).empty())
             continue;
         const TVRMVector3d c = f.GetLoop(0)[0] - p;
@@ -1107,6 +1111,13 @@ int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
                 omega += TriangleSolidAngle(c, l[i] - p, l[(i + 1) % l.size()] - p);
     }
     return std::fabs(omega) > 2 * CVRMPi ? 0 : 2;
+}
+
+}  // namespace
+
+int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
+{
+    return PositionInSolid(faces_, GetBox(), p, tol);
 }
 
 void TVRMPolyhedron3d::Negate()
@@ -1273,13 +1284,16 @@ bool IsIntersectant(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int)
 
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
 {
-    if (!a.HasFaces() || !b.HasFaces() || !a.GetBox().Meets(b.GetBox(), tol))
+    if (!a.HasFaces() || !b.HasFaces())
+        return false;
+    const TVRMBox3d boxA = a.GetBox(), boxB = b.GetBox();
+    if (!boxA.Meets(boxB, tol))
         return false;
     for (const auto& p : a.GetVertices())
-        if (b.VertexPosition(p, tol) != 2)
+        if (PositionInSolid(b.GetFaces(), boxB, p, tol) != 2)
             return true;
     for (const auto& p : b.GetVertices())
-        if (a.VertexPosition(p, tol) != 2)
+        if (PositionInSolid(a.GetFaces(), boxA, p, tol) != 2)
             return true;
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other.
     auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
