@@ -4,8 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKInsulatingLayerCalcEDO.h"
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSkirtCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
@@ -138,8 +136,8 @@ TQTKColumnOutLinesCalculator::TQTKColumnOutLinesCalculator(IRDXRecord* column, I
       BlockFlag(block),
       ColumnRecord(column)
 {
-    const IQTKElementDrawObj* columnDrawObj = GetRecordDrawObj(column);
-    ColumnShape = columnDrawObj ? dynamic_cast<const IQTKPointShape*>(columnDrawObj->GetShape()) : nullptr;
+    // A column given only by its solid has no outline to measure round: that fails naming it.
+    ColumnShape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(column));
 }
 
 TQTKColumnOutLinesCalculator::~TQTKColumnOutLinesCalculator() = default;
@@ -336,11 +334,11 @@ TQTKOutFinishLinesContainer* TQTKColumnOutLinesCalculator::FindOutLinesContainer
                 return block ? attach->GetBlockColumnOutLines() : attach->GetPlasteringColumnOutLines();
             return nullptr;
         case CSkirtType:
-            if (auto* skirt = dynamic_cast<TQTKSkirtCalcEDO*>(edo.get()))
+            if (const auto skirt = RefCast<IQTKSkirtCalcEDO>(edo))
                 return block ? skirt->GetBlockColumnOutLines() : skirt->GetPlasteringColumnOutLines();
             return nullptr;
         case CInsulatingLayerType:
-            if (auto* layer = dynamic_cast<TQTKInsulatingLayerCalcEDO*>(edo.get()))
+            if (const auto layer = RefCast<IQTKInsulatingLayerCalcEDO>(edo))
                 return layer->GetColumnOutLines();
             return nullptr;
         default:

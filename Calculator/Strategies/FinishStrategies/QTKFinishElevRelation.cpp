@@ -8,9 +8,11 @@
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKInsulatingLayerHeight.h"
 #include "Host/ElementModel/QTKBeamSolidBuilders.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -189,14 +191,13 @@ void GetAttachedElevRangeAt(IRDXRecord* finish, const TVRMPoint2d& point, bool b
             return;
         }
     }
-    // An insulating layer covers its host's height; any other element its own.
-    IRDXRecord* source = finish;
     if (type == CInsulatingLayerType) {
-        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(finish);
-        if (drawObj && drawObj->GetParentRecord())
-            source = drawObj->GetParentRecord();
+        const TInsulatingLayerHeight height(finish, GCalculatorSetting());
+        top = height.GetTopElevAt(point);
+        bottom = height.GetBottomElevAt(point);
+        return;
     }
-    const IQTKLineShape* shape = GetMeasuredLineShape(source);
+    const IQTKLineShape* shape = GetMeasuredLineShape(finish);
     if (!shape)
         return;
     bottom = shape->GetBottomElevAt(point);

@@ -22,7 +22,8 @@ bool IsHostWallOrParapet(IRDXRecord* record);
 // The top and bottom of a wall-attached element at a plan point, the layer
 // chosen by Block: a wall-face finish or dado (36, 37) from its element
 // object's block or plastering range; a skirting (38) from its bottom up by
-// its height; an insulating layer (68) over its host's height there; any
+// its height; an insulating layer (68) as its height reads it (its host's
+// height there, the bottom lowered to the ground where the settings say); any
 // other line element from its line shape. An element without a line shape
 // gives top and bottom 0.
 void GetAttachedElevRangeAt(IRDXRecord* finish, const TVRMPoint2d& point, bool block, double& top, double& bottom);

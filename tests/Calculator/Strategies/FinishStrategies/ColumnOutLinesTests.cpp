@@ -17,6 +17,7 @@
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "tests/Calculator/Strategies/FinishStrategies/FinishRoomFixture.h"
+#include "tests/Support/SettingsTable.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -326,5 +327,50 @@ TEST(ColumnOutLinesTest, RunHalvedBetweenTwoOffsets)
             ASSERT_EQ(groups.size(), 1u);
             EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, c.length, 1e-3);
         }
+    }
+}
+
+// The column on the room's south-west corner with both inner finishes
+// tiled (10 out of the column). Without a layer the south finish's line
+// across the column's north face stops at the west tiling's middle (x 130:
+// at the corner each tiling gives way to the other by half); with a 50
+// insulating layer on the west wall's inner face, which the tiling is
+// measured outside, the west tiling stands 60 out (the run's east face moves
+// to x 260) and the layer covers the line up to its face at x 170.
+TEST(ColumnOutLinesTest, InsulatingLayerCutsTheLine)
+{
+    const std::string layer =
+        R"({"id": 37, "type": 68, "floor": 1, "parent": 4, "props": {"EDOPID": 4, "Thickness": 50, "AxisOffset": 50, "AirLayerThickness": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [120, 4380], "end": [120, 120]}})";
+    const std::string settings = IntegerSettingsTable(
+        "QTKWallFaceFinishSettings", {{"InnerWallFaceFinishBlockConsiderInsulatingLayerCalcMethod", 1}});
+    for (const bool withLayer : {false, true}) {
+        SCOPED_TRACE(withLayer ? "with the layer" : "without");
+        const auto building = FinishRoom(CornerColumn() + (withLayer ? "," + layer : ""), settings);
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), true);
+        TQTKOutFinishLinesContainer* container =
+            TQTKColumnOutLinesCalculator::FindOutLinesContainer(building->Record(CFinish), true);
+        ASSERT_EQ(container->GetCount(), 1);
+        const TQTKOutFinishLines& group = container->GetItem(0);
+        ASSERT_EQ(group.GetCount(), 1);
+        const TVRMCustomLine2d& line = *group.GetItem(0).Line;
+        EXPECT_NEAR(line.StartPt().x, withLayer ? 260.0 : 210.0, 1e-3);
+        EXPECT_NEAR(line.EndPt().x, withLayer ? 170.0 : 130.0, 1e-3);
+        EXPECT_NEAR(line.EndPt().y, 210.0, 1e-3);
+    }
+}
+
+// A column given only by its solid has no outline to measure the finishes
+// round: the calculation fails naming it.
+TEST(ColumnOutLinesTest, ColumnWithoutOutlineFailsNamingIt)
+{
+    const auto building = Room(
+        R"({"id": 70, "type": 25, "floor": 1, "props": {}, "solid": {"vertices": [[2800, -200, 0], [3200, -200, 0], [3200, 200, 0], [2800, 200, 0], [2800, -200, 3000], [3200, -200, 3000], [3200, 200, 3000], [2800, 200, 3000]], "faces": [[0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7], [4, 5, 6, 7], [0, 3, 2, 1]]}})");
+    building->Activate();
+    try {
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), false);
+        FAIL() << "no failure";
+    } catch (const EQTKShapeLacking& e) {
+        EXPECT_NE(std::string(e.what()).find("70"), std::string::npos) << e.what();
     }
 }

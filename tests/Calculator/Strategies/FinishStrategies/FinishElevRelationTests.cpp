@@ -220,13 +220,20 @@ TEST(FinishElevRelationTest, InFinishElevRange)
         bool inRange;
     };
     const TCase cases[] = {
-        {"finish: the whole height", CFinish, 0, 3000, true},  {"finish: exactly 30", CFinish, 2970, 3000, false},
-        {"finish: 30.01", CFinish, 2969.99, 3000, true},       {"finish: touching its top", CFinish, 3000, 3600, false},
-        {"skirting: exactly 1.5", CSkirt, 148.5, 3000, false}, {"skirting: 2", CSkirt, 148, 3000, true},
+        {"finish: the whole height", CFinish, 0, 3000, true},
+        {"finish: exactly 30", CFinish, 2970, 3000, false},
+        {"finish: 30.01", CFinish, 2969.99, 3000, true},
+        {"finish: touching its top", CFinish, 3000, 3600, false},
+        {"skirting: exactly 1.5", CSkirt, 148.5, 3000, false},
+        {"skirting: 2", CSkirt, 148, 3000, true},
+        {"insulating layer drawn 1000-2000 covers its host's 0-3000", 38, 2500, 3000, true},
     };
+    // An insulating layer on the south wall's inner face.
+    const std::string layer =
+        R"({"id": 38, "type": 68, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 50, "AxisOffset": 50, "BottomElev": 1000, "TopElev": 2000}, "shape": {"kind": "line", "start": [120, 120], "end": [5880, 120]}})";
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.name);
-        const auto building = Room(Column(70, 3000, 0, t.bottom, t.top));
+        const auto building = Room(Column(70, 3000, 0, t.bottom, t.top) + "," + layer);
         building->Activate();
         EXPECT_EQ(IsInFinishElevRange(building->Record(t.finish), building->Record(70), false), t.inRange);
     }

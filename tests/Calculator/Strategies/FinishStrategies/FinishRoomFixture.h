@@ -10,7 +10,9 @@
 
 #include "tests/Support/TestBuilding.h"
 
-inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "")
+// Settings: tables of a rule set (model-file form, comma-separated) given
+// to the room as its "NormCalcRule" database.
+inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "", const std::string& settings = "")
 {
     std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room.json");
     std::stringstream text;
@@ -18,5 +20,9 @@ inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "")
     std::string model = text.str();
     if (!more.empty())
         model.insert(model.rfind(']'), "," + more);
+    if (!settings.empty())
+        model.insert(model.find('{') + 1,
+                     R"("databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
+                         settings + "]}],");
     return TTestBuilding::FromText(model);
 }
