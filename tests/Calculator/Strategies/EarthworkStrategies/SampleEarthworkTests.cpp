@@ -41,6 +41,14 @@ TEST(SampleEarthwork, BackfillUnitByCalc)
     ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("quantity 5636000000\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("-(0.048<扣柱>+0.868<扣独立基础>)\n"), std::string::npos) << out.str();
+    // Ditch backfill GCHT1's bottom layer.
+    options.rule = "TQTKDitchBackfill";
+    options.subject = 3232;
+    std::ostringstream ditchOut;
+    ASSERT_EQ(RunCalcCommand(options, ditchOut, err), 0) << err.str();
+    EXPECT_NE(ditchOut.str().find("expression 1.4<长度>*4.4<宽度>*0.45<挖土深度>-(0.1584<扣墙>+0.792<扣条形基础>)\n"),
+              std::string::npos)
+        << ditchOut.str();
 }
 
 TEST(SampleEarthwork, TakeoffBillsThePitVolume)
@@ -75,6 +83,12 @@ TEST(SampleEarthwork, TakeoffBillsThePitVolume)
         };
         EXPECT_NEAR(quantity(3182, "TJ"), 2.6 * 3.6 * 0.7 - 0.4 * 0.4 * 0.3 - 0.868, 1e-9);
         EXPECT_NEAR(quantity(3181, "TJ"), 2.6 * 3.6 * 0.5 - 0.4 * 0.4 * 0.5 - 0.1296, 1e-9);
+        // Ditch backfill GCHT1 (123) over ditch GC1, 1000 + 2 x 200 wide,
+        // 4.4 m long, -1200 to -450: B (3232, -1200 to -750) less the strip
+        // foundation TJ1 (0.6 x 0.3 x 4.4) and wall Q2 standing on it from
+        // -900 (0.24 x 0.15 x 4.4); A (3231, -750 to -450) less the wall.
+        EXPECT_NEAR(quantity(3232, "TJ"), 1.4 * 4.4 * 0.45 - 0.6 * 0.3 * 4.4 - 0.24 * 0.15 * 4.4, 1e-9);
+        EXPECT_NEAR(quantity(3231, "TJ"), 1.4 * 4.4 * 0.3 - 0.24 * 0.3 * 4.4, 1e-9);
         // The room backfill under room 1: 4.26 x 5.76.
         EXPECT_NEAR(quantity(119, "MJ"), 24.5376, 1e-9);
     }
