@@ -1,6 +1,7 @@
 // Post-cast strips: what a table cannot say. The add rules fill a kind's
 // item once, the bases measure nothing and leave the strip's lists alone,
-// and every name of the unit answers with its own class.
+// every name of the unit answers with its own class, and the details of a
+// kind add up to its quantity.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +12,12 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -109,5 +115,78 @@ TEST(PostCastStripRegistration, EveryNameAnswersWithItsOwnClass)
         const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name.c_str()));
         ASSERT_TRUE(rule) << name;
         EXPECT_EQ(RuleClassName(*rule), name);
+    }
+}
+
+// Detail mode changes no number, and the details of each kind add up to what
+// the kind's rule returns: the volume as the strip's item of the kind and one
+// addition per host of the kind (S2 across slabs A and B; the strip over the
+// steep raft bevel), the formwork and side areas as the original detail of
+// the strip's shell.
+TEST(PostCastStripDetails, EachKindAddsUp)
+{
+    struct TCase {
+        const char* fixture;
+        int strip, kind;
+        const char *volume, *side, *bottom, *area;
+        std::vector<int> hosts;
+    };
+    const TCase cases[] = {
+        {"post-cast-strip.json",
+         12,
+         0,
+         "TQTKSlabPostCastStripAdd",
+         "TQTKSlabPostCastStripAddSideFormboard",
+         "TQTKSlabPostCastStripAddBottomFormboard",
+         "TQTKSlabPostCastStripAddLeftAndRightArea",
+         {1, 2}},
+        {"post-cast-strip-raft.json",
+         11,
+         5,
+         "TQTKRaftFDPostCastStripAdd",
+         "TQTKRaftFDPostCastStripAddSideFormboard",
+         nullptr,
+         "TQTKRaftFDPostCastStripAddLeftAndRightArea",
+         {1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::filesystem::path file = std::filesystem::path(QTK_POST_CAST_STRIP_DIR) / c.fixture;
+        std::vector<const char*> rules{c.volume, c.side, c.area};
+        if (c.bottom)
+            rules.push_back(c.bottom);
+        for (const char* rule : rules) {
+            SCOPED_TRACE(rule);
+            double expected = 0.0;
+            {
+                const auto plain = TTestBuilding::FromFile(file);
+                plain->Activate(false);
+                expected = RunStrip(rule, *plain, c.strip);
+            }
+            EXPECT_GT(expected, 0.0);
+
+            const auto building = TTestBuilding::FromFile(file);
+            TQTKCalculationScope& scope = building->Activate(true);
+            scope.BeginQuantity(c.strip, rule);
+            EXPECT_NEAR(RunStrip(rule, *building, c.strip), expected, 1e-6);
+            const auto strip = RefCast<IQTKPostCastStripCalcEDO>(GetCalcEDO(building->Record(c.strip), true));
+            ASSERT_TRUE(strip);
+            double shells = 0.0;
+            std::vector<int> added;
+            for (int i = 0; i < scope.Details().GetCount(); ++i) {
+                const TQTKDeductDetail* detail = scope.Details().GetItems(i);
+                const auto* shell = dynamic_cast<const TQTKShellDeductDetail*>(detail);
+                if (shell && detail->GetIsOriginalQty() && shell->GetShell())
+                    shells += shell->GetShell()->GetArea();
+                if (detail->GetIsAddition())
+                    added.push_back(detail->GetRecord()->GetID());
+            }
+            if (rule == c.volume) {
+                EXPECT_NEAR(strip->GetVolumeItem(c.kind)->GetVolume(), expected, 1e-3);
+                EXPECT_EQ(added, c.hosts);
+            } else {
+                EXPECT_NEAR(shells, expected, 1e-3);
+            }
+        }
     }
 }
