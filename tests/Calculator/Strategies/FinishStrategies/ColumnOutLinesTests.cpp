@@ -246,7 +246,9 @@ TEST(ColumnOutLinesTest, ColumnAtACorner)
 }
 
 // A column on the free end of a wall finished on both faces: the run round
-// the end is divided where the wall's middle line crosses it.
+// the end is divided where the wall's middle line crosses it; tiled, each
+// half moves 10 out and its end at the wall comes to the tiling's middle
+// line.
 TEST(ColumnOutLinesTest, ColumnOnAWallEnd)
 {
     const std::string more =
@@ -254,14 +256,18 @@ TEST(ColumnOutLinesTest, ColumnOnAWallEnd)
         R"({"id": 61, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2120], "end": [3000, 2120]}},)"
         R"({"id": 62, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3000, 1880], "end": [1000, 1880]}},)"
         R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 2000], "size": [400, 400], "bottom": 0, "top": 3000}})";
-    const auto building = Room(more);
-    building->Activate();
-    TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(61), false);
-    for (const int finish : {61, 62}) {
-        SCOPED_TRACE(finish);
-        const std::vector<TGroupView> groups = Groups(*building, finish, false);
-        ASSERT_EQ(groups.size(), 1u);
-        EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, 80.0 + 400.0 + 200.0, 1e-3);
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block" : "plastering");
+        const auto building = Room(more);
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(61), block);
+        for (const int finish : {61, 62}) {
+            SCOPED_TRACE(finish);
+            const std::vector<TGroupView> groups = Groups(*building, finish, block);
+            ASSERT_EQ(groups.size(), 1u);
+            EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength,
+                        block ? 80.0 + 420.0 + 210.0 : 80.0 + 400.0 + 200.0, 1e-3);
+        }
     }
 }
 
@@ -373,4 +379,22 @@ TEST(ColumnOutLinesTest, ColumnWithoutOutlineFailsNamingIt)
     } catch (const EQTKShapeLacking& e) {
         EXPECT_NE(std::string(e.what()).find("70"), std::string::npos) << e.what();
     }
+}
+
+// A column 240 deep standing flush with both faces of the south wall: the
+// wall covers its whole outline, so the finish on the wall gets no line, but
+// it still gets its (empty) group for the column.
+TEST(ColumnOutLinesTest, FlushColumnGivesAnEmptyGroup)
+{
+    const auto building = Room(
+        R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 240, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 0], "size": [400, 240], "bottom": 0, "top": 3000}})");
+    building->Activate();
+    TQTKColumnOutLinesCalculator calculator(building->Record(CColumn), building->Record(CFinish), false);
+    const TQTKFinishElevList bands = calculator.BuildFinishElevList();
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_TRUE(calculator.BuildBandOutline(bands[0]).empty());
+    calculator.Execute();
+    const std::vector<TGroupView> groups = Groups(*building, CFinish, false);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].lines, 0);
 }
