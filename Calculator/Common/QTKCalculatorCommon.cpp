@@ -37,9 +37,16 @@ TCalcEDORegistry& Registry()
 // The element objects the calling thread is preparing right now.
 thread_local std::vector<const IQTKCalculatorEDO*> tPreparing;
 
-IQTKCalculatorEDO* AttachedCalcEDO(const IQTKElementDrawObj* drawObj)
+// The element's object, holding the reference the element handed out (one
+// count per lookup: the objects' counts are shared by all threads).
+Ref<IQTKCalculatorEDO> AttachedCalcEDO(const IQTKElementDrawObj* drawObj)
 {
-    return FastCast<IQTKCalculatorEDO>(drawObj->GetCalcEDO().get());
+    Ref<IInterface> attached = drawObj->GetCalcEDO();
+    IQTKCalculatorEDO* edo = FastCast<IQTKCalculatorEDO>(attached.get());
+    if (!edo)
+        return nullptr;
+    attached.Detach();
+    return Ref<IQTKCalculatorEDO>::Adopt(edo);
 }
 
 Ref<IQTKCalculatorEDO> RecordToCalcEDO(IRDXRecord* record, bool prepare)
@@ -73,7 +80,7 @@ void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)
 {
     QTK_ASSERT(drawObj != nullptr);
-    Ref<IQTKCalculatorEDO> edo(AttachedCalcEDO(drawObj));
+    Ref<IQTKCalculatorEDO> edo = AttachedCalcEDO(drawObj);
     if (!edo) {
         IRDXRecord* record = drawObj->GetRecord();
         QTK_ASSERT(record != nullptr);
