@@ -31,9 +31,9 @@ constexpr int CFloor = 21;
 constexpr int CFinish = 31;
 
 // The room fixture with further elements appended.
-std::unique_ptr<TTestBuilding> Room(const std::string& more = "")
+std::unique_ptr<TTestBuilding> Room(const std::string& more = "", const char* file = "room.json")
 {
-    std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room.json");
+    std::ifstream in(TTestBuilding::FixturesDir() / "finish" / file);
     std::stringstream text;
     text << in.rdbuf();
     std::string model = text.str();
@@ -200,6 +200,26 @@ TEST(FinishCalcCommonTest, HostTests)
     EXPECT_FALSE(IsSlopedCeiling(record(22))) << "level, in its room";
     EXPECT_FALSE(IsSlopedCeiling(record(21))) << "a floor";
     EXPECT_TRUE(IsSlopedCeiling(record(63))) << "no host";
+}
+
+TEST(FinishCalcCommonTest, SlopedCeilingUnderASlab)
+{
+    // Ceilings under a slab (64) of the given type, sloped or level.
+    for (const bool sloped : {true, false}) {
+        for (const int slabType : {20, 19}) {
+            const std::string elevation =
+                sloped ? R"(, "elevation": {"kind": "ratio", "edge": 0, "elev": 2880, "ratio": 0.1})" : "";
+            const auto under = Room(R"({"id": 64, "type": )" + std::to_string(slabType) +
+                                    R"(, "floor": 1, "props": {"Thickness": 120, "TopElev": 3000},
+                 "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4500], [0, 4500]]}},
+               {"id": 65, "type": 34, "floor": 1, "parent": 64, "props": {"TopElev": 2880},
+                 "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]])" +
+                                    elevation + "}}");
+            under->Activate();
+            EXPECT_EQ(IsSlopedCeiling(under->Record(65)), sloped && slabType == 20)
+                << (sloped ? "sloped" : "level") << " under a slab of type " << slabType;
+        }
+    }
 }
 
 TEST(FinishCalcCommonTest, SettingsReaders)
@@ -439,6 +459,50 @@ TEST(FinishSolidSubtractionTest, FillWallFinishes)
                                           remainder),
               0.0);
     EXPECT_EQ(remainder, nullptr);
+}
+
+// A fill wall (52) on the south wall's line from x 2000 to 4000 and its finish (53).
+TEST(FinishSolidSubtractionTest, TheFillWallFinishCoversItsStretch)
+{
+    const auto building = Room(
+        R"({"id": 52, "type": 0, "floor": 1, "props": {"Thickness": 240, "IsFillWall": 1, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "line", "start": [2000, 0], "end": [4000, 0]}},
+           {"id": 53, "type": 36, "floor": 1, "parent": 52, "props": {"EDOPID": 52, "Thickness": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000},
+             "shape": {"kind": "line", "start": [2000, 120], "end": [4000, 120]}})",
+        "room-dado.json");
+    building->Activate();
+    const auto polygon = [](std::vector<TVRMPoint2d> points) {
+        TVRMMultiPolygon2d set;
+        set.Add(TVRMPolygon2d(points));
+        return set;
+    };
+    const TVRMMultiPolygon2d face = polygon({{0, 2880}, {0, 0}, {5760, 0}, {5760, 2880}});
+    struct TCase {
+        const char* name;
+        TVRMMultiPolygon2d other;
+        double deducted;
+    };
+    const TCase cases[] = {
+        {"the other face's rectangle: 500 to 2500", polygon({{1880, 2500}, {1880, 500}, {3880, 500}, {3880, 2500}}),
+         2000.0 * 2000},
+        {"six vertices: the other finish's own bottom and top",
+         polygon({{1880, 2500}, {1880, 500}, {2880, 400}, {3880, 500}, {3880, 2500}, {2880, 2600}}), 2000.0 * 2880},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQTkFinishCalc finishCalc;
+        NewWallAttachOriginalQty(RecordRef(building->Record(CFinish)), building->Business(), building->RuleSet(), false,
+                                 false, true)
+            ->CalcOriginalQty(finishCalc, true, 0, false);
+        const double before = finishCalc.mainShell->GetArea();
+        std::unique_ptr<TVRMMultiPolygon2d> remainder;
+        EXPECT_NEAR(SubtractFillWallsFromFinish(building->Record(CFinish), building->Record(53), finishCalc, &face,
+                                                &c.other, remainder),
+                    c.deducted, 1.0);
+        EXPECT_NEAR(finishCalc.mainShell->GetArea(), before - c.deducted, 1.0);
+        ASSERT_NE(remainder, nullptr);
+        EXPECT_NEAR(remainder->Area(), face.Area() - c.other.Area(), 1.0);
+    }
 }
 
 }  // namespace

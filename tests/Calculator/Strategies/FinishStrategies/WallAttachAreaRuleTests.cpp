@@ -91,6 +91,22 @@ TEST(WallAttachAreaRules, BlockRulesMarkTheHostAxisLine)
     EXPECT_NEAR(finish->GetBlockOriginalArea(), 5740.0 * 2880, 1e-3);
 }
 
+// A finish on an arc wall (inner face radius 2880, a half circle): both
+// calcs of the pair say so, and the expression is length x height.
+TEST(WallAttachAreaRules, AnArcHostMarksBothCalcs)
+{
+    const auto building = TTestBuilding::FromFile(TTestBuilding::FixturesDir() / "finish" / "arc-wall.json");
+    building->Activate();
+    // The half circle x 3000, and the two free wall ends it wraps (120 x 3000 each).
+    constexpr double CPi = 3.14159265358979323846;
+    EXPECT_NEAR(RunRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish),
+                CPi * 2880 * 3000 + 2 * 120.0 * 3000, 1.0);
+    const auto finish = Finish(*building, CSouthFinish);
+    ASSERT_TRUE(finish->GetPlasteringFinishCalc() && finish->GetMaterialPlasteringFinishCalc());
+    EXPECT_TRUE(finish->GetPlasteringFinishCalc()->mainShell->GetIsArc());
+    EXPECT_TRUE(finish->GetMaterialPlasteringFinishCalc()->mainShell->GetIsArc());
+}
+
 TEST(WallAttachAreaRules, OnlyWallFaceFinishesAndDadosAreSubjects)
 {
     const auto building = Room();
