@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSkirtCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -1547,4 +1548,340 @@ void SubtractRaisedSolid(TQTKShellCalc3d& shellCalc, IRDXRecord* record, bool su
         SubtractElementSolidFromShell(shellCalc, *raised, record, 1, subtractFlag);
     else
         shellCalc.Subtract(*raised, record, 1, nullptr, true, subtractFlag);
+}
+
+// ---------------------------------------------------------------------------
+// Heights of an isolated column finish
+
+namespace {
+
+constexpr int CColumnCapType = 27;
+constexpr int CColumnBaseType = 28;
+constexpr const char* CIsolatedColumnSettings = "QTKIsolatedColumnFinsishCalcSettings";
+
+const IQTKPointShape* PointShapeOf(IRDXRecord* record)
+{
+    const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
+    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+}
+
+// In detail mode the removed part is shown with the solid itself.
+void SubtractShown(TQTKShellCalc3d& shellCalc, const TVRMPolyhedron3d& solid, IRDXRecord* record)
+{
+    if (GIsDetailMode)
+        SubtractElementSolidFromShell(shellCalc, solid, record, 1, true);
+    else
+        shellCalc.Subtract(solid, record, 1, nullptr, true, true);
+}
+
+}  // namespace
+
+double GetSlabSoffitOffset(IRDXRecord* slab, double offset)
+{
+    const double factor = ThicknessFactorOf(slab);
+    return offset / (SameValue(factor, 0.0, CLengthTol) ? 1.0 : factor);
+}
+
+TIsolateColumnFinishHeight::TIsolateColumnFinishHeight(RecordRef record, TableSourceRef database,
+                                                       TableSourceRef context)
+    : record_(std::move(record)), database_(std::move(database)), context_(std::move(context))
+{
+    QTK_ASSERT(record_ != nullptr);
+    edo_ = RefCast<IQTKIsolateColumnFinishCalcEDO>(GetCalcEDO(record_.get(), true));
+    if (!edo_)
+        throw EIntfCastError("element " + std::to_string(record_->GetID()) + " is no isolated column finish");
+}
+
+TIsolateColumnFinishHeight::~TIsolateColumnFinishHeight() = default;
+
+TQTkFinishCalc* TIsolateColumnFinishHeight::StoredCalc()
+{
+    return IsPlastering() ? edo_->GetPlasteringFinishCalc() : edo_->GetBlockFinishCalc();
+}
+
+const TVRMMultiPolygon2d* TIsolateColumnFinishHeight::FacePolygon()
+{
+    return IsPlastering() ? edo_->GetPlasteringFacePolygon() : edo_->GetBlockFacePolygon();
+}
+
+double TIsolateColumnFinishHeight::FinishElev(const char* key)
+{
+    const IQTKPointShape* shape = PointShapeOf(record_.get());
+    const bool top = std::string_view(key) == "TopElev";
+    const double drawn = shape ? (top ? shape->GetTopElev() : shape->GetBottomElev()) : 0.0;
+    return GetRecordPropFloat(record_.get(), key, drawn);
+}
+
+int TIsolateColumnFinishHeight::Setting(const char* key) const
+{
+    return FieldValueInteger(GetSettingRow(context_, CIsolatedColumnSettings), key, 0);
+}
+
+double TIsolateColumnFinishHeight::GetHeight()
+{
+    const TVRMMultiPolygon2d* polygon = FacePolygon();
+    const double perimeter = polygon ? polygon->Perimeter() : 0.0;
+    if (!GreaterThan(perimeter, 0.0, CLengthTol))
+        return 0.0;
+    TQTkFinishCalc* calc = StoredCalc();
+    if (!calc) {
+        calc = &BuildShell();
+        ApplyTopElev(*calc);
+        ApplyBottomElev(*calc);
+    }
+    return calc->mainShell ? calc->mainShell->GetArea() / perimeter : 0.0;
+}
+
+namespace {
+
+// The column's related parts of a type (with the column's own shape); none without "EDOPID".
+TRecordList ColumnPartsOf(IRDXRecord* finish, int type, const IQTKPointShape*& columnShape)
+{
+    TRecordList parts;
+    IRDXRecord* column = FieldValueInteger(finish, "EDOPID", -1) >= 0 ? ParentOf(finish) : nullptr;
+    columnShape = PointShapeOf(column);
+    const Ref<IQTKCalculatorEDO> edo = column ? GetCalcEDO(column, true) : nullptr;
+    if (edo && columnShape)
+        edo->GetRelatedByTypes(MakeElementTypeSet({type}), &parts);
+    return parts;
+}
+
+}  // namespace
+
+double TIsolateColumnFinishHeight::GetColumnCapBottomElev()
+{
+    // The finish ends at the first cap it meets going up.
+    double lowest = std::numeric_limits<double>::infinity();
+    const IQTKPointShape* column = nullptr;
+    for (const RecordRef& cap : ColumnPartsOf(record_.get(), CColumnCapType, column))
+        if (const IQTKPointShape* shape = PointShapeOf(cap.get());
+            shape && GreaterEqualThan(shape->GetBottomElev(), column->GetBottomElev(), CLengthTol))
+            lowest = std::min(lowest, shape->GetBottomElev());
+    return lowest;
+}
+
+double TIsolateColumnFinishHeight::GetColumnBaseTopElev()
+{
+    double highest = -std::numeric_limits<double>::infinity();
+    const IQTKPointShape* column = nullptr;
+    for (const RecordRef& base : ColumnPartsOf(record_.get(), CColumnBaseType, column))
+        if (const IQTKPointShape* shape = PointShapeOf(base.get());
+            shape && LessThan(shape->GetTopElev(), column->GetTopElev(), CLengthTol))
+            highest = std::max(highest, shape->GetTopElev());
+    return highest;
+}
+
+double TIsolateColumnFinishHeight::GetProjectGroundElev()
+{
+    return ::GetProjectGroundElev(record_.get());
+}
+
+TQTkFinishCalc& TIsolateColumnFinishHeight::BuildShell()
+{
+    const double top = std::min(GetColumnCapBottomElev(), FinishElev("TopElev"));
+    double bottom = FinishElev("BottomElev");
+    if (!IsInnerKind() && IsAtRegionBaseElev(record_.get(), bottom)) {
+        const double ground = GetProjectGroundElev();
+        if (GreaterThan(top, ground, CLengthTol))
+            bottom = ground;
+    }
+    bottom = std::max(GetColumnBaseTopElev(), bottom);
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+    const TVRMMultiPolygon2d* polygon = FacePolygon();
+    if (polygon && GreaterThan(top, bottom, CLengthTol))
+        shell->AddFace(*polygon, bottom, top, false);
+    auto calc = std::make_unique<TQTkFinishCalc>();
+    calc->mainShell = std::make_unique<TQTKShellCalc3d>(std::move(shell), record_, 1.0);
+    TQTkFinishCalc& kept = *calc;
+    if (IsPlastering())
+        edo_->SetPlasteringFinishCalc(std::move(calc));
+    else
+        edo_->SetBlockFinishCalc(std::move(calc));
+    return kept;
+}
+
+TRecordList TIsolateColumnFinishHeight::GetOverlappingRelated(std::initializer_list<int> types)
+{
+    TRecordList related;
+    edo_->GetRelatedByTypes(MakeElementTypeSet(types), &related);
+    related.erase(std::remove_if(related.begin(), related.end(),
+                                 [&](const RecordRef& r) {
+                                     return FaceShapeOf(r.get()) &&
+                                            !IsFaceEntAndPointEdoInt(r.get(), record_.get(), false, true);
+                                 }),
+                  related.end());
+    return related;
+}
+
+bool TIsolateColumnFinishHeight::HasOverlappingRelated(std::initializer_list<int> types)
+{
+    return !GetOverlappingRelated(types).empty();
+}
+
+void TIsolateColumnFinishHeight::SubtractHungCeilingGap(TQTkFinishCalc& finishCalc, IRDXRecord* hungCeiling,
+                                                        double offset)
+{
+    IQTKElementDrawObj* drawObj = hungCeiling ? GetRecordDrawObj(hungCeiling) : nullptr;
+    const auto ceiling = drawObj ? RefCast<IQTKHungCeilingCalcEDO>(GetOrCreateCalcEDO(drawObj, true)) : nullptr;
+    if (!ceiling || !finishCalc.mainShell || !drawObj->GetShape())
+        return;
+    const double e0 = ceiling->GetElevation();
+    double slabTop = 0.0;
+    const double gap = GetSlabTopAboveHungCeiling(record_.get(), hungCeiling, slabTop) ? slabTop - e0 : CNoSlabGap;
+    if (!GreaterEqualThan(gap, offset, CLengthTol))
+        return;
+    const auto space = TVRMPolyhedron3d::CreatePrism(drawObj->GetShape()->GetOutline(), e0 + offset, gap - offset);
+    SubtractShown(*finishCalc.mainShell, *space, hungCeiling);
+}
+
+void TIsolateColumnFinishHeight::SubtractHungCeilingGaps(TQTkFinishCalc& finishCalc, const TRecordList& hungCeilings,
+                                                         double offset)
+{
+    for (const RecordRef& ceiling : hungCeilings)
+        SubtractHungCeilingGap(finishCalc, ceiling.get(), offset);
+}
+
+void TIsolateColumnFinishHeight::SubtractSlabs(TQTkFinishCalc& finishCalc, const TRecordList& slabs, bool mode,
+                                               double offset)
+{
+    for (const RecordRef& slab : slabs) {
+        const double thickness = GetRecordPropFloat(slab.get(), "Thickness");
+        const double d = GetSlabSoffitOffset(slab.get(), offset);
+        const auto original = HoldOriginalSolid(slab.get());
+        if (!LessThan(d, thickness, CLengthTol) || !original || original->GetFaceCount() == 0)
+            continue;
+        const auto moved = MoveFace(*original, original->GetFaceCount() - 1, mode ? d - thickness : -d);
+        if (GIsDetailMode && finishCalc.mainShell)
+            SubtractElementSolidFromShell(*finishCalc.mainShell, *moved, slab.get(), 1, true);
+        finishCalc.SubtractFromFinishShells(*moved, slab.get(), 1, true);
+    }
+}
+
+void TIsolateColumnFinishHeight::SubtractFinishSolids(TQTkFinishCalc& finishCalc, const TRecordList& finishes)
+{
+    for (const RecordRef& finish : finishes)
+        SubtractFinishSolid(finishCalc, finish.get());
+}
+
+void TIsolateColumnFinishHeight::SubtractFinishSolid(TQTkFinishCalc& finishCalc, IRDXRecord* finish)
+{
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(finish, true);
+    const TVRMPolyhedron3d* solid = nullptr;
+    if (auto* skirt = dynamic_cast<TQTKSkirtCalcEDO*>(edo.get()))
+        solid = IsPlastering() ? skirt->GetPlasteringOriginalPolyhedron() : skirt->GetBlockOriginalPolyhedron();
+    else if (const auto attached = RefCast<IQTKWallAttachCalcEDO>(edo))
+        solid = IsPlastering() ? attached->GetPlasteringOriginalPolyhedron() : attached->GetBlockOriginalPolyhedron();
+    if (solid && finishCalc.mainShell)
+        SubtractShown(*finishCalc.mainShell, *solid, finish);
+}
+
+void TIsolateColumnFinishHeight::CutBelowBottomElev(TQTkFinishCalc& finishCalc)
+{
+    if (finishCalc.mainShell)
+        finishCalc.mainShell->Cut(TVRMPlane3d({0, 0, -1}, {0, 0, FinishElev("BottomElev")}), nullptr);
+}
+
+void TIsolateColumnFinishHeight::ApplyOuterBottom(TQTkFinishCalc& finishCalc, bool cut, bool dados)
+{
+    if (cut && IsOnFirstFloor(record_.get()) && GetRegionFlag(record_.get()))
+        CutBelowBottomElev(finishCalc);
+    if (dados)
+        SubtractFinishSolids(finishCalc, GetOverlappingRelated({CDadoType}));
+}
+
+void TInnerIsolateColumnFinishPlateringHeight::ApplyTopElev(TQTkFinishCalc& finishCalc)
+{
+    const int m = Setting("InnerICFPlasteringTopElevCalcMethod");
+    const TRecordList hungCeilings = GetOverlappingRelated({CHungCeilingType});
+    if (!hungCeilings.empty()) {
+        // The offset above the hung ceiling by method; another method cuts nothing.
+        static constexpr double CGapOffsets[] = {0, 100, 200, 0, 200, 150, 100};
+        if (m >= 0 && m <= 6)
+            SubtractHungCeilingGaps(finishCalc, hungCeilings, CGapOffsets[m]);
+        return;
+    }
+    const TRecordList slabs = GetOverlappingRelated({CSlabType, CSlabType20});
+    if (slabs.empty())
+        return;
+    if (m == 3 && HasOverlappingRelated({CDadoType}))
+        SubtractSlabs(finishCalc, slabs, false, 100);
+    else if (m >= 0 && m <= 5)
+        SubtractSlabs(finishCalc, slabs, false, 0);
+    else if (m == 6)
+        SubtractSlabs(finishCalc, slabs, true, 80);
+}
+
+void TInnerIsolateColumnFinishPlateringHeight::ApplyBottomElev(TQTkFinishCalc& finishCalc)
+{
+    const TRecordList dados = GetOverlappingRelated({CDadoType});
+    if (!dados.empty())
+        SubtractFinishSolids(finishCalc, dados);
+    else if (Setting("InnerICFPlasteringBottomElevCalcMethod") == 1)
+        SubtractFinishSolids(finishCalc, GetOverlappingRelated({CSkirtType}));
+}
+
+void TInnerIsolateColumnFinishBlockHeight::ApplyTopElev(TQTkFinishCalc& finishCalc)
+{
+    const TRecordList hungCeilings = GetOverlappingRelated({CHungCeilingType});
+    if (hungCeilings.empty())
+        SubtractSlabs(finishCalc, GetOverlappingRelated({CSlabType, CSlabType20}), false, 0);
+    else
+        SubtractHungCeilingGaps(finishCalc, hungCeilings, Setting("InnerICFBlockTopElevCalcMethod") != 0 ? 100 : 0);
+}
+
+void TInnerIsolateColumnFinishBlockHeight::ApplyBottomElev(TQTkFinishCalc& finishCalc)
+{
+    const TRecordList dados = GetOverlappingRelated({CDadoType});
+    if (!dados.empty())
+        SubtractFinishSolids(finishCalc, dados);
+    else if (Setting("InnerICFBlockBottomElevCalcMethod") == 0)
+        SubtractFinishSolids(finishCalc, GetOverlappingRelated({CSkirtType}));
+}
+
+void TOutIsolateColumnFinishPlasteringHeight::ApplyBottomElev(TQTkFinishCalc& finishCalc)
+{
+    switch (Setting("OutICFBottomElevPlasteringCalcMethod")) {
+        case 0:
+            ApplyOuterBottom(finishCalc, true, true);
+            break;
+        case 1:
+            ApplyOuterBottom(finishCalc, true, false);
+            break;
+        case 2:
+            ApplyOuterBottom(finishCalc, false, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void TOutIsolateColumnFinishBlockHeight::ApplyBottomElev(TQTkFinishCalc& finishCalc)
+{
+    switch (Setting("OutICFBottomElevBlockCalcMethod")) {
+        case 0:
+            ApplyOuterBottom(finishCalc, true, true);
+            break;
+        case 1:
+            ApplyOuterBottom(finishCalc, false, true);
+            break;
+        default:
+            break;
+    }
+}
+
+std::unique_ptr<TIsolateColumnFinishHeight> NewIsolateColumnFinishHeight(RecordRef record, TableSourceRef database,
+                                                                         TableSourceRef context, bool plastering,
+                                                                         bool inner)
+{
+    if (inner && plastering)
+        return std::make_unique<TInnerIsolateColumnFinishPlateringHeight>(std::move(record), std::move(database),
+                                                                          std::move(context));
+    if (inner)
+        return std::make_unique<TInnerIsolateColumnFinishBlockHeight>(std::move(record), std::move(database),
+                                                                      std::move(context));
+    if (plastering)
+        return std::make_unique<TOutIsolateColumnFinishPlasteringHeight>(std::move(record), std::move(database),
+                                                                         std::move(context));
+    return std::make_unique<TOutIsolateColumnFinishBlockHeight>(std::move(record), std::move(database),
+                                                                std::move(context));
 }

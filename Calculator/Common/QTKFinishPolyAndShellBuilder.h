@@ -17,6 +17,7 @@
 #pragma once
 
 #include <bitset>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IQTKAttachWallFaceEntBaseCalcEDO;
+class IQTKIsolateColumnFinishCalcEDO;
 class IQTKPolyhedron3dIntf;
 class TQTKShellCalc3d;
 class TQTkFinishCalc;
@@ -36,6 +38,8 @@ class TVRMPolyhedronShell3d;
 
 // A set of element type ids 0..255.
 using TQTKElementTypeSet = std::bitset<256>;
+// Element records handed out by the related-element queries.
+using TRecordList = std::vector<RecordRef>;
 
 // Holds an attached element's geometry lock for a scope. The lock is a plain
 // spin lock: never take it twice on one thread, and ask nothing of another
@@ -394,3 +398,128 @@ public:
 // its offset by the solid depth, from the lowest bottom to the highest top at
 // the line's ends (empty when the top is not above the bottom). Nil on other hosts.
 std::unique_ptr<TVRMPolyhedron3d> BuildColumnBandSolid(TRoomFinishOriginalQty& builder);
+
+// ---------------------------------------------------------------------------
+// Heights of an isolated column finish (type 39, its parent the column)
+
+// How far a slab's soffit moves for a finish offset measured vertically: the
+// offset over the slab's thickness factor (1 for a level slab).
+double GetSlabSoffitOffset(IRDXRecord* slab, double offset);
+
+// The plastering or block height of an isolated column finish: the vertical
+// shell around the layer's face polygon, from the finish's bottom (raised to
+// the highest column base under the column's top; for an outer finish at the
+// region's base, lowered to the project ground) to its top (lowered to the
+// lowest column cap), cut at the top and bottom by the kind's keys of
+// "QTKIsolatedColumnFinsishCalcSettings" (a value the kind does not list
+// adjusts nothing), stored on the element object as the layer's finish calc,
+// and its area divided by the polygon's perimeter. A later call reuses the
+// stored calc. Made for one rule call.
+class TIsolateColumnFinishHeight {
+public:
+    // Record: the finish; Database: the calculation database; Context: the
+    // rule context (settings). The record must be an isolated column finish.
+    TIsolateColumnFinishHeight(RecordRef record, TableSourceRef database, TableSourceRef context);
+    virtual ~TIsolateColumnFinishHeight();
+    TIsolateColumnFinishHeight(const TIsolateColumnFinishHeight&) = delete;
+    TIsolateColumnFinishHeight& operator=(const TIsolateColumnFinishHeight&) = delete;
+
+    // The layer measured and the side of the kind.
+    virtual bool IsPlastering() const = 0;
+    virtual bool IsInnerKind() const = 0;
+    // The cuts at the top and the bottom of a freshly built shell.
+    virtual void ApplyTopElev(TQTkFinishCalc& finishCalc) = 0;
+    virtual void ApplyBottomElev(TQTkFinishCalc& finishCalc) = 0;
+
+    // The layer's area over its face polygon's perimeter; 0 (nothing built)
+    // without a face polygon or with a perimeter of 0.
+    double GetHeight();
+    // The layer's shell from bottom to top over the face polygon, stored on
+    // the element object (empty when the top is not above the bottom).
+    TQTkFinishCalc& BuildShell();
+    // The bottom of the lowest column cap (27) not below the column's bottom,
+    // +infinity without; the top of the highest column base (28) below the
+    // column's top, -infinity without. Only with an "EDOPID".
+    double GetColumnCapBottomElev();
+    double GetColumnBaseTopElev();
+    // The related elements of the types; face elements only when they meet
+    // the finish (touching its top counts).
+    TRecordList GetOverlappingRelated(std::initializer_list<int> types);
+    bool HasOverlappingRelated(std::initializer_list<int> types);
+    // "GroundElev" of "ProjInfo" (mm).
+    double GetProjectGroundElev();
+    // The space over a hung ceiling from Offset above it up to the slab above
+    // (10000 without one), from the main shell, when at least Offset high.
+    void SubtractHungCeilingGap(TQTkFinishCalc& finishCalc, IRDXRecord* hungCeiling, double offset);
+    void SubtractHungCeilingGaps(TQTkFinishCalc& finishCalc, const TRecordList& hungCeilings, double offset);
+    // Each slab with its soffit moved (GetSlabSoffitOffset of Offset): up to
+    // that far under its surface (Mode), else down by it; from every shell.
+    // A slab thinner than the move is passed over.
+    void SubtractSlabs(TQTkFinishCalc& finishCalc, const TRecordList& slabs, bool mode, double offset);
+    // The layer's original solid of each dado or skirting, from the main shell.
+    void SubtractFinishSolids(TQTkFinishCalc& finishCalc, const TRecordList& finishes);
+    void SubtractFinishSolid(TQTkFinishCalc& finishCalc, IRDXRecord* finish);
+    // Everything below the finish's "BottomElev".
+    void CutBelowBottomElev(TQTkFinishCalc& finishCalc);
+    // An integer of the settings row (0 when the row or the key is missing).
+    int Setting(const char* key) const;
+
+    IRDXRecord* GetRecord() const { return record_.get(); }
+
+protected:
+    // The outer kinds' bottom: with Cut the part below the finish's bottom
+    // goes on the first storey of a region; with Dados the dados' solids go.
+    void ApplyOuterBottom(TQTkFinishCalc& finishCalc, bool cut, bool dados);
+
+private:
+    TQTkFinishCalc* StoredCalc();
+    const TVRMMultiPolygon2d* FacePolygon();
+    double FinishElev(const char* key);
+
+    RecordRef record_;
+    Ref<IQTKIsolateColumnFinishCalcEDO> edo_;
+    TableSourceRef database_;
+    TableSourceRef context_;
+};
+
+class TInnerIsolateColumnFinishPlateringHeight : public TIsolateColumnFinishHeight {
+public:
+    using TIsolateColumnFinishHeight::TIsolateColumnFinishHeight;
+    bool IsPlastering() const override { return true; }
+    bool IsInnerKind() const override { return true; }
+    void ApplyTopElev(TQTkFinishCalc& finishCalc) override;
+    void ApplyBottomElev(TQTkFinishCalc& finishCalc) override;
+};
+
+class TInnerIsolateColumnFinishBlockHeight : public TIsolateColumnFinishHeight {
+public:
+    using TIsolateColumnFinishHeight::TIsolateColumnFinishHeight;
+    bool IsPlastering() const override { return false; }
+    bool IsInnerKind() const override { return true; }
+    void ApplyTopElev(TQTkFinishCalc& finishCalc) override;
+    void ApplyBottomElev(TQTkFinishCalc& finishCalc) override;
+};
+
+// The outer kinds cut nothing at the top.
+class TOutIsolateColumnFinishPlasteringHeight : public TIsolateColumnFinishHeight {
+public:
+    using TIsolateColumnFinishHeight::TIsolateColumnFinishHeight;
+    bool IsPlastering() const override { return true; }
+    bool IsInnerKind() const override { return false; }
+    void ApplyTopElev(TQTkFinishCalc& /*finishCalc*/) override {}
+    void ApplyBottomElev(TQTkFinishCalc& finishCalc) override;
+};
+
+class TOutIsolateColumnFinishBlockHeight : public TIsolateColumnFinishHeight {
+public:
+    using TIsolateColumnFinishHeight::TIsolateColumnFinishHeight;
+    bool IsPlastering() const override { return false; }
+    bool IsInnerKind() const override { return false; }
+    void ApplyTopElev(TQTkFinishCalc& /*finishCalc*/) override {}
+    void ApplyBottomElev(TQTkFinishCalc& finishCalc) override;
+};
+
+// The height kind of a layer on the finish's side.
+std::unique_ptr<TIsolateColumnFinishHeight> NewIsolateColumnFinishHeight(RecordRef record, TableSourceRef database,
+                                                                         TableSourceRef context, bool plastering,
+                                                                         bool inner);

@@ -99,6 +99,7 @@ void RegisterCourtyardRules(TStrategyRegistry& registry);
 void RegisterSiteLevelingRules(TStrategyRegistry& registry);
 void RegisterPlasteringAreaRules(TStrategyRegistry& registry);
 void RegisterBlockAreaRules(TStrategyRegistry& registry);
+void RegisterIsolateColumnFinishRules(TStrategyRegistry& registry);
 void RegisterPitEarthRules(TStrategyRegistry& registry);
 void RegisterRoomBackfillRules(TStrategyRegistry& registry);
 void RegisterEarthBackfillRules(TStrategyRegistry& registry);
@@ -216,4 +217,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterApronRules(registry);
     RegisterPlasteringAreaRules(registry);
     RegisterBlockAreaRules(registry);
+    RegisterIsolateColumnFinishRules(registry);
 }

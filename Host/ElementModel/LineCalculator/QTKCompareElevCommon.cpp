@@ -160,6 +160,20 @@ bool IsPointEntAndFaceEntInt(IRDXRecord* point, IRDXRecord* face, bool touchTop,
     return p && f && PlansMeet(*p, *f) && RangesMeet(RangeOf(*p), RangeAt(*f, p->GetInsertPt()), touchTop, touchBottom);
 }
 
+bool IsFaceEntAndPointEdoInt(IRDXRecord* face, IRDXRecord* point, bool touchTop, bool touchBottom)
+{
+    const IQTKPointShape* p = ShapeOf<IQTKPointShape>(point);
+    const IQTKFaceShape* f = ShapeOf<IQTKFaceShape>(face);
+    if (!p || !f || !PlansMeet(*p, *f))
+        return false;
+    const TElevRange plate = RangeAt(*f, p->GetInsertPt());
+    const TElevRange post = RangeOf(*p);
+    // A face without thickness (a hung ceiling's plate) meets what passes through it.
+    if (SameValue(plate.top, plate.bottom) && GreaterThan(plate.bottom, post.bottom) && LessThan(plate.top, post.top))
+        return true;
+    return RangesMeet(plate, post, touchTop, touchBottom);
+}
+
 namespace {
 
 // The elevation ranges of a face and a line element whose plans meet, taken

@@ -32,6 +32,10 @@ bool IsLineEntAndPointEntIntOnHeight(IRDXRecord* line, IRDXRecord* point, bool a
 // A point element meets a line / face element (at its insertion point).
 bool IsPointEntAndLineEntInt(IRDXRecord* point, IRDXRecord* line, bool touchTop, bool touchBottom);
 bool IsPointEntAndFaceEntInt(IRDXRecord* point, IRDXRecord* face, bool touchTop, bool touchBottom);
+// The same seen from the face: the point element touching the face's top
+// (bottom) counts with touchTop (touchBottom); a face without thickness
+// meets a point element that passes through it.
+bool IsFaceEntAndPointEdoInt(IRDXRecord* face, IRDXRecord* point, bool touchTop, bool touchBottom);
 // A face element meets a line element (where the line's axis lies on the face).
 bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, bool touchBottom);
 // A face element (a slab) does not cross a line element (a finish) but takes

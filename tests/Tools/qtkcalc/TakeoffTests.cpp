@@ -824,6 +824,20 @@ TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
     EXPECT_NEAR(Item(result, 1038, "MHMJ").quantity, 4.26 * (3.18 - 1.2), 1e-9);
 }
 
+// The sample's free column KZ3 (2047, 600 x 600) in room 2028 and its finish
+// (2048) from 3.3 m up to the slab's soffit at 7.08 m: the plaster's section
+// is the column's outline, 4 x 0.6 m; the tiles stand 3.78 m high.
+TEST(Takeoff, TheSampleIsolatedColumnFinish)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 2048, "MHZC").quantity, 4 * 0.6, 1e-9);
+    EXPECT_NEAR(Item(result, 2048, "KLGD").quantity, 7.08 - 3.3, 1e-9);
+}
+
 // The sample's post-cast strip HJD1 (1048), 800 wide along slab B1 (1026)
 // over its 6 m: 0.8 x 6 x 0.12 m3 of concrete inside the slab, the slab's
 // soffit 0.8 x 6 m2 as its formwork, its two sides 2 x 6 x 0.12 m2.
