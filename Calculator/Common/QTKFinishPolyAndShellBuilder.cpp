@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSkirtCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -1765,13 +1764,21 @@ void TIsolateColumnFinishHeight::SubtractFinishSolids(TQTkFinishCalc& finishCalc
 
 void TIsolateColumnFinishHeight::SubtractFinishSolid(TQTkFinishCalc& finishCalc, IRDXRecord* finish)
 {
-    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(finish, true);
-    const TVRMPolyhedron3d* solid = nullptr;
-    if (auto* skirt = dynamic_cast<TQTKSkirtCalcEDO*>(edo.get()))
-        solid = IsPlastering() ? skirt->GetPlasteringOriginalPolyhedron() : skirt->GetBlockOriginalPolyhedron();
-    else if (const auto attached = RefCast<IQTKWallAttachCalcEDO>(edo))
-        solid = IsPlastering() ? attached->GetPlasteringOriginalPolyhedron() : attached->GetBlockOriginalPolyhedron();
-    if (solid && finishCalc.mainShell)
+    if (!finish || !finishCalc.mainShell)
+        return;
+    // A skirting's two layers have one solid (its band on a column).
+    if (GetRecordElementTypeID(finish) == CSkirtType) {
+        const auto solid =
+            TSkirtPlasteringOriginalQty(RecordRef(finish), database_, context_).BuildOriginalPolyhedron();
+        if (solid)
+            SubtractShown(*finishCalc.mainShell, *solid, finish);
+        return;
+    }
+    const auto attached = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
+    const TVRMPolyhedron3d* solid = !attached        ? nullptr
+                                    : IsPlastering() ? attached->GetPlasteringOriginalPolyhedron()
+                                                     : attached->GetBlockOriginalPolyhedron();
+    if (solid)
         SubtractShown(*finishCalc.mainShell, *solid, finish);
 }
 

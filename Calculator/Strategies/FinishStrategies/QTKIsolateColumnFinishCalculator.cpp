@@ -65,8 +65,7 @@ double TQTKIsolateColumnHeightRule::Calculate(const RecordRef& subject, const Re
     const TVRMMultiPolygon2d* held = IsBlockLayer() ? edo->GetBlockFacePolygon() : edo->GetPlasteringFacePolygon();
     if (!held)
         StoreFacePolygon(*edo, BuildLayerOutline(subject.get()));
-    return NewIsolateColumnFinishHeight(subject, business, ruleContext, !IsBlockLayer(), edo->IsInner())
-        ->GetHeight();
+    return NewIsolateColumnFinishHeight(subject, business, ruleContext, !IsBlockLayer(), edo->IsInner())->GetHeight();
 }
 
 double TQTKIsolateColumnAreaDeductByFactRule::Calculate(const RecordRef& subject, const RecordRef& object,

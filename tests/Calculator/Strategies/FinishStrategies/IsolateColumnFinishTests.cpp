@@ -32,9 +32,9 @@ using nlohmann::json;
 using TSettings = std::vector<std::pair<std::string, int>>;
 
 constexpr int CSlab = 5;
-constexpr int CInner = 61;      // 0-3180, under the slab
-constexpr int CThrough = 63;    // 0-3300, through the slab
-constexpr int COuter = 71;      // outside the room, 0-3300
+constexpr int CInner = 61;    // 0-3180, under the slab
+constexpr int CThrough = 63;  // 0-3300, through the slab
+constexpr int COuter = 71;    // outside the room, 0-3300
 constexpr const char* CPlasteringHeight = "TQTKIsolateColumnPlasteringHeight";
 constexpr const char* CBlockHeight = "TQTKIsolateColumnFinishBlockHeight";
 
@@ -46,11 +46,11 @@ const char* const CHungCeiling =
          "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]]}}])";
 
 struct TSetup {
-    std::vector<int> without;       // elements left out
-    std::string more = "[]";        // elements added
-    TSettings settings;             // "QTKIsolatedColumnFinsishCalcSettings"
-    bool region = false;            // the storey is the first of region 1 (base 0)
-    bool regionFlag = true;         // that region's flag
+    std::vector<int> without;  // elements left out
+    std::string more = "[]";   // elements added
+    TSettings settings;        // "QTKIsolatedColumnFinsishCalcSettings"
+    bool region = false;       // the storey is the first of region 1 (base 0)
+    bool regionFlag = true;    // that region's flag
 };
 
 std::unique_ptr<TTestBuilding> Build(const TSetup& setup)
@@ -101,9 +101,7 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
         int subject;
         double height;
     };
-    const auto hung = [](const char* key, int value) {
-        return TSetup{{CSlab}, CHungCeiling, {{key, value}}};
-    };
+    const auto hung = [](const char* key, int value) { return TSetup{{CSlab}, CHungCeiling, {{key, value}}}; };
     const auto slab = [](const char* key, int value) { return TSetup{{}, "[]", {{key, value}}}; };
     const auto ground = [](const char* key, int value, bool flag = true) {
         return TSetup{{}, "[]", {{key, value}}, true, flag};
@@ -133,8 +131,7 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
         {"block top under the slab", slab(CBT, 1), CBlockHeight, CThrough, 3180},
         // An outer finish from the region's base: down to the ground (-300), cut back to its bottom or not.
         {"outer plastering 0: cut on the region's first storey", ground(COP, 0), CPlasteringHeight, COuter, 3300},
-        {"outer plastering 0 in a region without its flag", ground(COP, 0, false), CPlasteringHeight, COuter,
-         3600},
+        {"outer plastering 0 in a region without its flag", ground(COP, 0, false), CPlasteringHeight, COuter, 3600},
         {"outer plastering 1: cut", ground(COP, 1), CPlasteringHeight, COuter, 3300},
         {"outer plastering 2: from the ground", ground(COP, 2), CPlasteringHeight, COuter, 3600},
         {"outer plastering 5 is not listed", ground(COP, 5), CPlasteringHeight, COuter, 3600},
@@ -153,8 +150,9 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
 // Caps on the column (bottoms 3000 and 3100) under a finish up to 3500: it ends at the lower.
 TEST(IsolateColumnFinishHeights, TheFirstCapEndsTheFinish)
 {
-    const auto building = Build(TSetup{{},
-                                       R"([{"id": 80, "type": 27, "floor": 1, "props": {"BottomElev": 3000, "TopElev": 3300},
+    const auto building =
+        Build(TSetup{{},
+                     R"([{"id": 80, "type": 27, "floor": 1, "props": {"BottomElev": 3000, "TopElev": 3300},
                                              "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [1000, 1000]}},
                                             {"id": 81, "type": 27, "floor": 1, "props": {"BottomElev": 3100, "TopElev": 3300},
                                              "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [900, 900]}}])"});
@@ -203,7 +201,8 @@ TEST(IsolateColumnFinishRules, AnOutlineThatCannotBeOffset)
 {
     TSetup setup;
     setup.without = {CInner};
-    setup.more = R"([{"id": 61, "type": 39, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": -1200, "BottomElev": 0, "TopElev": 3180},
+    setup.more =
+        R"([{"id": 61, "type": 39, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": -1200, "BottomElev": 0, "TopElev": 3180},
                       "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [600, 600]}}])";
     const auto building = Build(setup);
     EXPECT_NEAR(RunRule(*building, "TQTKIsolateColumnFinishBlockLength", CInner), 2400, 1e-6);
@@ -219,9 +218,9 @@ TEST(IsolateColumnFinishRules, OtherSubjectsFailNamingThemselves)
 }
 
 const char* const CIsolateColumnFinishRuleNames[] = {
-    "TQTKIsolateColumnPlasteringSectionPerimeter",       "TQTKIsolateColumnPlasteringHeight",
-    "TQTKIsolateColumnFinishBlockHeight",                "TQTKIsolateColumnFinishBlockSectionPerimeter",
-    "TQTKIsolateColumnFinishBlockLength",                "TQTKIsolateColumnFinishPlasteringAreaDeductByFact",
+    "TQTKIsolateColumnPlasteringSectionPerimeter",  "TQTKIsolateColumnPlasteringHeight",
+    "TQTKIsolateColumnFinishBlockHeight",           "TQTKIsolateColumnFinishBlockSectionPerimeter",
+    "TQTKIsolateColumnFinishBlockLength",           "TQTKIsolateColumnFinishPlasteringAreaDeductByFact",
     "TQTKIsolateColumnFinishBlockAreaDeductByFact",
 };
 
