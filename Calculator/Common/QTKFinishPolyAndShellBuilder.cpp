@@ -1766,18 +1766,12 @@ void TIsolateColumnFinishHeight::SubtractFinishSolid(TQTkFinishCalc& finishCalc,
 {
     if (!finish || !finishCalc.mainShell)
         return;
-    // A skirting's two layers have one solid (its band on a column).
-    if (GetRecordElementTypeID(finish) == CSkirtType) {
-        const auto solid =
-            TSkirtPlasteringOriginalQty(RecordRef(finish), database_, context_).BuildOriginalPolyhedron();
-        if (solid)
-            SubtractShown(*finishCalc.mainShell, *solid, finish);
-        return;
-    }
-    const auto attached = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
-    const TVRMPolyhedron3d* solid = !attached        ? nullptr
-                                    : IsPlastering() ? attached->GetPlasteringOriginalPolyhedron()
-                                                     : attached->GetBlockOriginalPolyhedron();
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(finish, true);
+    const TVRMPolyhedron3d* solid = nullptr;
+    if (const auto skirt = RefCast<IQTKSkirtCalcEDO>(edo))
+        solid = IsPlastering() ? skirt->GetPlasteringOriginalPolyhedron() : skirt->GetBlockOriginalPolyhedron();
+    else if (const auto attached = RefCast<IQTKWallAttachCalcEDO>(edo))
+        solid = IsPlastering() ? attached->GetPlasteringOriginalPolyhedron() : attached->GetBlockOriginalPolyhedron();
     if (solid)
         SubtractShown(*finishCalc.mainShell, *solid, finish);
 }

@@ -45,6 +45,11 @@ const char* const CHungCeiling =
         {"id": 21, "type": 35, "floor": 1, "parent": 20, "props": {"AboveFloorHeight": 2800, "TopElev": 2800},
          "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]]}}])";
 
+// A skirting 150 high and 10 thick along the south face of column 60 (y 1950).
+const char* const CSkirting =
+    R"([{"id": 90, "type": 38, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Height": 150, "Thickness": 10, "BottomElev": 0, "TopElev": 150},
+         "shape": {"kind": "line", "start": [1700, 1950], "end": [2300, 1950], "width": 10, "bottom": 0, "top": 150}}])";
+
 struct TSetup {
     std::vector<int> without;  // elements left out
     std::string more = "[]";   // elements added
@@ -106,6 +111,9 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
     const auto ground = [](const char* key, int value, bool flag = true) {
         return TSetup{{}, "[]", {{key, value}}, true, flag};
     };
+    const auto skirt = [](const char* key, int value) { return TSetup{{}, CSkirting, {{key, value}}}; };
+    constexpr const char* CPB = "InnerICFPlasteringBottomElevCalcMethod";
+    constexpr const char* CBB = "InnerICFBlockBottomElevCalcMethod";
     constexpr const char* CPT = "InnerICFPlasteringTopElevCalcMethod";
     constexpr const char* CBT = "InnerICFBlockTopElevCalcMethod";
     constexpr const char* COP = "OutICFBottomElevPlasteringCalcMethod";
@@ -139,6 +147,14 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
         {"outer block 1: from the ground", ground(COB, 1), CBlockHeight, COuter, 3600},
         {"outer block 4 is not listed", ground(COB, 4), CBlockHeight, COuter, 3600},
         {"outer, no region: from its bottom", slab(COP, 2), CPlasteringHeight, COuter, 3300},
+        // A skirting 150 high on the column's south face takes 600 x 150 of the
+        // plaster's 2400 round and 620 x 150 of the tiles' 2480, or nothing.
+        {"plastering bottom 0 keeps the skirting", skirt(CPB, 0), CPlasteringHeight, CInner, 3180},
+        {"plastering bottom 1 takes it", skirt(CPB, 1), CPlasteringHeight, CInner, 3180 - 600 * 150 / 2400.0},
+        {"plastering bottom 4 is not listed", skirt(CPB, 4), CPlasteringHeight, CInner, 3180},
+        {"block bottom 0 takes it", skirt(CBB, 0), CBlockHeight, CInner, 3180 - 620 * 150 / 2480.0},
+        {"block bottom 1 keeps it", skirt(CBB, 1), CBlockHeight, CInner, 3180},
+        {"block bottom 4 is not listed", skirt(CBB, 4), CBlockHeight, CInner, 3180},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
