@@ -111,6 +111,9 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
     const auto ground = [](const char* key, int value, bool flag = true) {
         return TSetup{{}, "[]", {{key, value}}, true, flag};
     };
+    // The skirting's band (105 deep) widens by 100 each side from the column
+    // face to its front: at the tiles' line, 10 out, 600 + 2 x 10 x 100 / 105.
+    constexpr double CSkirtAtTiles = 600 + 2 * 10 * 100 / 105.0;
     const auto skirt = [](const char* key, int value) { return TSetup{{}, CSkirting, {{key, value}}}; };
     constexpr const char* CPB = "InnerICFPlasteringBottomElevCalcMethod";
     constexpr const char* CBB = "InnerICFBlockBottomElevCalcMethod";
@@ -148,11 +151,11 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
         {"outer block 4 is not listed", ground(COB, 4), CBlockHeight, COuter, 3600},
         {"outer, no region: from its bottom", slab(COP, 2), CPlasteringHeight, COuter, 3300},
         // A skirting 150 high on the column's south face takes 600 x 150 of the
-        // plaster's 2400 round and 620 x 150 of the tiles' 2480, or nothing.
+        // plaster's 2400 round, its width at the tiles' line x 150 of their 2480, or nothing.
         {"plastering bottom 0 keeps the skirting", skirt(CPB, 0), CPlasteringHeight, CInner, 3180},
         {"plastering bottom 1 takes it", skirt(CPB, 1), CPlasteringHeight, CInner, 3180 - 600 * 150 / 2400.0},
         {"plastering bottom 4 is not listed", skirt(CPB, 4), CPlasteringHeight, CInner, 3180},
-        {"block bottom 0 takes it", skirt(CBB, 0), CBlockHeight, CInner, 3180 - 620 * 150 / 2480.0},
+        {"block bottom 0 takes it", skirt(CBB, 0), CBlockHeight, CInner, 3180 - CSkirtAtTiles * 150 / 2480.0},
         {"block bottom 1 keeps it", skirt(CBB, 1), CBlockHeight, CInner, 3180},
         {"block bottom 4 is not listed", skirt(CBB, 4), CBlockHeight, CInner, 3180},
     };
