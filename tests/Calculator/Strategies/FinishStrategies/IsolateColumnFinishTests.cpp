@@ -167,18 +167,26 @@ TEST(IsolateColumnFinishHeights, SettingsOfTheFourKinds)
 }
 
 // Caps on the column (bottoms 3000 and 3100) under a finish up to 3500: it ends at the lower.
-TEST(IsolateColumnFinishHeights, TheFirstCapEndsTheFinish)
+TEST(IsolateColumnFinishHeights, CapsAndBasesEndTheFinish)
 {
-    const auto building =
-        Build(TSetup{{},
-                     R"([{"id": 80, "type": 27, "floor": 1, "props": {"BottomElev": 3000, "TopElev": 3300},
-                                             "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [1000, 1000]}},
-                                            {"id": 81, "type": 27, "floor": 1, "props": {"BottomElev": 3100, "TopElev": 3300},
-                                             "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [900, 900]}}])"});
-    auto height = NewIsolateColumnFinishHeight(RecordRef(building->Record(CInner)), building->Business(),
-                                               building->RuleSet(), true, true);
-    EXPECT_NEAR(height->GetColumnCapBottomElev(), 3000, 1e-9);
-    EXPECT_EQ(height->GetColumnBaseTopElev(), -std::numeric_limits<double>::infinity());
+    // Finish 61 up to 3500 on column 60 with caps at 3000 and 3100 and a base up to 200.
+    TSetup setup;
+    setup.without = {CInner};
+    setup.more =
+        R"([{"id": 61, "type": 39, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "BottomElev": 0, "TopElev": 3500},
+                      "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [600, 600]}},
+                     {"id": 80, "type": 27, "floor": 1, "props": {"BottomElev": 3000, "TopElev": 3300},
+                      "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [1000, 1000]}},
+                     {"id": 81, "type": 27, "floor": 1, "props": {"BottomElev": 3100, "TopElev": 3300},
+                      "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [900, 900]}},
+                     {"id": 82, "type": 28, "floor": 1, "props": {"BottomElev": -500, "TopElev": 200},
+                      "shape": {"kind": "point", "insertPt": [2000, 2250], "size": [1000, 1000]}}])";
+    const auto building = Build(setup);
+    const auto height = NewIsolateColumnFinishHeight(RecordRef(building->Record(CInner)), building->Business(),
+                                                     building->RuleSet(), true, true);
+    EXPECT_NEAR(height->GetColumnCapBottomElev(), 3000, 1e-9) << "the lowest cap, whatever the list order";
+    EXPECT_NEAR(height->GetColumnBaseTopElev(), 200, 1e-9);
+    EXPECT_NEAR(RunRule(*building, CPlasteringHeight, CInner), 3000 - 200, 1e-6);
 }
 
 TEST(IsolateColumnFinishHeights, SlopedSlabsMoveTheirSoffitsSquare)
