@@ -166,6 +166,64 @@ TEST(InsulatingLayerEDOTest, CalcSegmentsByLineMode)
     EXPECT_NEAR(SegLength(*Layer(*alone), 1), 5000, CTol);
 }
 
+// Wall 3 runs south from the east end of the host and carries layer 4 on
+// its west face, so the two layers meet in the corner: the middle line
+// joins the other layer's and stops in its middle (a wall-face finish there
+// is not joined); only the middle line gives way to the other layer; the
+// face line and the middle line lose the wall, the host-centred line
+// nothing.
+TEST(InsulatingLayerEDOTest, CornerLayerCutOnTheMiddleLineOnly)
+{
+    const std::string wall =
+        R"({"id": 3, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000, "Material": "砖", "InnerOuterFlag": 1},
+            "shape": {"kind": "line", "start": [5000, 0], "end": [5000, -3000]}})";
+    const std::string cornerLayer =
+        R"({"id": 4, "type": 68, "floor": 1, "parent": 3, "props": {"EDOPID": 3, "Thickness": 50, "AxisOffset": 50, "AirLayerThickness": 0, "BottomElev": 0, "TopElev": 3000},
+            "shape": {"kind": "line", "start": [4880, -3000], "end": [4880, -120]}})";
+    const std::string cornerFinish =
+        R"({"id": 4, "type": 36, "floor": 1, "parent": 3, "props": {"EDOPID": 3, "Thickness": 50, "AxisOffset": 50, "InnerOuterFlag": 1, "BottomElev": 0, "TopElev": 3000},
+            "shape": {"kind": "line", "start": [4880, -3000], "end": [4880, -120]}})";
+    const std::string own = R"("AirLayerThickness": 0, "BottomElev": 0, "TopElev": 3000)";
+    struct {
+        const char* name;
+        std::string more;
+        double modes[3];
+        double midEnd;
+    } const cases[] = {
+        {"corner wall only", "," + wall, {4880, 4880, 5000}, 4880},
+        {"corner wall and its layer", "," + wall + "," + cornerLayer, {4855, 4880, 5000}, 4855},
+        {"corner wall and a finish on it", "," + wall + "," + cornerFinish, {4880, 4880, 5000}, 4880},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Model(Elements(own) + c.more);
+        TQTKInsulatingLayerCalcEDO* layer = Layer(*building);
+        ASSERT_NE(layer, nullptr);
+        for (const int mode : {0, 1, 2})
+            EXPECT_NEAR(SegLength(*layer, mode), c.modes[mode], CTol) << mode;
+        const TVRMCustomLine2d* mid = layer->GetMidLine();
+        ASSERT_NE(mid, nullptr);
+        EXPECT_NEAR(std::max(mid->StartPt().x, mid->EndPt().x), c.midEnd, CTol);
+    }
+}
+
+// A ribbon window in the host and along it meets the layer although their
+// solids are apart; the same ribbon away from the host does not.
+TEST(InsulatingLayerEDOTest, RibbonWindowAlongTheHost)
+{
+    const auto ribbon = [](int id, double y) {
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 8, "floor": 1, "shape": {"kind": "line", "start": [1000, )" + std::to_string(y) +
+               R"(], "end": [3000, )" + std::to_string(y) +
+               R"(], "width": 100, "axisOffset": 50, "bottom": 900, "top": 2400}})";
+    };
+    const auto building = Model(Elements() + "," + ribbon(5, 0) + "," + ribbon(6, -3000));
+    TQTKInsulatingLayerCalcEDO* layer = Layer(*building);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->IsIntersectWith(building->Record(5)));
+    EXPECT_FALSE(layer->IsIntersectWith(building->Record(6)));
+}
+
 // A 50 layer on a free wall 5000 long, 0 to 3000: 15 m², the shell asked for
 // before any segment list; again after FreeCalcCache.
 TEST(InsulatingLayerEDOTest, AreaShellOnItsOwn)

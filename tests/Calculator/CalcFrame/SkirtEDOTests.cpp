@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,6 +203,24 @@ TEST(SkirtEDOTest, SlopeFactor)
     }
 }
 
+// A model file cannot draw a skirting without length; one made in code
+// measures along no length with the factor 1.
+TEST(SkirtEDOTest, SlopeFactorWithoutPlanLength)
+{
+    TTestBuilding building;
+    building.AddFloor(1);
+    TQTKElementDrawObj* wall = building.AddLine(1, 0, 0, 0, 3000, 0, 240, 0, 3000, {{"Thickness", TRDXValue(240.0)}});
+    TQTKElementDrawObj* point = building.AddLine(
+        42, 38, 1000, 120, 1000, 120, 10, 0, 150,
+        {{"Thickness", TRDXValue(10.0)}, {"Height", TRDXValue(150.0)}, {"EDOPID", TRDXValue(std::int64_t{1})}});
+    building.SetParent(point, wall);
+    building.Activate();
+    TQTKSkirtCalcEDO* skirt = Edo(building, 42);
+    ASSERT_NE(skirt, nullptr);
+    EXPECT_EQ(skirt->GetSlopeFactor(), 1.0);
+    EXPECT_NEAR(skirt->GetPlasteringLengthCalc()->GetAllLength(), 0, CTol);
+}
+
 TEST(SkirtEDOTest, ColumnOutValues)
 {
     const auto building = Model(Walls() + "," + SouthSkirt());
@@ -257,6 +276,81 @@ TEST(SkirtEDOTest, BlockLengthCalcBuiltOnceAcrossThreads)
     for (TQTKLinearCalc2d* calc : seen)
         EXPECT_EQ(calc, seen[0]);
     EXPECT_NEAR(seen[0]->GetNullLength(), skirt->GetBlockLengthCalc()->GetAllLength() - 120, CTol);
+}
+
+// The block line of the south skirting joins the skirting on the east wall
+// at the corner; a wall-face finish there is no skirting to join.
+TEST(SkirtEDOTest, BlockLineJoinsSkirtingsOnly)
+{
+    const std::string eastFinish =
+        R"({"id": 43, "type": 36, "floor": 1, "parent": 2, "props": {"EDOPID": 2, "Thickness": 10, "AxisOffset": 10, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [5880, 120], "end": [5880, 4380]}})";
+    struct {
+        const char* name;
+        std::string east;
+        double block;
+    } const cases[] = {
+        {"alone", "", 5760},
+        {"east skirting", "," + Skirt(43, 2, 5880, 120, 5880, 4380), 5755},
+        {"east wall-face finish", "," + eastFinish, 5760},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Model(Walls() + "," + SouthSkirt() + c.east);
+        TQTKSkirtCalcEDO* skirt = Edo(*building, 42);
+        ASSERT_NE(skirt, nullptr);
+        EXPECT_NEAR(skirt->GetBlockLengthCalc()->GetAllLength(), c.block, CTol);
+        EXPECT_NEAR(skirt->GetPlasteringLengthCalc()->GetAllLength(), 5760, CTol);
+    }
+}
+
+// A consider-insulating-layer setting read anew with another answer drops
+// what was measured by the old one: with the block setting the block line
+// runs on the middle of the skirting outside the host's 50 layer (y 175,
+// not 125); a changed plastering setting rebuilds the plastering calcs; an
+// unchanged reading keeps them.
+TEST(SkirtEDOTest, ChangedLayerSettingsDropWhatTheyMeasured)
+{
+    const std::string layer =
+        R"({"id": 8, "type": 68, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 50, "AxisOffset": 50, "AirLayerThickness": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [120, 120], "end": [5880, 120]}})";
+    const auto building = Model(Walls() + "," + SouthSkirt() + "," + layer);
+    auto* rules = dynamic_cast<TRDXDatabase*>(building->RuleSet().get());
+    ASSERT_NE(rules, nullptr);
+    const auto setSettings = [&](int block, int plastering) {
+        auto table =
+            MakeRef<TRDXTable>("QTKSkirtCalcSettings",
+                               std::vector<TRDXFieldDef>{
+                                   {"ID", TRDXFieldType::Integer, ""},
+                                   {"SkirtBlockConsiderInsulatingLayerCalcMethod", TRDXFieldType::Integer, ""},
+                                   {"SkirtPlasteringConsiderInsulatingLayerCalcMethod", TRDXFieldType::Integer, ""}});
+        table->AddRow({std::int64_t{1}, std::int64_t{block}, std::int64_t{plastering}});
+        rules->AddTable(table);
+    };
+    setSettings(0, 0);
+    TQTKSkirtCalcEDO* skirt = Edo(*building, 42);
+    ASSERT_NE(skirt, nullptr);
+    skirt->ResetForQty(nullptr);
+    EXPECT_FALSE(skirt->IsBlockConsiderInsulatingLayer());
+    EXPECT_NEAR(skirt->GetBlockLengthCalc()->GetLine().StartPt().y, 125, CTol);
+    TQTKLinearCalc2d* plastering = skirt->GetPlasteringLengthCalc();
+    TQTKLinearCalc2d* block = skirt->GetBlockAreaCalc();
+
+    skirt->ResetForQty(nullptr);
+    EXPECT_EQ(skirt->GetPlasteringLengthCalc(), plastering);
+    EXPECT_EQ(skirt->GetBlockAreaCalc(), block);
+
+    setSettings(0, 1);
+    skirt->ResetForQty(nullptr);
+    EXPECT_TRUE(skirt->IsPlasteringConsiderInsulatingLayer());
+    EXPECT_NE(skirt->GetPlasteringLengthCalc(), plastering);
+    EXPECT_NEAR(skirt->GetBlockLengthCalc()->GetLine().StartPt().y, 125, CTol);
+
+    setSettings(1, 1);
+    skirt->ResetForQty(nullptr);
+    EXPECT_TRUE(skirt->IsBlockConsiderInsulatingLayer());
+    EXPECT_NEAR(skirt->GetBlockLengthCalc()->GetLine().StartPt().y, 175, CTol);
+    EXPECT_NEAR(skirt->GetBlockAreaCalc()->GetLine().StartPt().y, 175, CTol);
+    // The face line of the plastering calcs follows the block face line.
+    EXPECT_NEAR(skirt->GetPlasteringLengthCalc()->GetLine().StartPt().y, 170, CTol);
 }
 
 // Skirting 1042 of the sample building on wall 1014's inner face.

@@ -195,6 +195,22 @@ std::string CornerColumn()
     return R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [0, 0], "size": [400, 400], "bottom": 0, "top": 3000}})";
 }
 
+// Walls 60 and 61 in line along y 2000 with a gap of 400 between their ends
+// at x 2800 and 3200, their north faces tiled 20 (62) and 40 (63) thick,
+// and column 70 in the gap, 400 wide and Depth deep across the walls.
+std::string TwoWallsInLine(double depth)
+{
+    const std::string d = std::to_string(depth);
+    return R"({"id": 60, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2000], "end": [2800, 2000]}},)"
+           R"({"id": 61, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2000], "end": [5000, 2000]}},)"
+           R"({"id": 62, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2120], "end": [2800, 2120]}},)"
+           R"({"id": 63, "type": 36, "floor": 1, "parent": 61, "props": {"EDOPID": 61, "Thickness": 40, "AxisOffset": 40, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2120], "end": [5000, 2120]}},)"
+           R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": )" +
+           d +
+           R"(, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 2000], "size": [400, )" +
+           d + R"(], "bottom": 0, "top": 3000}})";
+}
+
 }  // namespace
 
 // The south finish round the column standing 80 out of its wall: plastered
@@ -306,16 +322,12 @@ TEST(ColumnOutLinesTest, EightThreadsOneColumn)
 }
 
 // A column between the ends of two walls in line, their north faces tiled
-// 20 and 40 thick: the run round the column is halved, the first half moved
-// out by 10, the second by 20 (half of each tiling).
+// 20 and 40 thick, standing 80 out of both faces: the run round the column
+// is halved, the first half moved out by 10, the second by 20 (half of each
+// tiling).
 TEST(ColumnOutLinesTest, RunHalvedBetweenTwoOffsets)
 {
-    const std::string more =
-        R"({"id": 60, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2000], "end": [2800, 2000]}},)"
-        R"({"id": 61, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2000], "end": [5000, 2000]}},)"
-        R"({"id": 62, "type": 36, "floor": 1, "parent": 60, "props": {"EDOPID": 60, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 2120], "end": [2800, 2120]}},)"
-        R"({"id": 63, "type": 36, "floor": 1, "parent": 61, "props": {"EDOPID": 61, "Thickness": 40, "AxisOffset": 40, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2120], "end": [5000, 2120]}},)"
-        R"({"id": 70, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [3000, 2000], "size": [400, 400], "bottom": 0, "top": 3000}})";
+    const std::string more = TwoWallsInLine(400);
     struct TCase {
         int finish;
         double length;
@@ -334,6 +346,45 @@ TEST(ColumnOutLinesTest, RunHalvedBetweenTwoOffsets)
             EXPECT_NEAR(groups[0].outLength + groups[0].onRefLength, c.length, 1e-3);
         }
     }
+}
+
+// The same walls with a column 240 deep, flush with their faces: the run
+// across its north face lies on the line of both finishes' faces, so each
+// half carries on its finish's face (tag 1); tiled, each half moves out to
+// its own tiling's middle line and still lies on it.
+TEST(ColumnOutLinesTest, FlushColumnBetweenTwoWallsCarriesTheFace)
+{
+    const std::string more = TwoWallsInLine(240);
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block" : "plastering");
+        const auto building = Room(more);
+        building->Activate();
+        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(62), block);
+        for (const int finish : {62, 63}) {
+            SCOPED_TRACE(finish);
+            const std::vector<TGroupView> groups = Groups(*building, finish, block);
+            ASSERT_EQ(groups.size(), 1u);
+            EXPECT_NEAR(groups[0].onRefLength, 200, 1e-3);
+            EXPECT_NEAR(groups[0].outLength, 0, 1e-3);
+        }
+    }
+}
+
+// Bands without finishes add nothing: of the column's bands (0-100,
+// 100-150, 150-2000) the skirting covers the lowest only, and its container
+// gets that band's group alone.
+TEST(ColumnOutLinesTest, BandsWithoutFinishesAddNoLines)
+{
+    const auto building = Room(
+        Column() + "," + NorthWall(51, 2000) +
+        R"(, {"id": 54, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 100}, "shape": {"kind": "line", "start": [3200, 100], "end": [4500, 100]}})");
+    building->Activate();
+    TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CSkirt), false);
+    const std::vector<TGroupView> groups = Groups(*building, CSkirt, false);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_NEAR(groups[0].bottom, 0, 1e-6);
+    EXPECT_NEAR(groups[0].top, 100, 1e-6);
+    EXPECT_GT(groups[0].lines, 0);
 }
 
 // The column on the room's south-west corner with both inner finishes
