@@ -100,6 +100,8 @@ void RegisterSiteLevelingRules(TStrategyRegistry& registry);
 void RegisterPlasteringAreaRules(TStrategyRegistry& registry);
 void RegisterBlockAreaRules(TStrategyRegistry& registry);
 void RegisterIsolateColumnFinishRules(TStrategyRegistry& registry);
+void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
+void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
 void RegisterPitEarthRules(TStrategyRegistry& registry);
 void RegisterRoomBackfillRules(TStrategyRegistry& registry);
 void RegisterEarthBackfillRules(TStrategyRegistry& registry);
@@ -218,4 +220,6 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterPlasteringAreaRules(registry);
     RegisterBlockAreaRules(registry);
     RegisterIsolateColumnFinishRules(registry);
+    RegisterRoomHorizonBaseRules(registry);
+    RegisterRoomHorizonAttachRules(registry);
 }

@@ -36,19 +36,19 @@ const IQTKFaceShape* FaceShapeOfRecord(IRDXRecord* record)
     return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
 }
 
-bool IsPartitionTyped(IRDXRecord* record)
-{
-    const IPropValues* values = GetRecordPropValues(record);
-    return values && values->HasProp("Type") && !values->IsPropNull("Type") &&
-           values->GetInteger("Type") == CPartitionWallType;
-}
-
 bool SameNormal(const TVRMVector3d& a, const TVRMVector3d& b)
 {
     return std::abs(a.x - b.x) <= CLengthTol && std::abs(a.y - b.y) <= CLengthTol && std::abs(a.z - b.z) <= CLengthTol;
 }
 
 }  // namespace
+
+bool HasPartitionWallType(IRDXRecord* record)
+{
+    const IPropValues* values = GetRecordPropValues(record);
+    return values && values->HasProp("Type") && !values->IsPropNull("Type") &&
+           values->GetInteger("Type") == CPartitionWallType;
+}
 
 std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, bool deductWalls, bool partitionOnly)
 {
@@ -74,7 +74,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, boo
     edo->GetRelatedByTypes(MakeElementTypeSet({0, 1, 69}), &walls);
     for (const RecordRef& wall : walls) {
         if (GetLineEndsInPolygon(wall.get(), shape->GetOutline()) != 0 &&
-            !(partitionOnly && IsPartitionTyped(wall.get())))
+            !(partitionOnly && HasPartitionWallType(wall.get())))
             continue;
         // A wall standing on the floor's top touches the turned face flush:
         // both superposition kinds, so that it is taken off.

@@ -5,6 +5,8 @@
 // shift of a plane. Lengths mm, areas mm².
 #pragma once
 
+#include <bitset>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
+class IQTKElementDrawObj;
 class IRDXRecord;
 class TVRMMultiPolygon2d;
+class TVRMPolygon2d;
 class TVRMPlane3d;
 class TVRMPolyhedronShell3d;
 struct TVRMPoint3d;
@@ -55,6 +59,8 @@ bool IsOnSameHostWall(IRDXRecord* finish, IRDXRecord* element);
 // An element lies outside a composite: not when it belongs to it
 // ("CompositeEDOPID"); otherwise when it has a host that does not belong to it.
 bool IsOutsideComposite(IRDXRecord* element, IRDXRecord* composite);
+// An element of a partition wall's "Type" (254), whatever its element type.
+bool HasPartitionWallType(IRDXRecord* record);
 // The element's host is a partition wall ("Type" 254); an element without a
 // host is an assertion failure.
 bool IsHostType254(IRDXRecord* record);
@@ -115,3 +121,63 @@ void RemapListByIndexes(const TVRMMultiPolygon2d* /*polygon*/, const std::vector
     }
     *list = std::move(remapped);
 }
+
+// ---------------------------------------------------------------------------
+// Plan polygons of a room's floor or ceiling face
+//
+// The four ways a region measures a floor or ceiling: the drawn outline
+// (axis), the outline pushed out to the centre lines of the walls round it
+// (middle), to the centre lines of inner walls and the outer face of outer
+// walls (room), and the outline less the main walls standing in it. Each
+// builder returns a new set (the caller owns it); the face's own outline is
+// never changed.
+//
+// Edge values: one entry per edge of the polygon being built, over all rings
+// in ring order (the up-turn height of a floor's waterproofing, mm). The
+// builders keep the list in step as edges move, split or go; an edge made
+// across the end of a cut element is marked negative while cutting. The axis
+// and less-main-walls builders hand the list back with every entry made
+// positive again, the middle and room builders with the marks.
+using TQTKEdgeValueList = std::vector<int>;
+
+// The outline pushed to the centre lines of the walls (type 0) it runs along;
+// with partition walls ("Type" 254) standing in it cut out when asked.
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonMiddlePoly(IRDXRecord* horizon, bool withPartitionWalls,
+                                                           TQTKEdgeValueList* edgeValues);
+// The same to the centre lines of inner walls and the outer faces of outer walls.
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonRoomPoly(IRDXRecord* horizon, bool withPartitionWalls,
+                                                         TQTKEdgeValueList* edgeValues);
+// The outline as drawn, less the partition walls standing in it that meet the
+// face in elevation (ElevTest: a wall touching the face's top counts).
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonAxisPoly(IRDXRecord* horizon, bool elevTest, bool withPartitionWalls,
+                                                         TQTKEdgeValueList* edgeValues);
+// A subtraction of one element's plan from the polygon; tests give one that
+// fails on purpose.
+using TQTKHorizonSubtraction = std::function<std::unique_ptr<TVRMMultiPolygon2d>(
+    const TVRMMultiPolygon2d& polygon, const TVRMMultiPolygon2d& plan, IRDXRecord* element)>;
+// The outline less the elements of the given types round it that meet it in
+// elevation (ElevTestA, ElevTestB as the face-and-line test takes them):
+// parapets, walls without a free end inside the outline, partition walls with
+// one only when KeepInnerPartition is set and those without one only when
+// KeepOuterPartition is set. Subtracted (when given) receives each element
+// taken off, once. A face under 200 mm² is returned as drawn.
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyDeductedMainWall(
+    IRDXRecord* horizon, bool elevTestA, bool elevTestB, bool keepInnerPartition, std::vector<RecordRef>* subtracted,
+    const std::bitset<256>& types, bool keepOuterPartition, TQTKEdgeValueList* edgeValues,
+    const TQTKHorizonSubtraction& subtraction = nullptr);
+// The face less its main walls as the side-area rules use it: built once and
+// kept on the face's element object (which owns it) until it is prepared again.
+const TVRMMultiPolygon2d* GetCachedHorizonPoly(IRDXRecord* horizon);
+// The ring of largest area (the first of equal ones); nil for an empty set.
+const TVRMPolygon2d* GetMaxAreaPolygon(const TVRMMultiPolygon2d& polygon);
+// Two consecutive edges (over all rings, the last followed by the first) meet
+// end to start and run on one straight line: a straight run split in two.
+bool HasCollinearEdges(const TVRMMultiPolygon2d& polygon);
+// Every entry made positive (nothing without a list).
+void NormalizeEdgeValues(TQTKEdgeValueList* edgeValues);
+// Keeps the edge values of OldPoly in step with NewPoly, OldPoly less Cut,
+// the cut element's plan: may insert vertices into NewPoly and start its rings
+// at another vertex. Collinear: OldPoly has a straight run split in two.
+void SplitPolyEdgesByLineEnts(const TVRMMultiPolygon2d& oldPoly, TVRMMultiPolygon2d& newPoly,
+                              const TVRMMultiPolygon2d& cut, bool collinear, TQTKEdgeValueList* edgeValues,
+                              IQTKElementDrawObj* element);

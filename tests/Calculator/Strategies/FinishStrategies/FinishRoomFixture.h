@@ -10,8 +10,8 @@
 
 #include "tests/Support/TestBuilding.h"
 
-// Settings: tables of a rule set (model-file form, comma-separated) given
-// to the room as its "NormCalcRule" database.
+// Settings: tables of a rule set (model-file form, comma-separated) put in
+// the room's "NormCalcRule" database (empty as the fixture has it).
 inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "", const std::string& settings = "")
 {
     std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room.json");
@@ -20,9 +20,9 @@ inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "", c
     std::string model = text.str();
     if (!more.empty())
         model.insert(model.rfind(']'), "," + more);
-    if (!settings.empty())
-        model.insert(model.find('{') + 1,
-                     R"("databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
-                         settings + "]}],");
+    if (!settings.empty()) {
+        const std::string ruleSet = R"({"name": "NormCalcRule", "tables": [)";
+        model.insert(model.find(ruleSet) + ruleSet.size(), settings);
+    }
     return TTestBuilding::FromText(model);
 }

@@ -1,0 +1,188 @@
+#include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorExprFinish.h"
+#include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+constexpr int CFloorType = 33;
+constexpr int CCeilingType = 34;
+constexpr int CParapetType = 69;
+
+IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* subject, Ref<IQTKCalculatorEDO>& hold)
+{
+    hold = GetCalcEDO(subject, true);
+    auto* edo = dynamic_cast<IQTKRoomHorizonCalcEDO*>(hold.get());
+    QTK_ASSERT_MSG(edo != nullptr, "a room floor or ceiling face");
+    return *edo;
+}
+
+const IQTKFaceShape& FaceShapeOf(IRDXRecord* subject)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject);
+    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "face shape");
+    return *shape;
+}
+
+// The face carries a thickness: the walls are tested against its depth.
+bool HasThickness(IRDXRecord* subject)
+{
+    const IPropValues* values = GetRecordPropValues(subject);
+    return values && values->HasProp("Thickness") &&
+           std::abs(values->GetFloat("Thickness")) > CLengthTol;
+}
+
+// The polygon less the plans of the parapets whose height meets the face.
+void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon)
+{
+    Ref<IQTKCalculatorEDO> hold;
+    TRecordList parapets;
+    HorizonEdo(subject, hold).GetRelatedByType(CParapetType, &parapets);
+    for (const RecordRef& parapet : parapets) {
+        if (!IsFaceEntAndLineEntInt(subject, parapet.get(), false, true))
+            continue;
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet.get(), true);
+        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+        if (const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr)
+            polygon = SyncSubPolygon(*polygon, *plan);
+    }
+}
+
+// The face less its main walls and less the bands of the wall-face finishes,
+// dados and skirtings with a thickness on the walls taken off.
+std::unique_ptr<TVRMMultiPolygon2d> BlockInnerPolygon(IRDXRecord* subject, bool withPartitionWalls)
+{
+    TRecordList subtracted;
+    const bool ceiling = GetRecordElementTypeID(subject) == CCeilingType;
+    auto polygon = BuildHorizonPolyDeductedMainWall(subject, !ceiling, false, withPartitionWalls, &subtracted,
+                                                    MakeElementTypeSet({0, 1, 69}), true, nullptr);
+    Ref<IQTKCalculatorEDO> hold;
+    IQTKRoomHorizonCalcEDO& edo = HorizonEdo(subject, hold);
+    const int count = edo.GetRelatedCount();
+    for (int i = 0; i < count; ++i) {
+        const RecordRef finish = edo.GetRelated(i);
+        const int type = GetRecordElementTypeID(finish.get());
+        if (type < 36 || type > 38 || std::abs(GetRecordPropFloat(finish.get(), "Thickness")) <= CLengthTol)
+            continue;
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(finish.get());
+        IRDXRecord* wall = drawObj ? drawObj->GetParentRecord() : nullptr;
+        const bool onSubtractedWall =
+            wall && std::any_of(subtracted.begin(), subtracted.end(),
+                                [wall](const RecordRef& record) { return record.get() == wall; });
+        if (!onSubtractedWall)
+            continue;
+        const Ref<IQTKCalculatorEDO> finishEdo = GetCalcEDO(finish.get(), true);
+        auto* attached = dynamic_cast<IQTKAttachWallFaceEntBaseCalcEDO*>(finishEdo.get());
+        if (const TVRMMultiPolygon2d* plan = attached ? attached->GetPlanPolygon() : nullptr)
+            polygon = SyncSubPolygon(*polygon, *plan);
+    }
+    return polygon;
+}
+
+}  // namespace
+
+double TQTKRoomHorizonOriginalAreaRule::Calculate(const RecordRef& subject, const RecordRef& /*object*/,
+                                                 const TableSourceRef& /*business*/,
+                                                 const TableSourceRef& ruleContext)
+{
+    QTK_ASSERT(subject != nullptr);
+    const std::optional<TQTKHorizonPolyKind> kind = PolyKind();
+    if (!kind)
+        return 0.0;
+    IRDXRecord* record = subject.get();
+    if (IsSlopedCeiling(record))
+        return CalcHorizonOriginalArea(record, *kind == TQTKHorizonPolyKind::DeductedMainWall, true,
+                                       IsAttachFamily() ? CQTKHorizonAttachArea : CQTKHorizonArea);
+    // Partition walls standing in the face are cut out unless the walls come first.
+    const bool withPartitionWalls = GetIntervalWallAndFinishPriority(ruleContext) == 0;
+    std::unique_ptr<TVRMMultiPolygon2d> polygon;
+    switch (*kind) {
+        case TQTKHorizonPolyKind::DeductedMainWall:
+            polygon = BuildHorizonPolyDeductedMainWall(record, HasThickness(record), true, withPartitionWalls, nullptr,
+                                                       MakeElementTypeSet({0, 1, 69}), true, nullptr);
+            break;
+        case TQTKHorizonPolyKind::Axis:
+            polygon = BuildHorizonAxisPoly(record, true, withPartitionWalls, nullptr);
+            break;
+        case TQTKHorizonPolyKind::Middle:
+            polygon = BuildHorizonMiddlePoly(record, withPartitionWalls, nullptr);
+            break;
+        case TQTKHorizonPolyKind::Room:
+            polygon = BuildHorizonRoomPoly(record, withPartitionWalls, nullptr);
+            break;
+        case TQTKHorizonPolyKind::BlockInner:
+            polygon = BlockInnerPolygon(record, withPartitionWalls);
+            break;
+    }
+    // The face's own finish also gives up what parapets standing in it take.
+    const bool pushedOrDrawn = *kind == TQTKHorizonPolyKind::Axis || *kind == TQTKHorizonPolyKind::Middle ||
+                               *kind == TQTKHorizonPolyKind::Room;
+    if (!IsAttachFamily() && withPartitionWalls && pushedOrDrawn)
+        SubtractParapets(record, polygon);
+    return CalcHorizonAreaByPolygon(record, std::move(polygon), IsAttachFamily());
+}
+
+double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon, bool attachFamily)
+{
+    QTK_ASSERT(subject != nullptr && polygon != nullptr);
+    Ref<IQTKCalculatorEDO> hold;
+    IQTKRoomHorizonCalcEDO& edo = HorizonEdo(subject, hold);
+    const IQTKFaceShape& shape = FaceShapeOf(subject);
+    const bool sloped = IsSlopedFaceShape(&shape);
+    std::unique_ptr<TVRMPolyhedronShell3d> shell;
+    if (GetRecordElementTypeID(subject) == CFloorType) {
+        shell = BuildFaceShapeShell(subject, *polygon, true);
+    } else if (sloped) {
+        const auto solid = HoldOriginalSolid(&edo);
+        if (solid)
+            shell = BuildClippedTopShell(subject, *solid, *polygon);
+    } else {
+        // A level ceiling: its underside, moved down by the face's depth.
+        std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(&shape, false);
+        OffsetPlane(-plane->GetNormal(), *plane, shape.GetElev());
+        shell = BuildPolygonOnPlaneShell(*polygon, plane.get());
+    }
+    if (!shell)
+        shell = std::make_unique<TVRMPolyhedronShell3d>();
+
+    auto calc = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(subject), 1.0);
+    const TQTKShellCalc3d& kept = *calc;
+    TQTKHorizonFinishCalc* finishCalc = attachFamily ? edo.GetAttachAreaFinishCalc() : edo.GetAreaFinishCalc();
+    edo.LockFinishCalcs();
+    finishCalc->SetShell(std::move(calc));
+    const double area = kept.GetArea();
+    edo.UnlockFinishCalcs();
+
+    if (!sloped) {
+        if (shape.GetFlag() != 0 && polygon->GetCount() == 1)
+            BuildPolygonAreaExpr(subject, polygon.get());
+        else
+            BuildFinishShellAreaExpr(subject, &kept, area);
+    }
+    if (attachFamily)
+        edo.SetAttachAreaOriginalPolygon(std::move(polygon));
+    else
+        edo.SetAreaOriginalPolygon(std::move(polygon));
+    return area;
+}

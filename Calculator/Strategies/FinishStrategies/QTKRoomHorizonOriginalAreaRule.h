@@ -1,0 +1,43 @@
+// The original area of a room's floor (33) or ceiling (34) face, in mm²: the
+// face measured on a plan polygon chosen by the region's rule (the outline as
+// drawn, to the wall centre lines, to the room's walls, less the main walls),
+// laid on the face as the family's main shell, which the family's deduction
+// and addition rules then work on. A family's original rule runs first: each
+// call installs a fresh shell, so what was deducted before is gone.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Calculator/Common/QTKCalcStrategy.h"
+
+class TVRMMultiPolygon2d;
+
+// The plan polygon an original rule measures the face on.
+enum class TQTKHorizonPolyKind {
+    DeductedMainWall,  // the face less the main walls
+    Axis,              // the outline as drawn
+    Middle,            // pushed to the centre lines of the walls round it
+    Room,              // inner walls by their centre lines, outer walls by their outer faces
+    BlockInner,        // less the main walls and the wall finishes on them
+};
+
+class TQTKRoomHorizonOriginalAreaRule : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+
+protected:
+    // The family's finish calcs and slots on the face's element object: the
+    // face's own finish area (floor finish, ceiling), or the layer fixed onto
+    // it (floor block finish, ceiling fitment).
+    virtual bool IsAttachFamily() const { return false; }
+    // The polygon measured; a rule without one returns 0.
+    virtual std::optional<TQTKHorizonPolyKind> PolyKind() const { return std::nullopt; }
+};
+
+// Stores the polygon as the family's original polygon, lays it on the face
+// (a floor on its top plane, a level ceiling on its bottom plane, a sloped
+// one clipped from its solid), installs that shell as the family's main shell
+// and writes the expression; returns the area (mm²).
+double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon, bool attachFamily);
