@@ -106,6 +106,8 @@ double TQTKWallAreaDeductObjectSolid::Calculate(const RecordRef& subject, const 
                                                 const TableSourceRef&, const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject && object);
+    // Any subject but a wall fails the item, whatever the object.
+    WallEDO(subject.get());
     if (!Deducts(subject.get(), object.get()))
         return 0.0;
     return DeductSolidArea(subject, object, ruleContext);
