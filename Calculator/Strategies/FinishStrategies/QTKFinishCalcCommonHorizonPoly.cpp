@@ -279,19 +279,17 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonAxisPoly(IRDXRecord* horizon, bo
     return std::move(start.polygon);
 }
 
-std::unique_ptr<TVRMMultiPolygon2d>
-BuildHorizonPolyDeductedMainWall(IRDXRecord* horizon, bool elevTestA, bool elevTestB, bool keepInnerPartition,
-                                 std::vector<RecordRef>* subtracted, const std::bitset<256>& types,
-                                 bool keepOuterPartition, TQTKEdgeValueList* edgeValues,
-                                 const TQTKHorizonSubtraction& subtraction)
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyDeductedMainWall(
+    IRDXRecord* horizon, bool elevTestA, bool elevTestB, bool keepInnerPartition, std::vector<RecordRef>* subtracted,
+    const std::bitset<256>& types, bool keepOuterPartition, TQTKEdgeValueList* edgeValues,
+    const TQTKHorizonSubtraction& subtraction)
 {
     TStartPoly start = StartPoly(horizon, true);
     if (subtracted)
         subtracted->clear();
     if (start.polygon->Area() < CMinHorizonArea)
         return std::move(start.polygon);
-    const auto subtract = [&](const TVRMMultiPolygon2d& polygon, const TVRMMultiPolygon2d& plan,
-                              IRDXRecord* element) {
+    const auto subtract = [&](const TVRMMultiPolygon2d& polygon, const TVRMMultiPolygon2d& plan, IRDXRecord* element) {
         return subtraction ? subtraction(polygon, plan, element) : SyncSubPolygon(polygon, plan);
     };
 

@@ -49,8 +49,7 @@ const IQTKFaceShape& FaceShapeOf(IRDXRecord* subject)
 bool HasThickness(IRDXRecord* subject)
 {
     const IPropValues* values = GetRecordPropValues(subject);
-    return values && values->HasProp("Thickness") &&
-           std::abs(values->GetFloat("Thickness")) > CLengthTol;
+    return values && values->HasProp("Thickness") && std::abs(values->GetFloat("Thickness")) > CLengthTol;
 }
 
 // The polygon less the plans of the parapets whose height meets the face.
@@ -103,8 +102,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BlockInnerPolygon(IRDXRecord* subject, bool 
 }  // namespace
 
 double TQTKRoomHorizonOriginalAreaRule::Calculate(const RecordRef& subject, const RecordRef& /*object*/,
-                                                 const TableSourceRef& /*business*/,
-                                                 const TableSourceRef& ruleContext)
+                                                  const TableSourceRef& /*business*/, const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject != nullptr);
     const std::optional<TQTKHorizonPolyKind> kind = PolyKind();

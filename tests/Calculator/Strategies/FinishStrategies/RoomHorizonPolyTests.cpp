@@ -160,7 +160,8 @@ TEST(RoomHorizonPolygons, PartitionWallsCutOutWhenAsked)
 // A floor face of its own outline (type 33, at 0, 30 thick) in the room.
 std::string FloorFace(int id, const std::string& outline)
 {
-    return R"({"id": )" + std::to_string(id) + R"(, "type": 33, "floor": 1, "parent": 20, "props": {"TopElev": 0, "Thickness": 30},
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 33, "floor": 1, "parent": 20, "props": {"TopElev": 0, "Thickness": 30},
                "shape": {"kind": "face", "outline": )" +
            outline + "}}";
 }
@@ -203,8 +204,8 @@ TEST(RoomHorizonPolygons, WhichWallMovesAnEdge)
 {
     // Only the walls given, on one storey, round the floor 120..5880 x 120..4380.
     const auto building = [](const std::string& walls) {
-        return TTestBuilding::FromElements(
-            "[" + walls + R"(, {"id": 9, "type": 33, "props": {"TopElev": 0, "Thickness": 30},
+        return TTestBuilding::FromElements("[" + walls +
+                                           R"(, {"id": 9, "type": 33, "props": {"TopElev": 0, "Thickness": 30},
                   "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]]}}])");
     };
     const auto wall = [](int id, double thickness, double x0, double y0, double x1, double y1) {
@@ -224,8 +225,7 @@ TEST(RoomHorizonPolygons, WhichWallMovesAnEdge)
         {"a wall touching a corner", wall(1, 240, -1000, -1000, 120, 120), 120},
         // Both within half their thickness of the south edge: the first in
         // the related list (ascending ids) decides.
-        {"two walls along one edge, 240 first", wall(1, 240, 0, 0, 6000, 0) + "," + wall(2, 400, 0, -60, 6000, -60),
-         0},
+        {"two walls along one edge, 240 first", wall(1, 240, 0, 0, 6000, 0) + "," + wall(2, 400, 0, -60, 6000, -60), 0},
         {"two walls along one edge, 400 first", wall(1, 400, 0, -60, 6000, -60) + "," + wall(2, 240, 0, 0, 6000, 0),
          -60},
     };
@@ -285,9 +285,9 @@ TEST(RoomHorizonPolygons, AFailedSubtractionIsRetriedNudgedAfterTheOthers)
             // The nudged wall takes a strip of about 1.98 off the south edge.
             auto nudged = south->GetPlanPolygon()->Clone();
             nudged->Move({2.27, 1.98});
-            const double area = TVRMIntersectFunc2d::SyncSubPolygon(
-                                    building->DrawObj(CFloor)->GetShape()->GetOutline(), *nudged)
-                                    ->Area();
+            const double area =
+                TVRMIntersectFunc2d::SyncSubPolygon(building->DrawObj(CFloor)->GetShape()->GetOutline(), *nudged)
+                    ->Area();
             EXPECT_NEAR(area, 5760.0 * (4260.0 - 1.98), 5.0);
             EXPECT_NEAR(polygon->Area(), area, CTol);
             EXPECT_EQ(ids, (std::vector<int>{4, 3, 2, 1}));

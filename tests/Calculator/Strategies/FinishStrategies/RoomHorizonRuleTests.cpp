@@ -34,8 +34,10 @@ const char* const CAreaRules[] = {
     "TQTKRoomHorizonAreaOriginalRoomArea",
 };
 const char* const CAttachRules[] = {
-    "TQTKRoomHorizonAttachAreaOriginalAreaDeuductedMainWall", "TQTKRoomHorizonAttachAreaOriginalAxisArea",
-    "TQTKRoomHorizonAttachAreaOriginalMiddleArea",            "TQTKRoomHorizonAttachAreaOriginalRoomArea",
+    "TQTKRoomHorizonAttachAreaOriginalAreaDeuductedMainWall",
+    "TQTKRoomHorizonAttachAreaOriginalAxisArea",
+    "TQTKRoomHorizonAttachAreaOriginalMiddleArea",
+    "TQTKRoomHorizonAttachAreaOriginalRoomArea",
     "TQTKRoomHorizonAttachAreaBlockInnerArea",
 };
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "tests/Support/SampleTakeoff.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -53,9 +53,9 @@ TEST(SampleRoomHorizons, FloorByTheFourMeasurings)
     };
     for (const auto& c : cases) {
         const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(c.rule));
-        EXPECT_NEAR(rule->Calculate(RecordRef(building->Record(1029)), RecordRef(), building->Business(),
-                                    building->Business()),
-                    c.area, 1e-3)
+        EXPECT_NEAR(
+            rule->Calculate(RecordRef(building->Record(1029)), RecordRef(), building->Business(), building->Business()),
+            c.area, 1e-3)
             << c.rule;
     }
 }
