@@ -4,6 +4,7 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
@@ -440,9 +441,10 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
                 change.description = changeRow.description;
                 change.sign = changeRow.sign;
                 change.amount = amount * bill.toBill;
+                // A deduction that gives back (a negative amount) reads as an addition.
                 if (amount != 0.0)
-                    text += Format(changeRow.sign < 0 ? "-%g<%s>" : "+%g<%s>",
-                                   {RoundBill(change.amount), change.description});
+                    text += Format(changeRow.sign * amount < 0 ? "-%g<%s>" : "+%g<%s>",
+                                   {RoundBill(std::fabs(change.amount)), change.description});
                 item.changes.push_back(std::move(change));
             }
         }

@@ -202,6 +202,11 @@ TEST(SampleFoundations, TakeoffBillsTheRaft)
                               {122, "DMMJ", 10.0 * 8 - 1.6 * 1.6 + 1.6 * 1.6 + 4 * 1.6 * 0.6},
                               {121, "TJ", 1.6 * 1.6 * 1.1 - 1.0 * 1.0 * 0.8},
                               {121, "KDCMMBMJ", 4 * 1.0 * 0.8}});
+        // The sump gives the underside more than it covers: the change reads
+        // as an addition, not as a deduction of a negative amount.
+        const TQTKTakeoffItem* underside = FindTakeoffItem(result, 122, "DMMJ");
+        ASSERT_NE(underside, nullptr);
+        EXPECT_EQ(underside->expression, "10*8+3.84<扣集水坑>");
     }
 }
 
