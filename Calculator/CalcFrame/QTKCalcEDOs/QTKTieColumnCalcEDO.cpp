@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
@@ -51,6 +53,19 @@ bool IsTypeIn(int typeId, std::initializer_list<int> types)
 bool IsConcreteRecord(IRDXRecord* record)
 {
     return IsConcreteElement(GetRecordDrawObj(record));
+}
+
+// A wall's plan: its object's band between the side lines, else its solid's
+// projection; nil when it has neither.
+std::unique_ptr<TVRMMultiPolygon2d> WallPlanPolygon(IRDXRecord* wall)
+{
+    if (const auto line = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall, true)))
+        if (const TVRMMultiPolygon2d* plan = line->GetPlanPolygon(); plan && !plan->IsEmpty())
+            return std::make_unique<TVRMMultiPolygon2d>(*plan);
+    if (const IQTKElementDrawObj* drawObj = GetRecordDrawObj(wall))
+        if (const std::unique_ptr<TVRMPolyhedron3d> solid = drawObj->BuildPolyhedron(true, nullptr, 0.0, 0))
+            return solid->GetProjectiveXYPoly();
+    return nullptr;
 }
 
 // Elements that always take precedence over the toothing: openings, beams,
@@ -231,6 +246,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKTieColumnCalculatorEDO::BuildIndentedOutli
     if (ring.IsClockwise())
         d = -d;
     std::vector<TVRMVertex2d>& vertices = ring.Vertices();
+    std::set<IRDXRecord*> crossing;
     for (int i = ring.GetEdgeCount() - 1; i >= 0; --i) {
         const TVRMCustomLine2d edge = ring.GetEdge(i);
         bool crossed = false;
@@ -244,6 +260,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKTieColumnCalculatorEDO::BuildIndentedOutli
             std::vector<TVRMPoint2d> points;
             if (TVRMIntersectFunc2d::Intersect(through, edge, points, CLengthTol) == 1) {
                 crossed = true;
+                crossing.insert(wall.get());
                 break;
             }
         }
@@ -264,7 +281,19 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKTieColumnCalculatorEDO::BuildIndentedOutli
     TVRMMultiPolygon2d plan;
     plan.Add(std::move(ring));
     plan.Normalize(CLengthTol);
-    return NetPrism(plan);
+    // The teeth lie in the walls: a face moved out across its whole width
+    // keeps only what the walls it meets cover of the strip it adds.
+    TVRMMultiPolygon2d wallPlans;
+    for (IRDXRecord* wall : crossing)
+        if (const std::unique_ptr<TVRMMultiPolygon2d> wallPlan = WallPlanPolygon(wall))
+            for (int k = 0; k < wallPlan->GetCount(); ++k)
+                wallPlans.Add(wallPlan->GetItems(k));
+    if (wallPlans.IsEmpty())
+        return NetPrism(plan);
+    const std::unique_ptr<TVRMMultiPolygon2d> added = TVRMIntersectFunc2d::SubPolygon(plan, outline);
+    const std::unique_ptr<TVRMMultiPolygon2d> teeth =
+        TVRMIntersectFunc2d::IntPolygon(*added, *TVRMIntersectFunc2d::MergePolygon(wallPlans));
+    return NetPrism(*TVRMIntersectFunc2d::MergePolygon(outline, *teeth));
 }
 
 // ---------------------------------------------------------------------------

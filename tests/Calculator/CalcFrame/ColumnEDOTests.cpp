@@ -224,7 +224,7 @@ TEST_F(ColumnEDOTest, TieColumnIndentingSolidByRule974)
     // A 400 tie column between two brick walls along x whose axes run into it.
     struct Case {
         const char* rows;
-        double width;  // of the indenting solid along x
+        double width;  // of the indenting solid along x; the teeth lie in the 240 walls
     } cases[] = {
         {R"({"InternalQtyID": 974, "CalcRuleID": 5559})", 500},  // each wall-facing edge out by W / 2
         {R"({"InternalQtyID": 974, "CalcRuleID": 5558})", 600},  // by the whole W
@@ -241,7 +241,7 @@ TEST_F(ColumnEDOTest, TieColumnIndentingSolidByRule974)
         const TVRMBox3d box = solid->GetBox();
         EXPECT_NEAR(box.max.x - box.min.x, c.width, CTol);
         EXPECT_NEAR(box.max.y - box.min.y, 400, CTol);
-        EXPECT_NEAR(solid->GetVolume(), c.width * 400 * 3000, 1.0);
+        EXPECT_NEAR(solid->GetVolume(), (400.0 * 400 + (c.width - 400) * 240) * 3000, 1.0);
         TearDown();
     }
 }
