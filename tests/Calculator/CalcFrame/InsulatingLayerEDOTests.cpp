@@ -288,10 +288,12 @@ TEST(InsulatingLayerEDOTest, TopAtTheGroundKeepsTheBottom)
 }
 
 // A floor area counts only with more than 100 of vertical overlap: its storey
-// starts 100 (99.99) below the layer's top.
+// (3 m high) starts 100 (99.99) below the layer's top, or ends 100 (100.01)
+// above the layer's bottom.
 TEST(InsulatingLayerEDOTest, FloorAreaByVerticalOverlap)
 {
-    for (const auto& [elev, meets] : {std::pair{"2.9", false}, std::pair{"2.89999", true}}) {
+    for (const auto& [elev, meets] :
+         {std::pair{"2.9", false}, std::pair{"2.89999", true}, std::pair{"-2.9", false}, std::pair{"-2.89999", true}}) {
         SCOPED_TRACE(elev);
         const std::string area =
             R"({"id": 9, "type": 58, "floor": 2, "props": {"BottomElev": 0, "TopElev": 0}, "shape": {"kind": "face",
