@@ -102,6 +102,7 @@ void RegisterBlockAreaRules(TStrategyRegistry& registry);
 void RegisterIsolateColumnFinishRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
+void RegisterDitchEarthRules(TStrategyRegistry& registry);
 void RegisterPitEarthRules(TStrategyRegistry& registry);
 void RegisterRoomBackfillRules(TStrategyRegistry& registry);
 void RegisterEarthBackfillRules(TStrategyRegistry& registry);
@@ -194,6 +195,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterRaftFDBevelAreaRules(registry);
     RegisterRaftFDProjectiveAreaRules(registry);
     RegisterRaftFDBottomAreaRules(registry);
+    RegisterDitchEarthRules(registry);
     RegisterPitEarthRules(registry);
     RegisterRoomBackfillRules(registry);
     RegisterEarthBackfillRules(registry);

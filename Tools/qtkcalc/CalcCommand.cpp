@@ -129,6 +129,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(*model, scopeOptions.messages);
     TQTKCalculationScope scope(std::move(scopeOptions));
     SetExternalWallSides(*model);
+    BringInEarthworkSettings(*model);
 
     std::string running = options.rule;
     try {

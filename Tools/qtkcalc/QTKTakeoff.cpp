@@ -467,24 +467,6 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
     return item;
 }
 
-// Earthwork objects made before now counted working face and slopes whatever
-// "EarthworkCalcSetting" says; each builds its geometry again as the settings
-// say, once, before any item is computed. An element whose object cannot be
-// made reports that with its items.
-void BringInEarthworkSettings(const TQTKElementModel& model)
-{
-    for (int i = 0; i < model.GetElementCount(); ++i) {
-        const IQTKElementDrawObj* element = model.GetElement(i);
-        if (element->GetElementTypeID() < 40 || element->GetElementTypeID() > 46)
-            continue;
-        try {
-            if (const auto earthwork = RefCast<IQTKCalcSettingAffectedCalcEDO>(GetCalcEDO(element->GetRecord(), true)))
-                earthwork->UpdateByCalcSetting();
-        } catch (const std::exception&) {
-        }
-    }
-}
-
 TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const IQTKElementDrawObj& element,
                                   const std::vector<TBillItem>& bill)
 {
@@ -548,6 +530,24 @@ std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::v
 }
 
 }  // namespace
+
+// Earthwork objects made before now counted working face and slopes whatever
+// "EarthworkCalcSetting" says; each builds its geometry again as the settings
+// say, once, before any item is computed. An element whose object cannot be
+// made reports that with its items.
+void BringInEarthworkSettings(const TQTKElementModel& model)
+{
+    for (int i = 0; i < model.GetElementCount(); ++i) {
+        const IQTKElementDrawObj* element = model.GetElement(i);
+        if (element->GetElementTypeID() < 40 || element->GetElementTypeID() > 46)
+            continue;
+        try {
+            if (const auto earthwork = RefCast<IQTKCalcSettingAffectedCalcEDO>(GetCalcEDO(element->GetRecord(), true)))
+                earthwork->UpdateByCalcSetting();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file)
 {

@@ -31,6 +31,11 @@ public:
 // "Business". Raises EQTKTakeoffError naming the file.
 void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file);
 
+// Earthwork objects made before now counted working face and slopes whatever
+// "EarthworkCalcSetting" says; each builds its geometry again as the settings
+// say (the take-off does so once before any item, qtkcalc calc before its rule).
+void BringInEarthworkSettings(const TQTKElementModel& model);
+
 struct TQTKTakeoffOptions {
     std::vector<std::string> floors;  // names or ids; empty: every floor
     int threads = 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -11,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -20,12 +22,6 @@ namespace {
 
 constexpr double CTol = 0.0010123456789;
 constexpr int CPitEarthType = 42;
-
-template <class T>
-Ref<T> EarthOf(IRDXRecord* record)
-{
-    return record ? RefCast<T>(GetCalcEDO(record, true)) : Ref<T>();
-}
 
 // The earthwork's plan area at depth X above its bottom: the outline its
 // slopes stand on, widened edge by edge by the slopes' widths there.
@@ -40,14 +36,6 @@ double SlopedArea(IQTKPitEarthCalcEDO& earth, IRDXRecord* subject, double x)
     return GetEarthPolygonOffsetArea(subject, widths);
 }
 
-TQTKElementTypeSet EarthTypes()
-{
-    TQTKElementTypeSet types;
-    for (const int type : {40, 41, 42})
-        types.set(static_cast<size_t>(type));
-    return types;
-}
-
 // No table increment for an earthwork that slopes of its own.
 double ExcavationIncrement(IQTKPitEarthCalcEDO& earth, IRDXRecord* subject, int deepBandMethod)
 {
@@ -55,26 +43,13 @@ double ExcavationIncrement(IQTKPitEarthCalcEDO& earth, IRDXRecord* subject, int 
     GetEarthSlopeFactor(subject, factor);
     if (std::abs(factor) > CTol)
         return 0.0;
-    return CalcExcavationSlopeIncVolume(earth, EarthTypes(), earth.GetCutDepth(), deepBandMethod);
-}
-
-int TypeOf(IRDXRecord* record)
-{
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? drawObj->GetElementTypeID() : -1;
+    return CalcExcavationSlopeIncVolume(earth, EarthworkTypes(), earth.GetCutDepth(), deepBandMethod);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Measures
-
-double TQTKPitEarthMeasure::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                      const TableSourceRef&)
-{
-    const Ref<IQTKPitEarthCalcEDO> earth = EarthOf<IQTKPitEarthCalcEDO>(subject.get());
-    return earth ? Measure(*earth, subject.get()) : 0.0;
-}
 
 double TQTKPitEarthCutDepth::Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord*) const
 {
@@ -118,7 +93,7 @@ double TQTKPitEarthMidArea::Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord* subj
 
 double TQTKPitEarthVolumeSlopeIncrement::Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord*) const
 {
-    return CalcPitSlopeIncVolume(earth, EarthTypes(), earth.GetCutDepth());
+    return CalcPitSlopeIncVolume(earth, EarthworkTypes(), earth.GetCutDepth());
 }
 
 double TQTKExcavatedEarthVolumeSlopeIncrement::Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord* subject) const
@@ -150,60 +125,24 @@ double TQTKPitEarthWetMidArea::Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord* s
 // ---------------------------------------------------------------------------
 // Shells
 
-double TQTKPitEarthShellArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                        const TableSourceRef&)
-{
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthOf<IQTKEarthworkCalcEDO>(subject.get());
-    if (!earth)
-        return 0.0;
-    const std::shared_ptr<TQTKShellCalc3d> shell = ((*earth).*Shell())();
-    const double area = shell ? shell->GetArea() : 0.0;
-    if (area > CTol)
-        WriteExpr(subject.get());
-    return area;
-}
+QTK_EARTH_SHELL(TQTKPitEarthLaggingBoardOriginalArea, GetLaggingBoardShell)
+QTK_EARTH_SHELL(TQTKPitEarthLaggingBoardAreaDeduct, GetLaggingBoardShell)
+QTK_EARTH_SHELL(TQTKPitEarthSideAreaOriginal, GetSideShell)
+QTK_EARTH_SHELL(TQTKPitEarthSideAreaDeductByFact, GetSideShell)
+QTK_EARTH_SHELL(TQTKPitEarthBottomAreaOriginal, GetBottomShell)
+QTK_EARTH_SHELL(TQTKPitEarthBottomAreaDeductByFact, GetBottomShell)
 
-double TQTKPitEarthShellDeductByFact::Calculate(const RecordRef& subject, const RecordRef& object,
-                                                const TableSourceRef&, const TableSourceRef&)
-{
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthOf<IQTKEarthworkCalcEDO>(subject.get());
-    const Ref<IQTKCalculatorEDO> other = object ? GetCalcEDO(object.get(), true) : nullptr;
-    if (!earth || !other)
-        return 0.0;
-    const std::shared_ptr<TQTKShellCalc3d> shell = ((*earth).*Shell())();
-    const TVRMPolyhedron3d* fact = GetEarthFactSolid(*other);
-    if (!shell || !fact || !fact->HasFaces())
-        return 0.0;
-    const bool givesWay = TypeOf(subject.get()) == TypeOf(object.get())
-                              ? IsEarthBottomNotLower(subject.get(), object.get(), 0)
-                              : IsEarthKindBefore(subject.get(), object.get());
-    return shell->Subtract(*fact, object.get(), givesWay ? 3 : 1);
-}
-
-#define QTK_PIT_EARTH_SHELL(cls, getter)               \
-    TQTKPitEarthShellRule::TShellOf cls::Shell() const \
-    {                                                  \
-        return &IQTKEarthworkCalcEDO::getter;          \
-    }
-QTK_PIT_EARTH_SHELL(TQTKPitEarthLaggingBoardOriginalArea, GetLaggingBoardShell)
-QTK_PIT_EARTH_SHELL(TQTKPitEarthLaggingBoardAreaDeduct, GetLaggingBoardShell)
-QTK_PIT_EARTH_SHELL(TQTKPitEarthSideAreaOriginal, GetSideShell)
-QTK_PIT_EARTH_SHELL(TQTKPitEarthSideAreaDeductByFact, GetSideShell)
-QTK_PIT_EARTH_SHELL(TQTKPitEarthBottomAreaOriginal, GetBottomShell)
-QTK_PIT_EARTH_SHELL(TQTKPitEarthBottomAreaDeductByFact, GetBottomShell)
-#undef QTK_PIT_EARTH_SHELL
-
-void TQTKPitEarthLaggingBoardOriginalArea::WriteExpr(IRDXRecord* subject) const
+void TQTKPitEarthLaggingBoardOriginalArea::WriteExpr(IRDXRecord* subject, double) const
 {
     BuildEarthLaggingBoardAreaExpr(subject);
 }
 
-void TQTKPitEarthSideAreaOriginal::WriteExpr(IRDXRecord* subject) const
+void TQTKPitEarthSideAreaOriginal::WriteExpr(IRDXRecord* subject, double) const
 {
     BuildEarthSideAreaExpr(subject);
 }
 
-void TQTKPitEarthBottomAreaOriginal::WriteExpr(IRDXRecord* subject) const
+void TQTKPitEarthBottomAreaOriginal::WriteExpr(IRDXRecord* subject, double) const
 {
     BuildEarthBottomAreaExpr(subject);
 }
@@ -211,61 +150,28 @@ void TQTKPitEarthBottomAreaOriginal::WriteExpr(IRDXRecord* subject) const
 // ---------------------------------------------------------------------------
 // Volumes
 
-double TQTKPitEarthVolumeDeduct::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
-                                           const TableSourceRef&)
-{
-    if (!subject || !object || !EarthOf<IQTKEarthworkCalcEDO>(subject.get()))
-        return 0.0;
-    if (LayerMode() >= 0 && !IsEarthBottomNotLower(subject.get(), object.get(), LayerMode()))
-        return 0.0;
-    return Deduct()(subject.get(), object.get());
-}
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthVolumeDeductOriginal, DeductEarthByOriginal, -1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthVolumeDeductFact, DeductEarthByFact, -1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthVolumeDeductFactPitEarth, DeductEarthByFact, 0)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthVolumeDeductErect, DeductEarthByErect, -1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthVolumeDeductErectPitEarth, DeductEarthByErect, 0)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthFrozenVolumeDeductFrozen, DeductFrozenEarthByFact, -1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthFrozenVolumeDeductFrozenPitEarth, DeductFrozenEarthByFact, 1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthWetVolumeDeductWet, DeductWetEarthByFact, -1)
+QTK_EARTH_VOLUME_DEDUCT_BY(TQTKPitEarthWetVolumeDeductWetPitEarth, DeductWetEarthByFact, 2)
 
-#define QTK_PIT_EARTH_DEDUCT_BY(cls, routine)             \
-    TQTKPitEarthVolumeDeduct::TDeduct cls::Deduct() const \
-    {                                                     \
-        return &routine;                                  \
-    }
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthVolumeDeductOriginal, DeductEarthByOriginal)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthVolumeDeductFact, DeductEarthByFact)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthVolumeDeductFactPitEarth, DeductEarthByFact)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthVolumeDeductErect, DeductEarthByErect)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthVolumeDeductErectPitEarth, DeductEarthByErect)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthFrozenVolumeDeductFrozen, DeductFrozenEarthByFact)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthFrozenVolumeDeductFrozenPitEarth, DeductFrozenEarthByFact)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthWetVolumeDeductWet, DeductWetEarthByFact)
-QTK_PIT_EARTH_DEDUCT_BY(TQTKPitEarthWetVolumeDeductWetPitEarth, DeductWetEarthByFact)
-#undef QTK_PIT_EARTH_DEDUCT_BY
-
-double TQTKPitEarthLayerVolume::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                          const TableSourceRef&)
-{
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthOf<IQTKEarthworkCalcEDO>(subject.get());
-    if (!earth)
-        return 0.0;
-    const std::shared_ptr<TVRMDividedSolidCalc3d> calc = ((*earth).*Calc())();
-    const double volume = calc ? calc->GetVolume() : 0.0;
-    if (AlwaysExpr() || volume > CTol)
-        (TypeOf(subject.get()) == CPitEarthType ? PitExpr() : ExcavationExpr())(subject.get(), volume);
-    return volume;
-}
-
-#define QTK_PIT_EARTH_LAYER(cls, getter, pitExpr, excavationExpr, always) \
-    TQTKPitEarthLayerVolume::TCalcOf cls::Calc() const                    \
-    {                                                                     \
-        return &IQTKEarthworkCalcEDO::getter;                             \
-    }                                                                     \
-    TQTKPitEarthLayerVolume::TExpr cls::PitExpr() const                   \
-    {                                                                     \
-        return &pitExpr;                                                  \
-    }                                                                     \
-    TQTKPitEarthLayerVolume::TExpr cls::ExcavationExpr() const            \
-    {                                                                     \
-        return &excavationExpr;                                           \
-    }                                                                     \
-    bool cls::AlwaysExpr() const                                          \
-    {                                                                     \
-        return always;                                                    \
+#define QTK_PIT_EARTH_LAYER(cls, getter, pitExpr, excavationExpr, always)              \
+    TQTKEarthLayerVolume::TCalcOf cls::Calc() const                                    \
+    {                                                                                  \
+        return &IQTKEarthworkCalcEDO::getter;                                          \
+    }                                                                                  \
+    TQTKEarthLayerVolume::TExpr cls::Expr(IRDXRecord* subject) const                   \
+    {                                                                                  \
+        return EarthRecordType(subject) == CPitEarthType ? &pitExpr : &excavationExpr; \
+    }                                                                                  \
+    bool cls::AlwaysExpr() const                                                       \
+    {                                                                                  \
+        return always;                                                                 \
     }
 QTK_PIT_EARTH_LAYER(TQTKExcavatedEarthOriginalVolume, GetEarthSolidCalc, BuildPitEarthVolExpr,
                     BuildExcavatedEarthVolExpr, true)
@@ -280,10 +186,51 @@ QTK_PIT_EARTH_LAYER(TQTKPitEarthOriginalFrozenVolume, GetFrozenSolidCalc, BuildP
                     BuildPitEarthFrozenVolExpr, false)
 #undef QTK_PIT_EARTH_LAYER
 
+// ---------------------------------------------------------------------------
+// Plain soil: the three layers together
+
+double TQTKPlainSoilVolumeDeductGraySoil::Calculate(const RecordRef& subject, const RecordRef& object,
+                                                    const TableSourceRef&, const TableSourceRef& ruleContext)
+{
+    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
+    const Ref<TQTKEarthBackfillUnitCalcEDO> unit = EarthEdoOf<TQTKEarthBackfillUnitCalcEDO>(object.get());
+    if (!earth || !unit)
+        return 0.0;
+    const std::shared_ptr<TVRMDividedSolidCalc3d> total = earth->GetTotalSolidCalc();
+    const TVRMPolyhedron3d* layer = unit->GetFactSolid();
+    if (!total || !layer || !layer->HasFaces())
+        return 0.0;
+    const std::unique_ptr<TVRMPolyhedron3d> solid = layer->Clone();
+    const TVRMBox3d box = solid->GetBox();
+    SubtractRoomsFromSolid(object.get(), *solid, ruleContext, true, box.min.z, box.max.z);
+    return solid->HasFaces() ? total->Subtract(*solid, object.get()) : 0.0;
+}
+
+double TQTKPlainSoilVolumeDeductFoundation::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                                      const TableSourceRef& ruleContext)
+{
+    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
+    const std::shared_ptr<TVRMDividedSolidCalc3d> total = earth ? earth->GetTotalSolidCalc() : nullptr;
+    if (!total)
+        return 0.0;
+    IRDXRecord* record = subject.get();
+    const double before = total->GetVolume();
+    if (const TVRMPolyhedron3d* solid = total->GetSolid(); solid && solid->HasFaces()) {
+        const TVRMBox3d box = solid->GetBox();
+        DeductRoomsFromBackfill(record, *total, ruleContext, box.min.z, box.max.z, false, false);
+    }
+    if (GIsDetailMode)
+        GetEdoGlobalData(record->GetID())->SetCurDeduct("KJC", "扣基础");
+    TRecordList members;
+    if (earth->GetRelatedByTypes(BackfillDeductTypes(), &members))
+        BuildDeductDetailText(record, *total, members, false, ruleContext);
+    return before - total->GetVolume();
+}
+
 double TQTKPlainSolidVolumeDeductFoundtionRoom::Calculate(const RecordRef& subject, const RecordRef& object,
                                                           const TableSourceRef&, const TableSourceRef&)
 {
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthOf<IQTKEarthworkCalcEDO>(subject.get());
+    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
     if (!earth)
         return 0.0;
     const std::shared_ptr<TVRMDividedSolidCalc3d> total = earth->GetTotalSolidCalc();
@@ -331,6 +278,8 @@ void RegisterPitEarthRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKPitEarthFrozenVolumeDeductFrozenPitEarth);
     QTK_REGISTER(registry, TQTKPitEarthWetVolumeDeductWet);
     QTK_REGISTER(registry, TQTKPitEarthWetVolumeDeductWetPitEarth);
+    QTK_REGISTER(registry, TQTKPlainSoilVolumeDeductGraySoil);
+    QTK_REGISTER(registry, TQTKPlainSoilVolumeDeductFoundation);
     QTK_REGISTER(registry, TQTKPitEarthSideAreaOriginal);
     QTK_REGISTER(registry, TQTKPitEarthSideAreaDeductByFact);
     QTK_REGISTER(registry, TQTKPitEarthBottomAreaOriginal);

@@ -1,32 +1,18 @@
 // Pit earth (type 42) and excavated earth (type 40): depths, the bottom, top
 // and middle-section areas of the ordinary and the wet earth, the table slope
 // increments, the lagging-board, side and bottom areas, the volumes of the
-// three earth layers and what overlapping earthworks and foundation-storey
-// rooms take of them. Every calculator and shell lives on the earthwork's
+// three earth layers and what overlapping earthworks, lime-soil layers, the
+// members built inside and the rooms take of them. Every calculator and shell lives on the earthwork's
 // element object: the deductions shrink them, the original rules report what
 // remains. A subject that is no pit or excavation gives 0.
 // Lengths mm, areas mm², volumes mm³.
 #pragma once
 
-#include <memory>
+#include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkRuleCommon.h"
 
-#include "Calculator/Common/QTKCalcStrategy.h"
-
-class IQTKEarthworkCalcEDO;
-class IQTKPitEarthCalcEDO;
-class TQTKShellCalc3d;
 class TStrategyRegistry;
-class TVRMDividedSolidCalc3d;
 
-// A measure of the earthwork alone.
-class TQTKPitEarthMeasure : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
-protected:
-    virtual double Measure(IQTKPitEarthCalcEDO& earth, IRDXRecord* subject) const = 0;
-};
+using TQTKPitEarthMeasure = TQTKEarthMeasure<IQTKPitEarthCalcEDO>;
 
 #define QTK_PIT_EARTH_MEASURE(cls)                                                      \
     class cls final : public TQTKPitEarthMeasure {                                      \
@@ -54,116 +40,67 @@ QTK_PIT_EARTH_MEASURE(TQTKPitEarthWetTopArea);
 QTK_PIT_EARTH_MEASURE(TQTKPitEarthWetBottomArea);
 QTK_PIT_EARTH_MEASURE(TQTKPitEarthWetMidArea);
 
-// One face group of the earthwork (a shell kept on its element object).
-class TQTKPitEarthShellRule : public TQTKCalcStrategy {
-protected:
-    using TShellOf = std::shared_ptr<TQTKShellCalc3d> (IQTKEarthworkCalcEDO::*)();
-    virtual TShellOf Shell() const = 0;
-};
-
-// The group's area as the deductions left it, its text written when there is any.
-class TQTKPitEarthShellArea : public TQTKPitEarthShellRule {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
-protected:
-    virtual void WriteExpr(IRDXRecord* subject) const = 0;
-};
-
-// What the object's fact solid takes of the group: superposition kinds 3 when
-// the subject gives way (the same type: its bottom is not above the object's;
-// two types: by kind), else 1.
-class TQTKPitEarthShellDeductByFact : public TQTKPitEarthShellRule {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-};
-
-class TQTKPitEarthLaggingBoardOriginalArea final : public TQTKPitEarthShellArea {
-protected:
-    TShellOf Shell() const override;
-    void WriteExpr(IRDXRecord* subject) const override;
-};
-class TQTKPitEarthLaggingBoardAreaDeduct final : public TQTKPitEarthShellDeductByFact {
-protected:
-    TShellOf Shell() const override;
-};
-
-// What another earthwork takes of a layer's volume.
-class TQTKPitEarthVolumeDeduct : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
-protected:
-    using TDeduct = double (*)(IRDXRecord* subject, IRDXRecord* object);
-    virtual TDeduct Deduct() const = 0;
-    // Only when the object's bottom is not below the subject's in this layer
-    // mode (0 bottoms, 1 frozen, 2 wet); -1 always.
-    virtual int LayerMode() const { return -1; }
-};
-
-#define QTK_PIT_EARTH_DEDUCT(cls, mode)                 \
-    class cls final : public TQTKPitEarthVolumeDeduct { \
-    protected:                                          \
-        TDeduct Deduct() const override;                \
-        int LayerMode() const override { return mode; } \
+#define QTK_PIT_EARTH_SHELL_AREA(cls)                                    \
+    class cls final : public TQTKEarthShellArea {                        \
+    protected:                                                           \
+        TShellOf Shell() const override;                                 \
+        void WriteExpr(IRDXRecord* subject, double area) const override; \
+    }
+// What another earthwork's fact solid takes of a face group: the subject
+// gives way to one of its own type whose bottom is not above its own, and to
+// another type by kind.
+#define QTK_PIT_EARTH_SHELL_DEDUCT(cls)                   \
+    class cls final : public TQTKEarthShellDeductByFact { \
+    protected:                                            \
+        TShellOf Shell() const override;                  \
     }
 
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthVolumeDeductOriginal, -1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthVolumeDeductFact, -1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthVolumeDeductFactPitEarth, 0);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthVolumeDeductErect, -1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthVolumeDeductErectPitEarth, 0);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthFrozenVolumeDeductFrozen, -1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthFrozenVolumeDeductFrozenPitEarth, 1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthWetVolumeDeductWet, -1);
-QTK_PIT_EARTH_DEDUCT(TQTKPitEarthWetVolumeDeductWetPitEarth, 2);
+QTK_PIT_EARTH_SHELL_AREA(TQTKPitEarthLaggingBoardOriginalArea);
+QTK_PIT_EARTH_SHELL_DEDUCT(TQTKPitEarthLaggingBoardAreaDeduct);
 
-class TQTKPitEarthSideAreaOriginal final : public TQTKPitEarthShellArea {
-protected:
-    TShellOf Shell() const override;
-    void WriteExpr(IRDXRecord* subject) const override;
-};
-class TQTKPitEarthSideAreaDeductByFact final : public TQTKPitEarthShellDeductByFact {
-protected:
-    TShellOf Shell() const override;
-};
-class TQTKPitEarthBottomAreaOriginal final : public TQTKPitEarthShellArea {
-protected:
-    TShellOf Shell() const override;
-    void WriteExpr(IRDXRecord* subject) const override;
-};
-class TQTKPitEarthBottomAreaDeductByFact final : public TQTKPitEarthShellDeductByFact {
-protected:
-    TShellOf Shell() const override;
-};
+// What another earthwork takes of a layer's volume; the rules ending in
+// PitEarth only when the object's bottom (of that layer) is not below the
+// subject's.
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthVolumeDeductOriginal);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthVolumeDeductFact);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthVolumeDeductFactPitEarth);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthVolumeDeductErect);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthVolumeDeductErectPitEarth);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthFrozenVolumeDeductFrozen);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthFrozenVolumeDeductFrozenPitEarth);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthWetVolumeDeductWet);
+QTK_EARTH_VOLUME_DEDUCT(TQTKPitEarthWetVolumeDeductWetPitEarth);
 
-// A layer's volume as the deductions left it, with its text.
-class TQTKPitEarthLayerVolume : public TQTKCalcStrategy {
+// What a lime-soil layer (the object, a backfill unit) takes of the three
+// layers together: its layer less the rooms of every storey it reaches.
+class TQTKPlainSoilVolumeDeductGraySoil final : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
-
-protected:
-    using TCalcOf = std::shared_ptr<TVRMDividedSolidCalc3d> (IQTKEarthworkCalcEDO::*)();
-    using TExpr = void (*)(IRDXRecord* record, double volume);
-    virtual TCalcOf Calc() const = 0;
-    // The text of a pit (type 42) and of an excavation.
-    virtual TExpr PitExpr() const = 0;
-    virtual TExpr ExcavationExpr() const = 0;
-    // The text also for an empty layer.
-    virtual bool AlwaysExpr() const { return false; }
 };
 
-#define QTK_PIT_EARTH_LAYER_VOLUME(cls)                \
-    class cls final : public TQTKPitEarthLayerVolume { \
-    protected:                                         \
-        TCalcOf Calc() const override;                 \
-        TExpr PitExpr() const override;                \
-        TExpr ExcavationExpr() const override;         \
-        bool AlwaysExpr() const override;              \
+// What the rooms of the storeys it reaches (not the foundation storey's) and
+// everything built inside it take of the three layers together, with one
+// term per type of member ("扣基础" in the details).
+class TQTKPlainSoilVolumeDeductFoundation final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+};
+
+QTK_PIT_EARTH_SHELL_AREA(TQTKPitEarthSideAreaOriginal);
+QTK_PIT_EARTH_SHELL_DEDUCT(TQTKPitEarthSideAreaDeductByFact);
+QTK_PIT_EARTH_SHELL_AREA(TQTKPitEarthBottomAreaOriginal);
+QTK_PIT_EARTH_SHELL_DEDUCT(TQTKPitEarthBottomAreaDeductByFact);
+
+// A layer's volume as the deductions left it, with the pit's text (type 42)
+// or the excavation's.
+#define QTK_PIT_EARTH_LAYER_VOLUME(cls)                 \
+    class cls final : public TQTKEarthLayerVolume {     \
+    protected:                                          \
+        TCalcOf Calc() const override;                  \
+        TExpr Expr(IRDXRecord* subject) const override; \
+        bool AlwaysExpr() const override;               \
     }
 
 QTK_PIT_EARTH_LAYER_VOLUME(TQTKExcavatedEarthOriginalVolume);

@@ -156,6 +156,8 @@ struct TPassModel {
         options.release = FreeCalcEDOs;
         options.session.externalWallInfos = BuildFloorExternalInfos(*model, {});
         scope = std::make_unique<TQTKCalculationScope>(std::move(options));
+        // As the take-off: the earthworks built as the settings say before any rule.
+        BringInEarthworkSettings(*model);
     }
 };
 

@@ -1,6 +1,9 @@
 // qtkcalc calc and the take-off on the sample building's pit JK1 (116): 2000 x
 // 3000 dug 1500 deep with a 300 working face and slopes of 1 : 0.33, the
-// prismoid (2.6 x 3.6 + 3.59 x 4.59 + 4 x 3.095 x 4.095) x 1.5 / 6 = 19.13355 m3.
+// prismoid (2.6 x 3.6 + 3.59 x 4.59 + 4 x 3.095 x 4.095) x 1.5 / 6 = 19.13355 m3;
+// and its ditch GC1 (114): 1000 + 2 x 200 wide at the bottom, dug 750 deep
+// with slopes of 1 : 0.33, 4.4 m long with square ends: the section
+// 0.75 x (1.4 + 0.33 x 0.75) = 1.235625 m2 times 4.4 = 5.43675 m3.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,43 +15,46 @@
 
 namespace {
 
-TEST(SampleEarthwork, PitVolumeByCalc)
+// What qtkcalc calc prints for one rule on one element of the sample, with its expression.
+std::string CalcOnSample(const char* rule, int subject)
 {
     TCalcCommandOptions options;
     options.modelPath = std::string(QTK_SOURCE_ROOT) + "examples/building.json";
     options.rulesPath = std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json";
-    options.rule = "TQTKExcavatedEarthOriginalVolume";
-    options.subject = 116;
+    options.rule = rule;
+    options.subject = subject;
     options.expr = true;
     std::ostringstream out, err;
-    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("quantity 19133550000"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("expression ((2.6*3.6)<底面积>+(3.59*4.59)<顶面积>+(3.095*4.095)<中截面面积>*4)*1.5<"
-                             "挖土深度>/6\n"),
+    EXPECT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    return out.str();
+}
+
+TEST(SampleEarthwork, PitVolumeByCalc)
+{
+    const std::string out = CalcOnSample("TQTKExcavatedEarthOriginalVolume", 116);
+    EXPECT_NE(out.find("quantity 19133550000"), std::string::npos) << out;
+    EXPECT_NE(out.find("expression ((2.6*3.6)<底面积>+(3.59*4.59)<顶面积>+(3.095*4.095)<中截面面积>*4)*1.5<"
+                       "挖土深度>/6\n"),
               std::string::npos)
-        << out.str();
+        << out;
+}
+
+TEST(SampleEarthwork, DitchSectionByCalc)
+{
+    const std::string out = CalcOnSample("TQTKDitchEarthSectionArea", 114);
+    EXPECT_NE(out.find("quantity 1235625\n"), std::string::npos) << out;
 }
 
 TEST(SampleEarthwork, BackfillUnitByCalc)
 {
-    TCalcCommandOptions options;
-    options.modelPath = std::string(QTK_SOURCE_ROOT) + "examples/building.json";
-    options.rulesPath = std::string(QTK_SOURCE_ROOT) + "examples/rules/sample-rules.json";
-    options.rule = "TQTKPitBackfill";
-    options.subject = 3182;
-    options.expr = true;
-    std::ostringstream out, err;
-    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("quantity 5636000000\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("-(0.048<扣柱>+0.868<扣独立基础>)\n"), std::string::npos) << out.str();
+    const std::string out = CalcOnSample("TQTKPitBackfill", 3182);
+    EXPECT_NE(out.find("quantity 5636000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("-(0.048<扣柱>+0.868<扣独立基础>)\n"), std::string::npos) << out;
     // Ditch backfill GCHT1's bottom layer.
-    options.rule = "TQTKDitchBackfill";
-    options.subject = 3232;
-    std::ostringstream ditchOut;
-    ASSERT_EQ(RunCalcCommand(options, ditchOut, err), 0) << err.str();
-    EXPECT_NE(ditchOut.str().find("expression 1.4<长度>*4.4<宽度>*0.45<挖土深度>-(0.1584<扣墙>+0.792<扣条形基础>)\n"),
+    const std::string ditchOut = CalcOnSample("TQTKDitchBackfill", 3232);
+    EXPECT_NE(ditchOut.find("expression 1.4<长度>*4.4<宽度>*0.45<挖土深度>-(0.1584<扣墙>+0.792<扣条形基础>)\n"),
               std::string::npos)
-        << ditchOut.str();
+        << ditchOut;
 }
 
 TEST(SampleEarthwork, TakeoffBillsThePitVolume)
@@ -89,6 +95,8 @@ TEST(SampleEarthwork, TakeoffBillsThePitVolume)
         // -900 (0.24 x 0.15 x 4.4); A (3231, -750 to -450) less the wall.
         EXPECT_NEAR(quantity(3232, "TJ"), 1.4 * 4.4 * 0.45 - 0.6 * 0.3 * 4.4 - 0.24 * 0.15 * 4.4, 1e-9);
         EXPECT_NEAR(quantity(3231, "TJ"), 1.4 * 4.4 * 0.3 - 0.24 * 0.3 * 4.4, 1e-9);
+        // Ditch GC1 (114): its section along its 4.4 m.
+        EXPECT_NEAR(quantity(114, "TJ"), 1.235625 * 4.4, 1e-9);
         // The room backfill under room 1: 4.26 x 5.76.
         EXPECT_NEAR(quantity(119, "MJ"), 24.5376, 1e-9);
     }
