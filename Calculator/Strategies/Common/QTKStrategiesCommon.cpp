@@ -40,7 +40,7 @@ bool IsFinishOnOpeningLeft(IRDXRecord* finish, IRDXRecord* opening)
     return StartsLeftOf(LineShapeOf(finishObj), LineShapeOf(reference));
 }
 
-double GetOpeningFrameDepth(IRDXRecord* finish, IRDXRecord* opening)
+double GetOpeningFrameCentreDepth(IRDXRecord* finish, IRDXRecord* opening)
 {
     const IQTKElementDrawObj* finishObj = GetRecordDrawObj(finish);
     const IQTKElementDrawObj* openingObj = GetRecordDrawObj(opening);
@@ -49,6 +49,14 @@ double GetOpeningFrameDepth(IRDXRecord* finish, IRDXRecord* opening)
     double depth = GetDrawObjThickness(finishObj->GetParentDrawObj()) * 0.5;
     if (values->HasProp("FrameThickness"))
         depth -= values->GetFloat("FrameThickness") / 2.0;
+    return depth;
+}
+
+double GetOpeningFrameDepth(IRDXRecord* finish, IRDXRecord* opening)
+{
+    double depth = GetOpeningFrameCentreDepth(finish, opening);
+    const IQTKElementDrawObj* openingObj = GetRecordDrawObj(opening);
+    const IPropValues* values = openingObj->GetPropValues();
     if (values->HasProp("FrameOffset")) {
         const double offset = values->GetFloat("FrameOffset");
         const bool left = IsFinishOnOpeningLeft(finish, opening);

@@ -9,6 +9,10 @@
 // ribbon window (types 8, 9) the finish line starts left of the opening's
 // line; for any other opening the finish lies left of its host wall's line.
 bool IsFinishOnOpeningLeft(IRDXRecord* finish, IRDXRecord* opening);
+// Half the thickness of the finish's host wall less half the opening's
+// "FrameThickness": how deep the frame's middle sits behind the wall face
+// before any "FrameOffset" moves it.
+double GetOpeningFrameCentreDepth(IRDXRecord* finish, IRDXRecord* opening);
 // Distance from the face of the finish's host wall to the opening's frame:
 // half the wall's thickness less half the "FrameThickness", moved by the
 // "FrameOffset" toward the finish's side (ribbon openings: by the offset less

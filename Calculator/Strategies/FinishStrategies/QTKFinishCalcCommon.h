@@ -1,8 +1,11 @@
 // Routines the finish rules share: the original shell and area of a room's
 // floor or ceiling face (kept in one of the face's finish calcs), the area of
 // a shell's vertical faces, whether a finish's host is curved, one shell term
-// of an expression, a list kept in step with a renumbered polygon, and the
-// shift of a plane. Lengths mm, areas mm².
+// of an expression, a list kept in step with a renumbered polygon, the shift
+// of a plane; what beams, columns, piers, balconies and copings take off a
+// plastered or tiled wall, what columns and piers take off or add to a
+// skirting, and the measures of openings in finished walls and floors.
+// Lengths mm, areas mm².
 #pragma once
 
 #include <bitset>
@@ -15,12 +18,21 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
+class IQTKAttachWallFaceEntBaseCalcEDO;
+class IQTKColumnCalculatorEDO;
 class IQTKElementDrawObj;
+class IQTKSkirtCalcEDO;
+class IQTKWallAttachCalcEDO;
 class IRDXRecord;
+class TQTKLinearCalc2d;
+class TQTKOutFinishLinesContainer;
+class TQTKOutLinesIterator;
+class TQTkFinishCalc;
 class TVRMMultiPolygon2d;
 class TVRMPolygon2d;
 class TVRMPlane3d;
 class TVRMPolyhedronShell3d;
+struct TQTKFinishThick;
 struct TVRMPoint3d;
 using TVRMVector3d = TVRMPoint3d;
 
@@ -181,3 +193,121 @@ void NormalizeEdgeValues(TQTKEdgeValueList* edgeValues);
 void SplitPolyEdgesByLineEnts(const TVRMMultiPolygon2d& oldPoly, TVRMMultiPolygon2d& newPoly,
                               const TVRMMultiPolygon2d& cut, bool collinear, TQTKEdgeValueList* edgeValues,
                               IQTKElementDrawObj* element);
+
+// ---------------------------------------------------------------------------
+// Deductions from the finish calc of a wall-face finish or dado (its main
+// shell and its out-wall face lists). Each returns the area it took off.
+// Block selects the tiled layer (its half thickness, its column out-lines and
+// its thickness entries at a column), else the plastered one.
+
+// The finish settings (by the finish's kind, 36 or 37) say that beams
+// (columns) parallel to a finish give up the faces they share with it:
+// "WallFaceFinishParallelBeamCalcMethod" / "DadoFaceFinishParallelBeamCalcMethod"
+// (and the column keys) equal to 1. Another kind of finish is an assertion
+// failure.
+bool IsParallelBeamFinishCalcMethod(IRDXRecord* finish, const TableSourceRef& context);
+bool IsParallelColumnFinishCalcMethod(IRDXRecord* finish, const TableSourceRef& context);
+
+// The beams related to the finish. On a wall, insulating wall or parapet: a
+// beam parallel to the finish is taken with its solid grown toward the finish
+// by the finish's half thickness, unless it lies clear of the finish in
+// height or only touches its top or bottom (relation codes 0, 2, 6); any other
+// beam with its own solid; both with kind set 3 when the parallel-beam
+// method is on, else 1. With ParallelFilter only the beams whose parallelism
+// is WantParallel count. On a column host every beam is taken with its own
+// solid and kind set 1.
+double SubtractBeamsFromFinish(IRDXRecord* finish, const TableSourceRef& context, TQTkFinishCalc& calc,
+                               bool parallelFilter, bool wantParallel, bool block);
+// The columns and tie columns related to the finish that reach into its
+// height, but the finish's own host: a column no other finish meets on the
+// finish's face is taken as its solid grown toward the finish by the half
+// thickness; one with thickness entries for the finish band by band
+// (SubtractColumnByThicknesses). Kind set 3 with the parallel-column method, else 1.
+double SubtractColumnsFromFinish(IRDXRecord* finish, const TableSourceRef& context, TQTkFinishCalc& calc, bool block);
+// A point element taken off by fact: its outline grown toward the finish by
+// the half thickness, over the finish's height at it (kind set 1); 0 when
+// the finish has no height there.
+double SubtractByFactFromFinish(IRDXRecord* finish, IRDXRecord* object, TQTkFinishCalc& calc, bool block,
+                                const TableSourceRef& database, const TableSourceRef& context);
+// A balcony: its body, then the elements that belong to it (kind set 1):
+// never its finishes, skirtings, room faces and hung ceilings (types 33-39),
+// its doors, windows and openings (types 4-9) only when they stand on the
+// finish's host wall, and then as holes (kind set 3).
+double SubtractBalconyFromFinish(TQTkFinishCalc& calc, IRDXRecord* finish, IRDXRecord* balcony);
+// A coping. On a wall, insulating wall or parapet, with kind set 3: grown
+// toward the finish by the half thickness when it runs parallel to the
+// finish, else its own solid (with ParallelFilter only when its parallelism
+// is WantParallel). Elsewhere its own solid with kind set 1. The rule context
+// is not read.
+double SubtractCopingFromFinish(IRDXRecord* finish, IRDXRecord* coping, const TableSourceRef& context,
+                                TQTkFinishCalc& calc, bool parallelFilter, bool wantParallel, bool block);
+
+// A column taken off band by band where other finishes meet the finish on it
+// (its thickness entries for the finish, sorted here by bottom): below the
+// first and above the last entry the outline grown toward the finish by
+// HalfThickness, within each entry the outline grown edge by edge by the
+// thicknesses lying against it. Bands run within the finish's tiled height at
+// the column cut to the column's elevations; a band of no height takes
+// nothing.
+double SubtractColumnByThicknesses(IQTKWallAttachCalcEDO& finish, TQTkFinishCalc& calc, IQTKColumnCalculatorEDO& column,
+                                   std::vector<TQTKFinishThick>& entries, double halfThickness,
+                                   bool parallelColumnMethod, bool block);
+// The finish's column out-lines of the layer.
+TQTKOutFinishLinesContainer* GetFinishColumnOutLines(IQTKWallAttachCalcEDO& finish, bool block);
+// The groups of the column in that container, built first when it holds
+// none (which also records the column's thickness entries for the finish).
+std::unique_ptr<TQTKOutLinesIterator> GetFinishColumnOutLinesIterator(IQTKWallAttachCalcEDO& finish, bool block,
+                                                                      IRDXRecord* column);
+// Ascending by bottom (an exchange sort, as the entries are few).
+void SortFinishThicknesses(std::vector<TQTKFinishThick>& entries);
+
+// ---------------------------------------------------------------------------
+// Skirtings and openings.
+
+// The length of the skirting line calc that a point element covers, marked
+// under the element's id (a record id): nothing for a pier or column when the
+// skirting's host is no wall, insulating wall or parapet, nor for an element
+// that does not reach the skirting's height. A column or tie column goes by
+// DeductSkirtColumnByThicknesses; a pier's outline is grown toward the
+// skirting by its half thickness; any other element covers its outline.
+// Nil records are assertion failures.
+double CalcSkirtPointEntDeduct(IRDXRecord* skirt, IRDXRecord* element, TQTKLinearCalc2d& calc, bool block);
+// The column's outline marked on the calc under the column's id: as it is
+// without a half thickness; else grown toward the skirting by it where no
+// other finish meets the skirting on the column, and grown edge by edge by the
+// thicknesses of each entry (in the order recorded) where others do. Returns
+// the length marked under the column's id.
+double DeductSkirtColumnByThicknesses(IQTKSkirtCalcEDO& skirt, TQTKLinearCalc2d& calc, IRDXRecord* column,
+                                      double halfThickness, bool block);
+// The skirting's length along the faces of the column that stand out of the
+// wall (its column out-lines); 0 when the skirting's host is no wall,
+// insulating wall or parapet. In detail mode the lines are written as a
+// length detail of the column.
+double CalcSkirtColumnOutQty(IRDXRecord* skirt, IRDXRecord* column, bool block);
+TQTKOutFinishLinesContainer* GetSkirtColumnOutLines(IQTKSkirtCalcEDO& skirt, bool block);
+std::unique_ptr<TQTKOutLinesIterator> GetSkirtColumnOutLinesIterator(IQTKSkirtCalcEDO& skirt, IRDXRecord* column,
+                                                                     bool block);
+// In detail mode, a length detail of the element: the segments (the detail
+// keeps copies, whatever CopyFlag says), the element's outline and the length
+// in m, under the element's current quantity. Nothing otherwise.
+void AddLineDeductDetail(IRDXRecord* record, const TVRMSeg2dList& segments, bool copyFlag, double length);
+
+// The depth of an opening's side face counted to a finish: half the host
+// wall's thickness, less half the "FrameThickness", plus the "FrameOffset"
+// when the finish lies on the host's left side (minus it on the right), then,
+// unless the depth is 0 or the opening is an alcove (13), plus the finish's
+// thickness of the layer. Ribbon openings alike; the depth may come out
+// negative.
+double GetHoleSideDepth(IRDXRecord* finish, IRDXRecord* opening, bool block);
+// The length of a ribbon opening's bottom inside a floor: the longer of the
+// pieces of its left and right lines inside the floor's outline. Side: 1 when
+// the left line's piece is longer, 2 when the right's, 0 when neither lies
+// in the floor; when both are equal, by the side of the left line on which
+// the centre of the outline's box lies.
+double CalcHoleBottomLength(IRDXRecord* floor, IRDXRecord* ribbon, int& side);
+// Which side of the opening's host wall the polygon reaches at the opening:
+// probes a wall thickness off the wall's middle line on both sides: 3 both,
+// 1 the left side only, 2 the right side only, 0 neither.
+int GetHoleBottomSide(IRDXRecord* opening, const TVRMMultiPolygon2d& polygon);
+// The same probes Distance off the middle of a segment.
+int GetSegSidePosition(const TVRMCustomLine2d& segment, const TVRMMultiPolygon2d& polygon, double distance);

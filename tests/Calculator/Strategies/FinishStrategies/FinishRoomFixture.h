@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "tests/Support/TestBuilding.h"
 
 // Settings: tables of a rule set (model-file form, comma-separated) put in
@@ -25,4 +27,18 @@ inline std::unique_ptr<TTestBuilding> FinishRoom(const std::string& more = "", c
         model.insert(model.find(ruleSet) + ruleSet.size(), settings);
     }
     return TTestBuilding::FromText(model);
+}
+
+// Runs the rule on the subject (no object) with the building's databases.
+inline double RunFinishRule(const char* rule, const TTestBuilding& building, int subject)
+{
+    const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule));
+    return strategy->Calculate(RecordRef(building.Record(subject)), RecordRef(), building.Business(),
+                               building.RuleSet());
+}
+
+// The element object of a wall-face finish or dado.
+inline Ref<IQTKWallAttachCalcEDO> WallAttachFinish(const TTestBuilding& building, int id)
+{
+    return RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(building.Record(id), true));
 }

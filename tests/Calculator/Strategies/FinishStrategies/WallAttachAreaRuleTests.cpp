@@ -12,6 +12,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Interface.h"
+#include "tests/Calculator/Strategies/FinishStrategies/FinishRoomFixture.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -27,18 +28,6 @@ std::unique_ptr<TTestBuilding> Room()
     return building;
 }
 
-double RunRule(const char* rule, const TTestBuilding& building, int subject)
-{
-    const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule));
-    return strategy->Calculate(RecordRef(building.Record(subject)), RecordRef(), building.Business(),
-                               building.RuleSet());
-}
-
-Ref<IQTKWallAttachCalcEDO> Finish(const TTestBuilding& building, int id)
-{
-    return RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(building.Record(id), true));
-}
-
 // The door (1000 x 2100) taken from one calc with both kinds leaves the
 // other calc of the pair whole, whichever of the two it is taken from.
 TEST(WallAttachAreaRules, TheMaterialCopyIsIndependentOfTheLayer)
@@ -47,8 +36,8 @@ TEST(WallAttachAreaRules, TheMaterialCopyIsIndependentOfTheLayer)
     for (const bool fromMaterial : {false, true}) {
         SCOPED_TRACE(fromMaterial ? "taken from the material copy" : "taken from the plastering calc");
         const auto building = Room();
-        EXPECT_NEAR(RunRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish), CWhole, 1e-3);
-        const auto finish = Finish(*building, CSouthFinish);
+        EXPECT_NEAR(RunFinishRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish), CWhole, 1e-3);
+        const auto finish = WallAttachFinish(*building, CSouthFinish);
         TQTkFinishCalc* plastering = finish->GetPlasteringFinishCalc();
         TQTkFinishCalc* material = finish->GetMaterialPlasteringFinishCalc();
         ASSERT_TRUE(plastering && material && plastering->mainShell && material->mainShell);
@@ -61,7 +50,7 @@ TEST(WallAttachAreaRules, TheMaterialCopyIsIndependentOfTheLayer)
         EXPECT_NEAR(taken->mainShell->GetArea(), CLessDoor, 1e-3);
         EXPECT_NEAR((fromMaterial ? plastering : material)->mainShell->GetArea(), CWhole, 1e-3);
         // The stored area stays the original one.
-        EXPECT_NEAR(RunRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish), CWhole, 1e-3);
+        EXPECT_NEAR(RunFinishRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish), CWhole, 1e-3);
     }
 }
 
@@ -70,7 +59,7 @@ TEST(WallAttachAreaRules, TheMaterialCopyIsIndependentOfTheLayer)
 TEST(WallAttachAreaRules, BlockRulesMarkTheHostAxisLine)
 {
     const auto building = Room();
-    const auto finish = Finish(*building, CSouthFinish);
+    const auto finish = WallAttachFinish(*building, CSouthFinish);
     struct TStep {
         const char* rule;
         bool marked;
@@ -85,7 +74,7 @@ TEST(WallAttachAreaRules, BlockRulesMarkTheHostAxisLine)
         {"TQTKWallFaceBlockAreaOriginalQtyByHostAxisLine", true},
     };
     for (const TStep& step : steps) {
-        RunRule(step.rule, *building, CSouthFinish);
+        RunFinishRule(step.rule, *building, CSouthFinish);
         EXPECT_EQ(finish->IsCalcByHostAxisLine(), step.marked) << step.rule;
     }
     EXPECT_NEAR(finish->GetBlockOriginalArea(), 5740.0 * 2880, 1e-3);
@@ -99,9 +88,9 @@ TEST(WallAttachAreaRules, AnArcHostMarksBothCalcs)
     building->Activate();
     // The half circle x 3000, and the two free wall ends it wraps (120 x 3000 each).
     constexpr double CPi = 3.14159265358979323846;
-    EXPECT_NEAR(RunRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish),
+    EXPECT_NEAR(RunFinishRule("TQTKWallFacePlasteringAreaOriginalQty", *building, CSouthFinish),
                 CPi * 2880 * 3000 + 2 * 120.0 * 3000, 1.0);
-    const auto finish = Finish(*building, CSouthFinish);
+    const auto finish = WallAttachFinish(*building, CSouthFinish);
     ASSERT_TRUE(finish->GetPlasteringFinishCalc() && finish->GetMaterialPlasteringFinishCalc());
     EXPECT_TRUE(finish->GetPlasteringFinishCalc()->mainShell->GetIsArc());
     EXPECT_TRUE(finish->GetMaterialPlasteringFinishCalc()->mainShell->GetIsArc());
@@ -111,8 +100,8 @@ TEST(WallAttachAreaRules, OnlyWallFaceFinishesAndDadosAreSubjects)
 {
     const auto building = Room();
     for (const char* rule : {"TQTKWallFacePlasteringAreaOriginalQty", "TQTKDadoBlockAreaOriginalQty"}) {
-        EXPECT_THROW(RunRule(rule, *building, 1), EIntfCastError) << rule << " on a wall";
-        EXPECT_THROW(RunRule(rule, *building, 0), std::exception) << rule << " without a subject";
+        EXPECT_THROW(RunFinishRule(rule, *building, 1), EIntfCastError) << rule << " on a wall";
+        EXPECT_THROW(RunFinishRule(rule, *building, 0), std::exception) << rule << " without a subject";
     }
 }
 
