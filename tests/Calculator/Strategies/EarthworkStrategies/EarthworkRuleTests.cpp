@@ -1,7 +1,8 @@
 // The ditch, pit and room backfill earth rules where a table row cannot say
 // it: the session's ditch line type around the length rules (put back, on
-// several threads at once), the line mode the axis length leaves, and every
-// rule name of the three units.
+// several threads at once), the line mode the axis length leaves, the
+// deduction code of what is built inside an earthwork, and every rule name of
+// the three units.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -114,6 +115,31 @@ TEST_F(TDitchRuleTest, LengthRulesOnThreads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(GDitchEarthCalclineType, 0);
+}
+
+// In detail mode what is built inside an earthwork goes as "扣基础" (code
+// "KJC"), the same amount as without details.
+TEST(PlainSoilRules, FoundationDeductionInDetailMode)
+{
+    for (const bool detailMode : {false, true}) {
+        SCOPED_TRACE(detailMode ? "detail mode" : "no details");
+        const auto building = TTestBuilding::FromFile(std::string(QTK_SOURCE_ROOT) +
+                                                      "tests/Calculator/Strategies/EarthworkStrategies/plainsoil.json");
+        TQTKCalculationScopeOptions options;
+        options.session.detailMode = detailMode;
+        options.exprMode = true;
+        TQTKCalculationScope& scope = building->Activate(std::move(options));
+        scope.BeginQuantity(20, "TJ");
+        const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKPlainSoilVolumeDeductFoundation"));
+        EXPECT_NEAR(
+            rule->Calculate(RecordRef(building->Record(20)), RecordRef(), building->Business(), building->RuleSet()),
+            400.0 * 400 * 1100 + 1600.0 * 1600 * 300 + 1000.0 * 1000 * 100, 1);
+        EXPECT_EQ(scope.ExprText(20, "TJ").value_or(""), "(0.176<扣柱>+0.868<扣独立基础>)");
+        if (detailMode) {
+            EXPECT_EQ(GetEdoGlobalData(20)->GetCurDeductCode(), "KJC");
+            EXPECT_EQ(GetEdoGlobalData(20)->GetCurDeductName(), "扣基础");
+        }
+    }
 }
 
 template <class T>
