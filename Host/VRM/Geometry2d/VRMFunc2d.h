@@ -172,6 +172,11 @@ public:
     // edges are those (pieces) on the other sides, plus the cut segment(s) across the ring.
     static std::vector<TVRMCustomLine2d> CutEdges(const TVRMPolygon2d& ring, const TVRMCustomLine2d& line, int sideMask,
                                                   double tol = CVRMEpsilon);
+    // Splits the first edge of ring Ring of the set on which the point lies into two edges
+    // meeting at the point (an arc into two arcs of its circle); the other edges keep their
+    // order, those after it one index later. Returns the index (in the ring) of the edge
+    // split, -1 when the point lies on no edge or on a vertex (nothing changes).
+    static int InsertPoint(TVRMMultiPolygon2d& set, int ring, const TVRMPoint2d& p, double tol = CVRMEpsilon);
 };
 
 class TVRMMoveFunc2d {

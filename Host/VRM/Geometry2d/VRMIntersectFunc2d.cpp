@@ -347,3 +347,26 @@ std::vector<TVRMCustomLine2d> TVRMMiscFunc2d::CutEdges(const TVRMPolygon2d& ring
     CollectPieces(SplitLineBySet(cutter, ringSet, tol), 0b001, kept, tol);
     return kept;
 }
+
+int TVRMMiscFunc2d::InsertPoint(TVRMMultiPolygon2d& set, int ring, const TVRMPoint2d& p, double tol)
+{
+    TVRMPolygon2d& polygon = set.GetItems(ring);
+    for (int i = 0; i < polygon.GetEdgeCount(); ++i) {
+        const TVRMCustomLine2d edge = polygon.GetEdge(i);
+        if (edge.StartPt().IsEqualTo(p, tol) || edge.EndPt().IsEqualTo(p, tol))
+            return -1;
+    }
+    for (int i = 0; i < polygon.GetEdgeCount(); ++i) {
+        TVRMCustomLine2d first, second;
+        if (TVRMPositionFunc2d::PointPosition(p, polygon.GetEdge(i), tol) != 0 ||
+            !TVRMBreakFunc2d::BreakAt(polygon.GetEdge(i), p, first, second, tol))
+            continue;
+        std::vector<TVRMVertex2d>& vertices = polygon.Vertices();
+        vertices[static_cast<size_t>(i)].radius = first.IsArc() ? first.Radius() : 0.0;
+        vertices[static_cast<size_t>(i)].kind = first.ArcKind();
+        const TVRMVertex2d split{second.StartPt(), second.IsArc() ? second.Radius() : 0.0, second.ArcKind()};
+        vertices.insert(vertices.begin() + i + 1, split);
+        return i;
+    }
+    return -1;
+}

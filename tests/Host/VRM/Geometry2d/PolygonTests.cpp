@@ -287,3 +287,43 @@ TEST(Polygon2dMoveMirror, MirrorKeepsMeasuresAndOrientation)
     EXPECT_NEAR(set.Box().min.y, -1000, 1e-9);
     EXPECT_NEAR(set.Box().min.x, -2900, 1e-9);
 }
+
+TEST(Polygon2dInsertPoint, SplitsOneEdgeAndEdgeDataStaysOnItsEdges)
+{
+    // A square, then a ring of a straight edge and an arc back over it.
+    TVRMMultiPolygon2d set;
+    set.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+    set.Add(TVRMPolygon2d(std::vector<TVRMVertex2d>{{{200, 0}}, {{300, 0}, 60.0, CVRMArcKindCCW}}));
+    const TVRMMultiPolygon2d before = set;
+    const TVRMCustomLine2d arc = set.GetItems(1).GetEdge(1);
+    ASSERT_TRUE(arc.IsArc());
+    // One entry per edge over all rings, as the floor edge heights are kept.
+    std::vector<int> data{1, 2, 3, 4, 5, 6};
+    const std::vector<TVRMCustomLine2d> oldEdges{before.GetItems(0).GetEdge(0), before.GetItems(0).GetEdge(1),
+                                                 before.GetItems(0).GetEdge(2), before.GetItems(0).GetEdge(3),
+                                                 before.GetItems(1).GetEdge(0), arc};
+
+    const int split = TVRMMiscFunc2d::InsertPoint(set, 1, arc.MiddlePoint());
+    ASSERT_EQ(split, 1);
+    data.insert(data.begin() + 4 + split + 1, data[4 + split]);
+    ASSERT_EQ(set.GetEdgeCount(), 7);
+    EXPECT_NEAR(set.Area(), before.Area(), 1e-6);
+    const TVRMCustomLine2d first = set.GetItems(1).GetEdge(1), second = set.GetItems(1).GetEdge(2);
+    EXPECT_TRUE(first.IsArc() && second.IsArc());
+    EXPECT_NEAR(first.Length() + second.Length(), arc.Length(), 1e-6);
+    int k = 0;
+    for (const TVRMPolygon2d& ring : set.Items()) {
+        for (int i = 0; i < ring.GetEdgeCount(); ++i, ++k) {
+            const TVRMPoint2d middle = ring.GetEdge(i).MiddlePoint();
+            EXPECT_NEAR(TVRMPositionFunc2d::DistanceTo(middle, oldEdges[static_cast<size_t>(data[k] - 1)]), 0.0, 1e-6)
+                << "edge " << k;
+        }
+    }
+
+    // On a vertex, or on no edge: nothing changes.
+    EXPECT_EQ(TVRMMiscFunc2d::InsertPoint(set, 0, {100, 100}), -1);
+    EXPECT_EQ(TVRMMiscFunc2d::InsertPoint(set, 0, {50, 50}), -1);
+    EXPECT_EQ(set.GetEdgeCount(), 7);
+    EXPECT_EQ(TVRMMiscFunc2d::InsertPoint(set, 0, {50, 0}), 0);
+    EXPECT_EQ(set.GetItems(0).GetCount(), 5);
+}
