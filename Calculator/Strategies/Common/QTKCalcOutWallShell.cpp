@@ -1,13 +1,644 @@
 #include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKSolidBuilder.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
+#include "Calculator/Common/QTKCalculatorCommonOutline.h"
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry2d/VRMMultiLines2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "Host/VRM/VRMCommon2d.h"
+
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+constexpr double CParallelTol = 0.002;
+constexpr double CShortSectionEdge = 0.1;
+constexpr int CDadoType = 37;
+constexpr int CInsulatingLayerType = 68;
+constexpr int CCopingType = 70;
+// Superposition kind sets (bit values).
+constexpr int CContactKinds = 1;
+constexpr int CBothKinds = 3;
+
+Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedEDO(IRDXRecord* finish)
+{
+    QTK_ASSERT(finish != nullptr);
+    Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
+    QTK_ASSERT_MSG(edo, "an element attached to a wall face");
+    return edo;
+}
+
+Ref<IQTKLineEntBaseCalcEDO> LineEDO(IRDXRecord* record)
+{
+    Ref<IQTKLineEntBaseCalcEDO> edo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(record, true));
+    QTK_ASSERT_MSG(edo, "a line element");
+    return edo;
+}
+
+const IQTKLineShape& LineShape(IRDXRecord* record)
+{
+    const IQTKLineShape* shape = GetMeasuredLineShape(record);
+    if (!shape)
+        RaiseShapeLacking(GetRecordDrawObj(record), "line shape");
+    return *shape;
+}
+
+TVRMBox2d SectionBox(IRDXRecord* record)
+{
+    return LineShape(record).GetPolygon().Box();
+}
+
+bool SameDirection(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
+{
+    return TVRMPositionFunc2d::IsSameDirection(a, b);
+}
+
+// The side set a finish face takes away from a section cut at it: the side
+// toward the wall, by the finish's side of its host and the face line's
+// direction against the beam's middle line.
+int SideSetAtFinish(const TVRMCustomLine2d& faceLine, const TVRMCustomLine2d& midLine, bool left)
+{
+    if (SameDirection(faceLine, midLine))
+        return left ? CQTKSideSetRight : CQTKSideSetLeft;
+    return left ? CQTKSideSetLeft : CQTKSideSetRight;
+}
+
+// P moved away from X by the fraction K of their distance.
+TVRMPoint2d Extrapolate(const TVRMPoint2d& p, const TVRMPoint2d& x, double k)
+{
+    return p + (p - x) * k;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> OriginalSolidCopy(IRDXRecord* record)
+{
+    const auto solid = HoldOriginalSolid(record);
+    return solid ? std::make_unique<TVRMPolyhedron3d>(*solid) : nullptr;
+}
+
+bool IsCoping(IRDXRecord* record)
+{
+    return GetRecordElementTypeID(record) == CCopingType;
+}
+
+// The vertical line in the beam's section frame at which the finish cuts the
+// section (AtFace: where the finish face lies, the line run 10000 on beyond
+// the section; otherwise the section's own centre line), and the side set the
+// cut takes away.
+int CutSectionAtFinish(IRDXRecord* finish, IRDXRecord* beam, bool block, bool atFace, TVRMCustomLine2d& line)
+{
+    const TVRMCustomLine2d face = GetAttachedFaceLine(finish, block);
+    const TVRMCustomLine2d* mid = LineEDO(beam)->GetMidLine();
+    QTK_ASSERT(mid != nullptr);
+    const TVRMBox2d box = SectionBox(beam);
+    double x = (box.min.x + box.max.x) / 2;
+    if (atFace) {
+        const TVRMPoint2d p = face.MiddlePoint();
+        const double d = TVRMPositionFunc2d::DistanceTo(p, *mid);
+        x += TVRMPositionFunc2d::PointSegSide(p, *mid, CLengthTol) == 1 ? -d : d;
+    }
+    line = TVRMCustomLine2d({x, box.min.y}, {x, box.max.y});
+    if (atFace) {
+        line.ExtendBack(10000);
+        line.ExtendForward(10000);
+    }
+    return SideSetAtFinish(face, *mid, IsFinishOnHostLeftSide(finish));
+}
+
+}  // namespace
 
 bool IsFinishOnHostLeftSide(IRDXRecord* finish)
 {
-    QTK_ASSERT(finish != nullptr);
-    const auto edo = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
-    QTK_ASSERT_MSG(edo, "an element attached to a wall face");
-    return edo->IsOnHostLeftSide();
+    return AttachedEDO(finish)->IsOnHostLeftSide();
+}
+
+TVRMCustomLine2d GetAttachedFaceLine(IRDXRecord* finish, bool block)
+{
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    if (block)
+        return edo->GetCalcLine();
+    const TVRMCustomLine2d* line =
+        edo->IsPlasteringConsiderInsulatingLayer() ? edo->GetAttachFaceLine() : edo->GetFaceLine();
+    QTK_ASSERT(line != nullptr);
+    return *line;
+}
+
+TVRMPoint2d GetBoxTopMidPoint(IRDXRecord* record)
+{
+    const TVRMBox2d box = SectionBox(record);
+    return {(box.min.x + box.max.x) / 2, box.max.y};
+}
+
+void AddSweptFaces(TVRMPolyhedronShell3d& shell, const std::vector<TVRMCustomLine2d>& sectionLines,
+                   const TVRMCustomLine2d& path, const TVRMPoint2d& reference, double startElevation,
+                   double endElevation)
+{
+    for (const TVRMCustomLine2d& line : sectionLines)
+        for (const TVRMFace3d& face :
+             TVRMPolyhedron3d::CreateSweptFaces(line, path, reference, startElevation, endElevation))
+            shell.AddFace(face);
+}
+
+int ClassifySectionEdge(const TVRMCustomLine2d& edge, const TVRMBox2d& box)
+{
+    const TVRMPoint2d s = edge.StartPt(), e = edge.EndPt();
+    if (LessEqualThan(std::abs(e.x - s.x), std::abs(e.y - s.y), CLengthTol))
+        return 2;
+    const TVRMBox2d own = edge.Box();
+    if (e.x > s.x)
+        return SameValue(own.min.y, box.min.y, CLengthTol) ? 3 : 4;
+    return SameValue(own.max.y, box.max.y, CLengthTol) ? 0 : 1;
+}
+
+std::vector<TVRMCustomLine2d> CutSectionEdges(const TVRMPolygon2d& section, const TVRMCustomLine2d& cut, int sides)
+{
+    // The cut took three flags: keep the cut segment, cut away the left side
+    // (code 1), cut away the right side (code 2); the side set {1} set the
+    // first two, {2} the first and the third, any other set all three. As the
+    // mask of the sides cut away: {1} -> 2, {2} -> 4, otherwise 6. The cut
+    // segment is always kept.
+    const int mask = sides == CQTKSideSetLeft || sides == CQTKSideSetRight ? sides : CQTKSideSetLeft | CQTKSideSetRight;
+    return TVRMMiscFunc2d::CutEdges(section, cut, mask, CLengthTol);
+}
+
+// ---------------------------------------------------------------------------
+// TQTKAddBeamSide
+
+const TQTKAddBeamSide& TQTKAddBeamSide::Beams()
+{
+    static const TQTKAddBeamSide instance;
+    return instance;
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TQTKAddBeamSide::GetSidePolygon(IRDXRecord* beam, IRDXRecord* host, double distance,
+                                                                    bool left, bool perEdge) const
+{
+    return GetOffsetLineEntOutline(beam, false, host, distance, left, perEdge);
+}
+
+int TQTKAddBeamSide::GetSideLine(IRDXRecord* finish, IRDXRecord* beam, TVRMCustomLine2d& line, bool block) const
+{
+    return CutSectionAtFinish(finish, beam, block, true, line);
+}
+
+void TQTKAddBeamSide::BuildSideShells(IRDXRecord* finish, IRDXRecord* beam, int relation, int edgeKinds,
+                                      TQTKOutWallFaceCalc& out, bool parallelBeam, bool block,
+                                      TQTKShellCalc3dDynArray& calcs) const
+{
+    if (IsArchRecord(beam) || IsGradientBeamRecord(beam) || IsHaunchedBeamRecord(beam))
+        BuildCurvedBeamSideShells(finish, beam, relation, edgeKinds, out, parallelBeam, block, calcs);
+    else
+        BuildStraightBeamSideShells(finish, beam, relation, edgeKinds, out, parallelBeam, block, calcs);
+}
+
+void TQTKAddBeamSide::BuildStraightBeamSideShells(IRDXRecord* finish, IRDXRecord* beam, int relation, int edgeKinds,
+                                                  TQTKOutWallFaceCalc& out, bool parallelBeam, bool block,
+                                                  TQTKShellCalc3dDynArray& calcs) const
+{
+    calcs.clear();
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    TVRMCustomLine2d cut;
+    const int sides = GetSideLine(finish, beam, cut, block);
+    TSweptEntries entries = BuildSectionSweepShells(beam, finish, cut, sides, edgeKinds, halfThickness);
+    // A coping keeps its faces whatever its height against the finish.
+    const bool coping = IsCoping(beam);
+    const bool topCut = !coping && (GetRecordElementTypeID(finish) == CDadoType || relation == 2 || relation == 3 ||
+                                    relation == 4 || relation == 10);
+    const bool bottomCut = !coping && (relation == 6 || relation == 7 || relation == 8 || relation == 11);
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TVRMPolyhedronShell3d>& shell = entries.shells[i];
+        // The faces in the finish plane count only with the parallel-beam method.
+        if (!shell || (i == 0 && !parallelBeam))
+            continue;
+        double area = shell->GetArea();
+        if (!ClipShellToFinishSpan(finish, beam, block, *shell))
+            continue;
+        auto calc = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(beam), OriginalSolidCopy(beam), 1.0);
+        calc->SetIsArc(entries.curved[i]);
+        std::vector<double> extra = {area - calc->GetArea()};
+        area = calc->GetArea();
+        for (const bool top : {true, false}) {
+            if (top ? topCut : bottomCut)
+                if (const TVRMPlane3d* plane = GetFinishCutPlane(finish, top, block))
+                    calc->Cut(*plane, beam, true, true);
+            extra.push_back(area - calc->GetArea());
+            area = calc->GetArea();
+        }
+        calcs.push_back(calc.get());
+        TQTKOutWallFaceCalcItem& item = out.AddShell(std::move(calc), RecordRef(beam), i == 0);
+        item.SetFaceDims(entries.dims[i]);
+        item.SetExtraDeductAreas(std::move(extra));
+    }
+}
+
+TQTKAddBeamSide::TSweptEntries TQTKAddBeamSide::BuildSectionSweepShells(IRDXRecord* beam, IRDXRecord* finish,
+                                                                        const TVRMCustomLine2d& cut, int sides,
+                                                                        int edgeKinds, double halfThickness) const
+{
+    TSweptEntries result;
+    const bool curved = ShapeHasArc(GetRecordDrawObj(beam));
+    const std::unique_ptr<TVRMMultiPolygon2d> section = GetSidePolygon(
+        beam, AttachedEDO(finish)->GetHostRecord().get(), halfThickness, IsFinishOnHostLeftSide(finish), true);
+    if (!section || section->Items().empty())
+        return result;
+    const TVRMBox2d box = section->Box();
+    std::vector<TVRMCustomLine2d> segments = CutSectionEdges(section->Items().front(), cut, sides);
+    std::erase_if(segments, [](const TVRMCustomLine2d& s) { return s.Length() < CShortSectionEdge; });
+    std::vector<double> errors;
+    std::vector<std::vector<int>> indexes;
+    const std::vector<std::vector<TVRMCustomLine2d>> chains = BreakMultiLines(segments, errors, indexes, true, 4);
+    if (chains.empty())
+        return result;
+    // Edges on the cut line make the faces in the finish plane.
+    std::vector<TVRMCustomLine2d> lists[2];
+    for (const std::vector<TVRMCustomLine2d>& chain : chains)
+        for (const TVRMCustomLine2d& edge : chain) {
+            if ((edgeKinds & (1 << ClassifySectionEdge(edge, box))) == 0)
+                continue;
+            const bool onCut = TVRMPositionFunc2d::IsParallel(edge, cut, CParallelTol) &&
+                               IsZero(TVRMPositionFunc2d::DistanceTo(edge.MiddlePoint(), cut), CLengthTol);
+            lists[onCut ? 0 : 1].push_back(edge);
+        }
+    const TVRMCustomLine2d path = GetSweepPath(beam, finish, !IsZero(halfThickness, CLengthTol));
+    if (!GreaterThan(path.Length(), 0.0, CLengthTol))
+        return result;
+    const IQTKLineShape& shape = LineShape(beam);
+    const double startTop = shape.GetTopElevAt(path.StartPt()), endTop = shape.GetTopElevAt(path.EndPt());
+    const TVRMPoint2d reference = GetBoxTopMidPoint(beam);
+    const double slopedLength = std::hypot(path.Length(), startTop - endTop);
+    for (int i = 0; i < 2; ++i) {
+        if (lists[i].empty())
+            continue;
+        auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+        AddSweptFaces(*shell, lists[i], path, reference, startTop, endTop);
+        double edges = 0.0;
+        for (const TVRMCustomLine2d& edge : lists[i])
+            edges += edge.Length();
+        result.shells[i] = std::move(shell);
+        result.curved[i] = curved;
+        result.dims[i] = {{edges, slopedLength}};
+    }
+    return result;
+}
+
+TVRMCustomLine2d TQTKAddBeamSide::GetSweepPath(IRDXRecord* beam, IRDXRecord* finish, bool useCalcLine) const
+{
+    const TVRMCustomLine2d beamLine = LineShape(beam).GetLine();
+    const TVRMCustomLine2d finishLine = LineShape(finish).GetLine();
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const TVRMCustomLine2d* hostSide = edo->GetHostSideLine();
+    QTK_ASSERT(hostSide != nullptr);
+    const bool left = edo->IsOnHostLeftSide();
+    const TVRMCustomLine2d* sidePtr = GetBeamSideLineAtFinish(beam, *hostSide, beamLine, left);
+    QTK_ASSERT(sidePtr != nullptr);
+    const TVRMCustomLine2d side = *sidePtr;
+    const TVRMCustomLine2d ref = useCalcLine ? edo->GetCalcLine() : finishLine;
+    // The side line stretched to cover the beam line.
+    const TVRMCustomLine2d stretched =
+        TVRMPositionFunc2d::SubSeg(side, std::min(0.0, side.LengthAtPoint(beamLine.StartPt())),
+                                   std::max(side.Length(), side.LengthAtPoint(beamLine.EndPt())));
+    const double beamLength = beamLine.Length(), length = stretched.Length();
+    const bool before = LessThan(beamLine.LengthAtPoint(side.StartPt()), 0.0, CLengthTol);
+    const bool after = GreaterThan(beamLine.LengthAtPoint(side.EndPt()), beamLength, CLengthTol);
+    double a = beamLine.LengthAtPoint(finishLine.StartPt()), b = beamLine.LengthAtPoint(finishLine.EndPt());
+    bool reversed = !SameDirection(finishLine, ref);
+    if (GreaterThan(a, b, CLengthTol)) {
+        std::swap(a, b);
+        reversed = !reversed;
+    }
+    const auto limit = [&](double at, bool first) {
+        if (LessEqualThan(at, 0.0, CLengthTol))
+            return before ? -100.0 : 0.0;
+        if (GreaterEqualThan(at, beamLength, CLengthTol))
+            return after ? length + 100.0 : length;
+        return stretched.LengthAtPoint(first != reversed ? ref.StartPt() : ref.EndPt());
+    };
+    a = limit(a, true);
+    b = limit(b, false);
+    const TVRMCustomLine2d path = TVRMPositionFunc2d::SubSeg(stretched, std::min(a, b), std::max(a, b));
+    // From the beam's face to its middle.
+    const double half = GetRecordPropFloat(beam, "SectionWidth") / 2;
+    return TVRMOffsetFunc2d::Offset(path, SameDirection(*hostSide, beamLine) == left ? half : -half);
+}
+
+bool TQTKAddBeamSide::ClipShellToFinishSpan(IRDXRecord* finish, IRDXRecord* beam, bool block,
+                                            TVRMPolyhedronShell3d& shell) const
+{
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const auto hostEdo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(edo->GetHostRecord(), true));
+    const TVRMCustomLine2d* hostMid = hostEdo ? hostEdo->GetMidLine() : nullptr;
+    bool startCut = false, endCut = false;
+    const std::optional<TVRMCustomLine2d> found = GetBeamSideClipLine(beam, finish, startCut, endCut);
+    if (!hostMid || !found)
+        return true;
+    TVRMCustomLine2d host = *hostMid, clip = *found;
+    OffsetClipLine(finish, beam, block, startCut, endCut, clip);
+    if (!SameDirection(clip, host))
+        clip.Reverse();
+    if (IsCoping(beam))
+        AdjustClipLinesForCoping(finish, clip, host, block, beam);
+    if (!GreaterThan(clip.Length(), 0.0, CLengthTol)) {
+        shell.Clear();
+        return false;
+    }
+    // The beam's face beyond the finish lies on the clip line itself: faces
+    // lying on the cut's boundary stay, whichever way they face.
+    if (edo->IsOnHostLeftSide())
+        TVRMNewPolyBooleanOperator::Cut(shell, clip, host, CBothKinds);
+    else
+        TVRMNewPolyBooleanOperator::Cut(shell, host, clip, CBothKinds);
+    return true;
+}
+
+std::optional<TVRMCustomLine2d> TQTKAddBeamSide::GetBeamSideClipLine(IRDXRecord* beam, IRDXRecord* finish,
+                                                                     bool& startCut, bool& endCut) const
+{
+    const TVRMCustomLine2d beamLine = LineShape(beam).GetLine();
+    TVRMCustomLine2d finishLine = LineShape(finish).GetLine();
+    if (!SameDirection(finishLine, beamLine))
+        finishLine.Reverse();
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const TVRMCustomLine2d* hostSide = edo->GetHostSideLine();
+    const TVRMCustomLine2d* sidePtr =
+        hostSide ? GetBeamSideLineAtFinish(beam, *hostSide, beamLine, edo->IsOnHostLeftSide()) : nullptr;
+    if (!sidePtr)
+        return std::nullopt;
+    const TVRMCustomLine2d side = *sidePtr;
+    const double beamLength = beamLine.Length(), sideLength = side.Length();
+    // Where the finish's end lies along the side line; an end at or beyond
+    // the beam's end takes the side line's end.
+    const auto at = [&](const TVRMPoint2d& finishEnd, bool& cut) {
+        const TVRMPoint2d p = TVRMPositionFunc2d::ClosestPointTo(finishEnd, beamLine, true);
+        double along = beamLine.LengthAtPoint(p);
+        if (along <= CLengthTol)
+            along = 0.0;
+        if (beamLength - CLengthTol > along) {
+            cut = true;
+            return side.LengthAtPoint(p);
+        }
+        return sideLength;
+    };
+    const double s =
+        IsZero(beamLine.LengthAtPoint(side.StartPt()), CLengthTol) ? -500.0 : at(finishLine.StartPt(), startCut);
+    const double e = SameValue(beamLine.LengthAtPoint(side.EndPt()), beamLength, CLengthTol)
+                         ? sideLength + 500.0
+                         : at(finishLine.EndPt(), endCut);
+    return TVRMPositionFunc2d::SubSeg(side, std::min(s, e), std::max(s, e));
+}
+
+void TQTKAddBeamSide::OffsetClipLine(IRDXRecord* finish, IRDXRecord* beam, bool block, bool startCut, bool endCut,
+                                     TVRMCustomLine2d& clip) const
+{
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const TVRMCustomLine2d* hostSide = edo->GetHostSideLine();
+    QTK_ASSERT(hostSide != nullptr);
+    const bool left = edo->IsOnHostLeftSide();
+    // Offsets are positive to the right: toward the finish is the negative way when this holds.
+    const bool negative = SameDirection(*hostSide, clip) == left;
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    const double arc = GetArcAllowance(beam);
+    if (IsZero(halfThickness, CLengthTol)) {
+        if (!IsZero(arc, CLengthTol))
+            clip = TVRMOffsetFunc2d::Offset(clip, negative ? -arc : arc);
+        return;
+    }
+    const std::unique_ptr<TVRMMultiPolygon2d> widened =
+        GetSidePolygon(beam, edo->GetHostRecord().get(), halfThickness, left, true);
+    if (!widened || widened->Items().empty())
+        return;
+    const TVRMBox2d grown = widened->Box(), own = SectionBox(beam);
+    const double s = arc + (negative ? own.min.x - grown.min.x : grown.max.x - own.max.x);
+    if (IsZero(s, CLengthTol))
+        return;
+    const TVRMCustomLine2d* axis = GetLineEntAxisLine(beam);
+    QTK_ASSERT(axis != nullptr);
+    const double g = TVRMPositionFunc2d::DistanceTo(clip.StartPt(), *axis);
+    if (IsZero(g, CLengthTol)) {
+        clip = TVRMOffsetFunc2d::Offset(clip, negative ? -s : s);
+        return;
+    }
+    // The ends move out along the rays from the axis (its foot where the
+    // finish sets the end, its end point otherwise).
+    const TVRMPoint2d startFrom =
+        startCut ? TVRMPositionFunc2d::ClosestPointTo(clip.StartPt(), *axis, true) : axis->StartPt();
+    const TVRMPoint2d endFrom = endCut ? TVRMPositionFunc2d::ClosestPointTo(clip.EndPt(), *axis, true) : axis->EndPt();
+    const TVRMPoint2d start = Extrapolate(clip.StartPt(), startFrom, s / g);
+    const TVRMPoint2d end = Extrapolate(clip.EndPt(), endFrom, s / g);
+    clip = TVRMOffsetFunc2d::Offset(clip, negative ? -s : s);
+    clip = TVRMPositionFunc2d::SubSeg(clip, start, end);
+}
+
+void TQTKAddBeamSide::AdjustClipLinesForCoping(IRDXRecord* finish, const TVRMCustomLine2d& clip, TVRMCustomLine2d& host,
+                                               bool block, IRDXRecord* coping) const
+{
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    IRDXRecord* hostRecord = edo->GetHostRecord().get();
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    const double thickness = GetRecordThickness(hostRecord);
+    const double d = thickness / 2 + halfThickness;
+    const double dist = TVRMPositionFunc2d::DistanceTo(host.MiddlePoint(), clip);
+    const double arc = GetArcAllowance(coping);
+    if (!GreaterThan(dist, arc, CLengthTol)) {
+        // The host line lies on the clip line: the host's middle between its faces.
+        const auto hostEdo = LineEDO(hostRecord);
+        const TVRMCustomLine2d* leftFace = hostEdo->GetAttachWallFaceLeftLine();
+        const TVRMCustomLine2d* rightFace = hostEdo->GetAttachWallFaceRightLine();
+        if (!leftFace || !rightFace)
+            return;
+        const TVRMCustomLine2d middle = OffsetLineBetweenEnds(*leftFace, *rightFace, thickness / 2);
+        host = TVRMPositionFunc2d::SubSeg(middle, std::max(middle.LengthAtPoint(host.StartPt()), 0.0),
+                                          std::min(middle.LengthAtPoint(host.EndPt()), middle.Length()));
+        return;
+    }
+    if (IsZero(d, CLengthTol))
+        return;
+    const TVRMPoint2d start = Extrapolate(host.StartPt(), clip.StartPt(), d / dist);
+    const TVRMPoint2d end = Extrapolate(host.EndPt(), clip.EndPt(), d / dist);
+    host = TVRMOffsetFunc2d::Offset(host, edo->IsOnHostLeftSide() ? d : -d);
+    host = TVRMPositionFunc2d::SubSeg(host, start, end);
+}
+
+const TVRMPlane3d* TQTKAddBeamSide::GetFinishCutPlane(IRDXRecord* finish, bool top, bool block)
+{
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(finish, true);
+    if (GetRecordElementTypeID(finish) == CInsulatingLayerType) {
+        auto* layer = dynamic_cast<IQTKInsulatingLayerCalcEDO*>(edo.get());
+        QTK_ASSERT_MSG(layer != nullptr, "an insulating layer");
+        return top ? layer->GetTopPlane() : layer->GetBottomPlane();
+    }
+    auto* attached = dynamic_cast<IQTKWallAttachCalcEDO*>(edo.get());
+    QTK_ASSERT_MSG(attached != nullptr, "a wall-face finish or dado");
+    if (top)
+        return block ? attached->GetBlockTopPlane() : attached->GetPlasteringTopPlane();
+    return block ? attached->GetBlockBottomPlane() : attached->GetPlasteringBottomPlane();
+}
+
+double TQTKAddBeamSide::GetArcAllowance(IRDXRecord* record)
+{
+    const TVRMMultiPolygon2d& section = LineShape(record).GetPolygon();
+    return std::any_of(section.Items().begin(), section.Items().end(),
+                       [](const TVRMPolygon2d& ring) { return ring.IsCircle(CLengthTol); })
+               ? 1.0
+               : 0.0;
+}
+
+const TVRMCustomLine2d* TQTKAddBeamSide::GetBeamSideLineAtFinish(IRDXRecord* beam, const TVRMCustomLine2d& hostSideLine,
+                                                                 const TVRMCustomLine2d& beamLine, bool left)
+{
+    const Ref<IQTKLineEntBaseCalcEDO> edo = LineEDO(beam);
+    return SameDirection(hostSideLine, beamLine) == left ? edo->GetAttachWallFaceLeftLine()
+                                                         : edo->GetAttachWallFaceRightLine();
+}
+
+// ---------------------------------------------------------------------------
+// The curved path
+
+void TQTKAddBeamSide::BuildCurvedBeamSideShells(IRDXRecord* finish, IRDXRecord* beam, int /*relation*/, int edgeKinds,
+                                                TQTKOutWallFaceCalc& out, bool parallelBeam, bool block,
+                                                TQTKShellCalc3dDynArray& calcs) const
+{
+    calcs.clear();
+    const std::unique_ptr<TVRMPolyhedron3d> solid = BuildBeamOffsetSolid(finish, beam, block);
+    if (!solid || !solid->HasFaces())
+        return;
+    std::vector<int> all(static_cast<size_t>(solid->GetFaceCount()));
+    for (int i = 0; i < solid->GetFaceCount(); ++i)
+        all[static_cast<size_t>(i)] = i;
+    TVRMPolyhedronShell3d shell(*solid, all);
+    const std::unique_ptr<TVRMPolyhedron3d> cutter = BuildBeamSideCutter(finish, beam, block);
+    if (cutter && cutter->HasFaces())
+        TVRMNewPolyBooleanOperator::BooleanOperate(shell, *cutter, 2, CContactKinds, 1);
+    std::unique_ptr<TVRMPolyhedronShell3d> entries[2];
+    SplitShellFacesBySide(finish, beam, block, shell, edgeKinds, entries);
+    for (int i = 0; i < 2; ++i) {
+        if (!entries[i] || (i == 0 && !parallelBeam))
+            continue;
+        if (!ClipShellToFinishSpan(finish, beam, block, *entries[i]))
+            continue;
+        auto calc =
+            std::make_unique<TQTKShellCalc3d>(std::move(entries[i]), RecordRef(beam), OriginalSolidCopy(beam), 1.0);
+        calc->SetIsArc(true);
+        for (const bool top : {true, false})
+            if (const TVRMPlane3d* plane = GetFinishCutPlane(finish, top, block))
+                calc->Cut(*plane, beam, true, true);
+        calcs.push_back(calc.get());
+        out.AddShell(std::move(calc), RecordRef(beam), i == 0);
+    }
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildBeamOffsetSolid(IRDXRecord* finish, IRDXRecord* beam,
+                                                                        bool block) const
+{
+    TVRMCustomLine2d path = GetSweepPath(beam, finish, block);
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(beam);
+    const IQTKLineShape& shape = LineShape(beam);
+    const double width = shape.GetWidth(), axisOffset = shape.GetAxisOffset();
+    const TVRMCustomLine2d* extended = LineEDO(beam)->GetExtendedMidLine();
+    QTK_ASSERT(extended != nullptr);
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    std::unique_ptr<TVRMPolyhedron3d> solid;
+    if (IsArchRecord(beam))
+        solid = TQTKSolidBuilder::BuildArchBeamOffsetSolid(drawObj, *extended, halfThickness, axisOffset, width);
+    else if (IsHaunchedBeamRecord(beam))
+        solid = TQTKSolidBuilder::BuildHaunchedBeamOffsetSolid(drawObj, *extended, halfThickness, axisOffset, width);
+    else if (IsGradientBeamRecord(beam))
+        solid = TQTKSolidBuilder::BuildGradientBeamOffsetSolid(drawObj, *extended, halfThickness, axisOffset, width);
+    if (!solid)
+        return std::make_unique<TVRMPolyhedron3d>();
+    // Trimmed to the path's stretch between the side faces grown by the half thickness.
+    if (!SameDirection(path, *extended))
+        path.Reverse();
+    const TVRMPoint2d foot = TVRMPositionFunc2d::ClosestPointTo(path.MiddlePoint(), *extended, false);
+    TVRMCustomLine2d onAxis = path;
+    onAxis.Move(foot - path.MiddlePoint());
+    const TVRMCustomLine2d first = TVRMOffsetFunc2d::Offset(onAxis, -(axisOffset + halfThickness));
+    const TVRMCustomLine2d second = TVRMOffsetFunc2d::Offset(onAxis, width - axisOffset + halfThickness);
+    TVRMNewPolyBooleanOperator::Cut(*solid, first, second);
+    return solid;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildBeamSideCutter(IRDXRecord* finish, IRDXRecord* beam,
+                                                                       bool block) const
+{
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    TVRMCustomLine2d face = GetAttachedFaceLine(finish, block);
+    const TVRMCustomLine2d* midPtr = LineEDO(beam)->GetMidLine();
+    QTK_ASSERT(midPtr != nullptr);
+    TVRMCustomLine2d mid = *midPtr;
+    if (!SameDirection(mid, face))
+        mid.Reverse();
+    face.ExtendBack(mid.Length() + 1000);
+    face.ExtendForward(mid.Length() + 1000);
+    const int side = TVRMPositionFunc2d::PointSegSide(face.MiddlePoint(), mid, CLengthTol);
+    const double width = GetRecordPropFloat(beam, "SectionWidth") + 2 * halfThickness;
+    const TVRMBox3d box = GetRecordDrawObj(beam)->GetBox();
+    const double bottom = box.min.z - 10000, top = box.max.z + 10000;
+    if (side == 0)
+        return std::make_unique<TVRMPolyhedron3d>();
+    // The band lies on the side of the face toward the beam's middle line.
+    return TVRMPolyhedron3d::CreateBand(face, width, side == 1 ? 0.0 : width, bottom, top, bottom, top);
+}
+
+void TQTKAddBeamSide::SplitShellFacesBySide(IRDXRecord* finish, IRDXRecord* beam, bool block,
+                                            const TVRMPolyhedronShell3d& shell, int edgeKinds,
+                                            std::unique_ptr<TVRMPolyhedronShell3d> (&entries)[2]) const
+{
+    entries[0].reset();
+    entries[1].reset();
+    const TVRMPoint2d p2 = GetAttachedFaceLine(finish, block).MiddlePoint();
+    const TVRMPoint3d p{p2.x, p2.y, 0.0};
+    const TVRMCustomLine2d* mid = LineEDO(beam)->GetMidLine();
+    QTK_ASSERT(mid != nullptr);
+    TVRMVector3d normal;
+    GetInclinedLineNormal(GetRecordDrawObj(beam), normal);
+    const double margin = LineShape(beam).GetLeftWidth();
+    for (const TVRMFace3d& face : shell.GetFaces()) {
+        if (face.GetLoopCount() == 0)
+            continue;
+        const int code = ClassifyFaceByLine(*mid, face, normal, margin);
+        const int bit = code == 1 || code == 2 ? 4 : code == 3 ? 8 : code == 4 ? 1 : 0;
+        if ((edgeKinds & bit) == 0)
+            continue;
+        const bool inFinishPlane = bit == 4 && IsZero(face.GetPlane().GetDistance(p), CLengthTol);
+        std::unique_ptr<TVRMPolyhedronShell3d>& entry = entries[inFinishPlane ? 0 : 1];
+        if (!entry)
+            entry = std::make_unique<TVRMPolyhedronShell3d>();
+        entry->AddFace(face, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TQTKGetCopingSide
+
+const TQTKGetCopingSide& TQTKGetCopingSide::Copings()
+{
+    static const TQTKGetCopingSide instance;
+    return instance;
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TQTKGetCopingSide::GetSidePolygon(IRDXRecord* beam, IRDXRecord* host,
+                                                                      double distance, bool left, bool perEdge) const
+{
+    return GetOffsetLineEntOutline(beam, true, host, distance, left, perEdge);
+}
+
+int TQTKGetCopingSide::GetSideLine(IRDXRecord* finish, IRDXRecord* beam, TVRMCustomLine2d& line, bool block) const
+{
+    // A coping is cut on its own centre line.
+    return CutSectionAtFinish(finish, beam, block, false, line);
 }

@@ -1,10 +1,167 @@
-// The faces of elements standing out of a finished wall face, and which side
-// of its host a wall-attached finish covers.
+// The faces of elements standing out of a finished wall face. Where a beam
+// (or a coping) runs along a wall and is wider than it, its faces beyond the
+// finish face carry the same plaster or tiles as the wall: the side, bottom
+// and top strips of its section swept along the stretch of the beam the
+// finish covers, clipped to the finish's span and height, each kept as a
+// shell calculator in an out-wall face list of the finish. Also which side of
+// its host a wall-attached finish covers and the line it is measured on.
+// Lengths mm, areas mm².
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Calculator/Common/QTKFinishCalc.h"
+#include "Host/VRM/Geometry2d/VRMLine2d.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+
+class IQTKAttachWallFaceEntBaseCalcEDO;
 class IRDXRecord;
+class TQTKShellCalc3d;
+class TVRMPlane3d;
+class TVRMPolyhedron3d;
+class TVRMPolyhedronShell3d;
 
 // The finish (a wall-face finish, dado, skirting or insulating layer) lies on
 // its host's left side, looking along the host's line. A record without an
 // attached-finish object is an assertion failure.
 bool IsFinishOnHostLeftSide(IRDXRecord* finish);
+// The line a finish is measured on: the tiled layer's calculation line; the
+// plastered layer's host face line, outside the host's insulating layer when
+// the finish measures its plastering there.
+TVRMCustomLine2d GetAttachedFaceLine(IRDXRecord* finish, bool block);
+// The middle of the top of a line element's section box (section frame: x
+// across, y up): the point of the section that rides on its line at its top
+// elevation.
+TVRMPoint2d GetBoxTopMidPoint(IRDXRecord* record);
+// Adds the faces that the section lines sweep along the path, the section's
+// Reference point riding on the path at the two elevations; each faces to the
+// right of its section line.
+void AddSweptFaces(TVRMPolyhedronShell3d& shell, const std::vector<TVRMCustomLine2d>& sectionLines,
+                   const TVRMCustomLine2d& path, const TVRMPoint2d& reference, double startElevation,
+                   double endElevation);
+
+// Edge kinds of a section edge against the section's box: 2 a steep edge (a
+// side face); 3 an edge running toward +x on the bottom of the box, 4 one
+// running toward +x elsewhere; 0 an edge running toward -x on the top of the
+// box, 1 one elsewhere. Counter-clockwise sections have their bottom edges
+// running +x and their top edges -x. An edge-kind set is a bit set over these
+// kinds (all five: 31).
+int ClassifySectionEdge(const TVRMCustomLine2d& edge, const TVRMBox2d& box);
+
+// Side sets: the sides of a directed line (PointSegSide codes) a section cut
+// takes away, as bits: {1} (left) = 2, {2} (right) = 4.
+inline constexpr int CQTKSideSetLeft = 2;
+inline constexpr int CQTKSideSetRight = 4;
+// The section's edges on the side of the cut line that the set leaves, and
+// the cut itself.
+std::vector<TVRMCustomLine2d> CutSectionEdges(const TVRMPolygon2d& section, const TVRMCustomLine2d& cut, int sides);
+
+// The shell calculators made for one beam; the out-wall face list owns them.
+using TQTKShellCalc3dDynArray = std::vector<TQTKShellCalc3d*>;
+
+// The beam side faces at a wall face. The procedure is one; two hooks (the
+// widened section and the cut line in it) differ for copings. Stateless: use
+// the shared instances.
+class TQTKAddBeamSide {
+public:
+    virtual ~TQTKAddBeamSide() = default;
+    static const TQTKAddBeamSide& Beams();
+
+    // The beam's section widened by Distance on the finish's side (Left: the
+    // finish on its host's left), edge by edge against the host's face when
+    // PerEdge. Nil when the beam has no section.
+    virtual std::unique_ptr<TVRMMultiPolygon2d> GetSidePolygon(IRDXRecord* beam, IRDXRecord* host, double distance,
+                                                               bool left, bool perEdge) const;
+    // The finish face's place in the beam's section frame (Line, a vertical
+    // line) and the side set of the section it takes away (the side toward
+    // the wall).
+    virtual int GetSideLine(IRDXRecord* finish, IRDXRecord* beam, TVRMCustomLine2d& line, bool block) const;
+
+    // The entry: empties Calcs, then builds the shells of the beam's faces
+    // beyond the finish face whose edge kinds (straight path) or face kinds
+    // (curved path: 1 up, 4 sides, 8 down) are in EdgeKinds, clipped to the
+    // finish, and appends each to Out (faces in the finish plane only with
+    // ParallelBeam, as flagged items) and to Calcs. Relation: the finish's
+    // elevation relation code to the beam. Arched, gradient and haunched
+    // beams take the curved path.
+    void BuildSideShells(IRDXRecord* finish, IRDXRecord* beam, int relation, int edgeKinds, TQTKOutWallFaceCalc& out,
+                         bool parallelBeam, bool block, TQTKShellCalc3dDynArray& calcs) const;
+    void BuildStraightBeamSideShells(IRDXRecord* finish, IRDXRecord* beam, int relation, int edgeKinds,
+                                     TQTKOutWallFaceCalc& out, bool parallelBeam, bool block,
+                                     TQTKShellCalc3dDynArray& calcs) const;
+    void BuildCurvedBeamSideShells(IRDXRecord* finish, IRDXRecord* beam, int relation, int edgeKinds,
+                                   TQTKOutWallFaceCalc& out, bool parallelBeam, bool block,
+                                   TQTKShellCalc3dDynArray& calcs) const;
+
+    // The swept section edges: entry 0 the edges lying on the cut line (faces
+    // in the finish plane), entry 1 the others; each with its curved flag and
+    // its face-dimension row [length of the section edges, sloped length of
+    // the path]. No entry for a section without edges or a path without length.
+    struct TSweptEntries {
+        std::unique_ptr<TVRMPolyhedronShell3d> shells[2];
+        bool curved[2] = {false, false};
+        std::vector<TQTKOutWallFaceDim> dims[2];
+    };
+    TSweptEntries BuildSectionSweepShells(IRDXRecord* beam, IRDXRecord* finish, const TVRMCustomLine2d& cut, int sides,
+                                          int edgeKinds, double halfThickness) const;
+    // The stretch of the beam's centre line the finish covers (its own line,
+    // or its calculation line with UseCalcLine), run 100 on where the beam's
+    // side line passes beyond the beam's line.
+    TVRMCustomLine2d GetSweepPath(IRDXRecord* beam, IRDXRecord* finish, bool useCalcLine) const;
+    // Keeps the part of the shell between the finish's clip line on the
+    // beam's side and the host's middle line. False, the shell emptied, when
+    // the clip line has no length.
+    bool ClipShellToFinishSpan(IRDXRecord* finish, IRDXRecord* beam, bool block, TVRMPolyhedronShell3d& shell) const;
+    // The beam's side line at the finish over the finish's span (500 on
+    // beyond a side line that starts or ends with the beam); none without a
+    // side line. StartCut / EndCut: an end set by the finish.
+    std::optional<TVRMCustomLine2d> GetBeamSideClipLine(IRDXRecord* beam, IRDXRecord* finish, bool& startCut,
+                                                        bool& endCut) const;
+    // Moves the clip line out by what the widened section adds on the
+    // finish's side (and the arc allowance), its ends kept on the rays from
+    // the beam's axis.
+    void OffsetClipLine(IRDXRecord* finish, IRDXRecord* beam, bool block, bool startCut, bool endCut,
+                        TVRMCustomLine2d& clip) const;
+    // A coping's clip lines: the host line moved to the far face of the host
+    // (plus the half thickness), or put on the host's middle between its faces
+    // when the clip line lies on it.
+    void AdjustClipLinesForCoping(IRDXRecord* finish, const TVRMCustomLine2d& clip, TVRMCustomLine2d& host, bool block,
+                                  IRDXRecord* coping) const;
+
+    // The finish's top (bottom) plane of the layer; an insulating layer's own.
+    static const TVRMPlane3d* GetFinishCutPlane(IRDXRecord* finish, bool top, bool block);
+    // 1 when the element's section holds a circle, else 0.
+    static double GetArcAllowance(IRDXRecord* record);
+    // The beam's face line on the finish's side (by the host side line's
+    // direction against the beam line's).
+    static const TVRMCustomLine2d* GetBeamSideLineAtFinish(IRDXRecord* beam, const TVRMCustomLine2d& hostSideLine,
+                                                           const TVRMCustomLine2d& beamLine, bool left);
+
+    // The curved path: the beam's solid grown by the half thickness between
+    // its side faces, the prism on the beam's side of the finish face that
+    // takes it away, and the split of what is left into faces in the finish
+    // plane (entry 0) and the others (entry 1).
+    std::unique_ptr<TVRMPolyhedron3d> BuildBeamOffsetSolid(IRDXRecord* finish, IRDXRecord* beam, bool block) const;
+    std::unique_ptr<TVRMPolyhedron3d> BuildBeamSideCutter(IRDXRecord* finish, IRDXRecord* beam, bool block) const;
+    void SplitShellFacesBySide(IRDXRecord* finish, IRDXRecord* beam, bool block, const TVRMPolyhedronShell3d& shell,
+                               int edgeKinds, std::unique_ptr<TVRMPolyhedronShell3d> (&entries)[2]) const;
+
+protected:
+    TQTKAddBeamSide() = default;
+};
+
+// Copings: the section widened on every edge running toward -x as well, and
+// cut on its own centre line.
+class TQTKGetCopingSide : public TQTKAddBeamSide {
+public:
+    static const TQTKGetCopingSide& Copings();
+
+    std::unique_ptr<TVRMMultiPolygon2d> GetSidePolygon(IRDXRecord* beam, IRDXRecord* host, double distance, bool left,
+                                                       bool perEdge) const override;
+    int GetSideLine(IRDXRecord* finish, IRDXRecord* beam, TVRMCustomLine2d& line, bool block) const override;
+
+protected:
+    TQTKGetCopingSide() = default;
+};
