@@ -96,9 +96,19 @@ public:
                      const TableSourceRef& ruleContext) override;
 };
 
+// The ditch unit's rules of the shared families measure ditches only.
+#define QTK_DITCH_EARTH_VOLUME_DEDUCT(cls)               \
+    class cls final : public TQTKEarthVolumeDeduct {     \
+    protected:                                           \
+        bool DitchOnly() const override { return true; } \
+        TDeduct Deduct() const override;                 \
+        int LayerMode() const override;                  \
+    }
+
 #define QTK_DITCH_EARTH_SHELL_AREA(cls)                                  \
     class cls final : public TQTKEarthShellArea {                        \
     protected:                                                           \
+        bool DitchOnly() const override { return true; }                 \
         TShellOf Shell() const override;                                 \
         void WriteExpr(IRDXRecord* subject, double area) const override; \
     }
@@ -108,6 +118,7 @@ public:
 // run parallel; of another type by kind.
 class TQTKDitchEarthLaggingBoardAreaDeduct final : public TQTKEarthShellDeductByFact {
 protected:
+    bool DitchOnly() const override { return true; }
     TShellOf Shell() const override;
     bool GivesWay(IRDXRecord* subject, IRDXRecord* object) const override;
 };
@@ -116,6 +127,7 @@ protected:
 // gives way to another type, and to a ditch it meets end on.
 class TQTKDitchEarthFaceDeductByFact : public TQTKEarthShellDeductByFact {
 protected:
+    bool DitchOnly() const override { return true; }
     bool GivesWay(IRDXRecord* subject, IRDXRecord* object) const override;
 };
 
@@ -125,11 +137,12 @@ protected:
         TShellOf Shell() const override;                      \
     }
 
-#define QTK_DITCH_EARTH_LAYER_VOLUME(cls)               \
-    class cls final : public TQTKEarthLayerVolume {     \
-    protected:                                          \
-        TCalcOf Calc() const override;                  \
-        TExpr Expr(IRDXRecord* subject) const override; \
+#define QTK_DITCH_EARTH_LAYER_VOLUME(cls)                \
+    class cls final : public TQTKEarthLayerVolume {      \
+    protected:                                           \
+        bool DitchOnly() const override { return true; } \
+        TCalcOf Calc() const override;                   \
+        TExpr Expr(IRDXRecord* subject) const override;  \
     }
 
 // Section areas (level or not) of the ordinary, frozen and wet earth.
@@ -144,21 +157,21 @@ QTK_DITCH_EARTH_LENGTH(TQTKDitchEarthWallMidLength97);
 // The table increment over the cut depth, with the earthworks it meets.
 QTK_DITCH_EARTH_MEASURE(TQTKDitchEarthVolumeIncrement);
 
-QTK_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductFact);
+QTK_DITCH_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductFact);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthVolumeDeductFactDitch, Earth, 3, Fact, Fact, false);
-QTK_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductOriginal);
+QTK_DITCH_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductOriginal);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthVolumeDeductOriginalNonparallelDitchEarth, Earth, 4, None, Original, false);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthVolumeDeductOriginalDitchEarth, Earth, 6, Fact, Original, false);
-QTK_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductErect);
+QTK_DITCH_EARTH_VOLUME_DEDUCT(TQTKDitchEarthVolumeDeductErect);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthVolumeDeductErectNonparallelDitchEarth, Earth, 5, None, Erect, false);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthVolumeDeductErectDitchEarth, Earth, 7, Fact, Erect, false);
-QTK_EARTH_VOLUME_DEDUCT(TQTKDitchEarthFrozenVolumeDeductFrozen);
+QTK_DITCH_EARTH_VOLUME_DEDUCT(TQTKDitchEarthFrozenVolumeDeductFrozen);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthFrozenVolumeDeductFrozenDitch, Frozen, 0, Fact, Fact, false);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthFrozenVolumeDeductOriginalEarthwork, Frozen, 0, Original, Original, true);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthFrozenVolumeDeductOriginalDitchEarth, Frozen, 0, Original, Original, false);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthFrozenVolumeDeductErectEarthwork, Frozen, 0, Erect, Erect, true);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthFrozenVolumeDeductErectDitchEarth, Frozen, 0, Erect, Erect, false);
-QTK_EARTH_VOLUME_DEDUCT(TQTKDitchEarthWetVolumeDeductWet);
+QTK_DITCH_EARTH_VOLUME_DEDUCT(TQTKDitchEarthWetVolumeDeductWet);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthWetVolumeDeductWetDitch, Wet, 0, Fact, Fact, false);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthWetVolumeDeductOriginal, Wet, 0, Original, Original, true);
 QTK_DITCH_EARTH_DEDUCT(TQTKDitchEarthWetVolumeDeductOriginalDitchEarth, Wet, 0, Original, Original, false);

@@ -29,10 +29,17 @@ const TQTKElementTypeSet& EarthworkTypes()
     return types;
 }
 
+Ref<IQTKEarthworkCalcEDO> TQTKEarthRule::SubjectEarth(IRDXRecord* record) const
+{
+    if (DitchOnly())
+        return Ref<IQTKEarthworkCalcEDO>(EarthEdoOf<IQTKDitchEarthCalcEDO>(record).get());
+    return EarthEdoOf<IQTKEarthworkCalcEDO>(record);
+}
+
 double TQTKEarthShellArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                      const TableSourceRef&)
 {
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
+    const Ref<IQTKEarthworkCalcEDO> earth = SubjectEarth(subject.get());
     if (!earth)
         return 0.0;
     const std::shared_ptr<TQTKShellCalc3d> shell = ((*earth).*Shell())();
@@ -51,7 +58,7 @@ bool TQTKEarthShellDeductByFact::GivesWay(IRDXRecord* subject, IRDXRecord* objec
 double TQTKEarthShellDeductByFact::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
                                              const TableSourceRef&)
 {
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
+    const Ref<IQTKEarthworkCalcEDO> earth = SubjectEarth(subject.get());
     const Ref<IQTKCalculatorEDO> other = object ? GetCalcEDO(object.get(), true) : nullptr;
     if (!earth || !other)
         return 0.0;
@@ -65,7 +72,7 @@ double TQTKEarthShellDeductByFact::Calculate(const RecordRef& subject, const Rec
 double TQTKEarthVolumeDeduct::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
                                         const TableSourceRef&)
 {
-    if (!subject || !object || !EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get()))
+    if (!subject || !object || !SubjectEarth(subject.get()))
         return 0.0;
     if (LayerMode() >= 0 && !IsEarthBottomNotLower(subject.get(), object.get(), LayerMode()))
         return 0.0;
@@ -75,7 +82,7 @@ double TQTKEarthVolumeDeduct::Calculate(const RecordRef& subject, const RecordRe
 double TQTKEarthLayerVolume::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                        const TableSourceRef&)
 {
-    const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
+    const Ref<IQTKEarthworkCalcEDO> earth = SubjectEarth(subject.get());
     if (!earth)
         return 0.0;
     const std::shared_ptr<TVRMDividedSolidCalc3d> calc = ((*earth).*Calc())();

@@ -44,8 +44,16 @@ protected:
     virtual double Measure(TEarth& earth, IRDXRecord* subject) const = 0;
 };
 
+// A rule of the earthwork's own calculators: of any earthwork, or of ditches only.
+class TQTKEarthRule : public TQTKCalcStrategy {
+protected:
+    virtual bool DitchOnly() const { return false; }
+    // The subject's earthwork object when the rule measures it; nil otherwise.
+    Ref<IQTKEarthworkCalcEDO> SubjectEarth(IRDXRecord* record) const;
+};
+
 // One face group of the earthwork (a shell kept on its element object).
-class TQTKEarthShellRule : public TQTKCalcStrategy {
+class TQTKEarthShellRule : public TQTKEarthRule {
 protected:
     using TShellOf = std::shared_ptr<TQTKShellCalc3d> (IQTKEarthworkCalcEDO::*)();
     virtual TShellOf Shell() const = 0;
@@ -75,7 +83,7 @@ protected:
 };
 
 // What another element takes of a layer's volume, by a deduction routine.
-class TQTKEarthVolumeDeduct : public TQTKCalcStrategy {
+class TQTKEarthVolumeDeduct : public TQTKEarthRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
@@ -90,7 +98,7 @@ protected:
 
 // A layer's volume as the deductions left it, with its text (the subject's
 // own text by its type).
-class TQTKEarthLayerVolume : public TQTKCalcStrategy {
+class TQTKEarthLayerVolume : public TQTKEarthRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
