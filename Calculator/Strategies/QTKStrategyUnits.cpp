@@ -94,6 +94,7 @@ void RegisterRaftFDBevelAreaRules(TStrategyRegistry& registry);
 void RegisterRaftFDProjectiveAreaRules(TStrategyRegistry& registry);
 void RegisterRaftFDBottomAreaRules(TStrategyRegistry& registry);
 void RegisterRoofRules(TStrategyRegistry& registry);
+void RegisterFloorAreaRules(TStrategyRegistry& registry);
 void RegisterBalconyRules(TStrategyRegistry& registry);
 void RegisterCourtyardRules(TStrategyRegistry& registry);
 void RegisterSiteLevelingRules(TStrategyRegistry& registry);
@@ -215,6 +216,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterCopingRules(registry);
     RegisterFootStepRules(registry);
     RegisterRoofRules(registry);
+    RegisterFloorAreaRules(registry);
     RegisterBalconyRules(registry);
     RegisterCourtyardRules(registry);
     RegisterSiteLevelingRules(registry);

@@ -19,6 +19,8 @@ namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
 constexpr int CBalconyType = 10;
+constexpr int CFloorAreaType = 58;
+constexpr int CCourtyardType = 59;
 // Quantity whose original detail is the balcony's solid.
 constexpr int CBalconyDetailQty = 351;
 // A wall must overlap the balcony vertically by more than this (mm).
@@ -32,6 +34,20 @@ bool IsSlab(int type)
 bool IsLinePart(int type)
 {
     return type == 0 || type == 8 || type == 9 || type == 15 || type == 17 || type == 18 || type == 69;
+}
+
+// A floor area or courtyard of the element's storey whose outline meets the
+// element's outline, touching included: the building area the element stands
+// out of, and the open area inside it that the element may stand over.
+bool IsOnFloorArea(const IQTKElementDrawObj* own, const IQTKElementDrawObj* floorArea)
+{
+    const IQTKShape* ownShape = own->GetShape();
+    const IQTKShape* areaShape = floorArea->GetShape();
+    if (own->GetFloorID() != floorArea->GetFloorID() || !ownShape || !areaShape || ownShape->GetOutline().IsEmpty() ||
+        areaShape->GetOutline().IsEmpty())
+        return false;
+    return TVRMPositionFunc2d::PolyPolyPosition(ownShape->GetOutline().GetItems(0), areaShape->GetOutline().GetItems(0),
+                                                CLengthTol) != 0;
 }
 
 double Prop(const IQTKElementDrawObj* d, std::string_view name)
@@ -130,9 +146,11 @@ int TQTKBalconyAndSwingWinCalcEDO::GetParamPolyInfoType()
 bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
 {
     const IQTKElementDrawObj* other = GetRecordDrawObj(record);
+    const IQTKElementDrawObj* own = GetElementDrawObj();
+    if (other && (other->GetElementTypeID() == CFloorAreaType || other->GetElementTypeID() == CCourtyardType))
+        return IsOnFloorArea(own, other);
     if (!other || !parts_ || parts_->GetRowCount() == 0 || ShapeOf(other).GetOutline().IsEmpty())
         return false;
-    const IQTKElementDrawObj* own = GetElementDrawObj();
     if (EdoPropValueInteger(other->GetPropValues(), "CompositeEDOPID", -1) == own->GetIndexKey())
         return true;
     const int type = other->GetElementTypeID();

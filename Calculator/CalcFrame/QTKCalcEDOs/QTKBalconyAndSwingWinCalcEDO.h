@@ -26,7 +26,8 @@ public:
 
     // Its own parts always; walls, insulating walls, swing windows and
     // parapets overlapping it by more than 100 mm vertically when a part
-    // meets them; nothing else.
+    // meets them; the floor areas and courtyards of its storey whose outlines
+    // its outline meets (touching included); nothing else.
     bool IsIntersectWith(IRDXRecord* record) override;
     // Reads the parametric information again.
     void ClearQtyItems() override;

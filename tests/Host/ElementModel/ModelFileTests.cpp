@@ -51,9 +51,10 @@ TEST(ModelFile, SampleBuildingIsPlausible)
         SCOPED_TRACE(testing::Message() << "element " << e->GetIndexKey());
         EXPECT_TRUE(e->GetBox().IsValid());
         const auto solid = e->BuildPolyhedron();
-        // Rooms, ceilings, hung ceilings and site levellings are plan areas.
+        // Rooms, ceilings, hung ceilings, floor areas and site levellings are plan areas.
         const bool hasVolume = e->GetElementTypeID() != 32 && e->GetElementTypeID() != 34 &&
-                               e->GetElementTypeID() != 35 && e->GetElementTypeID() != 60;
+                               e->GetElementTypeID() != 35 && e->GetElementTypeID() != 58 &&
+                               e->GetElementTypeID() != 60;
         if (hasVolume) {
             EXPECT_GT(solid->GetVolume(), 0);
         }
