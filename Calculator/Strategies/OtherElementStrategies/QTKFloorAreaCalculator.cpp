@@ -129,8 +129,8 @@ void AddPlanDetail(IRDXRecord* floorArea, IRDXRecord* element, const TVRMMultiPo
     if (!GIsDetailMode || !container)
         return;
     TQTKCurrentQty qty = CurrentQtyOf(floorArea);
-    auto detail = std::make_unique<TQTKPoly2dDeductDetail>(RecordRef(element), std::move(qty.code),
-                                                           std::move(qty.desc), polygon, source, MM2ToM2(area));
+    auto detail = std::make_unique<TQTKPoly2dDeductDetail>(RecordRef(element), std::move(qty.code), std::move(qty.desc),
+                                                           polygon, source, MM2ToM2(area));
     detail->SetIsAddition(addition);
     container->Add(std::move(detail));
     if (addition)
@@ -317,11 +317,14 @@ const TVRMMultiPolygon2d& CoverOf(TSlabAbove& slab)
     return *slab.cover;
 }
 
-// Under a sloped slab the plan it covers (less what higher slabs cover) comes
+// Under a sloped slab the plan it covers (less what higher slabs cover, and
+// less what a sloped slab before it in the list has already adjusted) comes
 // off the area and is added back by its clear height: in full above 2.1 m,
-// half between 1.2 m and 2.1 m. Appends the slab's row; returns the net change.
+// half between 1.2 m and 2.1 m. Appends the slab's row and adds its plan to
+// the adjusted plan; returns the net change.
 double AdjustForSlopedSlab(std::vector<TSlabAbove>& slabs, size_t index, const TVRMMultiPolygon2d& outline,
-                           double referenceElev, double factor, std::vector<TQTKSlopedRoofAreaRow>& rows)
+                           double referenceElev, double factor, std::unique_ptr<TVRMMultiPolygon2d>& adjusted,
+                           std::vector<TQTKSlopedRoofAreaRow>& rows)
 {
     TSlabAbove& slab = slabs[index];
     const auto* face = dynamic_cast<const IQTKFaceShape*>(slab.drawObj->GetShape());
@@ -339,6 +342,11 @@ double AdjustForSlopedSlab(std::vector<TSlabAbove>& slabs, size_t index, const T
         covered = SyncSubPolygon(*covered, CoverOf(slabs[i]));
     }
     covered = TVRMIntersectFunc2d::IntPolygon(*covered, outline);
+    // Two slabs of one height meeting over a wall both reach over the wall:
+    // its plan is adjusted once.
+    if (adjusted)
+        covered = SyncSubPolygon(*covered, *adjusted);
+    adjusted = Unite(std::move(adjusted), covered.get());
 
     const std::unique_ptr<TVRMPolyhedronShell3d> shell = BuildFaceShapeShell(slab.record, *covered, false);
     TQTKSlopedRoofAreaRow& row = rows.emplace_back();
@@ -450,9 +458,10 @@ double TQTKFloorAreaCalcAreaCalcMethod1::Calculate(const RecordRef& subject, con
         std::vector<TSlabAbove> slabs;
         for (IRDXRecord* record : CollectSlabsAbove(subject.get(), business))
             slabs.push_back({record, DrawObjOf(record), nullptr});
+        std::unique_ptr<TVRMMultiPolygon2d> adjusted;
         for (size_t i = 0; i < slabs.size(); ++i)
             if (!slabs[i].drawObj->GetOwnerObject())
-                area += AdjustForSlopedSlab(slabs, i, outline, referenceElev, factor, rows);
+                area += AdjustForSlopedSlab(slabs, i, outline, referenceElev, factor, adjusted, rows);
     }
     edo->SetArea(area);
     if (area > 0.0)
@@ -491,8 +500,9 @@ double TQTKFloorAreaPerimeter::Calculate(const RecordRef& subject, const RecordR
         for (int i = 0; i < ring.GetEdgeCount(); ++i)
             segments.Add(ring.GetEdge(i));
         TQTKCurrentQty qty = CurrentQtyOf(subject.get());
-        auto detail = std::make_unique<TQTKLine2dDeductDetail>(subject, std::move(qty.code), std::move(qty.desc),
-                                                               std::move(segments), TVRMMultiPolygon2d(), MMToM(length));
+        auto detail =
+            std::make_unique<TQTKLine2dDeductDetail>(subject, std::move(qty.code), std::move(qty.desc),
+                                                     std::move(segments), TVRMMultiPolygon2d(), MMToM(length));
         detail->SetIsOriginalQty(true);
         container->Add(std::move(detail));
     }
@@ -502,8 +512,8 @@ double TQTKFloorAreaPerimeter::Calculate(const RecordRef& subject, const RecordR
 // ---------------------------------------------------------------------------
 // Over-height scaffolds
 
-double TQTKFloorAreaOverHighScaffoldBase::Calculate(const RecordRef& subject, const RecordRef&,
-                                                    const TableSourceRef&, const TableSourceRef&)
+double TQTKFloorAreaOverHighScaffoldBase::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                                    const TableSourceRef&)
 {
     const std::optional<double> start = StartHeight();
     if (!subject || !start)
@@ -513,8 +523,7 @@ double TQTKFloorAreaOverHighScaffoldBase::Calculate(const RecordRef& subject, co
     if (!GreaterThan(height, *start, CTol))
         return 0.0;
     const std::optional<double> step = StepHeight();
-    const double multiple =
-        step ? static_cast<double>(Ceil((height - *start) / *step)) : BandFactor(height);
+    const double multiple = step ? static_cast<double>(Ceil((height - *start) / *step)) : BandFactor(height);
     return edo->GetArea() * multiple;
 }
 
@@ -557,8 +566,7 @@ double TQTKFloorAreaAddOtherEdoAreaBase::AddElementArea(IRDXRecord* floorArea, I
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddBalconyArea::GetObjectPolygon(IRDXRecord*,
                                                                                   IRDXRecord* balcony) const
 {
-    const Ref<IQTKBalconyAndSwingWinCalcEDO> edo =
-        RefCast<IQTKBalconyAndSwingWinCalcEDO>(GetCalcEDO(balcony, true));
+    const Ref<IQTKBalconyAndSwingWinCalcEDO> edo = RefCast<IQTKBalconyAndSwingWinCalcEDO>(GetCalcEDO(balcony, true));
     const std::shared_ptr<const TVRMMultiPolygon2d> horizon = edo ? edo->GetHorizonPolygon(0) : nullptr;
     if (!horizon)
         return nullptr;
@@ -647,8 +655,7 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddColumnArea::GetObjectPolygon
 double TQTKFloorAreaAddInsulatingLayer::Calculate(const RecordRef& subject, const RecordRef& object,
                                                   const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject || !object || IsCompositeMember(object.get()) ||
-        !IsInsulatingLayerOwner(subject.get(), object.get()))
+    if (!subject || !object || IsCompositeMember(object.get()) || !IsInsulatingLayerOwner(subject.get(), object.get()))
         return 0.0;
     const Ref<IQTKAttachWallFaceEntBaseCalcEDO> layer =
         RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(object, true));
@@ -660,14 +667,13 @@ double TQTKFloorAreaAddInsulatingLayer::Calculate(const RecordRef& subject, cons
                             false);
 }
 
-std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddCanopyArea::GetObjectPolygon(IRDXRecord*,
-                                                                                 IRDXRecord* canopy) const
+std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddCanopyArea::GetObjectPolygon(IRDXRecord*, IRDXRecord* canopy) const
 {
     return GetShapePolygonLessLineEnts(canopy);
 }
 
-double TQTKFloorAreaDeductCourtyard::Calculate(const RecordRef& subject, const RecordRef& object,
-                                               const TableSourceRef&, const TableSourceRef&)
+double TQTKFloorAreaDeductCourtyard::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
+                                               const TableSourceRef&)
 {
     if (!subject || !object)
         return 0.0;

@@ -35,8 +35,7 @@ std::string Rect(double x0, double y0, double x1, double y1)
 }
 
 // A floor area on floor 1, top at Top; Props: further properties.
-std::string FloorArea(int id, double x0, double y0, double x1, double y1, const std::string& props = "",
-                      double top = 0)
+std::string FloorArea(int id, double x0, double y0, double x1, double y1, const std::string& props = "", double top = 0)
 {
     return R"({"id": )" + std::to_string(id) + R"(, "type": 58, "floor": 1, "props": {"TopElev": )" + Num(top) +
            R"(, "BottomElev": )" + Num(top) + props + R"(}, "shape": {"kind": "face", "outline": )" +
@@ -55,16 +54,18 @@ std::string Balcony(int id, double x, double y, double width, double depth, cons
 {
     const double x0 = x - width / 2, y0 = y - depth / 2;
     return R"({"id": )" + std::to_string(id) + R"(, "type": 10, "floor": 1, "props": {"TopElev": 0)" + props +
-           R"(}, "shape": {"kind": "point", "insertPt": [)" + Num(x) + ", " + Num(y) + R"(], "size": [)" +
-           Num(width) + ", " + Num(depth) + R"(], "bottom": -120, "top": 0}}, {"id": )" + std::to_string(id + 100) +
+           R"(}, "shape": {"kind": "point", "insertPt": [)" + Num(x) + ", " + Num(y) + R"(], "size": [)" + Num(width) +
+           ", " + Num(depth) + R"(], "bottom": -120, "top": 0}}, {"id": )" + std::to_string(id + 100) +
            R"(, "type": 19, "floor": 1, "owner": )" + std::to_string(id) + R"(, "props": {"CompositeEDOPID": )" +
-           std::to_string(id) + R"(, "TopElev": 0, "Thickness": 120, "Material": "混凝土"}, "shape": {"kind": "face", "outline": )" +
+           std::to_string(id) +
+           R"(, "TopElev": 0, "Thickness": 120, "Material": "混凝土"}, "shape": {"kind": "face", "outline": )" +
            Rect(x0, y0, x0 + width, y0 + depth) + "}}";
 }
 
 std::string Courtyard(int id, double x0, double y0, double x1, double y1)
 {
-    return R"({"id": )" + std::to_string(id) + R"(, "type": 59, "floor": 1, "props": {"Thickness": 100}, "shape": {"kind": "face", "outline": )" +
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 59, "floor": 1, "props": {"Thickness": 100}, "shape": {"kind": "face", "outline": )" +
            Rect(x0, y0, x1, y1) + R"(, "elev": 0}})";
 }
 
@@ -88,7 +89,8 @@ std::string Canopy(int id, double x0, double y0, double x1, double y1)
 // A stair (type 29) over x0 ... x1, y0 ... y1, 0 ... 3000.
 std::string Stair(int id, double x0, double y0, double x1, double y1)
 {
-    return R"({"id": )" + std::to_string(id) + R"(, "type": 29, "floor": 1, "props": {"BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [)" +
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 29, "floor": 1, "props": {"BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": [)" +
            Num((x0 + x1) / 2) + ", " + Num((y0 + y1) / 2) + R"(], "size": [)" + Num(x1 - x0) + ", " + Num(y1 - y0) +
            R"(], "bottom": 0, "top": 3000}})";
 }
@@ -96,7 +98,8 @@ std::string Stair(int id, double x0, double y0, double x1, double y1)
 // A component slab of a composite element (the stair's landing).
 std::string Component(int id, int owner, double x0, double y0, double x1, double y1)
 {
-    return R"({"id": )" + std::to_string(id) + R"(, "type": 21, "floor": 1, "props": {"Thickness": 100, "TopElev": 1500, "CompositeEDOPID": )" +
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 21, "floor": 1, "props": {"Thickness": 100, "TopElev": 1500, "CompositeEDOPID": )" +
            std::to_string(owner) + R"(}, "shape": {"kind": "face", "outline": )" + Rect(x0, y0, x1, y1) + "}}";
 }
 
@@ -310,15 +313,15 @@ TEST(FloorAreaRules, StairsAndFlights)
 
 // A 240 outer wall with its south face on the floor area's edge y 0 (1 ...
 // 10000 long) and a layer 50 thick on that face (y -50 ... 0).
-std::vector<std::string> LayerModel(double wallEnd, const std::string& floorAreas,
-                                    const std::string& layerProps = "")
+std::vector<std::string> LayerModel(double wallEnd, const std::string& floorAreas, const std::string& layerProps = "")
 {
-    return {floorAreas,
-            R"({"id": 50, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000, "Material": "砖", "InnerOuterFlag": 1},
+    return {
+        floorAreas,
+        R"({"id": 50, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000, "Material": "砖", "InnerOuterFlag": 1},
                 "shape": {"kind": "line", "start": [0, 120], "end": [)" +
-                Num(wallEnd) + R"(, 120]}})",
-            R"({"id": 51, "type": 68, "floor": 1, "parent": 50, "props": {"EDOPID": 50, "Thickness": 50, "AxisOffset": 50, "BottomElev": 0, "TopElev": 3000)" +
-                layerProps + R"(}, "shape": {"kind": "line", "start": [)" + Num(wallEnd) + R"(, 0], "end": [0, 0]}})"};
+            Num(wallEnd) + R"(, 120]}})",
+        R"({"id": 51, "type": 68, "floor": 1, "parent": 50, "props": {"EDOPID": 50, "Thickness": 50, "AxisOffset": 50, "BottomElev": 0, "TopElev": 3000)" +
+            layerProps + R"(}, "shape": {"kind": "line", "start": [)" + Num(wallEnd) + R"(, 0], "end": [0, 0]}})"};
 }
 
 TEST(FloorAreaRules, InsulatingLayers)
