@@ -1108,6 +1108,8 @@ public:
     virtual void AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
     // A new polygon set: Polygon less the floor area's outline and less each added polygon.
     virtual std::unique_ptr<TVRMMultiPolygon2d> GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon) = 0;
+    // A new polygon set: Polygon less each added polygon (the outline kept).
+    virtual std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon) = 0;
     virtual void SetArea(double area) = 0;
     virtual double GetArea() = 0;
     // The clear height above the floor area (mm), computed once.

@@ -103,7 +103,12 @@ void TQTKFloorAreaCalcEDO::AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> po
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon)
 {
-    std::unique_ptr<TVRMMultiPolygon2d> result = SyncSubPolygon(polygon, ShapeOf(GetElementDrawObj()).GetOutline());
+    return GetUnaddedPolygon(*SyncSubPolygon(polygon, ShapeOf(GetElementDrawObj()).GetOutline()));
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon)
+{
+    std::unique_ptr<TVRMMultiPolygon2d> result = polygon.Clone();
     std::lock_guard guard(DataLock());
     for (const auto& added : addedPolygons_)
         if (added)

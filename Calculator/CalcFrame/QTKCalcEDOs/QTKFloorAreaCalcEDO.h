@@ -20,6 +20,7 @@ public:
     void SetAreaCalcMethod(int method) override;
     void AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
     std::unique_ptr<TVRMMultiPolygon2d> GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon) override;
+    std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon) override;
     void SetArea(double area) override;
     double GetArea() override;
     double GetSpaceHeight() override;

@@ -171,13 +171,16 @@ std::unique_ptr<TVRMMultiPolygon2d> SubtractOtherFloorAreas(IRDXRecord* element,
 }
 
 // Adds to the floor area what the element's polygon leaves uncovered, with
-// its courtyard part, times the factor; records the added polygon. Returns
+// its courtyard part, times the factor; records the added polygon. A
+// courtyard part that an earlier addition took is not added again. Returns
 // the amount added (0 when nothing is uncovered).
 double AddUncoveredArea(IRDXRecord* floorArea, IRDXRecord* element, const TVRMMultiPolygon2d& polygon,
                         const TVRMMultiPolygon2d& detailSource, double factor, bool detailWhenZero)
 {
     const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(floorArea);
-    const std::unique_ptr<TVRMMultiPolygon2d> courtyardPart = GetCourtyardPart(element, polygon);
+    std::unique_ptr<TVRMMultiPolygon2d> courtyardPart = GetCourtyardPart(element, polygon);
+    if (courtyardPart)
+        courtyardPart = edo->GetUnaddedPolygon(*courtyardPart);
     std::unique_ptr<TVRMMultiPolygon2d> uncovered = Unite(edo->GetUncoveredPolygon(polygon), courtyardPart.get());
     const double area = uncovered->Area();
     if (IsZero(area, CTol))

@@ -97,6 +97,8 @@ TEST(FloorAreaEDOTest, AreaRulesKeepTheirPolygonsAreaAndMethodUntilClearQtyItems
     edo->SetArea(5e6);
     edo->SetAreaCalcMethod(1);
     EXPECT_NEAR(edo->GetUncoveredPolygon(Rect(0, 0, 4000, 2000))->Area(), 1000.0 * 2000, 1e-3);
+    // The outline stays in what the added polygons leave.
+    EXPECT_NEAR(edo->GetUnaddedPolygon(Rect(0, 0, 4000, 2000))->Area(), 3000.0 * 2000, 1e-3);
     EXPECT_EQ(edo->GetArea(), 5e6);
     EXPECT_EQ(edo->GetAreaCalcMethod(), 1);
     EXPECT_EQ(edo->GetTopElevMinusTwo(), -2.0);
