@@ -45,9 +45,8 @@ std::string Rect(double x0, double y0, double x1, double y1)
 
 std::string Slab(int id, double x, double y, bool sloped)
 {
-    const std::string elevation =
-        sloped ? R"({"kind": "points", "points": [[0, 1420], [1, 2120], [2, 2120]]})"
-               : R"({"kind": "level", "elev": 3000})";
+    const std::string elevation = sloped ? R"({"kind": "points", "points": [[0, 1420], [1, 2120], [2, 2120]]})"
+                                         : R"({"kind": "level", "elev": 3000})";
     return R"({"id": )" + std::to_string(id) +
            R"(, "type": 19, "floor": 1, "props": {"Thickness": 120, "Material": "混凝土"}, "shape": {"kind": "face", "outline": )" +
            Rect(x, y, x + CSlabX, y + CSlabY) + R"(, "thickness": 120, "elevation": )" + elevation + "}}";
@@ -80,8 +79,9 @@ std::string Balcony(int id, double x, double y, double sx, double sy)
 
 std::string Model()
 {
-    std::string s = R"([{"id": 1, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": )" +
-                     Rect(0, 0, CSize, CSize) + R"(, "elevation": {"kind": "level", "elev": 0}}})";
+    std::string s =
+        R"([{"id": 1, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": )" +
+        Rect(0, 0, CSize, CSize) + R"(, "elevation": {"kind": "level", "elev": 0}}})";
     int id = 100;
     for (int i = 0; i < CColumnsX; ++i)
         for (int j = 0; j < CRowsY; ++j)
