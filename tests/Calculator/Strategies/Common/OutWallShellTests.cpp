@@ -341,3 +341,45 @@ TEST(OutWallShellTest, ArchedBeamTakesTheCurvedPath)
     EXPECT_GT(above->GetArea(), 1100000.0);
     EXPECT_NEAR(out.GetArea(), below->GetArea(), 1.0);
 }
+
+// A beam 0-5800 between two beams running north from its ends: its face
+// line on the north (+y) side is trimmed at both ends (150-5650), the one on
+// the south side runs past them (-150-5950). A finish wholly beyond the
+// beam's end on the north face gets a clip interval of no length and no
+// shell; the sweep path of a finish on the south face reaching past the end
+// runs 100 beyond the side line there.
+TEST(OutWallShellTest, TrimmedSideLines)
+{
+    const std::string model =
+        R"({"databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": []}], "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}], "elements": [)"
+        R"({"id": 1, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 2400}, "shape": {"kind": "line", "start": [-1000, 0], "end": [7000, 0]}},)"
+        R"({"id": 31, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 20, "AxisOffset": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [6000, 100], "end": [6500, 100]}},)"
+        R"({"id": 32, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 20, "AxisOffset": 0, "InnerOuterFlag": 1, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [5000, -100], "end": [6500, -100]}},)"
+        R"({"id": 50, "type": 15, "floor": 1, "props": {"SectionWidth": 300, "SectionHeight": 600, "BottomElev": 2400, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 0], "end": [5800, 0], "bottom": 2400, "top": 3000}},)"
+        R"({"id": 51, "type": 15, "floor": 1, "props": {"SectionWidth": 300, "SectionHeight": 600, "BottomElev": 2400, "TopElev": 3000}, "shape": {"kind": "line", "start": [5800, 0], "end": [5800, 3000], "bottom": 2400, "top": 3000}},)"
+        R"({"id": 52, "type": 15, "floor": 1, "props": {"SectionWidth": 300, "SectionHeight": 600, "BottomElev": 2400, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 0], "end": [0, 3000], "bottom": 2400, "top": 3000}}]})";
+    const auto building = TTestBuilding::FromText(model);
+    building->Activate();
+    IRDXRecord* beam = building->Record(CBeam);
+    const auto beamEdo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(beam, true));
+    const TVRMCustomLine2d* north = beamEdo->GetAttachWallFaceLeftLine();
+    const TVRMCustomLine2d* south = beamEdo->GetAttachWallFaceRightLine();
+    ASSERT_TRUE(north && south);
+    EXPECT_NEAR(north->EndPt().x, 5650, CTol);
+    EXPECT_NEAR(south->EndPt().x, 5950, CTol);
+
+    bool startCut = false, endCut = false;
+    const auto clip = TQTKAddBeamSide::Beams().GetBeamSideClipLine(beam, building->Record(31), startCut, endCut);
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_NEAR(clip->Length(), 0.0, CTol);
+    TQTKOutWallFaceCalc out;
+    TQTKShellCalc3dDynArray calcs;
+    TQTKAddBeamSide::Beams().BuildSideShells(building->Record(31), beam, 1, 31, out, true, false, calcs);
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_TRUE(calcs.empty());
+
+    const TVRMCustomLine2d path = TQTKAddBeamSide::Beams().GetSweepPath(beam, building->Record(32), false);
+    EXPECT_NEAR(std::max(path.StartPt().x, path.EndPt().x), 5950 + 100, CTol);
+    EXPECT_NEAR(std::min(path.StartPt().x, path.EndPt().x), 5000, CTol);
+    EXPECT_NEAR(path.StartPt().y, 0, CTol);
+}

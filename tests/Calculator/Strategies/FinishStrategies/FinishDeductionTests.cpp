@@ -272,6 +272,30 @@ TEST(FinishDeductionTest, AFinishOnAColumnKeepsItsColumn)
     EXPECT_NEAR(calc.mainShell->GetArea(), 400.0 * 2880, CTol);
 }
 
+// Off a wall a coping is taken with kind set 1: one lying flush behind the
+// finish's face (its face y 2400 facing the same way) keeps that face; a
+// coping crossing the face takes it.
+TEST(FinishDeductionTest, CopingOffAWall)
+{
+    const std::string more =
+        Column(70, 3000, 2250) + "," +
+        R"({"id": 90, "type": 36, "floor": 1, "parent": 70, "props": {"EDOPID": 70, "Thickness": 20, "AxisOffset": 20, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [3200, 2450], "end": [2800, 2450]}},)"
+        R"({"id": 74, "type": 70, "floor": 1, "props": {"SectionWidth": 200, "SectionHeight": 100}, "shape": {"kind": "line", "start": [2000, 2300], "end": [4000, 2300], "width": 200, "axisOffset": 100, "bottom": 1000, "top": 1100}},)"
+        R"({"id": 75, "type": 70, "floor": 1, "props": {"SectionWidth": 200, "SectionHeight": 100}, "shape": {"kind": "line", "start": [2000, 2400], "end": [4000, 2400], "width": 200, "axisOffset": 100, "bottom": 2000, "top": 2100}})";
+    const auto building = Room(more);
+    building->Activate();
+    for (const int coping : {74, 75}) {
+        SCOPED_TRACE(coping);
+        auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+        shell->AddFace(TVRMCustomLine2d({2800, 2400}, {3600, 2400}), true, 0, 2880, 0, 2880);
+        TQTkFinishCalc calc;
+        calc.mainShell = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(building->Record(90)));
+        EXPECT_NEAR(SubtractCopingFromFinish(building->Record(90), building->Record(coping), building->RuleSet(), calc,
+                                             false, false, false),
+                    coping == 74 ? 0.0 : 800.0 * 100, CTol);
+    }
+}
+
 // A balcony outside the south wall: its body has no elevations (no slab
 // parts); its door in the south wall (taken as a hole: the door's outline is
 // flush with the finish) and its column standing in the face count, its
