@@ -27,6 +27,7 @@ class IRDXRecord;
 class TQTKLinearCalc2d;
 class TQTKOutFinishLinesContainer;
 class TQTKOutLinesIterator;
+class TQTKShellCalc3d;
 class TQTkFinishCalc;
 class TVRMMultiPolygon2d;
 class TVRMPolygon2d;
@@ -311,3 +312,64 @@ double CalcHoleBottomLength(IRDXRecord* floor, IRDXRecord* ribbon, int& side);
 int GetHoleBottomSide(IRDXRecord* opening, const TVRMMultiPolygon2d& polygon);
 // The same probes Distance off the middle of a segment.
 int GetSegSidePosition(const TVRMCustomLine2d& segment, const TVRMMultiPolygon2d& polygon, double distance);
+
+// ---------------------------------------------------------------------------
+// What openings, piers, columns and partition walls add to a finish band. The
+// routines return a length (the caller multiplies it by a depth) or an area.
+// Block: the tiled layer (the finish's calculation line and block
+// elevations), else the plastered one (its attach face line and plastering
+// elevations).
+
+// Applied by a rule to each shell calc it builds before the neighbours are
+// taken off: (finish, database, context, calc, first flag, second flag).
+using TQTKFinishShellStep =
+    std::function<void(IRDXRecord* finish, const TableSourceRef& database, const TableSourceRef& context,
+                       TQTKShellCalc3d& calc, bool first, bool second)>;
+
+// The length of the opening's bottom lying in the floor polygon: the opening's
+// plan (a door-window whose window stands above the room face's "TopElev":
+// its door part only) cut out of its host wall's line moved to the opening's
+// insertion point, then cut by the floor; where that line misses the floor,
+// the same stretch of the wall's side line that meets it. 0 without a host
+// wall.
+double CalcHoleBottomLengthInFloor(IRDXRecord* opening, const TVRMMultiPolygon2d& floorPolygon, IRDXRecord* horizon);
+// The length of the opening's edges on the finish's host inside FacePolygon
+// (section coordinates: x along the host's middle line, y elevation): not the
+// sill of a door or door-window, nor of another opening standing at the
+// finish's bottom or in a slab; without the parts behind the dados (Dado) and
+// skirtings (Skirt) of the same wall, and without what lies above Limit
+// (+infinity: no limit). 0 when the opening and the finish do not meet in
+// height, for an empty face, and for an opening without a section on the wall.
+double CalcHoleSideLength(IRDXRecord* opening, IRDXRecord* finish, const TVRMMultiPolygon2d& facePolygon, double limit,
+                          bool block, bool skirt, bool dado);
+// The finish area on the end of a partition wall standing against the finish:
+// the face along the stretch of the finish line crossing the wall, between
+// the finish's elevations there cut to the wall's; Step runs on its calc with
+// Database and Context before it is measured. 0 on the finish's own host, for
+// a wall-face finish or dado on a wall that a fill wall lies over (kind 2),
+// and where the line only touches the wall or the finish has no height on it.
+double CalcPartitionWallEndArea(IRDXRecord* finish, IRDXRecord* wall, bool block, const TQTKFinishShellStep& step,
+                                const TableSourceRef& database, const TableSourceRef& context);
+// Where the opening interrupts the skirting, as positions along Line from its
+// start: the opening's section on the skirting's host cut at the skirting's
+// top (the section's top when lower). False without a host, for an opening
+// whose host is not parallel to the skirting's, for a skirting ending at the
+// section's bottom, for a door, window or door-window at the host's start
+// that belongs to another wall, and when the top misses the section. Along a
+// sloping host the positions are taken back to plan lengths.
+bool GetSkirtOpeningRange(IRDXRecord* skirt, IRDXRecord* opening, const TVRMCustomLine2d& line, double& start,
+                          double& end);
+// A door-window whose section on the skirting's host the skirting's top
+// crosses exactly twice (the skirting runs past its door part).
+bool IsOpeningAtSkirt(IRDXRecord* skirt, IRDXRecord* opening);
+// The skirting's length round the faces of a pier standing out of its wall
+// (its outline grown by the skirting's half thickness, cut at the skirting's
+// line, the pieces lying on the line left out); a pier standing clear of the
+// line gives its perimeter less its "Len". 0 when the skirting's host is no
+// wall, insulating wall or parapet.
+double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block);
+// The point of the finish's calculation line nearest the element's insertion point.
+TVRMPoint2d ProjectPointToFaceLine(IRDXRecord* finish, IRDXRecord* element);
+// The column's outline touches the element's, and the column ("Type" 2)
+// touches a wall related to it.
+bool IsTouchingColumnWithWall(IRDXRecord* element, IRDXRecord* column);
