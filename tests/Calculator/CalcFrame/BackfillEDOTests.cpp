@@ -185,6 +185,27 @@ TEST_F(TBackfillTest, EdgeSlopeInformation)
     EXPECT_EQ(widths, (std::vector<double>{500, 330, 330, 330}));
 }
 
+// A bite of radius 250 closes under a 300 working face: the widened ring's
+// edge across it stands on no drawn edge (edge map -1) and takes no slope;
+// every other edge its drawn edge's.
+TEST_F(TBackfillTest, EdgesTheWideningMadeTakeNoSlope)
+{
+    Load(R"({"id": 1, "type": 43, "floor": 1, "props": {"BottomElev": -1500, "WorkingFaceWidth": 300,
+           "SlopeFactor": 0.33}, "shape": {"kind": "face", "outline": [[0, 0], [3000, 0], [3000, 2000],
+           [1700, 2000, 250, 2], [1300, 2000], [0, 2000]], "elevation": {"kind": "level", "elev": -1500},
+           "depth": 1500}})",
+         {1, 1});
+    const Ref<TQTKPitBackfillCalcEDO> backfill = Backfill(1);
+    std::vector<double> widths;
+    backfill->CalcSlopeWidths(widths, 1000);
+    std::vector<double> expected;
+    for (const std::vector<int>& ring : backfill->GetEdgeMap())
+        for (const int edge : ring)
+            expected.push_back(edge >= 0 ? 330 : 0);
+    EXPECT_EQ(widths, expected);
+    EXPECT_EQ(widths, (std::vector<double>{330, 330, 330, 0, 330, 330}));
+}
+
 // A unit whose parent is no backfill fails its preparation.
 TEST_F(TBackfillTest, UnitOfNoBackfill)
 {
