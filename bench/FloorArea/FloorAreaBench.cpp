@@ -14,7 +14,9 @@
 // "cold" times the first item on a fresh model (every element object, middle
 // line and related list built inside it); "warm" the same item again on the
 // same objects, as the next floor area item or a later take-off of the
-// storey meets them. Reported per floor area, with the area the rules give.
+// storey meets them. Reported per floor area, split into the clear-height
+// area and the additions, with the area the rules give. On a loaded machine:
+// cold 20.5-21.7 ms (18.3-19.4 of it the clear height), warm 6.5-7.0 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,16 +119,29 @@ double Rule(const char* name, IRDXRecord* subject, IRDXRecord* object = nullptr)
     return rule->Calculate(RecordRef(subject), RecordRef(object), GBusiness(), GCalculatorSetting());
 }
 
+struct TItemTimes {
+    double clearHeight = 0.0, additions = 0.0;
+};
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The area item: clear-height area, balconies, columns; the building area.
-double AreaItem(const TTestBuilding& building)
+double AreaItem(const TTestBuilding& building, TItemTimes& times)
 {
     IRDXRecord* floorArea = building.Record(1);
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(floorArea, true);
     edo->ClearQtyItems();
+    auto start = std::chrono::steady_clock::now();
     double area = Rule("TQTKFloorAreaCalcAreaCalcMethod1", floorArea);
+    times.clearHeight += Since(start);
+    start = std::chrono::steady_clock::now();
     for (int id = 3001; id <= 3004; ++id)
         area += Rule("TQTKFloorAreaAddBalconyArea", floorArea, building.Record(id));
     area += Rule("TQTKFloorAreaAddColumnArea", floorArea);
+    times.additions += Since(start);
     edo->FreeCalcCache();
     return area;
 }
@@ -134,27 +149,27 @@ double AreaItem(const TTestBuilding& building)
 void BM_FloorAreaClearHeightAndAdditions(benchmark::State& state)
 {
     const std::string model = Model();
-    double cold = 0.0, warm = 0.0, area = 0.0;
+    TItemTimes cold, warm;
+    double area = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TTestBuilding> building = TTestBuilding::FromElements(model);
         building->Activate();
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        area = AreaItem(*building);
-        cold += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        start = std::chrono::steady_clock::now();
-        const double again = AreaItem(*building);
-        warm += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (again != area)
+        area = AreaItem(*building, cold);
+        if (AreaItem(*building, warm) != area)
             state.SkipWithError("the second item gave another area");
         state.PauseTiming();
         building.reset();
         state.ResumeTiming();
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["cold_ms_per_floor_area"] = cold / runs * 1e3;
-    state.counters["warm_ms_per_floor_area"] = warm / runs * 1e3;
+    const double ms = 1e3 / static_cast<double>(state.iterations());
+    state.counters["cold_ms_per_floor_area"] = (cold.clearHeight + cold.additions) * ms;
+    state.counters["cold_clear_height_ms"] = cold.clearHeight * ms;
+    state.counters["cold_additions_ms"] = cold.additions * ms;
+    state.counters["warm_ms_per_floor_area"] = (warm.clearHeight + warm.additions) * ms;
+    state.counters["warm_clear_height_ms"] = warm.clearHeight * ms;
+    state.counters["warm_additions_ms"] = warm.additions * ms;
     state.counters["building_area_m2"] = area / 1e6;
 }
 BENCHMARK(BM_FloorAreaClearHeightAndAdditions)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -307,6 +307,12 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildSlabCoverPolygon(IRDXRecord* slab)
     return cover;
 }
 
+// The interiors of two plan boxes overlap (a subtraction can remove something).
+bool BoxesOverlap(const TVRMBox2d& a, const TVRMBox2d& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
 struct TSlabAbove {
     IRDXRecord* record = nullptr;
     const IQTKElementDrawObj* drawObj = nullptr;
@@ -342,7 +348,9 @@ double AdjustForSlopedSlab(std::vector<TSlabAbove>& slabs, size_t index, const T
         if (i == index || slabs[i].drawObj->GetIndexKey() == slab.drawObj->GetIndexKey() ||
             !GreaterThan(slabs[i].drawObj->GetBox().max.z, top, CTol))
             continue;
-        covered = SyncSubPolygon(*covered, CoverOf(slabs[i]));
+        const TVRMMultiPolygon2d& higher = CoverOf(slabs[i]);
+        if (BoxesOverlap(covered->Box(), higher.Box()))
+            covered = SyncSubPolygon(*covered, higher);
     }
     covered = TVRMIntersectFunc2d::IntPolygon(*covered, outline);
     // Two slabs of one height meeting over a wall both reach over the wall:
