@@ -29,6 +29,7 @@ namespace {
 constexpr double CLengthTol = 0.0010123456789;
 constexpr double CParallelTol = 0.002;
 constexpr double CShortSectionEdge = 0.1;
+constexpr int CAlcoveType = 13;
 constexpr int CDadoType = 37;
 constexpr int CInsulatingLayerType = 68;
 constexpr int CCopingType = 70;
@@ -118,6 +119,33 @@ int CutSectionAtFinish(IRDXRecord* finish, IRDXRecord* beam, bool block, bool at
         line.ExtendForward(10000);
     }
     return SideSetAtFinish(face, *mid, IsFinishOnHostLeftSide(finish));
+}
+
+// Trims the solid to the band between two copies of Line laid onto Onto
+// (moved by the vector from Line's middle to its foot on Onto, Line first
+// turned to run along Onto) and moved sideways by the two offsets.
+void TrimToBand(TVRMPolyhedron3d& solid, TVRMCustomLine2d line, const TVRMCustomLine2d& onto, double first,
+                double second)
+{
+    if (!SameDirection(line, onto))
+        line.Reverse();
+    line.Move(TVRMPositionFunc2d::ClosestPointTo(line.MiddlePoint(), onto, false) - line.MiddlePoint());
+    TVRMNewPolyBooleanOperator::Cut(solid, TVRMOffsetFunc2d::Offset(line, first),
+                                    TVRMOffsetFunc2d::Offset(line, second));
+}
+
+// The prism Width wide on Line, on the side of it where Reference lies,
+// reaching 10000 beyond the element's box in height; empty when Line's
+// middle lies on Reference.
+std::unique_ptr<TVRMPolyhedron3d> CutterTowards(const TVRMCustomLine2d& line, const TVRMCustomLine2d& reference,
+                                                double width, IRDXRecord* element)
+{
+    const int side = TVRMPositionFunc2d::PointSegSide(line.MiddlePoint(), reference, CLengthTol);
+    if (side == 0)
+        return std::make_unique<TVRMPolyhedron3d>();
+    const TVRMBox3d box = GetRecordDrawObj(element)->GetBox();
+    const double bottom = box.min.z - 10000, top = box.max.z + 10000;
+    return TVRMPolyhedron3d::CreateBand(line, width, side == 1 ? 0.0 : width, bottom, top, bottom, top);
 }
 
 }  // namespace
@@ -544,7 +572,7 @@ void TQTKAddBeamSide::BuildCurvedBeamSideShells(IRDXRecord* finish, IRDXRecord* 
 std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildBeamOffsetSolid(IRDXRecord* finish, IRDXRecord* beam,
                                                                         bool block) const
 {
-    TVRMCustomLine2d path = GetSweepPath(beam, finish, block);
+    const TVRMCustomLine2d path = GetSweepPath(beam, finish, block);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(beam);
     const IQTKLineShape& shape = LineShape(beam);
     const double width = shape.GetWidth(), axisOffset = shape.GetAxisOffset();
@@ -561,14 +589,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildBeamOffsetSolid(IRDXReco
     if (!solid)
         return std::make_unique<TVRMPolyhedron3d>();
     // Trimmed to the path's stretch between the side faces grown by the half thickness.
-    if (!SameDirection(path, *extended))
-        path.Reverse();
-    const TVRMPoint2d foot = TVRMPositionFunc2d::ClosestPointTo(path.MiddlePoint(), *extended, false);
-    TVRMCustomLine2d onAxis = path;
-    onAxis.Move(foot - path.MiddlePoint());
-    const TVRMCustomLine2d first = TVRMOffsetFunc2d::Offset(onAxis, -(axisOffset + halfThickness));
-    const TVRMCustomLine2d second = TVRMOffsetFunc2d::Offset(onAxis, width - axisOffset + halfThickness);
-    TVRMNewPolyBooleanOperator::Cut(*solid, first, second);
+    TrimToBand(*solid, path, *extended, -(axisOffset + halfThickness), width - axisOffset + halfThickness);
     return solid;
 }
 
@@ -584,14 +605,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildBeamSideCutter(IRDXRecor
         mid.Reverse();
     face.ExtendBack(mid.Length() + 1000);
     face.ExtendForward(mid.Length() + 1000);
-    const int side = TVRMPositionFunc2d::PointSegSide(face.MiddlePoint(), mid, CLengthTol);
-    const double width = GetRecordPropFloat(beam, "SectionWidth") + 2 * halfThickness;
-    const TVRMBox3d box = GetRecordDrawObj(beam)->GetBox();
-    const double bottom = box.min.z - 10000, top = box.max.z + 10000;
-    if (side == 0)
-        return std::make_unique<TVRMPolyhedron3d>();
-    // The band lies on the side of the face toward the beam's middle line.
-    return TVRMPolyhedron3d::CreateBand(face, width, side == 1 ? 0.0 : width, bottom, top, bottom, top);
+    return CutterTowards(face, mid, GetRecordPropFloat(beam, "SectionWidth") + 2 * halfThickness, beam);
 }
 
 void TQTKAddBeamSide::SplitShellFacesBySide(IRDXRecord* finish, IRDXRecord* beam, bool block,
@@ -619,6 +633,87 @@ void TQTKAddBeamSide::SplitShellFacesBySide(IRDXRecord* finish, IRDXRecord* beam
         if (!entry)
             entry = std::make_unique<TVRMPolyhedronShell3d>();
         entry->AddFace(face, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lintels
+
+namespace {
+
+// The lintel's calculation line moved to the finish face and on by the half
+// thickness; an alcove's lintel from the alcove's face.
+TVRMCustomLine2d LintelLineAtFinish(IRDXRecord* finish, IRDXRecord* lintel, bool block)
+{
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    IRDXRecord* host = edo->GetHostRecord().get();
+    const TVRMCustomLine2d& hostLine = LineShape(host).GetLine();
+    const double thickness = GetRecordThickness(host);
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    double p = 0.0;
+    const IQTKElementDrawObj* parent = GetRecordDrawObj(lintel)->GetParentDrawObj();
+    if (parent && parent->GetElementTypeID() == CAlcoveType) {
+        p = -(thickness - EdoPropValueFloat(parent->GetPropValues(), "Depth")) / 2;
+        const auto* point = dynamic_cast<const IQTKPointShape*>(parent->GetShape());
+        if (point && TVRMPositionFunc2d::PointSegSide(point->GetInsertPt(), hostLine, CLengthTol) == 1)
+            p = -p;
+    }
+    p = edo->IsOnHostLeftSide() ? -(thickness / 2 + halfThickness - p) : thickness / 2 + halfThickness + p;
+    const auto lintelEdo = RefCast<IQTKLintelCalcEDO>(GetCalcEDO(lintel, true));
+    QTK_ASSERT_MSG(lintelEdo, "a lintel");
+    const TVRMCustomLine2d* line = lintelEdo->GetCalcLine();
+    if (!line)
+        RaiseShapeLacking(GetRecordDrawObj(lintel), "calculation line");
+    return TVRMOffsetFunc2d::Offset(*line, SameDirection(*line, hostLine) ? p : -p);
+}
+
+}  // namespace
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildLintelOffsetSolid(IRDXRecord* finish, IRDXRecord* lintel,
+                                                                          bool block) const
+{
+    const IQTKLineShape& shape = LineShape(lintel);
+    // The historical widths: the left width is the whole width, the right one the axis offset.
+    const double width = shape.GetLeftWidth(), axisOffset = shape.GetRightWidth();
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    std::unique_ptr<TVRMPolyhedron3d> solid = TQTKSolidBuilder::BuildArchBeamOffsetSolid(
+        GetRecordDrawObj(lintel), shape.GetLine(), halfThickness, axisOffset, width);
+    if (!solid)
+        return std::make_unique<TVRMPolyhedron3d>();
+    TrimToBand(*solid, GetAttachedFaceLine(finish, block), shape.GetLine(), -(axisOffset + halfThickness),
+               width - axisOffset + halfThickness);
+    return solid;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKAddBeamSide::BuildLintelSideCutter(IRDXRecord* finish, IRDXRecord* lintel,
+                                                                         bool block) const
+{
+    const double halfThickness = GetHalfThicknessWithLayer(finish, block);
+    const auto lintelEdo = RefCast<IQTKLintelCalcEDO>(GetCalcEDO(lintel, true));
+    QTK_ASSERT_MSG(lintelEdo, "a lintel");
+    const TVRMCustomLine2d* calcLine = lintelEdo->GetCalcLine();
+    if (!calcLine)
+        RaiseShapeLacking(GetRecordDrawObj(lintel), "calculation line");
+    TVRMCustomLine2d reference = *calcLine;
+    if (!SameDirection(reference, GetAttachedFaceLine(finish, block)))
+        reference.Reverse();
+    TVRMCustomLine2d line = LintelLineAtFinish(finish, lintel, block);
+    line.ExtendBack(1000);
+    line.ExtendForward(1000);
+    const double width = GetRecordPropFloat(lintel, "Width", LineShape(lintel).GetWidth()) + 2 * halfThickness;
+    return CutterTowards(line, reference, width, lintel);
+}
+
+void TQTKAddBeamSide::KeepClassifiedFaces(IRDXRecord* record, TVRMPolyhedronShell3d& shell)
+{
+    const TVRMCustomLine2d line = LineShape(record).GetLine();
+    TVRMVector3d normal;
+    GetInclinedLineNormal(GetRecordDrawObj(record), normal);
+    for (int i = shell.GetFaceCount() - 1; i >= 0; --i) {
+        const TVRMFace3d& face = shell.GetFace(i);
+        const int code = face.GetLoopCount() == 0 ? 0 : ClassifyFaceByLine(line, face, normal, -1.0);
+        if (code == 0 || code == 5)
+            shell.DeleteFace(i);
     }
 }
 

@@ -148,6 +148,16 @@ public:
     void SplitShellFacesBySide(IRDXRecord* finish, IRDXRecord* beam, bool block, const TVRMPolyhedronShell3d& shell,
                                int edgeKinds, std::unique_ptr<TVRMPolyhedronShell3d> (&entries)[2]) const;
 
+    // Lintels standing out of a finished wall face. The lintel's arched solid
+    // grown by the finish's half thickness between its side faces; the prism
+    // on the wall's side of the finish face (on the lintel's line moved to
+    // the finish face, for an alcove's lintel to the alcove's face); and the
+    // shell less its faces that are neither along nor across the lintel's
+    // line (end faces and faces not classified).
+    std::unique_ptr<TVRMPolyhedron3d> BuildLintelOffsetSolid(IRDXRecord* finish, IRDXRecord* lintel, bool block) const;
+    std::unique_ptr<TVRMPolyhedron3d> BuildLintelSideCutter(IRDXRecord* finish, IRDXRecord* lintel, bool block) const;
+    static void KeepClassifiedFaces(IRDXRecord* record, TVRMPolyhedronShell3d& shell);
+
 protected:
     TQTKAddBeamSide() = default;
 };

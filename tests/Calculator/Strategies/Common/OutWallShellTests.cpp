@@ -383,3 +383,51 @@ TEST(OutWallShellTest, TrimmedSideLines)
     EXPECT_NEAR(std::min(path.StartPt().x, path.EndPt().x), 5000, CTol);
     EXPECT_NEAR(path.StartPt().y, 0, CTol);
 }
+
+// An arched lintel over a window in a 240 wall (its line on the wall's axis,
+// x 2000-4000, 2400-2600) with the finish on the wall's +y face: grown by the
+// plastering's half thickness (0) its arched solid keeps its width; the
+// tiling's (10) widens it by 10 a side; the cutter stands on
+// the wall's side of the finish face over the lintel's line run 1000 on; the
+// lintel's end faces are not kept.
+TEST(OutWallShellTest, LintelRoutines)
+{
+    const std::string model =
+        R"({"databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": []}], "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}], "elements": [)"
+        R"({"id": 1, "type": 0, "floor": 1, "props": {"Thickness": 240, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 0], "end": [6000, 0]}},)"
+        R"({"id": 2, "type": 5, "floor": 1, "parent": 1, "props": {"OpeningWidth": 1500, "OpeningHeight": 1500}, "shape": {"kind": "opening", "at": 3000, "bottom": 900}},)"
+        R"({"id": 3, "type": 12, "floor": 1, "parent": 2, "props": {"SectionWidth": 240, "SectionHeight": 200, "TopElev": 2600}, "shape": {"kind": "line", "start": [2000, 0], "end": [4000, 0], "width": 240, "bottom": 2400, "top": 2600, "sectionInfo": {"archHeight": 500, "startIndex": 0, "endIndex": 3}}},)"
+        R"({"id": 31, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 20, "AxisOffset": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 120], "end": [6000, 120]}}]})";
+    const auto building = TTestBuilding::FromText(model);
+    building->Activate();
+    IRDXRecord* finish = building->Record(CFinish);
+    IRDXRecord* lintel = building->Record(3);
+    const TQTKAddBeamSide& beams = TQTKAddBeamSide::Beams();
+    const auto own = HoldOriginalSolid(lintel);
+    ASSERT_TRUE(own && own->HasFaces());
+    for (const bool block : {false, true}) {
+        const auto grown = beams.BuildLintelOffsetSolid(finish, lintel, block);
+        ASSERT_TRUE(grown->HasFaces());
+        const double half = block ? 130 : 120;
+        EXPECT_NEAR(grown->GetBox().min.y, -half, CTol);
+        EXPECT_NEAR(grown->GetBox().max.y, half, CTol);
+    }
+
+    const auto cutter = beams.BuildLintelSideCutter(finish, lintel, false);
+    ASSERT_TRUE(cutter->HasFaces());
+    const TVRMBox3d box = cutter->GetBox();
+    EXPECT_NEAR(box.min.x, 1000, CTol);
+    EXPECT_NEAR(box.max.x, 5000, CTol);
+    EXPECT_NEAR(box.min.y, -120, CTol);
+    EXPECT_NEAR(box.max.y, 120, CTol);
+
+    std::vector<int> all;
+    for (int i = 0; i < own->GetFaceCount(); ++i)
+        all.push_back(i);
+    TVRMPolyhedronShell3d shell(*own, all);
+    TQTKAddBeamSide::KeepClassifiedFaces(lintel, shell);
+    EXPECT_GT(shell.GetFaceCount(), 0);
+    EXPECT_LT(shell.GetFaceCount(), own->GetFaceCount());
+    for (const TVRMFace3d& face : shell.GetFaces())
+        EXPECT_LT(std::abs(face.GetNormal().x), 1.0 - 1e-9) << "an end face kept";
+}
