@@ -275,6 +275,8 @@ TQTKEdgeValueList ValuesAroundElementEnds(const std::vector<TNewEdge>& edges, co
     const int nO = static_cast<int>(cut.oldEdges.size());
     const int nN = static_cast<int>(edges.size());
     TQTKEdgeValueList values(edges.size(), 0);
+    if (nO == 0)
+        return values;
     std::vector<int> covered;  // positions of the edges on the cut, in walk order
     // An old edge counts as a neighbour only when the cut reaches it.
     const auto meetsCut = [&](int k) {

@@ -159,7 +159,9 @@ TEST(RoomHorizonOriginalRules, PolygonExpressionForOnePieceShellExpressionForMor
     const std::string text = RunForExpr(*parted, rule, CFloor, area);
     EXPECT_NEAR(area, CAxisArea - 240.0 * 4260.0, CTol);
     EXPECT_EQ(Horizon(*parted, CFloor).GetAreaOriginalPolygon()->GetCount(), 2);
-    EXPECT_NE(text, "5.76*4.26");
+    // The shell's writer prints rectangles only: of two pieces it writes no
+    // text, and the item shows its quantity.
+    EXPECT_EQ(text, "(none)");
 }
 
 TEST(RoomHorizonOriginalRules, EveryNameAnswersWithItsOwnClass)
