@@ -9,6 +9,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -32,10 +33,12 @@ class TQTkFinishCalc;
 class TVRMMultiPolygon2d;
 class TVRMPolygon2d;
 class TVRMPlane3d;
+class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
 struct TQTKFinishThick;
 struct TVRMPoint3d;
 using TVRMVector3d = TVRMPoint3d;
+using TRecordList = std::vector<RecordRef>;
 
 // The finish calcs of a room floor or ceiling face, by area family.
 enum TQTKHorizonKind : int {
@@ -373,3 +376,72 @@ TVRMPoint2d ProjectPointToFaceLine(IRDXRecord* finish, IRDXRecord* element);
 // The column's outline touches the element's, and the column ("Type" 2)
 // touches a wall related to it.
 bool IsTouchingColumnWithWall(IRDXRecord* element, IRDXRecord* column);
+
+// ---------------------------------------------------------------------------
+// Neighbours taken off the shell calc of a finish band or of an element's
+// faces standing out of a finished wall. Finish: the wall-attached finish
+// (its host, its side and its half thickness of the layer, Block as above);
+// Element: the element whose related elements are walked. Kinds: the
+// superposition kind set; FormulaText: a removed part is written with its
+// formula in detail mode (else as a value).
+
+// The beams (15-18) related to the element that are not parallel to it, each
+// grown through the finish on its host face by the half thickness; kind set 1.
+void SubtractCrossingBeamsFromShell(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block,
+                                    bool formulaText);
+// The copings (70) related to the element that are not parallel to it, grown
+// as the beams; kind set 3 where the element gives way to the coping, else 1.
+void SubtractCrossingCopings(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block,
+                             bool formulaText);
+// The beams related to the element that meet the finish in height. With a
+// finish thickness, a beam running beside a finished wall goes by its section
+// grown by the thicknesses of the finishes on each side of that wall
+// (BuildBeamSolidBesideFinishedWall); any other beam by its solid grown all
+// round by the half thickness.
+void SubtractIntersectingLineEnts(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block, int kinds,
+                                  bool formulaText);
+// The wall or insulating wall beside the beam that the finish is related to:
+// parallel to the beam, overlapping it in height by 0.5; the finish's own
+// host when it is one of them, else the last found. Finishes receives the
+// finishes of the finish's kind on that wall that the beam meets and that
+// are the finish or related to it. False (Finishes empty) when there is none.
+bool FindFinishedWallBesideBeam(IRDXRecord* finish, IRDXRecord* beam, TRecordList& finishes, RecordRef& wall);
+// The beam's solid beside the wall: its section grown by the half thickness
+// of the finishes on each side of the wall (split at the wall's middle line
+// where that runs through the beam), swept along its axis between its top
+// elevations. The caller owns it.
+std::unique_ptr<TVRMPolyhedron3d> BuildBeamSolidBesideFinishedWall(IRDXRecord* wall, IRDXRecord* beam,
+                                                                   const TRecordList& finishes, bool block);
+// The columns (25; with TieColumns also 26) related to the element, grown as
+// the beams; kind set 3.
+void SubtractRelatedColumnsFromShell(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block,
+                                     bool tieColumns, bool formulaText);
+// The slabs (19, 20) related to the element by their solids; kind set 1.
+void SubtractRelatedSlabsFromShell(IRDXRecord* element, TQTKShellCalc3d& calc);
+// The same, and by mode: 1 also each slab's solid raised by its vertical
+// thickness where the element runs level along it, 5 lowered by it where the
+// element runs up its slope; other modes nothing more.
+void SubtractParallelFaceEnts(IRDXRecord* element, TQTKShellCalc3d& calc, std::uint8_t mode, bool formulaText);
+// The openings (4-9) over the column with a volume rule of the column on them, by their solids.
+void SubtractOpeningsOverColumn(IRDXRecord* finish, IRDXRecord* column, TQTKShellCalc3d& calc, int kinds,
+                                bool formulaText);
+// The columns (25) related to the element, by their solids.
+void SubtractRelatedColumnSolids(IRDXRecord* element, TQTKShellCalc3d& calc, int kinds, bool formulaText);
+// The openings (4-9) on the beam's side of the finish's host with a volume
+// rule of the beam on them, by their solids.
+void SubtractOpeningsOnBeamSide(IRDXRecord* finish, IRDXRecord* beam, TQTKShellCalc3d& calc, int kinds,
+                                bool formulaText);
+// The elements belonging to a balcony that a finish loses: not its finishes,
+// skirtings, room faces and hung ceilings (33-39), its doors, windows and
+// openings (4-9) only on the finish's host wall.
+TRecordList GetBalconyMembersForFinish(IRDXRecord* finish, IRDXRecord* balcony);
+// The balcony's body and those members, kind set 3; returns what they took.
+double SubtractBalconyFromShell(TQTKShellCalc3d& calc, IRDXRecord* finish, IRDXRecord* balcony);
+// The element's outline and the balcony's overlap (more than touching, in
+// either's inside); false when either is empty.
+bool IsOverlappingBalcony(IRDXRecord* element, IRDXRecord* balcony);
+// The beams (15-18) related to the element taken off a bare shell, kind set 3
+// where the element gives way to the beam, else 1: with Grow their sections
+// grown by Record's "Thickness" and swept along their axes, else their own
+// solids.
+void SubtractRelatedBeamsFromShell(IRDXRecord* record, IRDXRecord* element, TVRMPolyhedronShell3d& shell, bool grow);

@@ -225,23 +225,12 @@ double SubtractBalconyFromFinish(TQTkFinishCalc& calc, IRDXRecord* finish, IRDXR
     double total = 0.0;
     if (const auto body = edo->GetBodySolid(0); body && body->HasFaces())
         total += calc.SubtractFromFinishShells(*body, balcony, 1, true);
-    for (int i = 0; i < edo->GetRelatedCount(); ++i) {
-        const RecordRef element = edo->GetRelated(i);
-        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element.get());
-        if (!drawObj || EdoPropValueInteger(drawObj->GetPropValues(), "CompositeEDOPID", -1) != balcony->GetID())
-            continue;
-        const int type = drawObj->GetElementTypeID();
-        // The balcony's own finishes are measured for themselves.
-        if (type >= 33 && type <= 39)
-            continue;
-        // Its doors, windows and openings open the finish only on the
-        // finish's own wall. They go through the wall, their outline flush
-        // with its faces: they take the finish lying over them only as a
-        // hole does, with both kinds.
-        const bool opening = type >= 4 && type <= 9;
-        if (opening && !IsOnSameHostWall(finish, element.get()))
-            continue;
-        total += SubtractOriginalSolid(calc, element.get(), opening ? 3 : 1);
+    for (const RecordRef& member : GetBalconyMembersForFinish(finish, balcony)) {
+        // Doors, windows and openings go through the wall, their outline
+        // flush with its faces: they take the finish lying over them only as
+        // a hole does, with both kinds.
+        const int type = GetRecordElementTypeID(member.get());
+        total += SubtractOriginalSolid(calc, member.get(), type >= 4 && type <= 9 ? 3 : 1);
     }
     return total;
 }

@@ -1,6 +1,7 @@
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Host/ElementModel/LineCalculator/QTKLineBand.h"
@@ -245,6 +246,29 @@ bool IsSlabOnWallTop(IRDXRecord* element, IRDXRecord* slab)
     }
     const TElevRange r = RangeAt(*s, p);
     return GreaterEqualThan(top, r.bottom) && LessEqualThan(top, r.top);
+}
+
+bool IsFaceEntAndLineEntParallelism(IRDXRecord* face, IRDXRecord* line, bool level)
+{
+    const IQTKFaceShape* f = ShapeOf<IQTKFaceShape>(face);
+    const IQTKLineShape* l = ShapeOf<IQTKLineShape>(line);
+    if (!f || !l)
+        return false;
+    const IQTKFaceElevInfo* info = f->GetFaceElevInfo();
+    const TVRMVector3d normal = info ? info->GetNormal() : TVRMVector3d{0.0, 0.0, 1.0};
+    // The face's slope direction in plan: its normal's horizontal part.
+    const TVRMVector2d slope{normal.x, normal.y};
+    if (slope.Length() <= CVRMParallelEpsilon)
+        return level;
+    const TVRMCustomLine2d& axis = l->GetLine();
+    if (axis.IsArc() || axis.Length() <= CVRMEpsilon)
+        return false;
+    const TVRMVector2d along = axis.StartDirection();
+    const double cross = std::abs(along.x * slope.y - along.y * slope.x) / slope.Length();
+    const bool runsUpSlope = cross <= CVRMParallelEpsilon;
+    // Square to the slope the face keeps its height.
+    const bool runsLevel = std::abs(along.x * slope.x + along.y * slope.y) / slope.Length() <= CVRMParallelEpsilon;
+    return level ? runsLevel : runsUpSlope;
 }
 
 bool IsSameFaceElevInfo(const IQTKFaceShape* a, const IQTKFaceShape* b)

@@ -45,6 +45,12 @@ bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, b
 // the face instead of past it. With touchTop (touchBottom) a face that only
 // touches the line's top (bottom) counts too. False without both shapes.
 bool IsFaceEntAndLineEntNotInt(IRDXRecord* face, IRDXRecord* line, bool atTop, bool touchTop, bool touchBottom);
+// A face element and a line element run together. Level (Level true): the
+// face keeps its height along the line's axis, a level face always. Sloping
+// (Level false): the face slopes and the line runs up or down its slope, its
+// axis parallel (0.002) to the face's slope direction in plan. False without
+// both shapes; a curved face is taken as level.
+bool IsFaceEntAndLineEntParallelism(IRDXRecord* face, IRDXRecord* line, bool level);
 // Line element b stands on a's position: their plans overlap (more than touching) and their
 // heights meet where a's axis runs over b (a wall continued by the wall above it, a beam resting
 // on a wall).

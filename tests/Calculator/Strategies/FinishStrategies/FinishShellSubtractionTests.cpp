@@ -1,0 +1,212 @@
+// What neighbours take off a finish shell, on the sample room
+// (SampleRoomFixture.h): the plastering face of finish 31 on wall 1's inner
+// face (y 120, x 120-4380, 0-3180: 13,546,800) or a face like it at another
+// distance from the wall's axis.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
+#include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "tests/Calculator/Strategies/FinishStrategies/SampleRoomFixture.h"
+
+namespace {
+
+constexpr double CTol = 1e-3;
+constexpr int CFinish = 31;
+constexpr int CWall = 1;
+
+std::string Text(double v)
+{
+    return std::to_string(v);
+}
+
+std::string Line(int id, int type, double x0, double y0, double x1, double y1, double width, double bottom, double top,
+                 const std::string& props = "")
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": )" + std::to_string(type) +
+           R"(, "floor": 1, "props": {"SectionWidth": )" + Text(width) + R"(, "SectionHeight": )" + Text(top - bottom) +
+           R"(, "TopElev": )" + Text(top) + R"(, "BottomElev": )" + Text(bottom) + props +
+           R"(}, "shape": {"kind": "line", "start": [)" + Text(x0) + ", " + Text(y0) + R"(], "end": [)" + Text(x1) +
+           ", " + Text(y1) + R"(], "bottom": )" + Text(bottom) + R"(, "top": )" + Text(top) + "}}";
+}
+
+std::string Column(int id, int type, double x, double y, const std::string& props = "")
+{
+    return R"({"id": )" + std::to_string(id) + R"(, "type": )" + std::to_string(type) +
+           R"(, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3300)" +
+           props + R"(}, "shape": {"kind": "point", "insertPt": [)" + Text(x) + ", " + Text(y) +
+           R"(], "size": [400, 400], "bottom": 0, "top": 3300}})";
+}
+
+// A vertical face along y = Y from x From to 4380, 0 to Top, facing away
+// from wall 1's axis.
+std::unique_ptr<TVRMPolyhedronShell3d> Face(double y = 120, double top = 3180, double from = 120)
+{
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+    if (y >= 0)
+        shell->AddFace(TVRMCustomLine2d({from, y}, {4380, y}), true, 0, top, 0, top);
+    else
+        shell->AddFace(TVRMCustomLine2d({from, y}, {4380, y}), false, 0, top, 0, top);
+    return shell;
+}
+
+using TSubtract = std::function<void(TTestBuilding&, TQTKShellCalc3d&)>;
+
+}  // namespace
+
+// One table over the routines: what each takes off the face (the face keeps the rest).
+TEST(FinishShellSubtractionTest, Neighbours)
+{
+    struct TCase {
+        const char* name;
+        std::string more;
+        double y, top;
+        TSubtract subtract;
+        double removed;
+    };
+    const std::string across = Line(60, 15, 2250, -1000, 2250, 3000, 240, 2800, 3300);
+    const std::string along = Line(60, 15, 0, 0, 4500, 0, 300, 2800, 3300);
+    const auto crossingBeams = [](TTestBuilding& b, TQTKShellCalc3d& calc) {
+        SubtractCrossingBeamsFromShell(b.Record(CFinish), b.Record(CWall), calc, false, true);
+    };
+    const auto copings = [](TTestBuilding& b, TQTKShellCalc3d& calc) {
+        SubtractCrossingCopings(b.Record(CFinish), b.Record(CWall), calc, false, true);
+    };
+    const auto columns = [](bool tie) {
+        return [tie](TTestBuilding& b, TQTKShellCalc3d& calc) {
+            SubtractRelatedColumnsFromShell(b.Record(CFinish), b.Record(CWall), calc, false, tie, true);
+        };
+    };
+    const auto slabs = [](std::uint8_t mode) {
+        return [mode](TTestBuilding& b, TQTKShellCalc3d& calc) {
+            SubtractParallelFaceEnts(b.Record(CWall), calc, mode, true);
+        };
+    };
+    const auto intersecting = [](bool block) {
+        return [block](TTestBuilding& b, TQTKShellCalc3d& calc) {
+            SubtractIntersectingLineEnts(b.Record(CFinish), b.Record(CWall), calc, block, 3, true);
+        };
+    };
+    const std::string corners = Column(61, 25, 0, 0) + "," + Column(62, 26, 4500, 0);
+    const TCase cases[] = {
+        {"a beam crossing the wall", across, 120, 3180, crossingBeams, 240.0 * (3180 - 2800)},
+        {"a beam along the wall", along, 120, 3180, crossingBeams, 0},
+        {"a coping along the wall", Line(63, 70, 0, 0, 4500, 0, 300, 2800, 3000), 120, 3180, copings, 0},
+        {"a column at the corner", corners, 120, 3180, columns(false), 80.0 * 3180},
+        {"and the tie column at the other corner", corners, 120, 3180, columns(true), 2 * 80.0 * 3180},
+        {"slabs, mode 0", "", 120, 3420, slabs(0), 120.0 * 4260},
+        {"slabs, mode 1: the copy raised by the thickness too", "", 120, 3420, slabs(1), 2 * 120.0 * 4260},
+        {"slabs, mode 5: a level slab does not slope along the wall", "", 120, 3420, slabs(5), 120.0 * 4260},
+        {"slabs, mode 2", "", 120, 3420, slabs(2), 120.0 * 4260},
+        // The beam along the wall stands 30 out of its face (to y 150).
+        {"beam beside the wall, no thickness: its own solid", along, 145, 3180, intersecting(false),
+         4260.0 * (3180 - 2800)},
+        {"beam beside the wall, no thickness, a face clear of it", along, 155, 3180, intersecting(false), 0},
+        // Tiled (half thickness 10): grown by 10 on the finished side only.
+        {"beam beside the finished wall, grown on the finish's side", along, 155, 3180, intersecting(true),
+         4260.0 * (3180 - 2790)},
+        {"beam beside the finished wall, not on the other side", along, -155, 3180, intersecting(true), 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = SampleRoom(c.more);
+        auto shell = Face(c.y, c.top);
+        const double area = shell->GetArea();
+        TQTKShellCalc3d calc(std::move(shell), RecordRef(building->Record(CFinish)), 1.0);
+        c.subtract(*building, calc);
+        EXPECT_NEAR(area - calc.GetArea(), c.removed, CTol);
+    }
+}
+
+// A coping ending on the face from outside the wall, which the wall does not
+// give way to: kind set 1 keeps the face its end lies flush behind; one
+// running on through the face takes its section there.
+TEST(FinishShellSubtractionTest, CopingsAcrossTheWall)
+{
+    for (const double end : {120.0, 1000.0}) {
+        SCOPED_TRACE(end);
+        const auto building = SampleRoom(Line(63, 70, 2250, -1000, 2250, end, 240, 2800, 3000));
+        TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
+        SubtractCrossingCopings(building->Record(CFinish), building->Record(CWall), calc, false, true);
+        EXPECT_NEAR(13546800.0 - calc.GetArea(), end == 120.0 ? 0.0 : 240.0 * 200, CTol);
+    }
+}
+
+// Two walls beside the beam both related to the finish: the finish's own host wins.
+TEST(FinishShellSubtractionTest, FinishedWallBesideBeam)
+{
+    const std::string more =
+        Line(60, 15, 0, 0, 4500, 0, 300, 2800, 3300) + "," +
+        R"({"id": 6, "type": 0, "floor": 1, "props": {"Thickness": 100, "AxisOffset": 50, "BottomElev": 0, "TopElev": 3300, "Material": "砖"}, "shape": {"kind": "line", "start": [1000, 190], "end": [2000, 190]}})";
+    const auto building = SampleRoom(more);
+    TRecordList finishes;
+    RecordRef wall;
+    ASSERT_TRUE(FindFinishedWallBesideBeam(building->Record(CFinish), building->Record(60), finishes, wall));
+    EXPECT_EQ(wall->GetID(), CWall);
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes.front()->GetID(), CFinish);
+}
+
+namespace {
+
+// A balcony south of wall 1: its slab (80 x 4500 x 1260 below the floor), and
+// its outline the slab's.
+const std::string CBalcony =
+    R"({"id": 80, "type": 10, "floor": 1, "props": {}, "shape": {"kind": "point", "insertPt": [2250, -750], "size": [4500, 1260], "bottom": 0, "top": 1000}},)"
+    R"({"id": 79, "type": 19, "floor": 1, "props": {"CompositeEDOPID": 80, "TopElev": 0, "Thickness": 100}, "shape": {"kind": "face", "outline": [[0, -1380], [4500, -1380], [4500, -120], [0, -120]]}},)";
+
+}  // namespace
+
+// The balcony with its door in wall 1 in wall 1, its door in wall 4 and
+// its column in the face: the door in the other wall stays.
+TEST(FinishShellSubtractionTest, Balcony)
+{
+    const std::string more =
+        CBalcony +
+        R"({"id": 81, "type": 4, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "OpeningWidth": 900, "OpeningHeight": 2100, "AboveFloorHeight": 0, "FrameThickness": 0, "CompositeEDOPID": 80}, "shape": {"kind": "opening", "at": 3500}},)"
+        R"({"id": 82, "type": 4, "floor": 1, "parent": 4, "props": {"EDOPID": 4, "OpeningWidth": 1000, "OpeningHeight": 2100, "AboveFloorHeight": 0, "FrameThickness": 0, "CompositeEDOPID": 80}, "shape": {"kind": "opening", "at": 5500}},)" +
+        Column(84, 25, 1000, 0, R"(, "CompositeEDOPID": 80)");
+    const auto building = SampleRoom(more);
+    auto shell = Face(120, 3180, -500);
+    const double area = shell->GetArea();
+    TQTKShellCalc3d calc(std::move(shell), RecordRef(building->Record(CFinish)), 1.0);
+    const double removed = SubtractBalconyFromShell(calc, building->Record(CFinish), building->Record(80));
+    EXPECT_NEAR(removed, 900.0 * 2100 + 400.0 * 3180, CTol);
+    EXPECT_NEAR(area - calc.GetArea(), removed, CTol);
+}
+
+TEST(FinishShellSubtractionTest, OverlappingBalcony)
+{
+    const std::string more = CBalcony + Column(85, 25, 2250, -1580) + "," + Column(86, 25, 2250, -1380);
+    const auto building = SampleRoom(more);
+    EXPECT_FALSE(IsOverlappingBalcony(building->Record(85), building->Record(80)));  // touching
+    EXPECT_TRUE(IsOverlappingBalcony(building->Record(86), building->Record(80)));
+}
+
+// A bare shell losing the beams across the wall: by their solids, or by
+// their sections grown by the finish's thickness (20).
+TEST(FinishShellSubtractionTest, RelatedBeamsFromShell)
+{
+    const auto building = SampleRoom(Line(60, 15, 2250, -1000, 2250, 3000, 240, 2800, 3300));
+    for (const bool grow : {false, true}) {
+        SCOPED_TRACE(grow ? "grown" : "own solid");
+        auto shell = Face();
+        SubtractRelatedBeamsFromShell(building->Record(CFinish), building->Record(CWall), *shell, grow);
+        EXPECT_NEAR(13546800.0 - shell->GetArea(), grow ? 280.0 * 400 : 240.0 * 380, CTol);
+    }
+}
+
+// A level slab runs level along any line element and up the slope of none.
+TEST(FinishShellSubtractionTest, FaceAndLineParallelism)
+{
+    const auto building = SampleRoom();
+    EXPECT_TRUE(IsFaceEntAndLineEntParallelism(building->Record(5), building->Record(CWall), true));
+    EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(5), building->Record(CWall), false));
+    EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(CWall), building->Record(5), true));
+}
