@@ -14,6 +14,8 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -364,6 +366,34 @@ TEST(FloorAreaRules, InsulatingLayers)
          {{layer, 1, 51, 0.0}, {layer, 2, 51, 13000.0 * 50}},
          0.0},
     });
+}
+
+// In detail mode an addition writes a plan detail of the element that
+// brought it (its uncovered polygon and its amount in m², marked as an
+// addition), nothing when it adds nothing; the courtyard a plain one.
+TEST(FloorAreaRules, AdditionAndCourtyardDetails)
+{
+    const auto building = Model({FloorArea1(), Balcony(10, 1500, -600, 3000, 1200, R"(, "FloorAreaCalcStyle": 1)"),
+                                 Courtyard(20, 4000, 4000, 6000, 6000)});
+    TQTKCalculationScope& scope = building->Activate(true);
+    EXPECT_NEAR(RunRule(CBalcony, *building, 1, 10), 1.8e6, 1e-3);
+    EXPECT_NEAR(RunRule(CBalcony, *building, 1, 10), 0.0, 1e-3);
+    EXPECT_NEAR(RunRule(CCourtyard, *building, 1, 20), 4e6, 1e-3);
+    TQTKDeductDetailContainer& details = scope.Details();
+    ASSERT_EQ(details.GetCount(), 2);
+    const auto* balcony = dynamic_cast<const TQTKPoly2dDeductDetail*>(details.GetItems(0));
+    ASSERT_NE(balcony, nullptr);
+    EXPECT_EQ(balcony->GetRecord()->GetID(), 10);
+    EXPECT_EQ(balcony->GetDedcutExpr(), "1.8");
+    EXPECT_TRUE(balcony->GetIsAddition());
+    EXPECT_EQ(balcony->GetFlag(), 1);
+    EXPECT_NEAR(balcony->GetPolygon().Area(), 3.6e6, 1e-3);
+    const auto* courtyard = dynamic_cast<const TQTKPoly2dDeductDetail*>(details.GetItems(1));
+    ASSERT_NE(courtyard, nullptr);
+    EXPECT_EQ(courtyard->GetRecord()->GetID(), 20);
+    EXPECT_EQ(courtyard->GetDedcutExpr(), "4");
+    EXPECT_FALSE(courtyard->GetIsAddition());
+    EXPECT_NEAR(courtyard->GetPolygon().Area(), 4e6, 1e-3);
 }
 
 TEST(FloorAreaRules, NilSubjectOrObjectGivesZero)
