@@ -210,3 +210,29 @@ TEST(FinishShellSubtractionTest, FaceAndLineParallelism)
     EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(5), building->Record(CWall), false));
     EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(CWall), building->Record(5), true));
 }
+
+// A slab rising along wall 1 (1:10 from 3300 at x 0): the wall runs up its
+// slope, not level along it; wall 2 (north) runs level along it. In mode 5
+// the slab's copy lowered by its vertical thickness is taken off too.
+TEST(FinishShellSubtractionTest, SlopedSlab)
+{
+    const std::string sloped =
+        R"({"id": 7, "type": 19, "floor": 1, "props": {"Thickness": 120, "TopElev": 3300, "IsFloorSlab": 1}, "shape": {"kind": "face", "outline": [[0, -500], [4500, -500], [4500, 500], [0, 500]], "elevation": {"kind": "points", "points": [[0, 3300], [1, 3750], [2, 3750]]}}})";
+    {
+        const auto building = SampleRoom(sloped);
+        EXPECT_TRUE(IsFaceEntAndLineEntParallelism(building->Record(7), building->Record(CWall), false));
+        EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(7), building->Record(CWall), true));
+        EXPECT_TRUE(IsFaceEntAndLineEntParallelism(building->Record(7), building->Record(2), true));
+        EXPECT_FALSE(IsFaceEntAndLineEntParallelism(building->Record(7), building->Record(2), false));
+    }
+    const auto removedIn = [&](std::uint8_t mode) {
+        const auto room = SampleRoom(sloped);
+        auto shell = Face(120, 3420);
+        const double area = shell->GetArea();
+        TQTKShellCalc3d calc(std::move(shell), RecordRef(room->Record(CFinish)), 1.0);
+        SubtractParallelFaceEnts(room->Record(CWall), calc, mode, true);
+        return area - calc.GetArea();
+    };
+    const double plain = removedIn(0);
+    EXPECT_GT(removedIn(5), plain + 1000);
+}
