@@ -25,6 +25,7 @@ class IQTKElementDrawObj;
 class IQTKSkirtCalcEDO;
 class IQTKWallAttachCalcEDO;
 class IRDXRecord;
+class TQTKFinishCalcContr;
 class TQTKLinearCalc2d;
 class TQTKOutFinishLinesContainer;
 class TQTKOutLinesIterator;
@@ -445,3 +446,15 @@ bool IsOverlappingBalcony(IRDXRecord* element, IRDXRecord* balcony);
 // grown by Record's "Thickness" and swept along their axes, else their own
 // solids.
 void SubtractRelatedBeamsFromShell(IRDXRecord* record, IRDXRecord* element, TVRMPolyhedronShell3d& shell, bool grow);
+// The finish on the faces of an arched lintel standing out of the finish's
+// wall, kept as the lintel's item of the container's lintel list: built on
+// the first call (the lintel meeting the finish in height and parallel to its
+// wall or parapet host): the lintel's solid grown by the half thickness less
+// the cutter on the wall's side of the finish face (the faces it shares kept
+// when parallel beams keep them), the faces along or across the lintel kept,
+// Step run, the columns, beams and slabs around taken off. Returns the item's
+// area with its expression written; in detail mode the item is dropped after
+// reading. 0 without an item.
+double AddParallelBeamSideFinish(IRDXRecord* finish, IRDXRecord* lintel, const TableSourceRef& database, bool block,
+                                 TQTKFinishCalcContr& container, const TQTKFinishShellStep& step,
+                                 const TableSourceRef& context);

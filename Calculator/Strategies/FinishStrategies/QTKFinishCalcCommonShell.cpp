@@ -1,8 +1,12 @@
 // What neighbouring elements take off the shell of a finish band or of the
 // faces of an element standing out of a finished wall: crossing beams and
 // copings, beams beside finished walls, columns, slabs, openings over a
-// column or beside a beam, and a balcony's body and members.
+// column or beside a beam, and a balcony's body and members; and the finish
+// on an arched lintel standing out of a finished wall.
 #include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -10,17 +14,21 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Common/QTKRuleOperator.h"
 #include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -357,4 +365,49 @@ void SubtractRelatedBeamsFromShell(IRDXRecord* record, IRDXRecord* element, TVRM
         if (solid)
             shell.Subtract(*solid, IsLineEntCutBy(element, beam.get(), false) ? 3 : 1);
     }
+}
+
+double AddParallelBeamSideFinish(IRDXRecord* finish, IRDXRecord* lintel, const TableSourceRef& database, bool block,
+                                 TQTKFinishCalcContr& container, const TQTKFinishShellStep& step,
+                                 const TableSourceRef& context)
+{
+    QTK_ASSERT(lintel != nullptr);
+    TQTKOutWallFaceCalc* list = container.GetLintelFaceCalc();
+    TQTKOutWallFaceCalcItem* item = list->FindByRecord(lintel);
+    if (!item && IsLineEntAndLineEntInt(lintel, finish, 0.5) && IsHostWallOrParapet(finish) &&
+        IsLineEntsParallel(AttachedEDO(finish)->GetHostRecord().get(), lintel)) {
+        const bool parallelBeams = IsParallelBeamFinishCalcMethod(finish, context);
+        const TQTKAddBeamSide& sides = TQTKAddBeamSide::Beams();
+        const auto grown = sides.BuildLintelOffsetSolid(finish, lintel, block);
+        std::vector<int> faces(static_cast<size_t>(grown->GetFaceCount()));
+        std::iota(faces.begin(), faces.end(), 0);
+        auto shell = std::make_unique<TVRMPolyhedronShell3d>(*grown, faces);
+        if (const auto cutter = sides.BuildLintelSideCutter(finish, lintel, block))
+            TVRMNewPolyBooleanOperator::BooleanOperate(*shell, *cutter, 2, parallelBeams ? 1 : 3, 1);
+        TQTKAddBeamSide::KeepClassifiedFaces(lintel, *shell);
+        const auto own = HoldOriginalSolid(lintel);
+        auto calc = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(lintel),
+                                                      own ? std::make_unique<TVRMPolyhedron3d>(*own) : nullptr, 1.0);
+        calc->SetIsArc(true);
+        if (step)
+            step(finish, database, context, *calc, false, false);
+        item = &list->AddShell(std::move(calc), RecordRef(lintel), parallelBeams);
+        TQTKShellCalc3d& added = *item->GetShellCalc();
+        SubtractRelatedColumnsFromShell(finish, lintel, added, block, true, false);
+        SubtractIntersectingLineEnts(finish, lintel, added, block, 3, false);
+        SubtractRelatedByTypes(lintel, added, MakeElementTypeSet({19, 20, 21, 64, 65, 69}), 1, false);
+    }
+    if (!item)
+        return 0.0;
+    const double area = item->GetArea();
+    if (area != 0.0) {
+        const TQTKShellCalc3d& calc = *item->GetShellCalc();
+        std::string text;
+        GShellExprParser(finish, lintel, *calc.GetShell(), text, 0, calc.GetIsArc(), area, !GIsDetailMode);
+    }
+    if (GIsDetailMode) {
+        GSubjectEDO = lintel;
+        list->Remove(item);
+    }
+    return area;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
@@ -235,4 +236,33 @@ TEST(FinishShellSubtractionTest, SlopedSlab)
     };
     const double plain = removedIn(0);
     EXPECT_GT(removedIn(5), plain + 1000);
+}
+
+// An arched lintel over the door, 300 wide on wall 1's axis: it stands 30 out
+// of the finished face. The first call builds its item in the finish's
+// lintel list and measures it, the second reads the item; in detail mode the
+// item goes once read.
+TEST(FinishShellSubtractionTest, ArchedLintelFinish)
+{
+    const std::string lintel =
+        R"({"id": 65, "type": 12, "floor": 1, "parent": 11, "props": {"SectionWidth": 300, "SectionHeight": 200, "TopElev": 2600}, "shape": {"kind": "line", "start": [1500, 0], "end": [3000, 0], "width": 300, "bottom": 2400, "top": 2600, "sectionInfo": {"archHeight": 300, "startIndex": 0, "endIndex": 3}}})";
+    for (const bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "detail mode" : "expression mode");
+        const auto building = SampleRoom(lintel, 3180, detail);
+        const auto finish = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(building->Record(CFinish), true));
+        TQTKFinishCalcContr& container = *finish->GetPlasteringFinishCalcContr();
+        int steps = 0;
+        const TQTKFinishShellStep step = [&steps](IRDXRecord*, const TableSourceRef&, const TableSourceRef&,
+                                                  TQTKShellCalc3d&, bool, bool) { ++steps; };
+        const double first =
+            AddParallelBeamSideFinish(building->Record(CFinish), building->Record(65), building->Business(), false,
+                                      container, step, building->RuleSet());
+        EXPECT_GT(first, 0.0);
+        EXPECT_EQ(container.GetLintelFaceCalc()->GetCount(), detail ? 0 : 1);
+        const double second =
+            AddParallelBeamSideFinish(building->Record(CFinish), building->Record(65), building->Business(), false,
+                                      container, step, building->RuleSet());
+        EXPECT_NEAR(second, first, CTol);
+        EXPECT_EQ(steps, detail ? 2 : 1);
+    }
 }

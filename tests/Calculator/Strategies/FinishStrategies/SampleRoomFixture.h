@@ -5,7 +5,7 @@
 // window 12 (1500 x 1500 at 900, at 2250 in wall 3), no frames; plastering
 // finishes 0-3180 on the inner faces of walls 1 (31, 4260 long at y 120) and
 // 3 (33). Further elements are appended to the list. The building comes
-// back active.
+// back active (in detail mode when asked).
 #pragma once
 
 #include <memory>
@@ -13,7 +13,8 @@
 
 #include "tests/Support/TestBuilding.h"
 
-inline std::unique_ptr<TTestBuilding> SampleRoom(const std::string& more = "", double finishTop = 3180)
+inline std::unique_ptr<TTestBuilding> SampleRoom(const std::string& more = "", double finishTop = 3180,
+                                                 bool detailMode = false)
 {
     const auto n = [](double v) { return std::to_string(v); };
     const auto wall = [&](int id, double x0, double y0, double x1, double y1) {
@@ -44,6 +45,6 @@ inline std::unique_ptr<TTestBuilding> SampleRoom(const std::string& more = "", d
   "elements": [)" +
         elements + "]}";
     auto building = TTestBuilding::FromText(model);
-    building->Activate();
+    building->Activate(detailMode);
     return building;
 }
