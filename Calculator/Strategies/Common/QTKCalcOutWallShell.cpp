@@ -7,13 +7,19 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSolidBuilder.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
+#include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
+#include "Calculator/Common/QTKCalculatorDeductExprDirection.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -28,6 +34,7 @@ namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
 constexpr double CParallelTol = 0.002;
+constexpr double CPlaneTol = 1.0123456789e-5;
 constexpr double CShortSectionEdge = 0.1;
 constexpr int CAlcoveType = 13;
 constexpr int CDadoType = 37;
@@ -90,6 +97,15 @@ std::unique_ptr<TVRMPolyhedron3d> OriginalSolidCopy(IRDXRecord* record)
 {
     const auto solid = HoldOriginalSolid(record);
     return solid ? std::make_unique<TVRMPolyhedron3d>(*solid) : nullptr;
+}
+
+// The shell of every face of the solid.
+TVRMPolyhedronShell3d ShellOfSolid(const TVRMPolyhedron3d& solid)
+{
+    std::vector<int> all(static_cast<size_t>(solid.GetFaceCount()));
+    for (int i = 0; i < solid.GetFaceCount(); ++i)
+        all[static_cast<size_t>(i)] = i;
+    return TVRMPolyhedronShell3d(solid, all);
 }
 
 bool IsCoping(IRDXRecord* record)
@@ -544,10 +560,7 @@ void TQTKAddBeamSide::BuildCurvedBeamSideShells(IRDXRecord* finish, IRDXRecord* 
     const std::unique_ptr<TVRMPolyhedron3d> solid = BuildBeamOffsetSolid(finish, beam, block);
     if (!solid || !solid->HasFaces())
         return;
-    std::vector<int> all(static_cast<size_t>(solid->GetFaceCount()));
-    for (int i = 0; i < solid->GetFaceCount(); ++i)
-        all[static_cast<size_t>(i)] = i;
-    TVRMPolyhedronShell3d shell(*solid, all);
+    TVRMPolyhedronShell3d shell = ShellOfSolid(*solid);
     const std::unique_ptr<TVRMPolyhedron3d> cutter = BuildBeamSideCutter(finish, beam, block);
     if (cutter && cutter->HasFaces())
         TVRMNewPolyBooleanOperator::BooleanOperate(shell, *cutter, 2, CContactKinds, 1);
@@ -736,4 +749,555 @@ int TQTKGetCopingSide::GetSideLine(IRDXRecord* finish, IRDXRecord* beam, TVRMCus
 {
     // A coping is cut on its own centre line.
     return CutSectionAtFinish(finish, beam, block, false, line);
+}
+
+// ---------------------------------------------------------------------------
+// TQTKHorizonEntAddBeamSide
+
+namespace {
+
+// Pieces, side lines and edges this short give nothing.
+constexpr double CShortPiece = 10.0;
+constexpr int CCeilingType = 34;
+constexpr int CRelatedHorizonMark = 2;
+constexpr int COwnHorizonMark = 1;
+
+// Side sets: what lies below the horizon's plane is kept (and the walls
+// passing below the beam cover it), else what lies above it.
+bool KeepsBelowHorizon(int sides)
+{
+    return (sides & (2 | 4 | 8 | 16)) != 0;
+}
+
+bool UsesUpperWalls(int sides)
+{
+    return (sides & (32 | 64 | 128 | 256)) != 0;
+}
+
+const IQTKFaceShape& HorizonShape(IRDXRecord* horizon)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(horizon);
+    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "face shape");
+    return *shape;
+}
+
+double HorizonElevAt(const IQTKFaceShape& shape, const TVRMPoint2d& p)
+{
+    const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
+    return info ? info->GetElevAt(p) : shape.GetElev();
+}
+
+double HorizonOffset(IRDXRecord* horizon, bool thickness)
+{
+    return thickness ? GetRecordPropFloat(horizon, "Thickness") / 2 : 0.0;
+}
+
+// The section swept along the beam's extended middle line, the section's
+// top middle on the beam's top at the line's ends.
+void SweepAlongBeam(IRDXRecord* beam, const std::vector<TVRMCustomLine2d>& edges, TVRMPolyhedronShell3d& shell)
+{
+    const TVRMCustomLine2d* extended = LineEDO(beam)->GetExtendedMidLine();
+    QTK_ASSERT(extended != nullptr);
+    const IQTKLineShape& shape = LineShape(beam);
+    AddSweptFaces(shell, edges, *extended, GetBoxTopMidPoint(beam), shape.GetTopElevAt(extended->StartPt()),
+                  shape.GetTopElevAt(extended->EndPt()));
+}
+
+// The piece of the line that the segment's ends project onto.
+TVRMCustomLine2d ProjectSegOntoLine(const TVRMCustomLine2d& segment, const TVRMCustomLine2d& line)
+{
+    return TVRMPositionFunc2d::SubSeg(line, TVRMPositionFunc2d::ClosestPointTo(segment.StartPt(), line, false),
+                                      TVRMPositionFunc2d::ClosestPointTo(segment.EndPt(), line, false));
+}
+
+// The edge's projection onto the line overlaps the line.
+bool IsEdgeAlongLine(const TVRMCustomLine2d& edge, const TVRMCustomLine2d& line)
+{
+    double a = line.LengthAtPoint(TVRMPositionFunc2d::ClosestPointTo(edge.StartPt(), line, false));
+    double b = line.LengthAtPoint(TVRMPositionFunc2d::ClosestPointTo(edge.EndPt(), line, false));
+    if (a > b)
+        std::swap(a, b);
+    return GreaterThan(std::min(b, line.Length()), std::max(a, 0.0), CLengthTol);
+}
+
+// The vertical plane through the edge, its normal to the edge's right: a cut
+// keeps its left side as the first part.
+TVRMPlane3d PlaneRightOf(const TVRMCustomLine2d& edge)
+{
+    const TVRMVector2d v = edge.Vector();
+    const double length = std::hypot(v.x, v.y);
+    return TVRMPlane3d(TVRMVector3d{v.y / length, -v.x / length, 0.0},
+                       TVRMPoint3d{edge.StartPt().x, edge.StartPt().y, 0.0});
+}
+
+void AppendFaces(TVRMPolyhedronShell3d& to, const TVRMPolyhedronShell3d& from)
+{
+    for (const TVRMFace3d& face : from.GetFaces())
+        to.AddFace(face);
+}
+
+}  // namespace
+
+const TQTKHorizonEntAddBeamSide& TQTKHorizonEntAddBeamSide::Beams()
+{
+    static const TQTKHorizonEntAddBeamSide instance;
+    return instance;
+}
+
+double TQTKHorizonEntAddBeamSide::CalcBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const
+{
+    if (IsArchRecord(args.beam) || IsGradientBeamRecord(args.beam) || IsHaunchedBeamRecord(args.beam))
+        return CalcCurvedBeamFaceArea(args, shells);
+    return CalcStraightBeamFaceArea(args, shells);
+}
+
+double TQTKHorizonEntAddBeamSide::CalcStraightBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const
+{
+    return SumSegmentFaces(args, shells, false);
+}
+
+double TQTKHorizonEntAddBeamSide::CalcCurvedBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const
+{
+    return SumSegmentFaces(args, shells, true);
+}
+
+double TQTKHorizonEntAddBeamSide::SumSegmentFaces(const TFaceArgs& args, TVRMShellCalcList& shells,
+                                                  bool curvedPath) const
+{
+    TVRMSeg2dList segs;
+    if (!GetBeamSegsInHorizon(args.horizon, args.beam, segs, true) && args.require)
+        return 0.0;
+    const double offset = HorizonOffset(args.horizon, args.thickness);
+    const IQTKFaceShape& face = HorizonShape(args.horizon);
+    const bool sloped = IsSlopedFaceShape(&face);
+    double total = 0.0;
+    for (const TVRMCustomLine2d& segment : segs.Items()) {
+        const std::unique_ptr<TVRMPlane3d> plane = GetHorizonPlane(args.horizon);
+        TVRMSeg2dList cover;
+        const TVRMSeg2dList pieces =
+            GetCoveredBeamSegs(args.horizon, args.beam, segment, args.covered, args.sides, cover);
+        bool arcs = false;
+        const std::unique_ptr<TVRMPolyhedronShell3d> shell =
+            curvedPath ? BuildCurvedFaceShell(args, offset) : BuildStraightFaceShell(args, offset, arcs);
+        // No faces of the kinds asked for: the sum so far.
+        if (!shell)
+            return total;
+        for (const TVRMCustomLine2d& piece : pieces.Items()) {
+            if (piece.Length() <= CShortPiece)
+                continue;
+            const TPieceArgs at{
+                &piece, offset, &face.GetOutline(), shell.get(), 1, plane.get(), arcs || sloped || piece.IsArc()};
+            total += AddPieceShells(args, at, shells);
+        }
+    }
+    return total;
+}
+
+std::unique_ptr<TVRMPolyhedronShell3d> TQTKHorizonEntAddBeamSide::BuildStraightFaceShell(const TFaceArgs& args,
+                                                                                         double offset,
+                                                                                         bool& arcs) const
+{
+    const std::unique_ptr<TVRMMultiPolygon2d> polygon =
+        GetOffsetLineEntOutline(args.beam, false, nullptr, offset, false, true);
+    if (!polygon)
+        return nullptr;
+    const std::vector<TVRMCustomLine2d> edges = GetSectionEdges(args.covered, *polygon, args.faceKinds);
+    if (edges.empty())
+        return nullptr;
+    arcs = std::any_of(edges.begin(), edges.end(), [](const TVRMCustomLine2d& e) { return e.IsArc(); });
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>();
+    SweepAlongBeam(args.beam, edges, *shell);
+    return shell;
+}
+
+std::unique_ptr<TVRMPolyhedronShell3d> TQTKHorizonEntAddBeamSide::BuildCurvedFaceShell(const TFaceArgs& args,
+                                                                                       double offset) const
+{
+    const std::unique_ptr<TVRMPolyhedron3d> solid =
+        TQTKSolidBuilder::BuildOffsetSolid(GetRecordDrawObj(args.beam), offset);
+    if (!solid || !solid->HasFaces())
+        return nullptr;
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>(ShellOfSolid(*solid));
+    FilterShellFaces(args.beam, args.faceKinds, *shell);
+    return shell;
+}
+
+double TQTKHorizonEntAddBeamSide::AddPieceShells(const TFaceArgs& args, TPieceArgs piece,
+                                                 TVRMShellCalcList& shells) const
+{
+    // A piece on a wall is trimmed at the horizon's edge along the beam.
+    if (args.covered) {
+        piece.trim = 0;
+        return AddSegmentFaceShell(args, piece, shells);
+    }
+    TVRMSeg2dList shared, own;
+    if (!SplitSegmentByNeighbours(args.beam, args.horizon, *piece.piece, true, shared, own)) {
+        piece.trim = 1;
+        return AddSegmentFaceShell(args, piece, shells);
+    }
+    double total = 0.0;
+    for (const TVRMSeg2dList* list : {&shared, &own})
+        for (const TVRMCustomLine2d& part : list->Items()) {
+            TPieceArgs at = piece;
+            at.piece = &part;
+            at.trim = list == &shared ? 0 : 1;
+            total += AddSegmentFaceShell(args, at, shells);
+        }
+    return total;
+}
+
+TVRMSeg2dList TQTKHorizonEntAddBeamSide::GetCoveredBeamSegs(IRDXRecord* /*horizon*/, IRDXRecord* beam,
+                                                            const TVRMCustomLine2d& segment, bool covered, int sides,
+                                                            TVRMSeg2dList& cover) const
+{
+    cover.Clear();
+    const bool upper = UsesUpperWalls(sides);
+    if (covered) {
+        TVRMSeg2dList pieces = GetWallSegsOnBeamLine(beam, upper, segment, &cover);
+        QTK_ASSERT_MSG(cover.GetCount() == pieces.GetCount(), "one covering wall for each covered piece");
+        return pieces;
+    }
+    // A hanging beam: the pieces no wall stands under (or on).
+    TQTKLinearCalc2d calc(segment, false);
+    const TVRMSeg2dList walls = GetRelatedWallSegsOnBeamLine(beam, upper, segment);
+    for (const TVRMCustomLine2d& wall : walls.Items()) {
+        const double a = segment.LengthAtPoint(wall.StartPt()), b = segment.LengthAtPoint(wall.EndPt());
+        calc.Append(std::min(a, b), std::max(a, b), 1);
+    }
+    QTK_ASSERT_MSG(cover.GetCount() == 0, "no covering walls for hanging pieces");
+    return calc.BuildSubLines(CQTKNullMark);
+}
+
+std::vector<TVRMCustomLine2d> TQTKHorizonEntAddBeamSide::GetSectionEdges(bool covered,
+                                                                         const TVRMMultiPolygon2d& polygon,
+                                                                         int faceKinds) const
+{
+    std::vector<TVRMCustomLine2d> result;
+    if (polygon.Items().empty())
+        return result;
+    // On a wall only the bottom edge itself can carry a face.
+    const int kinds = covered && (faceKinds == 8 || faceKinds == 24) ? 8 : faceKinds;
+    TVRMPolygon2d ring = polygon.Items().front();
+    TVRMMiscFunc2d::ComminutePolyArcSeg(ring, CVRMArcFacetAngle);
+    const TVRMBox2d box = polygon.Box();
+    for (const TVRMCustomLine2d& edge : ring.GetEdges())
+        if (kinds == 0 || (kinds & (1 << ClassifySectionEdge(edge, box))) != 0)
+            result.push_back(edge);
+    return result;
+}
+
+void TQTKHorizonEntAddBeamSide::FilterShellFaces(IRDXRecord* beam, int faceKinds, TVRMPolyhedronShell3d& shell) const
+{
+    if (faceKinds == 0)
+        return;
+    const TVRMCustomLine2d* mid = LineEDO(beam)->GetMidLine();
+    QTK_ASSERT(mid != nullptr);
+    TVRMVector3d normal;
+    GetInclinedLineNormal(GetRecordDrawObj(beam), normal);
+    const double margin = LineShape(beam).GetLeftWidth();
+    for (int i = static_cast<int>(shell.GetFaces().size()) - 1; i >= 0; --i) {
+        const TVRMFace3d& face = shell.GetFaces()[static_cast<size_t>(i)];
+        bool keep = false;
+        if (face.GetLoopCount() > 0) {
+            const int code = ClassifyFaceByLine(*mid, face, normal, margin);
+            const int bit = code == 1 || code == 2 ? 4 : code == 3 ? 8 : code == 4 ? 1 : 0;
+            keep = (faceKinds & bit) != 0;
+        }
+        if (!keep)
+            shell.DeleteFace(i);
+    }
+}
+
+std::unique_ptr<TVRMPlane3d> TQTKHorizonEntAddBeamSide::GetHorizonPlane(IRDXRecord* horizon) const
+{
+    std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(&HorizonShape(horizon), true);
+    QTK_ASSERT(plane != nullptr);
+    // Elevations relative to a parent face are raised by the parent's.
+    const IQTKElementDrawObj* parent = GetRecordDrawObj(horizon)->GetParentDrawObj();
+    const auto* parentShape = parent ? dynamic_cast<const IQTKFaceShape*>(parent->GetShape()) : nullptr;
+    const IQTKFaceElevInfo* info = parentShape ? parentShape->GetFaceElevInfo() : nullptr;
+    if (info && info->GetElevFlag())
+        OffsetPlane(TVRMVector3d{0, 0, 1}, *plane, parentShape->GetElev());
+    return plane;
+}
+
+bool TQTKHorizonEntAddBeamSide::GetBeamSideLinesAt(IRDXRecord* beam, const TVRMCustomLine2d& piece, double offset,
+                                                   TVRMCustomLine2d& left, TVRMCustomLine2d& right) const
+{
+    const Ref<IQTKLineEntBaseCalcEDO> edo = LineEDO(beam);
+    const TVRMCustomLine2d* leftLine = edo->GetAttachWallFaceLeftLine();
+    const TVRMCustomLine2d* rightLine = edo->GetAttachWallFaceRightLine();
+    const TVRMCustomLine2d* mid = edo->GetMidLine();
+    if (!leftLine || !rightLine || !mid)
+        return false;
+    auto first = std::make_unique<TVRMCustomLine2d>(*leftLine);
+    auto second = std::make_unique<TVRMCustomLine2d>(*rightLine);
+    WidenLinePair(first, second, 2 * offset);
+    // An end of the piece at the beam's end keeps the side line's end; the
+    // others are the feet of the piece's ends.
+    const auto cut = [&](const TVRMCustomLine2d& side) {
+        const auto at = [&](const TVRMPoint2d& p) {
+            if (p.DistanceTo(mid->StartPt()) <= CLengthTol)
+                return 0.0;
+            if (p.DistanceTo(mid->EndPt()) <= CLengthTol)
+                return side.Length();
+            return side.LengthAtPoint(TVRMPositionFunc2d::ClosestPointTo(p, side, false));
+        };
+        const double a = at(piece.StartPt()), b = at(piece.EndPt());
+        return TVRMPositionFunc2d::SubSeg(side, std::min(a, b), std::max(a, b));
+    };
+    left = cut(*first);
+    right = cut(*second);
+    return left.Length() > CShortPiece && right.Length() > CShortPiece;
+}
+
+double TQTKHorizonEntAddBeamSide::AddSegmentFaceShell(const TFaceArgs& args, const TPieceArgs& piece,
+                                                      TVRMShellCalcList& shells) const
+{
+    TVRMCustomLine2d left, right;
+    if (!GetBeamSideLinesAt(args.beam, *piece.piece, piece.offset, left, right))
+        return 0.0;
+    const double lw = LineShape(args.beam).GetLeftWidth();
+    const int side = piece.trim == 1 ? 2 : GetSegSidePosition(*piece.piece, *piece.outline, lw);
+    if (side == 0)
+        return 0.0;
+    auto shell = std::make_unique<TVRMPolyhedronShell3d>(*piece.base);
+    // The beam's own side faces lie on the side lines: they stay.
+    TVRMNewPolyBooleanOperator::Cut(*shell, left, right, CBothKinds);
+    if (piece.trim == 1) {
+        TrimShellToHorizon(args, *shell, side, *piece.plane, nullptr);
+    } else {
+        // The horizon's edge along the beam, when one runs under it.
+        const TVRMCustomLine2d* mid = LineEDO(args.beam)->GetMidLine();
+        QTK_ASSERT(mid != nullptr);
+        std::optional<TVRMCustomLine2d> along, near;
+        for (const TVRMPolygon2d& ring : piece.outline->Items()) {
+            for (const TVRMCustomLine2d& edge : ring.GetEdges()) {
+                if (!TVRMPositionFunc2d::IsParallel(edge, *mid, CParallelTol) || edge.Length() < CShortPiece)
+                    continue;
+                const TVRMPoint2d m = edge.MiddlePoint();
+                if (m.DistanceTo(TVRMPositionFunc2d::ClosestPointTo(m, *mid, false)) >= lw / 2)
+                    continue;
+                if (!near)
+                    near = edge;
+                if (IsEdgeAlongLine(edge, *mid)) {
+                    along = edge;
+                    break;
+                }
+            }
+            if (along)
+                break;
+        }
+        const std::optional<TVRMCustomLine2d>& edge = along ? along : near;
+        TrimShellToHorizon(args, *shell, side, *piece.plane, edge ? &*edge : nullptr);
+    }
+    const double area = shell->GetArea();
+    if (!GIsDetailMode) {
+        std::string text;
+        BuildDeductShellExpr(args.horizon, args.beam, *shell, 1.0, true, area, piece.curved, nullptr, text);
+    }
+    TQTKShellCalc3d& calc = shells.AddShell(std::move(shell), RecordRef(args.beam), OriginalSolidCopy(args.beam));
+    calc.SetIsArc(piece.curved);
+    return area;
+}
+
+void TQTKHorizonEntAddBeamSide::TrimShellToHorizon(const TFaceArgs& args, TVRMPolyhedronShell3d& shell, int side,
+                                                   const TVRMPlane3d& plane, const TVRMCustomLine2d* edge) const
+{
+    if ((side == 1 || side == 2) && edge && GreaterThan(edge->Length(), 0.0, CLengthTol)) {
+        if (!SameDirection(*edge, LineShape(args.beam).GetLine()))
+            side = 3 - side;
+        std::unique_ptr<TVRMPolyhedronShell3d> second;
+        std::unique_ptr<TVRMPolyhedronShell3d> first = shell.Cut(PlaneRightOf(*edge), second);
+        std::unique_ptr<TVRMPolyhedronShell3d>& kept = side == 1 ? first : second;
+        shell = kept ? std::move(*kept) : TVRMPolyhedronShell3d();
+    }
+    const IQTKFaceShape& face = HorizonShape(args.horizon);
+    bool curved = false;
+    if (GetRecordElementTypeID(args.horizon) == CCeilingType) {
+        const auto edo = RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(args.horizon, true));
+        curved = edo && edo->IsCurvedFaceShape();
+    }
+    std::unique_ptr<TVRMPolyhedronShell3d> above;
+    std::unique_ptr<TVRMPolyhedronShell3d> below = shell.Cut(plane, above, CPlaneTol);
+    if (!below)
+        below = std::make_unique<TVRMPolyhedronShell3d>();
+    if (!above)
+        above = std::make_unique<TVRMPolyhedronShell3d>();
+    const auto lessHorizon = [&](TVRMPolyhedronShell3d& part, bool dropAbove, bool simplifyFirst) {
+        if (const auto solid = HoldOriginalSolid(args.horizon))
+            TVRMNewPolyBooleanOperator::BooleanOperate(part, *solid, 2, CBothKinds);
+        if (simplifyFirst)
+            part.SimpleFace();
+        DeleteFacesOffSlope(part, face, dropAbove);
+        if (!simplifyFirst)
+            part.SimpleFace();
+    };
+    const bool below_ = KeepsBelowHorizon(args.sides);
+    if (!curved) {
+        shell = std::move(below_ ? *below : *above);
+    } else if (below_) {
+        if (IsSlopedFaceRising(&face)) {
+            lessHorizon(*above, true, true);
+            AppendFaces(*below, *above);
+        } else {
+            lessHorizon(*below, true, true);
+        }
+        shell = std::move(*below);
+    } else {
+        if (IsSlopedFaceRising(&face)) {
+            lessHorizon(*above, false, true);
+        } else {
+            lessHorizon(*below, false, false);
+            AppendFaces(*above, *below);
+        }
+        shell = std::move(*above);
+    }
+    SubtractRelatedWalls(args.beam, shell);
+    BooleanWithRelatedByTypes(args.beam, shell, MakeElementTypeSet({19, 20, 21, 25, 26, 27, 28}), CBothKinds);
+}
+
+void TQTKHorizonEntAddBeamSide::SubtractRelatedWalls(IRDXRecord* beam, TVRMPolyhedronShell3d& shell) const
+{
+    TRecordList walls;
+    GetCalcEDO(beam, true)->GetRelatedByTypes(MakeElementTypeSet({0, 1, 69}), &walls);
+    for (const RecordRef& wall : walls)
+        if (const auto solid = HoldOriginalSolid(wall.get()))
+            shell.Subtract(*solid, CContactKinds);
+}
+
+bool TQTKHorizonEntAddBeamSide::SplitSegmentByNeighbours(IRDXRecord* beam, IRDXRecord* horizon,
+                                                         const TVRMCustomLine2d& piece, bool leftFirst,
+                                                         TVRMSeg2dList& shared, TVRMSeg2dList& own) const
+{
+    shared.Clear();
+    own.Clear();
+    TRecordList neighbours;
+    GetCalcEDO(beam, true)->GetRelatedByType(GetRecordElementTypeID(horizon), &neighbours);
+    std::erase_if(neighbours, [&](const RecordRef& r) { return r.get() == horizon; });
+    if (neighbours.empty())
+        return false;
+    const IQTKLineShape& shape = LineShape(beam);
+    const double lw = shape.GetLeftWidth();
+    // Probes half a left width to both sides of the piece (offsets positive
+    // to the right).
+    const TVRMCustomLine2d first = TVRMOffsetFunc2d::Offset(piece, leftFirst ? -lw / 2 : -shape.GetRightWidth());
+    TQTKLinearCalc2d probes[2] = {TQTKLinearCalc2d(first, false),
+                                  TQTKLinearCalc2d(TVRMOffsetFunc2d::Offset(first, lw), false)};
+    const TVRMMultiPolygon2d& outline = HorizonShape(horizon).GetOutline();
+    for (TQTKLinearCalc2d& probe : probes)
+        probe.Append(outline, COwnHorizonMark);
+    TQTKLinearCalc2d& probe = probes[0].GetNullLength() > probes[1].GetNullLength() ? probes[0] : probes[1];
+    if (probe.GetNullLength() <= CShortPiece)
+        return false;
+    for (const RecordRef& neighbour : neighbours)
+        probe.Append(HorizonShape(neighbour.get()).GetOutline(), CRelatedHorizonMark);
+    const TVRMSeg2dList onBorder = probe.BuildSubLines(CRelatedHorizonMark);
+    if (onBorder.GetCount() == 0)
+        return false;
+    const TVRMCustomLine2d* mid = LineEDO(beam)->GetMidLine();
+    QTK_ASSERT(mid != nullptr);
+    for (const TVRMCustomLine2d& s : onBorder.Items())
+        shared.Add(ProjectSegOntoLine(s, *mid));
+    for (const int mark : {COwnHorizonMark, CQTKNullMark}) {
+        const TVRMSeg2dList pieces = probe.BuildSubLines(mark);
+        for (const TVRMCustomLine2d& s : pieces.Items())
+            own.Add(ProjectSegOntoLine(s, *mid));
+    }
+    return true;
+}
+
+double TQTKHorizonEntAddBeamSide::CalcBeamFaceAreaByAxis(IRDXRecord* horizon, IRDXRecord* beam, int sides, bool depth,
+                                                         int faceKinds, bool require) const
+{
+    TVRMSeg2dList segs;
+    if (!GetBeamSegsInHorizon(horizon, beam, segs, false) && require)
+        return 0.0;
+    double total = 0.0;
+    for (const TVRMCustomLine2d& segment : segs.Items()) {
+        TVRMSeg2dList cover;
+        const TVRMSeg2dList pieces = GetCoveredBeamSegs(horizon, beam, segment, depth, sides, cover);
+        for (const TVRMCustomLine2d& piece : pieces.Items())
+            if (piece.Length() > CShortPiece)
+                total += CalcSegmentFaceAreaByAxis(horizon, beam, piece, depth, faceKinds);
+    }
+    return total;
+}
+
+double TQTKHorizonEntAddBeamSide::CalcSegmentFaceAreaByAxis(IRDXRecord* horizon, IRDXRecord* beam,
+                                                            const TVRMCustomLine2d& piece, bool depth,
+                                                            int faceKinds) const
+{
+    const IQTKFaceShape& face = HorizonShape(horizon);
+    const IQTKLineShape& shape = LineShape(beam);
+    const TVRMPoint2d a = piece.StartPt(), b = piece.EndPt();
+    const double za = HorizonElevAt(face, a), zb = HorizonElevAt(face, b);
+    // The beam's top must stand above the horizon at both ends.
+    if (!GreaterThan(shape.GetTopElevAt(a) - za, 0.0, CLengthTol) ||
+        !GreaterThan(shape.GetTopElevAt(b) - zb, 0.0, CLengthTol))
+        return 0.0;
+    const int position = GetSegSidePosition(piece, face.GetOutline(), GetRecordPropFloat(beam, "SectionWidth"));
+    if (position == 0)
+        return 0.0;
+    const double d1 = za - shape.GetBottomElevAt(a), d2 = zb - shape.GetBottomElevAt(b);
+    double s = 0.0, e = 0.0, w = 0.0;
+    if (depth) {
+        const double k = position == 3 ? 2.0 : 1.0;
+        s = k * d1;
+        e = k * d2;
+    } else {
+        w = (faceKinds & 8) != 0 ? GetRecordPropFloat(beam, "SectionWidth") : 0.0;
+        if ((faceKinds & 4) != 0) {
+            s = 2 * d1;
+            e = 2 * d2;
+        }
+    }
+    const double length = piece.Length();
+    const double area = length * (s + e) / 2 + length * w;
+    if (!IsZero(s, CLengthTol) && !IsZero(length, CLengthTol) && !GIsDetailMode && SameValue(e, s, CLengthTol) &&
+        IsZero(w, CLengthTol))
+        AddAreaExprDetail(horizon, beam, s, length, 1.0, true);
+    return area;
+}
+
+double TQTKHorizonEntAddBeamSide::SubtractHangingBeams(IRDXRecord* horizon, IRDXRecord* beam, int sides, bool covered,
+                                                       bool thickness, TQTKShellCalc3d& calc, bool require,
+                                                       bool formulaText) const
+{
+    TVRMSeg2dList segs;
+    if (!GetBeamSegsInHorizon(horizon, beam, segs, true) && require)
+        return 0.0;
+    if (segs.GetCount() == 0)
+        return 0.0;
+    const double offset = HorizonOffset(horizon, thickness);
+    std::unique_ptr<TVRMPolyhedron3d> solid = TQTKSolidBuilder::BuildOffsetSolid(GetRecordDrawObj(beam), offset);
+    if (!solid || !solid->HasFaces()) {
+        const std::unique_ptr<TVRMMultiPolygon2d> polygon =
+            GetOffsetLineEntOutline(beam, false, nullptr, offset, false, true);
+        const TVRMCustomLine2d* extended = LineEDO(beam)->GetExtendedMidLine();
+        if (!polygon || !extended)
+            return 0.0;
+        const IQTKLineShape& shape = LineShape(beam);
+        solid = TVRMPolyhedron3d::CreateSweep(*polygon, *extended, GetBoxTopMidPoint(beam),
+                                              shape.GetTopElevAt(extended->StartPt()),
+                                              shape.GetTopElevAt(extended->EndPt()));
+        if (!solid)
+            return 0.0;
+    }
+    double total = 0.0;
+    for (const TVRMCustomLine2d& segment : segs.Items()) {
+        TVRMSeg2dList cover;
+        const TVRMSeg2dList pieces = GetCoveredBeamSegs(horizon, beam, segment, covered, sides, cover);
+        for (const TVRMCustomLine2d& piece : pieces.Items()) {
+            TVRMCustomLine2d left, right;
+            if (piece.Length() <= CShortPiece || !GetBeamSideLinesAt(beam, piece, offset, left, right))
+                continue;
+            TVRMPolyhedron3d part(*solid);
+            TVRMNewPolyBooleanOperator::Cut(part, left, right);
+            total += calc.Subtract(part, beam, CBothKinds, nullptr, true, formulaText);
+        }
+    }
+    return total;
 }

@@ -4,8 +4,8 @@
 // and top strips of its section swept along the stretch of the beam the
 // finish covers, clipped to the finish's span and height, each kept as a
 // shell calculator in an out-wall face list of the finish. Also which side of
-// its host a wall-attached finish covers and the line it is measured on.
-// Lengths mm, areas mm².
+// its host a wall-attached finish covers and the line it is measured on, and
+// the faces of beams at a room's floor or ceiling. Lengths mm, areas mm².
 #pragma once
 
 #include <memory>
@@ -19,6 +19,7 @@
 class IQTKAttachWallFaceEntBaseCalcEDO;
 class IRDXRecord;
 class TQTKShellCalc3d;
+class TVRMFace3d;
 class TVRMPlane3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
@@ -174,4 +175,113 @@ public:
 
 protected:
     TQTKGetCopingSide() = default;
+};
+
+// The faces of a beam at a room floor or ceiling (the horizon). A ceiling
+// finish goes round the beams hanging below it, down their sides to the
+// soffit and under them; a floor finish runs up the beams standing on it.
+// The beam's pieces inside the horizon are measured: those no wall stands
+// under (or on) for the hanging beam, those lying on walls with Covered. The
+// procedure is one; the members are its steps. Stateless: use the shared
+// instance.
+//
+// Face kinds: a bit set over the section edge kinds above (0 every edge);
+// on the curved path bit 0 counts faces turned up, bit 2 side faces, bit 3
+// faces turned down. Side set: 2, 4, 8 or 16 keep what lies below the
+// horizon's plane (a ceiling: 10), 32, 64, 128 or 256 what lies above it (a
+// floor: 160) and take the walls reaching the beam's top. Thickness: the
+// faces move out by half the horizon's "Thickness". Require: nothing unless
+// the beam reaches into the horizon.
+class TQTKHorizonEntAddBeamSide {
+public:
+    virtual ~TQTKHorizonEntAddBeamSide() = default;
+    static const TQTKHorizonEntAddBeamSide& Beams();
+
+    struct TFaceArgs {
+        IRDXRecord* horizon = nullptr;
+        IRDXRecord* beam = nullptr;
+        int sides = 10;
+        bool covered = false;
+        int faceKinds = 0;
+        bool thickness = false;
+        bool require = false;
+    };
+
+    // The area of the beam's faces, each piece's shell appended to Shells
+    // (with the beam and its solid). Arched, gradient and haunched beams take
+    // the curved path.
+    double CalcBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const;
+    // The same by the beam's axis, without shells: length x depth below the
+    // horizon (Depth: the on-wall pieces, both sides when the horizon lies on
+    // both) and x width for the bottom.
+    double CalcBeamFaceAreaByAxis(IRDXRecord* horizon, IRDXRecord* beam, int sides, bool depth, int faceKinds,
+                                  bool require) const;
+    // Takes the beam's pieces off the horizon's shell calculator; the area
+    // taken. FormulaText: the deduction detail shows the removed part's formula.
+    double SubtractHangingBeams(IRDXRecord* horizon, IRDXRecord* beam, int sides, bool covered, bool thickness,
+                                TQTKShellCalc3d& calc, bool require, bool formulaText) const;
+
+    virtual double CalcStraightBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const;
+    virtual double CalcCurvedBeamFaceArea(const TFaceArgs& args, TVRMShellCalcList& shells) const;
+    // The faces of one beam segment before they are cut to its pieces: the
+    // section's edges of the face kinds swept along the beam (Arcs: an arc
+    // edge among them), or the beam's grown solid less the faces of other
+    // kinds. Nil when there are none.
+    virtual std::unique_ptr<TVRMPolyhedronShell3d> BuildStraightFaceShell(const TFaceArgs& args, double offset,
+                                                                          bool& arcs) const;
+    virtual std::unique_ptr<TVRMPolyhedronShell3d> BuildCurvedFaceShell(const TFaceArgs& args, double offset) const;
+
+    // The pieces of Segment to measure: with Covered those lying on walls
+    // (Cover: the middle line of the wall under each), otherwise those no
+    // wall covers (Cover left empty).
+    virtual TVRMSeg2dList GetCoveredBeamSegs(IRDXRecord* horizon, IRDXRecord* beam, const TVRMCustomLine2d& segment,
+                                             bool covered, int sides, TVRMSeg2dList& cover) const;
+    // The section's edges of the face kinds (Covered: 24 counts as 8).
+    virtual std::vector<TVRMCustomLine2d> GetSectionEdges(bool covered, const TVRMMultiPolygon2d& polygon,
+                                                          int faceKinds) const;
+    // Drops the faces not of the face kinds (curved path).
+    virtual void FilterShellFaces(IRDXRecord* beam, int faceKinds, TVRMPolyhedronShell3d& shell) const;
+    // The plane of the horizon's surface, normal up.
+    virtual std::unique_ptr<TVRMPlane3d> GetHorizonPlane(IRDXRecord* horizon) const;
+    // The beam's side lines over the piece, moved apart by 2 Offset each;
+    // false when either is 10 or shorter.
+    virtual bool GetBeamSideLinesAt(IRDXRecord* beam, const TVRMCustomLine2d& piece, double offset,
+                                    TVRMCustomLine2d& left, TVRMCustomLine2d& right) const;
+
+    // One piece's shell: Base cut to the piece, trimmed to the horizon (Trim
+    // 1: the side toward the horizon's inside; 0: at the horizon's edge along
+    // the beam, on the side the horizon lies), appended to Shells.
+    struct TPieceArgs {
+        const TVRMCustomLine2d* piece = nullptr;
+        double offset = 0.0;
+        const TVRMMultiPolygon2d* outline = nullptr;
+        const TVRMPolyhedronShell3d* base = nullptr;
+        int trim = 1;
+        const TVRMPlane3d* plane = nullptr;
+        bool curved = false;
+    };
+    virtual double AddSegmentFaceShell(const TFaceArgs& args, const TPieceArgs& piece, TVRMShellCalcList& shells) const;
+    // A piece's shells: on a wall trimmed at the horizon's edge; otherwise
+    // split where the beam runs along a neighbouring horizon.
+    double AddPieceShells(const TFaceArgs& args, TPieceArgs piece, TVRMShellCalcList& shells) const;
+    // Keeps the part of the shell on the horizon's side of its plane (and on
+    // Side of Edge when given), less the walls, beams, slabs and columns
+    // around the beam.
+    virtual void TrimShellToHorizon(const TFaceArgs& args, TVRMPolyhedronShell3d& shell, int side,
+                                    const TVRMPlane3d& plane, const TVRMCustomLine2d* edge) const;
+    virtual void SubtractRelatedWalls(IRDXRecord* beam, TVRMPolyhedronShell3d& shell) const;
+    // Splits a piece where the beam runs along the border of another horizon
+    // of the same type: Shared the stretches on that border, Own the rest,
+    // both on the beam's middle line; false when there is no such border.
+    virtual bool SplitSegmentByNeighbours(IRDXRecord* beam, IRDXRecord* horizon, const TVRMCustomLine2d& piece,
+                                          bool leftFirst, TVRMSeg2dList& shared, TVRMSeg2dList& own) const;
+    // One piece by the axis.
+    virtual double CalcSegmentFaceAreaByAxis(IRDXRecord* horizon, IRDXRecord* beam, const TVRMCustomLine2d& piece,
+                                             bool depth, int faceKinds) const;
+
+protected:
+    TQTKHorizonEntAddBeamSide() = default;
+
+private:
+    double SumSegmentFaces(const TFaceArgs& args, TVRMShellCalcList& shells, bool curvedPath) const;
 };

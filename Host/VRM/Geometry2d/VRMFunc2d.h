@@ -177,6 +177,9 @@ public:
     // order, those after it one index later. Returns the index (in the ring) of the edge
     // split, -1 when the point lies on no edge or on a vertex (nothing changes).
     static int InsertPoint(TVRMMultiPolygon2d& set, int ring, const TVRMPoint2d& p, double tol = CVRMEpsilon);
+    // Replaces every arc edge of the ring by chords between points of its
+    // circle at most MaxAngle apart (equal steps); straight edges stay.
+    static void ComminutePolyArcSeg(TVRMPolygon2d& ring, double maxAngle);
 };
 
 class TVRMMoveFunc2d {

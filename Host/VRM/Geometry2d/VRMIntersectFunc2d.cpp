@@ -370,3 +370,23 @@ int TVRMMiscFunc2d::InsertPoint(TVRMMultiPolygon2d& set, int ring, const TVRMPoi
     }
     return -1;
 }
+
+void TVRMMiscFunc2d::ComminutePolyArcSeg(TVRMPolygon2d& ring, double maxAngle)
+{
+    if (maxAngle <= 0.0)
+        return;
+    const std::vector<TVRMCustomLine2d> edges = ring.GetEdges();
+    std::vector<TVRMVertex2d> vertices;
+    for (const TVRMCustomLine2d& edge : edges) {
+        vertices.push_back({edge.StartPt()});
+        const TVRMArcData d = edge.GetArcData();
+        if (!d.valid)
+            continue;
+        const int steps = std::max(1, static_cast<int>(std::ceil(d.sweep / maxAngle - 1e-9)));
+        for (int i = 1; i < steps; ++i) {
+            const double a = d.startAngle + d.sense * d.sweep * i / steps;
+            vertices.push_back({d.center + TVRMVector2d{std::cos(a), std::sin(a)} * edge.Radius()});
+        }
+    }
+    ring = TVRMPolygon2d(std::move(vertices));
+}

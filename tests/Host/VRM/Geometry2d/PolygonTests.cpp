@@ -327,3 +327,27 @@ TEST(Polygon2dInsertPoint, SplitsOneEdgeAndEdgeDataStaysOnItsEdges)
     EXPECT_EQ(TVRMMiscFunc2d::InsertPoint(set, 0, {50, 0}), 0);
     EXPECT_EQ(set.GetItems(0).GetCount(), 5);
 }
+
+TEST(Polygon2dComminuteArcs, ArcEdgesBecomeChordsOnTheirCircle)
+{
+    // A straight edge and an arc back over it (sweep about 113 degrees).
+    TVRMPolygon2d ring(std::vector<TVRMVertex2d>{{{200, 0}}, {{300, 0}, 60.0, CVRMArcKindCCW}});
+    const TVRMCustomLine2d arc = ring.GetEdge(1);
+    const TVRMArcData d = arc.GetArcData();
+    ASSERT_TRUE(d.valid);
+    const double step = std::numbers::pi / 36;
+    TVRMMiscFunc2d::ComminutePolyArcSeg(ring, step);
+    const int chords = static_cast<int>(std::ceil(d.sweep / step));
+    ASSERT_EQ(ring.GetCount(), 2 + chords - 1);
+    // Every vertex lies on the arc's circle (the chord's ends too).
+    for (const TVRMCustomLine2d& edge : ring.GetEdges()) {
+        EXPECT_FALSE(edge.IsArc());
+        EXPECT_NEAR(edge.StartPt().DistanceTo(d.center), 60.0, 1e-6);
+    }
+    // Equal chords along the arc; straight edges stay.
+    EXPECT_NEAR(ring.GetEdge(1).Length(), ring.GetEdge(chords).Length(), 1e-9);
+    EXPECT_NEAR(ring.GetEdge(0).Length(), 100.0, 1e-9);
+    TVRMPolygon2d square(std::vector<TVRMPoint2d>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    TVRMMiscFunc2d::ComminutePolyArcSeg(square, step);
+    EXPECT_EQ(square.GetCount(), 4);
+}
