@@ -20,6 +20,22 @@ constexpr double CParallelTol = 0.002;
 
 }  // namespace
 
+Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedFinishEDO(IRDXRecord* finish)
+{
+    QTK_ASSERT(finish != nullptr);
+    Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
+    QTK_ASSERT_MSG(edo, "a finish lying on a host face");
+    return edo;
+}
+
+Ref<IQTKWallAttachCalcEDO> WallAttachFinishEDO(IRDXRecord* finish)
+{
+    QTK_ASSERT(finish != nullptr);
+    Ref<IQTKWallAttachCalcEDO> edo = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
+    QTK_ASSERT_MSG(edo, "a wall-face finish or dado");
+    return edo;
+}
+
 const IQTKPointShape& MeasuredPointShape(IRDXRecord* element)
 {
     const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(element));

@@ -1,4 +1,4 @@
-// What the wall-face and the skirting deductions of a column share: the
+// What the finish routines share: the finish's element object, the
 // column's point shape, the other finish of a thickness entry, the column
 // outline grown by the thicknesses lying against it, and the column's groups
 // in a finish's out-lines container.
@@ -13,6 +13,12 @@ class IQTKPointShape;
 class TQTKOutFinishLinesContainer;
 class TQTKOutLinesIterator;
 struct TQTKFinishThick;
+
+// The element object of a finish lying on a host face (wall-face finish,
+// dado, skirting, insulating layer), of a wall-face finish or dado; another
+// element is an assertion failure.
+Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedFinishEDO(IRDXRecord* finish);
+Ref<IQTKWallAttachCalcEDO> WallAttachFinishEDO(IRDXRecord* finish);
 
 // The point shape of a column or pier; EQTKShapeLacking naming the element
 // when it has none (or no outline).

@@ -50,22 +50,6 @@ bool IsRibbonType(int type)
     return type == 8 || type == 9;
 }
 
-Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedEDO(IRDXRecord* finish)
-{
-    QTK_ASSERT(finish != nullptr);
-    Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
-    QTK_ASSERT_MSG(edo, "a finish lying on a host face");
-    return edo;
-}
-
-Ref<IQTKWallAttachCalcEDO> WallAttachEDO(IRDXRecord* finish)
-{
-    QTK_ASSERT(finish != nullptr);
-    Ref<IQTKWallAttachCalcEDO> edo = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
-    QTK_ASSERT_MSG(edo, "a wall-face finish or dado");
-    return edo;
-}
-
 // The line the layer is measured along.
 TVRMCustomLine2d LayerLine(IQTKAttachWallFaceEntBaseCalcEDO& finish, bool block)
 {
@@ -291,7 +275,7 @@ double CalcHoleSideLength(IRDXRecord* opening, IRDXRecord* finish, const TVRMMul
 {
     if (facePolygon.IsEmpty() || !IsLineEntAndPointEntInt(finish, opening, 0.01))
         return 0.0;
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     IRDXRecord* host = edo->GetHostRecord().get();
     const int type = GetRecordElementTypeID(opening);
     bool withSill = false;
@@ -314,7 +298,7 @@ double CalcHoleSideLength(IRDXRecord* opening, IRDXRecord* finish, const TVRMMul
         const int relatedType = GetRecordElementTypeID(related.get());
         Ref<IQTKSectionPoly> cover;
         if (relatedType == CDadoType && dado) {
-            const Ref<IQTKWallAttachCalcEDO> other = WallAttachEDO(related.get());
+            const Ref<IQTKWallAttachCalcEDO> other = WallAttachFinishEDO(related.get());
             cover = block ? other->GetBlockOriginalPolygon(nullptr) : other->GetPlasteringOriginalPolygon(nullptr);
         } else if (relatedType == CSkirtType && skirt) {
             if (const auto other = RefCast<IQTKSkirtCalcEDO>(GetCalcEDO(related, true)))
@@ -346,7 +330,7 @@ double CalcPartitionWallEndArea(IRDXRecord* finish, IRDXRecord* wall, bool block
                                 const TableSourceRef& database, const TableSourceRef& context)
 {
     QTK_ASSERT(wall != nullptr);
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     const RecordRef host = edo->GetHostRecord();
     if (host && host->GetID() == wall->GetID())
         return 0.0;
@@ -395,7 +379,7 @@ double CalcPartitionWallEndArea(IRDXRecord* finish, IRDXRecord* wall, bool block
 bool GetSkirtOpeningRange(IRDXRecord* skirt, IRDXRecord* opening, const TVRMCustomLine2d& line, double& start,
                           double& end)
 {
-    const RecordRef host = AttachedEDO(skirt)->GetHostRecord();
+    const RecordRef host = AttachedFinishEDO(skirt)->GetHostRecord();
     if (!host)
         return false;
     const auto hostEdo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(host, true));
@@ -445,7 +429,7 @@ bool IsOpeningAtSkirt(IRDXRecord* skirt, IRDXRecord* opening)
 {
     if (GetRecordElementTypeID(opening) != CDoorWindowType)
         return false;
-    const RecordRef host = AttachedEDO(skirt)->GetHostRecord();
+    const RecordRef host = AttachedFinishEDO(skirt)->GetHostRecord();
     if (!host)
         return false;
     const IQTKLineShape* hostShape = GetMeasuredLineShape(host.get());
@@ -467,7 +451,7 @@ double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block)
 {
     if (!IsHostWallOrParapet(skirt))
         return 0.0;
-    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(skirt);
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedFinishEDO(skirt);
     const TVRMCustomLine2d line = LayerLine(*edo, block);
     const auto outline = GetOffsetOutline(pier, nullptr, true, GetHalfThicknessWithLayer(skirt, block));
     if (!outline || outline->IsEmpty())
@@ -494,7 +478,7 @@ double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block)
 TVRMPoint2d ProjectPointToFaceLine(IRDXRecord* finish, IRDXRecord* element)
 {
     return TVRMPositionFunc2d::ClosestPointTo(MeasuredPointShape(element).GetInsertPt(),
-                                              AttachedEDO(finish)->GetCalcLine(), true);
+                                              AttachedFinishEDO(finish)->GetCalcLine(), true);
 }
 
 bool IsTouchingColumnWithWall(IRDXRecord* element, IRDXRecord* column)

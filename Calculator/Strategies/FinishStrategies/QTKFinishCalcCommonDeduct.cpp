@@ -29,14 +29,6 @@ constexpr double CLengthTol = 0.0010123456789;
 constexpr int CWallFaceFinishType = 36;
 constexpr int CDadoType = 37;
 
-Ref<IQTKWallAttachCalcEDO> WallAttachEDO(IRDXRecord* finish)
-{
-    QTK_ASSERT(finish != nullptr);
-    Ref<IQTKWallAttachCalcEDO> edo = RefCast<IQTKWallAttachCalcEDO>(GetCalcEDO(finish, true));
-    QTK_ASSERT_MSG(edo, "a wall-face finish or dado");
-    return edo;
-}
-
 // One of the finish settings by the finish's kind: the wall-face key for a
 // wall-face finish, the dado key for a dado.
 bool ReadFinishMethod(IRDXRecord* finish, const TableSourceRef& context, const char* wallFaceKey, const char* dadoKey)
@@ -102,7 +94,7 @@ bool IsParallelColumnFinishCalcMethod(IRDXRecord* finish, const TableSourceRef& 
 double SubtractBeamsFromFinish(IRDXRecord* finish, const TableSourceRef& context, TQTkFinishCalc& calc,
                                bool parallelFilter, bool wantParallel, bool block)
 {
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     TRecordList beams;
     if (!edo->GetRelatedByTypes(MakeElementTypeSet({15, 16, 17, 18}), &beams))
         return 0.0;
@@ -135,7 +127,7 @@ double SubtractBeamsFromFinish(IRDXRecord* finish, const TableSourceRef& context
 
 double SubtractColumnsFromFinish(IRDXRecord* finish, const TableSourceRef& context, TQTkFinishCalc& calc, bool block)
 {
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     TRecordList columns;
     if (!edo->GetRelatedByTypes(MakeElementTypeSet({25, 26}), &columns))
         return 0.0;
@@ -201,7 +193,7 @@ double SubtractColumnByThicknesses(IQTKWallAttachCalcEDO& finish, TQTkFinishCalc
 double SubtractByFactFromFinish(IRDXRecord* finish, IRDXRecord* object, TQTkFinishCalc& calc, bool block,
                                 const TableSourceRef& database, const TableSourceRef& context)
 {
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     QTK_ASSERT(object != nullptr);
     const IQTKLineShape* finishShape = GetMeasuredLineShape(finish);
     if (!finishShape)
@@ -238,7 +230,7 @@ double SubtractBalconyFromFinish(TQTkFinishCalc& calc, IRDXRecord* finish, IRDXR
 double SubtractCopingFromFinish(IRDXRecord* finish, IRDXRecord* coping, const TableSourceRef& /*context*/,
                                 TQTkFinishCalc& calc, bool parallelFilter, bool wantParallel, bool block)
 {
-    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachEDO(finish);
+    const Ref<IQTKWallAttachCalcEDO> edo = WallAttachFinishEDO(finish);
     QTK_ASSERT(coping != nullptr);
     if (!IsHostWallOrParapet(finish))
         return SubtractOriginalSolid(calc, coping, 1);

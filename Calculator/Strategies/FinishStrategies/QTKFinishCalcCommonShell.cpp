@@ -19,6 +19,7 @@
 #include "Calculator/Common/QTKRuleOperator.h"
 #include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommonColumn.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -43,14 +44,6 @@ const TQTKElementTypeSet COpeningTypes = MakeElementTypeSet({4, 5, 6, 7, 8, 9});
 constexpr int CCopingType = 70;
 constexpr int CColumnType = 25;
 constexpr int CTieColumnType = 26;
-
-Ref<IQTKAttachWallFaceEntBaseCalcEDO> AttachedEDO(IRDXRecord* finish)
-{
-    QTK_ASSERT(finish != nullptr);
-    Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
-    QTK_ASSERT_MSG(edo, "a finish lying on a host face");
-    return edo;
-}
 
 TRecordList RelatedByTypes(IRDXRecord* element, const TQTKElementTypeSet& types)
 {
@@ -88,7 +81,7 @@ double SubtractExtended(TQTKShellCalc3d& calc, IRDXRecord* element, IRDXRecord* 
 double SubtractThroughFinish(TQTKShellCalc3d& calc, IRDXRecord* finish, IRDXRecord* element, bool block, int kinds,
                              bool formulaText)
 {
-    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedFinishEDO(finish);
     return SubtractExtended(calc, element, edo->GetHostRecord().get(), edo->IsOnHostLeftSide(),
                             GetHalfThicknessWithLayer(finish, block), kinds, formulaText, element);
 }
@@ -179,7 +172,7 @@ bool FindFinishedWallBesideBeam(IRDXRecord* finish, IRDXRecord* beam, TRecordLis
 {
     finishes.clear();
     wall = RecordRef();
-    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> finishEdo = AttachedEDO(finish);
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> finishEdo = AttachedFinishEDO(finish);
     const RecordRef host = finishEdo->GetHostRecord();
     for (const RecordRef& candidate : RelatedByTypes(beam, MakeElementTypeSet({0, 1}))) {
         if (!IsLineEntsParallel(beam, candidate.get()) || !IsLineEntAndLineEntInt(beam, candidate.get(), 0.5) ||
@@ -223,7 +216,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildBeamSolidBesideFinishedWall(IRDXRecord* w
     double left = 0.0, right = 0.0;
     for (const RecordRef& other : finishes) {
         const double t = GetHalfThicknessWithLayer(other.get(), block);
-        if (AttachedEDO(other.get())->IsOnHostLeftSide() != sameDirection)
+        if (AttachedFinishEDO(other.get())->IsOnHostLeftSide() != sameDirection)
             right = t;
         else
             left = t;
@@ -247,7 +240,7 @@ void SubtractRelatedColumnsFromShell(IRDXRecord* finish, IRDXRecord* element, TQ
 {
     const TQTKElementTypeSet types =
         tieColumns ? MakeElementTypeSet({CColumnType, CTieColumnType}) : MakeElementTypeSet({CColumnType});
-    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedEDO(finish);
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> edo = AttachedFinishEDO(finish);
     const double halfThickness = GetHalfThicknessWithLayer(finish, block);
     for (const RecordRef& column : RelatedByTypes(element, types)) {
         IQTKElementDrawObj* drawObj = GetRecordDrawObj(column.get());
@@ -294,7 +287,7 @@ void SubtractRelatedColumnSolids(IRDXRecord* element, TQTKShellCalc3d& calc, int
 void SubtractOpeningsOnBeamSide(IRDXRecord* finish, IRDXRecord* beam, TQTKShellCalc3d& calc, int kinds,
                                 bool formulaText)
 {
-    IRDXRecord* host = AttachedEDO(finish)->GetHostRecord().get();
+    IRDXRecord* host = AttachedFinishEDO(finish)->GetHostRecord().get();
     SubtractRuledOpenings(beam, calc, kinds, formulaText,
                           [beam, host](IRDXRecord* opening) { return IsOpeningOnBeamSide(beam, opening, host); });
 }
@@ -375,7 +368,7 @@ double AddParallelBeamSideFinish(IRDXRecord* finish, IRDXRecord* lintel, const T
     TQTKOutWallFaceCalc* list = container.GetLintelFaceCalc();
     TQTKOutWallFaceCalcItem* item = list->FindByRecord(lintel);
     if (!item && IsLineEntAndLineEntInt(lintel, finish, 0.5) && IsHostWallOrParapet(finish) &&
-        IsLineEntsParallel(AttachedEDO(finish)->GetHostRecord().get(), lintel)) {
+        IsLineEntsParallel(AttachedFinishEDO(finish)->GetHostRecord().get(), lintel)) {
         const bool parallelBeams = IsParallelBeamFinishCalcMethod(finish, context);
         const TQTKAddBeamSide& sides = TQTKAddBeamSide::Beams();
         const auto grown = sides.BuildLintelOffsetSolid(finish, lintel, block);
