@@ -23,21 +23,25 @@ void BM_SampleFloorBeams(benchmark::State& state)
     const auto building =
         TTestBuilding::FromFile(std::filesystem::path(QTK_SOURCE_ROOT) / "examples" / "building.json");
     std::size_t count = 0;
+    double area = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         building->Activate();
         state.ResumeTiming();
+        area = 0.0;
         for (const int beam : CSampleBeams) {
             for (const int ceiling : CSampleCeilings)
                 for (const bool covered : {false, true}) {
                     TVRMShellCalcList shells;
-                    benchmark::DoNotOptimize(TQTKHorizonEntAddBeamSide::Beams().CalcBeamFaceArea(
-                        {building->Record(ceiling), building->Record(beam), 10, covered, 0, false, false}, shells));
+                    area += TQTKHorizonEntAddBeamSide::Beams().CalcBeamFaceArea(
+                        {building->Record(ceiling), building->Record(beam), 10, covered, 0, false, false}, shells);
                 }
             ++count;
         }
+        benchmark::DoNotOptimize(area);
     }
     state.SetItemsProcessed(static_cast<int64_t>(count));
+    state.counters["faces_m2"] = area / 1e6;
 }
 BENCHMARK(BM_SampleFloorBeams)->Unit(benchmark::kMillisecond)->Iterations(20);
 

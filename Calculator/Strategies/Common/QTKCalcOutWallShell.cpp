@@ -1156,6 +1156,7 @@ void TQTKHorizonEntAddBeamSide::TrimShellToHorizon(const TFaceArgs& args, TVRMPo
         shell = std::move(*above);
     }
     SubtractRelatedWalls(args.beam, shell);
+    SubtractRelatedBeamsFromShell(args.horizon, args.beam, shell, args.thickness);
     BooleanWithRelatedByTypes(args.beam, shell, MakeElementTypeSet({19, 20, 21, 25, 26, 27, 28}), CBothKinds);
 }
 

@@ -265,8 +265,8 @@ public:
     // split where the beam runs along a neighbouring horizon.
     double AddPieceShells(const TFaceArgs& args, TPieceArgs piece, TVRMShellCalcList& shells) const;
     // Keeps the part of the shell on the horizon's side of its plane (and on
-    // Side of Edge when given), less the walls, beams, slabs and columns
-    // around the beam.
+    // Side of Edge when given), less the walls, beams (grown by the horizon's
+    // thickness with Thickness), slabs and columns around the beam.
     virtual void TrimShellToHorizon(const TFaceArgs& args, TVRMPolyhedronShell3d& shell, int side,
                                     const TVRMPlane3d& plane, const TVRMCustomLine2d* edge) const;
     virtual void SubtractRelatedWalls(IRDXRecord* beam, TVRMPolyhedronShell3d& shell) const;

@@ -226,6 +226,16 @@ TEST(HorizonBeamFaceTest, WallsUnderTheBeam)
     }
 }
 
+TEST(HorizonBeamFaceTest, CrossingBeamsTakeTheirPart)
+{
+    // A beam of the same section across the first at y = 3000: each side loses
+    // the 250 it covers.
+    const std::string crossing =
+        R"({"id": 81, "type": 15, "floor": 1, "props": {"SectionTypeID": 0, "SectionWidth": 250, "SectionHeight": 500}, "shape": {"kind": "line", "start": [500, 3000], "end": [4000, 3000], "width": 250, "bottom": 2500, "top": 3000}})";
+    const auto building = Room(crossing);
+    EXPECT_NEAR(FaceArea(*building, 10, false, CSides), 2 * 400.0 * (4000 - 250), CTol);
+}
+
 TEST(HorizonBeamFaceTest, BeamOnTheBorderOfTwoRooms)
 {
     // Two ceilings 20 thick meeting at x = 2250, the beam's axis (a ceiling
