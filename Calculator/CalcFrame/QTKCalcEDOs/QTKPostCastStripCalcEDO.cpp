@@ -222,6 +222,14 @@ void TQTKPostCastStripCalcEDO::SetCount(std::vector<std::shared_ptr<T>>& list, i
 
 namespace {
 
+// A new item of a list: empty until a rule fills it, so it writes no detail
+// of its own (a detail of nothing would read 0 beside the measured ones).
+template <class Calc, class Geometry>
+class TQTKStripEmptyItem final : public Calc {
+public:
+    explicit TQTKStripEmptyItem(RecordRef record) : Calc(std::make_unique<Geometry>(), std::move(record), 1.0, true) {}
+};
+
 template <class T>
 std::shared_ptr<T> ItemAt(const std::vector<std::shared_ptr<T>>& list, int index)
 {
@@ -258,7 +266,7 @@ int TQTKPostCastStripCalcEDO::GetVolumeCount()
 void TQTKPostCastStripCalcEDO::SetVolumeCount(int count)
 {
     SetCount(volumeItems_, count, [this] {
-        return std::make_shared<TQTKSolidCalc3d>(std::make_unique<TVRMPolyhedron3d>(), OwnRecord(*this));
+        return std::make_shared<TQTKStripEmptyItem<TQTKSolidCalc3d, TVRMPolyhedron3d>>(OwnRecord(*this));
     });
 }
 
@@ -283,7 +291,7 @@ int TQTKPostCastStripCalcEDO::GetSideFormboardCount()
 void TQTKPostCastStripCalcEDO::SetSideFormboardCount(int count)
 {
     SetCount(sideFormboardItems_, count, [this] {
-        return std::make_shared<TQTKShellCalc3d>(std::make_unique<TVRMPolyhedronShell3d>(), OwnRecord(*this));
+        return std::make_shared<TQTKStripEmptyItem<TQTKShellCalc3d, TVRMPolyhedronShell3d>>(OwnRecord(*this));
     });
 }
 
@@ -308,7 +316,7 @@ int TQTKPostCastStripCalcEDO::GetBottomFormboardCount()
 void TQTKPostCastStripCalcEDO::SetBottomFormboardCount(int count)
 {
     SetCount(bottomFormboardItems_, count, [this] {
-        return std::make_shared<TQTKShellCalc3d>(std::make_unique<TVRMPolyhedronShell3d>(), OwnRecord(*this));
+        return std::make_shared<TQTKStripEmptyItem<TQTKShellCalc3d, TVRMPolyhedronShell3d>>(OwnRecord(*this));
     });
 }
 

@@ -34,10 +34,15 @@ constexpr int CCrossingJunction = 8;
 constexpr int CHostTypes[CPostCastStripHostKindCount] = {19, 21, 15, 17, 0, 48, 81, 18, 47, 86};
 
 // A kind's volume item once its hosts are in it: a later rule of the kind
-// finds it filled and does not add them again over what was deducted.
+// finds it filled and does not add them again over what was deducted. It
+// starts empty and writes no detail of its own; its details are the pieces
+// united into it, one per host.
 class TQTKPostCastStripVolumeItem final : public TQTKSolidCalc3d {
 public:
-    using TQTKSolidCalc3d::TQTKSolidCalc3d;
+    explicit TQTKPostCastStripVolumeItem(RecordRef record)
+        : TQTKSolidCalc3d(std::make_unique<TVRMPolyhedron3d>(), std::move(record), 1.0, true)
+    {
+    }
 };
 
 // A kind's formwork item once its hosts' faces are in it.
@@ -62,7 +67,7 @@ std::shared_ptr<TQTKSolidCalc3d> FilledVolumeItem(IQTKPostCastStripCalcEDO& stri
     if (std::dynamic_pointer_cast<TQTKPostCastStripVolumeItem>(item))
         return item;
     IRDXRecord* own = strip.GetElementDrawObj()->GetRecord();
-    auto filled = std::make_shared<TQTKPostCastStripVolumeItem>(std::make_unique<TVRMPolyhedron3d>(), RecordRef(own));
+    auto filled = std::make_shared<TQTKPostCastStripVolumeItem>(RecordRef(own));
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(&strip);
     TRecordList hosts;
     strip.GetRelatedByType(PostCastStripHostElementType(kind), &hosts);

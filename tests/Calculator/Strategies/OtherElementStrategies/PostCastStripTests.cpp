@@ -122,7 +122,7 @@ TEST(PostCastStripRegistration, EveryNameAnswersWithItsOwnClass)
 // the kind's rule returns: the volume as the strip's item of the kind and one
 // addition per host of the kind (S2 across slabs A and B; the strip over the
 // steep raft bevel), the formwork and side areas as the original detail of
-// the strip's shell.
+// the strip's shell; no original detail of nothing beside them.
 TEST(PostCastStripDetails, EachKindAddsUp)
 {
     struct TCase {
@@ -178,6 +178,14 @@ TEST(PostCastStripDetails, EachKindAddsUp)
                 const auto* shell = dynamic_cast<const TQTKShellDeductDetail*>(detail);
                 if (shell && detail->GetIsOriginalQty() && shell->GetShell())
                     shells += shell->GetShell()->GetArea();
+                // Every original detail shows something measured: none reads 0.
+                if (detail->GetIsOriginalQty()) {
+                    const auto* solid = dynamic_cast<const TQTKSolidDeductDetail*>(detail);
+                    const double amount = shell   ? shell->GetArea()
+                                          : solid ? (solid->GetSolid() ? solid->GetSolid()->GetVolume() : 0.0)
+                                                  : 1.0;
+                    EXPECT_GT(amount, 0.0) << detail->GetDedcutExpr();
+                }
                 if (detail->GetIsAddition())
                     added.push_back(detail->GetRecord()->GetID());
             }
