@@ -266,3 +266,16 @@ TEST(FinishShellSubtractionTest, ArchedLintelFinish)
         EXPECT_EQ(steps, detail ? 2 : 1);
     }
 }
+
+// A column in wall 1 under the door's end: by its solid it takes its width off
+// the face; the door over it is taken only where a volume rule of the column
+// names it, and the room's rule set has none.
+TEST(FinishShellSubtractionTest, ColumnSolidsAndOpeningsOverThem)
+{
+    const auto building = SampleRoom(Column(61, 25, 1750, 0));
+    TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
+    SubtractOpeningsOverColumn(building->Record(CFinish), building->Record(61), calc, 3, true);
+    EXPECT_NEAR(13546800.0 - calc.GetArea(), 0, CTol);
+    SubtractRelatedColumnSolids(building->Record(CWall), calc, 3, true);
+    EXPECT_NEAR(13546800.0 - calc.GetArea(), 400.0 * 3180, CTol);
+}
