@@ -312,3 +312,19 @@ TEST(HorizonBeamFaceTest, GradientAndSlopedBeams)
     EXPECT_NEAR(low, 2500.0, 1e-6);
     EXPECT_NEAR(high, 3300.0, 1e-6);
 }
+
+TEST(HorizonBeamFaceTest, ArchedBeamTakesTheCurvedPath)
+{
+    // The fixture's beam with its soffit arched 300 up over its length.
+    const auto building = Room(
+        "", 0,
+        R"({"id": 80, "type": 15, "floor": 1, "props": {"SectionWidth": 250, "SectionHeight": 500}, "shape": {"kind": "line", "start": [2250, 1000], "end": [2250, 5000], "width": 250, "bottom": 2500, "top": 3000, "sectionInfo": {"archHeight": 300, "startIndex": 0, "endIndex": 3}}})");
+    ASSERT_TRUE(IsArchRecord(building->Record(CBeam)));
+    const double sides = FaceArea(*building, 10, false, CSides);
+    const double bottom = FaceArea(*building, 10, false, CBottom);
+    // Shallower sides than the straight beam's, a soffit longer than its chord.
+    EXPECT_GT(sides, 0.0);
+    EXPECT_LT(sides, 3.2e6);
+    EXPECT_GT(bottom, 1.0e6);
+    EXPECT_NEAR(FaceArea(*building, 10, false, CSides | CBottom), sides + bottom, CTol);
+}
