@@ -557,8 +557,10 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
     if (QuickIntersect(record, quick)) {
         intersects = quick;  // settled without a solid test
     } else {
-        Ref<IQTKPolyhedron3dIntf> ownSolid = GetRelationPolyhedronIntf();
-        Ref<IQTKPolyhedron3dIntf> otherSolid = other->GetRelationPolyhedronIntf();
+        Ref<IQTKPolyhedron3dIntf> ownSolid = GetIntersectTestPolyhedronIntf();
+        auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other.get());
+        Ref<IQTKPolyhedron3dIntf> otherSolid =
+            otherObject ? otherObject->GetIntersectTestPolyhedronIntf() : other->GetRelationPolyhedronIntf();
         intersects = ownSolid && otherSolid && IsIntersectant(*ownSolid->GetPolyhedron(), *otherSolid->GetPolyhedron());
     }
     AddIntersectCache(record, intersects);

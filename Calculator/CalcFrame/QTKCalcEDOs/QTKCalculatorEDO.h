@@ -138,6 +138,9 @@ protected:
     virtual bool IsRelationSameAsOriginal() const { return false; }
     // A copy of the original solid united with every sub-solid of the element.
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron();
+    // The solid IsIntersectWith compares: the relation solid, unless an
+    // element without a body of its own relates by another one.
+    virtual Ref<IQTKPolyhedron3dIntf> GetIntersectTestPolyhedronIntf() { return GetRelationPolyhedronIntf(); }
     // A test that settles the intersection without comparing solids: True
     // when it does, with the answer in Intersects. Here the contact of two
     // line elements where their axis lines cross (True, Intersects True, when

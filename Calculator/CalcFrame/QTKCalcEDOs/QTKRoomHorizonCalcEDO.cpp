@@ -26,6 +26,8 @@ constexpr int CFloorType = 33;
 constexpr int CCeilingType = 34;
 constexpr double CElevTol = 0.0010123456789;
 constexpr double CNoThreshold = std::numeric_limits<double>::infinity();
+// Thickness of the plate a face without thickness is related by.
+constexpr double CRelationPlateThickness = 1.0;
 
 const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
 {
@@ -54,6 +56,8 @@ struct TQTKRoomHorizonCalcEDO::TState {
         verticalOriginalPolygon, attachAreaPolygon, sidePolygon, anHui99Polygon, anHui2000Polygon;
     std::unique_ptr<TQTKCalcDataObject> calcData;
     std::unique_ptr<TQTKShellPerimterCalcItem3d> perimeterItem;
+    // The relation test's plate of a face without thickness (built once).
+    Ref<IQTKPolyhedron3dIntf> relationPlate;
 };
 
 TQTKRoomHorizonCalcEDO::TQTKRoomHorizonCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -353,6 +357,26 @@ bool TQTKRoomHorizonCalcEDO::IsIntersectWith(IRDXRecord* record)
     const double topElev = GetRecordPropFloat(self->GetRecord(), "TopElev");
     return CompareValue(other->GetBox().max.z, topElev, CElevTol) > 0 ||
            IsFaceEntAndLineEntInt(self->GetRecord(), record, true, false);
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKRoomHorizonCalcEDO::GetIntersectTestPolyhedronIntf()
+{
+    Ref<IQTKPolyhedron3dIntf> own = GetRelationPolyhedronIntf();
+    const IQTKFaceShape* shape = FaceShapeOf(GetElementDrawObj());
+    if (!shape || shape->GetThickness() > CVRMEpsilon || (own && own->GetPolyhedron()->GetFaceCount() > 0))
+        return own;
+    {
+        std::lock_guard guard(DataLock());
+        if (state_->relationPlate)
+            return state_->relationPlate;
+    }
+    const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
+    Ref<IQTKPolyhedron3dIntf> plate =
+        MakePolyhedronHolder(TVRMPolyhedron3d::CreateOnPlane(shape->GetOutline(), *plane, CRelationPlateThickness));
+    std::lock_guard guard(DataLock());
+    if (!state_->relationPlate)
+        state_->relationPlate = std::move(plate);
+    return state_->relationPlate;
 }
 
 void TQTKRoomHorizonCalcEDO::ResetRunState(bool curved)

@@ -79,6 +79,9 @@ public:
 protected:
     // Neighbours deduct the face's own solid.
     bool IsRelationSameAsOriginal() const override { return true; }
+    // A face without "Thickness" has no body: it meets what it touches as a
+    // thin plate under its face would. Its own solid stays empty.
+    Ref<IQTKPolyhedron3dIntf> GetIntersectTestPolyhedronIntf() override;
 
 private:
     ~TQTKRoomHorizonCalcEDO() override;

@@ -58,6 +58,14 @@ bool RangesMeet(const TElevRange& a, const TElevRange& b, bool touchTop, bool to
     return (touchTop && SameValue(b.bottom, a.top)) || (touchBottom && SameValue(b.top, a.bottom));
 }
 
+// A face without thickness (a hung ceiling's plate, a ceiling finish drawn
+// without "Thickness") meets what passes through it.
+bool PassesThroughPlate(const TElevRange& plate, const TElevRange& other)
+{
+    return SameValue(plate.top, plate.bottom) && GreaterThan(plate.bottom, other.bottom) &&
+           LessThan(plate.top, other.top);
+}
+
 bool PlansMeet(const IQTKShape& a, const IQTKShape& b)
 {
     return TVRMPositionFunc2d::MultiPolyMultiPolyPosition(a.GetOutline(), b.GetOutline()) != 0;
@@ -169,10 +177,7 @@ bool IsFaceEntAndPointEdoInt(IRDXRecord* face, IRDXRecord* point, bool touchTop,
         return false;
     const TElevRange plate = RangeAt(*f, p->GetInsertPt());
     const TElevRange post = RangeOf(*p);
-    // A face without thickness (a hung ceiling's plate) meets what passes through it.
-    if (SameValue(plate.top, plate.bottom) && GreaterThan(plate.bottom, post.bottom) && LessThan(plate.top, post.top))
-        return true;
-    return RangesMeet(plate, post, touchTop, touchBottom);
+    return PassesThroughPlate(plate, post) || RangesMeet(plate, post, touchTop, touchBottom);
 }
 
 namespace {
@@ -198,7 +203,7 @@ bool FaceAndLineRanges(IRDXRecord* face, IRDXRecord* line, TElevRange& faceRange
 bool IsFaceEntAndLineEntInt(IRDXRecord* face, IRDXRecord* line, bool touchTop, bool touchBottom)
 {
     TElevRange f, l;
-    return FaceAndLineRanges(face, line, f, l) && RangesMeet(f, l, touchTop, touchBottom);
+    return FaceAndLineRanges(face, line, f, l) && (PassesThroughPlate(f, l) || RangesMeet(f, l, touchTop, touchBottom));
 }
 
 bool IsFaceEntAndLineEntNotInt(IRDXRecord* face, IRDXRecord* line, bool atTop, bool touchTop, bool touchBottom)

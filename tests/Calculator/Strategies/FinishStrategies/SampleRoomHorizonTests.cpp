@@ -5,6 +5,7 @@
 // area stays).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -33,14 +34,27 @@ TEST(SampleRoomHorizons, TakeoffBillsFloorsAndCeilings)
     EXPECT_EQ(FindTakeoffItem(result, 1029, "DMMJ")->expression, "4.26*5.76");
 }
 
-TEST(SampleRoomHorizons, FloorByTheFourMeasurings)
+// The sample as qtkcalc calc runs it without a rule table: the rule context
+// is the model's own database, without "QTKOtherCalcSetting" (partition walls
+// cut out).
+std::unique_ptr<TTestBuilding> ActiveSample()
 {
-    const auto building = TTestBuilding::FromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
-    // As qtkcalc calc runs it without a rule table: the rule context is the
-    // model's own database, without "QTKOtherCalcSetting" (partition walls cut out).
+    auto building = TTestBuilding::FromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json");
     TQTKCalculationScopeOptions options;
     options.session.calculatorSetting = building->Business();
     building->Activate(std::move(options));
+    return building;
+}
+
+double RunRule(TTestBuilding& building, const char* name, int subject)
+{
+    const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name));
+    return rule->Calculate(RecordRef(building.Record(subject)), RecordRef(), building.Business(), building.Business());
+}
+
+TEST(SampleRoomHorizons, FloorByTheFourMeasurings)
+{
+    const auto building = ActiveSample();
     const struct {
         const char* rule;
         double area;
@@ -51,13 +65,33 @@ TEST(SampleRoomHorizons, FloorByTheFourMeasurings)
         // The outer walls to their outer faces, the inner wall 1019 to its centre line.
         {"TQTKRoomHorizonAreaOriginalRoomArea", 4620.0 * 6240.0},
     };
-    for (const auto& c : cases) {
-        const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(c.rule));
-        EXPECT_NEAR(
-            rule->Calculate(RecordRef(building->Record(1029)), RecordRef(), building->Business(), building->Business()),
-            c.area, 1e-3)
-            << c.rule;
-    }
+    for (const auto& c : cases)
+        EXPECT_NEAR(RunRule(*building, c.rule, 1029), c.area, 1e-3) << c.rule;
+}
+
+// The ceilings have no "Thickness": they meet what reaches their face. The
+// walls under ceiling 1030 (3180) stop at 2800 under the beams, so no
+// measuring moves an edge; wall 2042 runs up to the slab through ceiling 2030
+// (7080) and comes off it with its 200 mm band.
+TEST(SampleRoomHorizons, ThinCeilingsMeetWhatReachesThem)
+{
+    const auto building = ActiveSample();
+    const double drawn = 4260.0 * 5760.0;
+    const struct {
+        const char* rule;
+        int ceiling;
+        double area;
+    } cases[] = {
+        {"TQTKRoomHorizonAreaOriginalMiddleArea", 1030, drawn},
+        {"TQTKRoomHorizonAreaOriginalRoomArea", 1030, drawn},
+        {"TQTKRoomHorizonAreaOriginalAreaDeuductedMainWall", 1030, drawn},
+        {"TQTKRoomHorizonAreaOriginalMiddleArea", 2030, drawn},
+        {"TQTKRoomHorizonAreaOriginalAxisArea", 2030, drawn},
+        {"TQTKRoomHorizonAreaOriginalAreaDeuductedMainWall", 2030, (4260.0 - 200.0) * 5760.0},
+        {"TQTKRoomHorizonAttachAreaBlockInnerArea", 2030, (4260.0 - 200.0) * 5760.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RunRule(*building, c.rule, c.ceiling), c.area, 1e-3) << c.rule << " " << c.ceiling;
 }
 
 }  // namespace
