@@ -194,6 +194,15 @@ void TQTKAttachWallFaceEntBaseCalcEDO::Prepare(IRDXRecord* record)
     TQTKCalculatorEDO::Prepare(record);
     {
         std::lock_guard guard(DataLock());
+        // Lines laid out before the object was prepared go with the end
+        // neighbours they came from, so that the next request lays them out
+        // again and reports the junctions with them (a reader may still hold
+        // the old lines: they stay alive with the object).
+        if (band_) {
+            auto dropped = std::make_unique<TDropped>();
+            dropped->band = std::move(band_);
+            dropped_.push_back(std::move(dropped));
+        }
         connected_ = MakeRef<TQTKConnectedEdoIDInfo>();
         startInfos_ = endInfos_ = TEndInfos{};
         startFree_ = endFree_ = TFreeEnd{};
@@ -292,6 +301,8 @@ IRDXRecord* TQTKAttachWallFaceEntBaseCalcEDO::GetRecord()
 
 Ref<IQTKConnectedEdoIDInfo> TQTKAttachWallFaceEntBaseCalcEDO::GetConnectedEdoIDInfo()
 {
+    // The junctions are known once the lines are laid out.
+    Band();
     std::lock_guard guard(DataLock());
     if (!connected_)
         connected_ = MakeRef<TQTKConnectedEdoIDInfo>();

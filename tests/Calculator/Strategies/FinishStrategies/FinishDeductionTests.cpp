@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
@@ -320,6 +324,48 @@ namespace {
 Ref<IQTKSkirtCalcEDO> Skirt(const TTestBuilding& building, int id)
 {
     return RefCast<IQTKSkirtCalcEDO>(GetCalcEDO(building.Record(id), true));
+}
+
+// Which neighbours a finish joins at its ends (what the give-way test between
+// two finishes reads) does not depend on what was calculated before: read
+// first thing, read after its lines were laid out, and read after its lines
+// were laid out before the object was prepared, the answer is the same; and
+// so is whether each finish gives way to each element it is related to.
+TEST(FinishDeductionTest, FinishJunctionsWhateverRanBefore)
+{
+    enum TOrder { ReadFirst, LinesFirst, LinesBeforePreparing };
+    const auto answers = [](const std::function<std::unique_ptr<TTestBuilding>()>& load,
+                            const std::vector<int>& finishes, TOrder order) {
+        const auto building = load();
+        building->Activate();
+        for (int id : finishes) {
+            if (order == ReadFirst)
+                break;
+            const bool prepared = order == LinesFirst;
+            RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(building->Record(id), prepared))->GetMidLine();
+        }
+        std::map<std::pair<int, int>, int> seen;
+        for (int a : finishes) {
+            const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(building->Record(a), true);
+            const int key = edo->GetElementDrawObj()->GetIndexKey();
+            const Ref<IQTKConnectedEdoIDInfo> info = RefCast<IQTKLineEdoInfoProvider>(edo)->GetConnectedEdoIDInfo();
+            seen[{a, 0}] = info->GetStartConnectedID(key) * 2 + (info->IsEndConnected(key) ? 1 : 0);
+            for (int i = 0; i < edo->GetRelatedCount(); ++i) {
+                const RecordRef other = edo->GetRelated(i);
+                seen[{a, other->GetID()}] = IsLineEntCutBy(building->Record(a), other.get(), true) ? 1 : 0;
+            }
+        }
+        return seen;
+    };
+    const auto room = [] { return FinishRoom(); };
+    const auto sample = [] { return TTestBuilding::FromFile(std::string(QTK_SOURCE_ROOT) + "examples/building.json"); };
+    const std::vector<int> roomFinishes{31, 32, 33, 34};
+    const std::vector<int> sampleFinishes{1031, 1032, 1033, 1034, 1038, 1039, 1040, 1041,
+                                          2031, 2032, 2033, 2034, 2038, 2039, 2040, 2041};
+    for (const TOrder order : {LinesFirst, LinesBeforePreparing}) {
+        EXPECT_EQ(answers(room, roomFinishes, ReadFirst), answers(room, roomFinishes, order)) << order;
+        EXPECT_EQ(answers(sample, sampleFinishes, ReadFirst), answers(sample, sampleFinishes, order)) << order;
+    }
 }
 
 }  // namespace
