@@ -2,8 +2,10 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -109,6 +111,29 @@ std::optional<double> ParapetQty(IQTKParapetCalcEDO& parapet, int qtyId)
     return std::nullopt;
 }
 
+// A skirting's plastering (572, 576) and block (573, 577) areas: the area
+// calculator's uncovered length, less what the deductions marked on it, times
+// the skirting's "Height".
+std::optional<double> SkirtQty(IQTKSkirtCalcEDO& skirt, int qtyId)
+{
+    TQTKLinearCalc2d* calc = nullptr;
+    switch (qtyId) {
+        case CQTKSkirtQtyPlasteringArea:
+        case CQTKSkirtQtyPlasteringAreaAlt:
+            calc = skirt.GetPlasteringAreaCalc();
+            break;
+        case CQTKSkirtQtyBlockArea:
+        case CQTKSkirtQtyBlockAreaAlt:
+            calc = skirt.GetBlockAreaCalc();
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (!calc)
+        return std::nullopt;
+    return calc->GetNullLength() * GetRecordPropFloat(skirt.GetElementDrawObj()->GetRecord(), "Height");
+}
+
 }  // namespace
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
@@ -125,5 +150,7 @@ std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
         return TrenchUnitQty(*unit, qtyId);
     if (auto* parapet = dynamic_cast<IQTKParapetCalcEDO*>(edo))
         return ParapetQty(*parapet, qtyId);
+    if (auto* skirt = dynamic_cast<IQTKSkirtCalcEDO*>(edo))
+        return SkirtQty(*skirt, qtyId);
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 // Original quantities that no rule computes: the host reads them from the
 // calculator the element object carries (a wall's volume and faces, a
 // column's volume and side faces, an insulating wall layer's and a strip
-// foundation unit's, a trench unit's and a parapet's volume), by the quantity
-// record's id.
+// foundation unit's, a trench unit's and a parapet's volume, a skirting's
+// areas), by the quantity record's id.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,12 @@ inline constexpr int CQTKTrenchUnitQtyVolume = 580;
 inline constexpr int CQTKTrenchUnitQtyVolumeAlt = 634;
 // The quantity id of a parapet's volume.
 inline constexpr int CQTKParapetQtyVolume = 47;
+
+// The quantity ids of a skirting's plastering and block areas.
+inline constexpr int CQTKSkirtQtyPlasteringArea = 572;
+inline constexpr int CQTKSkirtQtyBlockArea = 573;
+inline constexpr int CQTKSkirtQtyPlasteringAreaAlt = 576;
+inline constexpr int CQTKSkirtQtyBlockAreaAlt = 577;
 
 // The quantity (mm, mm², mm³) of the element object's calculator for a bill
 // item id; none when the object carries no calculator for it.

@@ -538,6 +538,22 @@ TEST(Takeoff, AnOverHeightFormworkRuleRunAloneCutsBothSideFaces)
     EXPECT_NE(out.str().find("quantity 3456000\n"), std::string::npos) << out.str();
 }
 
+// The skirting's door deduction run alone: the skirting object builds its
+// calculators itself, so the door's 1000 is found without its original rule.
+TEST(Takeoff, TheSkirtingDoorDeductionRunAlone)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    TCalcCommandOptions options;
+    options.modelPath = (root / "examples/building.json").string();
+    options.rulesPath = (root / "examples/rules/sample-rules.json").string();
+    options.rule = "TQTKSkirtPlasteringLengthDeductHole";
+    options.subject = 1042;
+    options.object = 1021;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("quantity 1000\n"), std::string::npos) << out.str();
+}
+
 // The sample bills no layer formwork; a layer formwork rule run alone by
 // qtkcalc calc finds both side faces of the 100 mm layer BW1-外层 (1061): its
 // opening DK1 (1063, 1 x 1 through the layer) takes 1 x 1 off each face.
@@ -836,6 +852,26 @@ TEST(Takeoff, TheSampleIsolatedColumnFinish)
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     EXPECT_NEAR(Item(result, 2048, "MHZC").quantity, 4 * 0.6, 1e-9);
     EXPECT_NEAR(Item(result, 2048, "KLGD").quantity, 7.08 - 3.3, 1e-9);
+}
+
+// The sample's skirting 1042 along room 1's south wall (1014) from x 120 to
+// 4380: 4.26 m of plaster less the 1 m door M1 (1021) it stops at; its
+// plastered area, read from its calculator, 0.15 m high.
+TEST(Takeoff, TheSampleSkirtingStopsAtTheDoor)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const TQTKTakeoffItem& skirting = Item(result, 1042, "TJXCD");
+    EXPECT_NEAR(skirting.quantity, 3.26, 1e-9);
+    EXPECT_EQ(skirting.expression, "4.26-1<扣门>");
+    ASSERT_EQ(skirting.changes.size(), 1u);
+    EXPECT_EQ(skirting.changes[0].objectId, 1021);
+    EXPECT_EQ(skirting.changes[0].rule, "TQTKSkirtPlasteringLengthDeductHole");
+    EXPECT_NEAR(Item(result, 1042, "TJXMHMJ").quantity, (4.26 - 1) * 0.15, 1e-9);
+    EXPECT_EQ(Item(result, 1042, "TJXMHMJ").expression, "0.639-0.15<扣门>");
 }
 
 // The sample's post-cast strip HJD1 (1048), 800 wide along slab B1 (1026)
