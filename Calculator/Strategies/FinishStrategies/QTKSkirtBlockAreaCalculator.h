@@ -6,17 +6,21 @@
 
 class TStrategyRegistry;
 
-class TQTKSkirtBlockAreaDeductPointEntByFact final : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::BlockArea> {};
+class TQTKSkirtBlockAreaDeductPointEntByFact final
+    : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::BlockArea> {};
 
-class TQTKSkirtBlockAddPierSideArea final : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::BlockArea> {};
+class TQTKSkirtBlockAddPierSideArea final : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::BlockArea> {
+};
 
 class TQTKSkirtBlockAddColumnOutArea : public TQTKSkirtUnitRule<TQTKSkirtColumnOutRule, TQTKSkirtUnit::BlockArea> {};
 
 class TQTKSkirtBlockAeaDeductHole final : public TQTKSkirtUnitRule<TQTKSkirtHoleRule, TQTKSkirtUnit::BlockArea> {};
 
-class TQTKSkirtBlockAddHoleSideArea final : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::BlockArea> {};
+class TQTKSkirtBlockAddHoleSideArea final : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::BlockArea> {
+};
 
-class TQTKSkirtBlockAddAlcoveSideArea final : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::BlockArea> {};
+class TQTKSkirtBlockAddAlcoveSideArea final
+    : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::BlockArea> {};
 
 class TQTKSkirtColumnOutWallBlockArea final : public TQTKSkirtColumnOutWallRule<TQTKSkirtBlockAddColumnOutArea> {};
 

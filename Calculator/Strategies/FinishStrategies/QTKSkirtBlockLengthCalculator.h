@@ -6,19 +6,25 @@
 
 class TStrategyRegistry;
 
-class TQTKSkirtBlockOriginalLength final : public TQTKSkirtUnitRule<TQTKSkirtOriginalLengthRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockOriginalLength final
+    : public TQTKSkirtUnitRule<TQTKSkirtOriginalLengthRule, TQTKSkirtUnit::BlockLength> {};
 
-class TQTKSkirtBlockLengthDeductPointEntByFact final : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockLengthDeductPointEntByFact final
+    : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::BlockLength> {};
 
-class TQTKSkirtBlockAddPierSideLength final : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockAddPierSideLength final
+    : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::BlockLength> {};
 
-class TQTKSkirtBlockAddColumnOutLength : public TQTKSkirtUnitRule<TQTKSkirtColumnOutRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockAddColumnOutLength : public TQTKSkirtUnitRule<TQTKSkirtColumnOutRule, TQTKSkirtUnit::BlockLength> {
+};
 
 class TQTKSkirtBlockLengthDeductHole final : public TQTKSkirtUnitRule<TQTKSkirtHoleRule, TQTKSkirtUnit::BlockLength> {};
 
-class TQTKSkirtBlockAddHoleSideLength final : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockAddHoleSideLength final
+    : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::BlockLength> {};
 
-class TQTKSkirtBlockAddAlcoveSideLength final : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::BlockLength> {};
+class TQTKSkirtBlockAddAlcoveSideLength final
+    : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::BlockLength> {};
 
 class TQTKSkirtColumnOutWallBlockLength final : public TQTKSkirtColumnOutWallRule<TQTKSkirtBlockAddColumnOutLength> {};
 

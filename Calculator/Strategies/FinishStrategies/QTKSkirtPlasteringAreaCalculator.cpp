@@ -1,7 +1,7 @@
 #include "Calculator/Strategies/FinishStrategies/QTKSkirtPlasteringAreaCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/Runtime/Assert.h"
 
 double TQTKSkirtHeight::Calculate(const RecordRef& subject, const RecordRef& /*object*/,

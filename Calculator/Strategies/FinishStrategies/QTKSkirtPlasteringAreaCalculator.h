@@ -14,18 +14,25 @@ public:
                      const TableSourceRef& ruleContext) override;
 };
 
-class TQTKSkirtPlasteringAreaDeductPointEntByFact final : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaDeductPointEntByFact final
+    : public TQTKSkirtUnitRule<TQTKSkirtPointEntByFactRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtPlasteringAreaAddPierSideArea final : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaAddPierSideArea final
+    : public TQTKSkirtUnitRule<TQTKSkirtPierSideRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtPlasteringAreaAddColumnOutArea : public TQTKSkirtUnitRule<TQTKSkirtColumnOutRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaAddColumnOutArea
+    : public TQTKSkirtUnitRule<TQTKSkirtColumnOutRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtPlasteringAreaDeductHole final : public TQTKSkirtUnitRule<TQTKSkirtHoleRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaDeductHole final
+    : public TQTKSkirtUnitRule<TQTKSkirtHoleRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtPlasteringAreaAddHoleSideArea final : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaAddHoleSideArea final
+    : public TQTKSkirtUnitRule<TQTKSkirtHoleSideRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtPlasteringAreaAddAlcoveSideArea final : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::PlasteringArea> {};
+class TQTKSkirtPlasteringAreaAddAlcoveSideArea final
+    : public TQTKSkirtUnitRule<TQTKSkirtAlcoveSideRule, TQTKSkirtUnit::PlasteringArea> {};
 
-class TQTKSkirtColumnOutWallPlasteringArea final : public TQTKSkirtColumnOutWallRule<TQTKSkirtPlasteringAreaAddColumnOutArea> {};
+class TQTKSkirtColumnOutWallPlasteringArea final
+    : public TQTKSkirtColumnOutWallRule<TQTKSkirtPlasteringAreaAddColumnOutArea> {};
 
 void RegisterSkirtPlasteringAreaRules(TStrategyRegistry& registry);

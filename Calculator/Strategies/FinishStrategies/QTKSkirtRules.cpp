@@ -35,30 +35,18 @@ struct TSkirtUnitTraits {
 
 const TSkirtUnitTraits& Traits(TQTKSkirtUnit unit)
 {
-    static const TSkirtUnitTraits blockArea{&IQTKSkirtCalcEDO::GetBlockAreaCalc,
-                                            true,
-                                            true,
-                                            &IQTKSkirtCalcEDO::AddBlockColumnOutArea,
-                                            &IQTKSkirtCalcEDO::GetBlockColumnOutArea,
-                                            false};
-    static const TSkirtUnitTraits blockLength{&IQTKSkirtCalcEDO::GetBlockLengthCalc,
-                                              true,
-                                              false,
-                                              &IQTKSkirtCalcEDO::AddBlockColumnOutLength,
-                                              &IQTKSkirtCalcEDO::GetBlockColumnOutLength,
-                                              false};
-    static const TSkirtUnitTraits plasteringArea{&IQTKSkirtCalcEDO::GetPlasteringAreaCalc,
-                                                 false,
-                                                 true,
-                                                 &IQTKSkirtCalcEDO::AddPlasteringColumnOutArea,
-                                                 &IQTKSkirtCalcEDO::GetPlasteringColumnOutArea,
-                                                 true};
-    static const TSkirtUnitTraits plasteringLength{&IQTKSkirtCalcEDO::GetPlasteringLengthCalc,
-                                                   false,
-                                                   false,
-                                                   &IQTKSkirtCalcEDO::AddPlasteringColumnOutLength,
-                                                   &IQTKSkirtCalcEDO::GetPlasteringColumnOutLength,
-                                                   true};
+    static const TSkirtUnitTraits blockArea{
+        &IQTKSkirtCalcEDO::GetBlockAreaCalc,      true, true, &IQTKSkirtCalcEDO::AddBlockColumnOutArea,
+        &IQTKSkirtCalcEDO::GetBlockColumnOutArea, false};
+    static const TSkirtUnitTraits blockLength{
+        &IQTKSkirtCalcEDO::GetBlockLengthCalc,      true, false, &IQTKSkirtCalcEDO::AddBlockColumnOutLength,
+        &IQTKSkirtCalcEDO::GetBlockColumnOutLength, false};
+    static const TSkirtUnitTraits plasteringArea{
+        &IQTKSkirtCalcEDO::GetPlasteringAreaCalc,      false, true, &IQTKSkirtCalcEDO::AddPlasteringColumnOutArea,
+        &IQTKSkirtCalcEDO::GetPlasteringColumnOutArea, true};
+    static const TSkirtUnitTraits plasteringLength{
+        &IQTKSkirtCalcEDO::GetPlasteringLengthCalc,      false, false, &IQTKSkirtCalcEDO::AddPlasteringColumnOutLength,
+        &IQTKSkirtCalcEDO::GetPlasteringColumnOutLength, true};
     switch (unit) {
         case TQTKSkirtUnit::BlockArea:
             return blockArea;
@@ -111,7 +99,7 @@ int CountElementJambs(IQTKSkirtCalcEDO& skirt, IRDXRecord* element)
 {
     const TVRMCustomLine2d line = skirt.GetCalcLine();
     return CountSkirtJambs(line.LengthAtPoint(InsertPointOf(element)), GetRecordPropFloat(element, "OpeningWidth"),
-                      line.Length());
+                           line.Length());
 }
 
 }  // namespace
@@ -129,16 +117,14 @@ int CountSkirtJambs(double pos, double width, double length)
 }
 
 double TQTKSkirtOriginalLengthRule::Calculate(const RecordRef& subject, const RecordRef& /*object*/,
-                                              const TableSourceRef& /*business*/,
-                                              const TableSourceRef& /*ruleContext*/)
+                                              const TableSourceRef& /*business*/, const TableSourceRef& /*ruleContext*/)
 {
     QTK_ASSERT(subject);
     return UnitCalc(*SkirtEdo(subject.get()), Traits(Unit())).GetNullLength();
 }
 
 double TQTKSkirtPointEntByFactRule::Calculate(const RecordRef& subject, const RecordRef& object,
-                                              const TableSourceRef& /*business*/,
-                                              const TableSourceRef& /*ruleContext*/)
+                                              const TableSourceRef& /*business*/, const TableSourceRef& /*ruleContext*/)
 {
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
@@ -166,8 +152,7 @@ double TQTKSkirtColumnOutRule::Calculate(const RecordRef& subject, const RecordR
     if (!IsOnWallAtElement(subject.get(), object.get()))
         return 0.0;
     const TSkirtUnitTraits& traits = Traits(Unit());
-    const double qty =
-        UnitQty(subject.get(), traits, CalcSkirtColumnOutQty(subject.get(), object.get(), traits.block));
+    const double qty = UnitQty(subject.get(), traits, CalcSkirtColumnOutQty(subject.get(), object.get(), traits.block));
     (SkirtEdo(subject.get()).get()->*traits.storeColumnOut)(object->GetID(), qty);
     return qty;
 }

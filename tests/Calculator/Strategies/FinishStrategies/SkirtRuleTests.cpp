@@ -115,7 +115,8 @@ TEST(SkirtRules, AreasReadByQuantityId)
     EXPECT_NEAR(*GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyPlasteringArea), 3260.0 * 150, CTol);
     EXPECT_NEAR(*GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyPlasteringAreaAlt), 3260.0 * 150, CTol);
     EXPECT_NEAR(RunRule(*building, "TQTKSkirtBlockAeaDeductHole", CSkirt, 11), 1000.0 * 150, CTol);
-    EXPECT_NEAR(*GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyBlockArea), *GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyBlockAreaAlt), CTol);
+    EXPECT_NEAR(*GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyBlockArea),
+                *GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyBlockAreaAlt), CTol);
     EXPECT_NEAR(*GetOriginalQtyByQtyId(edo.get(), CQTKSkirtQtyBlockArea),
                 (edo->GetBlockLengthCalc()->GetAllLength() - 1000) * 150, CTol);
     EXPECT_FALSE(GetOriginalQtyByQtyId(edo.get(), 574));
