@@ -60,9 +60,22 @@ const TSkirtUnitTraits& Traits(TQTKSkirtUnit unit)
     return plasteringLength;
 }
 
+// The skirting's element object; a skirting given only by its solid, or
+// another kind of element, fails the rule naming it.
 Ref<IQTKSkirtCalcEDO> SkirtEdo(IRDXRecord* skirt)
 {
-    return GetFamilyEDO<IQTKSkirtCalcEDO>(skirt, "skirting");
+    Ref<IQTKSkirtCalcEDO> edo = GetFamilyEDO<IQTKSkirtCalcEDO>(skirt, "skirting");
+    GetMeasuredLineShape(skirt);
+    return edo;
+}
+
+// The skirting's object for a rule that measures against the neighbour's
+// shape: a neighbour given only by its solid fails the rule naming it.
+Ref<IQTKSkirtCalcEDO> SkirtEdo(IRDXRecord* skirt, IRDXRecord* neighbour)
+{
+    Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(skirt);
+    GetMeasuredShape(neighbour);
+    return edo;
 }
 
 TQTKLinearCalc2d& UnitCalc(IQTKSkirtCalcEDO& edo, const TSkirtUnitTraits& traits)
@@ -129,7 +142,7 @@ double TQTKSkirtPointEntByFactRule::Calculate(const RecordRef& subject, const Re
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
     const TSkirtUnitTraits& traits = Traits(Unit());
-    TQTKLinearCalc2d& calc = UnitCalc(*SkirtEdo(subject.get()), traits);
+    TQTKLinearCalc2d& calc = UnitCalc(*SkirtEdo(subject.get(), object.get()), traits);
     return UnitQty(subject.get(), traits, CalcSkirtPointEntDeduct(subject.get(), object.get(), calc, traits.block));
 }
 
@@ -138,6 +151,7 @@ double TQTKSkirtPierSideRule::Calculate(const RecordRef& subject, const RecordRe
 {
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
+    SkirtEdo(subject.get(), object.get());
     if (!IsOnWallAtElement(subject.get(), object.get()))
         return 0.0;
     const TSkirtUnitTraits& traits = Traits(Unit());
@@ -149,11 +163,12 @@ double TQTKSkirtColumnOutRule::Calculate(const RecordRef& subject, const RecordR
 {
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
+    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(subject.get(), object.get());
     if (!IsOnWallAtElement(subject.get(), object.get()))
         return 0.0;
     const TSkirtUnitTraits& traits = Traits(Unit());
     const double qty = UnitQty(subject.get(), traits, CalcSkirtColumnOutQty(subject.get(), object.get(), traits.block));
-    (SkirtEdo(subject.get()).get()->*traits.storeColumnOut)(object->GetID(), qty);
+    (edo.get()->*traits.storeColumnOut)(object->GetID(), qty);
     return qty;
 }
 
@@ -163,7 +178,7 @@ double TQTKSkirtColumnOutRule::ColumnOutWall(const RecordRef& subject, const Rec
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
     const TSkirtUnitTraits& traits = Traits(Unit());
-    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(subject.get());
+    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(subject.get(), object.get());
     if (!IsHostWallOrParapet(subject.get()))
         return UnitQty(subject.get(), traits, UnitCalc(*edo, traits).GetNullLength());
     // A kept 0 is measured again: it cannot be told from none kept.
@@ -179,7 +194,7 @@ double TQTKSkirtHoleRule::Calculate(const RecordRef& subject, const RecordRef& o
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
     const TSkirtUnitTraits& traits = Traits(Unit());
-    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(subject.get());
+    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(subject.get(), object.get());
     TVRMCustomLine2d line;
     if (traits.holeOnAttachFaceLine) {
         const TVRMCustomLine2d* face = edo->GetAttachFaceLine();
@@ -208,7 +223,7 @@ double TQTKSkirtHoleSideRule::Calculate(const RecordRef& subject, const RecordRe
     IRDXRecord* skirt = subject.get();
     IRDXRecord* opening = object.get();
     const TSkirtUnitTraits& traits = Traits(Unit());
-    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(skirt);
+    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(skirt, object.get());
     const TVRMCustomLine2d line = edo->GetCalcLine();
     double start = 0.0;
     double end = 0.0;
@@ -244,7 +259,7 @@ double TQTKSkirtAlcoveSideRule::Calculate(const RecordRef& subject, const Record
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
     IRDXRecord* skirt = subject.get();
-    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(skirt);
+    const Ref<IQTKSkirtCalcEDO> edo = SkirtEdo(skirt, object.get());
     double start = 0.0;
     double end = 0.0;
     if (!GetSkirtOpeningRange(skirt, object.get(), edo->GetCalcLine(), start, end))
