@@ -26,6 +26,8 @@ class IQTKSkirtCalcEDO;
 class IQTKWallAttachCalcEDO;
 class IRDXRecord;
 class TQTKFinishCalcContr;
+class TQTKOutWallFaceCalc;
+class TQTKOutWallFaceCalcItem;
 class TQTKLinearCalc2d;
 class TQTKOutFinishLinesContainer;
 class TQTKOutLinesIterator;
@@ -372,6 +374,12 @@ bool IsOpeningAtSkirt(IRDXRecord* skirt, IRDXRecord* opening);
 // line gives its perimeter less its "Len". 0 when the skirting's host is no
 // wall, insulating wall or parapet.
 double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block);
+// The edges of the pier's (grown) outline Ring on the finish's side of Line,
+// with the cut across it; for a line ending at the pier, only those on the
+// pier's side of the line's end.
+std::vector<TVRMCustomLine2d> PierSegsOnFinishSide(IQTKAttachWallFaceEntBaseCalcEDO& finish,
+                                                   const TVRMCustomLine2d& line, const TVRMPolygon2d& ring,
+                                                   IRDXRecord* pier);
 // The point of the finish's calculation line nearest the element's insertion point.
 TVRMPoint2d ProjectPointToFaceLine(IRDXRecord* finish, IRDXRecord* element);
 // The column's outline touches the element's, and the column ("Type" 2)
@@ -458,3 +466,78 @@ void SubtractRelatedBeamsFromShell(IRDXRecord* record, IRDXRecord* element, TVRM
 double AddParallelBeamSideFinish(IRDXRecord* finish, IRDXRecord* lintel, const TableSourceRef& database, bool block,
                                  TQTKFinishCalcContr& container, const TQTKFinishShellStep& step,
                                  const TableSourceRef& context);
+
+// ---------------------------------------------------------------------------
+// The finish on the faces of elements standing out of a finished wall, built
+// once per finish and element into the finish's Container and read back on
+// later calls. Nothing for a wall-face finish or dado on a wall that a fill
+// wall lies over (kind 2), nor where the finish's host is no wall, insulating
+// wall or parapet. Step runs on each new shell calc before its neighbours are
+// taken off. Each counted item with an area writes its expression.
+
+// The segments not lying on the line (parallel to it with their middle on
+// it), last first.
+std::vector<TVRMCustomLine2d> FilterSegsNotOnLine(const std::vector<TVRMCustomLine2d>& segs,
+                                                  const TVRMCustomLine2d& line);
+// The faces of the pier beyond the finish face (its outline grown by the
+// finish's half thickness, the stretch on the face left out) over the finish's
+// range at the pier, less the line elements, slabs, columns and parapets
+// around. 0 for an empty range (no item kept, so a later call tries again); in
+// detail mode the faces are measured and shown but kept nowhere, and 0.
+double CalcPierOutWallFinishArea(IRDXRecord* finish, IRDXRecord* pier, TQTKFinishCalcContr& container, bool block,
+                                 const TQTKFinishShellStep& step, const TableSourceRef& database,
+                                 const TableSourceRef& context);
+// The column's out-lines for the finish as vertical faces over their bands:
+// those on the finish line (TakeOnLine, kept flagged) and those standing out
+// of it (TakeOut) as two items of List, each less the openings over the
+// column, the columns, line elements, slabs and parapets around.
+void BuildColumnFaceShells(IQTKWallAttachCalcEDO& finish, IRDXRecord* column, const TableSourceRef& database,
+                           const TableSourceRef& context, const TQTKFinishShellStep& step, bool block,
+                           TQTKOutWallFaceCalc& list, bool takeOnLine, bool takeOut);
+// The faces of all related columns (25, 26) in the finish's range, built in
+// one go: the faces standing out of the finish, and with the parallel-column
+// method those on its line too; a column embedded in the wall counts nothing.
+// In detail mode Mode chooses the faces built (0 as the method says, 1 on the
+// line, 2 standing out).
+double CalcColumnWallFaceFinishArea(IRDXRecord* finish, const TableSourceRef& database, const TableSourceRef& context,
+                                    const TQTKFinishShellStep& step, bool block, TQTKFinishCalcContr& container,
+                                    int mode, bool writeExpr);
+// The beam list of a relation group set (26, 416, 3584, any other) and the
+// group option (bit value 4 of Options: the second list of sets 26 and 416).
+TQTKOutWallFaceCalc* GetBeamFaceCalcByGroup(std::uint16_t group, std::uint8_t options, TQTKFinishCalcContr& container);
+void SetBeamFaceCalcByGroup(std::uint16_t group, std::uint8_t options, TQTKFinishCalcContr& container,
+                            std::unique_ptr<TQTKOutWallFaceCalc> list);
+// The side faces of the related beams parallel to the finish's host whose
+// elevation relation code is in Group (Options: the edge kinds built), less
+// the openings beside them, the columns, crossing beams, slabs and the
+// lintels, posts and parapets around. Without the parallel-beam method only
+// the faces standing out of the finish count.
+double CalcBeamOutWallFinishArea(IRDXRecord* finish, const TableSourceRef& database, const TableSourceRef& context,
+                                 TQTKFinishCalcContr& container, const TQTKFinishShellStep& step, std::uint16_t group,
+                                 std::uint8_t options, bool block, bool writeExpr);
+// Any segment or the line is an arc.
+bool HasArcSeg(const std::vector<TVRMCustomLine2d>& segs, const TVRMCustomLine2d& line);
+// The faces the lintel's section edges Segs sweep along the stretch of its
+// axis the finish covers (none when it is 10 or shorter), SweepPoint of the
+// section riding on it from StartElev to EndElev along the lintel; Step run on
+// the new calc, which List keeps under the lintel with OptionFlag.
+TQTKOutWallFaceCalcItem* BuildLintelFaceItem(IRDXRecord* finish, IRDXRecord* lintel, const TVRMPoint2d& sweepPoint,
+                                             double startElev, double endElev,
+                                             const std::vector<TVRMCustomLine2d>& segs, const TQTKFinishShellStep& step,
+                                             const TableSourceRef& database, const TableSourceRef& context,
+                                             TQTKOutWallFaceCalc& list, bool optionFlag, bool block);
+// The faces of a lintel parallel to the finish's wall beyond the finish face
+// (its section grown by the half thickness, cut at the face; the face in the
+// finish plane only with the parallel-beam method), less the columns, line
+// elements and slabs around; an arched lintel by AddParallelBeamSideFinish.
+// In detail mode the item is dropped once read.
+double CalcLintelOutWallFinishArea(IRDXRecord* finish, IRDXRecord* lintel, const TableSourceRef& database,
+                                   const TableSourceRef& context, const TQTKFinishShellStep& step,
+                                   TQTKFinishCalcContr& container, bool block);
+// The side faces of a coping parallel to the finish's host standing beyond
+// the finish (relation codes 1-4, 9, 10), less the columns, the host, crossing
+// copings and the elements around (for the tiled layer also its half-block
+// solid).
+double CalcCopingOutWallFinishArea(IRDXRecord* finish, IRDXRecord* coping, const TableSourceRef& database,
+                                   const TableSourceRef& context, TQTKFinishCalcContr& container,
+                                   const TQTKFinishShellStep& step, bool block);

@@ -447,6 +447,18 @@ bool IsOpeningAtSkirt(IRDXRecord* skirt, IRDXRecord* opening)
     return points.size() == 2;
 }
 
+std::vector<TVRMCustomLine2d> PierSegsOnFinishSide(IQTKAttachWallFaceEntBaseCalcEDO& finish,
+                                                   const TVRMCustomLine2d& line, const TVRMPolygon2d& ring,
+                                                   IRDXRecord* pier)
+{
+    // Cut away the line itself and the side away from the room.
+    const int sideMask = finish.IsOnHostLeftSide() == finish.IsSameDirectionAsHost() ? 5 : 3;
+    std::vector<TVRMCustomLine2d> segs = TVRMMiscFunc2d::CutEdges(ring, line, sideMask, CLengthTol);
+    if (IsLineNotSpanningBox(line, ring.Box()))
+        segs = KeepPierSideSegs(segs, line, MeasuredPointShape(pier).GetInsertPt());
+    return segs;
+}
+
 double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block)
 {
     if (!IsHostWallOrParapet(skirt))
@@ -457,11 +469,7 @@ double CalcSkirtPierSideLength(IRDXRecord* skirt, IRDXRecord* pier, bool block)
     if (!outline || outline->IsEmpty())
         return 0.0;
     const TVRMPolygon2d& ring = outline->GetItems(0);
-    // Cut away the line itself and the side away from the room.
-    const int sideMask = edo->IsOnHostLeftSide() == edo->IsSameDirectionAsHost() ? 5 : 3;
-    std::vector<TVRMCustomLine2d> segs = TVRMMiscFunc2d::CutEdges(ring, line, sideMask, CLengthTol);
-    if (IsLineNotSpanningBox(line, ring.Box()))
-        segs = KeepPierSideSegs(segs, line, MeasuredPointShape(pier).GetInsertPt());
+    const std::vector<TVRMCustomLine2d> segs = PierSegsOnFinishSide(*edo, line, ring, pier);
     // The pieces lying on the skirting's line are the wall's, not the pier's.
     double length = 0.0;
     for (const TVRMCustomLine2d& seg : segs) {

@@ -5,7 +5,8 @@
 // window 12 (1500 x 1500 at 900, at 2250 in wall 3), no frames; plastering
 // finishes 0-3180 on the inner faces of walls 1 (31, 4260 long at y 120) and
 // 3 (33). Further elements are appended to the list. The building comes
-// back active (in detail mode when asked).
+// back active (in detail mode when asked), RuleTables (JSON tables, comma-separated)
+// in its rule set.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@
 #include "tests/Support/TestBuilding.h"
 
 inline std::unique_ptr<TTestBuilding> SampleRoom(const std::string& more = "", double finishTop = 3180,
-                                                 bool detailMode = false)
+                                                 bool detailMode = false, const std::string& ruleTables = "")
 {
     const auto n = [](double v) { return std::to_string(v); };
     const auto wall = [&](int id, double x0, double y0, double x1, double y1) {
@@ -40,7 +41,8 @@ inline std::unique_ptr<TTestBuilding> SampleRoom(const std::string& more = "", d
         elements += "," + more;
     const std::string model =
         R"({"project": {"Name": "sample room", "GroundElev": -0.45},
-  "databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": []}],
+  "databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
+        ruleTables + R"(]}],
   "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.3}],
   "elements": [)" +
         elements + "]}";
