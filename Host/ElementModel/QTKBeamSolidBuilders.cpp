@@ -144,7 +144,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildArchBeamPolyhedron(const TVRMCustomLine2d
                                                           int sectionHeight, double startTop, double endTop)
 {
     const double length = line.Length();
-    if (line.IsArc() || info.count <= 0 || length <= CVRMEpsilon || width <= CVRMEpsilon || sectionHeight <= 0)
+    if (info.count <= 0 || length <= CVRMEpsilon || width <= CVRMEpsilon || sectionHeight <= 0)
         return nullptr;
     const double height = sectionHeight;
     auto top = [&](double u) { return startTop + (endTop - startTop) * u / length; };
@@ -185,7 +185,8 @@ std::unique_ptr<TVRMPolyhedron3d> BuildArchBeamPolyhedron(const TVRMCustomLine2d
     const auto merged = TVRMIntersectFunc2d::MergePolygon(profile);
     if (!merged || merged->GetCount() == 0)
         return nullptr;
-    auto solid = TProfileFrame(line, axisOffset).Extrude(*merged, width);
+    auto solid = line.IsArc() ? TVRMPolyhedron3d::CreateArcProfileBand(*merged, line, width, axisOffset)
+                              : TProfileFrame(line, axisOffset).Extrude(*merged, width);
     return solid->HasFaces() ? std::move(solid) : nullptr;
 }
 

@@ -49,8 +49,10 @@ TQTKArchBeamInfo GetArchBeamInfo(const IQTKLineShape& shape);
 
 // The arched beam's solid along Line (new, owned by the caller): Width wide
 // with AxisOffset from its left face to the line, its top at StartTop and
-// EndTop at the line's ends. Nil for an arc line, a description that does
-// not apply, or sizes without a solid. Flag is kept for the callers.
+// EndTop at the line's ends (linear in the length along it). On an arc line
+// the same profile runs round the arc between the side arcs. Nil for a
+// description that does not apply or sizes without a solid. Flag is kept for
+// the callers.
 std::unique_ptr<TVRMPolyhedron3d> BuildArchBeamPolyhedron(const TVRMCustomLine2d& line, const TQTKArchBeamInfo& info,
                                                           int flag, double width, double axisOffset, int sectionHeight,
                                                           double startTop, double endTop);

@@ -249,6 +249,20 @@ public:
     static std::unique_ptr<TVRMPolyhedron3d> CreateSweep(const TVRMMultiPolygon2d& section,
                                                          const TVRMCustomLine2d& path, const TVRMPoint2d& reference,
                                                          double startElevation, double endElevation);
+    // A profile in the vertical surface over an arc (u the length along the
+    // arc from its start, z up; counter-clockwise rings without holes, each
+    // met by a vertical line in one interval at most) across a band
+    // `leftOffset` from its left side to the arc, `width` in all: an arched
+    // beam on an arc line. The circle is stepped as CreateBand steps an arc,
+    // over the profile's run (which may reach past the arc's ends); per step
+    // each side is one facet keeping its circle (exact cylinder area), and
+    // each profile edge sweeps a face across the band (two triangles where
+    // the step twists it out of plane). Faces: per step the right then the
+    // left side facets, then the edge faces ring by ring in edge order. Empty
+    // for a straight or invalid arc, no width, or a side past the centre.
+    static std::unique_ptr<TVRMPolyhedron3d> CreateArcProfileBand(const TVRMMultiPolygon2d& profile,
+                                                                  const TVRMCustomLine2d& line, double width,
+                                                                  double leftOffset);
     // The faces that a section line (straight or arc, in the section frame of
     // CreateSweep) sweeps along the path, as CreateSweep builds and measures
     // them: each faces to the right of the section line's direction (outward

@@ -812,6 +812,152 @@ std::vector<TVRMFace3d> TVRMPolyhedron3d::CreateSweptFaces(const TVRMCustomLine2
     return faces;
 }
 
+namespace {
+
+// The part of a ring (u, z) in the strip u0 <= u <= u1, kept in ring order;
+// the ring holds a vertex wherever it crosses either line, so each part is
+// the ring's own vertices between them.
+std::vector<TVRMPoint2d> ClipToStrip(const std::vector<TVRMPoint2d>& ring, double u0, double u1)
+{
+    std::vector<TVRMPoint2d> out;
+    for (const TVRMPoint2d& p : ring)
+        if (p.x >= u0 && p.x <= u1 && (out.empty() || !(out.back() == p)))
+            out.push_back(p);
+    while (out.size() > 1 && out.front() == out.back())
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::CreateArcProfileBand(const TVRMMultiPolygon2d& profile,
+                                                                         const TVRMCustomLine2d& line, double width,
+                                                                         double leftOffset)
+{
+    auto empty = std::make_unique<TVRMPolyhedron3d>();
+    const TVRMArcData arc = line.IsArc() ? line.GetArcData() : TVRMArcData{};
+    const double radius = line.Radius();
+    const double length = line.Length();
+    if (!arc.valid || !AllFinite({width, leftOffset, length, radius}) || width <= CVRMEpsilon || length <= CVRMEpsilon)
+        return empty;
+    // Right of the line lies away from the centre on a counter-clockwise arc.
+    const double sense = arc.sense > 0 ? 1.0 : -1.0;
+    const double rightRadius = radius + sense * (width - leftOffset);
+    const double leftRadius = radius - sense * leftOffset;
+    if (std::min(rightRadius, leftRadius) <= CVRMEpsilon)
+        return empty;
+    // The circle is stepped over the profile's whole run, which may reach
+    // beyond the line's ends (an arch's radial end faces).
+    double first = 0, last = length;
+    for (const TVRMPolygon2d& item : profile.Items())
+        for (const TVRMVertex2d& v : item.Vertices()) {
+            first = std::min(first, v.pt.x);
+            last = std::max(last, v.pt.x);
+        }
+    if (!AllFinite({first, last}) || (last - first) / radius >= 2 * CVRMPi)
+        return empty;
+    const TPlanRing axis = FacetLine(TVRMCustomLine2d::ArcByCenter(
+        arc.center, radius, arc.startAngle + sense * first / radius, sense * (last - first) / radius));
+    if (axis.arcs.empty() || !axis.arcs.front())
+        return empty;
+    const int n = static_cast<int>(axis.arcs.size());
+    const double step = (last - first) / n;
+    auto station = [&](int k) { return k == n ? last : first + step * k; };
+
+    // The rings with a vertex wherever they cross a step's line (vertices
+    // within a hair of one moved onto it).
+    std::vector<std::vector<TVRMPoint2d>> rings;
+    for (const TVRMPolygon2d& item : profile.Items()) {
+        if (item.IsClockwise())
+            return empty;
+        const TPlanRing flat = FacetRing(item);
+        std::vector<TVRMPoint2d> ring;
+        const size_t count = flat.points.size();
+        for (size_t i = 0; i < count; ++i) {
+            TVRMPoint2d p = flat.points[i], q = flat.points[(i + 1) % count];
+            for (TVRMPoint2d* v : {&p, &q}) {
+                const int k = std::clamp(static_cast<int>(std::lround((v->x - first) / step)), 0, n);
+                if (std::fabs(v->x - station(k)) <= 1e-7)
+                    v->x = station(k);
+            }
+            ring.push_back(p);
+            const int k0 = static_cast<int>(std::floor((std::min(p.x, q.x) - first) / step)) + 1;
+            const int k1 = static_cast<int>(std::ceil((std::max(p.x, q.x) - first) / step)) - 1;
+            std::vector<TVRMPoint2d> crossings;
+            for (int k = std::max(k0, 0); k <= std::min(k1, n); ++k) {
+                const double u = station(k);
+                if (u > std::min(p.x, q.x) && u < std::max(p.x, q.x))
+                    crossings.push_back({u, p.y + (q.y - p.y) * (u - p.x) / (q.x - p.x)});
+            }
+            if (q.x < p.x)
+                std::reverse(crossings.begin(), crossings.end());
+            ring.insert(ring.end(), crossings.begin(), crossings.end());
+        }
+        rings.push_back(std::move(ring));
+    }
+    if (rings.empty())
+        return empty;
+
+    // A profile point on a side, in the step k: on the chord between the
+    // step's ends at that side's radius.
+    const TVRMPoint2d centre = arc.center;
+    auto place = [&](const TVRMPoint2d& p, int k, double r) {
+        const double t = (p.x - station(k)) / (station(k + 1) - station(k));
+        const TVRMVector2d a = (axis.points[k] - centre) * (r / radius);
+        const TVRMVector2d b = (axis.points[k + 1] - centre) * (r / radius);
+        const TVRMPoint2d plan = centre + a * (1 - t) + b * t;
+        return TVRMPoint3d{plan.x, plan.y, p.y};
+    };
+    auto stepOf = [&](double u) { return std::clamp(static_cast<int>(std::floor((u - first) / step)), 0, n - 1); };
+
+    std::vector<TVRMFace3d> faces;
+    for (int k = 0; k < n; ++k) {
+        for (const auto& ring : rings) {
+            const std::vector<TVRMPoint2d> part = ClipToStrip(ring, station(k), station(k + 1));
+            if (part.size() < 3)
+                continue;
+            for (const double r : {rightRadius, leftRadius}) {
+                TVRMLoop3d loop;
+                for (const TVRMPoint2d& p : part)
+                    loop.push_back(place(p, k, r));
+                // The ring runs counter-clockwise seen from the right.
+                if (r == leftRadius)
+                    std::reverse(loop.begin(), loop.end());
+                TVRMFace3d face = TVRMFace3d::FromLoop(std::move(loop));
+                if (face.GetPlanarArea() <= CVRMEpsilon)
+                    continue;
+                TVRMFaceArc facet = *axis.arcs[k];
+                facet.radius = r;
+                facet.chord = 2 * r * std::sin(facet.sweep / 2);
+                face.SetArc(facet);
+                faces.push_back(std::move(face));
+            }
+        }
+    }
+    for (const auto& ring : rings) {
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const TVRMPoint2d& p = ring[i];
+            const TVRMPoint2d& q = ring[(i + 1) % ring.size()];
+            if (p == q)
+                continue;
+            const int k = stepOf((p.x + q.x) / 2);
+            const TVRMPoint3d lp = place(p, k, leftRadius), lq = place(q, k, leftRadius);
+            const TVRMPoint3d rp = place(p, k, rightRadius), rq = place(q, k, rightRadius);
+            TVRMFace3d quad = TVRMFace3d::FromLoop({lp, lq, rq, rp});
+            if (std::fabs(quad.GetPlane().GetDistance(rp)) <= CVRMPlaneEpsilon &&
+                std::fabs(quad.GetPlane().GetDistance(lq)) <= CVRMPlaneEpsilon) {
+                faces.push_back(std::move(quad));
+                continue;
+            }
+            faces.push_back(TVRMFace3d::FromLoop({lp, lq, rq}));
+            faces.push_back(TVRMFace3d::FromLoop({lp, rq, rp}));
+        }
+    }
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i].SetTag(static_cast<int>(i));
+    return EmptyIfFlat(std::make_unique<TVRMPolyhedron3d>(std::move(faces)));
+}
+
 std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::BuildCutPolyhedron(const TVRMCustomLine2d& first,
                                                                        const TVRMCustomLine2d& second,
                                                                        const TVRMBox3d& box)
