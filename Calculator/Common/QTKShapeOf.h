@@ -16,3 +16,13 @@ inline const IQTKShape& ShapeOf(const IQTKElementDrawObj* drawObj)
         RaiseShapeLacking(drawObj, "shape");
     return *shape;
 }
+
+// The face shape of a face element (floor, ceiling, slab and the like); any
+// other shape fails as a missing one does.
+inline const IQTKFaceShape& RequireFaceShape(const IQTKElementDrawObj* drawObj)
+{
+    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "face shape");
+    return *shape;
+}

@@ -105,6 +105,8 @@ void RegisterSkirtBlockLengthRules(TStrategyRegistry& registry);
 void RegisterSkirtPlasteringAreaRules(TStrategyRegistry& registry);
 void RegisterSkirtPlasteringLengthRules(TStrategyRegistry& registry);
 void RegisterIsolateColumnFinishRules(TStrategyRegistry& registry);
+void RegisterHungCeilingRules(TStrategyRegistry& registry);
+void RegisterFloorFinishWaterProofRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
 void RegisterDitchEarthRules(TStrategyRegistry& registry);
@@ -232,6 +234,8 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterSkirtPlasteringAreaRules(registry);
     RegisterSkirtPlasteringLengthRules(registry);
     RegisterIsolateColumnFinishRules(registry);
+    RegisterHungCeilingRules(registry);
+    RegisterFloorFinishWaterProofRules(registry);
     RegisterRoomHorizonBaseRules(registry);
     RegisterRoomHorizonAttachRules(registry);
 }

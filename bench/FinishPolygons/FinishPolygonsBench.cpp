@@ -1,8 +1,10 @@
 // The four plan polygons of room floors (axis, middle, room, less main walls)
 // on a storey of 50 rooms of 6000 x 4500 in a 10 x 5 grid of shared 240 walls
 // (outer walls round the grid, inner walls between the rooms), each floor
-// drawn on its walls' inner faces with a partition wall standing in it. Each
-// iteration builds the element objects afresh; the time is per room.
+// drawn on its walls' inner faces with a partition wall standing in it; and
+// the twelve floor waterproofing original rules on the same floors. Each
+// iteration builds the element objects afresh; the time is per room (per room
+// and rule).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "tests/Support/TestBuilding.h"
@@ -102,6 +105,66 @@ BENCHMARK(BM_FloorPolygon)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The twelve floor waterproofing original rules on each floor of the same
+// storey, the floors waterproofed with up-turns of 300, 301, none and 300 and
+// "VerticalWaterProofHeight" 300. The time is per floor and rule.
+const char* const CWaterProofRules[] = {
+    "TQTKFloorFinishWaterProofOriginalArea",
+    "TQTKFloorFinishWaterProofOriginalAxisArea",
+    "TQTKFloorFinishWaterProofOriginalMiddleArea",
+    "TQTKFloorFinishWaterProofOriginalRoomArea",
+    "TQTKFloorFinishWaterProofVerticalOriginalArea",
+    "TQTKFloorFinishWaterProofVerticalOriginalAxisArea",
+    "TQTKFloorFinishWaterProofVerticalOriginalMiddleArea",
+    "TQTKFloorFinishWaterProofVerticalOriginalRoomArea",
+    "TQTKFloorFinishWaterProofVerticalOriginalAreaAddtoHorizon",
+    "TQTKFloorFinishWaterProofVerticalOriginalAxisAreaAddtoHorizon",
+    "TQTKFloorFinishWaterProofVerticalOriginalMiddleAreaAddtoHorizon",
+    "TQTKFloorFinishWaterProofVerticalOriginalRoomAreaAddtoHorizon",
+};
+
+std::string WaterProofedStorey()
+{
+    std::string storey = Storey();
+    const std::string plain = R"("props": {"TopElev": 0, "Thickness": 30}, "shape": {"kind": "face", "outline": )";
+    const std::string waterproofed =
+        R"("props": {"TopElev": 0, "Thickness": 30, "NeedCalcWaterProof": 1}, "shape": {"kind": "face", "edges": [{"kind": "waterproof", "value": 300}, {"kind": "waterproof", "value": 301}, null, {"kind": "waterproof", "value": 300}], "outline": )";
+    for (size_t at = storey.find(plain); at != std::string::npos; at = storey.find(plain, at + waterproofed.size()))
+        storey.replace(at, plain.size(), waterproofed);
+    const std::string settings =
+        R"({"name": "QTKFloorFinishCalcSetting", "fields": [{"name": "ID", "type": "integer"},
+             {"name": "VerticalWaterProofHeight", "type": "integer"}], "rows": [{"ID": 1, "VerticalWaterProofHeight": 300}]})";
+    return R"({"project": {"Name": "waterproofed storey"},
+      "databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
+           settings + R"(]}],
+      "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}],
+      "elements": )" +
+           storey + "}";
+}
+
+void BM_FloorWaterProofRule(benchmark::State& state)
+{
+    const auto building = TTestBuilding::FromText(WaterProofedStorey());
+    const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(CWaterProofRules[state.range(0)]));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        building->Activate();
+        std::vector<IRDXRecord*> floors;
+        for (int k = 0; k < CColumns * CRows; ++k) {
+            floors.push_back(building->Record(CFloorIds + k));
+            GetCalcEDO(floors.back(), true);
+        }
+        state.ResumeTiming();
+        for (IRDXRecord* floor : floors)
+            benchmark::DoNotOptimize(
+                rule->Calculate(RecordRef(floor), RecordRef(), building->Business(), building->RuleSet()));
+        count += floors.size();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(count));
+}
+BENCHMARK(BM_FloorWaterProofRule)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 class IQTKAttachWallFaceEntBaseCalcEDO;
 class IQTKColumnCalculatorEDO;
 class IQTKElementDrawObj;
+class IQTKRoomHorizonCalcEDO;
 class IQTKSkirtCalcEDO;
 class IQTKWallAttachCalcEDO;
 class IRDXRecord;
@@ -541,3 +542,64 @@ double CalcLintelOutWallFinishArea(IRDXRecord* finish, IRDXRecord* lintel, const
 double CalcCopingOutWallFinishArea(IRDXRecord* finish, IRDXRecord* coping, const TableSourceRef& database,
                                    const TableSourceRef& context, TQTKFinishCalcContr& container,
                                    const TQTKFinishShellStep& step, bool block);
+
+// ---------------------------------------------------------------------------
+// Floor waterproofing: the sheet over the floor polygon and the up-turn strips
+// along its edges, kept on the floor's element object
+//
+// An up-turn up to "VerticalWaterProofHeight" counts with the sheet (the
+// waterproof calc's up-turn list, with the to-horizon polygon); a higher one
+// is vertical waterproofing (the vertical list, with the vertical original
+// polygon). The list flag of the routines below chooses: true the up-turns
+// counted with the sheet, false the vertical ones.
+
+// "VerticalWaterProofHeight" and "HorizonWaterProofOffsetLenOnHole" of
+// "QTKFloorFinishCalcSetting" (0 when absent), mm. The rule context is required.
+int GetVerticalWaterProofHeight(const TableSourceRef& context);
+int GetHorizonWaterProofOffsetLenOnHole(const TableSourceRef& context);
+// The floor's up-turn heights, one per edge of its outline over all rings: the
+// waterproof value of the edge rounded to mm, 0 for an edge without one and for
+// a negative one (no up-turn). Empty when no edge has an up-turn.
+TQTKEdgeValueList GetWaterProofEdgeHeights(IRDXRecord* floor);
+// Keeps the polygon as the floor's waterproof original polygon, lays it on the
+// floor's top as the main shell of its waterproof calc (freeing the one
+// before), writes the expression and returns the sheet's area (mm²).
+double BuildHorizonWaterProofShell(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon);
+// Keeps the polygon as the vertical original polygon and makes the vertical
+// list anew: a strip from the floor's "TopElev" up by h along every edge of
+// the polygon whose height h (entry i of Heights, nil: none) is above
+// Threshold. Returns the strips' area less what partition walls standing on
+// the floor take; the expression is written when they take nothing.
+double BuildVerticalWaterProofCalcs(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
+                                    const TQTKEdgeValueList* heights, int threshold);
+// The same for the edges with 0 < h <= Threshold, with the to-horizon polygon
+// and the up-turn list of the waterproof calc.
+double BuildVerticalWaterProofCalcsAdd(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
+                                       const TQTKEdgeValueList* heights, int threshold);
+// The height of the strip whose line holds the segment: the vertical strips
+// first (the last one matching), then the up-turns counted with the sheet; 0
+// when none does.
+int GetUpturnHeightAtLine(const TVRMCustomLine2d& segment, IQTKRoomHorizonCalcEDO& floor);
+// The length (mm) of an opening's outline on its wall inside the up-turn
+// strips of the chosen list that run along the wall (within the wall's width
+// of its line): a door, window, door-window, opening or alcove on its host
+// wall, a ribbon opening or window on its own line. The sill of an opening
+// standing on the floor is no side. Any other element: 0.
+double CalcWaterProofHoleSideLength(IRDXRecord* floor, IRDXRecord* opening, bool withSheet);
+// The up-turn area (mm²) round a column or pier standing in the floor's
+// polygon of the chosen list: its outline's length inside the polygon times
+// the highest up-turn of the polygon's edges it stands on, counted when that
+// height belongs to the list (vertical above the set height, with the sheet
+// up to it). 0 for an element not above the floor's top, and with AreaCheck
+// for one of which no more than 0.3 m² stands clear of its walls on the floor.
+double CalcWaterProofColumnSideArea(IRDXRecord* floor, IRDXRecord* element, const TableSourceRef& context,
+                                    bool areaCheck, bool withSheet);
+// The up-turn area (mm²) on the faces of a beam lying on the polygon's edges:
+// the beam's faces within the up-turn band of the highest edge it lies on,
+// less its walls, piers and columns; 0 when that height does not belong to the
+// list or the beam does not reach into the band.
+double CalcWaterProofBeamSideArea(IRDXRecord* floor, IRDXRecord* beam, const TableSourceRef& context, bool withSheet);
+// Takes the element's solid off every strip of the chosen list; the area taken
+// (mm²). With AreaCheck nothing for an element of which no more than 0.3 m²
+// stands clear of its walls on the floor.
+double SubtractFromVerticalWaterProofs(IRDXRecord* floor, IRDXRecord* element, bool areaCheck, bool withSheet);

@@ -45,6 +45,15 @@ IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* horizon, Ref<IQTKCalculatorEDO>& 
     return *edo;
 }
 
+// The face's element object as the related lists need it: a room floor or
+// ceiling face, or a hung ceiling.
+IQTKCalculatorEDO& FaceEdo(IRDXRecord* horizon, Ref<IQTKCalculatorEDO>& hold)
+{
+    hold = GetCalcEDO(horizon, true);
+    QTK_ASSERT_MSG(hold != nullptr, "a face with an element object");
+    return *hold;
+}
+
 // The face's own outline, the copy the builders work on, and whether the
 // outline has a straight run split in two.
 struct TStartPoly {
@@ -68,7 +77,7 @@ TRecordList RelatedOfTypes(IRDXRecord* horizon, std::initializer_list<int> types
 {
     TRecordList list;
     Ref<IQTKCalculatorEDO> hold;
-    HorizonEdo(horizon, hold).GetRelatedByTypes(MakeElementTypeSet(types), &list);
+    FaceEdo(horizon, hold).GetRelatedByTypes(MakeElementTypeSet(types), &list);
     return list;
 }
 
@@ -296,7 +305,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyDeductedMainWall(
     TRecordList kept;
     {
         Ref<IQTKCalculatorEDO> hold;
-        HorizonEdo(horizon, hold).GetRelatedByTypes(types, &kept);
+        FaceEdo(horizon, hold).GetRelatedByTypes(types, &kept);
     }
     const auto meets = [&](IRDXRecord* element) {
         return IsFaceEntAndLineEntInt(horizon, element, elevTestA, elevTestB);

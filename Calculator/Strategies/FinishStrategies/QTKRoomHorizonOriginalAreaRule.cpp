@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -36,36 +37,11 @@ IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* subject, Ref<IQTKCalculatorEDO>& 
     return *edo;
 }
 
-const IQTKFaceShape& FaceShapeOf(IRDXRecord* subject)
-{
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
-    if (!shape)
-        RaiseShapeLacking(drawObj, "face shape");
-    return *shape;
-}
-
 // The face carries a thickness: the walls are tested against its depth.
 bool HasThickness(IRDXRecord* subject)
 {
     const IPropValues* values = GetRecordPropValues(subject);
     return values && values->HasProp("Thickness") && std::abs(values->GetFloat("Thickness")) > CLengthTol;
-}
-
-// The polygon less the plans of the parapets whose height meets the face.
-void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon)
-{
-    Ref<IQTKCalculatorEDO> hold;
-    TRecordList parapets;
-    HorizonEdo(subject, hold).GetRelatedByType(CParapetType, &parapets);
-    for (const RecordRef& parapet : parapets) {
-        if (!IsFaceEntAndLineEntInt(subject, parapet.get(), false, true))
-            continue;
-        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet.get(), true);
-        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
-        if (const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr)
-            polygon = SyncSubPolygon(*polygon, *plan);
-    }
 }
 
 // The face less its main walls and less the bands of the wall-face finishes,
@@ -115,30 +91,64 @@ double TQTKRoomHorizonOriginalAreaRule::Calculate(const RecordRef& subject, cons
     // Partition walls standing in the face are cut out unless the walls come first.
     const bool withPartitionWalls = GetIntervalWallAndFinishPriority(ruleContext) == 0;
     std::unique_ptr<TVRMMultiPolygon2d> polygon;
-    switch (*kind) {
-        case TQTKHorizonPolyKind::DeductedMainWall:
-            polygon = BuildHorizonPolyDeductedMainWall(record, HasThickness(record), true, withPartitionWalls, nullptr,
-                                                       MakeElementTypeSet({0, 1, 69}), true, nullptr);
-            break;
-        case TQTKHorizonPolyKind::Axis:
-            polygon = BuildHorizonAxisPoly(record, true, withPartitionWalls, nullptr);
-            break;
-        case TQTKHorizonPolyKind::Middle:
-            polygon = BuildHorizonMiddlePoly(record, withPartitionWalls, nullptr);
-            break;
-        case TQTKHorizonPolyKind::Room:
-            polygon = BuildHorizonRoomPoly(record, withPartitionWalls, nullptr);
-            break;
-        case TQTKHorizonPolyKind::BlockInner:
-            polygon = BlockInnerPolygon(record, withPartitionWalls);
-            break;
+    if (*kind == TQTKHorizonPolyKind::BlockInner) {
+        polygon = BlockInnerPolygon(record, withPartitionWalls);
+    } else {
+        TQTKHorizonPolyOptions options;
+        options.elevTestA = HasThickness(record);
+        options.elevTestB = true;
+        options.withPartitionWalls = withPartitionWalls;
+        options.keepInnerPartition = withPartitionWalls;
+        polygon = BuildHorizonPolyOfKind(record, *kind, options);
     }
     // The face's own finish also gives up what parapets standing in it take.
     const bool pushedOrDrawn = *kind == TQTKHorizonPolyKind::Axis || *kind == TQTKHorizonPolyKind::Middle ||
                                *kind == TQTKHorizonPolyKind::Room;
     if (!IsAttachFamily() && withPartitionWalls && pushedOrDrawn)
-        SubtractParapets(record, polygon);
+        SubtractParapets(record, polygon, nullptr, false);
     return CalcHorizonAreaByPolygon(record, std::move(polygon), IsAttachFamily());
+}
+
+void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon, TQTKEdgeValueList* edgeValues,
+                      bool collinear)
+{
+    Ref<IQTKCalculatorEDO> hold;
+    TRecordList parapets;
+    HorizonEdo(subject, hold).GetRelatedByType(CParapetType, &parapets);
+    for (const RecordRef& parapet : parapets) {
+        if (!IsFaceEntAndLineEntInt(subject, parapet.get(), false, true))
+            continue;
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet.get(), true);
+        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+        const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr;
+        if (!plan)
+            continue;
+        auto next = SyncSubPolygon(*polygon, *plan);
+        if (edgeValues && !edgeValues->empty())
+            SplitPolyEdgesByLineEnts(*polygon, *next, *plan, collinear, edgeValues, GetRecordDrawObj(parapet.get()));
+        polygon = std::move(next);
+    }
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyOfKind(IRDXRecord* horizon, TQTKHorizonPolyKind kind,
+                                                           const TQTKHorizonPolyOptions& options)
+{
+    switch (kind) {
+        case TQTKHorizonPolyKind::DeductedMainWall:
+            return BuildHorizonPolyDeductedMainWall(horizon, options.elevTestA, options.elevTestB,
+                                                    options.keepInnerPartition, nullptr, MakeElementTypeSet({0, 1, 69}),
+                                                    true, options.edgeValues);
+        case TQTKHorizonPolyKind::Axis:
+            return BuildHorizonAxisPoly(horizon, options.elevTestB, options.withPartitionWalls, options.edgeValues);
+        case TQTKHorizonPolyKind::Middle:
+            return BuildHorizonMiddlePoly(horizon, options.withPartitionWalls, options.edgeValues);
+        case TQTKHorizonPolyKind::Room:
+            return BuildHorizonRoomPoly(horizon, options.withPartitionWalls, options.edgeValues);
+        case TQTKHorizonPolyKind::BlockInner:
+            break;
+    }
+    QTK_ASSERT_MSG(false, "a plan polygon kind the builders know");
+    return nullptr;
 }
 
 double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon, bool attachFamily)
@@ -146,7 +156,7 @@ double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPo
     QTK_ASSERT(subject != nullptr && polygon != nullptr);
     Ref<IQTKCalculatorEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = HorizonEdo(subject, hold);
-    const IQTKFaceShape& shape = FaceShapeOf(subject);
+    const IQTKFaceShape& shape = RequireFaceShape(GetRecordDrawObj(subject));
     const bool sloped = IsSlopedFaceShape(&shape);
     std::unique_ptr<TVRMPolyhedronShell3d> shell;
     if (GetRecordElementTypeID(subject) == CFloorType) {

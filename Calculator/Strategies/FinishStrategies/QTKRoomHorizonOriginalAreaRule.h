@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
@@ -21,6 +22,28 @@ enum class TQTKHorizonPolyKind {
     Room,              // inner walls by their centre lines, outer walls by their outer faces
     BlockInner,        // less the main walls and the wall finishes on them
 };
+
+// How a family builds the polygon of a kind (BlockInner excepted): the
+// elevation tests of the less-main-walls builder (the axis builder takes the
+// second), whether partition walls standing in the face are cut out, whether
+// the less-main-walls builder also cuts those with an end inside, and the
+// per-edge values kept in step (may be nil).
+struct TQTKHorizonPolyOptions {
+    bool elevTestA = false;
+    bool elevTestB = false;
+    bool withPartitionWalls = false;
+    bool keepInnerPartition = false;
+    std::vector<int>* edgeValues = nullptr;
+};
+std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyOfKind(IRDXRecord* horizon, TQTKHorizonPolyKind kind,
+                                                           const TQTKHorizonPolyOptions& options);
+
+// The polygon less the plans of the parapets standing in the face (meeting it
+// in elevation), in their related order; the per-edge values (may be nil)
+// follow the edges. Collinear: the polygon had a straight run split in two
+// before any cut.
+void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon, std::vector<int>* edgeValues,
+                      bool collinear);
 
 class TQTKRoomHorizonOriginalAreaRule : public TQTKCalcStrategy {
 public:

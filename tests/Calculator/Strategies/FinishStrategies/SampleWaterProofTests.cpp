@@ -1,0 +1,34 @@
+// make run on the sample's waterproofed floor and hung ceiling: floor 1036 of
+// room 1035 (drawn 4620..8880 x 120..5880, edges of 4260, 5760, 4260 and 5760
+// with up-turns of 300, 301, none and 300; "VerticalWaterProofHeight" 300 in
+// the rule table) and hung ceiling 2045 in room 2035 above it.
+#include <gtest/gtest.h>
+
+#include "tests/Support/SampleTakeoff.h"
+
+namespace {
+
+TEST(SampleWaterProofAndHungCeiling, TakeoffBillsTheWaterproofingAndTheHungCeiling)
+{
+    const TQTKTakeoffResult result = RunSampleTakeoff();
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const struct {
+        int id;
+        const char* code;
+        double quantity;  // m², by hand
+    } cases[] = {
+        {1036, "SPFSMJ", 4.26 * 5.76},
+        // The east edge's up-turn of 301 is vertical; 300 counts with the sheet.
+        {1036, "LMFSMJ", 5.76 * 0.301},
+        {1036, "JBFSMJ", (4.26 + 5.76) * 0.3},
+        {2045, "DDMJ", 4.26 * 5.76},
+    };
+    for (const auto& c : cases) {
+        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
+        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
+        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
+    }
+    EXPECT_NEAR(FindTakeoffItem(result, 1036, "LMFSMJ")->quantity, 1.73376, 1e-9);
+}
+
+}  // namespace
