@@ -137,20 +137,10 @@ TEST(SampleFoundations, TakeoffBillsTheTrench)
     }
 }
 
-struct TBilled {
-    int id;
-    const char* code;
-    double quantity;
-};
-
 // Each item is billed with its quantity.
-void ExpectBilled(const TQTKTakeoffResult& result, std::initializer_list<TBilled> items)
+void ExpectBilled(const TQTKTakeoffResult& result, std::initializer_list<TExpectedTakeoffItem> items)
 {
-    for (const TBilled& item : items) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, item.id, item.code);
-        ASSERT_NE(found, nullptr) << item.id << " " << item.code;
-        EXPECT_NEAR(found->quantity, item.quantity, 1e-9) << item.id << " " << item.code;
-    }
+    ExpectTakeoffItems(result, items);
 }
 
 // The sample's bedding DC1 (120, 1800 x 1800 x 100 under foundation 101) and

@@ -20,18 +20,11 @@ TEST(SampleRoomHorizons, TakeoffBillsFloorsAndCeilings)
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     const double drawn = 4.26 * 5.76;  // 24.5376 m²
-    const struct {
-        int id;
-        const char* code;
-    } cases[] = {
-        {1029, "DMMJ"}, {1029, "DMKLMJ"}, {1030, "TPMJ"}, {2029, "DMMJ"}, {2030, "TPMJ"},
-    };
-    for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, drawn, 1e-9) << c.id << " " << c.code;
-    }
-    EXPECT_EQ(FindTakeoffItem(result, 1029, "DMMJ")->expression, "4.26*5.76");
+    ExpectTakeoffItems(result, {{1029, "DMMJ", drawn, "4.26*5.76"},
+                                {1029, "DMKLMJ", drawn},
+                                {1030, "TPMJ", drawn},
+                                {2029, "DMMJ", drawn},
+                                {2030, "TPMJ", drawn}});
 }
 
 // The sample as qtkcalc calc runs it without a rule table: the rule context

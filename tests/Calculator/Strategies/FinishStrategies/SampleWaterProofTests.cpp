@@ -12,22 +12,14 @@ TEST(SampleWaterProofAndHungCeiling, TakeoffBillsTheWaterproofingAndTheHungCeili
 {
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const struct {
-        int id;
-        const char* code;
-        double quantity;  // m², by hand
-    } cases[] = {
-        {1036, "SPFSMJ", 4.26 * 5.76},
-        // The east edge's up-turn of 301 is vertical; 300 counts with the sheet.
-        {1036, "LMFSMJ", 5.76 * 0.301},
-        {1036, "JBFSMJ", (4.26 + 5.76) * 0.3},
-        {2045, "DDMJ", 4.26 * 5.76},
-    };
-    for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
-    }
+    // m², by hand
+    ExpectTakeoffItems(result, {
+                                   {1036, "SPFSMJ", 4.26 * 5.76},
+                                   // The east edge's up-turn of 301 is vertical; 300 counts with the sheet.
+                                   {1036, "LMFSMJ", 5.76 * 0.301},
+                                   {1036, "JBFSMJ", (4.26 + 5.76) * 0.3},
+                                   {2045, "DDMJ", 4.26 * 5.76},
+                               });
     EXPECT_NEAR(FindTakeoffItem(result, 1036, "LMFSMJ")->quantity, 1.73376, 1e-9);
 }
 

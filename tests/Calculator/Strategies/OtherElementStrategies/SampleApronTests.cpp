@@ -15,28 +15,17 @@ TEST(SampleApronAndFootStep, TakeoffBillsThem)
 {
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const struct {
-        int id;
-        const char* code;
-        double quantity;
-        const char* expression;  // nil: not checked
-    } cases[] = {
-        // 10.84 x 7.84 - 9.24 x 6.24 = 27.328, less BW1's 0.2 x 5 and the foot step's 2.0 x 0.8.
-        {4001, "MJ", 27.328 - 1.0 - 1.6, "10.84*7.84-6.24*9.24-1<扣墙面积>-1.6<散水面积扣台阶>"},
-        {4001, "TQCD", 2 * (9.24 + 6.24), nullptr},
-        // Outer ring, inner ring, and round BW1.
-        {4001, "ZC", 2 * (10.84 + 7.84) + 2 * (9.24 + 6.24) + 2 * (5.0 + 0.2), nullptr},
-        {1059, "SPTYMJ", 2.0 * 0.6, nullptr},
-        {1059, "PTMJ", 2.0 * 0.9, nullptr},
-        {1059, "ZKMJ", 1.8 + 3 * 2.0 * 0.15, nullptr},
-    };
-    for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
-        if (c.expression)
-            EXPECT_EQ(found->expression, c.expression) << c.id << " " << c.code;
-    }
+    ExpectTakeoffItems(result,
+                       {
+                           // 10.84 x 7.84 - 9.24 x 6.24 = 27.328, less BW1's 0.2 x 5 and the foot step's 2.0 x 0.8.
+                           {4001, "MJ", 27.328 - 1.0 - 1.6, "10.84*7.84-6.24*9.24-1<扣墙面积>-1.6<散水面积扣台阶>"},
+                           {4001, "TQCD", 2 * (9.24 + 6.24), nullptr},
+                           // Outer ring, inner ring, and round BW1.
+                           {4001, "ZC", 2 * (10.84 + 7.84) + 2 * (9.24 + 6.24) + 2 * (5.0 + 0.2), nullptr},
+                           {1059, "SPTYMJ", 2.0 * 0.6, nullptr},
+                           {1059, "PTMJ", 2.0 * 0.9, nullptr},
+                           {1059, "ZKMJ", 1.8 + 3 * 2.0 * 0.15, nullptr},
+                       });
 }
 
 }  // namespace

@@ -14,25 +14,13 @@ TEST(SampleFloorArea, TakeoffBillsBuildingAreaPerimeterAndScaffold)
 {
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    const struct {
-        int id;
-        const char* code;
-        double quantity;
-        const char* expression;  // nil: not checked
-    } cases[] = {
-        {1049, "JZMJ", 57.952, "9.24*6.24+0.2944<加柱面积>"},
-        {2049, "JZMJ", 57.952, "9.24*6.24+0.2944<加柱面积>"},
-        {1049, "ZC", 30.96, "(9.24<长度>+6.24<宽度>)*2"},
-        {2049, "ZC", 30.96, "(9.24<长度>+6.24<宽度>)*2"},
-        {2049, "CGJSJMJ", 0.4 * 57.952, nullptr},
-    };
-    for (const auto& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, c.quantity, 1e-9) << c.id << " " << c.code;
-        if (c.expression)
-            EXPECT_EQ(found->expression, c.expression) << c.id << " " << c.code;
-    }
+    ExpectTakeoffItems(result, {
+                                   {1049, "JZMJ", 57.952, "9.24*6.24+0.2944<加柱面积>"},
+                                   {2049, "JZMJ", 57.952, "9.24*6.24+0.2944<加柱面积>"},
+                                   {1049, "ZC", 30.96, "(9.24<长度>+6.24<宽度>)*2"},
+                                   {2049, "ZC", 30.96, "(9.24<长度>+6.24<宽度>)*2"},
+                                   {2049, "CGJSJMJ", 0.4 * 57.952, nullptr},
+                               });
     // Floor 1 is 3.3 m high: no scaffold.
     const TQTKTakeoffItem* scaffold = FindTakeoffItem(result, 1049, "CGJSJMJ");
     EXPECT_TRUE(!scaffold || scaffold->quantity == 0.0);

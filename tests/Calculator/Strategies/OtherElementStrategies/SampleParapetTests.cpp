@@ -7,32 +7,19 @@
 // along wall Q1 (1014), right of the wall's axis.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
-struct TSampleItem {
-    int id;
-    const char* code;
-    double quantity;
-    const char* expression;  // nil: not checked
-};
-
 // Runs the sample's take-off and checks the items.
-void ExpectSampleItems(const std::vector<TSampleItem>& cases)
+void ExpectSampleItems(std::initializer_list<TExpectedTakeoffItem> items)
 {
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    for (const TSampleItem& c : cases) {
-        const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
-        ASSERT_NE(found, nullptr) << c.id << " " << c.code;
-        EXPECT_NEAR(found->quantity, c.quantity, 1e-6) << c.id << " " << c.code;
-        if (c.expression)
-            EXPECT_EQ(found->expression, c.expression) << c.id << " " << c.code;
-    }
+    ExpectTakeoffItems(result, items, 1e-6);
 }
 
 TEST(SampleParapet, TakeoffBillsTheParapetAndItsCoping)
