@@ -20,6 +20,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "bench/Support/QTKBenchClock.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -102,11 +103,6 @@ std::string Model(bool layered)
           "rows": [{"PitEarthBackfillWorkingFaceCalcMethod": 1, "PitEarthBackfillSlopeCalcMethod": 1}]}]}],
         "elements": [)" +
            elements + "]}";
-}
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_PitBackfillLayers(benchmark::State& state)

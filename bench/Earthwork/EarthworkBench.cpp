@@ -24,6 +24,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "bench/Support/QTKBenchClock.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -62,11 +63,6 @@ std::string Model()
           "rows": [{"ExcavatedEarthWorkWorkingFaceCalcMethod": 1, "ExcavateEarthSlopeCalcMethod": 1}]}]}],
         "elements": [)" +
            elements + "]}";
-}
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_ExcavationEarth(benchmark::State& state)

@@ -23,6 +23,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
+#include "bench/Support/QTKBenchClock.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -30,11 +31,6 @@ namespace {
 std::string N(double v)
 {
     return std::to_string(v);
-}
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 std::string Model(const std::string& elements)

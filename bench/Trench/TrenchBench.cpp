@@ -28,6 +28,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "bench/Support/QTKBenchClock.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -86,11 +87,6 @@ std::string Frames(std::vector<int>& trenches)
             add(x + 3000, y, x + 3000, y + 4000);  // middle: a T at both ends
         }
     return s + "]";
-}
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_PrepareTrenches(benchmark::State& state)
