@@ -15,13 +15,6 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
-double GetPlanOutlineArea(IRDXRecord* record)
-{
-    // An element given only by a solid has no outline: it fails naming the element.
-    const IQTKShape* shape = GetMeasuredShape(record);
-    return shape ? shape->GetOutline().Area() : 0.0;
-}
-
 std::unique_ptr<TVRMPolyhedronShell3d> BuildSoffitShell(IQTKSlabCalculator& slab)
 {
     const TVRMPolyhedron3d* solid = slab.GetOriginalPolyhedron();
@@ -42,16 +35,6 @@ std::shared_ptr<TQTKShellCalc3d> NewSlabSurfaceCalc(IQTKSlabCalculator& slab, co
         shell = BuildSoffitShell(slab);
     return std::make_shared<TQTKShellCalc3d>(std::move(shell), RecordRef(drawObj ? drawObj->GetRecord() : nullptr),
                                              1.0);
-}
-
-bool IsAboveSizeLimit(double measure, std::optional<double> limit)
-{
-    return limit && !LessEqualThan(measure, *limit);
-}
-
-bool IsPlanAreaAboveLimit(IRDXRecord* record, std::optional<double> limit)
-{
-    return limit && IsAboveSizeLimit(GetPlanOutlineArea(record), limit);
 }
 
 bool IsDoubleFormboardFace(const TVRMVector3d& normal, const TableSourceRef& settings)

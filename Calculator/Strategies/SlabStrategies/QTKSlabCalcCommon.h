@@ -11,6 +11,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Strategies/Common/QTKFamilyEDO.h"
+#include "Calculator/Strategies/Common/QTKSizeLimit.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
 class TQTKShellCalc3d;
@@ -21,19 +22,12 @@ inline Ref<IQTKSlabCalculator> GetSlabEDO(IRDXRecord* slab)
 {
     return GetFamilyEDO<IQTKSlabCalculator>(slab, "slab");
 }
-// The area of the element's plan outline (its shape's outline), mm².
-double GetPlanOutlineArea(IRDXRecord* record);
 // A shell of the slab's soffit (the last face of its solid); empty without one.
 std::unique_ptr<TVRMPolyhedronShell3d> BuildSoffitShell(IQTKSlabCalculator& slab);
 // A shell calculator (factor 1, under the slab's record) over the surface the
 // area families measure: a curved slab's outer side of Curved (its curved or
 // its original solid; nothing without one), a plane slab's soffit.
 std::shared_ptr<TQTKShellCalc3d> NewSlabSurfaceCalc(IQTKSlabCalculator& slab, const TVRMPolyhedron3d* curved);
-// A measure is above a size limit: at the limit (within the length
-// tolerance) it is not; without a limit nothing is.
-bool IsAboveSizeLimit(double measure, std::optional<double> limit);
-// The element's plan outline area is above the limit.
-bool IsPlanAreaAboveLimit(IRDXRecord* record, std::optional<double> limit);
 
 // A face with this unit normal gets formwork on its upper side too: it faces
 // up (or is vertical) and is at least as steep as "DoubleFormboardAngle" of
