@@ -822,8 +822,9 @@ TEST(Takeoff, TheSampleFlightAndItsStair)
 
 // The sample's wall-face finish 1031 on the inner face of wall 1014: 4260
 // long between the walls' faces, 3180 high from the floor to the slab's
-// bottom: 4.26 x 3.18 = 13.5468 m² of plaster (columns and beams are later
-// deductions); its block layer 4.24 x 3.18 between the block lines joined at
+// bottom: 4.26 x 3.18 = 13.5468 m² of plaster less door M1 (1021, 1 x 2.1)
+// plus its reveals (head and jambs 5.2 m, 90 deep: half the wall less half
+// the 60 frame); its block layer 4.24 x 3.18 between the block lines joined at
 // the corners. The dado 1046 on wall 1015 (1200 high, 4260 long) takes its
 // band out of the plaster of finish 1038: 4.26 x (3.18 - 1.2).
 TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
@@ -833,8 +834,8 @@ TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
     AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
     const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
-    EXPECT_NEAR(Item(result, 1031, "MHMJ").quantity, 4.26 * 3.18, 1e-9);
-    EXPECT_EQ(Item(result, 1031, "MHMJ").expression, "3.18<长度>*4.26<宽度>");
+    EXPECT_NEAR(Item(result, 1031, "MHMJ").quantity, 4.26 * 3.18 - 1 * 2.1 + 5.2 * 0.09, 1e-9);
+    EXPECT_EQ(Item(result, 1031, "MHMJ").expression, "3.18<长度>*4.26<宽度>-2.1<扣门>+0.468<增加门侧壁>");
     EXPECT_NEAR(Item(result, 1031, "KLMJ").quantity, 4.24 * 3.18, 1e-9);
     EXPECT_NEAR(Item(result, 1046, "MHMJ").quantity, 4.26 * 1.2, 1e-9);
     EXPECT_NEAR(Item(result, 1038, "MHMJ").quantity, 4.26 * (3.18 - 1.2), 1e-9);

@@ -3,12 +3,15 @@
 // mark of the block layer, subjects of another kind and the registered names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Strategies/FinishStrategies/QTKWallAttachAreaRules.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Interface.h"
@@ -105,20 +108,127 @@ TEST(WallAttachAreaRules, OnlyWallFaceFinishesAndDadosAreSubjects)
     }
 }
 
+// Both units in their registration order.
 const char* const CWallAttachAreaRuleNames[] = {
     "TQTKWallFacePlasteringAreaOriginalQty",
     "TQTKDadoPlasteringAreaOriginalQty",
     "TQTKWallFacePlasteringAreaOriginalQtyByHostMiddleline",
     "TQTKDadoPlasteringAreaOriginalQtyByHostMiddleLine",
+    "TQTKPlasteringAreaDeductWallFaceByFact",
+    "TQTKPlasteringAreaDeductBeam",
+    "TQTKPlasteringAreaDeductColumn",
+    "TQTKPlasteringAreaDeductLinterlBeam",
+    "TQTKPlasteringAreaDeductNotParallelBeam",
+    "TQTKPlasteringAreaAddPierOutWallArea",
+    "TQTKPlasteringAreaAddColumnOutWallArea",
+    "TQTKPlasteringAreaDeductHole",
+    "TQTKPlasteringAreaDeductHoleFrame",
+    "TQTKPlasteringAreaDeductLargerThanPointThreeHole",
+    "TQTKPlasteringAreaDeductCentiSixtyHole",
+    "TQTKPlasteringAreaAddHoleSideArea",
+    "TQTKPlasteringAreaDeductLargerThanPointOneHole",
+    "TQTKPlasteringAreaDeductLargerThanPointThreeHoleCentiSixty",
+    "TQTKPlasteringAreaAddAlcoveSideArea",
+    "TQTKPlasteringAreaAddLintelBeamOutWallArea",
+    "TQTKPlasteringAreaAddBeamOutWallArea",
+    "TQTKPlasteringAreaAddUpWallBeamOutWallSideArea",
+    "TQTKPlasteringAreaAddUpWallBeamOutWallBottomArea",
+    "TQTKPlasteringAreaAddMiddleWallBeamOutWallArea",
+    "TQTKPlasteringAreaAddUnderWallBeamOutWallSideArea",
+    "TQTKPlasteringAreaAddUnderWallBeamOutWallTopArea",
+    "TQTKPlasteringAreaAddPartitionWallEndArea",
+    "TQTKPlasteringAreaAddLimitThicknessPartitionWallEndArea",
+    "TQTKPlasteringAreaAddCopingArea",
+    "TQTKPlasteringAreaDeductBalcony",
+    "TQTKPlasteringAreaDeductHalfCloseBalcony",
+    "TQTKPlasteringAreaDeductCloseBalcony",
+    "TQTKWallFaceFinishColumnPalsteringArea",
+    "TQTKWallFaceFinishColumnOutWallPalsteringArea",
+    "TQTKWallFaceFinishColumnParallelPalsteringArea",
+    "TQTKWallFaceFinishBeamPalsteringArea",
+    "TQTKWallFaceFinishLintelPalsteringArea",
+    "TQTKPlasteringAreaDeductCoping",
     "TQTKDadoPlasteringAreaOriginalQtyByAxisLine",
     "TQTKWallFacePlasteringAreaOriginalQtyByAxisline",
+    "TQTKPlasteringAreaWallFaceDeductFillWallFace",
     "TQTKWallFaceBlockAreaOriginalQty",
     "TQTKDadoBlockAreaOriginalQty",
     "TQTKWallFaceBlockAreaOriginalQtyByHostMiddleLine",
     "TQTKDadoBlockAreaOriginalQtyByHostMiddleLine",
+    "TQTKBlockAreaDeductByFact",
+    "TQTKBlockDeductLinterlBeam",
+    "TQTKBlockAreaDeductColumn",
+    "TQTKBlockAreaDeductBeam",
+    "TQTKBlockAreaDeductNotParallelBeam",
+    "TQTKBlockAreaAddPierOutWallArea",
+    "TQTKBlockAreaAddColumnOutWallArea",
+    "TQTKBlockAreaDeductHole",
+    "TQTKBlockAreaDeductHoleFrame",
+    "TQTKBlockAreaDeductLargerThanPointThreeHole",
+    "TQTKBlockAreaAddHoleSideArea",
+    "TQTKBlockAreaDeductLargerThanPointOneHole",
+    "TQTKBlockAreaAddAlcoveSideArea",
+    "TQTKBlockAreaAddLintelBeamOutWallArea",
+    "TQTKBlockAreaAddBeamOutWallArea",
+    "TQTKBlockAreaAddUpWallBeamOutWallSideArea",
+    "TQTKBlockAreaAddUpWallBeamOutWallBottomArea",
+    "TQTKBlockAreaAddMiddleWallBeamOutWallArea",
+    "TQTKBlockAreaAddUnderWallBeamOutWallSideArea",
+    "TQTKBlockAreaAddUnderWallBeamOutWallTopArea",
+    "TQTKBlockAreaAddPartitionWallEndArea",
+    "TQTKBlockAreaAddLimitThicknessPartitionWallEndArea",
+    "TQTKBlockAreaDeductBalcony",
+    "TQTKBlockAreaDeductHalfCloseBalcony",
+    "TQTKBlockAreaDeductCloseBalcony",
+    "TQTKBlockAreaAddCopingArea",
+    "TQTKWallFaceFinishColumnBlockArea",
+    "TQTKWallFaceFinishColumnOutWallBlockArea",
+    "TQTKWallFaceFinishColumnParallelBlockArea",
+    "TQTKWallFaceFinishBeamBlockArea",
+    "TQTKWallFaceFinishLintelBlockArea",
+    "TQTKBlockAreaDeductCoping",
     "TQTKWallFaceBlockAreaOriginalQtyByHostAxisLine",
     "TQTKDadoBlockAreaOriginalQtyByHostAxisLine",
+    "TQTKBlockWallFaceDeductFillWallFace",
 };
+
+// The opening limits a hole rule records serve its own family only; a type
+// other than an opening (the alcove 26, a wall) records nothing and reads
+// -1, in every family, and no hole rule stops on it.
+TEST(WallAttachAreaRules, HoleRulesRecordTheirLimitPerFamilyAndOpeningType)
+{
+    const auto building = TTestBuilding::FromFile(std::filesystem::path(QTK_SOURCE_ROOT) /
+                                                  "tests/Calculator/Strategies/FinishStrategies/wall-finish-room.json");
+    building->Activate();
+    IRDXRecord* finish = building->Record(31);
+    const auto run = [&](const char* rule, int object) {
+        const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule));
+        return strategy->Calculate(RecordRef(finish), RecordRef(building->Record(object)), building->Business(),
+                                   building->RuleSet());
+    };
+    constexpr double CInf = std::numeric_limits<double>::infinity();
+    const TQTKWallAttachFamily families[] = {TQTKWallAttachFamily::Plastering, TQTKWallAttachFamily::Block,
+                                             TQTKWallAttachFamily::MaterialPlastering,
+                                             TQTKWallAttachFamily::MaterialBlock};
+    for (const TQTKWallAttachFamily family : families) {
+        EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(21), family), CInf);
+        EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(26), family), -1.0);
+        EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(1), family), -1.0);
+    }
+    for (const char* rule : {"TQTKPlasteringAreaDeductHole", "TQTKBlockAreaDeductHole", "TQTKBlockAreaDeductHoleFrame"})
+        EXPECT_NO_THROW(run(rule, 26)) << rule;
+    // Before its original rule the size-limited block rule records nothing; the plastering one does.
+    run("TQTKBlockAreaDeductLargerThanPointThreeHole", 21);
+    run("TQTKPlasteringAreaDeductLargerThanPointThreeHole", 21);
+    EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(22), TQTKWallAttachFamily::Block), CInf);
+    EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(22), TQTKWallAttachFamily::Plastering), 300000.0);
+    RunFinishRule("TQTKWallFaceBlockAreaOriginalQty", *building, 31);
+    run("TQTKBlockAreaDeductLargerThanPointThreeHole", 21);
+    EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(22), TQTKWallAttachFamily::Block), 300000.0);
+    run("TQTKPlasteringAreaDeductHole", 11);
+    EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(11), TQTKWallAttachFamily::Plastering), -1.0);
+    EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(21), TQTKWallAttachFamily::MaterialPlastering), CInf);
+}
 
 TEST(WallAttachAreaRuleRegistration, EveryNameAnswersWithItsOwnClass)
 {
