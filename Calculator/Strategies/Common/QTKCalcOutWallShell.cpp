@@ -266,8 +266,10 @@ void TQTKAddBeamSide::BuildStraightBeamSideShells(IRDXRecord* finish, IRDXRecord
     const bool bottomCut = !coping && (relation == 6 || relation == 7 || relation == 8 || relation == 11);
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<TVRMPolyhedronShell3d>& shell = entries.shells[i];
-        // The faces in the finish plane count only with the parallel-beam method.
-        if (!shell || (i == 0 && !parallelBeam))
+        // The faces in the finish plane count only with the parallel-beam
+        // method. A coping is cut on its own centre line, inside it: the
+        // piece on the cut is no face of it.
+        if (!shell || (i == 0 && (!parallelBeam || coping)))
             continue;
         double area = shell->GetArea();
         if (!ClipShellToFinishSpan(finish, beam, block, *shell))

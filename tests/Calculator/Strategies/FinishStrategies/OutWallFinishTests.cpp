@@ -154,6 +154,48 @@ TEST(OutWallFinishTest, Columns)
     }
 }
 
+// A column 400 x 200 (x 2000-2400) between two walls 200 thick along x
+// (faces y +-100), flush with their faces, each wall with a plastering
+// 0-3000 on its +y face: each finish carries on across half the column's
+// face, on its own face line (tag 1), counted with the column only by the
+// parallel-column method; one finish alone on the first wall takes the whole
+// face, beyond its face line's end, as a face standing out of it (tag 0)
+// either way.
+TEST(OutWallFinishTest, ColumnFlushWithTheFace)
+{
+    const std::string second =
+        R"({"id": 32, "type": 36, "floor": 1, "parent": 2, "props": {"EDOPID": 2, "Thickness": 20, "AxisOffset": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [2400, 100], "end": [5800, 100]}},)";
+    struct TCase {
+        const char* name;
+        bool second;
+        int parallel;
+        double expected;
+    };
+    const TCase cases[] = {
+        {"two finishes", true, 0, 0.0},
+        {"two finishes, with the method", true, 1, 200.0 * 3000},
+        {"one finish", false, 0, 400.0 * 3000},
+        {"one finish, with the method", false, 1, 400.0 * 3000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = TTestBuilding::FromText(
+            R"({"databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
+            IntegerSettingsTable("QTKWallFaceFinishSettings",
+                                 {{"WallFaceFinishParallelColumnCalcMethod", c.parallel}}) +
+            R"(]}], "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}], "elements": [)"
+            R"({"id": 1, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 0], "end": [2000, 0]}},)"
+            R"({"id": 2, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [2400, 0], "end": [5800, 0]}},)"
+            R"({"id": 31, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": 20, "AxisOffset": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 100], "end": [2000, 100]}},)" +
+            (c.second ? second : "") + PointElement(96, 25, 2200, 0, 400, 200, 0, 3000) + "]}");
+        building->Activate();
+        TQTKFinishCalcContr container;
+        EXPECT_NEAR(CalcColumnWallFaceFinishArea(building->Record(CFinish), building->Business(), building->RuleSet(),
+                                                 NoStep(), false, container, 0, false),
+                    c.expected, CTol);
+    }
+}
+
 namespace {
 
 // A wall 200 thick along x (faces y +-100), 5800 long, 0-2400, with a
@@ -248,21 +290,25 @@ TEST(OutWallFinishTest, ParallelBeamMethod)
     EXPECT_GT(BeamArea(*building, 26, 31), without);
 }
 
-// A coping 400 wide over the wall: its faces on the finish's side for code 1;
-// a coping the finish meets by another code adds nothing.
+// A coping 400 wide over the wall (faces y +-100), cut on its own centre
+// line: for code 1 its side 100 beyond the face (100 x 5800), its top from
+// the centre to the edge (200 x 5800) and its bottom there less the half over
+// the wall's top, which the wall takes off (100 x 5800); nothing on the cut
+// itself, inside the coping. A coping the finish meets by another code adds
+// nothing.
 TEST(OutWallFinishTest, Copings)
 {
     struct TCase {
         const char* name;
         double bottom, top;
         double finishBottom, finishTop;
-        bool counts;
+        double expected;
     };
     const TCase cases[] = {
-        {"tops flush (1)", 2400, 2500, 0, 2500, true},
-        {"no contact (0)", 2600, 2700, 0, 2500, false},
-        {"bottoms flush (5)", 0, 100, 0, 2500, false},
-        {"on the finish's top (6)", 2500, 2600, 2500, 3000, false},
+        {"tops flush (1)", 2400, 2500, 0, 2500, (100.0 + 200 + 100) * 5800},
+        {"no contact (0)", 2600, 2700, 0, 2500, 0},
+        {"bottoms flush (5)", 0, 100, 0, 2500, 0},
+        {"on the finish's top (6)", 2500, 2600, 2500, 3000, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,13 +319,9 @@ TEST(OutWallFinishTest, Copings)
                 N(c.bottom) + R"(, "top": )" + N(c.top) + "}}",
             c.finishBottom, c.finishTop);
         TQTKFinishCalcContr container;
-        const double area =
-            CalcCopingOutWallFinishArea(building->Record(CFinish), building->Record(50), building->Business(),
-                                        building->RuleSet(), container, NoStep(), false);
-        if (c.counts)
-            EXPECT_GT(area, 100.0 * 5800);  // at least its side beyond the face
-        else
-            EXPECT_NEAR(area, 0, CTol);
+        EXPECT_NEAR(CalcCopingOutWallFinishArea(building->Record(CFinish), building->Record(50), building->Business(),
+                                                building->RuleSet(), container, NoStep(), false),
+                    c.expected, CTol);
     }
 }
 
