@@ -42,6 +42,8 @@ struct TFixture {
     double finishFrom = 0, finishTo = 5800;
     double finishThickness = 20;  // the plastered layer lies on the face (half thickness 0)
     std::string beam;             // the beam (or coping) element; the default beam when empty
+    std::string wallShape;        // the wall's shape; straight along x when empty
+    std::string finishShape;      // the finish's shape; on the wall's +y face from From to To when empty
 };
 
 std::string DefaultBeam(double startBottom = 2400, double startTop = 3000, double endBottom = 2400,
@@ -61,12 +63,16 @@ std::unique_ptr<TTestBuilding> Building(const TFixture& f)
         R"({"databases": [{"name": "Business", "tables": []}, {"name": "NormCalcRule", "tables": [)" +
         IntegerSettingsTable("QTKWallFaceFinishSettings", {{"WallFaceFinishParallelBeamCalcMethod", 0}}) +
         R"(]}], "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}], "elements": [)"
-        R"({"id": 1, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 2400}, "shape": {"kind": "line", "start": [0, 0], "end": [5800, 0]}},)"
+        R"({"id": 1, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 2400}, "shape": )" +
+        (f.wallShape.empty() ? R"({"kind": "line", "start": [0, 0], "end": [5800, 0]})" : f.wallShape) +
+        R"(},)"
         R"({"id": 31, "type": 36, "floor": 1, "parent": 1, "props": {"EDOPID": 1, "Thickness": )" +
         N(f.finishThickness) + R"(, "AxisOffset": )" + N(f.finishThickness) +
-        R"(, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [)" +
-        N(f.finishFrom) + R"(, 100], "end": [)" + N(f.finishTo) + R"(, 100]}},)" +
-        (f.beam.empty() ? DefaultBeam() : f.beam) + "]}";
+        R"(, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": )" +
+        (f.finishShape.empty()
+             ? R"({"kind": "line", "start": [)" + N(f.finishFrom) + R"(, 100], "end": [)" + N(f.finishTo) + ", 100]}"
+             : f.finishShape) +
+        "}," + (f.beam.empty() ? DefaultBeam() : f.beam) + "]}";
     auto building = TTestBuilding::FromText(model);
     building->Activate();
     return building;
@@ -305,41 +311,64 @@ TEST(OutWallShellTest, ShortSectionEdgesAreNotSwept)
     EXPECT_NEAR(items[0].dims[0], 700.0, CTol);
 }
 
+namespace {
+
+// The fixture's beam with its soffit arched 300 up over its length (its top
+// from 3000 at its ends to 3300), on the given line shape (JSON fields).
+std::string ArchedBeam(const std::string& line)
+{
+    return R"({"id": 50, "type": 15, "floor": 1, "props": {"SectionWidth": 300, "SectionHeight": 600, "BottomElev": 2400, "TopElev": 3000}, "shape": {"kind": "line", )" +
+           line +
+           R"(, "bottom": 2400, "top": 3000, "sectionInfo": {"archHeight": 300, "startIndex": 0, "endIndex": 3}}})";
+}
+
+// The area of the beam's own side faces facing +y, below the finish's top
+// plane (at 3000): on a straight beam, the arched profile below 3000.
+double SideBelowFinishTop(const TTestBuilding& building)
+{
+    const auto solid = HoldOriginalSolid(building.Record(CBeam));
+    std::vector<int> faces;
+    for (int i = 0; i < solid->GetFaceCount(); ++i)
+        if (solid->GetFace(i).GetNormal().y > 1.0 - 1e-9)
+            faces.push_back(i);
+    EXPECT_EQ(faces.size(), 1u);
+    const TVRMPolyhedronShell3d side(*solid, faces);
+    const TVRMPlane3d* top = WallAttachFinish(building, CFinish)->GetPlasteringTopPlane();
+    EXPECT_NE(top, nullptr);
+    std::unique_ptr<TVRMPolyhedronShell3d> above;
+    const auto below = side.Cut(*top, above);
+    EXPECT_GT(above->GetArea(), 1100000.0);
+    return below ? below->GetArea() : 0.0;
+}
+
+// The side faces (edge kinds 6) of the fixture's beam on its curved path.
+void BuildCurvedSideFaces(const TTestBuilding& building, TQTKOutWallFaceCalc& out, TQTKShellCalc3dDynArray& calcs)
+{
+    TQTKAddBeamSide::Beams().BuildSideShells(building.Record(CFinish), building.Record(CBeam), 1, 6, out, false, false,
+                                             calcs);
+}
+
+}  // namespace
+
 // An arched beam takes the curved path: its solid grown between its side
 // faces, less the prism on the wall's side of the finish face, split into
 // its faces. Every calculator is marked curved and carries no face
-// dimensions.
+// dimensions. The side face kept is the beam's own face on the finish's side
+// (y 150) below the finish's top plane at 3000.
 TEST(OutWallShellTest, ArchedBeamTakesTheCurvedPath)
 {
     TFixture f;
-    f.beam =
-        R"({"id": 50, "type": 15, "floor": 1, "props": {"SectionWidth": 300, "SectionHeight": 600, "BottomElev": 2400, "TopElev": 3000}, "shape": {"kind": "line", "start": [0, 0], "end": [5800, 0], "bottom": 2400, "top": 3000, "sectionInfo": {"archHeight": 300, "startIndex": 0, "endIndex": 3}}})";
+    f.beam = ArchedBeam(R"("start": [0, 0], "end": [5800, 0])");
     const auto building = Building(f);
     TQTKOutWallFaceCalc out;
     TQTKShellCalc3dDynArray calcs;
-    TQTKAddBeamSide::Beams().BuildSideShells(building->Record(CFinish), building->Record(CBeam), 1, 6, out, false,
-                                             false, calcs);
+    BuildCurvedSideFaces(*building, out, calcs);
     ASSERT_EQ(out.GetCount(), 1);
     EXPECT_TRUE(calcs[0]->GetIsArc());
     EXPECT_TRUE(out.GetItem(0).GetFaceDims().empty());
     EXPECT_TRUE(out.GetItem(0).GetExtraDeductAreas().empty());
     EXPECT_FALSE(out.GetItem(0).GetOptionFlag());
-    // The beam rises in an arch (its top from 3000 at its ends to 3300): the
-    // side face kept is the beam's own face on the finish's side (y 150)
-    // below the finish's top plane at 3000.
-    const auto solid = HoldOriginalSolid(building->Record(CBeam));
-    std::vector<int> faces;
-    for (int i = 0; i < solid->GetFaceCount(); ++i)
-        if (solid->GetFace(i).GetNormal().y > 1.0 - 1e-9)
-            faces.push_back(i);
-    ASSERT_EQ(faces.size(), 1u);
-    const TVRMPolyhedronShell3d side(*solid, faces);
-    const TVRMPlane3d* top = WallAttachFinish(*building, CFinish)->GetPlasteringTopPlane();
-    ASSERT_NE(top, nullptr);
-    std::unique_ptr<TVRMPolyhedronShell3d> above;
-    const auto below = side.Cut(*top, above);
-    EXPECT_GT(above->GetArea(), 1100000.0);
-    EXPECT_NEAR(out.GetArea(), below->GetArea(), 1.0);
+    EXPECT_NEAR(out.GetArea(), SideBelowFinishTop(*building), 1.0);
 }
 
 // A beam 0-5800 between two beams running north from its ends: its face

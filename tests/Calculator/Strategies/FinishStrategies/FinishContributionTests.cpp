@@ -161,11 +161,18 @@ TEST(FinishContributionTest, PartitionWallEndArea)
         double finishTop;
         int wall;
         double expected;
+        int finish = 31;
     };
+    // A fill wall in wall 1 (x 1000-4000, overlay kind 2) with a finish 0-3000
+    // on its face where finish 31 lies.
+    const std::string fill =
+        R"({"id": 20, "type": 0, "floor": 1, "props": {"Thickness": 120, "AxisOffset": 60, "BottomElev": 0, "TopElev": 3300, "Material": "砖", "IsFillWall": true}, "shape": {"kind": "line", "start": [1000, 60], "end": [4000, 60]}},)"
+        R"({"id": 21, "type": 36, "floor": 1, "parent": 20, "props": {"EDOPID": 20, "Thickness": 20, "AxisOffset": 20, "InnerOuterFlag": 0, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "line", "start": [1000, 120], "end": [4000, 120]}},)";
     const TCase cases[] = {
         {"a partition lower than the band", Partition(80, 2400), 3000, 80, 100.0 * 2400},
         {"a partition as high as the band", Partition(80, 3300), 3000, 80, 100.0 * 3000},
         {"the finish's own host", "", 3000, 1, 0},
+        {"the finish on the overlaid fill wall", fill + Partition(80, 3300), 3000, 80, 0, 21},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +180,7 @@ TEST(FinishContributionTest, PartitionWallEndArea)
         int steps = 0;
         const TQTKFinishShellStep step = [&steps](IRDXRecord*, const TableSourceRef&, const TableSourceRef&,
                                                   TQTKShellCalc3d&, bool, bool) { ++steps; };
-        EXPECT_NEAR(CalcPartitionWallEndArea(building->Record(31), building->Record(c.wall), false, step,
+        EXPECT_NEAR(CalcPartitionWallEndArea(building->Record(c.finish), building->Record(c.wall), false, step,
                                              building->Business(), building->RuleSet()),
                     c.expected, CTol);
         EXPECT_EQ(steps, c.expected > 0 ? 1 : 0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
@@ -136,6 +137,48 @@ TEST(FinishShellSubtractionTest, CopingsAcrossTheWall)
         TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
         SubtractCrossingCopings(building->Record(CFinish), building->Record(CWall), calc, false, true);
         EXPECT_NEAR(13546800.0 - calc.GetArea(), end == 120.0 ? 0.0 : 240.0 * 200, CTol);
+    }
+}
+
+// A coping along wall 1 (2800-3000) and one crossing it, ending flush with
+// the face: where the coping along the wall gives way to the crossing one
+// (that one reaches higher), its flush end face goes with it (kind set 3);
+// where it does not, the face keeps it (kind set 1).
+TEST(FinishShellSubtractionTest, CopingsTheElementGivesWayTo)
+{
+    struct TCase {
+        double top;
+        bool givesWay;
+        double removed;
+    };
+    for (const TCase& c : {TCase{3100, true, 240.0 * 300}, TCase{2900, false, 0.0}}) {
+        SCOPED_TRACE(c.top);
+        const auto building = SampleRoom(Line(63, 70, 0, 0, 4500, 0, 300, 2800, 3000) + "," +
+                                         Line(64, 70, 2250, -1000, 2250, 120, 240, 2800, c.top));
+        EXPECT_EQ(IsLineEntCutBy(building->Record(63), building->Record(64), false), c.givesWay);
+        TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
+        SubtractCrossingCopings(building->Record(CFinish), building->Record(63), calc, false, true);
+        EXPECT_NEAR(13546800.0 - calc.GetArea(), c.removed, CTol);
+    }
+}
+
+// Two walls beside the beam, both related to the finish and neither its
+// host: the last found (the higher id) is taken.
+TEST(FinishShellSubtractionTest, LastFinishedWallBesideBeam)
+{
+    const auto wall = [](int id, double x0, double x1) {
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 0, "floor": 1, "props": {"Thickness": 100, "AxisOffset": 50, "BottomElev": 0, "TopElev": 3300, "Material": "砖"}, "shape": {"kind": "line", "start": [)" +
+               Text(x0) + R"(, 190], "end": [)" + Text(x1) + ", 190]}}";
+    };
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        const auto building = SampleRoom(Line(60, 15, 1000, 300, 3000, 300, 300, 2800, 3300) + "," +
+                                         wall(swapped ? 7 : 6, 1000, 2000) + "," + wall(swapped ? 6 : 7, 2000, 3000));
+        TRecordList finishes;
+        RecordRef found;
+        ASSERT_TRUE(FindFinishedWallBesideBeam(building->Record(CFinish), building->Record(60), finishes, found));
+        EXPECT_EQ(found->GetID(), 7);
     }
 }
 
@@ -267,15 +310,60 @@ TEST(FinishShellSubtractionTest, ArchedLintelFinish)
     }
 }
 
+namespace {
+
+// The volume rule of Subject (an element type) on a door, with its
+// calculation rule or none.
+std::string DoorVolumeRule(int subject, bool withRule)
+{
+    return R"({"name": "InternalQtyDict", "fields": [{"name": "ID", "type": "integer"}, {"name": "SubjectElementTypeID", "type": "integer"}, {"name": "ObjectElementTypeID", "type": "integer"}, {"name": "Description", "type": "text"}], "rows": [{"ID": 1, "SubjectElementTypeID": )" +
+           std::to_string(subject) +
+           R"(, "ObjectElementTypeID": 4, "Description": "扣门体积"}]},)"
+           R"({"name": "InternalQtyCalcRule", "fields": [{"name": "ID", "type": "integer"}, {"name": "InternalQtyID", "type": "integer"}, {"name": "SubjectMatchExpr", "type": "text"}, {"name": "ObjectMatchExpr", "type": "text"}, {"name": "CalcRuleID", "type": "integer"}], "rows": [{"ID": 1, "InternalQtyID": 1, "SubjectMatchExpr": "", "ObjectMatchExpr": "", "CalcRuleID": )" +
+           (withRule ? "5" : "null") + "}]}";
+}
+
+}  // namespace
+
 // A column in wall 1 under the door's end: by its solid it takes its width off
-// the face; the door over it is taken only where a volume rule of the column
-// names it, and the room's rule set has none.
+// the face. The door over it, and the door under a beam along the wall, go
+// (the door's face flush with the finish's: 1000 x 2100) only where a volume
+// rule of the column (the beam) on the door names a calculation rule, and
+// for the beam only where the door reaches into its side (the beam 1800-2500).
 TEST(FinishShellSubtractionTest, ColumnSolidsAndOpeningsOverThem)
 {
-    const auto building = SampleRoom(Column(61, 25, 1750, 0));
-    TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
-    SubtractOpeningsOverColumn(building->Record(CFinish), building->Record(61), calc, 3, true);
-    EXPECT_NEAR(13546800.0 - calc.GetArea(), 0, CTol);
-    SubtractRelatedColumnSolids(building->Record(CWall), calc, 3, true);
-    EXPECT_NEAR(13546800.0 - calc.GetArea(), 400.0 * 3180, CTol);
+    {
+        const auto building = SampleRoom(Column(61, 25, 1750, 0));
+        TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
+        SubtractRelatedColumnSolids(building->Record(CWall), calc, 3, true);
+        EXPECT_NEAR(13546800.0 - calc.GetArea(), 400.0 * 3180, CTol);
+    }
+    struct TCase {
+        const char* name;
+        bool column;
+        std::string rules;
+        double removed;
+        double bottom = 1800;  // the beam's
+    };
+    const TCase cases[] = {
+        {"column, no volume rule", true, "", 0},
+        {"column, a volume rule without a calculation rule", true, DoorVolumeRule(25, false), 0},
+        {"column, a volume rule", true, DoorVolumeRule(25, true), 1000.0 * 2100},
+        {"beam 1800-2500, no volume rule", false, "", 0},
+        {"beam 1800-2500, a volume rule", false, DoorVolumeRule(15, true), 1000.0 * 2100},
+        {"beam 2100-2500 on the door's head: the door is under it, not on its side", false, DoorVolumeRule(15, true), 0,
+         2100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building =
+            SampleRoom(c.column ? Column(61, 25, 1750, 0) : Line(61, 15, 0, 0, 4500, 0, 240, c.bottom, 2500), 3180,
+                       false, c.rules);
+        TQTKShellCalc3d calc(Face(), RecordRef(building->Record(CFinish)), 1.0);
+        if (c.column)
+            SubtractOpeningsOverColumn(building->Record(CFinish), building->Record(61), calc, 3, true);
+        else
+            SubtractOpeningsOnBeamSide(building->Record(CFinish), building->Record(61), calc, 3, true);
+        EXPECT_NEAR(13546800.0 - calc.GetArea(), c.removed, CTol);
+    }
 }
