@@ -100,6 +100,8 @@ void RegisterCourtyardRules(TStrategyRegistry& registry);
 void RegisterSiteLevelingRules(TStrategyRegistry& registry);
 void RegisterPlasteringAreaRules(TStrategyRegistry& registry);
 void RegisterBlockAreaRules(TStrategyRegistry& registry);
+void RegisterMaterialPlasteringAreaRules(TStrategyRegistry& registry);
+void RegisterMaterialBlockAreaRules(TStrategyRegistry& registry);
 void RegisterSkirtBlockAreaRules(TStrategyRegistry& registry);
 void RegisterSkirtBlockLengthRules(TStrategyRegistry& registry);
 void RegisterSkirtPlasteringAreaRules(TStrategyRegistry& registry);
@@ -229,6 +231,8 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterApronRules(registry);
     RegisterPlasteringAreaRules(registry);
     RegisterBlockAreaRules(registry);
+    RegisterMaterialPlasteringAreaRules(registry);
+    RegisterMaterialBlockAreaRules(registry);
     RegisterSkirtBlockAreaRules(registry);
     RegisterSkirtBlockLengthRules(registry);
     RegisterSkirtPlasteringAreaRules(registry);

@@ -836,6 +836,9 @@ TEST(Takeoff, TheSampleWallFaceFinishIsItsFaceOnPaper)
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     EXPECT_NEAR(Item(result, 1031, "MHMJ").quantity, 4.26 * 3.18 - 1 * 2.1 + 5.2 * 0.09, 1e-9);
     EXPECT_EQ(Item(result, 1031, "MHMJ").expression, "3.18<长度>*4.26<宽度>-2.1<扣门>+0.468<增加门侧壁>");
+    // The plaster material on its own copy of the shell: the door only.
+    EXPECT_NEAR(Item(result, 1031, "CLMHMJ").quantity, 4.26 * 3.18 - 1 * 2.1, 1e-9);
+    EXPECT_EQ(Item(result, 1031, "CLMHMJ").expression, "3.18<长度>*4.26<宽度>-2.1<扣门>");
     EXPECT_NEAR(Item(result, 1031, "KLMJ").quantity, 4.24 * 3.18, 1e-9);
     EXPECT_NEAR(Item(result, 1046, "MHMJ").quantity, 4.26 * 1.2, 1e-9);
     EXPECT_NEAR(Item(result, 1038, "MHMJ").quantity, 4.26 * (3.18 - 1.2), 1e-9);

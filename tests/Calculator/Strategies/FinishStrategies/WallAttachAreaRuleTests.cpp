@@ -108,7 +108,7 @@ TEST(WallAttachAreaRules, OnlyWallFaceFinishesAndDadosAreSubjects)
     }
 }
 
-// Both units in their registration order.
+// The four units in their registration order.
 const char* const CWallAttachAreaRuleNames[] = {
     "TQTKWallFacePlasteringAreaOriginalQty",
     "TQTKDadoPlasteringAreaOriginalQty",
@@ -190,6 +190,64 @@ const char* const CWallAttachAreaRuleNames[] = {
     "TQTKWallFaceBlockAreaOriginalQtyByHostAxisLine",
     "TQTKDadoBlockAreaOriginalQtyByHostAxisLine",
     "TQTKBlockWallFaceDeductFillWallFace",
+    "TQTKMaterialPlasteringAreaDeductWallFaceByFact",
+    "TQTKMaterialPlasteringAreaDeductLinterlBeam",
+    "TQTMaterialPlasteringAreaDeductColumn",
+    "TQTKMaterialPlasteringAreaDeductBeam",
+    "TQTKMaterialPlasteringAreaDeductNotParallelBeam",
+    "TQTKMaterialPlasteringAreaAddPierOutWallArea",
+    "TQTKMaterialPlasteringAreaAddColumnOutWallArea",
+    "TQTKMaterialPlasteringAreaDeductHole",
+    "TQTKMaterialPlasteringAreaDeductHoleFrame",
+    "TQTKMaterialPlasteringAreaDeductLargerThanPointThreeHole",
+    "TQTKMaterialPlasteringAreaDeductCentiSixtyHole",
+    "TQTKMaterialPlasteringAreaAddHoleSideArea",
+    "TQTKMaterialPlasteringAreaDeductLargerThanPointOneHole",
+    "TQTKMaterialPlasteringAreaDeductLargerThanPointThreeHoleCentiSixty",
+    "TQTKMaterialPlasteringAreaAddAlcoveSideArea",
+    "TQTKMaterialPlasteringAreaAddLintelBeamOutWallArea",
+    "TQTKMaterialPlasteringAreaAddBeamOutWallArea",
+    "TQTKMaterialPlasteringAreaAddUpWallBeamOutWallSideArea",
+    "TQTKMaterialPlasteringAreaAddUpWallBeamOutWallBottomArea",
+    "TQTKMaterialPlasteringAreaAddMiddleWallBeamOutWallArea",
+    "TQTKMaterialPlasteringAreaAddUnderWallBeamOutWallSideArea",
+    "TQTKMaterialPlasteringAreaAddUnderWallBeamOutWallTopArea",
+    "TQTKMaterialPlasteringAreaAddPartitionWallEndArea",
+    "TQTKMaterialPlasteringAreaAddLimitThicknessPartitionWallEndArea",
+    "TQTKMaterialPlasteringAreaAddCopingArea",
+    "TQTKMaterialPlasteringAreaDeductBalcony",
+    "TQTKMaterialPlasteringAreaDeductHalfCloseBalcony",
+    "TQTKMaterialPlasteringAreaDeductCloseBalcony",
+    "TQTKMaterialPlasteringAreaDeductCoping",
+    "TQTKMaterialPlasteringAreaWallFaceDeductFillWallFace",
+    "TQTKMaterialBlockAreaDeductByFact",
+    "TQTKMaterialBlockAreaDeductLinterlBeam",
+    "TQTKMaterialBlockAreaDeductBeam",
+    "TQTKMaterialBlockAreaDeductColumn",
+    "TQTKMaterialBlockAreaDeductNotParallelBeam",
+    "TQTKMaterialBlockAreaAddPierOutWallArea",
+    "TQTKMaterialBlockAreaAddColumnOutWallArea",
+    "TQTKMaterialBlockAreaDeductHole",
+    "TQTKMaterialBlockAreaDeductHoleFrame",
+    "TQTKMaterialBlockAreaDeductLargerThanPointThreeHole",
+    "TQTKMaterialBlockAreaAddHoleSideArea",
+    "TQTKMaterialBlockAreaDeductLargerThanPointOneHole",
+    "TQTKMaterialBlockAreaAddAlcoveSideArea",
+    "TQTKMaterialBlockAreaAddLintelBeamOutWallArea",
+    "TQTKMaterialBlockAreaAddBeamOutWallArea",
+    "TQTKMaterialBlockAreaAddUpWallBeamOutWallSideArea",
+    "TQTKMaterialBlockAreaAddUpWallBeamOutWallBottomArea",
+    "TQTKMaterialBlockAreaAddMiddleWallBeamOutWallArea",
+    "TQTKMaterialBlockAreaAddUnderWallBeamOutWallSideArea",
+    "TQTKMaterialBlockAreaAddUnderWallBeamOutWallTopArea",
+    "TQTKMaterialBlockAreaAddPartitionWallEndArea",
+    "TQTKMaterialBlockAreaAddLimitThicknessPartitionWallEndArea",
+    "TQTKMaterialBlockAreaAddCopingArea",
+    "TQTKMaterialBlockAreaDeductBalcony",
+    "TQTKMaterialBlockAreaDeductHalfCloseBalcony",
+    "TQTKMaterialBlockAreaDeductCloseBalcony",
+    "TQTKMaterialBlockAreaDeductCoping",
+    "TQTKMaterialBlockWallFaceDeductFillWallFace",
 };
 
 // The opening limits a hole rule records serve its own family only; a type
@@ -228,6 +286,87 @@ TEST(WallAttachAreaRules, HoleRulesRecordTheirLimitPerFamilyAndOpeningType)
     run("TQTKPlasteringAreaDeductHole", 11);
     EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(11), TQTKWallAttachFamily::Plastering), -1.0);
     EXPECT_EQ(GetWallAttachOpeningLimit(finish, building->Record(21), TQTKWallAttachFamily::MaterialPlastering), CInf);
+}
+
+namespace {
+
+std::unique_ptr<TTestBuilding> WallFinishFixture(const char* name)
+{
+    auto building = TTestBuilding::FromFile(std::filesystem::path(QTK_SOURCE_ROOT) /
+                                            "tests/Calculator/Strategies/FinishStrategies" / name);
+    building->Activate();
+    return building;
+}
+
+double RunPairRule(const char* rule, const TTestBuilding& building, int subject, int object)
+{
+    const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule));
+    return strategy->Calculate(RecordRef(building.Record(subject)), RecordRef(building.Record(object)),
+                               building.Business(), building.RuleSet());
+}
+
+}  // namespace
+
+// The door taken off one family of a layer leaves the other family's shell
+// whole, both ways, for both layers.
+TEST(WallAttachAreaRules, TheMaterialFamiliesKeepTheirOwnShells)
+{
+    struct TCase {
+        const char* original;
+        const char* deduct;
+        TQTkFinishCalc* (IQTKWallAttachCalcEDO::*deducted)();
+        TQTkFinishCalc* (IQTKWallAttachCalcEDO::*other)();
+        double whole;
+    };
+    using E = IQTKWallAttachCalcEDO;
+    const TCase cases[] = {
+        {"TQTKWallFacePlasteringAreaOriginalQty", "TQTKPlasteringAreaDeductHole", &E::GetPlasteringFinishCalc,
+         &E::GetMaterialPlasteringFinishCalc, 4260.0 * 3180},
+        {"TQTKWallFacePlasteringAreaOriginalQty", "TQTKMaterialPlasteringAreaDeductHole",
+         &E::GetMaterialPlasteringFinishCalc, &E::GetPlasteringFinishCalc, 4260.0 * 3180},
+        {"TQTKWallFaceBlockAreaOriginalQty", "TQTKBlockAreaDeductHole", &E::GetBlockFinishCalc,
+         &E::GetMaterialBlockFinishCalc, 4260.0 * 3180},
+        {"TQTKWallFaceBlockAreaOriginalQty", "TQTKMaterialBlockAreaDeductHole", &E::GetMaterialBlockFinishCalc,
+         &E::GetBlockFinishCalc, 4260.0 * 3180},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.deduct);
+        const auto building = WallFinishFixture("wall-finish-room.json");
+        EXPECT_NEAR(RunFinishRule(c.original, *building, 31), c.whole, 1e-3);
+        EXPECT_NEAR(RunPairRule(c.deduct, *building, 31, 11), 1000.0 * 2100, 1e-3);
+        const auto finish = WallAttachFinish(*building, 31);
+        EXPECT_NEAR(((*finish).*c.deducted)()->mainShell->GetArea(), c.whole - 1000.0 * 2100, 1e-3);
+        EXPECT_NEAR(((*finish).*c.other)()->mainShell->GetArea(), c.whole, 1e-3);
+    }
+}
+
+// A family and its material family share the out-of-wall faces: whichever
+// asks first builds them, the other reads the same item back.
+TEST(WallAttachAreaRules, OutOfWallFacesAreBuiltOnceForBothFamilies)
+{
+    const char* const pairs[][2] = {
+        {"TQTKPlasteringAreaAddPierOutWallArea", "TQTKMaterialPlasteringAreaAddPierOutWallArea"},
+        {"TQTKBlockAreaAddPierOutWallArea", "TQTKMaterialBlockAreaAddPierOutWallArea"},
+    };
+    for (const auto& pair : pairs) {
+        const bool block = std::string(pair[0]).find("Block") != std::string::npos;
+        for (const bool materialFirst : {false, true}) {
+            SCOPED_TRACE(std::string(pair[0]) + (materialFirst ? ", the material family first" : ""));
+            const auto building = WallFinishFixture("wall-finish-outwall.json");
+            RunFinishRule(block ? "TQTKWallFaceBlockAreaOriginalQty" : "TQTKWallFacePlasteringAreaOriginalQty",
+                          *building, 31);
+            const double first = RunPairRule(pair[materialFirst ? 1 : 0], *building, 31, 43);
+            const auto finish = WallAttachFinish(*building, 31);
+            TQTKFinishCalcContr* container =
+                block ? finish->GetBlockFinishCalcContr() : finish->GetPlasteringFinishCalcContr();
+            ASSERT_EQ(container->GetPierFaceCalc()->GetCount(), 1);
+            const TQTKOutWallFaceCalcItem* item = &container->GetPierFaceCalc()->GetItem(0);
+            EXPECT_GT(first, 0.0);
+            EXPECT_NEAR(RunPairRule(pair[materialFirst ? 0 : 1], *building, 31, 43), first, 1e-3);
+            ASSERT_EQ(container->GetPierFaceCalc()->GetCount(), 1);
+            EXPECT_EQ(&container->GetPierFaceCalc()->GetItem(0), item);
+        }
+    }
 }
 
 TEST(WallAttachAreaRuleRegistration, EveryNameAnswersWithItsOwnClass)
