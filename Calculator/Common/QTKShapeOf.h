@@ -26,3 +26,23 @@ inline const IQTKFaceShape& RequireFaceShape(const IQTKElementDrawObj* drawObj)
         RaiseShapeLacking(drawObj, "face shape");
     return *shape;
 }
+
+// The point shape of a point element (column, pier and the like); any other
+// shape fails as a missing one does.
+inline const IQTKPointShape& RequirePointShape(const IQTKElementDrawObj* drawObj)
+{
+    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "point shape");
+    return *shape;
+}
+
+// The element's own solid held for the call; an element without one fails
+// naming the element.
+inline std::shared_ptr<const TVRMPolyhedron3d> RequireOriginalSolid(IRDXRecord* record)
+{
+    auto solid = HoldOriginalSolid(record);
+    if (!solid)
+        RaiseShapeLacking(GetRecordDrawObj(record), "solid");
+    return solid;
+}

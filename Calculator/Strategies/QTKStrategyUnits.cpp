@@ -111,6 +111,7 @@ void RegisterHungCeilingRules(TStrategyRegistry& registry);
 void RegisterFloorFinishWaterProofRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
+void RegisterCeilingSpecialAreaRules(TStrategyRegistry& registry);
 void RegisterDitchEarthRules(TStrategyRegistry& registry);
 void RegisterPitEarthRules(TStrategyRegistry& registry);
 void RegisterRoomBackfillRules(TStrategyRegistry& registry);
@@ -242,4 +243,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterFloorFinishWaterProofRules(registry);
     RegisterRoomHorizonBaseRules(registry);
     RegisterRoomHorizonAttachRules(registry);
+    RegisterCeilingSpecialAreaRules(registry);
 }

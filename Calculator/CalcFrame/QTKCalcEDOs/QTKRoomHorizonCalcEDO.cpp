@@ -204,6 +204,8 @@ std::unique_ptr<TQTKShellPerimterCalcItem3d> TQTKRoomHorizonCalcEDO::BuildPerime
         shell = BuildClippedTopShell(record, *solid, shape->GetOutline());
     else if (solid && solid->GetFaceCount() >= 2)
         shell = std::make_unique<TVRMPolyhedronShell3d>(*solid, solid->GetFaceCount() - 2);
+    else if (shape)
+        shell = BuildFaceShapeOutlineShell(drawObj, true);  // a face drawn without thickness
     if (!shell)
         shell = std::make_unique<TVRMPolyhedronShell3d>();
     auto item = std::make_unique<TQTKShellPerimterCalcItem3d>(std::move(shell), RecordRef(record), 1.0);

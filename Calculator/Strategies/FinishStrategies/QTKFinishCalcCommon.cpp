@@ -84,26 +84,30 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, boo
     return shell;
 }
 
+TQTKHorizonFinishCalc* GetHorizonFinishCalc(IQTKRoomHorizonCalcEDO& horizon, int kind)
+{
+    switch (kind) {
+        case CQTKHorizonArea:
+            return horizon.GetAreaFinishCalc();
+        case CQTKHorizonAttachArea:
+            return horizon.GetAttachAreaFinishCalc();
+        case CQTKHorizonAnHui99Area:
+            return horizon.GetAnHui99AreaFinishCalc();
+        case CQTKHorizonAnHui2000Area:
+            return horizon.GetAnHui2000AreaFinishCalc();
+        default:
+            break;
+    }
+    QTK_ASSERT_MSG(false, "a horizon kind is 0 to 3");
+    return nullptr;
+}
+
 double CalcHorizonOriginalArea(IRDXRecord* record, bool deductWalls, bool partitionOnly, int kind)
 {
     QTK_ASSERT_MSG(kind >= CQTKHorizonArea && kind <= CQTKHorizonAnHui2000Area, "a horizon kind is 0 to 3");
     const auto horizon = RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(record, true));
     QTK_ASSERT_MSG(horizon != nullptr, "a room floor or ceiling face");
-    TQTKHorizonFinishCalc* finishCalc = nullptr;
-    switch (kind) {
-        case CQTKHorizonArea:
-            finishCalc = horizon->GetAreaFinishCalc();
-            break;
-        case CQTKHorizonAttachArea:
-            finishCalc = horizon->GetAttachAreaFinishCalc();
-            break;
-        case CQTKHorizonAnHui99Area:
-            finishCalc = horizon->GetAnHui99AreaFinishCalc();
-            break;
-        default:
-            finishCalc = horizon->GetAnHui2000AreaFinishCalc();
-            break;
-    }
+    TQTKHorizonFinishCalc* finishCalc = GetHorizonFinishCalc(*horizon, kind);
     auto calc = std::make_unique<TQTKShellCalc3d>(BuildHorizonShell(record, deductWalls, partitionOnly),
                                                   RecordRef(record), 1.0);
     const TQTKShellCalc3d& kept = *calc;

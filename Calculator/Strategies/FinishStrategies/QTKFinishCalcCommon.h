@@ -27,6 +27,7 @@ class IQTKSkirtCalcEDO;
 class IQTKWallAttachCalcEDO;
 class IRDXRecord;
 class TQTKFinishCalcContr;
+class TQTKHorizonFinishCalc;
 class TQTKOutWallFaceCalc;
 class TQTKOutWallFaceCalcItem;
 class TQTKLinearCalc2d;
@@ -63,6 +64,9 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildHorizonShell(IRDXRecord* record, boo
 // calc on the face's element object (replacing the one before) and its
 // expression written. A kind outside 0..3 is an assertion failure.
 double CalcHorizonOriginalArea(IRDXRecord* record, bool deductWalls, bool partitionOnly, int kind);
+// The finish calc of the kind (0..3) on the face's element object; another
+// kind is an assertion failure.
+TQTKHorizonFinishCalc* GetHorizonFinishCalc(IQTKRoomHorizonCalcEDO& horizon, int kind);
 // The area of the shell's faces whose normal is level (z within the length tolerance).
 double GetVerticalFacesArea(const TVRMPolyhedronShell3d& shell);
 // The finish belongs to an element ("EDOPID") and its host's axis line is an arc.

@@ -39,15 +39,6 @@ IQTKHungCeilingCalcEDO& CeilingEdo(IRDXRecord* subject, Ref<IQTKCalculatorEDO>& 
     return *edo;
 }
 
-// The element's own solid, held for the call; an element without one fails the item.
-std::shared_ptr<const TVRMPolyhedron3d> ObjectSolid(IRDXRecord* element)
-{
-    auto solid = HoldOriginalSolid(element);
-    if (!solid)
-        RaiseShapeLacking(GetRecordDrawObj(element), "solid");
-    return solid;
-}
-
 }  // namespace
 
 double CalcHungCeilingAreaByPolygon(IRDXRecord* subject, IQTKHungCeilingCalcEDO& edo,
@@ -119,7 +110,7 @@ double TQTKHungCeilingAddPartitionWallArea::Calculate(const RecordRef& subject, 
         TQTKHorizonFinishCalc* calc = CeilingEdo(ceiling, hold).GetAreaFinishCalc();
         TQTKShellCalc3d* face = calc->GetPartitionWallShells()->GetItem(0);
         QTK_ASSERT_MSG(face != nullptr, "a hung ceiling keeps a copy of its face");
-        area = face->Subtract(*ObjectSolid(wall), wall, 3, nullptr, true, true);
+        area = face->Subtract(*RequireOriginalSolid(wall), wall, 3, nullptr, true, true);
     }
     SetLastDeductDetailFlag(wall, 1);
     return area;
@@ -135,7 +126,7 @@ double TQTKHungCeilingAreaDeductRule::Calculate(const RecordRef& subject, const 
         return 0.0;
     Ref<IQTKCalculatorEDO> hold;
     TQTKHorizonFinishCalc* calc = CeilingEdo(subject.get(), hold).GetAreaFinishCalc();
-    return calc->SubtractFromFinishShell(*ObjectSolid(object.get()), object.get(), 1);
+    return calc->SubtractFromFinishShell(*RequireOriginalSolid(object.get()), object.get(), 1);
 }
 
 bool TQTKHungCeilingAreaDeductSingleColumn::Deducts(IRDXRecord* /*ceiling*/, IRDXRecord* element) const
@@ -145,11 +136,7 @@ bool TQTKHungCeilingAreaDeductSingleColumn::Deducts(IRDXRecord* /*ceiling*/, IRD
 
 bool TQTKHungCeilingAreaDeductLargerThanPointThreeSingleColumn::Deducts(IRDXRecord* ceiling, IRDXRecord* element) const
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
-    if (!shape)
-        RaiseShapeLacking(drawObj, "point shape");
-    if (!GreaterThan(shape->GetOutline().Area(), CPointThreeArea, CLengthTol))
+    if (!GreaterThan(RequirePointShape(GetRecordDrawObj(element)).GetOutline().Area(), CPointThreeArea, CLengthTol))
         return false;
     return TQTKHungCeilingAreaDeductSingleColumn::Deducts(ceiling, element);
 }

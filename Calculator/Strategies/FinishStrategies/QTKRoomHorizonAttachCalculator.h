@@ -2,13 +2,14 @@
 // block finish, ceiling fitment), mm².
 #pragma once
 
+#include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonBaseCalculator.h"
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"
 
 class TStrategyRegistry;
 
 class TQTKRoomHorizonAttachAreaOriginalRule : public TQTKRoomHorizonOriginalAreaRule {
 protected:
-    bool IsAttachFamily() const override { return true; }
+    TQTKHorizonFamily Family() const override { return TQTKHorizonFamily::Attach; }
 };
 
 // The face less the main walls standing in it.
@@ -42,5 +43,50 @@ class TQTKRoomHorizonAttachAreaBlockInnerArea final : public TQTKRoomHorizonAtta
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::BlockInner; }
 };
+
+// ---------------------------------------------------------------------------
+// Deductions: the twins of the floor finish and ceiling rules
+// (QTKRoomHorizonBaseCalculator.h) on the layer's own shell and threshold.
+template <class AreaRule>
+using TQTKAttachTwin = TQTKHorizonTwin<AreaRule, TQTKHorizonFamily::Attach>;
+
+class TQTKRoomHorizonAttachAreaDeductByFact final : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductByFact> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointThreePointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointThreePointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointFivePointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointFivePointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanOneCentiarePointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanOneCentiarePointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointOnePointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointOnePointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductOutWallPointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductOutWallPointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointThreeOutWallPointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointThreeOutWallPointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointOneOutWallPointEnt final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointOneOutWallPointEnt> {};
+class TQTKRoomHorizonAttachAreaDeductHole final : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductSlabHole> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointThreeSlabHole final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointThreeSlabHole> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointFiveSlabHole final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointFiveSlabHole> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointSZeroFiveSlabHole final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaDeductLargerThanPointZeroFiveSlabHole> {};
+class TQTKRoomHorizonAttachAreaDeductIndepentColumn final
+    : public TQTKAttachTwin<TQTKRoomHorizonBaseAreaDeductIndepentColumn> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointThreeIndepentColumn final
+    : public TQTKAttachTwin<TQTKRoomHorizonBaseAreaDeductLargerThanPointThreeIndepentColumn> {};
+class TQTKRoomHorizonAttachAreaDeductLargerThanPointOneIndepentColumn final
+    : public TQTKAttachTwin<TQTKRoomHorizonBaseAreaDeductLargerThanPointOneIndepentColumn> {};
+class TQTKFloorFinishBlockDeductAloneWall final : public TQTKAttachTwin<TQTKFloorFinishAreaDeductAloneWall> {};
+class TQTKRoomHorizonAttachAreaDeductTrenchArea final : public TQTKAttachTwin<TQTKRoomHorizonAreaAreaDeductTrenchArea> {
+};
+class TQTKRoomHorizonAttachAreaDeductFootStepArea final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaAreaDeductFootStepArea> {};
+class TQTKCeilingFitmentAreaDeductHangInTheAirBeam final
+    : public TQTKAttachTwin<TQTKCeilingAreaDeductHangInTheAirBeam> {};
+class TQTKCeilingFitmentAreaDeductHangInTheAirBeamByAxis final
+    : public TQTKAttachTwin<TQTKCeilingAreaDeductHangInTheAirBeamByAxis> {};
+class TQTKCeilingFitmentAreaDeductOnWallBeam final : public TQTKAttachTwin<TQTKCeilingAreaDeductOnWallBeam> {};
 
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);

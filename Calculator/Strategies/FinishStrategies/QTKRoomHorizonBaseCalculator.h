@@ -4,6 +4,7 @@
 // the face.
 #pragma once
 
+#include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonDeductRule.h"
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"
 
 class TStrategyRegistry;
@@ -33,5 +34,84 @@ class TQTKRoomHorizonAreaOriginalRoomArea final : public TQTKRoomHorizonAreaOrig
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::Room; }
 };
+
+// ---------------------------------------------------------------------------
+// Deductions. The floor block and ceiling fitment twins are in
+// QTKRoomHorizonAttachCalculator.h.
+
+// Any element as it stands.
+class TQTKRoomHorizonAreaDeductByFact : public TQTKRoomHorizonDeductByFactRule {};
+
+// Point elements above 0.3 and 0.5 m².
+class TQTKRoomHorizonAreaDeductLargerThanPointThreePointEnt : public TQTKRoomHorizonDeductPointEntRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 300'000.0; }
+};
+class TQTKRoomHorizonAreaDeductLargerThanPointFivePointEnt : public TQTKRoomHorizonDeductPointEntRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 500'000.0; }
+};
+
+// Point elements above 1 and 0.1 m², the limit kept as the threshold.
+class TQTKRoomHorizonAreaDeductLargerThanOneCentiarePointEnt : public TQTKRoomHorizonDeductByThresholdRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 1'000'000.0; }
+};
+class TQTKRoomHorizonAreaDeductLargerThanPointOnePointEnt : public TQTKRoomHorizonDeductByThresholdRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 100'000.0; }
+};
+
+// Columns and piers lying on the face outside the walls: any part, more than
+// 0.3 m², more than 0.1 m².
+class TQTKRoomHorizonAreaDeductOutWallPointEnt : public TQTKRoomHorizonDeductOutWallPointEntRule {};
+class TQTKRoomHorizonAreaDeductLargerThanPointThreeOutWallPointEnt : public TQTKRoomHorizonDeductOutWallPointEntRule {
+protected:
+    double OnFaceSize() const override { return 300'000.0; }
+};
+class TQTKRoomHorizonAreaDeductLargerThanPointOneOutWallPointEnt : public TQTKRoomHorizonDeductOutWallPointEntRule {
+protected:
+    double OnFaceSize() const override { return 100'000.0; }
+};
+
+// Slab holes: every one (threshold -1), above 0.3, 0.5 and 0.05 m².
+class TQTKRoomHorizonAreaDeductSlabHole : public TQTKRoomHorizonDeductByThresholdRule {};
+class TQTKRoomHorizonAreaDeductLargerThanPointThreeSlabHole : public TQTKRoomHorizonDeductByThresholdRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 300'000.0; }
+};
+class TQTKRoomHorizonAreaDeductLargerThanPointFiveSlabHole : public TQTKRoomHorizonDeductByThresholdRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 500'000.0; }
+};
+class TQTKRoomHorizonAreaDeductLargerThanPointZeroFiveSlabHole : public TQTKRoomHorizonDeductByThresholdRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 50'000.0; }
+};
+
+// Independent columns: every one, above 0.3 and 0.1 m².
+class TQTKRoomHorizonBaseAreaDeductIndepentColumn : public TQTKRoomHorizonDeductIndependentColumnRule {};
+class TQTKRoomHorizonBaseAreaDeductLargerThanPointThreeIndepentColumn
+    : public TQTKRoomHorizonDeductIndependentColumnRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 300'000.0; }
+};
+class TQTKRoomHorizonBaseAreaDeductLargerThanPointOneIndepentColumn
+    : public TQTKRoomHorizonDeductIndependentColumnRule {
+protected:
+    std::optional<double> SizeLimit() const override { return 100'000.0; }
+};
+
+class TQTKFloorFinishAreaDeductAloneWall : public TQTKRoomHorizonDeductAloneWallRule {};
+class TQTKRoomHorizonAreaAreaDeductTrenchArea : public TQTKRoomHorizonDeductTrenchRule {};
+class TQTKRoomHorizonAreaAreaDeductFootStepArea : public TQTKRoomHorizonDeductFootStepRule {};
+
+// Beams hanging under the ceiling; by axis the beam's bottom is reported.
+class TQTKCeilingAreaDeductHangInTheAirBeam : public TQTKRoomHorizonDeductHangingBeamRule {};
+class TQTKCeilingAreaDeductHangInTheAirBeamByAxis : public TQTKRoomHorizonDeductHangingBeamRule {
+protected:
+    bool ByAxis() const override { return true; }
+};
+class TQTKCeilingAreaDeductOnWallBeam : public TQTKRoomHorizonDeductOnWallBeamRule {};
 
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);

@@ -29,12 +29,10 @@ constexpr int CFloorType = 33;
 constexpr int CCeilingType = 34;
 constexpr int CParapetType = 69;
 
-IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* subject, Ref<IQTKCalculatorEDO>& hold)
+IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* subject, Ref<IQTKRoomHorizonCalcEDO>& hold)
 {
-    hold = GetCalcEDO(subject, true);
-    auto* edo = dynamic_cast<IQTKRoomHorizonCalcEDO*>(hold.get());
-    QTK_ASSERT_MSG(edo != nullptr, "a room floor or ceiling face");
-    return *edo;
+    hold = GetRoomHorizonEdo(subject);
+    return *hold;
 }
 
 // The face carries a thickness: the walls are tested against its depth.
@@ -52,7 +50,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BlockInnerPolygon(IRDXRecord* subject, bool 
     const bool ceiling = GetRecordElementTypeID(subject) == CCeilingType;
     auto polygon = BuildHorizonPolyDeductedMainWall(subject, !ceiling, false, withPartitionWalls, &subtracted,
                                                     MakeElementTypeSet({0, 1, 69}), true, nullptr);
-    Ref<IQTKCalculatorEDO> hold;
+    Ref<IQTKRoomHorizonCalcEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = HorizonEdo(subject, hold);
     const int count = edo.GetRelatedCount();
     for (int i = 0; i < count; ++i) {
@@ -87,7 +85,7 @@ double TQTKRoomHorizonOriginalAreaRule::Calculate(const RecordRef& subject, cons
     IRDXRecord* record = subject.get();
     if (IsSlopedCeiling(record))
         return CalcHorizonOriginalArea(record, *kind == TQTKHorizonPolyKind::DeductedMainWall, true,
-                                       IsAttachFamily() ? CQTKHorizonAttachArea : CQTKHorizonArea);
+                                       static_cast<int>(Family()));
     // Partition walls standing in the face are cut out unless the walls come first.
     const bool withPartitionWalls = GetIntervalWallAndFinishPriority(ruleContext) == 0;
     std::unique_ptr<TVRMMultiPolygon2d> polygon;
@@ -101,18 +99,20 @@ double TQTKRoomHorizonOriginalAreaRule::Calculate(const RecordRef& subject, cons
         options.keepInnerPartition = withPartitionWalls;
         polygon = BuildHorizonPolyOfKind(record, *kind, options);
     }
-    // The face's own finish also gives up what parapets standing in it take.
+    // The face's own finish also gives up what parapets standing in it take
+    // (not in the first regional edition).
     const bool pushedOrDrawn = *kind == TQTKHorizonPolyKind::Axis || *kind == TQTKHorizonPolyKind::Middle ||
                                *kind == TQTKHorizonPolyKind::Room;
-    if (!IsAttachFamily() && withPartitionWalls && pushedOrDrawn)
+    const bool cutsParapets = Family() == TQTKHorizonFamily::Area || Family() == TQTKHorizonFamily::AnHui2000;
+    if (cutsParapets && withPartitionWalls && pushedOrDrawn)
         SubtractParapets(record, polygon, nullptr, false);
-    return CalcHorizonAreaByPolygon(record, std::move(polygon), IsAttachFamily());
+    return CalcHorizonAreaByPolygon(record, std::move(polygon), Family());
 }
 
 void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon, TQTKEdgeValueList* edgeValues,
                       bool collinear)
 {
-    Ref<IQTKCalculatorEDO> hold;
+    Ref<IQTKRoomHorizonCalcEDO> hold;
     TRecordList parapets;
     HorizonEdo(subject, hold).GetRelatedByType(CParapetType, &parapets);
     for (const RecordRef& parapet : parapets) {
@@ -151,10 +151,11 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyOfKind(IRDXRecord* horizon, 
     return nullptr;
 }
 
-double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon, bool attachFamily)
+double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon,
+                                TQTKHorizonFamily family)
 {
     QTK_ASSERT(subject != nullptr && polygon != nullptr);
-    Ref<IQTKCalculatorEDO> hold;
+    Ref<IQTKRoomHorizonCalcEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = HorizonEdo(subject, hold);
     const IQTKFaceShape& shape = RequireFaceShape(GetRecordDrawObj(subject));
     const bool sloped = IsSlopedFaceShape(&shape);
@@ -162,7 +163,7 @@ double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPo
     if (GetRecordElementTypeID(subject) == CFloorType) {
         shell = BuildFaceShapeShell(subject, *polygon, true);
     } else if (sloped) {
-        const auto solid = HoldOriginalSolid(&edo);
+        const auto solid = HoldOriginalSolid(hold.get());
         if (solid)
             shell = BuildClippedTopShell(subject, *solid, *polygon);
     } else {
@@ -176,7 +177,7 @@ double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPo
 
     auto calc = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(subject), 1.0);
     const TQTKShellCalc3d& kept = *calc;
-    TQTKHorizonFinishCalc* finishCalc = attachFamily ? edo.GetAttachAreaFinishCalc() : edo.GetAreaFinishCalc();
+    TQTKHorizonFinishCalc* finishCalc = GetHorizonFamilyCalc(edo, family);
     edo.LockFinishCalcs();
     finishCalc->SetShell(std::move(calc));
     const double area = kept.GetArea();
@@ -188,9 +189,62 @@ double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPo
         else
             BuildFinishShellAreaExpr(subject, &kept, area);
     }
-    if (attachFamily)
-        edo.SetAttachAreaOriginalPolygon(std::move(polygon));
-    else
-        edo.SetAreaOriginalPolygon(std::move(polygon));
+    switch (family) {
+        case TQTKHorizonFamily::Area:
+            edo.SetAreaOriginalPolygon(std::move(polygon));
+            break;
+        case TQTKHorizonFamily::Attach:
+            edo.SetAttachAreaOriginalPolygon(std::move(polygon));
+            break;
+        case TQTKHorizonFamily::AnHui99:
+            edo.SetAnHui99OriginalPolygon(std::move(polygon));
+            break;
+        case TQTKHorizonFamily::AnHui2000:
+            edo.SetAnHui2000OriginalPolygon(std::move(polygon));
+            break;
+    }
     return area;
+}
+
+Ref<IQTKRoomHorizonCalcEDO> GetRoomHorizonEdo(IRDXRecord* subject)
+{
+    auto edo = RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(subject, true));
+    QTK_ASSERT_MSG(edo != nullptr, "a room floor or ceiling face");
+    return edo;
+}
+
+TQTKHorizonFinishCalc* GetHorizonFamilyCalc(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family)
+{
+    return GetHorizonFinishCalc(edo, static_cast<int>(family));
+}
+
+double GetHorizonDeductThreshold(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family)
+{
+    switch (family) {
+        case TQTKHorizonFamily::Area:
+            return edo.GetAreaDeductThreshold();
+        case TQTKHorizonFamily::Attach:
+            return edo.GetAttachAreaDeductThreshold();
+        case TQTKHorizonFamily::AnHui99:
+            return edo.GetAnHui99DeductThreshold();
+        case TQTKHorizonFamily::AnHui2000:
+            break;
+    }
+    QTK_ASSERT_MSG(false, "a family keeping a deduction threshold");
+    return 0.0;
+}
+
+void SetHorizonDeductThreshold(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family, double value)
+{
+    switch (family) {
+        case TQTKHorizonFamily::Area:
+            return edo.SetAreaDeductThreshold(value);
+        case TQTKHorizonFamily::Attach:
+            return edo.SetAttachAreaDeductThreshold(value);
+        case TQTKHorizonFamily::AnHui99:
+            return edo.SetAnHui99DeductThreshold(value);
+        case TQTKHorizonFamily::AnHui2000:
+            break;
+    }
+    QTK_ASSERT_MSG(false, "a family keeping a deduction threshold");
 }

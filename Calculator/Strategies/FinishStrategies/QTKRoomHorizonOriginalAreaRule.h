@@ -12,7 +12,40 @@
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 
+class IQTKRoomHorizonCalcEDO;
+class TQTKHorizonFinishCalc;
 class TVRMMultiPolygon2d;
+
+// The families of a room face's finish. Each keeps its own finish calc (its
+// main shell and the lists of shells added), original polygon and deduction
+// threshold on the face's element object: the face's own finish (floor
+// finish, ceiling), the layer fixed onto it (floor block finish, ceiling
+// fitment) and the two editions of a regional rule set. The values are the
+// finish calc kinds of the finish routines.
+enum class TQTKHorizonFamily { Area = 0, Attach = 1, AnHui99 = 2, AnHui2000 = 3 };
+
+// The family's slots on the face's element object. The AnHui2000 family keeps
+// no threshold (asking for it is an assertion failure).
+TQTKHorizonFinishCalc* GetHorizonFamilyCalc(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family);
+double GetHorizonDeductThreshold(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family);
+void SetHorizonDeductThreshold(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family, double value);
+// The face's element object (prepared); a record of another kind is an assertion failure.
+Ref<IQTKRoomHorizonCalcEDO> GetRoomHorizonEdo(IRDXRecord* subject);
+
+// A rule of one family; the family's twins differ in this hook alone, or in
+// steps that test it.
+class TQTKRoomHorizonFamilyRule : public TQTKCalcStrategy {
+protected:
+    virtual TQTKHorizonFamily Family() const { return TQTKHorizonFamily::Area; }
+    bool IsAttachFamily() const { return Family() == TQTKHorizonFamily::Attach; }
+};
+
+// The twin of a rule in another family.
+template <class Rule, TQTKHorizonFamily F>
+class TQTKHorizonTwin : public Rule {
+protected:
+    TQTKHorizonFamily Family() const override { return F; }
+};
 
 // The plan polygon an original rule measures the face on.
 enum class TQTKHorizonPolyKind {
@@ -45,16 +78,12 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildHorizonPolyOfKind(IRDXRecord* horizon, 
 void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& polygon, std::vector<int>* edgeValues,
                       bool collinear);
 
-class TQTKRoomHorizonOriginalAreaRule : public TQTKCalcStrategy {
+class TQTKRoomHorizonOriginalAreaRule : public TQTKRoomHorizonFamilyRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
 
 protected:
-    // The family's finish calcs and slots on the face's element object: the
-    // face's own finish area (floor finish, ceiling), or the layer fixed onto
-    // it (floor block finish, ceiling fitment).
-    virtual bool IsAttachFamily() const { return false; }
     // The polygon measured; a rule without one returns 0.
     virtual std::optional<TQTKHorizonPolyKind> PolyKind() const { return std::nullopt; }
 };
@@ -63,4 +92,5 @@ protected:
 // (a floor on its top plane, a level ceiling on its bottom plane, a sloped
 // one clipped from its solid), installs that shell as the family's main shell
 // and writes the expression; returns the area (mm²).
-double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon, bool attachFamily);
+double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d> polygon,
+                                TQTKHorizonFamily family);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -909,6 +910,46 @@ TEST(Takeoff, TheSampleParametricElements)
     EXPECT_EQ(Item(result, 4004, "FHTCD").expression, "1.2<梯段宽度>*(10<一跑踏步数>+10<二跑踏步数>+2)");
     EXPECT_NEAR(Item(result, 4005, "YFQMJ").quantity, 3 * (0.9 + 1.5) - 1.8 * 1.5, 1e-9);
     EXPECT_NEAR(Item(result, 4006, "CMJ").quantity, 1.2 * 0.9, 1e-9);
+}
+
+// The sample's room floors and ceilings: floor 1029 (4.26 x 5.76 m) less the
+// 80 x 80 of each of its four corner columns standing in the room; ceiling
+// 1030's perimeter; ceiling 2037 at 7080, 3.78 m over its floor, needs a
+// scaffold over its whole area; beam L1 (2046, 250 x 500, top 7200) hangs
+// 380 below it across the room's 4.26 m, its faces measured by qtkcalc calc.
+TEST(Takeoff, TheSampleRoomFloorsAndCeilings)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 1029, "DMMJ").quantity, 4.26 * 5.76 - 4 * 0.08 * 0.08, 1e-9);
+    EXPECT_NEAR(Item(result, 1030, "TPZC").quantity, 2 * (4.26 + 5.76), 1e-9);
+    EXPECT_NEAR(Item(result, 2037, "TPJSJMJ").quantity, 4.26 * 5.76, 1e-9);
+    EXPECT_NEAR(Item(result, 1030, "TPJSJMJ").quantity, 0.0, 1e-9);
+    struct TCase {
+        const char* rule;
+        int subject;
+        std::optional<int> object;
+        double quantity;  // mm or mm²
+    };
+    for (const TCase& c : {TCase{"TQTKCeilingPerimeter", 1030, std::nullopt, 20040.0},
+                           TCase{"TQTKCeilingUnderSlabBeamSideArea", 2037, 2046, 2 * (7080.0 - 6700.0) * 4260.0},
+                           TCase{"TQTKCeilingUnderSlabBeamBottomArea", 2037, 2046, 250.0 * 4260.0}}) {
+        SCOPED_TRACE(c.rule);
+        TCalcCommandOptions options;
+        options.modelPath = (root / "examples/building.json").string();
+        options.rule = c.rule;
+        options.subject = c.subject;
+        options.object = c.object;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
+        const std::string text = out.str();
+        const auto at = text.find("quantity ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(at + 9)), c.quantity, 0.01) << text;
+    }
 }
 
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)

@@ -20,11 +20,13 @@ TEST(SampleRoomHorizons, TakeoffBillsFloorsAndCeilings)
     const TQTKTakeoffResult result = RunSampleTakeoff();
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     const double drawn = 4.26 * 5.76;  // 24.5376 m²
-    ExpectTakeoffItems(result, {{1029, "DMMJ", drawn, "4.26*5.76"},
-                                {1029, "DMKLMJ", drawn},
-                                {1030, "TPMJ", drawn},
-                                {2029, "DMMJ", drawn},
-                                {2030, "TPMJ", drawn}});
+    // The first storey's floors lose the 80 x 80 of each corner column in the room.
+    ExpectTakeoffItems(
+        result, {{1029, "DMMJ", drawn - 4 * 0.0064, "4.26*5.76-0.0064<扣柱>-0.0064<扣柱>-0.0064<扣柱>-0.0064<扣柱>"},
+                 {1029, "DMKLMJ", drawn},
+                 {1030, "TPMJ", drawn},
+                 {2029, "DMMJ", drawn},
+                 {2030, "TPMJ", drawn}});
 }
 
 // The sample as qtkcalc calc runs it without a rule table: the rule context
