@@ -140,14 +140,28 @@ int CutSectionAtFinish(IRDXRecord* finish, IRDXRecord* beam, bool block, bool at
 // Trims the solid to the band between two copies of Line laid onto Onto
 // (moved by the vector from Line's middle to its foot on Onto, Line first
 // turned to run along Onto) and moved sideways by the two offsets.
+// A side line of a two-line cut that runs on an arc meets the faces standing
+// on its circle, which the element's solid and the cut's own prism facet at
+// angles of their own: a facet of either may stand up to a sagitta inside the
+// circle. Moved out by twice that, the line leaves those faces whole (keeping
+// their circles); nothing of the element lies beyond them.
+TVRMCustomLine2d MovedOutForFacets(const TVRMCustomLine2d& line, bool right)
+{
+    if (!line.IsArc())
+        return line;
+    const double sagitta = line.Radius() * (1 - std::cos(CVRMArcFacetAngle / 2));
+    const double allowance = 2 * sagitta + CLengthTol;
+    return TVRMOffsetFunc2d::Offset(line, right ? allowance : -allowance);
+}
+
 void TrimToBand(TVRMPolyhedron3d& solid, TVRMCustomLine2d line, const TVRMCustomLine2d& onto, double first,
                 double second)
 {
     if (!SameDirection(line, onto))
         line.Reverse();
     line.Move(TVRMPositionFunc2d::ClosestPointTo(line.MiddlePoint(), onto, false) - line.MiddlePoint());
-    TVRMNewPolyBooleanOperator::Cut(solid, TVRMOffsetFunc2d::Offset(line, first),
-                                    TVRMOffsetFunc2d::Offset(line, second));
+    TVRMNewPolyBooleanOperator::Cut(solid, MovedOutForFacets(TVRMOffsetFunc2d::Offset(line, first), false),
+                                    MovedOutForFacets(TVRMOffsetFunc2d::Offset(line, second), true));
 }
 
 // The prism Width wide on Line, on the side of it where Reference lies,
@@ -404,6 +418,7 @@ bool TQTKAddBeamSide::ClipShellToFinishSpan(IRDXRecord* finish, IRDXRecord* beam
     }
     // The beam's face beyond the finish lies on the clip line itself: faces
     // lying on the cut's boundary stay, whichever way they face.
+    clip = MovedOutForFacets(clip, TVRMPositionFunc2d::PointSegSide(clip.MiddlePoint(), host, CLengthTol) == 2);
     if (edo->IsOnHostLeftSide())
         TVRMNewPolyBooleanOperator::Cut(shell, clip, host, CBothKinds);
     else

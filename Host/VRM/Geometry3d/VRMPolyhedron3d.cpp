@@ -138,6 +138,42 @@ int FacePosition(const TVRMFace3d& face, const TVRMPoint3d& p, double tol)
     return position == 2 ? -1 : position;
 }
 
+namespace {
+
+// Every edge of the piece either runs square to the facet's axis or lies on
+// an edge of the facet.
+bool IsCutSquareToAxis(const TVRMFace3d& source, const TVRMFace3d& piece)
+{
+    constexpr double kOn = 1e-6;
+    const TVRMVector3d& axis = source.GetArc()->axis;
+    const auto onSegment = [](const TVRMPoint3d& p, const TVRMPoint3d& a, const TVRMPoint3d& b) {
+        const TVRMVector3d ab = b - a;
+        const double len2 = ab.InnerProduct(ab);
+        const double t = len2 > 0 ? std::clamp((p - a).InnerProduct(ab) / len2, 0.0, 1.0) : 0.0;
+        return p.DistanceTo(a + ab * t) <= kOn;
+    };
+    const auto onSource = [&](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        for (const TVRMLoop3d& loop : source.GetLoops())
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const TVRMPoint3d& a = loop[i];
+                const TVRMPoint3d& b = loop[(i + 1) % loop.size()];
+                if (onSegment(p, a, b) && onSegment(q, a, b))
+                    return true;
+            }
+        return false;
+    };
+    for (const TVRMLoop3d& loop : piece.GetLoops())
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const TVRMPoint3d& p = loop[i];
+            const TVRMPoint3d& q = loop[(i + 1) % loop.size()];
+            if (std::fabs((q - p).InnerProduct(axis)) > kOn && !onSource(p, q))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* shape)
 {
     if (!source.GetArc() && source.GetArcArea() == 0 && source.GetArcVolume() == 0)
@@ -154,6 +190,14 @@ void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* s
     const auto& arc = source.GetArc();
     if (!arc)
         return;
+    // A facet that comes through whole keeps its circle, whatever its outline;
+    // so does a piece cut from it only square to its axis (a level cut of an
+    // upright facet): such a cut meets the facet where it meets the cylinder.
+    if (const double whole = source.GetPlanarArea();
+        SameValue(geometry.GetPlanarArea(), whole, 1e-9 * std::fabs(whole)) || IsCutSquareToAxis(source, geometry)) {
+        piece.SetArc(arc);
+        return;
+    }
     // Width of the piece across the facet: its extent along the chord direction. Every corner
     // must lie on one of the facet's two sides: a piece that is full width over part of its
     // height only (a notch cut into it) is not a strip of the facet.

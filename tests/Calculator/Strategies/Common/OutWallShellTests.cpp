@@ -371,6 +371,35 @@ TEST(OutWallShellTest, ArchedBeamTakesTheCurvedPath)
     EXPECT_NEAR(out.GetArea(), SideBelowFinishTop(*building), 1.0);
 }
 
+// The same beam on a wall bent round an arc of radius 5000 (counter-clockwise,
+// 5800 long on its axis), the finish on its inner face (radius 4900): the
+// side face kept is the beam's inner face on the circle of radius 4850, its
+// area the profile's below 3000 times 4850 / 5000.
+TEST(OutWallShellTest, ArchedBeamOnAnArcWall)
+{
+    const double half = 5800.0 / 5000.0 / 2;
+    const auto arc = [&](double r) {
+        return R"("start": [)" + N(r * std::sin(half)) + ", " + N(r * std::cos(half)) + R"(], "end": [)" +
+               N(-r * std::sin(half)) + ", " + N(r * std::cos(half)) + R"(], "radius": )" + N(r) + R"(, "arcKind": 1)";
+    };
+    TFixture straight;
+    straight.beam = ArchedBeam(R"("start": [0, 0], "end": [5800, 0])");
+    const double profileBelow = SideBelowFinishTop(*Building(straight));
+
+    TFixture f;
+    f.wallShape = R"({"kind": "line", )" + arc(5000) + "}";
+    f.finishShape = R"({"kind": "line", )" + arc(4900) + "}";
+    f.beam = ArchedBeam(arc(5000));
+    const auto building = Building(f);
+    TQTKOutWallFaceCalc out;
+    TQTKShellCalc3dDynArray calcs;
+    BuildCurvedSideFaces(*building, out, calcs);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_TRUE(calcs[0]->GetIsArc());
+    EXPECT_TRUE(out.GetItem(0).GetFaceDims().empty());
+    EXPECT_NEAR(out.GetArea() / 1e6, profileBelow * 4850 / 5000 / 1e6, 0.0004);
+}
+
 // A beam 0-5800 between two beams running north from its ends: its face
 // line on the north (+y) side is trimmed at both ends (150-5650), the one on
 // the south side runs past them (-150-5950). A finish wholly beyond the
