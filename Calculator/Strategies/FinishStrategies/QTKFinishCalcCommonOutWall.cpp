@@ -158,11 +158,12 @@ double CalcPierOutWallFinishArea(IRDXRecord* finish, IRDXRecord* pier, TQTKFinis
         if (!calc)
             return 0.0;
         if (GIsDetailMode) {
-            // Shown in the details, kept nowhere: a detail run adds nothing.
+            // Shown in the details and kept nowhere; the area is the one a
+            // run without details gives.
             GSubjectEDO = pier;
             std::string text;
             GShellExprParser(finish, pier, *calc->GetShell(), text, 0, calc->GetIsArc(), calc->GetArea(), false);
-            return 0.0;
+            return calc->GetArea();
         }
         item = &list->AddShell(std::move(calc), RecordRef(pier), false);
     }

@@ -79,8 +79,9 @@ TEST(OutWallFinishTest, Pier)
     EXPECT_EQ(&container.GetPierFaceCalc()->GetItem(0), item);
 }
 
-// A pier wholly above the finish adds nothing and leaves no item; so does
-// one in detail mode, where its faces are measured and shown only.
+// A pier wholly above the finish adds nothing and leaves no item; one in
+// detail mode leaves none either (its faces are measured and shown only) but
+// adds what it adds without details.
 TEST(OutWallFinishTest, PierWithoutItem)
 {
     {
@@ -96,7 +97,7 @@ TEST(OutWallFinishTest, PierWithoutItem)
         TQTKFinishCalcContr container;
         EXPECT_NEAR(CalcPierOutWallFinishArea(building->Record(CFinish), building->Record(95), container, false,
                                               NoStep(), building->Business(), building->RuleSet()),
-                    0, CTol);
+                    800.0 * 3000, CTol);
         EXPECT_EQ(container.GetPierFaceCalc()->GetCount(), 0);
     }
 }
