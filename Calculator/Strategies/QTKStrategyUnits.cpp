@@ -112,6 +112,7 @@ void RegisterFloorFinishWaterProofRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
 void RegisterCeilingSpecialAreaRules(TStrategyRegistry& registry);
+void RegisterRoomHorizonAreaAnHuiRules(TStrategyRegistry& registry);
 void RegisterDitchEarthRules(TStrategyRegistry& registry);
 void RegisterPitEarthRules(TStrategyRegistry& registry);
 void RegisterRoomBackfillRules(TStrategyRegistry& registry);
@@ -244,4 +245,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterRoomHorizonBaseRules(registry);
     RegisterRoomHorizonAttachRules(registry);
     RegisterCeilingSpecialAreaRules(registry);
+    RegisterRoomHorizonAreaAnHuiRules(registry);
 }

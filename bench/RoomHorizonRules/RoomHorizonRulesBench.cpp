@@ -2,10 +2,10 @@
 // first floor of the sample building (walls, openings, columns, beams, slabs,
 // slab holes, rooms with their floors and ceilings) repeated 20 times, 3300
 // apart. Each iteration builds the element objects afresh and runs each
-// family's original rule on every face (not timed), then runs every rule of
-// the table below on each face with each related element of the rule's
-// object types, on one core; the time is reported per rule call (items
-// processed).
+// family's original rule on every face (not timed), then runs every
+// deduction and addition of the table below on each face with each related
+// element of the rule's object types, on one core; the time is reported per
+// rule call (items processed).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,7 +31,8 @@ struct TRuleObjects {
 };
 
 // The originals each face starts from, one per family.
-const char* const COriginals[] = {"TQTKRoomHorizonAreaOriginalAxisArea", "TQTKRoomHorizonAttachAreaOriginalAxisArea"};
+const char* const COriginals[] = {"TQTKRoomHorizonAreaOriginalAxisArea", "TQTKRoomHorizonAttachAreaOriginalAxisArea",
+                                  "TQTKRoomHorizonOriginalAreaAnHui99ByAxis"};
 
 const TRuleObjects CRules[] = {
     {"TQTKRoomHorizonAreaDeductByFact", {25}},
@@ -48,6 +49,21 @@ const TRuleObjects CRules[] = {
     {"TQTKCeilingFitmentAreaDeductHangInTheAirBeamByAxis", {15}},
     {"TQTKCeilingAreaDeductOnWallBeam", {15}},
     {"TQTKCeilingUnderSlabBeamSideArea", {15}},
+    {"TQTKRoomHorizonAreaAnHui99DeductByFact", {25}},
+    {"TQTKRoomHorizonAreaAnHui99DeductSlabHole", {14}},
+    // Additions.
+    {"TQTKRoomHorizonAreaAddSlabSideArea", {14}},
+    {"TQTKRoomHorizonAreaAnHui99AddSlabSideArea", {14}},
+    {"TQTKRoomHorizonAreaAddPartitionWallArea", {0}},
+    {"TQTKRoomHorizonAttachAreaAddThicknessNarrowThanOneTwoZeroWallArea", {0}},
+    {"TQTKCeilingAreaAddHangInTheAirBeamSideArea", {15}},
+    {"TQTKCeilingFitmentAreaAddOnWallBeamSideAreaByAxisLength", {15}},
+    {"TQTKCeilingAreaAddOnWallBeamBottomArea", {15}},
+    {"TQTKFloorFinishAreaAddUnderWallBeamSideArea", {15}},
+    {"TQTKFloorFinishBlockAreaAddOutFloorArea", {15}},
+    {"TQTKCeilingAreaAddWallSideArea", {0}},
+    {"TQTKFloorFinishAreaAddHoleBottom", {4, 5}},
+    {"TQTKFloorFinishBlockAreaAddHoleBottom", {4, 5}},
 };
 
 struct TCall {

@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
+#include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonAddRule.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -96,24 +97,11 @@ double TQTKHungCeilingAddPartitionWallArea::Calculate(const RecordRef& subject, 
                                                       const TableSourceRef& /*business*/,
                                                       const TableSourceRef& ruleContext)
 {
-    if (const std::optional<double> limit = MaxThickness())
-        if (GreaterThan(GetRecordPropFloat(object.get(), "Thickness"), *limit, CLengthTol))
-            return 0.0;
-    IRDXRecord* ceiling = subject.get();
-    IRDXRecord* wall = object.get();
-    double area = 0.0;
-    const IQTKShape& shape = ShapeOf(GetRecordDrawObj(ceiling));
-    // With the walls first, a partition wall ending under the ceiling keeps its place.
-    const bool wallsFirst = GetIntervalWallAndFinishPriority(ruleContext) != 0;
-    if (!(wallsFirst && GetLineEndsInPolygon(wall, shape.GetOutline()) != 0)) {
-        Ref<IQTKCalculatorEDO> hold;
-        TQTKHorizonFinishCalc* calc = CeilingEdo(ceiling, hold).GetAreaFinishCalc();
-        TQTKShellCalc3d* face = calc->GetPartitionWallShells()->GetItem(0);
-        QTK_ASSERT_MSG(face != nullptr, "a hung ceiling keeps a copy of its face");
-        area = face->Subtract(*RequireOriginalSolid(wall), wall, 3, nullptr, true, true);
-    }
-    SetLastDeductDetailFlag(wall, 1);
-    return area;
+    Ref<IQTKCalculatorEDO> hold;
+    TQTKHorizonFinishCalc* calc = CeilingEdo(subject.get(), hold).GetAreaFinishCalc();
+    TQTKShellCalc3d* face = calc->GetPartitionWallShells()->GetItem(0);
+    QTK_ASSERT_MSG(face != nullptr, "a hung ceiling keeps a copy of its face");
+    return AddPartitionWallArea(subject.get(), object.get(), face, ruleContext, MaxThickness());
 }
 
 double TQTKHungCeilingAreaDeductRule::Calculate(const RecordRef& subject, const RecordRef& object,

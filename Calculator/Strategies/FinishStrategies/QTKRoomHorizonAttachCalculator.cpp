@@ -30,4 +30,19 @@ void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKCeilingFitmentAreaDeductHangInTheAirBeam);
     QTK_REGISTER(registry, TQTKCeilingFitmentAreaDeductHangInTheAirBeamByAxis);
     QTK_REGISTER(registry, TQTKCeilingFitmentAreaDeductOnWallBeam);
+    QTK_REGISTER(registry, TQTKRoomHorizonAttachAreaAddPartitionWallArea);
+    QTK_REGISTER(registry, TQTKRoomHorizonAttachAreaAddThicknessNarrowThanOneTwoZeroWallArea);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddHangInTheAirBeamSideArea);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddHangInTheAirBeamSideAreaByAxisLength);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddOnWallBeamSideArea);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddOnWallBeamSideAreaByAxisLength);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddOnWallBeamBottomArea);
+    QTK_REGISTER(registry, TQTKFloorFinishBlcokAreaAddUnderWallBeamSideArea);
+    QTK_REGISTER(registry, TQTKFloorFinishBlockAreaAddUnderWallBeamTopArea);
+    QTK_REGISTER(registry, TQTKFloorFinishBlockAreaAddOutFloorArea);
+    QTK_REGISTER(registry, TQTKRoomHorizonAttachAreaAddSlabSideArea);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddParapetSideArea);
+    QTK_REGISTER(registry, TQTKCeilingFitmentAreaAddWallSideArea);
+    QTK_REGISTER(registry, TQTKFloorFinishBlockAreaAddAlcova);
+    QTK_REGISTER(registry, TQTKFloorFinishBlockAreaAddHoleBottom);
 }

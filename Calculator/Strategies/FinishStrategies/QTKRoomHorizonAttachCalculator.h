@@ -39,7 +39,7 @@ protected:
 // The blocks inside the wall finishes: the face less the main walls and less
 // the bands of the wall-face finishes, dados and skirtings (with a thickness)
 // on the walls taken off.
-class TQTKRoomHorizonAttachAreaBlockInnerArea final : public TQTKRoomHorizonAttachAreaOriginalRule {
+class TQTKRoomHorizonAttachAreaBlockInnerArea : public TQTKRoomHorizonAttachAreaOriginalRule {
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::BlockInner; }
 };
@@ -88,5 +88,31 @@ class TQTKCeilingFitmentAreaDeductHangInTheAirBeam final
 class TQTKCeilingFitmentAreaDeductHangInTheAirBeamByAxis final
     : public TQTKAttachTwin<TQTKCeilingAreaDeductHangInTheAirBeamByAxis> {};
 class TQTKCeilingFitmentAreaDeductOnWallBeam final : public TQTKAttachTwin<TQTKCeilingAreaDeductOnWallBeam> {};
+
+// Additions.
+class TQTKRoomHorizonAttachAreaAddPartitionWallArea final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaAddPartitionWallArea> {};
+class TQTKRoomHorizonAttachAreaAddThicknessNarrowThanOneTwoZeroWallArea final
+    : public TQTKAttachTwin<TQTKRoomHorizonAreaAddThicknessNarrowThanOneTwoZeroWallArea> {};
+class TQTKCeilingFitmentAreaAddHangInTheAirBeamSideArea final
+    : public TQTKAttachTwin<TQTKCeilingAreaAddHangInTheAirBeamSideArea> {};
+class TQTKCeilingFitmentAreaAddHangInTheAirBeamSideAreaByAxisLength final
+    : public TQTKAttachTwin<TQTKCeilingAreaAddHangInTheAirBeamSideAreaByAxisLength> {};
+class TQTKCeilingFitmentAreaAddOnWallBeamSideArea final : public TQTKAttachTwin<TQTKCeilingAreaAddOnWallBeamSideArea> {
+};
+class TQTKCeilingFitmentAreaAddOnWallBeamSideAreaByAxisLength final
+    : public TQTKAttachTwin<TQTKCeilingAreaAddOnWallBeamSideAreaByAxisLength> {};
+class TQTKCeilingFitmentAreaAddOnWallBeamBottomArea final
+    : public TQTKAttachTwin<TQTKCeilingAreaAddOnWallBeamBottomArea> {};
+class TQTKFloorFinishBlcokAreaAddUnderWallBeamSideArea final
+    : public TQTKAttachTwin<TQTKFloorFinishAreaAddUnderWallBeamSideArea> {};
+class TQTKFloorFinishBlockAreaAddUnderWallBeamTopArea final
+    : public TQTKAttachTwin<TQTKFloorFinishAreaAddUnderWallBeamTopArea> {};
+class TQTKFloorFinishBlockAreaAddOutFloorArea final : public TQTKAttachTwin<TQTKFloorFinishAreaAddOutFloorArea> {};
+class TQTKRoomHorizonAttachAreaAddSlabSideArea final : public TQTKAttachTwin<TQTKRoomHorizonAreaAddSlabSideArea> {};
+class TQTKCeilingFitmentAreaAddParapetSideArea final : public TQTKAttachTwin<TQTKCeilingAreaAddParapetSideArea> {};
+class TQTKCeilingFitmentAreaAddWallSideArea final : public TQTKAttachTwin<TQTKCeilingAreaAddWallSideArea> {};
+class TQTKFloorFinishBlockAreaAddAlcova final : public TQTKAttachTwin<TQTKFloorFinishAreaAddAlcova> {};
+class TQTKFloorFinishBlockAreaAddHoleBottom final : public TQTKAttachTwin<TQTKFloorFinishAreaAddHoleBottom> {};
 
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);

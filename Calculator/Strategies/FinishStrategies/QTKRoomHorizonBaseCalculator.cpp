@@ -29,4 +29,19 @@ void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry)
     QTK_REGISTER(registry, TQTKCeilingAreaDeductHangInTheAirBeam);
     QTK_REGISTER(registry, TQTKCeilingAreaDeductHangInTheAirBeamByAxis);
     QTK_REGISTER(registry, TQTKCeilingAreaDeductOnWallBeam);
+    QTK_REGISTER(registry, TQTKRoomHorizonAreaAddPartitionWallArea);
+    QTK_REGISTER(registry, TQTKRoomHorizonAreaAddThicknessNarrowThanOneTwoZeroWallArea);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddHangInTheAirBeamSideArea);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddHangInTheAirBeamSideAreaByAxisLength);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddOnWallBeamSideArea);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddOnWallBeamSideAreaByAxisLength);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddOnWallBeamBottomArea);
+    QTK_REGISTER(registry, TQTKFloorFinishAreaAddUnderWallBeamSideArea);
+    QTK_REGISTER(registry, TQTKFloorFinishAreaAddUnderWallBeamTopArea);
+    QTK_REGISTER(registry, TQTKFloorFinishAreaAddOutFloorArea);
+    QTK_REGISTER(registry, TQTKRoomHorizonAreaAddSlabSideArea);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddParapetSideArea);
+    QTK_REGISTER(registry, TQTKCeilingAreaAddWallSideArea);
+    QTK_REGISTER(registry, TQTKFloorFinishAreaAddAlcova);
+    QTK_REGISTER(registry, TQTKFloorFinishAreaAddHoleBottom);
 }

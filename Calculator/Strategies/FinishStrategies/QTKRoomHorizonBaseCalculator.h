@@ -4,6 +4,7 @@
 // the face.
 #pragma once
 
+#include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonAddRule.h"
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonDeductRule.h"
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"
 
@@ -12,25 +13,25 @@ class TStrategyRegistry;
 class TQTKRoomHorizonAreaOriginalRule : public TQTKRoomHorizonOriginalAreaRule {};
 
 // The face less the main walls standing in it.
-class TQTKRoomHorizonAreaOriginalAreaDeuductedMainWall final : public TQTKRoomHorizonAreaOriginalRule {
+class TQTKRoomHorizonAreaOriginalAreaDeuductedMainWall : public TQTKRoomHorizonAreaOriginalRule {
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::DeductedMainWall; }
 };
 
 // The face as drawn (to the wall axes).
-class TQTKRoomHorizonAreaOriginalAxisArea final : public TQTKRoomHorizonAreaOriginalRule {
+class TQTKRoomHorizonAreaOriginalAxisArea : public TQTKRoomHorizonAreaOriginalRule {
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::Axis; }
 };
 
 // The face to the centre lines of its walls.
-class TQTKRoomHorizonAreaOriginalMiddleArea final : public TQTKRoomHorizonAreaOriginalRule {
+class TQTKRoomHorizonAreaOriginalMiddleArea : public TQTKRoomHorizonAreaOriginalRule {
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::Middle; }
 };
 
 // The room: inner walls to their centre lines, outer walls to their outer faces.
-class TQTKRoomHorizonAreaOriginalRoomArea final : public TQTKRoomHorizonAreaOriginalRule {
+class TQTKRoomHorizonAreaOriginalRoomArea : public TQTKRoomHorizonAreaOriginalRule {
 protected:
     std::optional<TQTKHorizonPolyKind> PolyKind() const override { return TQTKHorizonPolyKind::Room; }
 };
@@ -113,5 +114,92 @@ protected:
     bool ByAxis() const override { return true; }
 };
 class TQTKCeilingAreaDeductOnWallBeam : public TQTKRoomHorizonDeductOnWallBeamRule {};
+
+// ---------------------------------------------------------------------------
+// Additions. The floor block and ceiling fitment twins are in
+// QTKRoomHorizonAttachCalculator.h.
+
+// The face under a partition wall, and under one up to 120 thick.
+class TQTKRoomHorizonAreaAddPartitionWallArea : public TQTKRoomHorizonAddPartitionWallRule {};
+class TQTKRoomHorizonAreaAddThicknessNarrowThanOneTwoZeroWallArea : public TQTKRoomHorizonAreaAddPartitionWallArea {
+protected:
+    std::optional<double> MaxThickness() const override { return 120.0; }
+};
+
+// Beams hanging under the ceiling: every face below its plane; by axis the
+// sides and bottom (and the face's beam side flag cleared).
+class TQTKCeilingAreaAddHangInTheAirBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override { return TQTKBeamFaceSpec{.faceKinds = 0}; }
+};
+class TQTKCeilingAreaAddHangInTheAirBeamSideAreaByAxisLength : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{.byAxis = true, .faceKinds = 28, .clearsBeamSideFlag = true};
+    }
+};
+
+// Beams standing on walls: the sides and bottoms of the stretches walls cover.
+class TQTKCeilingAreaAddOnWallBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override { return TQTKBeamFaceSpec{.faceKinds = 6, .covered = true}; }
+};
+class TQTKCeilingAreaAddOnWallBeamSideAreaByAxisLength : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{.byAxis = true, .faceKinds = 6, .covered = true};
+    }
+};
+class TQTKCeilingAreaAddOnWallBeamBottomArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{.attachBeamFaceList = true, .faceKinds = 24, .covered = true};
+    }
+};
+
+// Beams under walls standing on the floor: their sides and tops above it;
+// and the faces of beams reaching into the floor outside it.
+class TQTKFloorFinishAreaAddUnderWallBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{
+            .require = true, .attachThickness = true, .faceKinds = 20, .covered = true, .sides = 160};
+    }
+};
+class TQTKFloorFinishAreaAddUnderWallBeamTopArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{.require = true,
+                                .beamFaceList = true,
+                                .attachThickness = true,
+                                .faceKinds = 3,
+                                .covered = true,
+                                .sides = 160};
+    }
+};
+class TQTKFloorFinishAreaAddOutFloorArea : public TQTKRoomHorizonAddBeamFaceRule {
+protected:
+    std::optional<TQTKBeamFaceSpec> Spec() const override
+    {
+        return TQTKBeamFaceSpec{.require = true, .attachThickness = true, .faceKinds = 0, .sides = 160};
+    }
+};
+
+class TQTKRoomHorizonAreaAddSlabSideArea : public TQTKRoomHorizonAddSlabSideRule {};
+
+// A balcony's parapet and wall sides toward the room.
+class TQTKCeilingAreaAddParapetSideArea : public TQTKRoomHorizonAddBalconySideRule {};
+class TQTKCeilingAreaAddWallSideArea : public TQTKRoomHorizonAddBalconySideRule {
+protected:
+    bool IsWall() const override { return true; }
+};
+
+class TQTKFloorFinishAreaAddAlcova : public TQTKRoomHorizonAddAlcoveRule {};
+class TQTKFloorFinishAreaAddHoleBottom : public TQTKRoomHorizonAddHoleBottomRule {};
 
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);

@@ -62,7 +62,7 @@ double FaceElevAtColumn(IRDXRecord* face, IRDXRecord* column)
 
 }  // namespace
 
-double TQTKRoomHorizonDeductRule::Calculate(const RecordRef& subject, const RecordRef& object,
+double TQTKRoomHorizonObjectRule::Calculate(const RecordRef& subject, const RecordRef& object,
                                             const TableSourceRef& /*business*/, const TableSourceRef& ruleContext)
 {
     if (AssertsRecords()) {
@@ -72,7 +72,7 @@ double TQTKRoomHorizonDeductRule::Calculate(const RecordRef& subject, const Reco
     const Ref<IQTKRoomHorizonCalcEDO> edo = GetRoomHorizonEdo(subject.get());
     TQTKHorizonFinishCalc* calc = GetHorizonFamilyCalc(*edo, Family());
     QTK_ASSERT(calc != nullptr);
-    return Deduct({subject.get(), object.get(), *edo, *calc, ruleContext});
+    return Measure({subject.get(), object.get(), *edo, *calc, ruleContext});
 }
 
 double TQTKRoomHorizonDeductRule::Deduct(const TQTKHorizonRuleCall& call) const

@@ -24,7 +24,8 @@ struct TQTKHorizonRuleCall {
     const TableSourceRef& context;
 };
 
-class TQTKRoomHorizonDeductRule : public TQTKRoomHorizonFamilyRule {
+// A rule on a face and one neighbouring element of it.
+class TQTKRoomHorizonObjectRule : public TQTKRoomHorizonFamilyRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
@@ -32,6 +33,12 @@ public:
 protected:
     // A nil subject or object is an assertion failure.
     virtual bool AssertsRecords() const { return true; }
+    virtual double Measure(const TQTKHorizonRuleCall& /*call*/) const { return 0.0; }
+};
+
+class TQTKRoomHorizonDeductRule : public TQTKRoomHorizonObjectRule {
+protected:
+    double Measure(const TQTKHorizonRuleCall& call) const override { return Deduct(call); }
     // Writes the threshold, tests the object and takes its solid off the
     // main shell (which must exist) with the kinds; 0 when the test fails.
     virtual double Deduct(const TQTKHorizonRuleCall& call) const;

@@ -917,6 +917,8 @@ TEST(Takeoff, TheSampleParametricElements)
 // 1030's perimeter; ceiling 2037 at 7080, 3.78 m over its floor, needs a
 // scaffold over its whole area; beam L1 (2046, 250 x 500, top 7200) hangs
 // 380 below it across the room's 4.26 m, its faces measured by qtkcalc calc.
+// The slab hole 1047 leaves 1030's perimeter as it is: the perimeter gives
+// way to walls, beams and columns only.
 TEST(Takeoff, TheSampleRoomFloorsAndCeilings)
 {
     const std::filesystem::path root = QTK_SOURCE_ROOT;
@@ -928,6 +930,12 @@ TEST(Takeoff, TheSampleRoomFloorsAndCeilings)
     EXPECT_NEAR(Item(result, 1030, "TPZC").quantity, 2 * (4.26 + 5.76), 1e-9);
     EXPECT_NEAR(Item(result, 2037, "TPJSJMJ").quantity, 4.26 * 5.76, 1e-9);
     EXPECT_NEAR(Item(result, 1030, "TPJSJMJ").quantity, 0.0, 1e-9);
+    // The slab hole 1047 (1 x 1 m in slab 1026, 0.12 thick) over ceiling 1030:
+    // taken off, its four sides added; the first regional edition bills floor
+    // 1036 as the face finish does here.
+    EXPECT_NEAR(Item(result, 1030, "TPMJ").quantity, 4.26 * 5.76 - 1.0 + 4 * 1.0 * 0.12, 1e-9);
+    EXPECT_EQ(Item(result, 1030, "TPMJ").expression, "4.26*5.76-1<扣板洞>+0.48<加板洞侧面>");
+    EXPECT_NEAR(Item(result, 1036, "DMMJDQ").quantity, 4.26 * 5.76 - 4 * 0.08 * 0.08, 1e-9);
     struct TCase {
         const char* rule;
         int subject;

@@ -19,6 +19,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "tests/Calculator/Strategies/FinishStrategies/RoomHorizonRuleRun.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -52,19 +53,6 @@ std::unique_ptr<TTestBuilding> Building(const std::string& name, const std::stri
     return building;
 }
 
-double RunRule(const TTestBuilding& building, const std::string& rule, int subject, int object = 0)
-{
-    const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule.c_str()));
-    return strategy->Calculate(RecordRef(building.Record(subject)),
-                               object ? RecordRef(building.Record(object)) : RecordRef(), building.Business(),
-                               building.RuleSet());
-}
-
-Ref<IQTKRoomHorizonCalcEDO> Edo(const TTestBuilding& building, int id)
-{
-    return RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(building.Record(id), true));
-}
-
 TEST(RoomHorizonDeductions, SizeRulesLeaveTheirThresholdInTheirOwnFamilyWhateverTheyTake)
 {
     struct TCase {
@@ -89,10 +77,10 @@ TEST(RoomHorizonDeductions, SizeRulesLeaveTheirThresholdInTheirOwnFamilyWhatever
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rule);
         const auto building = Building("room-horizon-members.json");
-        RunRule(*building, "TQTKRoomHorizonAreaOriginalAxisArea", c.subject);
-        RunRule(*building, "TQTKRoomHorizonAttachAreaOriginalAxisArea", c.subject);
-        EXPECT_NEAR(RunRule(*building, c.rule, c.subject, c.object), c.taken, CTol);
-        const auto edo = Edo(*building, c.subject);
+        RunHorizonRule(*building, "TQTKRoomHorizonAreaOriginalAxisArea", c.subject);
+        RunHorizonRule(*building, "TQTKRoomHorizonAttachAreaOriginalAxisArea", c.subject);
+        EXPECT_NEAR(RunHorizonRule(*building, c.rule, c.subject, c.object), c.taken, CTol);
+        const auto edo = HorizonEdo(*building, c.subject);
         EXPECT_EQ(edo->GetAreaDeductThreshold(), c.areaThreshold);
         EXPECT_EQ(edo->GetAttachAreaDeductThreshold(), c.attachThreshold);
     }
@@ -125,23 +113,24 @@ TEST(RoomHorizonDeductions, AFreeStandingPartitionWallLeavesTheFloorFinishButNot
         IRDXRecord* ceiling = building->Record(CCeiling);
         const auto& outline = dynamic_cast<const IQTKFaceShape*>(GetRecordDrawObj(ceiling)->GetShape())->GetOutline();
         CalcHorizonAreaByPolygon(ceiling, std::make_unique<TVRMMultiPolygon2d>(outline), c.family);
-        EXPECT_NEAR(RunRule(*building, c.rule, CCeiling, 70), c.taken, CTol);
+        EXPECT_NEAR(RunHorizonRule(*building, c.rule, CCeiling, 70), c.taken, CTol);
     }
     // A virtual wall ("Type" 255) is never taken.
     const auto building = Building("room-horizon-members.json", R"("Type": 254)", R"("Type": 255)");
     IRDXRecord* ceiling = building->Record(CCeiling);
     const auto& outline = dynamic_cast<const IQTKFaceShape*>(GetRecordDrawObj(ceiling)->GetShape())->GetOutline();
     CalcHorizonAreaByPolygon(ceiling, std::make_unique<TVRMMultiPolygon2d>(outline), TQTKHorizonFamily::Attach);
-    EXPECT_NEAR(RunRule(*building, "TQTKFloorFinishBlockDeductAloneWall", CCeiling, 70), 0.0, CTol);
+    EXPECT_NEAR(RunHorizonRule(*building, "TQTKFloorFinishBlockDeductAloneWall", CCeiling, 70), 0.0, CTol);
 }
 
 TEST(RoomHorizonDeductions, TheByAxisHangingBeamTakesTheBeamOffTheShellAndReportsItsAxisBottom)
 {
     const auto building = Building("room-horizon-members.json");
-    const double original = RunRule(*building, "TQTKRoomHorizonAreaOriginalAxisArea", CCeiling);
-    EXPECT_NEAR(RunRule(*building, "TQTKCeilingAreaDeductHangInTheAirBeamByAxis", CCeiling, 72),
-                RunRule(*building, "TQTKCeilingUnderSlabBeamBottomAreaByAxis", CCeiling, 72), CTol);
-    EXPECT_NEAR(Edo(*building, CCeiling)->GetAreaFinishCalc()->GetShell()->GetArea(), original - 250.0 * 4000.0, 1.0);
+    const double original = RunHorizonRule(*building, "TQTKRoomHorizonAreaOriginalAxisArea", CCeiling);
+    EXPECT_NEAR(RunHorizonRule(*building, "TQTKCeilingAreaDeductHangInTheAirBeamByAxis", CCeiling, 72),
+                RunHorizonRule(*building, "TQTKCeilingUnderSlabBeamBottomAreaByAxis", CCeiling, 72), CTol);
+    EXPECT_NEAR(HorizonEdo(*building, CCeiling)->GetAreaFinishCalc()->GetShell()->GetArea(), original - 250.0 * 4000.0,
+                1.0);
 }
 
 // The scaffold's top on the scaffold fixture's ceiling 22 (at 3600) by the
@@ -185,8 +174,8 @@ TEST(CeilingScaffold, ACeilingWithoutAParentFailsItsItemWhateverTheMethod)
 {
     const auto building = Building("room-ceiling-scaffold.json", R"("id": 22, "type": 34, "floor": 1, "parent": 20,)",
                                    R"("id": 22, "type": 34, "floor": 1,)");
-    EXPECT_ANY_THROW(RunRule(*building, "TQTKCeilingScaffoldAreaMainWall", CCeiling));
-    EXPECT_ANY_THROW(RunRule(*building, "TQTKCeilingScaffoldOverHighAreaCountOne", CCeiling));
+    EXPECT_ANY_THROW(RunHorizonRule(*building, "TQTKCeilingScaffoldAreaMainWall", CCeiling));
+    EXPECT_ANY_THROW(RunHorizonRule(*building, "TQTKCeilingScaffoldOverHighAreaCountOne", CCeiling));
 }
 
 TEST(CeilingScaffold, StepsCountByKind)

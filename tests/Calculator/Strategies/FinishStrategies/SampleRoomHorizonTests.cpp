@@ -24,7 +24,8 @@ TEST(SampleRoomHorizons, TakeoffBillsFloorsAndCeilings)
     ExpectTakeoffItems(
         result, {{1029, "DMMJ", drawn - 4 * 0.0064, "4.26*5.76-0.0064<扣柱>-0.0064<扣柱>-0.0064<扣柱>-0.0064<扣柱>"},
                  {1029, "DMKLMJ", drawn},
-                 {1030, "TPMJ", drawn},
+                 // less the slab hole 1047 over it (1 x 1), plus its sides in slab 1026 (4 x 0.12)
+                 {1030, "TPMJ", drawn - 1.0 + 0.48, "4.26*5.76-1<扣板洞>+0.48<加板洞侧面>"},
                  {2029, "DMMJ", drawn},
                  {2030, "TPMJ", drawn}});
 }
