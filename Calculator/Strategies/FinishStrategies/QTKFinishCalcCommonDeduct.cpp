@@ -218,11 +218,15 @@ double SubtractBalconyFromFinish(TQTkFinishCalc& calc, IRDXRecord* finish, IRDXR
     if (const auto body = edo->GetBodySolid(0); body && body->HasFaces())
         total += calc.SubtractFromFinishShells(*body, balcony, 1, true);
     for (const RecordRef& member : GetBalconyMembersForFinish(finish, balcony)) {
-        // Doors, windows and openings go through the wall, their outline
-        // flush with its faces: they take the finish lying over them only as
-        // a hole does, with both kinds.
+        // Doors, windows and openings go through the wall and the finishes on
+        // its faces (the tiled layer lies off the face, where their own
+        // solids end): they take the finish by the solid they cut the wall
+        // with, as a hole does, with both kinds.
         const int type = GetRecordElementTypeID(member.get());
-        total += SubtractOriginalSolid(calc, member.get(), type >= 4 && type <= 9 ? 3 : 1);
+        const auto opening = type >= 4 && type <= 9 ? RefCast<IQTKWallHollowCalcEDO>(GetCalcEDO(member.get(), true))
+                                                    : Ref<IQTKWallHollowCalcEDO>();
+        total += opening ? SubtractSolid(calc, opening->GetCutSolid(), member.get(), 3)
+                         : SubtractOriginalSolid(calc, member.get(), 1);
     }
     return total;
 }
