@@ -416,16 +416,46 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildClippedTopShell(IRDXRecord* record, 
     return BuildSlopedTopOrBottomShell(*prism, *shape, true);
 }
 
+namespace {
+
+// Twice the signed area of a loop seen from the side its normal points to.
+double LoopTurn(const TVRMLoop3d& loop, const TVRMVector3d& normal)
+{
+    TVRMVector3d s;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const TVRMPoint3d& p = loop[k];
+        const TVRMPoint3d& q = loop[(k + 1) % loop.size()];
+        s = s + TVRMVector3d{(p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y)};
+    }
+    return s.InnerProduct(normal);
+}
+
+// The point lies inside the loop, both seen along the normal's largest axis.
+bool InsideLoop(const TVRMPoint3d& p, const TVRMLoop3d& loop, const TVRMVector3d& normal)
+{
+    const int drop = std::fabs(normal.x) >= std::fabs(normal.y) && std::fabs(normal.x) >= std::fabs(normal.z) ? 0
+                     : std::fabs(normal.y) >= std::fabs(normal.z)                                             ? 1
+                                                                                                              : 2;
+    const auto u = [drop](const TVRMPoint3d& v) { return drop == 0 ? v.y : v.x; };
+    const auto w = [drop](const TVRMPoint3d& v) { return drop == 2 ? v.y : v.z; };
+    bool inside = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        if ((w(loop[i]) > w(p)) != (w(loop[j]) > w(p)) &&
+            u(p) < u(loop[i]) + (w(p) - w(loop[i])) * (u(loop[j]) - u(loop[i])) / (w(loop[j]) - w(loop[i])))
+            inside = !inside;
+    return inside;
+}
+
+}  // namespace
+
 void DeleteFacesOffSlope(TVRMPolyhedronShell3d& shell, const IQTKFaceShape& shape, bool above)
 {
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
     if (!IsSlopedFaceShape(&shape) || !info)
         return;
-    for (int i = shell.GetFaceCount() - 1; i >= 0; --i) {
-        const TVRMFace3d& face = shell.GetFace(i);
-        if (face.GetLoopCount() == 0)
-            continue;
-        const TVRMLoop3d& loop = face.GetLoop(0);
+    // Off the slope: the largest and smallest heights of the loop's edge
+    // middles above the surface sum to the side given.
+    const auto off = [&](const TVRMLoop3d& loop) {
         double largest = 0.0, smallest = 0.0;
         for (size_t k = 0; k < loop.size(); ++k) {
             const TVRMPoint3d mid = (loop[k] + loop[(k + 1) % loop.size()]) * 0.5;
@@ -433,8 +463,45 @@ void DeleteFacesOffSlope(TVRMPolyhedronShell3d& shell, const IQTKFaceShape& shap
             largest = std::max(largest, d), smallest = std::min(smallest, d);
         }
         const double sum = largest + smallest;
-        if (above ? GreaterThan(sum, 0.0) : LessThan(sum, 0.0))
-            shell.DeleteFace(i);
+        return above ? GreaterThan(sum, 0.0) : LessThan(sum, 0.0);
+    };
+    for (int i = shell.GetFaceCount() - 1; i >= 0; --i) {
+        const TVRMFace3d& face = shell.GetFace(i);
+        if (face.GetLoopCount() == 0)
+            continue;
+        if (face.GetLoopCount() == 1) {
+            if (off(face.GetLoop(0)))
+                shell.DeleteFace(i);
+            continue;
+        }
+        // A boolean leaves the pieces it splits a face into in one face: each
+        // outer loop is judged on its own, its holes going with it.
+        const TVRMVector3d& normal = face.GetNormal();
+        std::vector<const TVRMLoop3d*> kept, holes;
+        bool dropped = false;
+        for (const TVRMLoop3d& loop : face.GetLoops()) {
+            if (LoopTurn(loop, normal) < 0.0)
+                holes.push_back(&loop);
+            else if (off(loop))
+                dropped = true;
+            else
+                kept.push_back(&loop);
+        }
+        if (!dropped)
+            continue;
+        std::vector<TVRMLoop3d> loops;
+        for (const TVRMLoop3d* loop : kept)
+            loops.push_back(*loop);
+        for (const TVRMLoop3d* hole : holes)
+            if (std::any_of(kept.begin(), kept.end(),
+                            [&](const TVRMLoop3d* outer) { return InsideLoop(hole->front(), *outer, normal); }))
+                loops.push_back(*hole);
+        if (!kept.empty()) {
+            TVRMFace3d rest(face.GetPlane(), std::move(loops), face.GetTag());
+            rest.SetArc(face.GetArc());
+            shell.AddFace(rest);
+        }
+        shell.DeleteFace(i);
     }
 }
 

@@ -328,3 +328,69 @@ TEST(HorizonBeamFaceTest, ArchedBeamTakesTheCurvedPath)
     EXPECT_GT(bottom, 1.0e6);
     EXPECT_NEAR(FaceArea(*building, 10, false, CSides | CBottom), sides + bottom, CTol);
 }
+
+// A beam with haunches at both ends (500 along, 300 down, its own width)
+// takes the curved path: below the ceiling its sides gain the haunches'
+// triangles (2 x 2 x 500 x 300 / 2) and its soffit runs down their slopes.
+TEST(HorizonBeamFaceTest, HaunchedBeam)
+{
+    const auto building = Room(
+        "", 0,
+        R"({"id": 80, "type": 15, "floor": 1, "props": {"SectionTypeID": 0, "SectionWidth": 250, "SectionHeight": 500}, "haunches": [{"startA": 500, "startB": 300, "endA": 500, "endB": 300, "width": 250}], "shape": {"kind": "line", "start": [2250, 1000], "end": [2250, 5000], "width": 250, "bottom": 2500, "top": 3000, "sectionInfo": {"haunch": 1}}})");
+    ASSERT_TRUE(IsHaunchedBeamRecord(building->Record(CBeam)));
+    EXPECT_NEAR(FaceArea(*building, 10, false, CSides), 2 * 400.0 * 4000 + 2 * 2 * (500.0 * 300 / 2), CTol);
+    EXPECT_NEAR(FaceArea(*building, 10, false, CBottom), 250.0 * (4000 - 2 * 500) + 2 * 250 * std::hypot(500.0, 300.0),
+                CTol);
+}
+
+namespace {
+
+// The ceiling vaulted over the room: a cylinder along y over the beam's
+// axis (x 2250), spanning the room's 4260 with the given rise above 2900,
+// 100 thick under its surface.
+std::string VaultedCeiling(double rise)
+{
+    return R"({"id": 22, "type": 34, "floor": 1, "props": {"TopElev": 2900, "Thickness": 100}, "shape": {"kind": "face", "outline": [[120, 120], [4380, 120], [4380, 5880], [120, 5880]], "elevation": {"kind": "cylinder", "first": 4260, "second": )" +
+           N(rise) + R"(, "base": 2900, "axis": [[2250, 120], [2250, 5880]]}}})";
+}
+
+// The elevation of the underside of an element's solid over a plan point:
+// the highest of its downward faces there.
+double UndersideAt(IRDXRecord* record, double x, double y)
+{
+    const auto solid = HoldOriginalSolid(record);
+    double best = -1e300;
+    for (const TVRMFace3d& face : solid->GetFaces()) {
+        if (face.GetNormal().z > -1e-6 || face.GetLoopCount() == 0)
+            continue;
+        const TVRMLoop3d& loop = face.GetLoop(0);
+        bool inside = false;
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+            if ((loop[i].y > y) != (loop[j].y > y) &&
+                x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
+                inside = !inside;
+        double z = 0;
+        if (inside && face.GetPlane().GetZ(x, y, z))
+            best = std::max(best, z);
+    }
+    return best;
+}
+
+}  // namespace
+
+// Under a vaulted ceiling (rising 600 or 300 to its crown over the beam)
+// the beam's sides run from its bottom up to the ceiling's underside over
+// them (x 2125 and 2375): below the ceiling's base plane, and above it up to
+// where the ceiling's body begins.
+TEST(HorizonBeamFaceTest, CurvedCeiling)
+{
+    for (const double rise : {600.0, 300.0}) {
+        SCOPED_TRACE(rise);
+        const auto building = Building(VaultedCeiling(rise) + "," + Beam(2250, 2500, 3600));
+        IRDXRecord* ceiling = building->Record(CCeiling);
+        const double left = UndersideAt(ceiling, 2125, 3000), right = UndersideAt(ceiling, 2375, 3000);
+        ASSERT_GT(left, 2500.0);
+        EXPECT_NEAR(left, right, 1e-6);
+        EXPECT_NEAR(FaceArea(*building, 10, false, CSides), 4000 * (left - 2500) + 4000 * (right - 2500), CTol);
+    }
+}

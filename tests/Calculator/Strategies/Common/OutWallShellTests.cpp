@@ -341,11 +341,23 @@ double SideBelowFinishTop(const TTestBuilding& building)
     return below ? below->GetArea() : 0.0;
 }
 
-// The side faces (edge kinds 6) of the fixture's beam on its curved path.
-void BuildCurvedSideFaces(const TTestBuilding& building, TQTKOutWallFaceCalc& out, TQTKShellCalc3dDynArray& calcs)
+// The area of the side faces (edge kinds 6) of the fixture's beam on its
+// curved path: one calculator, marked curved, without face dimensions or
+// extra areas, not flagged.
+double CurvedSideArea(const TTestBuilding& building)
 {
+    TQTKOutWallFaceCalc out;
+    TQTKShellCalc3dDynArray calcs;
     TQTKAddBeamSide::Beams().BuildSideShells(building.Record(CFinish), building.Record(CBeam), 1, 6, out, false, false,
                                              calcs);
+    EXPECT_EQ(out.GetCount(), 1);
+    for (int i = 0; i < out.GetCount(); ++i) {
+        EXPECT_TRUE(calcs[static_cast<size_t>(i)]->GetIsArc());
+        EXPECT_TRUE(out.GetItem(i).GetFaceDims().empty());
+        EXPECT_TRUE(out.GetItem(i).GetExtraDeductAreas().empty());
+        EXPECT_FALSE(out.GetItem(i).GetOptionFlag());
+    }
+    return out.GetArea();
 }
 
 }  // namespace
@@ -360,15 +372,7 @@ TEST(OutWallShellTest, ArchedBeamTakesTheCurvedPath)
     TFixture f;
     f.beam = ArchedBeam(R"("start": [0, 0], "end": [5800, 0])");
     const auto building = Building(f);
-    TQTKOutWallFaceCalc out;
-    TQTKShellCalc3dDynArray calcs;
-    BuildCurvedSideFaces(*building, out, calcs);
-    ASSERT_EQ(out.GetCount(), 1);
-    EXPECT_TRUE(calcs[0]->GetIsArc());
-    EXPECT_TRUE(out.GetItem(0).GetFaceDims().empty());
-    EXPECT_TRUE(out.GetItem(0).GetExtraDeductAreas().empty());
-    EXPECT_FALSE(out.GetItem(0).GetOptionFlag());
-    EXPECT_NEAR(out.GetArea(), SideBelowFinishTop(*building), 1.0);
+    EXPECT_NEAR(CurvedSideArea(*building), SideBelowFinishTop(*building), 1.0);
 }
 
 // The same beam on a wall bent round an arc of radius 5000 (counter-clockwise,
@@ -390,14 +394,7 @@ TEST(OutWallShellTest, ArchedBeamOnAnArcWall)
     f.wallShape = R"({"kind": "line", )" + arc(5000) + "}";
     f.finishShape = R"({"kind": "line", )" + arc(4900) + "}";
     f.beam = ArchedBeam(arc(5000));
-    const auto building = Building(f);
-    TQTKOutWallFaceCalc out;
-    TQTKShellCalc3dDynArray calcs;
-    BuildCurvedSideFaces(*building, out, calcs);
-    ASSERT_EQ(out.GetCount(), 1);
-    EXPECT_TRUE(calcs[0]->GetIsArc());
-    EXPECT_TRUE(out.GetItem(0).GetFaceDims().empty());
-    EXPECT_NEAR(out.GetArea() / 1e6, profileBelow * 4850 / 5000 / 1e6, 0.0004);
+    EXPECT_NEAR(CurvedSideArea(*Building(f)) / 1e6, profileBelow * 4850 / 5000 / 1e6, 0.0004);
 }
 
 // A beam 0-5800 between two beams running north from its ends: its face
