@@ -109,6 +109,7 @@ void RegisterSkirtPlasteringLengthRules(TStrategyRegistry& registry);
 void RegisterIsolateColumnFinishRules(TStrategyRegistry& registry);
 void RegisterHungCeilingRules(TStrategyRegistry& registry);
 void RegisterFloorFinishWaterProofRules(TStrategyRegistry& registry);
+void RegisterSpecialQtyRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonBaseRules(TStrategyRegistry& registry);
 void RegisterRoomHorizonAttachRules(TStrategyRegistry& registry);
 void RegisterCeilingSpecialAreaRules(TStrategyRegistry& registry);
@@ -242,6 +243,7 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterIsolateColumnFinishRules(registry);
     RegisterHungCeilingRules(registry);
     RegisterFloorFinishWaterProofRules(registry);
+    RegisterSpecialQtyRules(registry);
     RegisterRoomHorizonBaseRules(registry);
     RegisterRoomHorizonAttachRules(registry);
     RegisterCeilingSpecialAreaRules(registry);

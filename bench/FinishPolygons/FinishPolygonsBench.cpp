@@ -2,11 +2,13 @@
 // on a storey of 50 rooms of 6000 x 4500 in a 10 x 5 grid of shared 240 walls
 // (outer walls round the grid, inner walls between the rooms), each floor
 // drawn on its walls' inner faces with a partition wall standing in it; and
-// the twelve floor waterproofing original rules on the same floors. Each
-// iteration builds the element objects afresh; the time is per room (per room
-// and rule).
+// the twelve floor waterproofing original rules on the same floors, and their
+// 51 deduction and addition rules against a door, a column, a slab hole and
+// the partition wall of each room. Each iteration builds the element objects
+// afresh; the time is per room (per room and rule).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "bench/Support/QTKBenchClock.h"
+#include "tests/Support/FloorWaterProofRuleNames.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {
@@ -165,6 +169,100 @@ void BM_FloorWaterProofRule(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(count));
 }
 BENCHMARK(BM_FloorWaterProofRule)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The deduction and addition rules of floor waterproofing, each after the
+// original rule of its quantity (measured on the polygon as drawn), against
+// one neighbour of each room: a door 1000 x 2100 at the floor in its south
+// wall, a free column 600 x 600, a slab hole 600 x 500 in the slab under the
+// storey and its partition wall. Only the rule's own call is timed: per room
+// and rule.
+constexpr int CDoorIds = 20000, CColumnIds = 30000, CHoleIds = 50000, CSlabId = 40000;
+// The rooms' partition walls follow the 115 outer and inner walls, one a room.
+constexpr int CPartitionIds = (CRows + 1) * CColumns + (CColumns + 1) * CRows + 1;
+
+std::string NeighbourStorey()
+{
+    std::string text = WaterProofedStorey();
+    std::string more =
+        R"({"id": )" + std::to_string(CSlabId) +
+        R"(, "type": 19, "props": {"Thickness": 120, "TopElev": 0}, "shape": {"kind": "face", "outline": [[-120, -120], [60120, -120], [60120, 22620], [-120, 22620]]}})";
+    for (int j = 0; j < CRows; ++j) {
+        for (int i = 0; i < CColumns; ++i) {
+            const int k = j * CColumns + i;
+            const double x0 = i * CWidth + 120, y0 = j * CDepth + 120;
+            const auto at = [](double x, double y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; };
+            more +=
+                R"(, {"id": )" + std::to_string(CDoorIds + k) + R"(, "type": 4, "parent": )" +
+                std::to_string(j * CColumns + i + 1) +
+                R"(, "props": {"OpeningWidth": 1000, "OpeningHeight": 2100, "AboveFloorHeight": 0, "FrameThickness": 60}, "shape": {"kind": "opening", "at": 1500}})";
+            more +=
+                R"(, {"id": )" + std::to_string(CColumnIds + k) +
+                R"(, "type": 25, "props": {"SectionWidth": 600, "SectionHeight": 600, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": )" +
+                at(x0 + 1500, y0 + 2000) + "}}";
+            more += R"(, {"id": )" + std::to_string(CHoleIds + k) + R"(, "type": 24, "parent": )" +
+                    std::to_string(CSlabId) + R"(, "props": {}, "shape": {"kind": "face", "outline": [)" +
+                    at(x0 + 3500, y0 + 2500) + ", " + at(x0 + 4100, y0 + 2500) + ", " + at(x0 + 4100, y0 + 3000) +
+                    ", " + at(x0 + 3500, y0 + 3000) + R"(], "elev": 0, "thickness": 120}})";
+        }
+    }
+    text.insert(text.rfind(']'), "," + more);
+    return text;
+}
+
+// The neighbour a rule is asked about, by what its name says it takes.
+int NeighbourOf(const std::string& rule, int room)
+{
+    if (rule.find("SlabHole") != std::string::npos)
+        return CHoleIds + room;
+    if (rule.find("Wall") != std::string::npos && rule.find("HoleSide") == std::string::npos &&
+        rule.find("DoorOfHorizon") == std::string::npos && rule.find("3mmOfHorizon") == std::string::npos)
+        return CPartitionIds + room;
+    if (rule.find("Hole") != std::string::npos || rule.find("Door") != std::string::npos ||
+        rule.find("Opening") != std::string::npos || rule.find("Alcove") != std::string::npos)
+        return CDoorIds + room;
+    return CColumnIds + room;
+}
+
+// The original rule of the rule's quantity.
+const char* OriginalOf(const std::string& rule)
+{
+    if (rule.find("VerticalArea") != std::string::npos && rule.find("AddToHorizon") == std::string::npos)
+        return "TQTKFloorFinishWaterProofVerticalOriginalAxisArea";
+    if (rule.find("HorizonArea") != std::string::npos || rule.find("AddToHorizon") != std::string::npos)
+        return "TQTKFloorFinishWaterProofVerticalOriginalAxisAreaAddtoHorizon";
+    return "TQTKFloorFinishWaterProofOriginalAxisArea";
+}
+
+void BM_FloorWaterProofNeighbourRule(benchmark::State& state)
+{
+    const auto building = TTestBuilding::FromText(NeighbourStorey());
+    const std::string name = CFloorWaterProofNeighbourRules[state.range(0)];
+    const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name.c_str()));
+    const auto original = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(OriginalOf(name)));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        building->Activate();
+        double seconds = 0.0;
+        for (int k = 0; k < CColumns * CRows; ++k) {
+            const RecordRef floor(building->Record(CFloorIds + k));
+            const RecordRef object(building->Record(NeighbourOf(name, k)));
+            original->Calculate(floor, RecordRef(), building->Business(), building->RuleSet());
+            // The neighbour's own geometry is built before the clock starts, as earlier items would have.
+            GetCalcEDO(object.get(), true)->GetOriginalPolyhedronIntf();
+            const auto from = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(rule->Calculate(floor, object, building->Business(), building->RuleSet()));
+            seconds += Seconds(from);
+        }
+        state.SetIterationTime(seconds);
+        count += CColumns * CRows;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(count));
+}
+BENCHMARK(BM_FloorWaterProofNeighbourRule)
+    ->DenseRange(0, 50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -607,3 +607,12 @@ double CalcWaterProofBeamSideArea(IRDXRecord* floor, IRDXRecord* beam, const Tab
 // (mm²). With AreaCheck nothing for an element of which no more than 0.3 m²
 // stands clear of its walls on the floor.
 double SubtractFromVerticalWaterProofs(IRDXRecord* floor, IRDXRecord* element, bool areaCheck, bool withSheet);
+// Each strip's undeducted copy of the chosen list less the wall's relation
+// solid (the strips keep it); the area taken (mm²).
+double SubtractFromUpturnPartitionCopies(IRDXRecord* floor, IRDXRecord* wall, bool withSheet);
+// The solid taken off the floor's waterproof sheet (which must exist) for the
+// element, with the superposition kinds; the area taken (mm²).
+double SubtractFromWaterProofSheet(IRDXRecord* floor, IRDXRecord* element, const TVRMPolyhedron3d& solid, int kinds);
+// The element's own solid taken off the sheet's undeducted copy of the face
+// (the sheet keeps it); the area taken (mm²).
+double SubtractFromWaterProofSheetCopy(IRDXRecord* floor, IRDXRecord* element, int kinds);

@@ -247,6 +247,22 @@ const TQTKVerticalWaterProofList& ChosenStrips(IQTKRoomHorizonCalcEDO& edo, bool
     return withSheet ? edo.GetWaterProofCalc()->GetUpturns() : *edo.GetVerticalWaterProofItems();
 }
 
+// Runs Take on every strip of the chosen list with the floor's store held, so
+// that two neighbours taken off one floor at once never meet on a strip; the
+// sum of what it returns.
+template <class Take>
+double OnStrips(IQTKRoomHorizonCalcEDO& edo, bool withSheet, Take take)
+{
+    TQTKVerticalWaterProofList& strips =
+        withSheet ? edo.GetWaterProofCalc()->GetUpturns() : *edo.GetVerticalWaterProofItems();
+    TFloorStoreLock lock(edo);
+    double area = 0.0;
+    for (const auto& strip : strips)
+        if (strip)
+            area += take(*strip);
+    return area;
+}
+
 const TVRMMultiPolygon2d* ChosenPolygon(IQTKRoomHorizonCalcEDO& edo, bool withSheet)
 {
     return withSheet ? edo.GetVerticalWaterProofToHorizonPolygon() : edo.GetVerticalWaterProofOriginalPolygon();
@@ -463,8 +479,49 @@ double SubtractFromVerticalWaterProofs(IRDXRecord* floor, IRDXRecord* element, b
     const int kinds = GetRecordElementTypeID(element) == 3 ? 3 : 1;
     Ref<IQTKCalculatorEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
-    double area = 0.0;
-    for (const auto& strip : ChosenStrips(edo, withSheet))
-        area += strip->Subtract(*solid, element, kinds, true, true);
-    return area;
+    const TVRMPolyhedron3d& taken = *solid;
+    return OnStrips(edo, withSheet, [&](TQTKVerticalWaterProofCalc& strip) {
+        return strip.Subtract(taken, element, kinds, true, true);
+    });
+}
+
+double SubtractFromUpturnPartitionCopies(IRDXRecord* floor, IRDXRecord* wall, bool withSheet)
+{
+    QTK_ASSERT(floor != nullptr && wall != nullptr);
+    const Ref<IQTKCalculatorEDO> wallEdo = GetCalcEDO(wall, true);
+    const Ref<IQTKPolyhedron3dIntf> solid = wallEdo ? wallEdo->GetRelationPolyhedronIntf() : nullptr;
+    if (!solid || !solid->GetPolyhedron())
+        RaiseShapeLacking(GetRecordDrawObj(wall), "solid");
+    const TVRMPolyhedron3d& taken = *solid->GetPolyhedron();
+    Ref<IQTKCalculatorEDO> hold;
+    IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
+    return OnStrips(edo, withSheet, [&](TQTKVerticalWaterProofCalc& strip) {
+        TQTKShellCalc3d* copy = strip.GetPartitionWallShells()->GetItem(0);
+        return copy ? copy->Subtract(taken, wall, 1, nullptr, true, true) : 0.0;
+    });
+}
+
+double SubtractFromWaterProofSheet(IRDXRecord* floor, IRDXRecord* element, const TVRMPolyhedron3d& solid, int kinds)
+{
+    QTK_ASSERT(floor != nullptr && element != nullptr);
+    Ref<IQTKCalculatorEDO> hold;
+    IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
+    TQTKHorizonWaterProofCalc* sheet = edo.GetWaterProofCalc();
+    TFloorStoreLock lock(edo);
+    return sheet->Subtract(solid, element, kinds);
+}
+
+double SubtractFromWaterProofSheetCopy(IRDXRecord* floor, IRDXRecord* element, int kinds)
+{
+    QTK_ASSERT(floor != nullptr && element != nullptr);
+    const auto solid = HoldOriginalSolid(element);
+    if (!solid)
+        RaiseShapeLacking(GetRecordDrawObj(element), "solid");
+    Ref<IQTKCalculatorEDO> hold;
+    IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
+    TQTKHorizonWaterProofCalc* sheet = edo.GetWaterProofCalc();
+    TFloorStoreLock lock(edo);
+    TQTKShellCalc3d* copy = sheet->GetPartitionWallShells()->GetItem(0);
+    QTK_ASSERT_MSG(copy != nullptr, "a waterproofed floor keeps a copy of its face");
+    return copy->Subtract(*solid, element, kinds, nullptr, true, true);
 }

@@ -960,6 +960,27 @@ TEST(Takeoff, TheSampleRoomFloorsAndCeilings)
     }
 }
 
+// The sample's waterproofed floor 1036 (room 1035, 4260 x 5760 as drawn):
+// its sheet turns into door M2 (1025, 900 wide at the floor in wall 1019) by
+// half the wall, 0.9 x 0.12 m2; floor 1029 of room 1028 runs 2 x (4.26 + 5.76)
+// m along the walls round it.
+TEST(Takeoff, TheSampleWaterproofingTurnsIntoTheDoorAndTheFloorRunsAlongItsWalls)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    const TQTKTakeoffResult result = RunTakeoff(*model, TQTKTakeoffOptions());
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    const TQTKTakeoffItem& sheet = Item(result, 1036, "SPFSMJ");
+    EXPECT_NEAR(sheet.quantity, 24.6456, 1e-9);
+    EXPECT_EQ(sheet.expression, "5.76<长度>*4.26<宽度>+0.108<加门槛防水>");
+    ASSERT_EQ(sheet.changes.size(), 1u);
+    EXPECT_EQ(sheet.changes[0].objectId, 1025);
+    EXPECT_EQ(sheet.changes[0].rule, "TQTKFloorFinishWaterProofAddByDoorOfHorizon_HalfWall");
+    EXPECT_NEAR(Item(result, 1029, "KQBCD").quantity, 20.04, 1e-9);
+    EXPECT_EQ(Item(result, 1029, "KQBCD").expression, "(5.76<长度>+4.26<宽度>)*2");
+}
+
 TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
 {
     // make run: every element type of the sample has its dictionary row and

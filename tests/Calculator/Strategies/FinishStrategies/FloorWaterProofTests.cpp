@@ -1,11 +1,13 @@
-// The floor waterproofing original rules beyond their case table
+// The floor waterproofing rules beyond their case table
 // (FloorWaterProofCases.json): the up-turn heights as the edges give them
 // (rounded, none, negative), an unwaterproofed floor, partition walls and
 // parapets by the walls' priority setting, what the rules leave on the floor,
 // eight threads on one floor and the registered names. On the waterproofed
 // room fixture (tests/fixtures/finish/room-waterproof.json: floor 21 drawn
 // 120..5880 x 120..4380 at 0, edges south 5760, east 4260, north, west with
-// up-turns 300, 301, none, 300; "VerticalWaterProofHeight" 300).
+// up-turns 300, 301, none, 300; "VerticalWaterProofHeight" 300) and the same
+// room with the neighbours its sheet loses or gains
+// (room-waterproof-neighbours.json).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "tests/Support/FloorWaterProofRuleNames.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -88,10 +91,11 @@ std::string WithEdges(const std::string& values)
     return R"("edges": [)" + values + "]";
 }
 
-double RunRule(const TTestBuilding& building, const std::string& rule, int subject = CFloor)
+double RunRule(const TTestBuilding& building, const std::string& rule, int subject = CFloor, int object = 0)
 {
     const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule.c_str()));
-    return strategy->Calculate(RecordRef(building.Record(subject)), RecordRef(), building.Business(),
+    return strategy->Calculate(RecordRef(building.Record(subject)),
+                               object ? RecordRef(building.Record(object)) : RecordRef(), building.Business(),
                                building.RuleSet());
 }
 
@@ -337,6 +341,89 @@ TEST(FloorWaterProofSides, ABeamAboveTheUpturnAddsNothing)
     // Beam KL-S on the south wall, its bottom at 2500, far above 0 + 300.
     EXPECT_NEAR(CalcWaterProofBeamSideArea(floor, building->Record(75), building->RuleSet(), true), 0.0, CTol);
     EXPECT_NEAR(CalcWaterProofBeamSideArea(floor, building->Record(75), building->RuleSet(), false), 0.0, CTol);
+}
+
+std::unique_ptr<TTestBuilding> Neighbours()
+{
+    return TTestBuilding::FromFile("finish/room-waterproof-neighbours.json");
+}
+
+TEST(FloorWaterProofNeighbours, EveryNameAnswersWithItsOwnClassAndADryFloorNothing)
+{
+    const auto building = Floor(R"("NeedCalcWaterProof": 1)", R"("NeedCalcWaterProof": 0)");
+    building->Activate();
+    for (const char* name : CFloorWaterProofNeighbourRules) {
+        const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name));
+        ASSERT_TRUE(rule) << name;
+        EXPECT_EQ(RuleClassName(*rule), name);
+        // Door M1 on the floor's edge, which every waterproofed floor would turn up at.
+        EXPECT_NEAR(RunRule(*building, name, CFloor, 11), 0.0, CTol) << name;
+    }
+    EXPECT_EQ(Horizon(*building).GetWaterProofCalc()->GetShell(), nullptr);
+}
+
+TEST(FloorWaterProofNeighbours, APartitionWallEndingInsideIsDeductedOrAddedByTheWallsPriority)
+{
+    struct TCase {
+        bool wallsFirst;
+        double deducted, added;
+    };
+    // Wall 50: 120 thick, 1500 long, its free end in the room.
+    for (const TCase& c : {TCase{false, 0.0, 120.0 * 1500.0}, TCase{true, 120.0 * 1500.0, 0.0}}) {
+        SCOPED_TRACE(c.wallsFirst ? "walls first" : "finishes first");
+        const auto building =
+            c.wallsFirst ? Floor(CNoSettings, CWallsFirst, CPartitionAndParapet) : Floor("", "", CPartitionAndParapet);
+        building->Activate();
+        const double sheet = RunRule(*building, CHorizonRules[1]);
+        EXPECT_NEAR(RunRule(*building, "TQTKFloorFinishWaterProofDeductByAloneWall", CFloor, 50), c.deducted, CTol);
+        EXPECT_NEAR(RunRule(*building, "TQTKFloorFinishWaterProofAddHorizon_PartitionWall", CFloor, 50), c.added, CTol);
+        // The addition measures on the face's copy: the sheet keeps what the deduction left.
+        EXPECT_NEAR(Horizon(*building).GetWaterProofCalc()->GetShell()->GetArea(), sheet - c.deducted, CTol);
+    }
+}
+
+TEST(FloorWaterProofNeighbours, EightThreadsTakingNeighboursOffOneSheetGetTheNumbersOfOne)
+{
+    struct TDeduction {
+        const char* rule;
+        int object;
+        double area;
+    };
+    const std::vector<TDeduction> deductions = {
+        {"TQTKFloorFinishWaterProofDeductByFact", 112, 600.0 * 600.0},
+        {"TQTKFloorFinishWaterProofDeductByFact", 113, 600.0 * 500.0},
+        {"TQTKFloorFinishWaterProofDeductBySlabHole", 107, 600.0 * 500.0},
+        {"TQTKFloorFinishWaterProofDeductBySlabHole", 116, 600.0 * 502.0},
+        {"TQTKFloorFinishWaterProofDeductByOutWallPointEdo", 111, 400.0 * 280.0},
+        {"TQTKFloorFinishWaterProofDeductByOutWallPointEdo", 117, 600.0 * 500.0},
+        {"TQTKFloorFinishWaterProofDeductByOutWallPointEdo", 118, 600.0 * 502.0},
+        {"TQTKFloorFinishWaterProofAddHorizon_PartitionWall", 109, 0.0},  // on the copy
+    };
+    const auto building = Neighbours();
+    TQTKCalculationScopeOptions options;
+    options.session.multiThread = true;
+    building->Activate(std::move(options));
+    // Enough rounds for unguarded subtractions on the one sheet to meet.
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const double sheet = RunRule(*building, CHorizonRules[1]);
+        std::vector<double> got(deductions.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < deductions.size(); ++i)
+            threads.emplace_back(
+                [&, i] { got[i] = RunRule(*building, deductions[i].rule, CFloor, deductions[i].object); });
+        for (std::thread& thread : threads)
+            thread.join();
+        double taken = 0.0;
+        for (size_t i = 0; i < deductions.size(); ++i) {
+            if (deductions[i].area > 0.0)
+                EXPECT_NEAR(got[i], deductions[i].area, CTol) << deductions[i].object;
+            taken += deductions[i].area;
+        }
+        // The face's copy is made once for the floor: the wall's footprint is added once.
+        EXPECT_NEAR(got.back(), round == 0 ? 120.0 * 1500.0 : 0.0, CTol);
+        EXPECT_NEAR(Horizon(*building).GetWaterProofCalc()->GetShell()->GetArea(), sheet - taken, CTol);
+    }
 }
 
 }  // namespace

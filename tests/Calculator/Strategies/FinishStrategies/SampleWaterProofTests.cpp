@@ -14,7 +14,8 @@ TEST(SampleWaterProofAndHungCeiling, TakeoffBillsTheWaterproofingAndTheHungCeili
     ASSERT_TRUE(result.failures.empty()) << result.failures.front();
     // m², by hand
     ExpectTakeoffItems(result, {
-                                   {1036, "SPFSMJ", 4.26 * 5.76},
+                                   // The sheet turns into door M2 by half its wall: 0.9 x 0.12.
+                                   {1036, "SPFSMJ", 4.26 * 5.76 + 0.9 * 0.12},
                                    // The east edge's up-turn of 301 is vertical; 300 counts with the sheet.
                                    {1036, "LMFSMJ", 5.76 * 0.301},
                                    {1036, "JBFSMJ", (4.26 + 5.76) * 0.3},
