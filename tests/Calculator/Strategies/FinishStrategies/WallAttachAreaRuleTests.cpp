@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKWallAttachAreaRules.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Interface.h"
 #include "tests/Calculator/Strategies/FinishStrategies/FinishRoomFixture.h"
@@ -337,6 +338,75 @@ TEST(WallAttachAreaRules, TheMaterialFamiliesKeepTheirOwnShells)
         const auto finish = WallAttachFinish(*building, 31);
         EXPECT_NEAR(((*finish).*c.deducted)()->mainShell->GetArea(), c.whole - 1000.0 * 2100, 1e-3);
         EXPECT_NEAR(((*finish).*c.other)()->mainShell->GetArea(), c.whole, 1e-3);
+    }
+}
+
+// The 60 % rule shows its part in the detail it writes, and leaves alone an
+// older detail of the same opening when it takes nothing itself.
+TEST(WallAttachAreaRules, ASixtyPercentHoleScalesOnlyItsOwnDetail)
+{
+    const auto building = WallFinishFixture("wall-finish-room.json");
+    building->Activate(true);
+    RunFinishRule("TQTKWallFacePlasteringAreaOriginalQty", *building, 31);
+    const TQTKDeductDetailContainer* details = GetDeductDetailContainer();
+    ASSERT_NE(details, nullptr);
+    EXPECT_NEAR(RunPairRule("TQTKPlasteringAreaDeductCentiSixtyHole", *building, 31, 24), 0.6 * 600 * 510, 1e-3);
+    ASSERT_NE(details->GetLast(), nullptr);
+    EXPECT_EQ(details->GetLast()->GetDedcutExpr(), "0.1836");
+    EXPECT_NEAR(RunPairRule("TQTKPlasteringAreaDeductHole", *building, 31, 11), 1000.0 * 2100, 1e-3);
+    const std::string whole = details->GetLast()->GetDedcutExpr();
+    const int count = details->GetCount();
+    EXPECT_NEAR(RunPairRule("TQTKPlasteringAreaDeductCentiSixtyHole", *building, 31, 11), 0, 1e-3);
+    EXPECT_EQ(details->GetCount(), count);
+    EXPECT_EQ(details->GetLast()->GetDedcutExpr(), whole);
+}
+
+// Detail mode changes what is written, never a number: each rule after its
+// family's original (and the hole rule for a reveal) gives the same in both.
+TEST(WallAttachAreaRules, NumbersDoNotDependOnDetailMode)
+{
+    struct TCase {
+        const char* fixture;
+        const char* original;
+        const char* before;
+        const char* rule;
+        int object;
+    };
+    const TCase cases[] = {
+        {"wall-finish-room.json", "TQTKWallFacePlasteringAreaOriginalQty", "TQTKPlasteringAreaDeductHole",
+         "TQTKPlasteringAreaAddHoleSideArea", 11},
+        {"wall-finish-room.json", "TQTKWallFaceBlockAreaOriginalQty", "TQTKBlockAreaDeductHole",
+         "TQTKBlockAreaAddHoleSideArea", 11},
+        {"wall-finish-room.json", "TQTKWallFacePlasteringAreaOriginalQty", nullptr,
+         "TQTKMaterialPlasteringAreaDeductLargerThanPointThreeHoleCentiSixty", 24},
+        {"wall-finish-room.json", "TQTKWallFaceBlockAreaOriginalQty", nullptr, "TQTKMaterialBlockAreaAddAlcoveSideArea",
+         26},
+        {"wall-finish-outwall.json", "TQTKWallFacePlasteringAreaOriginalQty", nullptr,
+         "TQTKMaterialPlasteringAreaAddPierOutWallArea", 43},
+        {"wall-finish-outwall.json", "TQTKWallFaceBlockAreaOriginalQty", nullptr, "TQTKBlockAreaAddColumnOutWallArea",
+         52},
+        {"wall-finish-beam.json", "TQTKWallFaceBlockAreaOriginalQty", nullptr,
+         "TQTKMaterialBlockAreaAddLintelBeamOutWallArea", 51},
+        {"wall-finish-beam.json", "TQTKWallFacePlasteringAreaOriginalQty", nullptr,
+         "TQTKPlasteringAreaAddBeamOutWallArea", 50},
+        {"wall-finish-neighbours.json", "TQTKWallFaceBlockAreaOriginalQty", nullptr,
+         "TQTKBlockAreaAddLimitThicknessPartitionWallEndArea", 41},
+        {"wall-finish-neighbours.json", "TQTKWallFacePlasteringAreaOriginalQty", nullptr,
+         "TQTKPlasteringAreaDeductWallFaceByFact", 44},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        double measured[2] = {0.0, 0.0};
+        for (const bool detailMode : {false, true}) {
+            const auto building = WallFinishFixture(c.fixture);
+            building->Activate(detailMode);
+            RunFinishRule(c.original, *building, 31);
+            if (c.before)
+                RunPairRule(c.before, *building, 31, c.object);
+            measured[detailMode] = RunPairRule(c.rule, *building, 31, c.object);
+        }
+        EXPECT_GT(measured[0], 0.0);
+        EXPECT_NEAR(measured[1], measured[0], 1e-3);
     }
 }
 
