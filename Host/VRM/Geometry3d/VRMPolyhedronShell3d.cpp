@@ -79,6 +79,49 @@ void AddVerticalFaces(std::vector<TVRMFace3d>& faces, const TVRMCustomLine2d& li
     }
 }
 
+// The face planes of a small convex solid (every vertex of it on or behind
+// every face plane); false for any other solid.
+bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlane3d*>& planes)
+{
+    constexpr int kFew = 32;
+    planes.clear();
+    if (solid.GetFaceCount() > kFew)
+        return false;
+    const std::vector<TVRMPoint3d> vertices = solid.GetVertices();
+    for (const TVRMFace3d& face : solid.GetFaces()) {
+        if (face.GetArc())
+            return false;
+        for (const TVRMPoint3d& v : vertices)
+            if (face.GetPlane().GetDistance(v) > CVRMPlaneEpsilon)
+                return false;
+        planes.push_back(&face.GetPlane());
+    }
+    return !planes.empty();
+}
+
+// Where a face lies against a convex solid given by its face planes: 2 on
+// the outer side of one of them (outside, or touching it along a line), 0 on
+// the inner side of all of them without lying in any (inside, or touching
+// along a line), 1 anything else (it crosses the boundary or lies in a face
+// plane: sections and superposition kinds decide).
+int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>& planes)
+{
+    bool inside = true;
+    for (const TVRMPlane3d* plane : planes) {
+        double nearest = 1e300, farthest = -1e300;
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            for (const TVRMPoint3d& p : loop) {
+                const double d = plane->GetDistance(p);
+                nearest = std::min(nearest, d), farthest = std::max(farthest, d);
+            }
+        if (nearest >= -CVRMPlaneEpsilon && farthest > CVRMPlaneEpsilon)
+            return 2;
+        if (farthest > CVRMPlaneEpsilon || nearest >= -CVRMPlaneEpsilon)
+            inside = false;
+    }
+    return inside ? 0 : 1;
+}
+
 }  // namespace
 
 TVRMPolyhedronShell3d::TVRMPolyhedronShell3d(const TVRMPolyhedron3d& solid, int faceIndex)
@@ -181,10 +224,25 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
     const bool empty = !solid.HasFaces() || IsFlat(solid);  // a solid without volume takes nothing
     double removed = 0;
     std::vector<TVRMFace3d> result;
+    // A small convex solid (a box, a prism between two straight lines) tells
+    // the faces wholly outside or inside it by its planes alone.
+    std::vector<const TVRMPlane3d*> planes;
+    const bool convex = !empty && SmallConvexPlanes(solid, planes);
     for (const auto& face : faces_) {
         const double area = face.GetArea();
         std::vector<TVRMFace3d> below, above;
         bool apart = empty || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
+        if (!apart && convex) {
+            const int position = ConvexPosition(face, planes);
+            if (position == 0) {
+                if (keepInside)
+                    result.push_back(face);
+                else
+                    removed += area;
+                continue;
+            }
+            apart = position == 2;
+        }
         if (!apart && !SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above)) {
             ++failed;
             apart = true;
