@@ -10,6 +10,7 @@
 
 #include "Calculator/Common/QTKCalcEDOFactoryIntf.h"
 #include "Calculator/Common/QTKCalcEDOPrepareState.h"
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -26,6 +27,7 @@ struct TCalcEDORegistry {
     std::mutex lock;
     std::vector<Ref<IQTKCalculatorEDO>> edos;
     std::vector<RecordRef> records;
+    std::vector<std::thread::id> makers;  // the thread that made each object
 };
 
 TCalcEDORegistry& Registry()
@@ -93,6 +95,7 @@ Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prep
                 std::lock_guard guard(registry.lock);
                 registry.edos.push_back(edo);
                 registry.records.emplace_back(record);
+                registry.makers.push_back(std::this_thread::get_id());
             }
             drawObj->SetCalcEDO(edo.get());
         }
@@ -209,6 +212,45 @@ void ForEachObject(std::vector<Ref<IQTKCalculatorEDO>>& edos, size_t threads,
 
 }  // namespace
 
+std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs()
+{
+    std::vector<Ref<IQTKCalculatorEDO>> own;
+    auto& registry = Registry();
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard guard(registry.lock);
+    size_t kept = 0;
+    for (size_t i = 0; i < registry.edos.size(); ++i) {
+        if (registry.makers[i] == self) {
+            own.push_back(std::move(registry.edos[i]));
+            continue;
+        }
+        if (kept != i) {
+            registry.edos[kept] = std::move(registry.edos[i]);
+            registry.records[kept] = std::move(registry.records[i]);
+            registry.makers[kept] = registry.makers[i];
+        }
+        ++kept;
+    }
+    registry.edos.resize(kept);
+    registry.records.resize(kept);
+    registry.makers.resize(kept);
+    return own;
+}
+
+void ReleaseCalcEDOCaches()
+{
+    for (TQTKPolyhedronCacheList* list : {&GRelationPolyhedronList, &GOriginalPolyhedronList, &GExtendPolyhedronList,
+                                          &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
+        list->Clear();
+    // The extensions of the middle lines those objects worked out: the next calculation (of this
+    // model or another) finds only its own.
+    ClearLineExtendRegistry();
+    GHungCeilingPoly.Lock();
+    GHungCeilingPoly.Clear();
+    GHungCeilingPoly.Unlock();
+    ReleaseWideSearchers();
+}
+
 void FreeCalcEDOs()
 {
     std::vector<Ref<IQTKCalculatorEDO>> edos;
@@ -218,6 +260,7 @@ void FreeCalcEDOs()
         std::lock_guard guard(registry.lock);
         edos.swap(registry.edos);
         records.swap(registry.records);
+        registry.makers.clear();
     }
     // Freeing the objects of a large model is a good part of ending its
     // calculation: a session that calculates on several threads frees them on
@@ -229,15 +272,6 @@ void FreeCalcEDOs()
     // records: drop every cache first, so that no two objects keep each other.
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->ClearCalcCache(); });
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->GetElementDrawObj()->SetCalcEDO(nullptr); });
-    for (TQTKPolyhedronCacheList* list : {&GRelationPolyhedronList, &GOriginalPolyhedronList, &GExtendPolyhedronList,
-                                          &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
-        list->Clear();
-    // The extensions of the middle lines those objects worked out: the next calculation (of this
-    // model or another) finds only its own.
-    ClearLineExtendRegistry();
-    GHungCeilingPoly.Lock();
-    GHungCeilingPoly.Clear();
-    GHungCeilingPoly.Unlock();
-    ReleaseWideSearchers();
+    ReleaseCalcEDOCaches();
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo = nullptr; });
 }

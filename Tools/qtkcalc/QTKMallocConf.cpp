@@ -1,9 +1,16 @@
-// Options of jemalloc, read by it before the first allocation. The take-off's
-// workers touch fresh memory on every thread; at one fault per 4 KiB page the
-// faults of eight threads queue on the process's page tables. Huge pages for
-// the allocator's extents make them few.
+// Options of jemalloc, read by it before the first allocation.
+// - Huge pages for the allocator's extents: the take-off's workers touch
+//   fresh memory on every thread, and at one fault per 4 KiB page the faults
+//   of eight threads queue on the process's page tables.
+// - One arena for all threads (the thread caches stay per thread): with an
+//   arena per worker, the memory a worker frees serves only that worker, the
+//   solids one worker builds and another frees cross between arenas, and
+//   every arena purges its pages when its worker ends, each purge stopping
+//   the other threads to flush their address translations. On the take-off
+//   bench one arena costs less CPU time on 2 and 8 threads and frees the
+//   calculation's objects several times faster.
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,metadata_thp:auto";
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1";
 }

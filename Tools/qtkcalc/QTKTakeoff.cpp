@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #if defined(__GLIBC__)
@@ -19,6 +20,7 @@
 #endif
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -614,18 +616,25 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
 
     BringInEarthworkSettings(model);
 
-    // Subjects per phase in record-id order.
+    // Subjects per phase in record-id order; a phase without subjects is
+    // left out (the workers would only wait for each other at its end).
+    std::map<int, std::vector<const IQTKElementDrawObj*>> subjectsByType;
+    for (int i = 0; i < model.GetElementCount(); ++i)
+        if (billed(model.GetElement(i)))
+            subjectsByType[model.GetElement(i)->GetElementTypeID()].push_back(model.GetElement(i));
     std::vector<std::vector<const IQTKElementDrawObj*>> phases;
+    std::vector<const std::vector<TBillItem>*> phaseBills;
     int total = 0;
     for (int type : rules.phases) {
-        std::vector<const IQTKElementDrawObj*> subjects;
-        for (int i = 0; i < model.GetElementCount(); ++i)
-            if (model.GetElement(i)->GetElementTypeID() == type && billed(model.GetElement(i)))
-                subjects.push_back(model.GetElement(i));
+        const auto found = subjectsByType.find(type);
+        if (found == subjectsByType.end())
+            continue;
+        std::vector<const IQTKElementDrawObj*>& subjects = found->second;
         std::sort(subjects.begin(), subjects.end(),
                   [](auto* a, auto* b) { return a->GetIndexKey() < b->GetIndexKey(); });
         total += static_cast<int>(subjects.size());
         phases.push_back(std::move(subjects));
+        phaseBills.push_back(&rules.items.at(type));
     }
 
     // Phases run one after another; within a phase the workers take subjects
@@ -640,17 +649,31 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         widest = std::max(widest, phases[p].size());
     }
     std::atomic<int> done{0};
+    const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
+    // A worker takes a run of subjects that follow each other in record order
+    // (mostly neighbours in the building), a quarter of its share of what is
+    // left: workers then calculate apart, each on its own part of the
+    // building, instead of side by side on the same neighbours (waiting for
+    // each other's preparations and passing the neighbours' objects between
+    // processors); the runs shrink to single subjects at the end of a phase.
     const auto work = [&](size_t p, TMatcherSet& matchers) {
         const auto& subjects = phases[p];
-        const std::vector<TBillItem>& bill = rules.items.at(rules.phases[p]);
-        for (size_t i = next[p]++; i < subjects.size(); i = next[p]++) {
-            phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
-            const int count = ++done;
-            if (options.progress)
-                options.progress(count, total);
+        const std::vector<TBillItem>& bill = *phaseBills[p];
+        const size_t shares = 4 * static_cast<size_t>(workerCount);
+        size_t begin = next[p].load(std::memory_order_relaxed);
+        while (begin < subjects.size()) {
+            const size_t taken = std::max<size_t>(1, (subjects.size() - begin) / shares);
+            if (!next[p].compare_exchange_weak(begin, begin + taken, std::memory_order_relaxed))
+                continue;
+            for (size_t i = begin; i < begin + taken; ++i) {
+                phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
+                const int count = ++done;
+                if (options.progress)
+                    options.progress(count, total);
+            }
+            begin = next[p].load(std::memory_order_relaxed);
         }
     };
-    const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
     std::vector<std::thread> workers;
     // What escapes a worker (items fail on their own; this is for what no
     // item owns) is raised on the calling thread after the join, never left
@@ -658,6 +681,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::mutex escapedLock;
     std::exception_ptr escaped;
     std::barrier phaseEnd(std::max(1, workerCount));
+    std::atomic<bool> cachesReleased{false};
     if (workerCount > 1) {
 #if defined(__GLIBC__)
         // The workers' booleans free and take again blocks of some size all the time: glibc
@@ -678,6 +702,20 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                     work(p, matchers);
                     phaseEnd.arrive_and_wait();
                 }
+                // The workers free the element objects each made, side by side
+                // and step by step (QTKCalcEDORelease.h), before they end; the
+                // scope frees what is left.
+                std::vector<Ref<IQTKCalculatorEDO>> own = TakeOwnCalcEDOs();
+                for (Ref<IQTKCalculatorEDO>& edo : own)
+                    edo->ClearCalcCache();
+                phaseEnd.arrive_and_wait();
+                for (Ref<IQTKCalculatorEDO>& edo : own)
+                    edo->GetElementDrawObj()->SetCalcEDO(nullptr);
+                phaseEnd.arrive_and_wait();
+                if (!cachesReleased.exchange(true))
+                    ReleaseCalcEDOCaches();
+                phaseEnd.arrive_and_wait();
+                own.clear();
             } catch (...) {
                 {
                     std::lock_guard guard(escapedLock);
@@ -713,22 +751,24 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         worker.join();
     if (escaped)
         std::rethrow_exception(escaped);
+    // The bill: floors in table order, elements by record id (each element's
+    // floor looked up once, the elements moved once).
+    std::vector<TQTKTakeoffElement*> calculated;
+    std::vector<std::tuple<int, int, size_t>> billOrder;  // floor order, record id, place in `calculated`
+    calculated.reserve(total);
+    billOrder.reserve(total);
+    for (auto& results : phaseResults)
+        for (TQTKTakeoffElement& element : results) {
+            const auto floor = floors.find(element.floorId);
+            element.floorName = floor != floors.end() ? floor->second.name : std::string();
+            billOrder.emplace_back(floor != floors.end() ? floor->second.order : -1, element.id, calculated.size());
+            calculated.push_back(&element);
+        }
+    std::sort(billOrder.begin(), billOrder.end());
     std::vector<TQTKTakeoffElement> computed;
     computed.reserve(total);
-    for (auto& results : phaseResults)
-        for (TQTKTakeoffElement& element : results)
-            computed.push_back(std::move(element));
-
-    // The bill: floors in table order, elements by record id.
-    for (auto& element : computed) {
-        const auto floor = floors.find(element.floorId);
-        element.floorName = floor != floors.end() ? floor->second.name : std::string();
-    }
-    std::stable_sort(computed.begin(), computed.end(), [&](const auto& a, const auto& b) {
-        const auto fa = floors.find(a.floorId), fb = floors.find(b.floorId);
-        const int oa = fa != floors.end() ? fa->second.order : -1, ob = fb != floors.end() ? fb->second.order : -1;
-        return oa != ob ? oa < ob : a.id < b.id;
-    });
+    for (const auto& [floorOrder, id, place] : billOrder)
+        computed.push_back(std::move(*calculated[place]));
     std::vector<const TFloorInfo*> billedFloors;
     for (const auto& [id, floor] : floors)
         if (selected.empty() || selected.count(id))

@@ -995,4 +995,29 @@ TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
     EXPECT_NE(out.str().find("grand total"), std::string::npos);
 }
 
+// The workers free the element objects they made before they end: after a
+// take-off on several threads no element keeps an object, none is left
+// registered, and the same model bills alike when asked again.
+TEST(Takeoff, WorkerThreadsLeaveNoElementObjectBehind)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    TQTKTakeoffOptions options;
+    options.threads = 8;
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+        EXPECT_EQ(GetCalcEDOCount(), 0);
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            EXPECT_EQ(model->GetElement(i)->GetCalcEDO(), nullptr) << model->GetElement(i)->GetIndexKey();
+        const std::string bill = Bill(result, TQTKBillFormat::Json, false);
+        if (run == 0)
+            first = bill;
+        else
+            EXPECT_EQ(bill, first);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+// Freeing a calculation's element objects on the threads that made them.
+//
+// FreeCalcEDOs frees every object on the thread that ends the calculation
+// (and helpers of its own): memory that other threads took, and on a large
+// model a good part of the calculation's time. A host that calculates on
+// worker threads can let each worker free what it made before it ends, in
+// these steps, every worker finishing a step before any starts the next:
+//   1. own = TakeOwnCalcEDOs(), then ClearCalcCache on each of own;
+//   2. each of own detached from its element (SetCalcEDO(nullptr));
+//   3. ReleaseCalcEDOCaches() on one of the workers;
+//   4. own released.
+// What no worker took (objects made on other threads, those of a worker that
+// stopped early) FreeCalcEDOs frees as before.
+#pragma once
+
+#include <vector>
+
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+
+// The element objects the calling thread made, taken out of the registry.
+std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs();
+
+// Lets go of the shared solid caches and of what the objects registered
+// beside them (line extensions, hung-ceiling outlines, wide searchers).
+void ReleaseCalcEDOCaches();
