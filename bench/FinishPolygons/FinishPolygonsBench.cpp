@@ -173,10 +173,11 @@ BENCHMARK(BM_FloorWaterProofRule)->DenseRange(0, 11)->Unit(benchmark::kMilliseco
 // The deduction and addition rules of floor waterproofing, each after the
 // original rule of its quantity (measured on the polygon as drawn), against
 // one neighbour of each room: a door 1000 x 2100 at the floor in its south
-// wall, a free column 600 x 600, a slab hole 600 x 500 in the slab under the
-// storey and its partition wall. Only the rule's own call is timed: per room
+// wall, a free column 600 x 600 (the sheet's column rules), a column 400 x 400
+// against the south wall (the up-turns' and the out-of-wall ones), a slab hole
+// 600 x 500 in the slab under the storey and its partition wall. Only the rule's own call is timed: per room
 // and rule.
-constexpr int CDoorIds = 20000, CColumnIds = 30000, CHoleIds = 50000, CSlabId = 40000;
+constexpr int CDoorIds = 20000, CColumnIds = 30000, CWallColumnIds = 35000, CHoleIds = 50000, CSlabId = 40000;
 // The rooms' partition walls follow the 115 outer and inner walls, one a room.
 constexpr int CPartitionIds = (CRows + 1) * CColumns + (CColumns + 1) * CRows + 1;
 
@@ -199,6 +200,10 @@ std::string NeighbourStorey()
                 R"(, {"id": )" + std::to_string(CColumnIds + k) +
                 R"(, "type": 25, "props": {"SectionWidth": 600, "SectionHeight": 600, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": )" +
                 at(x0 + 1500, y0 + 2000) + "}}";
+            more +=
+                R"(, {"id": )" + std::to_string(CWallColumnIds + k) +
+                R"(, "type": 25, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000}, "shape": {"kind": "point", "insertPt": )" +
+                at(x0 + 4500, y0 + 80) + "}}";
             more += R"(, {"id": )" + std::to_string(CHoleIds + k) + R"(, "type": 24, "parent": )" +
                     std::to_string(CSlabId) + R"(, "props": {}, "shape": {"kind": "face", "outline": [)" +
                     at(x0 + 3500, y0 + 2500) + ", " + at(x0 + 4100, y0 + 2500) + ", " + at(x0 + 4100, y0 + 3000) +
@@ -220,12 +225,19 @@ int NeighbourOf(const std::string& rule, int room)
     if (rule.find("Hole") != std::string::npos || rule.find("Door") != std::string::npos ||
         rule.find("Opening") != std::string::npos || rule.find("Alcove") != std::string::npos)
         return CDoorIds + room;
-    return CColumnIds + room;
+    if (rule.find("Fact") != std::string::npos || rule.find("AloneColumn") != std::string::npos)
+        return CColumnIds + room;
+    return CWallColumnIds + room;
 }
 
-// The original rule of the rule's quantity.
+// The original rule of the rule's quantity; the partition wall rules measure
+// the up-turns less the main walls, which keep partition walls standing on them.
 const char* OriginalOf(const std::string& rule)
 {
+    if (rule.find("PatitionWall") != std::string::npos)
+        return rule.find("AddToHorizon") != std::string::npos
+                   ? "TQTKFloorFinishWaterProofVerticalOriginalAreaAddtoHorizon"
+                   : "TQTKFloorFinishWaterProofVerticalOriginalArea";
     if (rule.find("VerticalArea") != std::string::npos && rule.find("AddToHorizon") == std::string::npos)
         return "TQTKFloorFinishWaterProofVerticalOriginalAxisArea";
     if (rule.find("HorizonArea") != std::string::npos || rule.find("AddToHorizon") != std::string::npos)
@@ -240,6 +252,7 @@ void BM_FloorWaterProofNeighbourRule(benchmark::State& state)
     const auto rule = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(name.c_str()));
     const auto original = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(OriginalOf(name)));
     std::size_t count = 0;
+    double quantity = 0.0;
     for (auto _ : state) {
         building->Activate();
         double seconds = 0.0;
@@ -250,13 +263,15 @@ void BM_FloorWaterProofNeighbourRule(benchmark::State& state)
             // The neighbour's own geometry is built before the clock starts, as earlier items would have.
             GetCalcEDO(object.get(), true)->GetOriginalPolyhedronIntf();
             const auto from = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(rule->Calculate(floor, object, building->Business(), building->RuleSet()));
+            quantity += rule->Calculate(floor, object, building->Business(), building->RuleSet());
             seconds += Seconds(from);
         }
         state.SetIterationTime(seconds);
         count += CColumns * CRows;
     }
     state.SetItemsProcessed(static_cast<int64_t>(count));
+    // What a rule answers on average, to tell a rule at work from one that turns the neighbour down.
+    state.counters["mm_per_room"] = count ? quantity / static_cast<double>(count) : 0.0;
 }
 BENCHMARK(BM_FloorWaterProofNeighbourRule)
     ->DenseRange(0, 50)
