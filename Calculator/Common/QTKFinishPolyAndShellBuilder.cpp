@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
@@ -1474,6 +1476,82 @@ void SubtractExtendableRelatives(IRDXRecord* record, IRDXRecord* finish, TQTKShe
         const auto shown = HoldOriginalSolid(pier.get());
         shellCalc.Subtract(*grown->GetPolyhedron(), pier.get(), kinds, shown.get(), true, subtractFlag);
     }
+}
+
+void SubtractAllRelatedFromShell(IRDXRecord* record, TQTKShellCalc3d& shellCalc)
+{
+    QTK_ASSERT(record != nullptr);
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
+    if (!edo)
+        return;
+    const IRDXRecord* own = shellCalc.GetRecord().get();
+    const int count = edo->GetRelatedCount();
+    for (int i = 0; i < count; ++i) {
+        const RecordRef related = edo->GetRelated(i);
+        if (!related || (own && related->GetID() == own->GetID()))
+            continue;
+        if (const auto solid = HoldOriginalSolid(related.get()))
+            shellCalc.Subtract(*solid, related.get(), 1, nullptr, true, false);
+    }
+}
+
+namespace {
+
+// The extendable elements related to Element, grown toward the finish's host
+// face with Extend; Parallel chooses the line elements parallel to the finish
+// (true: only those, false: all but those, nil: all).
+void SubtractExtendablesOf(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& shellCalc, bool subtractFlag,
+                           std::optional<bool> parallel, bool extend)
+{
+    QTK_ASSERT(finish != nullptr && element != nullptr);
+    const auto attached = RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
+    if (!attached)
+        throw EIntfCastError("element " + std::to_string(finish->GetID()) + " lies on no host face");
+    const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(element, true);
+    if (!edo)
+        return;
+    const RecordRef host = attached->GetHostRecord();
+    const bool left = attached->IsOnHostLeftSide();
+    const double distance = extend ? GetHalfThicknessWithLayer(finish, true) : 0.0;
+    const IQTKLineShape* finishShape = GetRecordLineShape(finish);
+    const int count = edo->GetRelatedCount();
+    for (int i = 0; i < count; ++i) {
+        const RecordRef related = edo->GetRelated(i);
+        const auto extendable = related ? RefCast<IQTKExtendableCalcEdo>(GetCalcEDO(related.get(), true)) : nullptr;
+        if (!extendable)
+            continue;
+        if (parallel) {
+            const IQTKLineShape* shape = GetRecordLineShape(related.get());
+            const bool isParallel =
+                shape && finishShape &&
+                TVRMPositionFunc2d::IsParallel(shape->GetLine(), finishShape->GetLine(), CParallelTol);
+            if (isParallel != *parallel)
+                continue;
+        }
+        const auto shown = HoldOriginalSolid(related.get());
+        if (distance > 0.0) {
+            const Ref<IQTKPolyhedron3dIntf> grown = extendable->GetExtendedPolyhedron(host.get(), left, distance);
+            if (grown && grown->GetPolyhedron())
+                shellCalc.Subtract(*grown->GetPolyhedron(), related.get(), 1, shown.get(), true, subtractFlag);
+        } else if (shown) {
+            shellCalc.Subtract(*shown, related.get(), 1, nullptr, true, subtractFlag);
+        }
+    }
+}
+
+}  // namespace
+
+void SubtractExtendables(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& shellCalc, bool subtractFlag,
+                         bool includeParallel, bool extend)
+{
+    SubtractExtendablesOf(finish, element, shellCalc, subtractFlag,
+                          includeParallel ? std::nullopt : std::optional<bool>(false), extend);
+}
+
+void SubtractParallelExtendables(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& shellCalc, bool extend,
+                                 bool subtractFlag)
+{
+    SubtractExtendablesOf(finish, element, shellCalc, subtractFlag, true, extend);
 }
 
 double SubtractFillWallsFromFinish(IRDXRecord* finish, IRDXRecord* other, TQTkFinishCalc& finishCalc,

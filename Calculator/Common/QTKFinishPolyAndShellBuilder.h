@@ -220,6 +220,19 @@ void SubtractRelatedByTypes(IRDXRecord* record, TQTKShellCalc3d& shellCalc, cons
 // record's, both kinds otherwise.
 void SubtractExtendableRelatives(IRDXRecord* record, IRDXRecord* finish, TQTKShellCalc3d& shellCalc, double distance,
                                  bool subtractFlag);
+// The original solids of every element related to the record (kind set 1),
+// in the related list's order; the shell calculator's own element (the finish
+// whose faces it measures) takes nothing from them.
+void SubtractAllRelatedFromShell(IRDXRecord* record, TQTKShellCalc3d& shellCalc);
+// The elements related to Element that can be grown (columns, piers,
+// lintels, beams; kind set 1): with Extend each grown toward the wall-attached
+// Finish's host face by the finish's half thickness, else as it stands. Line
+// elements parallel to the finish only with IncludeParallel.
+void SubtractExtendables(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& shellCalc, bool subtractFlag,
+                         bool includeParallel, bool extend);
+// Only those line elements parallel to the finish, the same way.
+void SubtractParallelExtendables(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& shellCalc, bool extend,
+                                 bool subtractFlag);
 // A finish on a wall that is not a fill wall loses what a parallel finish
 // Other on an adjoining fill wall covers: a band of the finish's thickness +
 // 10 centred on Other's calc line, between Other's face-polygon elevations

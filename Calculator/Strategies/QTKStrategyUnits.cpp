@@ -125,6 +125,7 @@ void RegisterParamStairRules(TStrategyRegistry& registry);
 void RegisterSwingWinRules(TStrategyRegistry& registry);
 void RegisterDormerRules(TStrategyRegistry& registry);
 void RegisterPostCastStripRules(TStrategyRegistry& registry);
+void RegisterInsulatingLayerRules(TStrategyRegistry& registry);
 
 void RegisterAllStrategyUnits(TStrategyRegistry& registry)
 {
@@ -248,4 +249,5 @@ void RegisterAllStrategyUnits(TStrategyRegistry& registry)
     RegisterRoomHorizonAttachRules(registry);
     RegisterCeilingSpecialAreaRules(registry);
     RegisterRoomHorizonAreaAnHuiRules(registry);
+    RegisterInsulatingLayerRules(registry);
 }

@@ -134,6 +134,16 @@ std::optional<double> SkirtQty(IQTKSkirtCalcEDO& skirt, int qtyId)
     return calc->GetNullLength() * GetRecordPropFloat(skirt.GetElementDrawObj()->GetRecord(), "Height");
 }
 
+// An insulating layer's area (334): its area shell, less what the deductions took.
+std::optional<double> InsulatingLayerQty(IQTKInsulatingLayerCalcEDO& layer, int qtyId)
+{
+    if (qtyId != CQTKInsulatingLayerQtyArea)
+        return std::nullopt;
+    if (const auto calc = layer.GetAreaShellCalc())
+        return calc->GetArea();
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
@@ -152,5 +162,7 @@ std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
         return ParapetQty(*parapet, qtyId);
     if (auto* skirt = dynamic_cast<IQTKSkirtCalcEDO*>(edo))
         return SkirtQty(*skirt, qtyId);
+    if (auto* layer = dynamic_cast<IQTKInsulatingLayerCalcEDO*>(edo))
+        return InsulatingLayerQty(*layer, qtyId);
     return std::nullopt;
 }

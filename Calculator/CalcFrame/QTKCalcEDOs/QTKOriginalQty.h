@@ -1,8 +1,8 @@
 // Original quantities that no rule computes: the host reads them from the
 // calculator the element object carries (a wall's volume and faces, a
 // column's volume and side faces, an insulating wall layer's and a strip
-// foundation unit's, a trench unit's and a parapet's volume, a skirting's
-// areas), by the quantity record's id.
+// foundation unit's, a trench unit's and a parapet's volume, an insulating
+// layer's and a skirting's areas), by the quantity record's id.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ inline constexpr int CQTKStripFDUnitQtyVolumeAlt = 631;
 // The quantity ids of a trench unit's volume.
 inline constexpr int CQTKTrenchUnitQtyVolume = 580;
 inline constexpr int CQTKTrenchUnitQtyVolumeAlt = 634;
+// The quantity id of an insulating layer's area.
+inline constexpr int CQTKInsulatingLayerQtyArea = 334;
 // The quantity id of a parapet's volume.
 inline constexpr int CQTKParapetQtyVolume = 47;
 

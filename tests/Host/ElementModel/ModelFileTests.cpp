@@ -60,9 +60,9 @@ TEST(ModelFile, SampleBuildingIsPlausible)
         }
         // Openings lie within their host wall; a lintel bears on the wall of
         // its opening. A pier stands against its wall, outside it, as a
-        // wall-face finish, dado or skirting stands beside its host.
+        // wall-face finish, dado, skirting or insulating layer stands beside its host.
         const int type = e->GetElementTypeID();
-        const bool besideHost = type == 3 || (type >= 36 && type <= 38);
+        const bool besideHost = type == 3 || (type >= 36 && type <= 38) || type == 68;
         const IQTKElementDrawObj* host = besideHost ? nullptr : e->GetParentDrawObj();
         if (host && type == 12)
             host = host->GetParentDrawObj();

@@ -30,6 +30,7 @@
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
+#include "tests/Support/SampleTakeoff.h"
 
 #include "TakeoffItem.h"
 
@@ -1018,6 +1019,22 @@ TEST(Takeoff, WorkerThreadsLeaveNoElementObjectBehind)
         else
             EXPECT_EQ(bill, first);
     }
+}
+
+// The sample's external insulating layer (1058) on wall Q1's (1015) outer
+// face, 0 to 2.8 m: 2.8 m high, 80 thick, its area less window C1 (1022),
+// 1.5 x 1.5 m, by fact and plus the window's reveals.
+TEST(Takeoff, TheSampleInsulatingLayer)
+{
+    const TQTKTakeoffResult result = RunSampleTakeoff();
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    ExpectTakeoffItems(result, {{1058, "GD", 2.8}, {1058, "HD", 0.08}});
+    const TQTKTakeoffItem* area = FindTakeoffItem(result, 1058, "MJ");
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(area->expression.find("-2.25<扣窗>"), std::string::npos) << area->expression;
+    ASSERT_FALSE(area->changes.empty());
+    EXPECT_EQ(area->changes[0].objectId, 1022);
+    EXPECT_EQ(area->changes[0].rule, "TQTKInsulatingLayerAreaDeductByFact");
 }
 
 }  // namespace
