@@ -219,6 +219,8 @@ int NeighbourOf(const std::string& rule, int room)
 {
     if (rule.find("SlabHole") != std::string::npos)
         return CHoleIds + room;
+    if (rule.find("PointEdo") != std::string::npos)
+        return CWallColumnIds + room;
     if (rule.find("Wall") != std::string::npos && rule.find("HoleSide") == std::string::npos &&
         rule.find("DoorOfHorizon") == std::string::npos && rule.find("3mmOfHorizon") == std::string::npos)
         return CPartitionIds + room;
