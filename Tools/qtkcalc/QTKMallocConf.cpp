@@ -9,8 +9,12 @@
 //   the other threads to flush their address translations. On the take-off
 //   bench one arena costs less CPU time on 2 and 8 threads and frees the
 //   calculation's objects several times faster.
+// - Freed pages are kept for reuse, never purged as they age: a take-off
+//   after another one in the same process otherwise has the first one's
+//   pages purged under it, page run by page run, and faults them in again
+//   (on the bench about a tenth more CPU time on 2 to 8 threads).
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1";
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:-1";
 }
