@@ -603,9 +603,10 @@ double CalcWaterProofColumnSideArea(IRDXRecord* floor, IRDXRecord* element, cons
 // less its walls, piers and columns; 0 when that height does not belong to the
 // list or the beam does not reach into the band.
 double CalcWaterProofBeamSideArea(IRDXRecord* floor, IRDXRecord* beam, const TableSourceRef& context, bool withSheet);
-// Takes the element's solid off every strip of the chosen list; the area taken
-// (mm²). With AreaCheck nothing for an element of which no more than 0.3 m²
-// stands clear of its walls on the floor.
+// Takes the element's solid off every strip of the chosen list, a pier's and
+// an opening's with the faces they share with a strip; the area taken (mm²).
+// With AreaCheck nothing for an element of which no more than 0.3 m² stands
+// clear of its walls on the floor.
 double SubtractFromVerticalWaterProofs(IRDXRecord* floor, IRDXRecord* element, bool areaCheck, bool withSheet);
 // Each strip's undeducted copy of the chosen list less the wall's relation
 // solid (the strips keep it); the area taken (mm²).

@@ -476,7 +476,11 @@ double SubtractFromVerticalWaterProofs(IRDXRecord* floor, IRDXRecord* element, b
     const auto solid = HoldOriginalSolid(element);
     if (!solid)
         RaiseShapeLacking(GetRecordDrawObj(element), "solid");
-    const int kinds = GetRecordElementTypeID(element) == 3 ? 3 : 1;
+    // A pier and an opening take the faces they share with a strip: a strip
+    // on the wall face stands flush in front of a doorway, with nothing to
+    // turn up against.
+    const int type = GetRecordElementTypeID(element);
+    const int kinds = type == 3 || (type >= 4 && type <= 9) || type == 13 ? 3 : 1;
     Ref<IQTKCalculatorEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
     const TVRMPolyhedron3d& taken = *solid;
