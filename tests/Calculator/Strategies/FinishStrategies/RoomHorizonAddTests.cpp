@@ -98,6 +98,42 @@ TEST(RoomHorizonAdditions, ASlopedCeilingOfARegionalEditionIsKeptInThatEdition)
     }
 }
 
+TEST(RoomHorizonAdditions, ASlopedCeilingCountsTheHoleSidesOnceHoweverManySlabsItCuts)
+{
+    // The arched ceiling 4 under its slab 1 (type 20, 120 thick): the hole 3,
+    // 1000 x 1000, lies inside slab 1; the hole 5, as large, on the joint of
+    // slab 1 and slab 2. Each counts its four sides in slab 1 once.
+    const auto building =
+        TTestBuilding::FromFile(TTestBuilding::FixturesDir() / "finish" / "sloped-ceiling-holes.json");
+    building->Activate();
+    struct TFamily {
+        const char* original;
+        const char* deduct;
+        const char* rule;
+    };
+    const TFamily families[] = {
+        {"TQTKRoomHorizonAreaOriginalAxisArea", "TQTKRoomHorizonAreaDeductSlabHole",
+         "TQTKRoomHorizonAreaAddSlabSideArea"},
+        {"TQTKRoomHorizonAttachAreaOriginalAxisArea", "TQTKRoomHorizonAttachAreaDeductHole",
+         "TQTKRoomHorizonAttachAreaAddSlabSideArea"},
+    };
+    struct THole {
+        int id;
+        size_t slabs;
+    };
+    for (const THole& hole : {THole{3, 1}, THole{5, 2}}) {
+        TRecordList slabs;
+        GetCalcEDO(building->Record(hole.id), true)->GetRelatedByTypes(MakeElementTypeSet({19, 20}), &slabs);
+        ASSERT_EQ(slabs.size(), hole.slabs) << "hole " << hole.id;
+        for (const TFamily& family : families) {
+            SCOPED_TRACE(std::string(family.rule) + ", hole " + std::to_string(hole.id));
+            RunHorizonRule(*building, family.original, 4);
+            RunHorizonRule(*building, family.deduct, 4, hole.id);
+            EXPECT_NEAR(RunHorizonRule(*building, family.rule, 4, hole.id), 4 * 1000.0 * 120.0, 1.0);
+        }
+    }
+}
+
 TEST(RoomHorizonAdditions, EveryNameAnswersWithItsOwnClass)
 {
     const char* const names[] = {
