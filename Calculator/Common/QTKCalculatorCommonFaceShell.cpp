@@ -341,7 +341,9 @@ bool IsSlopedFaceRising(const IQTKFaceShape* shape)
         case CQTKFaceElevSphere:
             return GreaterThan(info->IsRadius() ? info->GetFirstValue() : info->GetSecondValue(), 0.0);
         case CQTKFaceElevCone:
-            return GreaterThan(info->GetFirstValue(), 0.0);
+            // A cone's first value is its plan radius: the rise tells a
+            // funnel (negative) from a cone.
+            return GreaterThan(info->GetSecondValue(), 0.0);
         default:
             return false;
     }

@@ -64,8 +64,8 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildVerticalFaceShell(const TVRMPolyhedr
 
 // A face element whose top is sloped-curved: elevation kind 4, 5 or 6.
 bool IsSlopedFaceShape(const IQTKFaceShape* shape);
-// Whether a curved top rises from its base (a positive radius or rise);
-// asserts a sloped shape.
+// Whether a curved top rises from its base (a positive radius or rise; a
+// cone by its rise, a funnel does not); asserts a sloped shape.
 bool IsSlopedFaceRising(const IQTKFaceShape* shape);
 // The faces on the outer side of a curved top (Up) or on its inner side:
 // upward faces of a rising surface, downward faces of a sagging one; never

@@ -207,6 +207,20 @@ TEST(FaceShellTest, SlopedShapeTests)
     EXPECT_TRUE(IsSlopedFaceShape(ArchShape(6000, 1000).get()));
     EXPECT_TRUE(IsSlopedFaceRising(ArchShape(6000, 1000).get()));
     EXPECT_FALSE(IsSlopedFaceRising(ArchShape(6000, -500).get()));
+    // A cone (plan radius, rise) rises by its rise: a funnel does not.
+    struct TCone {
+        double radius, rise;
+        bool rising;
+    };
+    for (const TCone& c : {TCone{3000, 1000, true}, TCone{3000, -1000, false}, TCone{3000, 0, false}}) {
+        TQTKFaceShapeData data;
+        data.outline = Rect(-3000, -3000, 3000, 3000);
+        data.elevKind = CQTKFaceElevCone;
+        data.elevInfo =
+            MakeRef<TQTKFaceElevKind6Info>(TQTKCurvedSurfaceData{c.radius, c.rise, false, 3000.0}, TVRMPoint2d{0, 0});
+        const auto cone = MakeRef<TQTKFaceShape>(std::move(data));
+        EXPECT_EQ(IsSlopedFaceRising(cone.get()), c.rising) << "rise " << c.rise;
+    }
     TQTKFaceShapeData level;
     level.outline = Rect(0, 0, 1000, 1000);
     const auto flat = MakeRef<TQTKFaceShape>(std::move(level));
