@@ -3,8 +3,11 @@
 // Coordinates are scaled to integers (CScale units per mm). Arc edges are approximated by chords
 // with an error of at most CChordError of the radius; every chord point is tagged with its arc,
 // and after the boolean the runs of result edges that follow one arc are put back as one arc of
-// that circle, so areas stay exact also where an arc was cut. Result points that are input
-// vertices get their exact input coordinates back.
+// that circle, so areas stay exact also where an arc was cut. Arcs of one circle (a room's
+// curved edge on a curved wall's face) are faceted from their own start points, so their chords
+// cross and the result runs through points of both and crossings between them: such a run is
+// that circle's arc, whichever arc its points came from. Result points that are input vertices
+// get their exact input coordinates back.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,13 +30,18 @@ constexpr double CScale = 1e4;
 constexpr double CChordError = 1e-6;
 // Grid steps within which a crossing beside an input vertex is that vertex.
 constexpr cInt CCrossingSteps = 2;
+// Two arcs lie on one circle when their centres and radii agree within this part of the radius
+// (plus a nanometre): what one circle computed two ways differs by.
+constexpr double CSameCircle = 1e-9;
 // Coordinates beyond this (mm) do not fit the engine's fast integer range safely.
 constexpr double CMaxCoordinate = 1e11;
 
 struct TArcInfo {
     TVRMPoint2d center;
     double radius;
-    double step;  // chord length of one tessellation step
+    double step;        // chord length of one tessellation step
+    int circle;         // the first arc on the same circle (itself when it is the first)
+    double circleStep;  // on that first arc: the longest step of the arcs on its circle
 };
 
 struct TTag {
@@ -151,7 +159,12 @@ private:
         const int steps = std::max(1, static_cast<int>(std::ceil(d.sweep / maxStep)));
         const double angle = d.sweep / steps;
         const int arc = static_cast<int>(arcs_.size());
-        arcs_.push_back({d.center, r, 2.0 * r * std::sin(angle / 2.0)});
+        const double step = 2.0 * r * std::sin(angle / 2.0);
+        arcs_.push_back({d.center, r, step, FirstOnCircle(d.center, r, arc), step});
+        TArcInfo& first = arcs_[arcs_[arc].circle];
+        first.circleStep = std::max(first.circleStep, step);
+        if (arcs_[arc].circle != arc && std::find(shared_.begin(), shared_.end(), first.circle) == shared_.end())
+            shared_.push_back(first.circle);
         points_[path.back()].AddTag({arc, 0});
         for (int k = 1; k < steps; ++k) {
             const double a = d.startAngle + d.sense * angle * k;
@@ -160,6 +173,17 @@ private:
             path.push_back(ip);
         }
         points_[end].AddTag({arc, steps});
+    }
+
+    // The first arc of the table on the circle about center with radius r (arc itself when none).
+    int FirstOnCircle(const TVRMPoint2d& center, double r, int arc) const
+    {
+        const double tol = CSameCircle * r + 1e-6;
+        for (int k = 0; k < arc; ++k)
+            if (arcs_[k].circle == k && std::abs(arcs_[k].radius - r) <= tol &&
+                arcs_[k].center.DistanceTo(center) <= tol)
+                return k;
+        return arc;
     }
 
     // A crossing the engine put a grid step or two beside an input vertex that lies on the
@@ -218,7 +242,7 @@ private:
         return std::abs(q.DistanceTo(a.center) - a.radius) <= 2.0 * CChordError * a.radius + 3.0 / CScale;
     }
 
-    // The arc that the result edge u-v follows, or -1.
+    // The input arc that the result edge u-v follows by its chord points, or -1.
     int EdgeArc(const IntPoint& u, const IntPoint& v) const
     {
         const TPointInfo* iu = Info(u);
@@ -238,6 +262,23 @@ private:
             for (const TTag& t : tagged->Tags())
                 if (NearCircle(other, t.arc) && length <= 1.5 * arcs_[t.arc].step + 3.0 / CScale)
                     return t.arc;
+        }
+        return -1;
+    }
+
+    // A result edge u-v within a step or so of a circle that several arcs share, both ends on it
+    // (chord points of either arc or crossings of their chords), lies on that circle, unless it
+    // lies on an input straight edge.
+    int SharedCircleArc(const IntPoint& u, const IntPoint& v) const
+    {
+        if (shared_.empty())
+            return -1;
+        const double length = std::hypot(static_cast<double>(u.X - v.X), static_cast<double>(u.Y - v.Y)) / CScale;
+        for (const int circle : shared_) {
+            TVRMCustomLine2d line;
+            if (length <= 1.5 * arcs_[circle].circleStep + 3.0 / CScale && NearCircle(u, circle) &&
+                NearCircle(v, circle) && !InputLine(ToPoint(u), ToPoint(v), line))
+                return circle;
         }
         return -1;
     }
@@ -316,17 +357,21 @@ private:
     {
         const size_t n = path.size();
         std::vector<TVRMPoint2d> pts(n);
-        std::vector<int> arcOf(n);
+        std::vector<int> arcOf(n), inputArc(n);
         std::vector<double> turn(n, 0.0);
         for (size_t i = 0; i < n; ++i)
             pts[i] = ToPoint(path[i]);
         for (size_t i = 0; i < n; ++i) {
-            arcOf[i] = EdgeArc(path[i], path[(i + 1) % n]);
+            inputArc[i] = EdgeArc(path[i], path[(i + 1) % n]);
+            arcOf[i] = inputArc[i] >= 0 ? arcs_[inputArc[i]].circle : SharedCircleArc(path[i], path[(i + 1) % n]);
             if (arcOf[i] >= 0)
                 turn[i] = (pts[i] - arcs_[arcOf[i]].center).CrossProduct(pts[(i + 1) % n] - pts[i]);
         }
+        // Two arcs of one circle that meet at an input vertex stay two arcs.
         const auto sameRun = [&](size_t i, size_t j) {
-            return arcOf[i] >= 0 && arcOf[i] == arcOf[j] && (turn[i] > 0.0) == (turn[j] > 0.0);
+            const TPointInfo* info = Info(path[j]);
+            return arcOf[i] >= 0 && arcOf[i] == arcOf[j] && (turn[i] > 0.0) == (turn[j] > 0.0) &&
+                   !(info && info->hasExact && inputArc[i] >= 0 && inputArc[j] >= 0 && inputArc[i] != inputArc[j]);
         };
         // Start at an edge that begins a run; a ring wholly on one arc is a circle, split in halves.
         size_t first = 0;
@@ -382,6 +427,7 @@ private:
     }
 
     std::vector<TArcInfo> arcs_;
+    std::vector<int> shared_;  // the circles (by their first arc) that more than one arc lies on
     // Input straight edges with their directions (unit once unitsReady_).
     mutable std::vector<std::pair<TVRMCustomLine2d, TVRMVector2d>> straights_;
     mutable bool unitsReady_ = false;

@@ -309,3 +309,47 @@ TEST(Boolean2d, ACrossingAtAVertexOnTheOtherBoundaryIsThatVertex)
         EXPECT_EQ(std::count_if(v.begin(), v.end(), [&](const TVRMVertex2d& p) { return p.pt == corner; }), 1);
     }
 }
+
+// A room's curved edge on a curved wall's face: both arcs lie on one circle but are faceted from
+// different start points, so their chords cross. The room less the wall (on the circle's inside
+// or its outside) and the two merged keep one exact arc of that circle.
+TEST(Boolean2d, ArcsOnOneCircleFacetedApartComeBackAsThatArc)
+{
+    const TVRMPoint2d c{1234.5, -678.25};
+    const double r = 5000, t = 240, d = 1000;
+    const double a0 = 10 * Pi / 180, a1 = 80 * Pi / 180, sweep = a1 - a0;
+    auto at = [&](double radius, double a) { return c + TVRMVector2d{std::cos(a), std::sin(a)} * radius; };
+    // A band between two radii from angle a to b, its outer arc counter-clockwise.
+    auto band = [&](double inner, double outer, double a, double b) {
+        return SetOf({TVRMPolygon2d(std::vector<TVRMVertex2d>{{at(inner, a)},
+                                                              {at(outer, a), outer, CVRMArcKindCCW},
+                                                              {at(outer, b)},
+                                                              {at(inner, b), inner, CVRMArcKindCW}})});
+    };
+    auto sector = [&](double radius, double a, double b) {
+        return SetOf(
+            {TVRMPolygon2d(std::vector<TVRMVertex2d>{{c}, {at(radius, a), radius, CVRMArcKindCCW}, {at(radius, b)}})});
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMMultiPolygon2d> result;
+        double area, perimeter;
+        int edges;
+    };
+    const double fan = 0.5 * r * r * sweep, ring = 0.5 * ((r + d) * (r + d) - r * r) * sweep;
+    Case cases[] = {
+        {"room inside the wall", IF::SyncSubPolygon(sector(r, a0, a1), band(r, r + t, 0, Pi / 2)), fan,
+         2 * r + r * sweep, 3},
+        {"room outside the wall", IF::SyncSubPolygon(band(r, r + d, a0, a1), sector(r, 0, Pi / 2)), ring,
+         2 * d + (2 * r + d) * sweep, 4},
+        {"room and wall merged", IF::MergePolygon(sector(r, a0, a1), band(r, r + t, 0, Pi / 2)),
+         fan + 0.5 * ((r + t) * (r + t) - r * r) * Pi / 2, 2 * r + 2 * t + (r + t) * Pi / 2 + r * (Pi / 2 - sweep), 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(k.result->GetCount(), 1);
+        EXPECT_NEAR(k.result->Area(), k.area, 1e-9 * k.area);
+        EXPECT_NEAR(k.result->Perimeter(), k.perimeter, 1e-9 * k.perimeter);
+        EXPECT_EQ(k.result->GetEdgeCount(), k.edges);
+    }
+}
