@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,13 @@ public:
     TQTKLineEdoInfoArray GetStartSameKindLineEdoInfos() override { return EndInfos(true); }
     TQTKLineEdoInfoArray GetEndSameKindLineEdoInfos() override { return EndInfos(false); }
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override;
+
+    // The solid of a beam beside this element's finished wall, kept per beam,
+    // block flag and line mode until the object is prepared again, its calc
+    // cache cleared or its face geometry dropped; Build makes it (with no lock
+    // held) when none is kept, the first one kept winning.
+    std::shared_ptr<const TVRMPolyhedron3d> BeamSolidBeside(
+        int beamId, bool block, const std::function<std::unique_ptr<TVRMPolyhedron3d>()>& build);
 
 protected:
     ~TQTKAttachWallFaceEntBaseCalcEDO() override;
@@ -194,6 +202,13 @@ private:
     RecordRef hostLayer_;
     TQTKCacheSlot halfBlockItem_;
     TQTKCacheSlot extendOriginalItem_;
+    struct TBeamSolid {
+        int beamId;
+        bool block;
+        int lineMode;
+        std::shared_ptr<const TVRMPolyhedron3d> solid;
+    };
+    std::vector<TBeamSolid> beamSolids_;
     struct TDropped;
     std::vector<std::unique_ptr<TDropped>> dropped_;
 };

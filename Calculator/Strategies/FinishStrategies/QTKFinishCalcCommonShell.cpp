@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonOpening.h"
@@ -160,7 +161,13 @@ void SubtractIntersectingLineEnts(IRDXRecord* finish, IRDXRecord* element, TQTKS
         TRecordList finishes;
         RecordRef wall;
         if (!IsZero(halfThickness, CLengthTol) && FindFinishedWallBesideBeam(finish, beam.get(), finishes, wall)) {
-            const auto solid = BuildBeamSolidBesideFinishedWall(wall.get(), beam.get(), finishes, block);
+            // Every face of the finish meets the same grown beam: the finish keeps it.
+            const auto build = [&] {
+                return BuildBeamSolidBesideFinishedWall(wall.get(), beam.get(), finishes, block);
+            };
+            auto* kept = dynamic_cast<TQTKAttachWallFaceEntBaseCalcEDO*>(AttachedFinishEDO(finish).get());
+            const std::shared_ptr<const TVRMPolyhedron3d> solid =
+                kept ? kept->BeamSolidBeside(beam->GetID(), block, build) : build();
             SubtractSolid(calc, solid.get(), beam.get(), kinds, formulaText);
             continue;
         }
