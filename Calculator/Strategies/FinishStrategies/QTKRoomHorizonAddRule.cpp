@@ -104,24 +104,24 @@ double TQTKRoomHorizonAddPartitionWallRule::Add(const TQTKHorizonRuleCall& call)
 
 double TQTKRoomHorizonAddBeamFaceRule::Add(const TQTKHorizonRuleCall& call) const
 {
-    const std::optional<TQTKBeamFaceSpec> spec = Spec();
-    if (!spec)
+    const std::optional<TQTKBeamFaceMeasure> measure = Measure();
+    if (!measure)
         return 0.0;
-    if (spec->clearsBeamSideFlag && !IsAttachFamily())
+    if (measure->clearsBeamSideFlag && !IsAttachFamily())
         call.edo.SetAddBeamSideArea(false);
     const TQTKHorizonEntAddBeamSide& beams = TQTKHorizonEntAddBeamSide::Beams();
-    if (spec->byAxis)
-        return beams.CalcBeamFaceAreaByAxis(call.subject, call.object, spec->sides, spec->covered, spec->faceKinds,
-                                            spec->require);
+    if (measure->byAxis)
+        return beams.CalcBeamFaceAreaByAxis(call.subject, call.object, measure->sides, measure->covered,
+                                            measure->faceKinds, measure->require);
     TQTKHorizonEntAddBeamSide::TFaceArgs args;
     args.horizon = call.subject;
     args.beam = call.object;
-    args.sides = spec->sides;
-    args.covered = spec->covered;
-    args.faceKinds = spec->faceKinds;
-    args.thickness = spec->thickness || (IsAttachFamily() && spec->attachThickness);
-    args.require = spec->require;
-    const bool beamFaces = spec->beamFaceList || (IsAttachFamily() && spec->attachBeamFaceList);
+    args.sides = measure->sides;
+    args.covered = measure->covered;
+    args.faceKinds = measure->faceKinds;
+    args.thickness = measure->thickness || (IsAttachFamily() && measure->attachThickness);
+    args.require = measure->require;
+    const bool beamFaces = measure->beamFaceList || (IsAttachFamily() && measure->attachBeamFaceList);
     return beams.CalcBeamFaceArea(args, beamFaces ? *call.calc.GetBeamFaceShells() : *call.calc.GetSideShells());
 }
 

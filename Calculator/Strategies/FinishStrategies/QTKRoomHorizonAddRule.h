@@ -42,7 +42,7 @@ protected:
 // of the face's plane the set names, kept in the family's side or beam-face
 // list, or by the beam's axis; Require: nothing unless the beam reaches into
 // the face; Thickness: the faces move out by half the face's thickness.
-struct TQTKBeamFaceSpec {
+struct TQTKBeamFaceMeasure {
     bool byAxis = false;
     bool require = false;
     bool beamFaceList = false;        // else the side list
@@ -59,7 +59,7 @@ class TQTKRoomHorizonAddBeamFaceRule : public TQTKRoomHorizonAddRule {
 protected:
     bool AssertsRecords() const override { return false; }
     double Add(const TQTKHorizonRuleCall& call) const override;
-    virtual std::optional<TQTKBeamFaceSpec> Spec() const { return std::nullopt; }
+    virtual std::optional<TQTKBeamFaceMeasure> Measure() const { return std::nullopt; }
 };
 
 // The sides of a slab hole the face lost (its deduction threshold below the

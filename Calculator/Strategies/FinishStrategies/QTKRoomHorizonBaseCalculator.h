@@ -130,33 +130,36 @@ protected:
 // sides and bottom (and the face's beam side flag cleared).
 class TQTKCeilingAreaAddHangInTheAirBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override { return TQTKBeamFaceSpec{.faceKinds = 0}; }
+    std::optional<TQTKBeamFaceMeasure> Measure() const override { return TQTKBeamFaceMeasure{.faceKinds = 0}; }
 };
 class TQTKCeilingAreaAddHangInTheAirBeamSideAreaByAxisLength : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{.byAxis = true, .faceKinds = 28, .clearsBeamSideFlag = true};
+        return TQTKBeamFaceMeasure{.byAxis = true, .faceKinds = 28, .clearsBeamSideFlag = true};
     }
 };
 
 // Beams standing on walls: the sides and bottoms of the stretches walls cover.
 class TQTKCeilingAreaAddOnWallBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override { return TQTKBeamFaceSpec{.faceKinds = 6, .covered = true}; }
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
+    {
+        return TQTKBeamFaceMeasure{.faceKinds = 6, .covered = true};
+    }
 };
 class TQTKCeilingAreaAddOnWallBeamSideAreaByAxisLength : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{.byAxis = true, .faceKinds = 6, .covered = true};
+        return TQTKBeamFaceMeasure{.byAxis = true, .faceKinds = 6, .covered = true};
     }
 };
 class TQTKCeilingAreaAddOnWallBeamBottomArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{.attachBeamFaceList = true, .faceKinds = 24, .covered = true};
+        return TQTKBeamFaceMeasure{.attachBeamFaceList = true, .faceKinds = 24, .covered = true};
     }
 };
 
@@ -164,29 +167,29 @@ protected:
 // and the faces of beams reaching into the floor outside it.
 class TQTKFloorFinishAreaAddUnderWallBeamSideArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{
+        return TQTKBeamFaceMeasure{
             .require = true, .attachThickness = true, .faceKinds = 20, .covered = true, .sides = 160};
     }
 };
 class TQTKFloorFinishAreaAddUnderWallBeamTopArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{.require = true,
-                                .beamFaceList = true,
-                                .attachThickness = true,
-                                .faceKinds = 3,
-                                .covered = true,
-                                .sides = 160};
+        return TQTKBeamFaceMeasure{.require = true,
+                                   .beamFaceList = true,
+                                   .attachThickness = true,
+                                   .faceKinds = 3,
+                                   .covered = true,
+                                   .sides = 160};
     }
 };
 class TQTKFloorFinishAreaAddOutFloorArea : public TQTKRoomHorizonAddBeamFaceRule {
 protected:
-    std::optional<TQTKBeamFaceSpec> Spec() const override
+    std::optional<TQTKBeamFaceMeasure> Measure() const override
     {
-        return TQTKBeamFaceSpec{.require = true, .attachThickness = true, .faceKinds = 0, .sides = 160};
+        return TQTKBeamFaceMeasure{.require = true, .attachThickness = true, .faceKinds = 0, .sides = 160};
     }
 };
 
