@@ -23,6 +23,7 @@
 #include "Calculator/Common/QTKInsulatingLayerHeight.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Calculator/Strategies/Common/QTKSizeLimit.h"
 #include "Calculator/Strategies/Common/QTKStrategiesCommon.h"
 #include "Calculator/Strategies/FinishStrategies/QTKColumnOutLines.h"
@@ -67,9 +68,7 @@ constexpr int CAllBeamEdges = 31;
 Ref<IQTKInsulatingLayerCalcEDO> LayerOf(IRDXRecord* record)
 {
     QTK_ASSERT(record != nullptr);
-    Ref<IQTKInsulatingLayerCalcEDO> layer = RefCast<IQTKInsulatingLayerCalcEDO>(GetCalcEDO(record, true));
-    if (!layer)
-        throw EIntfCastError("element " + std::to_string(record->GetID()) + " is no insulating layer");
+    Ref<IQTKInsulatingLayerCalcEDO> layer = GetFamilyEDO<IQTKInsulatingLayerCalcEDO>(record, "insulating layer");
     // Every measure of the layer runs along its line: one given only by a
     // solid fails naming it.
     if (!GetMeasuredLineShape(record))
