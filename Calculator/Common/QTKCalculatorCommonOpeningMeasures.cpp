@@ -232,9 +232,14 @@ double GetHoleBottomArea(IRDXRecord* opening, IRDXRecord* roomHorizon)
     const TVRMCustomLine2d* right = wallEdo ? wallEdo->GetRightLine() : nullptr;
     if (!left || !right || !roomObj || !roomObj->GetShape())
         return 0.0;
+    // A face line is on the floor's side where it runs along or over the floor's outline: a
+    // face line starts at the wall's corner, which may lie well outside the floor (the outer
+    // face of a corner wall and a floor outside it).
     const TVRMMultiPolygon2d& outline = roomObj->GetShape()->GetOutline();
-    const TVRMBox2d box = outline.Box();
-    const bool leftIn = box.Contains(left->StartPt()), rightIn = box.Contains(right->StartPt());
+    const auto meetsFloor = [&](const TVRMCustomLine2d& line) {
+        return GreaterThan(TQTKLinearCalc2d(line, false).TestLength(outline), 0.0);
+    };
+    const bool leftIn = meetsFloor(*left), rightIn = meetsFloor(*right);
     if (leftIn && rightIn)
         return TVRMPositionFunc2d::DistanceTo(left->StartPt(), *right);
     const TVRMCustomLine2d* side = leftIn ? left : rightIn ? right : nullptr;

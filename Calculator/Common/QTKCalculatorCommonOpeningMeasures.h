@@ -37,7 +37,8 @@ double GetOpeningEdgeLengthIn(IRDXRecord* opening, IRDXRecord* finish, const TVR
 // adds (the caller multiplies it by the opening's length): the wall's
 // "Thickness" less the opening's "FrameThickness" when one room horizon of
 // that type lies at the opening's bottom, else measured from the wall's side
-// line in the room to the opening's line. 0 when the opening is not related
+// line that runs along or over the room horizon's outline to the opening's
+// line (both: the wall's thickness). 0 when the opening is not related
 // to the room horizon or has no wall.
 double GetHoleBottomArea(IRDXRecord* opening, IRDXRecord* roomHorizon);
 // Depth of the reveal beside an opening that the finish adds (Block: the
