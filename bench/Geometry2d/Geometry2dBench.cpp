@@ -1,7 +1,8 @@
 // Plan geometry timings on typical footprints: a room less its columns and the walls across it,
-// the union of a storey's wall bands, and the per-edge ring offset.
+// curved walls across it, the union of a storey's wall bands, and the per-edge ring offset.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -60,6 +61,32 @@ void BM_RoomMinusRoundColumn(benchmark::State& state)
         benchmark::DoNotOptimize(TVRMIntersectFunc2d::SyncSubPolygon(room, columns));
 }
 BENCHMARK(BM_RoomMinusRoundColumn);
+
+// Curved wall bands 240 thick on circles about the room's corner, every arc on a circle of its
+// own, crossing the room's edges.
+TVRMMultiPolygon2d CurvedWalls()
+{
+    TVRMMultiPolygon2d walls;
+    for (double r = 1000; r < 9000; r += 1000) {
+        const double a = 0.05, b = 1.52;
+        auto at = [](double radius, double angle) {
+            return TVRMPoint2d{radius * std::cos(angle), radius * std::sin(angle)};
+        };
+        walls.Add(TVRMPolygon2d(std::vector<TVRMVertex2d>{{at(r - 120, a)},
+                                                          {at(r + 120, a), r + 120, CVRMArcKindCCW},
+                                                          {at(r + 120, b)},
+                                                          {at(r - 120, b), r - 120, CVRMArcKindCW}}));
+    }
+    return walls;
+}
+
+void BM_RoomMinusCurvedWalls(benchmark::State& state)
+{
+    const TVRMMultiPolygon2d room = Room(), walls = CurvedWalls();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TVRMIntersectFunc2d::SyncSubPolygon(room, walls));
+}
+BENCHMARK(BM_RoomMinusCurvedWalls);
 
 void BM_RoomMinusWalls(benchmark::State& state)
 {

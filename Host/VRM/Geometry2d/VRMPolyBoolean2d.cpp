@@ -6,8 +6,10 @@
 // that circle, so areas stay exact also where an arc was cut. Arcs of one circle (a room's
 // curved edge on a curved wall's face) are faceted from their own start points, so their chords
 // cross and the result runs through points of both and crossings between them: such a run is
-// that circle's arc, whichever arc its points came from. Result points that are input vertices
-// get their exact input coordinates back.
+// that circle's arc, whichever arc its points came from. A short result edge between two points
+// off every arc's chord points (two crossings of one chord) is a piece of that chord, so of its
+// circle too: a straight corner lying on an arc, cut off by the chord, comes back whole. Result
+// points that are input vertices get their exact input coordinates back.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -163,7 +165,10 @@ private:
         arcs_.push_back({d.center, r, step, FirstOnCircle(d.center, r, arc), step});
         TArcInfo& first = arcs_[arcs_[arc].circle];
         first.circleStep = std::max(first.circleStep, step);
-        if (arcs_[arc].circle != arc && std::find(shared_.begin(), shared_.end(), first.circle) == shared_.end())
+        maxStep_ = std::max(maxStep_, step);
+        if (arcs_[arc].circle == arc)
+            circles_.push_back(arc);
+        else if (std::find(shared_.begin(), shared_.end(), first.circle) == shared_.end())
             shared_.push_back(first.circle);
         points_[path.back()].AddTag({arc, 0});
         for (int k = 1; k < steps; ++k) {
@@ -266,15 +271,22 @@ private:
         return -1;
     }
 
-    // A result edge u-v within a step or so of a circle that several arcs share, both ends on it
-    // (chord points of either arc or crossings of their chords), lies on that circle, unless it
-    // lies on an input straight edge.
-    int SharedCircleArc(const IntPoint& u, const IntPoint& v) const
+    // A result edge u-v that no single arc claims by its chord points, within a step or so of a
+    // circle and both ends on it, lies on that circle unless it lies on an input straight edge:
+    // on a circle that several arcs share, its ends may be chord points of either arc or
+    // crossings of their chords; on any circle, two points that are no arc's chord points are
+    // crossings of one chord with other edges (a straight corner on the arc cut off by the chord).
+    int CircleArc(const IntPoint& u, const IntPoint& v) const
     {
-        if (shared_.empty())
-            return -1;
         const double length = std::hypot(static_cast<double>(u.X - v.X), static_cast<double>(u.Y - v.Y)) / CScale;
-        for (const int circle : shared_) {
+        if (circles_.empty() || length > 1.5 * maxStep_ + 3.0 / CScale)
+            return -1;
+        const auto tagged = [this](const IntPoint& p) {
+            const TPointInfo* info = Info(p);
+            return info && info->tagCount > 0;
+        };
+        const std::vector<int>& circles = tagged(u) || tagged(v) ? shared_ : circles_;
+        for (const int circle : circles) {
             TVRMCustomLine2d line;
             if (length <= 1.5 * arcs_[circle].circleStep + 3.0 / CScale && NearCircle(u, circle) &&
                 NearCircle(v, circle) && !InputLine(ToPoint(u), ToPoint(v), line))
@@ -363,7 +375,7 @@ private:
             pts[i] = ToPoint(path[i]);
         for (size_t i = 0; i < n; ++i) {
             inputArc[i] = EdgeArc(path[i], path[(i + 1) % n]);
-            arcOf[i] = inputArc[i] >= 0 ? arcs_[inputArc[i]].circle : SharedCircleArc(path[i], path[(i + 1) % n]);
+            arcOf[i] = inputArc[i] >= 0 ? arcs_[inputArc[i]].circle : CircleArc(path[i], path[(i + 1) % n]);
             if (arcOf[i] >= 0)
                 turn[i] = (pts[i] - arcs_[arcOf[i]].center).CrossProduct(pts[(i + 1) % n] - pts[i]);
         }
@@ -427,7 +439,9 @@ private:
     }
 
     std::vector<TArcInfo> arcs_;
-    std::vector<int> shared_;  // the circles (by their first arc) that more than one arc lies on
+    std::vector<int> circles_;  // every circle, by its first arc
+    std::vector<int> shared_;   // the circles (by their first arc) that more than one arc lies on
+    double maxStep_ = 0.0;      // the longest step of all arcs
     // Input straight edges with their directions (unit once unitsReady_).
     mutable std::vector<std::pair<TVRMCustomLine2d, TVRMVector2d>> straights_;
     mutable bool unitsReady_ = false;

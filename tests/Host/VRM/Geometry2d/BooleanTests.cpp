@@ -353,3 +353,33 @@ TEST(Boolean2d, ArcsOnOneCircleFacetedApartComeBackAsThatArc)
         EXPECT_EQ(k.result->GetEdgeCount(), k.edges);
     }
 }
+
+// A straight corner lying exactly on an arc that no other arc shares (a rectangular room whose
+// corners touch a curved wall's face, or a round room's outline): the arc's chords pass inside
+// the corner, yet the corner stays whole, neither notched by the wall nor cut by the outline.
+TEST(Boolean2d, AStraightCornerOnALoneArcStaysWhole)
+{
+    // Centre (3000, 0), radius 5000: the corners (0, 4000) and (6000, 4000) lie on the circle.
+    const TVRMPoint2d c{3000, 0};
+    const double r = 5000, t = 240;
+    auto at = [&](double radius, double a) { return c + TVRMVector2d{std::cos(a), std::sin(a)} * radius; };
+    const auto room = BoxSet(0, 0, 6000, 4000);
+    const auto wall = SetOf({TVRMPolygon2d(std::vector<TVRMVertex2d>{
+        {at(r, 0)}, {at(r + t, 0), r + t, CVRMArcKindCCW}, {at(r + t, Pi)}, {at(r, Pi), r, CVRMArcKindCW}})});
+    const auto disc = SetOf({TVRMPolygon2d(std::vector<TVRMVertex2d>{{at(r, 0), r, CVRMArcKindCCW}, {at(r, Pi)}})});
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMMultiPolygon2d> result;
+    };
+    Case cases[] = {
+        {"room less the wall", IF::SyncSubPolygon(room, wall)},
+        {"room within the round outline", IF::IntPolygon(room, disc)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(k.result->GetCount(), 1);
+        EXPECT_NEAR(k.result->Area(), 6000.0 * 4000, 1e-6);
+        EXPECT_NEAR(k.result->Perimeter(), 20000.0, 1e-6);
+        EXPECT_EQ(k.result->GetEdgeCount(), 4);
+    }
+}
