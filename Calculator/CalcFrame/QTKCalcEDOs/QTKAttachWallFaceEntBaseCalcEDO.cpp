@@ -159,7 +159,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::DropFaceGeometry()
         dropped->halfPlanPolygon = std::move(halfPlanPolygon_);
         startFree_ = endFree_ = TFreeEnd{};
         dropped_.push_back(std::move(dropped));
-        beamSolids_.clear();
+        beamsBeside_.clear();
     }
     GFinishHalfBlockPolyhedronList.Remove(halfBlockItem_);
     GFinishExtendOriginalPolyhedronList.Remove(extendOriginalItem_);
@@ -207,7 +207,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::Prepare(IRDXRecord* record)
         connected_ = MakeRef<TQTKConnectedEdoIDInfo>();
         startInfos_ = endInfos_ = TEndInfos{};
         startFree_ = endFree_ = TFreeEnd{};
-        beamSolids_.clear();
+        beamsBeside_.clear();
     }
     startAtHostEnd_.store(true);
     endAtHostEnd_.store(true);
@@ -222,30 +222,30 @@ void TQTKAttachWallFaceEntBaseCalcEDO::ClearCalcCache()
     TQTKCalculatorEDO::ClearCalcCache();
     std::lock_guard guard(DataLock());
     startInfos_ = endInfos_ = TEndInfos{};
-    beamSolids_.clear();
+    beamsBeside_.clear();
 }
 
-std::shared_ptr<const TVRMPolyhedron3d> TQTKAttachWallFaceEntBaseCalcEDO::BeamSolidBeside(
-    int beamId, bool block, const std::function<std::unique_ptr<TVRMPolyhedron3d>()>& build)
+TQTKAttachWallFaceEntBaseCalcEDO::TBeamBeside TQTKAttachWallFaceEntBaseCalcEDO::BeamBeside(
+    int beamId, bool block, const std::function<TBeamBeside()>& find)
 {
     const int mode = lineMode_.load();
-    const auto find = [&]() -> const TBeamSolid* {
-        for (const TBeamSolid& kept : beamSolids_)
-            if (kept.beamId == beamId && kept.block == block && kept.lineMode == mode)
-                return &kept;
+    const auto kept = [&]() -> const TKeptBeam* {
+        for (const TKeptBeam& beam : beamsBeside_)
+            if (beam.beamId == beamId && beam.block == block && beam.lineMode == mode)
+                return &beam;
         return nullptr;
     };
     {
         std::lock_guard guard(DataLock());
-        if (const TBeamSolid* kept = find())
-            return kept->solid;
+        if (const TKeptBeam* beam = kept())
+            return beam->beside;
     }
-    std::shared_ptr<const TVRMPolyhedron3d> solid = build();
+    TBeamBeside found = find();
     std::lock_guard guard(DataLock());
-    if (const TBeamSolid* kept = find())
-        return kept->solid;
-    beamSolids_.push_back({beamId, block, mode, solid});
-    return solid;
+    if (const TKeptBeam* beam = kept())
+        return beam->beside;
+    beamsBeside_.push_back({beamId, block, mode, found});
+    return found;
 }
 
 void TQTKAttachWallFaceEntBaseCalcEDO::ClearQtyItems()

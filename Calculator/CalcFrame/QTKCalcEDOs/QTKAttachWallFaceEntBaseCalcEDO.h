@@ -102,12 +102,18 @@ public:
     TQTKLineEdoInfoArray GetEndSameKindLineEdoInfos() override { return EndInfos(false); }
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override;
 
-    // The solid of a beam beside this element's finished wall, kept per beam,
-    // block flag and line mode until the object is prepared again, its calc
-    // cache cleared or its face geometry dropped; Build makes it (with no lock
-    // held) when none is kept, the first one kept winning.
-    std::shared_ptr<const TVRMPolyhedron3d> BeamSolidBeside(
-        int beamId, bool block, const std::function<std::unique_ptr<TVRMPolyhedron3d>()>& build);
+    // What a beam takes off the faces of this element's finish: whether it
+    // meets the finish, whether it runs beside a finished wall and then its
+    // grown solid. Kept per beam, block flag and line mode until the object
+    // is prepared again, its calc cache cleared or its face geometry dropped;
+    // Find makes it (with no lock held) when none is kept, the first one kept
+    // winning.
+    struct TBeamBeside {
+        bool meets = false;
+        bool besideWall = false;
+        std::shared_ptr<const TVRMPolyhedron3d> solid;
+    };
+    TBeamBeside BeamBeside(int beamId, bool block, const std::function<TBeamBeside()>& find);
 
 protected:
     ~TQTKAttachWallFaceEntBaseCalcEDO() override;
@@ -202,13 +208,13 @@ private:
     RecordRef hostLayer_;
     TQTKCacheSlot halfBlockItem_;
     TQTKCacheSlot extendOriginalItem_;
-    struct TBeamSolid {
+    struct TKeptBeam {
         int beamId;
         bool block;
         int lineMode;
-        std::shared_ptr<const TVRMPolyhedron3d> solid;
+        TBeamBeside beside;
     };
-    std::vector<TBeamSolid> beamSolids_;
+    std::vector<TKeptBeam> beamsBeside_;
     struct TDropped;
     std::vector<std::unique_ptr<TDropped>> dropped_;
 };

@@ -154,21 +154,28 @@ void SubtractCrossingCopings(IRDXRecord* finish, IRDXRecord* element, TQTKShellC
 void SubtractIntersectingLineEnts(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block, int kinds,
                                   bool formulaText)
 {
+    using TBeamBeside = TQTKAttachWallFaceEntBaseCalcEDO::TBeamBeside;
     const double halfThickness = GetHalfThicknessWithLayer(finish, block);
     for (const RecordRef& beam : RelatedByTypes(element, CBeamTypes)) {
-        if (!IsLineEntAndLineEntInt(finish, beam.get(), CLengthTol))
+        const auto find = [&] {
+            TBeamBeside found;
+            found.meets = IsLineEntAndLineEntInt(finish, beam.get(), CLengthTol);
+            TRecordList finishes;
+            RecordRef wall;
+            if (found.meets && !IsZero(halfThickness, CLengthTol) &&
+                FindFinishedWallBesideBeam(finish, beam.get(), finishes, wall)) {
+                found.besideWall = true;
+                found.solid = BuildBeamSolidBesideFinishedWall(wall.get(), beam.get(), finishes, block);
+            }
+            return found;
+        };
+        // Every face of the finish meets the same beams: the finish keeps what each takes.
+        auto* kept = dynamic_cast<TQTKAttachWallFaceEntBaseCalcEDO*>(GetCalcEDO(finish, true).get());
+        const TBeamBeside met = kept ? kept->BeamBeside(beam->GetID(), block, find) : find();
+        if (!met.meets)
             continue;
-        TRecordList finishes;
-        RecordRef wall;
-        if (!IsZero(halfThickness, CLengthTol) && FindFinishedWallBesideBeam(finish, beam.get(), finishes, wall)) {
-            // Every face of the finish meets the same grown beam: the finish keeps it.
-            const auto build = [&] {
-                return BuildBeamSolidBesideFinishedWall(wall.get(), beam.get(), finishes, block);
-            };
-            auto* kept = dynamic_cast<TQTKAttachWallFaceEntBaseCalcEDO*>(AttachedFinishEDO(finish).get());
-            const std::shared_ptr<const TVRMPolyhedron3d> solid =
-                kept ? kept->BeamSolidBeside(beam->GetID(), block, build) : build();
-            SubtractSolid(calc, solid.get(), beam.get(), kinds, formulaText);
+        if (met.besideWall) {
+            SubtractSolid(calc, met.solid.get(), beam.get(), kinds, formulaText);
             continue;
         }
         SubtractExtended(calc, beam.get(), nullptr, true, halfThickness, kinds, formulaText, beam.get());
