@@ -1,7 +1,8 @@
 // Plane cuts of faces and solids, and the rebuilding of planar faces from
 // their boundary edges.
 #include <algorithm>
-#include <map>
+#include <tuple>
+#include <utility>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -12,23 +13,32 @@ namespace {
 
 constexpr double kAreaTol = 1e-8;  // loops with less area are dropped (mm2)
 
+// Points closer than kMergeTol are one node: the first one met.
 struct TNodeSet {
     std::vector<TVRMPoint3d> points;
-    std::map<std::tuple<double, double, double>, int> exact;
+    // The point last asked for and its node: consecutive edges share a point.
+    TVRMPoint3d last;
+    int lastNode = -1;
 
     int Add(const TVRMPoint3d& p)
     {
-        auto key = std::make_tuple(p.x, p.y, p.z);
-        if (auto it = exact.find(key); it != exact.end())
-            return it->second;
+        // A point met before finds the node it found then: the nodes before
+        // that one were too far from it and are still.
+        if (lastNode >= 0 && p.x == last.x && p.y == last.y && p.z == last.z)
+            return lastNode;
+        int node = -1;
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].IsEqualTo(p, kMergeTol)) {
-                exact.emplace(key, static_cast<int>(i));
-                return static_cast<int>(i);
+                node = static_cast<int>(i);
+                break;
             }
-        points.push_back(p);
-        exact.emplace(key, static_cast<int>(points.size() - 1));
-        return static_cast<int>(points.size() - 1);
+        if (node < 0) {
+            points.push_back(p);
+            node = static_cast<int>(points.size() - 1);
+        }
+        last = p;
+        lastNode = node;
+        return node;
     }
 };
 
@@ -84,24 +94,40 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
         edges.swap(split);
     }
     // Opposite edges cancel: they are where two adjoining pieces meet.
-    std::map<std::pair<int, int>, int> count;
-    for (auto e : edges)
-        ++count[e];
-    for (auto& [e, c] : count) {
-        auto it = count.find({e.second, e.first});
-        if (it == count.end() || e.first > e.second)
-            continue;
-        const int m = std::min(c, it->second);
-        c -= m;
-        it->second -= m;
+    struct TCount {
+        std::pair<int, int> edge;
+        int count;
+    };
+    std::sort(edges.begin(), edges.end());
+    std::vector<TCount> count;
+    for (const auto& e : edges) {
+        if (!count.empty() && count.back().edge == e)
+            ++count.back().count;
+        else
+            count.push_back({e, 1});
     }
-    std::vector<std::vector<int>> out(nodes.points.size());
+    for (TCount& c : count) {
+        if (c.edge.first > c.edge.second)
+            continue;
+        const std::pair<int, int> back{c.edge.second, c.edge.first};
+        const auto it = std::lower_bound(count.begin(), count.end(), back,
+                                         [](const TCount& x, const std::pair<int, int>& e) { return x.edge < e; });
+        if (it == count.end() || it->edge != back)
+            continue;
+        const int m = std::min(c.count, it->count);
+        c.count -= m;
+        it->count -= m;
+    }
+    // The live edges in order; those leaving node v are live[outBegin[v]] up to live[outBegin[v + 1]].
     std::vector<std::pair<int, int>> live;
-    for (auto& [e, c] : count)
-        for (int k = 0; k < c; ++k) {
-            out[e.first].push_back(static_cast<int>(live.size()));
-            live.push_back(e);
-        }
+    for (const TCount& c : count)
+        for (int k = 0; k < c.count; ++k)
+            live.push_back(c.edge);
+    std::vector<int> outBegin(nodes.points.size() + 1, 0);
+    for (const auto& e : live)
+        ++outBegin[static_cast<size_t>(e.first) + 1];
+    for (size_t v = 1; v < outBegin.size(); ++v)
+        outBegin[v] += outBegin[v - 1];
     std::vector<bool> used(live.size(), false);
     std::vector<std::vector<int>> loops;
     bool closed = true;
@@ -119,7 +145,7 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
             const TPoint2 p0 = frame.To2d(nodes.points[from]), p1 = frame.To2d(nodes.points[v]);
             int next = -1;
             double bestTurn = -10;
-            for (int cand : out[v]) {
+            for (int cand = outBegin[v]; cand < outBegin[v + 1]; ++cand) {
                 if (used[cand])
                     continue;
                 const TPoint2 p2 = frame.To2d(nodes.points[live[cand].second]);
@@ -183,23 +209,25 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
     return true;
 }
 
-TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-               std::vector<TVRMFace3d>& pieces, std::vector<TEdge3>& onPlane)
+namespace {
+
+// ClipFace; without Pieces only the edges in the plane are wanted.
+TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
+                 std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
 {
     const double sense = away.InnerProduct(plane.GetNormal()) > 0 ? 1 : -1;
-    std::vector<std::vector<double>> dist;
+    // The signed distances of every loop's points, loop after loop.
+    std::vector<double> dist;
     bool anyIn = false, anyOut = false;
-    for (const auto& l : face.GetLoops()) {
-        auto& d = dist.emplace_back();
+    for (const auto& l : face.GetLoops())
         for (const auto& p : l) {
             double v = plane.GetDistance(p);
             if (std::fabs(v) <= tol)
                 v = 0;
-            d.push_back(v);
+            dist.push_back(v);
             anyIn = anyIn || sense * v < 0;
             anyOut = anyOut || sense * v > 0;
         }
-    }
     if (!anyIn && !anyOut)
         return TClip::Coplanar;
     auto addOnPlaneEdges = [&](const TVRMFace3d& f) {
@@ -214,17 +242,20 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
     if (!anyIn)
         return TClip::Done;
     if (!anyOut) {
-        pieces.push_back(face);
         addOnPlaneEdges(face);
+        if (pieces)
+            pieces->push_back(face);
         return TClip::Done;
     }
     const TVRMVector3d nf = face.GetNormal();
     const TVRMVector3d u = nf.CrossProduct(away);
     std::vector<TEdge3> edges;
     std::vector<TVRMPoint3d> linePoints;
+    size_t first = 0;  // the loop's first distance
     for (size_t li = 0; li < face.GetLoops().size(); ++li) {
         const auto& l = face.GetLoop(static_cast<int>(li));
-        const auto& d = dist[li];
+        const double* d = dist.data() + first;
+        first += l.size();
         for (size_t i = 0; i < l.size(); ++i) {
             const size_t j = (i + 1) % l.size();
             const TVRMPoint3d& p = l[i];
@@ -255,13 +286,14 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
               [&](const TVRMPoint3d& a, const TVRMPoint3d& b) { return u.InnerProduct(a) < u.InnerProduct(b); });
     const TFrame frame(nf);
     std::vector<std::vector<TPoint2>> rings;
-    for (const auto& l : face.GetLoops())
-        rings.push_back(ToFrame(frame, l));
     for (size_t i = 0; i + 1 < linePoints.size(); ++i) {
         const TVRMPoint3d& a = linePoints[i];
         const TVRMPoint3d& b = linePoints[i + 1];
         if (a.IsEqualTo(b, kMergeTol))
             continue;
+        if (rings.empty())
+            for (const auto& l : face.GetLoops())
+                rings.push_back(ToFrame(frame, l));
         if (PointInLoops2(frame.To2d((a + b) * 0.5), rings, kMergeTol) == 0)
             edges.push_back({a, b});
     }
@@ -269,24 +301,35 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
     if (!BuildFacesFromEdges(edges, face.GetPlane(), face.GetTag(), built))
         return TClip::Failed;
     for (auto& piece : built) {
-        InheritArc(face, piece);
         addOnPlaneEdges(piece);
-        pieces.push_back(std::move(piece));
+        if (pieces) {
+            InheritArc(face, piece);
+            pieces->push_back(std::move(piece));
+        }
     }
     return TClip::Done;
+}
+
+}  // namespace
+
+TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
+               std::vector<TVRMFace3d>& pieces, std::vector<TEdge3>& onPlane)
+{
+    return ClipFaceTo(face, plane, away, tol, &pieces, onPlane);
 }
 
 namespace {
 
 // Pieces of a solid on one side of the plane and its cap there. `away`
 // points away from the kept side; the cap faces carry `away` as normal.
+// Without Pieces only the cap is wanted.
 bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-             std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps)
+             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps)
 {
     std::vector<TEdge3> onPlane;
     int capTag = -1;
     for (const auto& f : solid.GetFaces()) {
-        switch (ClipFace(f, plane, away, tol, pieces, onPlane)) {
+        switch (ClipFaceTo(f, plane, away, tol, pieces, onPlane)) {
             case TClip::Failed:
                 return false;
             case TClip::Coplanar:
@@ -309,9 +352,8 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                  std::vector<TVRMFace3d>& above)
 {
-    std::vector<TVRMFace3d> pieces;
-    return CutSide(solid, plane, plane.GetNormal(), tol, pieces, below) &&
-           CutSide(solid, plane, -plane.GetNormal(), tol, pieces, above);
+    return CutSide(solid, plane, plane.GetNormal(), tol, nullptr, below) &&
+           CutSide(solid, plane, -plane.GetNormal(), tol, nullptr, above);
 }
 
 }  // namespace vrm3d
@@ -324,7 +366,7 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::Cut(const TVRMPlane3d& plane
     auto part = [&](const TVRMVector3d& away) {
         auto result = std::make_unique<TVRMPolyhedron3d>();
         std::vector<TVRMFace3d> pieces, caps;
-        if (CutSide(*this, plane, away, tol, pieces, caps)) {
+        if (CutSide(*this, plane, away, tol, &pieces, caps)) {
             if (!pieces.empty()) {
                 for (auto& c : caps)
                     pieces.push_back(std::move(c));
