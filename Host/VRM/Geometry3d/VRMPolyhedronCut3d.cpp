@@ -57,14 +57,44 @@ bool HoleProbe(const std::vector<TPoint2>& hole, const std::vector<TPoint2>& out
     return false;
 }
 
+// The working lists of BuildFacesFromEdges, kept by each thread from one call to the next.
+struct TEdgeScratch {
+    struct TCount {
+        std::pair<int, int> edge;
+        int count;
+    };
+    TNodeSet nodes;
+    std::vector<std::pair<int, int>> edges, live;
+    std::vector<TCount> count;
+    std::vector<int> outBegin;
+    std::vector<char> used;
+    std::vector<int> loopNodes;    // the loops' nodes, loop after loop
+    std::vector<size_t> loopEnds;  // where each loop's nodes end
+
+    void Clear()
+    {
+        nodes.points.clear();
+        nodes.lastNode = -1;
+        edges.clear();
+        live.clear();
+        count.clear();
+        outBegin.clear();
+        used.clear();
+        loopNodes.clear();
+        loopEnds.clear();
+    }
+};
+
 }  // namespace
 
 bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag,
                          std::vector<TVRMFace3d>& faces, bool splitAtVertices)
 {
     const TFrame frame(plane.GetNormal());
-    TNodeSet nodes;
-    std::vector<std::pair<int, int>> edges;
+    thread_local TEdgeScratch scratch;
+    scratch.Clear();
+    TNodeSet& nodes = scratch.nodes;
+    std::vector<std::pair<int, int>>& edges = scratch.edges;
     for (const auto& e : input) {
         const int a = nodes.Add(e.from), b = nodes.Add(e.to);
         if (a != b)
@@ -94,12 +124,9 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
         edges.swap(split);
     }
     // Opposite edges cancel: they are where two adjoining pieces meet.
-    struct TCount {
-        std::pair<int, int> edge;
-        int count;
-    };
+    using TCount = TEdgeScratch::TCount;
     std::sort(edges.begin(), edges.end());
-    std::vector<TCount> count;
+    std::vector<TCount>& count = scratch.count;
     for (const auto& e : edges) {
         if (!count.empty() && count.back().edge == e)
             ++count.back().count;
@@ -119,29 +146,32 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
         it->count -= m;
     }
     // The live edges in order; those leaving node v are live[outBegin[v]] up to live[outBegin[v + 1]].
-    std::vector<std::pair<int, int>> live;
+    std::vector<std::pair<int, int>>& live = scratch.live;
     for (const TCount& c : count)
         for (int k = 0; k < c.count; ++k)
             live.push_back(c.edge);
-    std::vector<int> outBegin(nodes.points.size() + 1, 0);
+    std::vector<int>& outBegin = scratch.outBegin;
+    outBegin.assign(nodes.points.size() + 1, 0);
     for (const auto& e : live)
         ++outBegin[static_cast<size_t>(e.first) + 1];
     for (size_t v = 1; v < outBegin.size(); ++v)
         outBegin[v] += outBegin[v - 1];
-    std::vector<bool> used(live.size(), false);
-    std::vector<std::vector<int>> loops;
-    bool closed = true;
+    std::vector<char>& used = scratch.used;
+    used.assign(live.size(), 0);
+    std::vector<int>& loopNodes = scratch.loopNodes;
+    std::vector<size_t>& loopEnds = scratch.loopEnds;
     for (size_t start = 0; start < live.size(); ++start) {
         if (used[start])
             continue;
-        std::vector<int> loop{live[start].first};
+        const size_t loopStart = loopNodes.size();
+        loopNodes.push_back(live[start].first);
         int cur = static_cast<int>(start);
         while (true) {
-            used[cur] = true;
+            used[cur] = 1;
             const int from = live[cur].first, v = live[cur].second;
-            if (v == loop[0])
+            if (v == loopNodes[loopStart])
                 break;
-            loop.push_back(v);
+            loopNodes.push_back(v);
             const TPoint2 p0 = frame.To2d(nodes.points[from]), p1 = frame.To2d(nodes.points[v]);
             int next = -1;
             double bestTurn = -10;
@@ -158,19 +188,12 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
                     next = cand;
                 }
             }
-            if (next < 0) {
-                closed = false;
-                break;
-            }
+            if (next < 0)
+                return false;  // a chain that does not close
             cur = next;
         }
-        if (closed)
-            loops.push_back(std::move(loop));
-        else
-            break;
+        loopEnds.push_back(loopNodes.size());
     }
-    if (!closed)
-        return false;
 
     struct TRing {
         TVRMLoop3d points;
@@ -178,10 +201,13 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
         double area;
     };
     std::vector<TRing> outers, holes;
-    for (const auto& loop : loops) {
+    size_t loopStart = 0;
+    for (const size_t loopEnd : loopEnds) {
         TRing r;
-        for (int k : loop)
-            r.points.push_back(nodes.points[k]);
+        r.points.reserve(loopEnd - loopStart);
+        for (size_t k = loopStart; k < loopEnd; ++k)
+            r.points.push_back(nodes.points[static_cast<size_t>(loopNodes[k])]);
+        loopStart = loopEnd;
         r.flat = ToFrame(frame, r.points);
         r.area = SignedArea2(r.flat);
         if (r.area > kAreaTol)
@@ -191,7 +217,7 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
     }
     std::vector<std::vector<TVRMLoop3d>> faceLoops;
     for (auto& o : outers)
-        faceLoops.push_back({o.points});
+        faceLoops.emplace_back().push_back(std::move(o.points));
     for (auto& h : holes) {
         int host = -1;
         for (size_t i = 0; i < outers.size(); ++i) {
@@ -216,8 +242,12 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
                  std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
 {
     const double sense = away.InnerProduct(plane.GetNormal()) > 0 ? 1 : -1;
-    // The signed distances of every loop's points, loop after loop.
-    std::vector<double> dist;
+    // Working lists kept by each thread from one call to the next.
+    thread_local std::vector<double> dist;  // of every loop's points, loop after loop
+    thread_local std::vector<TEdge3> edges;
+    thread_local std::vector<TVRMPoint3d> linePoints;
+    thread_local std::vector<TVRMFace3d> built;
+    dist.clear();
     bool anyIn = false, anyOut = false;
     for (const auto& l : face.GetLoops())
         for (const auto& p : l) {
@@ -249,8 +279,8 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
     }
     const TVRMVector3d nf = face.GetNormal();
     const TVRMVector3d u = nf.CrossProduct(away);
-    std::vector<TEdge3> edges;
-    std::vector<TVRMPoint3d> linePoints;
+    edges.clear();
+    linePoints.clear();
     size_t first = 0;  // the loop's first distance
     for (size_t li = 0; li < face.GetLoops().size(); ++li) {
         const auto& l = face.GetLoop(static_cast<int>(li));
@@ -297,7 +327,7 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         if (PointInLoops2(frame.To2d((a + b) * 0.5), rings, kMergeTol) == 0)
             edges.push_back({a, b});
     }
-    std::vector<TVRMFace3d> built;
+    built.clear();
     if (!BuildFacesFromEdges(edges, face.GetPlane(), face.GetTag(), built))
         return TClip::Failed;
     for (auto& piece : built) {

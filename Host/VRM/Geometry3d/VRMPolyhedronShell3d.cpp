@@ -87,13 +87,15 @@ bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlan
     planes.clear();
     if (solid.GetFaceCount() > kFew)
         return false;
-    const std::vector<TVRMPoint3d> vertices = solid.GetVertices();
     for (const TVRMFace3d& face : solid.GetFaces()) {
         if (face.GetArc())
             return false;
-        for (const TVRMPoint3d& v : vertices)
-            if (face.GetPlane().GetDistance(v) > CVRMPlaneEpsilon)
-                return false;
+        // Every corner of every face: the solid's vertices, each met more than once.
+        for (const TVRMFace3d& other : solid.GetFaces())
+            for (const TVRMLoop3d& loop : other.GetLoops())
+                for (const TVRMPoint3d& v : loop)
+                    if (face.GetPlane().GetDistance(v) > CVRMPlaneEpsilon)
+                        return false;
         planes.push_back(&face.GetPlane());
     }
     return !planes.empty();
