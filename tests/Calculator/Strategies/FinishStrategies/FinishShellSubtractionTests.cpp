@@ -162,6 +162,30 @@ TEST(FinishShellSubtractionTest, CopingsTheElementGivesWayTo)
     }
 }
 
+// The finish keeps what the beam beside its wall takes, per block flag:
+// asking in turn on one finish gives each flag the figure of the table (the
+// beam grown on the finish's side when tiled, its own solid clear of the
+// face otherwise), and a face the beam does not reach loses nothing.
+TEST(FinishShellSubtractionTest, KeptBeamBesideWallPerBlockFlag)
+{
+    const auto building = SampleRoom(Line(60, 15, 0, 0, 4500, 0, 300, 2800, 3300));
+    struct TAsk {
+        bool block;
+        double y;
+        double removed;
+    };
+    for (const TAsk& ask :
+         {TAsk{false, 155, 0}, TAsk{true, 155, 4260.0 * (3180 - 2790)}, TAsk{false, 155, 0},
+          TAsk{false, 145, 4260.0 * (3180 - 2800)}, TAsk{true, -155, 0}, TAsk{true, 155, 4260.0 * (3180 - 2790)}}) {
+        SCOPED_TRACE(std::to_string(ask.block) + " at " + Text(ask.y));
+        auto shell = Face(ask.y);
+        const double area = shell->GetArea();
+        TQTKShellCalc3d calc(std::move(shell), RecordRef(building->Record(CFinish)), 1.0);
+        SubtractIntersectingLineEnts(building->Record(CFinish), building->Record(CWall), calc, ask.block, 3, true);
+        EXPECT_NEAR(area - calc.GetArea(), ask.removed, CTol);
+    }
+}
+
 // Two walls beside the beam, both related to the finish and neither its
 // host: the last found (the higher id) is taken.
 TEST(FinishShellSubtractionTest, LastFinishedWallBesideBeam)
