@@ -59,6 +59,7 @@ struct TQTKInsulatingLayerCalcEDO::TState {
     std::unique_ptr<TQTKOutFinishLinesContainer> outLines;
     // What a line-mode change dropped while a rule may still read it.
     std::vector<std::unique_ptr<TQTKOutWallFaceCalc>> dropped;
+    std::vector<std::unique_ptr<TQTKOutFinishLinesContainer>> droppedOutLines;
 };
 
 TQTKInsulatingLayerCalcEDO::TQTKInsulatingLayerCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -335,6 +336,10 @@ void TQTKInsulatingLayerCalcEDO::LineModeChanged()
     for (auto* slot : {&state_->columnCalc, &state_->beamCalc})
         if (*slot)
             state_->dropped.push_back(std::move(*slot));
+    // The column out-lines lie off the layer's middle in mode 0 and on its
+    // face otherwise: a column asked in another mode is built again.
+    if (state_->outLines)
+        state_->droppedOutLines.push_back(std::move(state_->outLines));
 }
 
 TQTKOutWallFaceCalc* TQTKInsulatingLayerCalcEDO::GetOutWallColumnCalc()

@@ -146,6 +146,30 @@ TEST(InsulatingLayerOutWallColumn, OtherVariantRebuildsTheItems)
     EXPECT_FALSE(Layer(*building, 12)->GetColumnCalcParallelSideMode());
 }
 
+// The column's out-lines lie off the layer's middle in line mode 0 and on its
+// face in mode 1: one layer asked in turn in each mode measures as a fresh
+// layer in that mode, whichever length rule ran before.
+TEST(InsulatingLayerOutWallColumn, EachLineModeMeasuresItsOwnOutLines)
+{
+    constexpr const char* CMiddle = "TQTKInsulatingLayerMidlineLength";
+    constexpr const char* CFace = "TQTKInsulatingLayerHostSidelineLength";
+    const auto fresh = [](const char* lengthRule) {
+        const auto building = Building();
+        RunRule(*building, lengthRule, 12);
+        return RunRule(*building, CExcludeColumns, 12, 13);
+    };
+    const double onMiddle = fresh(CMiddle), onFace = fresh(CFace);
+    EXPECT_NEAR(onFace, 2.4e6, CTol);
+    EXPECT_GT(onMiddle, onFace + 1.0);
+    const auto building = Building();
+    for (const auto& [lengthRule, area] :
+         {std::pair{CMiddle, onMiddle}, std::pair{CFace, onFace}, std::pair{CMiddle, onMiddle}}) {
+        SCOPED_TRACE(lengthRule);
+        RunRule(*building, lengthRule, 12);
+        EXPECT_NEAR(RunRule(*building, CExcludeColumns, 12, 13), area, CTol);
+    }
+}
+
 // A column's out-lines as the layer keeps them: a face on the layer's line
 // (flagged) counts only when parallel sides are included; bands of two
 // heights clear the single-height flag.
