@@ -13,8 +13,15 @@
 //   after another one in the same process otherwise has the first one's
 //   pages purged under it, page run by page run, and faults them in again
 //   (on the bench about a tenth more CPU time on 2 to 8 threads).
+// - A kept run of free pages serves a request of any size: freed runs are
+//   not merged while they are kept, and with the default limit (a run at
+//   most 64 times the request) a take-off after another one in the same
+//   process finds few runs it may cut and takes fresh pages from the system
+//   instead, each faulted in and zeroed (the bench's process grew by some
+//   50 MB with every take-off, and the 4- and 8-thread take-offs spent that
+//   much more time in page faults).
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:-1";
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:-1,lg_extent_max_active_fit:16";
 }

@@ -1070,6 +1070,10 @@ std::vector<TVRMPoint3d> TVRMPolyhedron3d::GetVertices() const
 
 TVRMBox3d TVRMPolyhedron3d::GetBox() const
 {
+    // A solid built or worked out by the booleans keeps its measure, its box among it: the box
+    // of its vertices, as the faces give it below.
+    if (const vrm3d::TSolidCache* cache = cache_.get(); cache && cache->measured)
+        return cache->measure.box;
     bool any = false;
     TVRMBox3d b;
     for (const auto& f : faces_) {

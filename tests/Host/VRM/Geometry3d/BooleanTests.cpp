@@ -766,4 +766,66 @@ TEST(Boolean3dTest, RandomMembersKeepVolumeIdentities)
     }
 }
 
+// The box a solid answers with is the box of its vertices, whether it walks its faces or
+// answers from what its builder or the boolean that made it kept: built solids, level and
+// sloped, results of each path, and solids changed after they were built.
+TEST(Boolean3dTest, ASolidsBoxIsTheBoxOfItsVertices)
+{
+    const auto vertexBox = [](const TVRMPolyhedron3d& solid) {
+        TVRMBox3d box;
+        bool any = false;
+        for (const TVRMFace3d& face : solid.GetFaces())
+            for (const TVRMLoop3d& loop : face.GetLoops())
+                for (const TVRMPoint3d& p : loop) {
+                    if (!any)
+                        box = TVRMBox3d(p, p), any = true;
+                    for (int k = 0; k < 3; ++k) {
+                        box.min[k] = std::min(box.min[k], p[k]);
+                        box.max[k] = std::max(box.max[k], p[k]);
+                    }
+                }
+        return box;
+    };
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {4000, 0}, {4000, 6000}, {0, 6000}}));
+    const auto slab = TVRMPolyhedron3d::CreateOnPlane(plan, TVRMPlane3d({-0.25, 0, 1}, {0, 0, 3000}), 150);
+    const auto wall = TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d({0, 0}, {6000, 0}), 200, 100, 0, 3000, 0, 4500);
+    const auto arc =
+        TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d({0, 0}, {5000, 5000}, 5000, 1), 200, 100, 0, 3000, 0, 3000);
+    const auto lShape = Prism({{{0, 0}, {2000, 0}, {2000, 1000}, {1000, 1000}, {1000, 2000}, {0, 2000}}}, 250.5, 3100);
+    const auto column = Box(1900.5, 900.25, -100, 2300.5, 1300.25, 4000.125);
+    const auto notch = Box(-500, -500, 2990, 1000, 1000, 3200);
+    std::vector<std::pair<std::string, TVRMPolyhedron3d>> solids;
+    const std::pair<const char*, const TVRMPolyhedron3d*> built[] = {{"box", column.get()},
+                                                                     {"L prism", lShape.get()},
+                                                                     {"sloped slab", slab.get()},
+                                                                     {"rising wall", wall.get()},
+                                                                     {"arc wall", arc.get()}};
+    for (const auto& [name, solid] : built) {
+        solids.emplace_back(name, *solid);
+        for (const TVRMPolyhedron3d* other : {column.get(), notch.get()})
+            for (int kind : {CVRMBoolSubtract, CVRMBoolIntersect})
+                for (Path path : {Path::Auto, Path::General}) {
+                    TVRMPolyhedron3d result = *solid;
+                    if (TVRMNewPolyBooleanOperator::BooleanOperate(result, *other, kind, path))
+                        solids.emplace_back(std::string(name) + ", kind " + std::to_string(kind) + ", path " +
+                                                std::to_string(static_cast<int>(path)),
+                                            std::move(result));
+                }
+    }
+    for (auto& [name, solid] : solids) {
+        SCOPED_TRACE(name);
+        const TVRMBox3d box = solid.GetBox();
+        ASSERT_EQ(box.IsValid(), solid.HasFaces());
+        if (!solid.HasFaces())
+            continue;
+        EXPECT_TRUE(box.min == vertexBox(solid).min && box.max == vertexBox(solid).max);
+        // Changed after it was built, it answers for what it is now.
+        solid.Move({10, -20, 30.5});
+        EXPECT_TRUE(solid.GetBox().min == vertexBox(solid).min && solid.GetBox().max == vertexBox(solid).max);
+        solid.GetFace(0).Move({0, 0, 1e5});
+        EXPECT_TRUE(solid.GetBox().max == vertexBox(solid).max);
+    }
+}
+
 }  // namespace
