@@ -1,5 +1,8 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -187,13 +190,31 @@ bool IsConcreteElement(const IQTKElementDrawObj* drawObj)
 int GetMaterialRank(TQTKMaterialHelper& cache, const IQTKElementDrawObj* drawObj)
 {
     const int key = drawObj->GetRecord()->GetID();
+    // Deductions compare the ranks of the same neighbours again and again, on every thread:
+    // what a thread has read from the helper in this session it keeps, so that the helper's
+    // lock, which all threads share, is taken once per record and thread.
+    struct TThreadRanks {
+        const TQTKMaterialHelper* helper = nullptr;
+        uint64_t session = 0;
+        std::unordered_map<int, int> levels;
+    };
+    thread_local TThreadRanks known;
+    const uint64_t session = GetCalculationSessionNumber();
+    if (known.helper != &cache || known.session != session) {
+        known.helper = &cache;
+        known.session = session;
+        known.levels.clear();
+    }
+    if (const auto it = known.levels.find(key); it != known.levels.end())
+        return it->second;
     int level = CQTKNoLevel;
-    if (cache.Find(key, level))
-        return level;
-    // Computed outside the helper's lock: the level of a record never
-    // changes, and the helper keeps the first value stored.
-    cache.Add(key, GetMaterialLevel(drawObj));
-    cache.Find(key, level);
+    if (!cache.Find(key, level)) {
+        // Computed outside the helper's lock: the level of a record never
+        // changes, and the helper keeps the first value stored.
+        cache.Add(key, GetMaterialLevel(drawObj));
+        cache.Find(key, level);
+    }
+    known.levels.emplace(key, level);
     return level;
 }
 

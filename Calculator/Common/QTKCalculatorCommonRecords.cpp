@@ -113,7 +113,12 @@ void NoteMissingSettingTable(std::string_view tableName)
 
 IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view tableName)
 {
-    const TableSourceRef source = ResolveRuleContext(ruleContext);
+    // Rules read settings on every item on every thread: a context they give is read without
+    // taking a reference to it (a count all threads would write).
+    TableSourceRef session;
+    if (!ruleContext)
+        session = GCalculatorSetting();
+    const IRDXTableSource* source = ruleContext ? ruleContext.get() : session.get();
     const IRDXDatabase* database = source ? source->GetDatabase() : nullptr;
     const IRDXTable* table = database ? database->GetTable(tableName) : nullptr;
     if (database && !table)

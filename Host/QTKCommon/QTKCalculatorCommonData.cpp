@@ -1,4 +1,5 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKEdoGlobalDataRelease.h"
 #include "Host/QTKCommon/QTKSessionSwitchTryLock.h"
 
 #include <algorithm>
@@ -309,6 +310,9 @@ struct TQTKSession {
     // Read on every call by every thread: kept on a cache line that nothing else writes.
     alignas(64) std::atomic<uint64_t> generation{1};
     std::atomic<bool> defaultDetailMode{false};
+    // Changed whenever per-record data is freed within a session (ReleaseEdoGlobalData): a
+    // thread's last answer of GetEdoGlobalData serves only while it stays the same.
+    std::atomic<uint64_t> dataRelease{0};
     alignas(64) std::array<std::atomic<uint8_t>, CSwitchCount> switches{};
     std::recursive_mutex switchLock;
     TQTKMaterialHelper materials;
@@ -362,8 +366,8 @@ TQTKThreadState& ThreadState()
 // on every item; a shared lock per read makes all threads write one cache
 // line. The options change only with the session, so a copy per thread and
 // session serves.
-template <class T>
-T ReadOption(T TQTKCalcSessionOptions::*field)
+// What it hands out stays valid until this thread reads an option of a later session.
+const TQTKCalcSessionOptions& ThreadOptions()
 {
     struct TSnapshot {
         uint64_t generation = 0;
@@ -377,7 +381,13 @@ T ReadOption(T TQTKCalcSessionOptions::*field)
         snapshot.options = s.options;
         snapshot.generation = generation;
     }
-    return snapshot.options.*field;
+    return snapshot.options;
+}
+
+template <class T>
+T ReadOption(T TQTKCalcSessionOptions::*field)
+{
+    return ThreadOptions().*field;
 }
 
 }  // namespace
@@ -421,12 +431,14 @@ TQTKEdoGlobalData* GetEdoGlobalData(int recordId)
     // this thread serves until the session changes (entries live as long as it).
     struct TLastHit {
         uint64_t generation = 0;
+        uint64_t release = 0;
         int recordId = 0;
         TQTKEdoGlobalData* data = nullptr;
     };
     thread_local TLastHit last;
     const uint64_t generation = s.generation.load(std::memory_order_acquire);
-    if (last.data && last.generation == generation && last.recordId == recordId)
+    const uint64_t release = s.dataRelease.load(std::memory_order_acquire);
+    if (last.data && last.generation == generation && last.release == release && last.recordId == recordId)
         return last.data;
     TQTKSession::TDataShard& shard = s.DataShard(recordId);
     TQTKEdoGlobalData* found = nullptr;
@@ -443,8 +455,22 @@ TQTKEdoGlobalData* GetEdoGlobalData(int recordId)
             slot = std::make_unique<TQTKEdoGlobalData>(recordId);
         found = slot.get();
     }
-    last = {generation, recordId, found};
+    last = {generation, release, recordId, found};
     return found;
+}
+
+void ReleaseEdoGlobalData(size_t part, size_t parts)
+{
+    QTK_ASSERT(parts > 0 && part < parts);
+    TQTKSession& s = Session();
+    s.dataRelease.fetch_add(1, std::memory_order_acq_rel);
+    for (size_t k = part; k < TQTKSession::CDataShards; k += parts) {
+        std::unordered_map<int, std::unique_ptr<TQTKEdoGlobalData>> freed;
+        {
+            std::unique_lock guard(s.dataShards[k].lock);
+            freed.swap(s.dataShards[k].data);
+        }
+    }
 }
 
 TableSourceRef GBusiness()
@@ -470,9 +496,7 @@ RecordRef GReportRecord()
 const TQTKFloorExternalInfoContr* GExternalWallInfos()
 {
     // The session keeps the shared object alive until the next session starts.
-    TQTKSession& s = Session();
-    std::shared_lock guard(s.optionsLock);
-    return s.options.externalWallInfos.get();
+    return ThreadOptions().externalWallInfos.get();
 }
 
 TQTKMaterialHelper& GMaterialHelper()
@@ -482,9 +506,7 @@ TQTKMaterialHelper& GMaterialHelper()
 
 const TQTKRegionInfo* GetRegionInfo(int regionId)
 {
-    TQTKSession& s = Session();
-    std::shared_lock guard(s.optionsLock);
-    for (const TQTKRegionInfo& r : s.options.regions)
+    for (const TQTKRegionInfo& r : ThreadOptions().regions)
         if (r.regionId == regionId)
             return &r;
     return nullptr;

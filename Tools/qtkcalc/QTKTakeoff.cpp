@@ -32,6 +32,7 @@
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKEdoGlobalDataRelease.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/RDX/RDXSync.h"
@@ -682,6 +683,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::exception_ptr escaped;
     std::barrier phaseEnd(std::max(1, workerCount));
     std::atomic<bool> cachesReleased{false};
+    std::atomic<size_t> workerNumbers{0};
     if (workerCount > 1) {
 #if defined(__GLIBC__)
         // The workers' booleans free and take again blocks of some size all the time: glibc
@@ -693,6 +695,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
         const auto workOnThread = [&]() {
+            const size_t number = workerNumbers++;
             TQTKDeductDetailContainer details;
             SetDeductDetailContainer(&details);
             try {
@@ -716,6 +719,10 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                     ReleaseCalcEDOCaches();
                 phaseEnd.arrive_and_wait();
                 own.clear();
+                // Nothing reads the records' session data any more: each worker frees its
+                // part of it (QTKEdoGlobalDataRelease.h), the scope what is left.
+                phaseEnd.arrive_and_wait();
+                ReleaseEdoGlobalData(number, static_cast<size_t>(workerCount));
             } catch (...) {
                 {
                     std::lock_guard guard(escapedLock);

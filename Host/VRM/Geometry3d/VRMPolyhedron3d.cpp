@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <compare>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -1330,6 +1331,33 @@ bool IsIntersectant(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int)
     return SolidsMeet(a, b, CVRMPlaneEpsilon);
 }
 
+namespace {
+
+// The solid's vertices, each once, in no particular order (whether any of them lies in another
+// solid does not depend on the order): in a buffer of the thread, sorted in the total order of
+// the coordinates, which holds for any number.
+const std::vector<TVRMPoint3d>& DistinctVertices(const TVRMPolyhedron3d& solid, std::vector<TVRMPoint3d>& points)
+{
+    points.clear();
+    for (const auto& f : solid.GetFaces())
+        for (const auto& l : f.GetLoops())
+            points.insert(points.end(), l.begin(), l.end());
+    const auto order = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        if (const auto x = std::strong_order(p.x, q.x); x != 0)
+            return x < 0;
+        if (const auto y = std::strong_order(p.y, q.y); y != 0)
+            return y < 0;
+        return std::strong_order(p.z, q.z) < 0;
+    };
+    std::sort(points.begin(), points.end(), order);
+    points.erase(std::unique(points.begin(), points.end(),
+                             [&order](const TVRMPoint3d& p, const TVRMPoint3d& q) { return !order(p, q); }),
+                 points.end());
+    return points;
+}
+
+}  // namespace
+
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
 {
     if (!a.HasFaces() || !b.HasFaces())
@@ -1337,10 +1365,11 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     const TVRMBox3d boxA = a.GetBox(), boxB = b.GetBox();
     if (!boxA.Meets(boxB, tol))
         return false;
-    for (const auto& p : a.GetVertices())
+    thread_local std::vector<TVRMPoint3d> points;
+    for (const auto& p : DistinctVertices(a, points))
         if (PositionInSolid(b.GetFaces(), boxB, p, tol) != 2)
             return true;
-    for (const auto& p : b.GetVertices())
+    for (const auto& p : DistinctVertices(b, points))
         if (PositionInSolid(a.GetFaces(), boxA, p, tol) != 2)
             return true;
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other.

@@ -5,6 +5,7 @@
 
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
+#include "Host/QTKCommon/QTKEdoGlobalDataRelease.h"
 #include "QTKCommonTestUtils.h"
 
 using CommonData = TQTKSessionTest;
@@ -26,6 +27,26 @@ TEST_F(CommonData, ExprTextsFirstWriterWinsAndAppendNeedsAText)
     data->ClearExprTexts();
     EXPECT_FALSE(data->GetExprText("MJ", text));
     EXPECT_TRUE(data->AddExprText("2<体积>"));
+}
+
+// Workers that are done with a session free its per-record data by parts; a record asked for
+// afterwards gets a fresh block, also on a thread whose last answer was the freed one.
+TEST_F(CommonData, PerRecordDataFreedByPartsComesBackEmpty)
+{
+    for (int id : {7, 8}) {
+        TQTKEdoGlobalData* data = GetEdoGlobalData(id);
+        data->SetCurQty("TJ", "TJ", "体积");
+        EXPECT_TRUE(data->AddExprText("1<体积>"));
+    }
+    std::thread([] {
+        ReleaseEdoGlobalData(0, 2);
+        ReleaseEdoGlobalData(1, 2);
+    }).join();
+    std::string text;
+    for (int id : {8, 7}) {
+        EXPECT_FALSE(GetEdoGlobalData(id)->GetExprText("TJ", text)) << id;
+        EXPECT_EQ(GetEdoGlobalData(id)->GetCurQtyCode(), "") << id;
+    }
 }
 
 TEST_F(CommonData, CurrentDeductionAndExpressionModeLastForTheSession)
@@ -168,6 +189,20 @@ TEST_F(CommonData, ExternalWallInfosByFloor)
     ASSERT_NE(GExternalWallInfos()->GetWallInfo(2), nullptr);
     EXPECT_EQ(GExternalWallInfos()->GetWallInfo(2)->ringEdges[0][1].wallId, 12);
     EXPECT_EQ(GExternalWallInfos()->GetWallInfo(3), nullptr);
+    // Every thread reads the session it is in, and a new session's on the same thread.
+    TQTKCalcSessionOptions next;
+    next.externalWallInfos = std::make_shared<TQTKFloorExternalInfoContr>();
+    next.regions = {TQTKRegionInfo{}};
+    next.regions[0].regionId = 4;
+    const TQTKFloorExternalInfoContr* seen = nullptr;
+    std::thread([&] { seen = GExternalWallInfos(); }).join();
+    EXPECT_EQ(seen, infos.get());
+    EXPECT_EQ(GetRegionInfo(4), nullptr);
+    StartCalculationSession(next);
+    EXPECT_EQ(GExternalWallInfos(), next.externalWallInfos.get());
+    ASSERT_NE(GetRegionInfo(4), nullptr);
+    EXPECT_EQ(GetRegionInfo(4)->regionId, 4);
+    EXPECT_EQ(GetRegionInfo(5), nullptr);
 }
 
 TEST(UnitTexts, MetresSquareAndCubicMetres)
