@@ -643,7 +643,6 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // per thread (matchers, working lists of the geometry, freed memory) is
     // made once per take-off.
     std::vector<std::vector<TQTKTakeoffElement>> phaseResults(phases.size());
-    std::vector<std::atomic<size_t>> next(phases.size());
     size_t widest = 0;
     for (size_t p = 0; p < phases.size(); ++p) {
         phaseResults[p].resize(phases[p].size());
@@ -651,28 +650,45 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
     std::atomic<int> done{0};
     const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
-    // A worker takes a run of subjects that follow each other in record order
-    // (mostly neighbours in the building), a quarter of its share of what is
-    // left: workers then calculate apart, each on its own part of the
-    // building, instead of side by side on the same neighbours (waiting for
-    // each other's preparations and passing the neighbours' objects between
-    // processors); the runs shrink to single subjects at the end of a phase.
-    const auto work = [&](size_t p, TMatcherSet& matchers) {
+    // Each phase's subjects, in record order (mostly neighbours in the building), are cut into
+    // one stretch per worker, and worker k starts on stretch k in every phase: a worker keeps to
+    // one part of the building from phase to phase, where the element objects, their cached
+    // solids and the memory behind them are the ones it made and used in the phases before
+    // (on another worker's part they would pass between processors, and the two would wait
+    // for each other's preparations of the same neighbours). A worker takes a run of a quarter
+    // of what is left of a stretch; done with its own, it takes runs of the others' in turn,
+    // which shrink to single subjects at the end of a phase.
+    struct TStretch {
+        std::atomic<size_t> next{0};
+        size_t end = 0;
+    };
+    std::vector<std::unique_ptr<TStretch[]>> stretches(phases.size());
+    for (size_t p = 0; p < phases.size(); ++p) {
+        stretches[p] = std::make_unique<TStretch[]>(static_cast<size_t>(workerCount));
+        for (size_t k = 0; k < static_cast<size_t>(workerCount); ++k) {
+            const size_t count = phases[p].size(), parts = static_cast<size_t>(workerCount);
+            stretches[p][k].next.store(count * k / parts, std::memory_order_relaxed);
+            stretches[p][k].end = count * (k + 1) / parts;
+        }
+    }
+    const auto work = [&](size_t p, size_t worker, TMatcherSet& matchers) {
         const auto& subjects = phases[p];
         const std::vector<TBillItem>& bill = *phaseBills[p];
-        const size_t shares = 4 * static_cast<size_t>(workerCount);
-        size_t begin = next[p].load(std::memory_order_relaxed);
-        while (begin < subjects.size()) {
-            const size_t taken = std::max<size_t>(1, (subjects.size() - begin) / shares);
-            if (!next[p].compare_exchange_weak(begin, begin + taken, std::memory_order_relaxed))
-                continue;
-            for (size_t i = begin; i < begin + taken; ++i) {
-                phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
-                const int count = ++done;
-                if (options.progress)
-                    options.progress(count, total);
+        for (size_t k = 0; k < static_cast<size_t>(workerCount); ++k) {
+            TStretch& stretch = stretches[p][(worker + k) % static_cast<size_t>(workerCount)];
+            size_t begin = stretch.next.load(std::memory_order_relaxed);
+            while (begin < stretch.end) {
+                const size_t taken = std::max<size_t>(1, (stretch.end - begin) / 4);
+                if (!stretch.next.compare_exchange_weak(begin, begin + taken, std::memory_order_relaxed))
+                    continue;
+                for (size_t i = begin; i < begin + taken; ++i) {
+                    phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
+                    const int count = ++done;
+                    if (options.progress)
+                        options.progress(count, total);
+                }
+                begin = stretch.next.load(std::memory_order_relaxed);
             }
-            begin = next[p].load(std::memory_order_relaxed);
         }
     };
     std::vector<std::thread> workers;
@@ -702,7 +718,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 TQTKDetailModeScope detailMode(options.details);
                 TMatcherSet matchers(rules, cache);
                 for (size_t p = 0; p < phases.size(); ++p) {
-                    work(p, matchers);
+                    work(p, number, matchers);
                     phaseEnd.arrive_and_wait();
                 }
                 // The workers free the element objects each made, side by side
@@ -752,7 +768,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     if (workers.empty()) {
         TQTKDetailModeScope detailMode(options.details);
         for (size_t p = 0; p < phases.size(); ++p)
-            work(p, *mainMatchers);
+            work(p, 0, *mainMatchers);
     }
     for (std::thread& worker : workers)
         worker.join();
