@@ -97,6 +97,22 @@ TMissingSettingTables& MissingSettingTables()
 
 void NoteMissingSettingTable(std::string_view tableName)
 {
+    // Rules ask for a missing table again on every item, on every thread: a thread notes each
+    // name once per session, and only then takes the lock all threads share.
+    struct TNotedByThread {
+        uint64_t session = 0;
+        std::vector<std::string> names;
+    };
+    thread_local TNotedByThread noted;
+    const uint64_t session = GetCalculationSessionNumber();
+    if (noted.session != session) {
+        noted.session = session;
+        noted.names.clear();
+    }
+    for (const std::string& name : noted.names)
+        if (SameText(name, tableName))
+            return;
+    noted.names.emplace_back(tableName);
     TMissingSettingTables& missing = MissingSettingTables();
     std::lock_guard guard(missing.lock);
     if (missing.session != GetCalculationSessionNumber()) {

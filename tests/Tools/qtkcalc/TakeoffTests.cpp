@@ -246,6 +246,10 @@ TEST(Takeoff, OneAndEightThreadsGiveTheSameBill)
     const TQTKTakeoffResult eight = RunTestTakeoff(Fixture("rules.json"), 8, {}, true);
     for (TQTKBillFormat format : {TQTKBillFormat::Table, TQTKBillFormat::Csv, TQTKBillFormat::Json})
         EXPECT_EQ(Bill(one, format, true), Bill(eight, format, true));
+    // A missing settings table is reported once whatever the threads, and again by the next
+    // take-off on the same thread.
+    EXPECT_EQ(eight.missingSettings, one.missingSettings);
+    EXPECT_EQ(RunTestTakeoff(Fixture("rules.json"), 1, {}, true).missingSettings, one.missingSettings);
 }
 
 TEST(Takeoff, OneFloorAloneHasTheNumbersOfTheWholeTakeoff)
