@@ -110,18 +110,19 @@ double CalcHorizonOriginalArea(IRDXRecord* record, bool deductWalls, bool partit
     TQTKHorizonFinishCalc* finishCalc = GetHorizonFinishCalc(*horizon, kind);
     auto calc = std::make_unique<TQTKShellCalc3d>(BuildHorizonShell(record, deductWalls, partitionOnly),
                                                   RecordRef(record), 1.0);
-    const TQTKShellCalc3d& kept = *calc;
-    horizon->LockFinishCalcs();
-    finishCalc->SetShell(std::move(calc));
-    const double area = kept.GetArea();
-    horizon->UnlockFinishCalcs();
-    if (kept.GetIsArc()) {
-        BuildFinishShellAreaExpr(record, &kept, area);
+    // Measured and explained while still this call's own: once stored, another
+    // thread building the same face may replace and free it.
+    const double area = calc->GetArea();
+    if (calc->GetIsArc()) {
+        BuildFinishShellAreaExpr(record, calc.get(), area);
     } else {
         std::string text;
-        GShellExprParser(record, nullptr, *kept.GetShell(), text, 0, kept.GetIsArc(), area, !GIsDetailMode, 0,
-                         kept.GetFactor());
+        GShellExprParser(record, nullptr, *calc->GetShell(), text, 0, calc->GetIsArc(), area, !GIsDetailMode, 0,
+                         calc->GetFactor());
     }
+    horizon->LockFinishCalcs();
+    finishCalc->SetShell(std::move(calc));
+    horizon->UnlockFinishCalcs();
     return area;
 }
 

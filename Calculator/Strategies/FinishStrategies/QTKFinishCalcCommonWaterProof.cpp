@@ -199,16 +199,16 @@ double BuildHorizonWaterProofShell(IRDXRecord* floor, std::unique_ptr<TVRMMultiP
     Ref<IQTKCalculatorEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
     auto calc = std::make_unique<TQTKShellCalc3d>(BuildFaceShapeShell(floor, *polygon, true), RecordRef(floor), 1.0);
-    const TQTKShellCalc3d& kept = *calc;
+    // Measured and explained while still this call's own: once stored, another
+    // thread building the same floor's sheet may replace and free it.
+    const double area = calc->GetArea();
+    BuildFloorShellAreaExpr(floor, calc->GetShell());
     TQTKHorizonWaterProofCalc* waterProof = edo.GetWaterProofCalc();
-    double area = 0.0;
     {
         TFloorStoreLock lock(edo);
         edo.SetWaterProofOriginalPolygon(std::move(polygon));
         waterProof->SetShell(std::move(calc));
-        area = kept.GetArea();
     }
-    BuildFloorShellAreaExpr(floor, kept.GetShell());
     return area;
 }
 

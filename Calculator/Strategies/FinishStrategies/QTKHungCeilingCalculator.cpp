@@ -49,13 +49,14 @@ double CalcHungCeilingAreaByPolygon(IRDXRecord* subject, IQTKHungCeilingCalcEDO&
     const IQTKFaceShape& shape = RequireFaceShape(GetRecordDrawObj(subject));
     auto calc =
         std::make_unique<TQTKShellCalc3d>(BuildFaceShapeShell(subject, *polygon, false), RecordRef(subject), 1.0);
-    const TQTKShellCalc3d& kept = *calc;
-    edo.GetAreaFinishCalc()->SetShell(std::move(calc));
-    const double area = kept.GetArea();
+    // Measured and explained while still this call's own: once stored, another
+    // thread building the same ceiling may replace and free it.
+    const double area = calc->GetArea();
     if (shape.GetFlag() != 0 && polygon->GetCount() == 1)
         BuildPolygonAreaExpr(subject, polygon.get());
     else
-        BuildFinishShellAreaExpr(subject, &kept, area);
+        BuildFinishShellAreaExpr(subject, calc.get(), area);
+    edo.GetAreaFinishCalc()->SetShell(std::move(calc));
     edo.SetOriginalPolygon(std::move(polygon));
     return area;
 }

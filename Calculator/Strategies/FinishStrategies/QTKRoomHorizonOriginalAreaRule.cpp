@@ -176,19 +176,20 @@ double CalcHorizonAreaByPolygon(IRDXRecord* subject, std::unique_ptr<TVRMMultiPo
         shell = std::make_unique<TVRMPolyhedronShell3d>();
 
     auto calc = std::make_unique<TQTKShellCalc3d>(std::move(shell), RecordRef(subject), 1.0);
-    const TQTKShellCalc3d& kept = *calc;
-    TQTKHorizonFinishCalc* finishCalc = GetHorizonFamilyCalc(edo, family);
-    edo.LockFinishCalcs();
-    finishCalc->SetShell(std::move(calc));
-    const double area = kept.GetArea();
-    edo.UnlockFinishCalcs();
-
+    // Measured and explained while still this call's own: once stored, another
+    // thread building the same face may replace and free it.
+    const double area = calc->GetArea();
     if (!sloped) {
         if (shape.GetFlag() != 0 && polygon->GetCount() == 1)
             BuildPolygonAreaExpr(subject, polygon.get());
         else
-            BuildFinishShellAreaExpr(subject, &kept, area);
+            BuildFinishShellAreaExpr(subject, calc.get(), area);
     }
+    TQTKHorizonFinishCalc* finishCalc = GetHorizonFamilyCalc(edo, family);
+    edo.LockFinishCalcs();
+    finishCalc->SetShell(std::move(calc));
+    edo.UnlockFinishCalcs();
+
     switch (family) {
         case TQTKHorizonFamily::Area:
             edo.SetAreaOriginalPolygon(std::move(polygon));
