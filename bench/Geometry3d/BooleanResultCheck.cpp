@@ -1,6 +1,7 @@
 // Fingerprints of every boolean result of the generated frame (square and round columns): a
 // hash of each result's faces bit for bit (planes, loops, tags, circles, arc measures), its
-// volume and area. A change meant to speed the booleans up must print the same lines.
+// volume and area; then the same of every timed pair's deduction. A change meant to speed the
+// booleans up must print the same lines.
 //
 //   geometry3d_boolean_check              prints the booleans, failures and hashes per frame
 //   geometry3d_boolean_check round N      deducts the round frame N times (for a profiler)
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/Geometry3d/BenchPairs.h"
 #include "bench/Geometry3d/BuildingFrame.h"
 
 namespace {
@@ -100,6 +102,13 @@ int main(int argc, char** argv)
         });
         std::printf("%s columns: %" PRId64 " booleans, %" PRId64 " failed, volume %.17g, hash %016" PRIx64 "\n",
                     round ? "round" : "square", booleans, failed, volume, all.Value());
+    }
+    for (const Pair& pair : Pairs()) {
+        TVRMPolyhedron3d a = *pair.subject;
+        const bool done = TVRMNewPolyBooleanOperator::BooleanOperate(a, *pair.neighbour, CVRMBoolSubtract);
+        THash one;
+        AddSolid(one, a, done);
+        std::printf("pair %s: volume %.17g, hash %016" PRIx64 "\n", pair.name, a.GetVolume(), one.Value());
     }
     return 0;
 }
