@@ -6,6 +6,7 @@
 //   geometry3d_boolean_check              prints the booleans, failures and hashes per frame
 //   geometry3d_boolean_check round N      deducts the round frame N times (for a profiler)
 //   geometry3d_boolean_check square N     the same with square columns
+//   geometry3d_boolean_check pair K N     deducts the benchmark's pair K N times (for a profiler)
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -78,6 +79,20 @@ void AddSolid(THash& h, const TVRMPolyhedron3d& s, bool done)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "pair") == 0) {
+        const Pair& pair = Pairs().at(static_cast<size_t>(std::atoi(argv[2])));
+        const int rounds = std::atoi(argv[3]);
+        const auto start = std::chrono::steady_clock::now();
+        double volume = 0;
+        for (int i = 0; i < rounds; ++i) {
+            TVRMPolyhedron3d a = *pair.subject;
+            TVRMNewPolyBooleanOperator::BooleanOperate(a, *pair.neighbour, CVRMBoolSubtract);
+            volume += a.GetVolume();
+        }
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %.3f us per deduction, volume %.6e\n", pair.name, us / rounds, volume / rounds);
+        return 0;
+    }
     if (argc == 3) {
         const Building b = MakeBuilding(std::strcmp(argv[1], "round") == 0);
         const int rounds = std::atoi(argv[2]);

@@ -162,22 +162,23 @@ public:
                     (!cell(i, j + 1) && !edge(i + 1, j + 1, i, j + 1)) || (!cell(i - 1, j) && !edge(i, j + 1, i, j)))
                     return false;  // rings meet at a corner
             }
-        std::vector<long>& nodes = nodes_;
+        std::vector<std::pair<long, long>>& nodes = nodes_;
         std::vector<TVRMPoint2d>& ring = ring_;
         for (long start = 0; edges > 0; ++start) {
             if (next[start] < 0)
                 continue;
             nodes.clear();
             for (long at = start; next[at] >= 0; --edges) {
-                nodes.push_back(at);
+                nodes.push_back({at % w, at / w});
                 at = std::exchange(next[at], -1);
             }
             // The nodes where the boundary turns.
             ring.clear();
             const size_t m = nodes.size();
             for (size_t k = 0; k < m; ++k) {
-                const long a = nodes[(k + m - 1) % m], b = nodes[k], c = nodes[(k + 1) % m];
-                const long ax = a % w, ay = a / w, bx = b % w, by = b / w, cx = c % w, cy = c / w;
+                const auto [ax, ay] = nodes[k > 0 ? k - 1 : m - 1];
+                const auto [bx, by] = nodes[k];
+                const auto [cx, cy] = nodes[k + 1 < m ? k + 1 : 0];
                 if ((bx - ax) * (cy - by) != (by - ay) * (cx - bx))
                     ring.push_back({xs_[bx].exact, ys_[by].exact});
             }
@@ -193,8 +194,9 @@ private:
     };
     std::vector<TAxis> xs_, ys_;
     size_t nx_ = 0, ny_ = 0;
-    std::vector<char> in_, other_;    // cells of Run's operands
-    std::vector<long> next_, nodes_;  // Trace's boundary
+    std::vector<char> in_, other_;              // cells of Run's operands
+    std::vector<long> next_;                    // Trace's boundary: node -> next node
+    std::vector<std::pair<long, long>> nodes_;  // a ring's nodes (i, j)
     std::vector<TVRMPoint2d> ring_;
 
     bool Collect(const TVRMMultiPolygon2d& plan)
@@ -1575,13 +1577,33 @@ bool EdgesAlong(const std::vector<TEdge3>& edges, const TVRMPoint2d& p, const TV
     const TVRMVector2d d = q - p;
     const double length = std::sqrt(d.x * d.x + d.y * d.y);
     along.clear();
-    for (const auto& e : edges) {
+    auto test = [&](const TEdge3& e) {
         const TVRMPoint2d a{e.from.x, e.from.y}, b{e.to.x, e.to.y};
         if (std::fabs(d.CrossProduct(a - p)) > kOn * length || std::fabs(d.CrossProduct(b - p)) > kOn * length)
-            continue;
+            return;
         const double ta = d.InnerProduct(a - p) / length, tb = d.InnerProduct(b - p) / length;
         if (tb > ta && ta >= -kOn && tb <= length + kOn)
             along.push_back({ta, &e});
+    };
+    // Along an axis an edge on the segment starts within kOn of its line: the edges starting
+    // beyond a far wider band are passed over before the full test (which they would fail;
+    // a segment too short for that test to be computed without underflow is tested in full).
+    constexpr double kBand = 1e-3;
+    constexpr double kShortest = 1e-200;  // mm
+    if (!(length > kShortest)) {
+        for (const auto& e : edges)
+            test(e);
+    } else if (p.y == q.y) {
+        for (const auto& e : edges)
+            if (std::fabs(e.from.y - p.y) <= kBand)
+                test(e);
+    } else if (p.x == q.x) {
+        for (const auto& e : edges)
+            if (std::fabs(e.from.x - p.x) <= kBand)
+                test(e);
+    } else {
+        for (const auto& e : edges)
+            test(e);
     }
     std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     auto at = [](const TVRMPoint3d& x, const TVRMPoint2d& y) {
