@@ -24,8 +24,8 @@ namespace {
 
 constexpr double CLengthTol = 0.0010123456789;
 constexpr double CParallelTol = 0.002;
-// A piece of the floor smaller than this (mm²) has no edges worth counting.
-constexpr double CMinPieceArea = 100.0;
+// A ring of the floor smaller than this (mm²) has no edges worth counting.
+constexpr double CMinRingArea = 100.0;
 
 // Both arcs, or both straight and side by side along a common stretch (the
 // edge lies half a wall off the middle line, so the stretch is read along the
@@ -89,7 +89,7 @@ double TQTKFloorInnerWallLength::Calculate(const RecordRef& subject, const Recor
     double total = 0.0;
     for (TVRMPolygon2d& ring : polygon->Items()) {
         ring.Normalize(CLengthTol);
-        if (ring.Area() < CMinPieceArea)
+        if (ring.Area() < CMinRingArea)
             continue;
         int counted = 0;
         for (int i = 0; i < ring.GetEdgeCount(); ++i) {
