@@ -1577,33 +1577,22 @@ bool EdgesAlong(const std::vector<TEdge3>& edges, const TVRMPoint2d& p, const TV
     const TVRMVector2d d = q - p;
     const double length = std::sqrt(d.x * d.x + d.y * d.y);
     along.clear();
-    auto test = [&](const TEdge3& e) {
-        const TVRMPoint2d a{e.from.x, e.from.y}, b{e.to.x, e.to.y};
-        if (std::fabs(d.CrossProduct(a - p)) > kOn * length || std::fabs(d.CrossProduct(b - p)) > kOn * length)
-            return;
-        const double ta = d.InnerProduct(a - p) / length, tb = d.InnerProduct(b - p) / length;
-        if (tb > ta && ta >= -kOn && tb <= length + kOn)
-            along.push_back({ta, &e});
-    };
     // Along an axis an edge on the segment starts within kOn of its line: the edges starting
     // beyond a far wider band are passed over before the full test (which they would fail;
     // a segment too short for that test to be computed without underflow is tested in full).
     constexpr double kBand = 1e-3;
     constexpr double kShortest = 1e-200;  // mm
-    if (!(length > kShortest)) {
-        for (const auto& e : edges)
-            test(e);
-    } else if (p.y == q.y) {
-        for (const auto& e : edges)
-            if (std::fabs(e.from.y - p.y) <= kBand)
-                test(e);
-    } else if (p.x == q.x) {
-        for (const auto& e : edges)
-            if (std::fabs(e.from.x - p.x) <= kBand)
-                test(e);
-    } else {
-        for (const auto& e : edges)
-            test(e);
+    const bool alongX = length > kShortest && p.y == q.y;
+    const bool alongY = length > kShortest && !alongX && p.x == q.x;
+    for (const auto& e : edges) {
+        if ((alongX && std::fabs(e.from.y - p.y) > kBand) || (alongY && std::fabs(e.from.x - p.x) > kBand))
+            continue;
+        const TVRMPoint2d a{e.from.x, e.from.y}, b{e.to.x, e.to.y};
+        if (std::fabs(d.CrossProduct(a - p)) > kOn * length || std::fabs(d.CrossProduct(b - p)) > kOn * length)
+            continue;
+        const double ta = d.InnerProduct(a - p) / length, tb = d.InnerProduct(b - p) / length;
+        if (tb > ta && ta >= -kOn && tb <= length + kOn)
+            along.push_back({ta, &e});
     }
     std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     auto at = [](const TVRMPoint3d& x, const TVRMPoint2d& y) {
