@@ -91,8 +91,10 @@ std::string Model(bool layered)
     }
     if (!layered) {
         const double x0 = -10000, y0 = -10000;
-        elements += Wall(++id, x0, y0, x0 + 6000, y0) + Wall(++id, x0 + 6000, y0, x0 + 6000, y0 + 4000) +
-                    Wall(++id, x0 + 6000, y0 + 4000, x0, y0 + 4000) + Wall(++id, x0, y0 + 4000, x0, y0);
+        elements += Wall(++id, x0, y0, x0 + 6000, y0);
+        elements += Wall(++id, x0 + 6000, y0, x0 + 6000, y0 + 4000);
+        elements += Wall(++id, x0 + 6000, y0 + 4000, x0, y0 + 4000);
+        elements += Wall(++id, x0, y0 + 4000, x0, y0);
     }
     return R"({"project": {"Name": "p"}, "floors": [{"ID": 3, "Name": "F0", "StructuralElevation": -2.5,
         "Height": 2.5, "RegionID": 1, "StartFloorNo": 0}, {"ID": 1, "Name": "F1", "StructuralElevation": 0,
