@@ -99,6 +99,17 @@ public:
         return loops;
     }
 
+    // Storage for a face of `rings` loops, empty, the first of `points` points (of the kind
+    // that size takes), or new.
+    std::vector<TVRMLoop3d> TakeFor(size_t rings, size_t points)
+    {
+        std::vector<TVRMLoop3d> loops = Take(points > kQuadSize);
+        for (auto& l : loops)
+            l.clear();
+        loops.resize(rings);
+        return loops;
+    }
+
     // The face TVRMFace3d::FromLoop gives for the quad (a, b, c, d), added to `faces`.
     void AddQuad(std::vector<TVRMFace3d>& faces, const TVRMPoint3d& a, const TVRMPoint3d& b, const TVRMPoint3d& c,
                  const TVRMPoint3d& d);

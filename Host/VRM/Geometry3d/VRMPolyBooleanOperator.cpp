@@ -83,10 +83,14 @@ public:
     {
         xs_.clear();
         ys_.clear();
-        for (const auto* plan : plans)
-            if (!Collect(*plan))
+        rawX_.clear();
+        rawY_.clear();
+        for (size_t k = 0; k < plans.size(); ++k)
+            if (std::find(plans.begin(), plans.begin() + static_cast<long>(k), plans[k]) ==
+                    plans.begin() + static_cast<long>(k) &&
+                !Collect(*plans[k]))
                 return false;
-        if (!Axes(xs_) || !Axes(ys_))
+        if (!Axes(rawX_, xs_) || !Axes(rawY_, ys_))
             return false;
         nx_ = xs_.size() - 1, ny_ = ys_.size() - 1;
         return true;
@@ -134,12 +138,20 @@ public:
                 in[j * nx_ + i] ^= in[j * nx_ + i - 1];
     }
 
-    // Adds the rings around the cells marked; false when rings meet at a corner.
-    bool Trace(const std::vector<char>& in, TVRMMultiPolygon2d& result)
+    // Adds the rings around the cells marked; false when rings meet at a corner. `over`: the
+    // rings replace those `result` holds (in their storage).
+    bool Trace(const std::vector<char>& in, TVRMMultiPolygon2d& result, bool over = false)
     {
         const size_t nx = nx_, ny = ny_;
+        // The cells within a border of empty ones: a neighbour is one look-up.
+        const size_t pw = nx + 2;
+        std::vector<char>& padded = padded_;
+        padded.assign(pw * (ny + 2), 0);
+        for (size_t j = 0; j < ny; ++j)
+            std::copy_n(in.begin() + static_cast<long>(j * nx), nx,
+                        padded.begin() + static_cast<long>((j + 1) * pw + 1));
         auto cell = [&](long i, long j) {
-            return i >= 0 && j >= 0 && i < static_cast<long>(nx) && j < static_cast<long>(ny) && in[j * nx + i];
+            return padded[static_cast<size_t>(j + 1) * pw + static_cast<size_t>(i + 1)] != 0;
         };
         // Boundary edges between grid nodes, the region on their left: node -> next node.
         const long w = static_cast<long>(nx) + 1;  // nodes (i, j) numbered j * w + i
@@ -164,13 +176,24 @@ public:
             }
         std::vector<std::pair<long, long>>& nodes = nodes_;
         std::vector<TVRMPoint2d>& ring = ring_;
+        size_t rings = 0;
         for (long start = 0; edges > 0; ++start) {
             if (next[start] < 0)
                 continue;
             nodes.clear();
+            long i = start % w, j = start / w;  // then one step at a time along the grid
             for (long at = start; next[at] >= 0; --edges) {
-                nodes.push_back({at % w, at / w});
-                at = std::exchange(next[at], -1);
+                nodes.push_back({i, j});
+                const long to = std::exchange(next[at], -1);
+                if (to == at + 1)
+                    ++i;
+                else if (to == at - 1)
+                    --i;
+                else if (to == at + w)
+                    ++j;
+                else
+                    --j;
+                at = to;
             }
             // The nodes where the boundary turns.
             ring.clear();
@@ -183,9 +206,25 @@ public:
                     ring.push_back({xs_[bx].exact, ys_[by].exact});
             }
             // Nodes at least a length tolerance apart, turning at each: clean already.
-            result.Add(TVRMPolygon2d(ring));
+            if (over && rings < result.Items().size())
+                AssignRing(result.Items()[rings], ring);
+            else
+                result.Add(TVRMPolygon2d(ring));
+            ++rings;
         }
+        if (over)
+            result.Items().resize(rings);
         return true;
+    }
+
+    // `poly` := TVRMPolygon2d(ring), in poly's storage.
+    static void AssignRing(TVRMPolygon2d& poly, const std::vector<TVRMPoint2d>& ring)
+    {
+        std::vector<TVRMVertex2d> vertices = std::move(poly.Vertices());
+        vertices.clear();
+        for (const TVRMPoint2d& p : ring)
+            vertices.push_back({p});
+        poly = TVRMPolygon2d(std::move(vertices));
     }
 
 private:
@@ -193,8 +232,10 @@ private:
         double grid, exact;
     };
     std::vector<TAxis> xs_, ys_;
+    std::vector<double> rawX_, rawY_;  // the plans' coordinates, as collected
     size_t nx_ = 0, ny_ = 0;
     std::vector<char> in_, other_;              // cells of Run's operands
+    std::vector<char> padded_;                  // Trace's cells with a border
     std::vector<long> next_;                    // Trace's boundary: node -> next node
     std::vector<std::pair<long, long>> nodes_;  // a ring's nodes (i, j)
     std::vector<TVRMPoint2d> ring_;
@@ -207,8 +248,8 @@ private:
                 const TVRMPoint2d &p = v[i].pt, &q = v[i + 1 < v.size() ? i + 1 : 0].pt;
                 if (v[i].IsArc() || (p.x != q.x && p.y != q.y))
                     return false;
-                xs_.push_back({Snap(p.x), p.x});
-                ys_.push_back({Snap(p.y), p.y});
+                rawX_.push_back(p.x);
+                rawY_.push_back(p.y);
             }
         }
         return true;
@@ -231,11 +272,20 @@ private:
         return static_cast<double>(static_cast<long long>(scaled + (scaled >= 0 ? 0.5 : -0.5))) / 1e4;
     }
 
-    static bool Axes(std::vector<TAxis>& values)
+    // The lines of the grid from the plans' coordinates: each value once, with its place on the
+    // plan boolean's grid (which keeps their order), then one line per place of the grid.
+    static bool Axes(std::vector<double>& raw, std::vector<TAxis>& values)
     {
-        std::sort(values.begin(), values.end(), [](const TAxis& a, const TAxis& b) {
+        std::sort(raw.begin(), raw.end());
+        raw.erase(std::unique(raw.begin(), raw.end()), raw.end());
+        values.reserve(raw.size());
+        for (const double v : raw)
+            values.push_back({Snap(v), v});
+        auto order = [](const TAxis& a, const TAxis& b) {
             return a.grid < b.grid || (a.grid == b.grid && a.exact < b.exact);
-        });
+        };
+        if (!std::is_sorted(values.begin(), values.end(), order))
+            std::sort(values.begin(), values.end(), order);
         values.erase(
             std::unique(values.begin(), values.end(), [](const TAxis& a, const TAxis& b) { return a.grid == b.grid; }),
             values.end());
@@ -1554,16 +1604,16 @@ void CutByPlanBooleans(const TSlopedSolid& d, const TVRMMultiPolygon2d& cut, int
 // with their edges (when asked for).
 std::vector<TVRMLoop3d> LiftPlan(const TSlopedFace& face, std::vector<TEdge3>* edges)
 {
-    std::vector<TVRMLoop3d> loops;
-    loops.reserve(face.plan->Items().size());
-    for (const auto& item : face.plan->Items()) {
-        TVRMLoop3d l;
-        l.reserve(item.Vertices().size());
-        for (const auto& v : item.Vertices())
+    const auto& items = face.plan->Items();
+    std::vector<TVRMLoop3d> loops =
+        TSpareLoops::Local().TakeFor(items.size(), items.empty() ? 0 : items[0].Vertices().size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        TVRMLoop3d& l = loops[k];
+        l.reserve(items[k].Vertices().size());
+        for (const auto& v : items[k].Vertices())
             l.push_back({v.pt.x, v.pt.y, HeightOn(face.plane, v.pt)});
         for (size_t i = 0; edges && i < l.size(); ++i)
             edges->push_back({l[i], l[i + 1 < l.size() ? i + 1 : 0]});
-        loops.push_back(std::move(l));
     }
     return loops;
 }
@@ -1584,15 +1634,25 @@ bool EdgesAlong(const std::vector<TEdge3>& edges, const TVRMPoint2d& p, const TV
     constexpr double kShortest = 1e-200;  // mm
     const bool alongX = length > kShortest && p.y == q.y;
     const bool alongY = length > kShortest && !alongX && p.x == q.x;
-    for (const auto& e : edges) {
-        if ((alongX && std::fabs(e.from.y - p.y) > kBand) || (alongY && std::fabs(e.from.x - p.x) > kBand))
-            continue;
+    auto test = [&](const TEdge3& e) {
         const TVRMPoint2d a{e.from.x, e.from.y}, b{e.to.x, e.to.y};
         if (std::fabs(d.CrossProduct(a - p)) > kOn * length || std::fabs(d.CrossProduct(b - p)) > kOn * length)
-            continue;
+            return;
         const double ta = d.InnerProduct(a - p) / length, tb = d.InnerProduct(b - p) / length;
         if (tb > ta && ta >= -kOn && tb <= length + kOn)
             along.push_back({ta, &e});
+    };
+    if (alongX) {
+        for (const auto& e : edges)
+            if (std::fabs(e.from.y - p.y) <= kBand)
+                test(e);
+    } else if (alongY) {
+        for (const auto& e : edges)
+            if (std::fabs(e.from.x - p.x) <= kBand)
+                test(e);
+    } else {
+        for (const auto& e : edges)
+            test(e);
     }
     std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     auto at = [](const TVRMPoint3d& x, const TVRMPoint2d& y) {
@@ -1696,7 +1756,7 @@ bool BuildSloped(const TVRMMultiPolygon2d& plan, const std::vector<TSlopedFace>&
 {
     const int n = subject.GetFaceCount();
     std::vector<TVRMFace3d> faces;
-    faces.reserve(top.size() + bottom.size() + static_cast<size_t>(plan.GetEdgeCount()));
+    faces.reserve(top.size() + bottom.size() + static_cast<size_t>(plan.GetEdgeCount()) + (steps ? steps->size() : 0));
     // One top and one bottom over the plan itself: each plan edge is an edge of both.
     const bool single =
         top.size() == 1 && bottom.size() == 1 && SamePlan(plan, *top[0].plan) && SamePlan(plan, *bottom[0].plan);
@@ -1715,7 +1775,9 @@ bool BuildSloped(const TVRMMultiPolygon2d& plan, const std::vector<TSlopedFace>&
         known.push_back(f.origin >= 0 ? -2 - f.origin : -1);
     }
     thread_local std::vector<std::pair<double, const TEdge3*>> above, below;
-    TVRMLoop3d loop;
+    TSpareLoops& spare = TSpareLoops::Local();
+    thread_local TVRMLoop3d loopBuffer;
+    TVRMLoop3d& loop = loopBuffer;  // an upright face's loop
     // Points where top meets bottom once.
     auto add = [&loop](const TVRMPoint3d& x) {
         if (loop.empty() || !loop.back().IsEqualTo(x, kMergeTol))
@@ -1751,7 +1813,9 @@ bool BuildSloped(const TVRMMultiPolygon2d& plan, const std::vector<TSlopedFace>&
             const int other = SideUnder(others, p, q, m);
             known.push_back(other >= 0 ? -2 - (n + other) : -1);
         }
-        faces.emplace_back(TVRMPlane3d({d.y, -d.x, 0}, {p.x, p.y, 0}), std::vector<TVRMLoop3d>{loop});
+        std::vector<TVRMLoop3d> loops = spare.TakeFor(1, loop.size());
+        loops[0].assign(loop.begin(), loop.end());
+        faces.emplace_back(TVRMPlane3d({d.y, -d.x, 0}, {p.x, p.y, 0}), std::move(loops));
     };
     for (const auto& item : plan.Items()) {
         const auto& v = item.Vertices();
@@ -1972,7 +2036,8 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
 struct TSurfacePiece {
     const TVRMPlane3d* plane;
     std::shared_ptr<const TVRMMultiPolygon2d> plan;
-    int origin;  // the face, counted as BuildSloped counts origins
+    int origin;     // the face, counted as BuildSloped counts origins
+    TVRMBox2d box;  // the plan's VertexBox
 };
 
 // Where the surfaces over `x` and `y` cross (each plane over the box of its plan): a line along
@@ -1980,7 +2045,7 @@ struct TSurfacePiece {
 // already); false when they cross along a slanted line.
 bool CrossingLine(const TSurfacePiece& x, const TSurfacePiece& y, const TVRMPoint2d& from, TVRMMultiPolygon2d& lines)
 {
-    const TVRMBox2d bx = VertexBox(*x.plan), by = VertexBox(*y.plan);
+    const TVRMBox2d &bx = x.box, &by = y.box;
     const TVRMBox2d box{{std::max(bx.min.x, by.min.x), std::max(bx.min.y, by.min.y)},
                         {std::min(bx.max.x, by.max.x), std::min(bx.max.y, by.max.y)}};
     if (!(box.min.x < box.max.x && box.min.y < box.max.y))
@@ -2008,21 +2073,53 @@ bool CrossingLine(const TSurfacePiece& x, const TSurfacePiece& y, const TVRMPoin
     return true;
 }
 
-// Adds to every ring of `plan` the points that lie inside its edges (edges along the axes), so
-// that faces meeting along a line share its vertices; `plan` is then a new set. `byX` and `byY`: the points sorted by x
-// then y, and by y then x, without repeats.
-void InsertPoints(std::shared_ptr<const TVRMMultiPolygon2d>& plan, const std::vector<TVRMPoint2d>& byX,
+// Plans a stepped deduction makes and drops again (the result's plan and the pieces of its top
+// and bottom), kept by the thread with their storage from one deduction to the next: handed
+// out as pointers that own nothing, valid until the next deduction starts.
+class TPlanPool {
+public:
+    void Reset() { used_ = 0; }
+    // A plan of the pool, holding what it last held (storage for Trace's `over` or a copy).
+    TVRMMultiPolygon2d& Next()
+    {
+        if (used_ == plans_.size())
+            plans_.push_back(std::make_unique<TVRMMultiPolygon2d>());
+        return *plans_[used_++];
+    }
+    static std::shared_ptr<const TVRMMultiPolygon2d> Lend(const TVRMMultiPolygon2d& plan)
+    {
+        return std::shared_ptr<const TVRMMultiPolygon2d>(std::shared_ptr<const void>(), &plan);
+    }
+
+private:
+    std::vector<std::unique_ptr<TVRMMultiPolygon2d>> plans_;
+    size_t used_ = 0;
+};
+
+// A piece of the top or bottom of a stepped deduction's result: a face of a's or b's surface
+// over `plan` (the face's own when whole, else one of the pool's, `own`).
+struct TSteppedPiece {
+    const TSurfacePiece* face;
+    std::shared_ptr<const TVRMMultiPolygon2d> plan;
+    TVRMMultiPolygon2d* own;
+    bool top;
+};
+
+// Adds to every ring of the piece's plan the points that lie inside its edges (edges along the
+// axes), so that faces meeting along a line share its vertices; a face's own plan is copied to
+// the pool first. `byX` and `byY`: the points sorted by x then y, and by y then x, without repeats.
+void InsertPoints(TSteppedPiece& piece, TPlanPool& pool, const std::vector<TVRMPoint2d>& byX,
                   const std::vector<TVRMPoint2d>& byY, std::vector<TVRMPoint2d>& ring)
 {
-    std::shared_ptr<TVRMMultiPolygon2d> copy;
+    const TVRMMultiPolygon2d& plan = *piece.plan;
     const auto xFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
         return s.x < t.x || (s.x == t.x && s.y < t.y);
     };
     const auto yFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
         return s.y < t.y || (s.y == t.y && s.x < t.x);
     };
-    for (int k = 0; k < plan->GetCount(); ++k) {
-        const auto& v = plan->GetItems(k).Vertices();
+    for (int k = 0; k < plan.GetCount(); ++k) {
+        const auto& v = plan.GetItems(k).Vertices();
         ring.clear();
         bool added = false;
         for (size_t i = 0; i < v.size(); ++i) {
@@ -2038,10 +2135,10 @@ void InsertPoints(std::shared_ptr<const TVRMMultiPolygon2d>& plan, const std::ve
             const TVRMPoint2d& hi = forward ? q : p;
             auto first = upright ? std::upper_bound(sorted.begin(), sorted.end(), lo, xFirst)
                                  : std::upper_bound(sorted.begin(), sorted.end(), lo, yFirst);
+            if (first == sorted.end() || !(upright ? xFirst(*first, hi) : yFirst(*first, hi)))
+                continue;  // none between (most edges)
             auto last = upright ? std::lower_bound(first, sorted.end(), hi, xFirst)
                                 : std::lower_bound(first, sorted.end(), hi, yFirst);
-            if (first == last)
-                continue;
             added = true;
             if (forward)
                 ring.insert(ring.end(), first, last);
@@ -2049,20 +2146,18 @@ void InsertPoints(std::shared_ptr<const TVRMMultiPolygon2d>& plan, const std::ve
                 ring.insert(ring.end(), std::make_reverse_iterator(last), std::make_reverse_iterator(first));
         }
         if (added) {
-            if (!copy)
-                plan = copy = std::make_shared<TVRMMultiPolygon2d>(*plan);
-            copy->GetItems(k) = TVRMPolygon2d(ring);
+            if (!piece.own) {
+                piece.own = &pool.Next();
+                *piece.own = plan;
+                piece.plan = TPlanPool::Lend(*piece.own);
+            }
+            TGridBoolean::AssignRing(piece.own->GetItems(k), ring);
         }
     }
 }
 
 // A stepped deduction's working lists, kept by each thread from one deduction to the next
 // (looked up once per deduction).
-struct TSteppedPiece {
-    const TSurfacePiece* face;
-    std::shared_ptr<const TVRMMultiPolygon2d> plan;
-    bool top;
-};
 
 struct TSteppedBuffers {
     std::vector<TSurfacePiece> topB, bottomB;
@@ -2077,6 +2172,7 @@ struct TSteppedBuffers {
     std::vector<TSteppedPiece> made;
     std::vector<TVRMPoint2d> points, byY, ring;
     std::vector<int> known;
+    TPlanPool pool;
 
     static TSteppedBuffers& Local()
     {
@@ -2098,7 +2194,8 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     // b's top and bottom (a prism's caps), with the planes the result's faces on them take.
     TSteppedBuffers& w = TSteppedBuffers::Local();
     auto& [topB, bottomB, planes, tops, bottoms, lines, plans, in, inA, inB, topOf, bottomOf, topOfB, bottomOfB, state,
-           steps, made, points, byY, ring, known] = w;
+           steps, made, points, byY, ring, known, pool] = w;
+    pool.Reset();
     topB.clear(), bottomB.clear(), planes.clear();
     planes.reserve(16);
     const std::shared_ptr<const TVRMMultiPolygon2d> prism = PrismPlan(b, mb.volume);
@@ -2110,10 +2207,11 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
         mode = under ? 1 : -1;
         int top = -1, bottom = -1;
         const bool caps = PrismCaps(b, top, bottom);
+        const TVRMBox2d prismBox = VertexBox(*prism);
         planes.push_back(TVRMPlane3d({0, 0, -1}, {0, 0, mb.box.max.z}));
-        topB.push_back({&planes.back(), prism, caps ? n + top : -1});
+        topB.push_back({&planes.back(), prism, caps ? n + top : -1, prismBox});
         planes.push_back(TVRMPlane3d({0, 0, 1}, {0, 0, mb.box.min.z}));
-        bottomB.push_back({&planes.back(), prism, caps ? n + bottom : -1});
+        bottomB.push_back({&planes.back(), prism, caps ? n + bottom : -1, prismBox});
     } else {
         const TSlopedSolid* db = SlopedOf(b, ownB);
         if (!db || db->top.size() + db->bottom.size() > planes.capacity())
@@ -2126,14 +2224,14 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
                 if (!(fb.min.x < boxA.max.x && fb.max.x > boxA.min.x && fb.min.y < boxA.max.y && fb.max.y > boxA.min.y))
                     continue;
                 planes.push_back(f.plane.Reversed());
-                (faces == &db->top ? topB : bottomB).push_back({&planes.back(), f.plan, n + f.origin});
+                (faces == &db->top ? topB : bottomB).push_back({&planes.back(), f.plan, n + f.origin, fb});
             }
     }
     tops.clear(), bottoms.clear();
     for (const auto& f : d->top)
-        tops.push_back({&f.plane, f.plan, f.origin});
+        tops.push_back({&f.plane, f.plan, f.origin, VertexBox(*f.plan)});
     for (const auto& f : d->bottom)
-        bottoms.push_back({&f.plane, f.plan, f.origin});
+        bottoms.push_back({&f.plane, f.plan, f.origin, VertexBox(*f.plan)});
     // One grid for every plan and every line where b's top or bottom meets a's.
     lines.Clear();
     const TVRMPoint2d from = VertexBox(*d->outline).min;
@@ -2152,10 +2250,12 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
         return false;
     const size_t nx = grid.CellsX(), ny = grid.CellsY(), cells = nx * ny;
     // Per cell: the piece of each surface over it (-1 none), whether a and b are over it.
+    const TVRMMultiPolygon2d* inOf = nullptr;  // the plan `in` holds (a prism's top and bottom share theirs)
     auto pieces = [&](const std::vector<TSurfacePiece>& surface, std::vector<int>& of) {
         of.assign(cells, -1);
         for (size_t k = 0; k < surface.size(); ++k) {
-            grid.Cells(*surface[k].plan, in);
+            if (surface[k].plan.get() != inOf)
+                grid.Cells(*(inOf = surface[k].plan.get()), in);
             for (size_t c = 0; c < cells; ++c)
                 if (in[c])
                     of[c] = static_cast<int>(k);
@@ -2258,17 +2358,20 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
         }
     // The plan, and the pieces of the result's top and bottom: a's faces where a is as it is and,
     // on the side b does not reach, where b took from a too; b's faces where it took.
+    // Into a plan of the pool.
     auto traced = [&](auto&& keep, TVRMMultiPolygon2d& out) {
         in.assign(cells, 0);
         bool any = false;
         for (size_t k = 0; k < cells; ++k)
             any = (in[k] = keep(k) ? 1 : 0) || any;
-        return !any || grid.Trace(in, out);
+        if (!any)
+            out.Clear();
+        return !any || grid.Trace(in, out, true);
     };
-    auto plan = std::make_shared<TVRMMultiPolygon2d>();
-    if (!traced([&state](size_t k) { return state[k] == 1 || state[k] == 2; }, *plan))
+    TVRMMultiPolygon2d& plan = pool.Next();
+    if (!traced([&state](size_t k) { return state[k] == 1 || state[k] == 2; }, plan))
         return false;
-    if (plan->IsEmpty()) {
+    if (plan.IsEmpty()) {
         result = TVRMPolyhedron3d();
         return true;
     }
@@ -2284,14 +2387,14 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
             for (size_t x = 0; x < cells && whole; ++x)
                 whole = of[x] != at || keep(x);
             if (whole) {
-                made.push_back({&surface[k], surface[k].plan, top});
+                made.push_back({&surface[k], surface[k].plan, nullptr, top});
                 continue;
             }
-            auto piece = std::make_shared<TVRMMultiPolygon2d>();
-            if (!traced(keep, *piece))
+            TVRMMultiPolygon2d& piece = pool.Next();
+            if (!traced(keep, piece))
                 return false;
-            if (!piece->IsEmpty())
-                made.push_back({&surface[k], std::move(piece), top});
+            if (!piece.IsEmpty())
+                made.push_back({&surface[k], TPlanPool::Lend(piece), &piece, top});
         }
         return true;
     };
@@ -2301,7 +2404,10 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     // Faces that meet along a line share its vertices there: the outline's and the pieces' of the
     // top, or of the bottom, and the ends of the steps on the side b took from.
     TSlopedCut c;
-    c.plan = plan;
+    c.plan = TPlanPool::Lend(plan);
+    const auto onTop = std::count_if(made.begin(), made.end(), [](const TSteppedPiece& m) { return m.top; });
+    c.top.reserve(static_cast<size_t>(onTop));
+    c.bottom.reserve(made.size() - static_cast<size_t>(onTop));
     for (const bool top : {true, false}) {
         points.clear();
         auto collect = [&points](const TVRMMultiPolygon2d& p) {
@@ -2309,7 +2415,7 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
                 for (const auto& v : item.Vertices())
                     points.push_back(v.pt);
         };
-        collect(*plan);
+        collect(plan);
         for (const auto& m : made)
             if (m.top == top)
                 collect(*m.plan);
@@ -2326,11 +2432,11 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
                   [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.y < t.y || (s.y == t.y && s.x < t.x); });
         for (auto& m : made)
             if (m.top == top) {
-                InsertPoints(m.plan, points, byY, ring);
+                InsertPoints(m, pool, points, byY, ring);
                 (top ? c.top : c.bottom).push_back({*m.face->plane, std::move(m.plan), m.face->origin});
             }
     }
-    if (!BuildSloped(*plan, c.top, c.bottom, d->sides, OtherSides(b, kind), a, result, known, &steps, mode < 0))
+    if (!BuildSloped(plan, c.top, c.bottom, d->sides, OtherSides(b, kind), a, result, known, &steps, mode < 0))
         return false;
     GiveOrigins(result, a, b, kind, known);
     auto cache = std::make_shared<TSolidCache>();
