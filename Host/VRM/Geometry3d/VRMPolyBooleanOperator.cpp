@@ -174,37 +174,32 @@ public:
                     (!cell(i, j + 1) && !edge(i + 1, j + 1, i, j + 1)) || (!cell(i - 1, j) && !edge(i, j + 1, i, j)))
                     return false;  // rings meet at a corner
             }
-        std::vector<std::pair<long, long>>& nodes = nodes_;
         std::vector<TVRMPoint2d>& ring = ring_;
         size_t rings = 0;
         for (long start = 0; edges > 0; ++start) {
             if (next[start] < 0)
                 continue;
-            nodes.clear();
-            long i = start % w, j = start / w;  // then one step at a time along the grid
+            // Round the ring from its start one step at a time along the grid, keeping the nodes
+            // where it turns (a boundary never turns back on itself); the start first, once the
+            // step into it is known.
+            const long i0 = start % w, j0 = start / w;
+            long i = i0, j = j0;
+            ring.assign(1, {xs_[i0].exact, ys_[j0].exact});
+            int first = -1, last = -1;  // steps: 0 +i, 1 -i, 2 +j, 3 -j
             for (long at = start; next[at] >= 0; --edges) {
-                nodes.push_back({i, j});
                 const long to = std::exchange(next[at], -1);
-                if (to == at + 1)
-                    ++i;
-                else if (to == at - 1)
-                    --i;
-                else if (to == at + w)
-                    ++j;
-                else
-                    --j;
+                const int step = to == at + 1 ? 0 : to == at - 1 ? 1 : to == at + w ? 2 : 3;
+                if (at == start)
+                    first = step;
+                else if (step != last)
+                    ring.push_back({xs_[i].exact, ys_[j].exact});
+                last = step;
+                i += step == 0 ? 1 : step == 1 ? -1 : 0;
+                j += step == 2 ? 1 : step == 3 ? -1 : 0;
                 at = to;
             }
-            // The nodes where the boundary turns.
-            ring.clear();
-            const size_t m = nodes.size();
-            for (size_t k = 0; k < m; ++k) {
-                const auto [ax, ay] = nodes[k > 0 ? k - 1 : m - 1];
-                const auto [bx, by] = nodes[k];
-                const auto [cx, cy] = nodes[k + 1 < m ? k + 1 : 0];
-                if ((bx - ax) * (cy - by) != (by - ay) * (cx - bx))
-                    ring.push_back({xs_[bx].exact, ys_[by].exact});
-            }
+            if (first == last)
+                ring.erase(ring.begin());
             // Nodes at least a length tolerance apart, turning at each: clean already.
             if (over && rings < result.Items().size())
                 AssignRing(result.Items()[rings], ring);
@@ -237,7 +232,6 @@ private:
     std::vector<char> in_, other_;              // cells of Run's operands
     std::vector<char> padded_;                  // Trace's cells with a border
     std::vector<long> next_;                    // Trace's boundary: node -> next node
-    std::vector<std::pair<long, long>> nodes_;  // a ring's nodes (i, j)
     std::vector<TVRMPoint2d> ring_;
 
     bool Collect(const TVRMMultiPolygon2d& plan)
@@ -257,6 +251,11 @@ private:
 
     static size_t IndexOf(const std::vector<TAxis>& axis, double v)
     {
+        // Most values are a line's own (its grid place then is theirs, and no other line has it).
+        if (auto at = std::lower_bound(axis.begin(), axis.end(), v,
+                                       [](const TAxis& a, double value) { return a.exact < value; });
+            at != axis.end() && at->exact == v)
+            return static_cast<size_t>(at - axis.begin());
         const double grid = Snap(v);
         return static_cast<size_t>(std::lower_bound(axis.begin(), axis.end(), TAxis{grid, v},
                                                     [](const TAxis& a, const TAxis& b) { return a.grid < b.grid; }) -
@@ -2409,11 +2408,20 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     c.top.reserve(static_cast<size_t>(onTop));
     c.bottom.reserve(made.size() - static_cast<size_t>(onTop));
     for (const bool top : {true, false}) {
+        // Each point once, in order. A few dozen, most of them repeated: while they are few, one
+        // is looked up among those kept (which costs less than sorting them all).
+        const auto same = [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x == t.x && s.y == t.y; };
+        constexpr size_t kFew = 64;
         points.clear();
-        auto collect = [&points](const TVRMMultiPolygon2d& p) {
+        auto point = [&](const TVRMPoint2d& p) {
+            if (points.size() > kFew ||
+                std::none_of(points.begin(), points.end(), [&](const TVRMPoint2d& s) { return same(s, p); }))
+                points.push_back(p);
+        };
+        auto collect = [&point](const TVRMMultiPolygon2d& p) {
             for (const auto& item : p.Items())
                 for (const auto& v : item.Vertices())
-                    points.push_back(v.pt);
+                    point(v.pt);
         };
         collect(plan);
         for (const auto& m : made)
@@ -2421,12 +2429,11 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
                 collect(*m.plan);
         if (top == (mode < 0))
             for (const auto& s : steps)
-                points.push_back(s.p), points.push_back(s.q);
+                point(s.p), point(s.q);
         std::sort(points.begin(), points.end(),
                   [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x < t.x || (s.x == t.x && s.y < t.y); });
-        points.erase(std::unique(points.begin(), points.end(),
-                                 [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x == t.x && s.y == t.y; }),
-                     points.end());
+        if (points.size() > kFew)
+            points.erase(std::unique(points.begin(), points.end(), same), points.end());
         byY.assign(points.begin(), points.end());
         std::sort(byY.begin(), byY.end(),
                   [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.y < t.y || (s.y == t.y && s.x < t.x); });
