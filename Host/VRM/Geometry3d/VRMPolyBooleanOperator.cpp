@@ -229,9 +229,9 @@ private:
     std::vector<TAxis> xs_, ys_;
     std::vector<double> rawX_, rawY_;  // the plans' coordinates, as collected
     size_t nx_ = 0, ny_ = 0;
-    std::vector<char> in_, other_;              // cells of Run's operands
-    std::vector<char> padded_;                  // Trace's cells with a border
-    std::vector<long> next_;                    // Trace's boundary: node -> next node
+    std::vector<char> in_, other_;  // cells of Run's operands
+    std::vector<char> padded_;      // Trace's cells with a border
+    std::vector<long> next_;        // Trace's boundary: node -> next node
     std::vector<TVRMPoint2d> ring_;
 
     bool Collect(const TVRMMultiPolygon2d& plan)
@@ -242,8 +242,10 @@ private:
                 const TVRMPoint2d &p = v[i].pt, &q = v[i + 1 < v.size() ? i + 1 : 0].pt;
                 if (v[i].IsArc() || (p.x != q.x && p.y != q.y))
                     return false;
-                rawX_.push_back(p.x);
-                rawY_.push_back(p.y);
+                if (rawX_.empty() || rawX_.back() != p.x)  // along the axes, a value comes twice in a row
+                    rawX_.push_back(p.x);
+                if (rawY_.empty() || rawY_.back() != p.y)
+                    rawY_.push_back(p.y);
             }
         }
         return true;
@@ -2037,6 +2039,18 @@ struct TSurfacePiece {
     std::shared_ptr<const TVRMMultiPolygon2d> plan;
     int origin;     // the face, counted as BuildSloped counts origins
     TVRMBox2d box;  // the plan's VertexBox
+    double gx, gy;  // the plane's slopes: n.x / n.z, n.y / n.z
+
+    TSurfacePiece(const TVRMPlane3d* plane, std::shared_ptr<const TVRMMultiPolygon2d> plan, int origin,
+                  const TVRMBox2d& box)
+        : plane(plane),
+          plan(std::move(plan)),
+          origin(origin),
+          box(box),
+          gx(plane->GetNormal().x / plane->GetNormal().z),
+          gy(plane->GetNormal().y / plane->GetNormal().z)
+    {
+    }
 };
 
 // Where the surfaces over `x` and `y` cross (each plane over the box of its plan): a line along
@@ -2049,9 +2063,8 @@ bool CrossingLine(const TSurfacePiece& x, const TSurfacePiece& y, const TVRMPoin
                         {std::min(bx.max.x, by.max.x), std::min(bx.max.y, by.max.y)}};
     if (!(box.min.x < box.max.x && box.min.y < box.max.y))
         return true;
-    const TVRMVector3d &nx = x.plane->GetNormal(), &ny = y.plane->GetNormal();
-    const double gx = ny.x / ny.z - nx.x / nx.z, gy = ny.y / ny.z - nx.y / nx.z;  // slopes of x - y
-    constexpr double kLevel = 1e-9;  // mm over the box: x - y does not change along that axis
+    const double gx = y.gx - x.gx, gy = y.gy - x.gy;  // slopes of x - y
+    constexpr double kLevel = 1e-9;                   // mm over the box: x - y does not change along that axis
     const bool alongX = std::fabs(gx) * box.Width() > kLevel, alongY = std::fabs(gy) * box.Height() > kLevel;
     if (alongX && alongY)
         return false;
