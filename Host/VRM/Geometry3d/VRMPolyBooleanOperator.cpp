@@ -1289,8 +1289,43 @@ bool AsSloped(const TVRMPolyhedron3d& solid, TSlopedSolid& s)
            !s.top.empty() && !s.bottom.empty();
 }
 
+// Whether the stretches of a face's plan edge between the outline's corners on it (where the
+// outline turns while the face goes on) each have the solid behind them and nothing in front,
+// tested `step` off their middles.
+bool StandsOnOutline(const TVRMMultiPolygon2d& outline, const TSlopedSide& side, const TVRMVector2d& step)
+{
+    constexpr double kOn = 1e-6;  // mm
+    const TVRMVector2d e = side.q - side.p;
+    const double length = side.length;
+    if (!(length > 2 * kOn))
+        return true;
+    thread_local std::vector<double> at;
+    at.clear();
+    for (const auto& item : outline.Items())
+        for (const auto& v : item.Vertices()) {
+            const TVRMVector2d w = v.pt - side.p;
+            const double t = e.InnerProduct(w) / length;
+            if (std::fabs(e.CrossProduct(w)) <= kOn * length && t > kOn && t < length - kOn)
+                at.push_back(t);
+        }
+    if (at.empty())
+        return true;  // the face's middle said it all
+    at.push_back(0);
+    at.push_back(length);
+    std::sort(at.begin(), at.end());
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+        const double t = (at[i] + at[i + 1]) / 2 / length;
+        const TVRMPoint2d m{side.p.x + e.x * t, side.p.y + e.y * t};
+        if (Inside(outline, m + step) || !Inside(outline, m - step))
+            return false;
+    }
+    return true;
+}
+
 // The top and the bottom each cover the outline once (no overhang, no fold), and the upright
-// faces stand on the outline with the solid behind them (no step inside the plan).
+// faces stand on the outline with the solid behind them (no step inside the plan: a face that
+// goes on where the outline turns, as at the inner corner of an L-shaped slab sloped across
+// it, has a step of the top or bottom behind that part).
 bool Monotone(const TVRMPolyhedron3d& solid, const TSlopedSolid& s, const TVRMMultiPolygon2d& outline, double area)
 {
     double up = 0, down = 0;
@@ -1307,7 +1342,7 @@ bool Monotone(const TVRMPolyhedron3d& solid, const TSlopedSolid& s, const TVRMMu
         for (const auto& p : loop)
             c.x += p.x / static_cast<double>(loop.size()), c.y += p.y / static_cast<double>(loop.size());
         const TVRMVector2d step{f.GetNormal().x * CVRMEpsilon, f.GetNormal().y * CVRMEpsilon};
-        if (Inside(outline, c + step) || !Inside(outline, c - step))
+        if (Inside(outline, c + step) || !Inside(outline, c - step) || !StandsOnOutline(outline, side, step))
             return false;
     }
     return true;

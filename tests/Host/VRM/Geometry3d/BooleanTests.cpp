@@ -589,6 +589,11 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
     // The bottom lies s = 150 * 0.25 / sqrt(1 + 1/16) further along x than the top: over the
     // first s of the plan the vertical thickness grows from 0 to h, over the last s it falls to 0.
     const double s = 150 * 0.25 / std::sqrt(1 + 0.25 * 0.25);
+    // An L-shaped slab, sloped the same way across its inner corner (its notch 3000 x 3000).
+    TVRMMultiPolygon2d l;
+    l.Add(TVRMPolygon2d(
+        std::vector<TVRMPoint2d>{{0, 0}, {6000, 0}, {6000, 3000}, {3000, 3000}, {3000, 6000}, {0, 6000}}));
+    auto lSlab = TVRMPolyhedron3d::CreateOnPlane(l, TVRMPlane3d({-0.25, 0, 1}, {0, 0, 3000}), 150);
     struct Case {
         const char* name;
         const TVRMPolyhedron3d* subject;
@@ -654,6 +659,15 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
         Case c{"sloped slab - beam partly through", slab.get(), {}, 0, true};
         c.volume = 24e6 * h - 200 * (2400 * h - s * h / 2 + 2 * h * h);
         c.steps.push_back({Box(-500, 2900, 2000, 4500, 3100, 3600), CVRMBoolSubtract});
+        cases.push_back(std::move(c));
+    }
+    {
+        // The upright face on the notch's edge along the slope goes on past the inner corner, where
+        // the top steps down onto the leaning end of the other wing: such a slab is no sloped
+        // solid, and goes the general way. A beam from below through the wing's whole height takes
+        // 200 x 6000 x h.
+        Case c{"L-shaped sloped slab - beam from below", lSlab.get(), {}, (27e6 - 200 * 6000.0) * h, false};
+        c.steps.push_back({Box(1000, -500, 2000, 1200, 6500, 3400), CVRMBoolSubtract});
         cases.push_back(std::move(c));
     }
     {
