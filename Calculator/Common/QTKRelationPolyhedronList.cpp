@@ -313,13 +313,16 @@ void TQTKKeyedPolyhedronCache::Clear()
 }
 
 // ---------------------------------------------------------------------------
-// The library's caches
+// The library's caches. A take-off's workers each go over their own stretch of the building and
+// share the lists: each list keeps the solids of some thousands of elements per worker, so that
+// one worker's solids are not pushed out by the others' before it is done with them (a 10,000
+// element building keeps all of them, some 20 MB).
 
-TQTKPolyhedronCacheList GRelationPolyhedronList(2000);
-TQTKPolyhedronCacheList GOriginalPolyhedronList(2000);
-TQTKPolyhedronCacheList GExtendPolyhedronList(2000);
-TQTKPolyhedronCacheList GFinishHalfBlockPolyhedronList(1000);
-TQTKPolyhedronCacheList GFinishExtendOriginalPolyhedronList(1000);
+TQTKPolyhedronCacheList GRelationPolyhedronList(16000);
+TQTKPolyhedronCacheList GOriginalPolyhedronList(16000);
+TQTKPolyhedronCacheList GExtendPolyhedronList(16000);
+TQTKPolyhedronCacheList GFinishHalfBlockPolyhedronList(8000);
+TQTKPolyhedronCacheList GFinishExtendOriginalPolyhedronList(8000);
 TQTKKeyedPolyhedronCache GHungCeilingPoly(500);
 
 // ---------------------------------------------------------------------------
