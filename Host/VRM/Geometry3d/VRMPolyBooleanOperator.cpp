@@ -1739,14 +1739,21 @@ void OrderByOrigin(std::vector<TVRMFace3d>& faces, std::vector<int>& known)
         ++k;
     if (k >= n)
         return;
-    thread_local std::vector<int> order, ranks;
+    thread_local std::vector<std::pair<int, int>> keyed;  // (rank, face) in order
+    thread_local std::vector<int> order;
     thread_local std::vector<char> done;
-    order.resize(n), ranks.resize(n);
+    keyed.resize(n), order.resize(n);
     for (int i = 0; i < n; ++i)
-        order[i] = i, ranks[i] = rank(i);
-    for (int i = 1; i < n; ++i)  // insertion sort: stable, without a buffer
-        for (int j = i; j > 0 && ranks[order[j - 1]] > ranks[order[j]]; --j)
-            std::swap(order[j - 1], order[j]);
+        keyed[i] = {rank(i), i};
+    for (int i = 1; i < n; ++i) {  // insertion sort: stable, without a buffer
+        const std::pair<int, int> x = keyed[i];
+        int j = i;
+        for (; j > 0 && keyed[j - 1].first > x.first; --j)
+            keyed[j] = keyed[j - 1];
+        keyed[j] = x;
+    }
+    for (int i = 0; i < n; ++i)
+        order[i] = keyed[i].second;
     // Position p takes the face built as order[p]: cycle by cycle.
     done.assign(n, 0);
     for (int i = 0; i < n; ++i) {
