@@ -1,7 +1,7 @@
 // Fingerprints of every boolean result of the generated frame (square and round columns): a
 // hash of each result's faces bit for bit (planes, loops, tags, circles, arc measures), its
-// volume and area; then the same of every timed pair's deduction. A change meant to speed the
-// booleans up must print the same lines.
+// volume and area, a zero of either sign as 0; then the same of every timed pair's deduction.
+// A change meant to speed the booleans up must print the same lines.
 //
 // Then the sloped sweep (SlopedSweep.h), one line per group: a few thousand generated deductions
 // from sloped slabs (rectangles, L and U plans, a plan with a hole; 1:4, 1:20, 1:100 along x or
@@ -42,7 +42,11 @@ public:
         for (size_t i = 0; i < size; ++i)
             h_ = (h_ ^ p[i]) * 0x100000001B3ull;
     }
-    void Add(double v) { Add(&v, sizeof v); }
+    void Add(double v)
+    {
+        v += 0.0;  // -0 as 0: corefinement gives a normal's zero either sign with the heap's layout
+        Add(&v, sizeof v);
+    }
     void Add(int64_t v) { Add(&v, sizeof v); }
     void Add(const TVRMPoint3d& p)
     {
