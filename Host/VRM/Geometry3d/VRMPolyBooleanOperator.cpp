@@ -1740,9 +1740,8 @@ void OrderByOrigin(std::vector<TVRMFace3d>& faces, std::vector<int>& known)
     if (k >= n)
         return;
     thread_local std::vector<std::pair<int, int>> keyed;  // (rank, face) in order
-    thread_local std::vector<int> order;
     thread_local std::vector<char> done;
-    keyed.resize(n), order.resize(n);
+    keyed.resize(n);
     for (int i = 0; i < n; ++i)
         keyed[i] = {rank(i), i};
     for (int i = 1; i < n; ++i) {  // insertion sort: stable, without a buffer
@@ -1752,9 +1751,7 @@ void OrderByOrigin(std::vector<TVRMFace3d>& faces, std::vector<int>& known)
             keyed[j] = keyed[j - 1];
         keyed[j] = x;
     }
-    for (int i = 0; i < n; ++i)
-        order[i] = keyed[i].second;
-    // Position p takes the face built as order[p]: cycle by cycle.
+    // Position p takes the face built as keyed[p].second: cycle by cycle.
     done.assign(n, 0);
     for (int i = 0; i < n; ++i) {
         if (done[i])
@@ -1764,7 +1761,7 @@ void OrderByOrigin(std::vector<TVRMFace3d>& faces, std::vector<int>& known)
         int j = i;
         for (;;) {
             done[j] = 1;
-            const int from = order[j];
+            const int from = keyed[j].second;
             if (from == i) {
                 faces[j] = std::move(face);
                 known[j] = first;
@@ -2127,6 +2124,14 @@ bool CrossingLine(const TSurfacePiece& x, const TSurfacePiece& y, const TVRMPoin
     return true;
 }
 
+// Plan points in order of x then y, and of y then x.
+constexpr auto XThenY = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
+    return s.x < t.x || (s.x == t.x && s.y < t.y);
+};
+constexpr auto YThenX = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
+    return s.y < t.y || (s.y == t.y && s.x < t.x);
+};
+
 // Plans a stepped deduction makes and drops again (the result's plan and the pieces of its top
 // and bottom), kept by the thread with their storage from one deduction to the next: handed
 // out as pointers that own nothing, valid until the next deduction starts.
@@ -2166,12 +2171,6 @@ void InsertPoints(TSteppedPiece& piece, TPlanPool& pool, const std::vector<TVRMP
                   const std::vector<TVRMPoint2d>& byY, std::vector<TVRMPoint2d>& ring)
 {
     const TVRMMultiPolygon2d& plan = *piece.plan;
-    const auto xFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
-        return s.x < t.x || (s.x == t.x && s.y < t.y);
-    };
-    const auto yFirst = [](const TVRMPoint2d& s, const TVRMPoint2d& t) {
-        return s.y < t.y || (s.y == t.y && s.x < t.x);
-    };
     for (int k = 0; k < plan.GetCount(); ++k) {
         const auto& v = plan.GetItems(k).Vertices();
         ring.clear();
@@ -2187,12 +2186,12 @@ void InsertPoints(TSteppedPiece& piece, TPlanPool& pool, const std::vector<TVRMP
             const bool forward = upright ? p.y < q.y : p.x < q.x;
             const TVRMPoint2d& lo = forward ? p : q;
             const TVRMPoint2d& hi = forward ? q : p;
-            auto first = upright ? std::upper_bound(sorted.begin(), sorted.end(), lo, xFirst)
-                                 : std::upper_bound(sorted.begin(), sorted.end(), lo, yFirst);
-            if (first == sorted.end() || !(upright ? xFirst(*first, hi) : yFirst(*first, hi)))
+            auto first = upright ? std::upper_bound(sorted.begin(), sorted.end(), lo, XThenY)
+                                 : std::upper_bound(sorted.begin(), sorted.end(), lo, YThenX);
+            if (first == sorted.end() || !(upright ? XThenY(*first, hi) : YThenX(*first, hi)))
                 continue;  // none between (most edges)
-            auto last = upright ? std::lower_bound(first, sorted.end(), hi, xFirst)
-                                : std::lower_bound(first, sorted.end(), hi, yFirst);
+            auto last = upright ? std::lower_bound(first, sorted.end(), hi, XThenY)
+                                : std::lower_bound(first, sorted.end(), hi, YThenX);
             added = true;
             if (forward)
                 ring.insert(ring.end(), first, last);
@@ -2485,13 +2484,11 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
         if (top == (mode < 0))
             for (const auto& s : steps)
                 point(s.p), point(s.q);
-        std::sort(points.begin(), points.end(),
-                  [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.x < t.x || (s.x == t.x && s.y < t.y); });
+        std::sort(points.begin(), points.end(), XThenY);
         if (points.size() > kFew)
             points.erase(std::unique(points.begin(), points.end(), same), points.end());
         byY.assign(points.begin(), points.end());
-        std::sort(byY.begin(), byY.end(),
-                  [](const TVRMPoint2d& s, const TVRMPoint2d& t) { return s.y < t.y || (s.y == t.y && s.x < t.x); });
+        std::sort(byY.begin(), byY.end(), YThenX);
         for (auto& m : made)
             if (m.top == top) {
                 InsertPoints(m, pool, points, byY, ring);
