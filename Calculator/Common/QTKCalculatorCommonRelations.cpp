@@ -374,11 +374,11 @@ bool IsOpeningOutsideSlab(IRDXRecord* opening)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(opening);
     const int type = drawObj ? drawObj->GetElementTypeID() : -1;
-    if (type >= 4 && type <= 7)
-        return false;
+    // Doors, windows, door-windows, openings and alcoves stand on their point;
+    // ribbon openings along their line. Nothing else is an opening.
     const bool ribbon = IsRibbonOpeningType(type);
-    if (!ribbon && type != CAlcoveType)
-        return true;
+    if (!ribbon && !(type >= 4 && type <= 7) && type != CAlcoveType)
+        return false;
     const TQTKElementTypeSet types = ribbon ? MakeElementTypeSet({CSlabType, CSlabType2, CRoomHorizonType})
                                             : MakeElementTypeSet({CSlabType, CSlabType2});
     const IQTKLineShape* line = ribbon ? GetDrawObjLineShape(drawObj) : nullptr;

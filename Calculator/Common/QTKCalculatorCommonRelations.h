@@ -55,11 +55,11 @@ bool HasOneRelatedAtTopElev(IRDXRecord* record, int elementTypeId);
 // 8, 9) runs parallel to the wall and its band lies within the wall's band;
 // any other opening's host wall is parallel to the wall.
 bool IsOpeningInWall(IRDXRecord* wall, IRDXRecord* opening);
-// The opening does not stand in a slab: ribbon windows and openings (8, 9)
-// and alcoves (13) are False when their bottom lies within the thickness of
-// a related non-floor slab (19, 20), ribbon ones also within a room horizon
-// (33) at their bottom; doors, windows, door-windows and openings (4-7) are
-// False; any other element True.
+// The opening does not stand in a slab: doors, windows, door-windows,
+// openings (4-7) and alcoves (13) are False when their bottom lies within the
+// thickness of a related non-floor slab (19, 20), ribbon windows and openings
+// (8, 9) when both ends do, or lie on a room horizon (33); any other element
+// is no opening and False.
 bool IsOpeningOutsideSlab(IRDXRecord* opening);
 // The wall, insulating wall or parapet (0, 1, 69) among the opening's related
 // elements whose line is parallel to the opening's; the last such one in

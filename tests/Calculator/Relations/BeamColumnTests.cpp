@@ -210,9 +210,10 @@ TEST_F(TBeamColumnTest, FindOpeningWallTakesTheLastParallelOne)
 
 // Slabs and room horizons are level, so they stand apart in plan (only the
 // relations the test gives count).
-// Doors, windows, door-windows and openings (4-7) are never outside a slab;
-// alcoves are not when their bottom lies within a non-floor slab's thickness,
-// ribbon windows also within a room horizon at their bottom; other elements are.
+// Doors, windows, door-windows, openings (4-7) and alcoves are not outside a
+// slab when their bottom lies within a non-floor slab's thickness, ribbon
+// windows also on a room horizon at their bottom; elsewhere they are. An
+// element that is no opening never is.
 TEST_F(TBeamColumnTest, OpeningOutsideSlab)
 {
     Load(Line(1, 0, 0, 0, 6000, 0, 240, 120) + "," + Opening(2, 4, 1, 1000, 900, 2100, 50) + "," +
@@ -221,21 +222,24 @@ TEST_F(TBeamColumnTest, OpeningOutsideSlab)
          Face(6, 19, 22000, 0, 23000, 1000, R"("TopElev": 100, "Thickness": 120, "IsFloorSlab": 1)") + "," +
          Line(7, 8, 10000, 0, 12000, 0, 120, 60, 900, 2400) + "," +
          Line(8, 8, 10000, 5000, 12000, 5000, 120, 60, 1000, 2400) + "," +
-         Face(9, 33, 24000, 0, 25000, 1000, R"("TopElev": 900)"));
+         Face(9, 33, 24000, 0, 25000, 1000, R"("TopElev": 900)") + "," + Opening(10, 5, 1, 2000, 600, 600, 900) + "," +
+         Opening(11, 5, 1, 4000, 600, 600, 30));
     struct {
         const char* name;
         int opening;
         std::vector<int> related;
         bool expected;
     } cases[] = {{"DoorSillInANonFloorSlab", 2, {5}, false},
-                 {"DoorSillInAFloorSlab", 2, {6}, false},
-                 {"DoorAwayFromSlabs", 2, {}, false},
+                 {"DoorSillInAFloorSlab", 2, {6}, true},
+                 {"DoorAwayFromSlabs", 2, {}, true},
+                 {"WindowAboveTheSlab", 10, {5}, true},
+                 {"WindowSillInANonFloorSlab", 11, {5}, false},
                  {"AlcoveBottomInANonFloorSlab", 3, {5}, false},
                  {"AlcoveBottomInAFloorSlab", 3, {6}, true},
                  {"AlcoveAboveTheSlab", 4, {5}, true},
                  {"RibbonWindowOnARoomHorizon", 7, {9}, false},
                  {"RibbonWindowAboveTheRoomHorizon", 8, {9}, true},
-                 {"AWall", 1, {5}, true}};
+                 {"AWall", 1, {5}, false}};
     for (const auto& c : cases) {
         Relate(c.opening, c.related);
         EXPECT_EQ(IsOpeningOutsideSlab(Record(c.opening)), c.expected) << c.name;

@@ -86,9 +86,9 @@ TVRMMultiPolygon2d Rectangle(double x0, double y0, double x1, double y1)
 
 }  // namespace
 
-// The reveal edges of an opening inside a plastering finish: the sill of a
-// door, window, door-window or opening never counts; an alcove's counts
-// above the finish's bottom.
+// The reveal edges of an opening inside a plastering finish: a door's and a
+// door-window's sill never counts; a window's, an opening's and an alcove's
+// counts above the finish's bottom unless a slab holds it.
 TEST(FinishContributionTest, HoleSideLength)
 {
     struct TCase {
@@ -100,14 +100,18 @@ TEST(FinishContributionTest, HoleSideLength)
         bool dado;
         double expected;
     };
+    // A slab 850-950 within wall 3 under the window (sill at 900).
+    const std::string sillSlab =
+        R"({"id": 62, "type": 19, "floor": 1, "props": {"Thickness": 100, "TopElev": 950, "IsFloorSlab": 0}, "shape": {"kind": "face", "outline": [[1500, 5900], [3000, 5900], [3000, 6100], [1500, 6100]]}})";
     const TCase cases[] = {
-        {"the window", "", 12, 33, CNoLimit, false, 1500.0 * 3},
+        {"the window", "", 12, 33, CNoLimit, false, 1500.0 * 4},
+        {"the window, its sill in a slab within the wall", sillSlab, 12, 33, CNoLimit, false, 1500.0 * 3},
         {"an alcove at 900", Opening(60, 13, 3, 1000, 1000, 1000, 900), 60, 33, CNoLimit, false, 4000},
         {"an alcove on the floor", Opening(60, 13, 3, 1000, 1000, 1000, 0), 60, 33, CNoLimit, false, 3000},
         {"the door", "", 11, 31, CNoLimit, false, 2100.0 * 2 + 1000},
         {"the door below 2000", "", 11, 31, 2000, false, 2000.0 * 2},
         {"the window with a dado 0-1200", Dado(61, 1200), 12, 33, CNoLimit, true, 2 * 1200.0 + 1500},
-        {"the window, the dado not taken out", Dado(61, 1200), 12, 33, CNoLimit, false, 1500.0 * 3},
+        {"the window, the dado not taken out", Dado(61, 1200), 12, 33, CNoLimit, false, 1500.0 * 4},
         {"the door on the other wall's finish", "", 11, 33, CNoLimit, false, 0},
     };
     for (const TCase& c : cases) {
