@@ -364,10 +364,12 @@ double CalcPartitionWallEndArea(IRDXRecord* finish, IRDXRecord* wall, bool block
 // Where the opening interrupts the skirting, as positions along Line from its
 // start: the opening's section on the skirting's host cut at the skirting's
 // top (the section's top when lower). False without a host, for an opening
-// whose host is not parallel to the skirting's, for a skirting ending at the
-// section's bottom, for a door, window or door-window at the host's start
-// that belongs to another wall, and when the top misses the section. Along a
-// sloping host the positions are taken back to plan lengths.
+// that is neither in the skirting's host nor in a parallel wall holding the
+// skirting's face at the opening (a door across the room takes nothing off
+// this wall's skirting), for a skirting ending at the section's bottom, for a
+// door, window or door-window at the host's start that belongs to another
+// wall, and when the top misses the section. Along a sloping host the
+// positions are taken back to plan lengths.
 bool GetSkirtOpeningRange(IRDXRecord* skirt, IRDXRecord* opening, const TVRMCustomLine2d& line, double& start,
                           double& end);
 // A door-window whose section on the skirting's host the skirting's top

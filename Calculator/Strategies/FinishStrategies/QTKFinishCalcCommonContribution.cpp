@@ -376,6 +376,30 @@ double CalcPartitionWallEndArea(IRDXRecord* finish, IRDXRecord* wall, bool block
     return area;
 }
 
+namespace {
+
+// Whether an opening (not a ribbon one) interrupts the skirting: one in the
+// skirting's own wall does; one in a parallel wall only where that wall holds
+// the skirting's face at the opening (a wall carrying the same face on). An
+// opening in the wall across the room stands in another face.
+bool IsOpeningInSkirtFace(IRDXRecord* skirt, IRDXRecord* host, const TVRMCustomLine2d& hostLine, IRDXRecord* opening)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(opening);
+    IRDXRecord* wall = drawObj ? drawObj->GetParentRecord() : nullptr;
+    const IQTKLineShape* wallShape = GetMeasuredLineShape(wall);
+    if (!wallShape || !TVRMPositionFunc2d::IsParallel(wallShape->GetLine(), hostLine, 0.002))
+        return false;
+    if (wall->GetID() == host->GetID())
+        return true;
+    const TVRMCustomLine2d* face = AttachedFinishEDO(skirt)->GetAttachFaceLine();
+    if (!face)
+        return false;
+    const TVRMPoint2d at = TVRMPositionFunc2d::ClosestPointTo(OpeningPlace(opening).point, *face, false);
+    return TVRMPositionFunc2d::PointPosition(at, wallShape->GetOutline(), CLengthTol) != 2;
+}
+
+}  // namespace
+
 bool GetSkirtOpeningRange(IRDXRecord* skirt, IRDXRecord* opening, const TVRMCustomLine2d& line, double& start,
                           double& end)
 {
@@ -393,9 +417,7 @@ bool GetSkirtOpeningRange(IRDXRecord* skirt, IRDXRecord* opening, const TVRMCust
     if (IsRibbonType(type) && IsOpeningOnFaceSide(skirt, opening)) {
         onHost = TVRMPositionFunc2d::IsParallel(hostLine, *mid, 0.002);
     } else {
-        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(opening);
-        const IQTKLineShape* parentShape = GetMeasuredLineShape(drawObj->GetParentRecord());
-        onHost = parentShape && TVRMPositionFunc2d::IsParallel(parentShape->GetLine(), hostLine, 0.002);
+        onHost = IsOpeningInSkirtFace(skirt, host.get(), hostLine, opening);
     }
     Ref<IQTKSectionPoly> holder;
     const TVRMMultiPolygon2d* section = onHost ? SectionOnWall(opening, host.get(), holder) : nullptr;

@@ -203,6 +203,9 @@ TEST(FinishContributionTest, SkirtOpeningRange)
     };
     // A door at the wall's start belonging to the north wall, and one that is wall 1's.
     const std::string foreign = Opening(63, 4, 1, 500, 1000, 2100, 0, R"(, "EDOPID": 3)");
+    // A 120 wall x 500-1500 in wall 1's inner half: its room side is wall 1's.
+    const std::string faceWall =
+        R"({"id": 66, "type": 0, "floor": 1, "props": {"Thickness": 120, "AxisOffset": 120, "BottomElev": 0, "TopElev": 3300, "Material": "砖"}, "shape": {"kind": "line", "start": [500, 0], "end": [1500, 0]}})";
     const TCase cases[] = {
         {"skirt 150 at the door", Skirt(90, 150), 11, true, 1750 - 120, 2750 - 120},
         {"skirt above the door's top", Skirt(90, 2500), 11, true, 1750 - 120, 2750 - 120},
@@ -211,6 +214,11 @@ TEST(FinishContributionTest, SkirtOpeningRange)
         {"a door at the start of another wall", Skirt(90, 150) + "," + foreign, 63, false, 0, 0},
         {"a door at the start of its own wall", Skirt(90, 150) + "," + Opening(63, 4, 1, 500, 1000, 2100, 0), 63, true,
          -120, 1000 - 120},
+        {"a door in the wall across the room", Skirt(90, 150) + "," + Opening(63, 4, 3, 2250, 900, 2100, 0), 63, false,
+         0, 0},
+        {"a door in a wall holding the skirting's face",
+         Skirt(90, 150) + "," + faceWall + "," + Opening(63, 4, 66, 500, 600, 2100, 0), 63, true, 700 - 120,
+         1300 - 120},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
