@@ -1,6 +1,7 @@
 #include "Calculator/Strategies/OtherElementStrategies/QTKRoofCalculator.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKCalculatorExprRoof.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -30,6 +32,7 @@ constexpr int CWaterproofQty = 332;
 constexpr int CGiveUpShared = 3;
 constexpr int CContactKept = 1;
 constexpr int CFlushKept = 2;
+constexpr int CSlabType = 19;
 
 Ref<IQTKRoofCalcEDO> RoofOf(IRDXRecord* record)
 {
@@ -166,21 +169,48 @@ void AddRoofSurfaceDetail(IRDXRecord* record, std::unique_ptr<TVRMPolyhedronShel
     container->Add(std::move(detail));
 }
 
+// The thickness of the slab the roof lies on: the first related slab (19)
+// whose surface is the roof's own; none when no slab carries it.
+std::optional<double> CarryingSlabThickness(IRDXRecord* record, const IQTKRoofFaceShape& shape)
+{
+    TRecordList slabs;
+    GetCalcEDO(record, true)->GetRelatedByType(CSlabType, &slabs);
+    for (const RecordRef& slab : slabs) {
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(slab.get());
+        const auto* face = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+        if (face && IsSameFaceElevInfo(face, &shape))
+            return face->GetThickness();
+    }
+    return std::nullopt;
+}
+
 // The roof polygon's edges lifted onto the curved surface (kinds 4, 5, 6); a
-// surface without a rise keeps them level at its base.
-std::unique_ptr<TVRMPolyhedronLines3d> CurvedRoofLines(const IQTKRoofFaceShape& shape)
+// surface without a rise keeps them level at its base. On a slab of thickness
+// T the roof lies on the slab's far side: a cylinder or sphere given by its
+// radius grows by T; one given by span and rise keeps its radius and rises by
+// T less the roof's own depth. A cone is given by its plan radius and rise
+// and keeps them (a cone without a plan radius is level).
+std::unique_ptr<TVRMPolyhedronLines3d> CurvedRoofLines(const IQTKRoofFaceShape& shape, std::optional<double> slab)
 {
     auto lines = std::make_unique<TVRMPolyhedronLines3d>();
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
     const auto* curved = dynamic_cast<const IQTKCurvedFaceElevInfo*>(info);
     QTK_ASSERT(curved);
+    double radius = curved->GetRadius();
+    double centreElev = curved->GetAxisElev();
+    if (slab && !dynamic_cast<const IQTKFaceElevKind6Info*>(info)) {
+        if (curved->IsRadius())
+            radius += *slab;
+        else
+            centreElev += *slab - shape.GetElev();
+    }
     for (const TVRMPolygon2d& ring : shape.GetRoofPolygon().Items()) {
         for (const TVRMCustomLine2d& edge : ring.GetEdges()) {
             const int before = lines->GetEdgeCount();
             if (const auto* arched = dynamic_cast<const IQTKFaceElevKind4Info*>(info))
-                lines->AddArchByRadius(edge, arched->GetAxisLine(), arched->GetAxisElev(), arched->GetRadius());
+                lines->AddArchByRadius(edge, arched->GetAxisLine(), centreElev, radius);
             else if (const auto* dome = dynamic_cast<const IQTKFaceElevKind5Info*>(info))
-                lines->AddSphereByRadius(edge, dome->GetCenter(), dome->GetAxisElev(), dome->GetRadius());
+                lines->AddSphereByRadius(edge, dome->GetCenter(), centreElev, radius);
             else if (const auto* cone = dynamic_cast<const IQTKFaceElevKind6Info*>(info))
                 lines->AddConeByRadius(edge, cone->GetCenter(), cone->GetBaseElev(), cone->GetFirstValue(),
                                        cone->GetSecondValue());
@@ -263,7 +293,8 @@ double TQTKRoofPerimeter::Calculate(const RecordRef& subject, const RecordRef&, 
         return 0.0;
     const IQTKRoofFaceShape& shape = RoofShapeOf(subject.get());
     if (IsCurvedKind(shape.GetElevKind())) {
-        std::unique_ptr<TVRMPolyhedronLines3d> lines = CurvedRoofLines(shape);
+        std::unique_ptr<TVRMPolyhedronLines3d> lines =
+            CurvedRoofLines(shape, CarryingSlabThickness(subject.get(), shape));
         const double length = lines->GetLength();
         TQTKDeductDetailContainer* container = GetDeductDetailContainer();
         if (GreaterThan(length, 0.0, CTol) && GIsDetailMode && container) {

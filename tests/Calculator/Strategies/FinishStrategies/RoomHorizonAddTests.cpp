@@ -6,7 +6,10 @@
 // at 2880 under slab 5 with the hole 64, 1000 x 1000).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -71,6 +74,42 @@ TEST(RoomHorizonAdditions, AdditionsLeaveTheMainShellAndKeepTheirShellsInTheirFa
     EXPECT_TRUE(edo->IsAddBeamSideArea());
     RunHorizonRule(*building, "TQTKCeilingAreaAddHangInTheAirBeamSideAreaByAxisLength", CCeiling, 72);
     EXPECT_FALSE(edo->IsAddBeamSideArea());
+}
+
+// Under a barrel-vaulted ceiling (span 4260 across the room about y 2250,
+// rising 500 from 2500, 100 thick) each side of the balcony wall 81 (x 5000,
+// y 1000-3000, 0-3000) is finished up to the ceiling's underside: whole up to
+// the springing, above it to the vault less the ceiling's thickness. The
+// closed form integrates that height, z(y) = zc + sqrt(R^2 - (y - 2250)^2) -
+// 100 with R = (2130^2 + 500^2) / 1000 and zc = 3000 - R, over the wall; the
+// ceiling's facets (chords of 5 degrees) lie at most R (1 - cos 2.5 deg) under
+// the vault.
+TEST(RoomHorizonAdditions, BalconySideUnderAVaultedCeilingReachesItsUnderside)
+{
+    std::ifstream in(TTestBuilding::FixturesDir() / "finish" / "room-horizon-members.json");
+    std::stringstream model;
+    model << in.rdbuf();
+    std::string text = model.str();
+    const std::string flat =
+        R"("props": {"TopElev": 2880}, "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]]}})";
+    const std::string vault =
+        R"("props": {"TopElev": 2500, "Thickness": 100}, "shape": {"kind": "face", "outline": [[120, 120], [5880, 120], [5880, 4380], [120, 4380]], "elevation": {"kind": "cylinder", "first": 4260, "second": 500, "base": 2500, "axis": [[120, 2250], [5880, 2250]]}, "thickness": 100}})";
+    const size_t at = text.find(flat);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, flat.size(), vault);
+    const auto building = TTestBuilding::FromText(text);
+    building->Activate();
+    ASSERT_TRUE(HorizonEdo(*building, CCeiling)->IsCurvedFaceShape());
+
+    const double radius = (2130.0 * 2130.0 + 500.0 * 500.0) / 1000.0;
+    const double axisElev = 3000.0 - radius;
+    const auto underArc = [radius](double u) {
+        return u / 2 * std::sqrt(radius * radius - u * u) + radius * radius / 2 * std::asin(u / radius);
+    };
+    const double side = (axisElev - 100.0) * 2000.0 + underArc(3000.0 - 2250.0) - underArc(1000.0 - 2250.0);
+    const double facets = 2 * 2000.0 * radius * (1 - std::cos(2.5 * std::acos(-1.0) / 180));
+    for (const char* rule : {"TQTKCeilingAreaAddWallSideArea", "TQTKCeilingFitmentAreaAddWallSideArea"})
+        EXPECT_NEAR(RunHorizonRule(*building, rule, CCeiling, 81), 2 * side, facets) << rule;
 }
 
 TEST(RoomHorizonAdditions, ASlopedCeilingOfARegionalEditionIsKeptInThatEdition)

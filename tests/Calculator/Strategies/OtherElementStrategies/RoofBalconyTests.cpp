@@ -2,9 +2,11 @@
 // A curved roof's area is what its object's calculator holds; the original
 // area in detail mode lays a fresh calculator of the quantity in progress
 // under the hole deductions; a balcony reads its members' billed volumes; and
-// every name of the four units answers with its own class.
+// every name of the four units answers with its own class. A curved roof's
+// perimeter follows its surface, on its slab's far side.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,6 +99,35 @@ TEST(RoofRules, HoleComesOffOnce)
     EXPECT_NEAR(RunRule("TQTKRoofDeductHoleArea", *building, 1, 21), 310000, 1e-3);
     EXPECT_NEAR(RunRule("TQTKRoofDeductHoleArea", *building, 1, 21), 0, 1e-3);
     EXPECT_NEAR(RunRule("TQTKRoofDeductHoleWaterproofArea", *building, 1, 21), 310000, 1e-3);
+}
+
+// A curved roof's perimeter runs on its surface, on the far side of a slab
+// that carries the same surface: a cylinder or sphere given by its radius
+// grows by the slab's 200, one given by span and rise only rises (its lengths
+// stay), a cone keeps its surface. Closed forms: an edge across a cylinder's
+// axis, or through a sphere's centre, is the arc 2 R asin(c / 2R); an edge
+// along the axis, or a plan arc about the centre, keeps one height; an edge
+// down the cone is its slant.
+TEST(RoofRules, CurvedPerimeterOnTheFarSideOfItsSlab)
+{
+    const double pi = std::acos(-1.0);
+    const auto arc = [](double radius, double halfChord) { return 2 * radius * std::asin(halfChord / radius); };
+    const struct {
+        const char* name;
+        int roof;
+        double expected;
+    } cases[] = {
+        {"cylinder R 5000, no slab", 14, 2 * 6000 + 2 * arc(5000, 3000)},
+        {"cylinder R 5000 on slab 200", 6, 2 * 6000 + 2 * arc(5200, 3000)},
+        {"cylinder of span 4000 and rise 1000 (R 2500) on slab 200", 8, 2 * 6000 + 2 * arc(2500, 2000)},
+        {"sphere R 5000 on slab 200: a half disc r 3000", 10, arc(5200, 3000) + pi * 3000},
+        {"cone r 4000 rising 3000 on slab 200: a quarter disc r 2000", 12,
+         2 * std::hypot(2000.0, 1500.0) + pi * 2000 / 2},
+    };
+    const auto building = TTestBuilding::FromFile(Fixture("roof.json"));
+    building->Activate(false);
+    for (const auto& c : cases)
+        EXPECT_NEAR(RunRule("TQTKRoofPerimeter", *building, c.roof), c.expected, 1e-3) << c.name;
 }
 
 // The balcony reads its member's billed volume ("TJ", m3) in mm3; another
