@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -17,7 +18,9 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
 #include "tests/Calculator/CalcFrame/QtyTable.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
@@ -124,10 +127,28 @@ TEST(RoofRules, CurvedPerimeterOnTheFarSideOfItsSlab)
         {"cone r 4000 rising 3000 on slab 200: a quarter disc r 2000", 12,
          2 * std::hypot(2000.0, 1500.0) + pi * 2000 / 2},
     };
-    const auto building = TTestBuilding::FromFile(Fixture("roof.json"));
-    building->Activate(false);
-    for (const auto& c : cases)
-        EXPECT_NEAR(RunRule("TQTKRoofPerimeter", *building, c.roof), c.expected, 1e-3) << c.name;
+    {
+        const auto building = TTestBuilding::FromFile(Fixture("roof.json"));
+        building->Activate(false);
+        for (const auto& c : cases)
+            EXPECT_NEAR(RunRule("TQTKRoofPerimeter", *building, c.roof), c.expected, 1e-3) << c.name;
+    }
+
+    // Where the lines lie (the detail's): the first edge runs along the axis,
+    // 3000 from the radius-given cylinder's, on the slab's far side; 2000 from
+    // the span-given one's, at its springing (3000) raised by 200 less the
+    // roof's 120.
+    const auto detailed = TTestBuilding::FromFile(Fixture("roof.json"));
+    detailed->Activate(true);
+    for (const auto& [roof, elev] :
+         {std::pair{6, 3000 + std::sqrt(5200.0 * 5200.0 - 3000.0 * 3000.0)}, std::pair{8, 3000 + 200.0 - 120.0}}) {
+        RunRule("TQTKRoofPerimeter", *detailed, roof);
+        const TQTKDeductDetailContainer* details = GetDeductDetailContainer();
+        const auto* lines = details ? dynamic_cast<const TQTKLine3dDeductDetail*>(details->GetLast()) : nullptr;
+        ASSERT_NE(lines, nullptr) << roof;
+        EXPECT_NEAR(lines->GetLines()->GetEdge(0).start.z, elev, 1e-6) << roof;
+        EXPECT_NEAR(lines->GetLines()->GetEdge(0).end.z, elev, 1e-6) << roof;
+    }
 }
 
 // The balcony reads its member's billed volume ("TJ", m3) in mm3; another
