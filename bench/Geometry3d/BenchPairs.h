@@ -63,6 +63,26 @@ inline std::unique_ptr<TVRMPolyhedron3d> TiltedBeam()
     return TVRMPolyhedron3d::CreateExtrusion({section}, {1, 0, 0}, {4000, 0, 2000}, false);
 }
 
+// A slab rising 1:20 along x, its top through (0, 0, 3000), 120 thick across its slope.
+inline std::unique_ptr<TVRMPolyhedron3d> GentleSlab()
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {6000, 0}, {6000, 6000}, {0, 6000}}));
+    return TVRMPolyhedron3d::CreateOnPlane(plan, TVRMPlane3d({-0.05, 0, 1}, {0, 0, 3000}), 120);
+}
+
+// The height of GentleSlab's bottom at x.
+inline double GentleSlabBottom(double x)
+{
+    return 3000 + 0.05 * x - 120 * std::sqrt(1 + 0.05 * 0.05);
+}
+
+// A beam along the slope of GentleSlab whose top lies in the slab's top (a beam raised to follow it).
+inline std::unique_ptr<TVRMPolyhedron3d> RaisedGradientBeam()
+{
+    return TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d({0, 3000}, {6000, 3000}), 300, 150, 2500, 3000, 2800, 3300);
+}
+
 struct Pair {
     const char* name;
     std::unique_ptr<TVRMPolyhedron3d> subject, neighbour;
@@ -88,6 +108,21 @@ inline const std::vector<Pair>& Pairs()
         // The beam's top (3900) passes the slab's top at x = 3600 and its bottom near x = 4220.
         p.push_back({"sloped slab-beam partly through", SlopedSlab(), Box(-500, 2850, 2000, 6500, 3150, 3900)});
         p.push_back({"gradient beam-slab flush on top", GradientBeam(), SlabOnGradientBeam()});
+        // Level members less a slab sloped 1:20 (the column's top and the beam's within it), and a
+        // slab sloped 1:4 less members that reach through part of its rise.
+        p.push_back({"column-sloped slab", Box(2800, 2800, 0, 3200, 3200, 3150), GentleSlab()});
+        p.push_back({"round column-sloped slab", Round(3000, 3000, 300, 0, 3150), GentleSlab()});
+        p.push_back({"level beam-sloped slab", Box(2850, 0, 2600, 3150, 6000, 3150), GentleSlab()});
+        p.push_back(
+            {"sloped slab-beam through part of its depth", SlopedSlab(), Box(2850, -500, 3300, 3150, 6500, 3700)});
+        p.push_back({"sloped slab-column through where it stands", SlopedSlab(), Box(2800, 2800, 0, 3200, 3200, 3900)});
+        // Beams raised to a slab sloped 1:20: along the slope, the beam's top in the slab's top; across
+        // it, a level beam whose top edge lies on the slab's bottom (they only touch).
+        p.push_back({"raised gradient beam-sloped slab", RaisedGradientBeam(), GentleSlab()});
+        p.push_back({"raised level beam touching sloped slab", Box(2850, 0, 2500, 3150, 6000, GentleSlabBottom(2850)),
+                     GentleSlab()});
+        // A level beam raised to the slab's high edge, half beyond it, its top through the slab's top edge.
+        p.push_back({"raised level beam at sloped slab edge", Box(5880, 0, 2800, 6120, 6000, 3300), GentleSlab()});
         return p;
     }();
     return pairs;

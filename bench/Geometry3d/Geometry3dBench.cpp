@@ -125,7 +125,7 @@ void BM_DeductFastVsPlain(benchmark::State& state)
     state.counters["rel_diff"] = std::fabs(planar - plainVolume) / std::max(1.0, std::fabs(plainVolume));
 }
 
-BENCHMARK(BM_DeductFastVsPlain)->DenseRange(0, 13)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeductFastVsPlain)->DenseRange(0, 21)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 struct BuildingRun {
     double seconds = 0, volume = 0;

@@ -262,6 +262,12 @@ bool SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol
 // given, is the piece's geometry (the piece itself is still empty).
 void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* shape = nullptr);
 
+// Pieces of a solid on one side of the plane and its cap there. `away` points away from the
+// kept side; the cap faces carry `away` as normal. Without `pieces` only the cap is wanted.
+// False when the section cannot be closed.
+bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
+             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps);
+
 // Both sides of a solid at a plane, as faces in that plane: `below` is the
 // region where the solid lies just behind the plane (against the normal; the
 // faces carry the plane normal), `above` the region where it lies just in

@@ -2018,15 +2018,48 @@ void GiveOrigins(TVRMPolyhedron3d& result, TVRMPolyhedron3d& a, const TVRMPolyhe
         TakeFaces(result, known, a);  // a is replaced by the result
 }
 
+// The lowest point of a sloped solid's bottom and the highest of its top over the plan a
+// member's plan `over` shares with it, from a's box (`box`): each face's plane taken at the
+// corners of the plans' common box, bounds of the heights there. A column under one end of a
+// sloped slab reaches through the slab where it stands, not through its whole rise.
+void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPolygon2d& over, double& low, double& high)
+{
+    low = box.min.z, high = box.max.z;
+    const TVRMBox2d outline = d.outline->Box(), member = over.Box();
+    TVRMBox2d common;
+    common.min = {std::max(outline.min.x, member.min.x), std::max(outline.min.y, member.min.y)};
+    common.max = {std::min(outline.max.x, member.max.x), std::min(outline.max.y, member.max.y)};
+    if (common.IsEmpty())
+        return;
+    const TVRMPoint2d corners[] = {common.min, {common.max.x, common.min.y}, common.max, {common.min.x, common.max.y}};
+    double l = box.max.z, h = box.min.z;
+    for (const auto* faces : {&d.top, &d.bottom})
+        for (const TSlopedFace& f : *faces) {
+            const TVRMBox2d fb = f.plan->Box();
+            if (fb.min.x > common.max.x || fb.max.x < common.min.x || fb.min.y > common.max.y ||
+                fb.max.y < common.min.y)
+                continue;
+            for (const TVRMPoint2d& c : corners) {
+                const double z = HeightOn(f.plane, c);
+                (faces == &d.top ? h : l) = faces == &d.top ? std::max(h, z) : std::min(l, z);
+            }
+        }
+    low = std::max(low, l);
+    high = std::min(high, h);
+}
+
 // a - b or a * b where a is such a solid and b one vertical prism reaching from below a's
-// lowest point to above its highest: the plan boolean under a's top and bottom faces. The
-// result qualifies again (and comes with its description). False for anything else.
+// lowest point to above its highest, or (`local`) only from below a's bottom to above its top
+// wherever they share plan (a column under one end of a sloped slab): the plan boolean under a's
+// top and bottom faces. The result qualifies again (and comes with its description). False for
+// anything else, and with `local` for a prism through a's whole box (the first pass takes that).
 bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                   int kind, TVRMPolyhedron3d& result)
+                   int kind, TVRMPolyhedron3d& result, bool local)
 {
     if (kind == CVRMBoolUnion)
         return false;
-    if (mb.box.min.z > box.min.z || mb.box.max.z < box.max.z)
+    const bool through = mb.box.min.z <= box.min.z && mb.box.max.z >= box.max.z;
+    if (through == local)
         return false;
     const std::shared_ptr<const TVRMMultiPolygon2d> cut = PrismPlan(b, mb.volume);
     if (!cut)
@@ -2035,6 +2068,12 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
     const TSlopedSolid* d = SlopedOf(a, own);
     if (!d)
         return false;
+    if (local) {
+        double low, high;
+        HeightsOver(*d, box, *cut, low, high);
+        if (mb.box.min.z > low + kMergeTol || mb.box.max.z < high - kMergeTol)
+            return false;
+    }
     TSlopedCut c;
     if (!CutOnGrid(*d, *cut, kind, c)) {
         c = TSlopedCut();
@@ -2235,9 +2274,14 @@ struct TSteppedBuffers {
 };
 
 bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                    int kind, TVRMPolyhedron3d& result)
+                    int kind, TVRMPolyhedron3d& result, bool local)
 {
     if (kind != CVRMBoolSubtract)
+        return false;
+    // The second pass (`local`) takes only a prism b that reaches under a's bottom or over its top
+    // where they share plan but not past a's whole box.
+    const bool underAll = mb.box.min.z <= box.min.z, overAll = mb.box.max.z >= box.max.z;
+    if (local && underAll != overAll)
         return false;
     std::shared_ptr<const TSlopedSolid> ownA, ownB;
     const TSlopedSolid* d = SlopedOf(a, ownA);
@@ -2253,8 +2297,15 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     planes.reserve(16);
     const std::shared_ptr<const TVRMMultiPolygon2d> prism = PrismPlan(b, mb.volume);
     int mode = 0;  // 1: b takes from a's bottom up, -1: from its top down, 0: to be found
+    if (local && !prism)
+        return false;
     if (prism) {
-        const bool under = mb.box.min.z <= box.min.z, over = mb.box.max.z >= box.max.z;
+        bool under = underAll, over = overAll;
+        if (local) {
+            double low, high;
+            HeightsOver(*d, box, *prism, low, high);
+            under = mb.box.min.z <= low + kMergeTol, over = mb.box.max.z >= high - kMergeTol;
+        }
         if (under == over)
             return false;  // through a's height (the sloped cut), or within it
         mode = under ? 1 : -1;
@@ -2504,6 +2555,325 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     return true;
 }
 
+// A solid between one planar top and one planar bottom: a slab, level or sloped, a level or
+// gradient beam, a column, over its plan with upright sides; or a slab laid on its sloped plane,
+// whose sides run along the plane's normal (`oblique`: its top and bottom stand over plans
+// shifted against each other). The planes carry the outward normals.
+struct TBetweenPlanes {
+    std::shared_ptr<const TVRMMultiPolygon2d> plan;        // of the solid; oblique: of its top
+    std::shared_ptr<const TVRMMultiPolygon2d> bottomPlan;  // oblique: of its bottom
+    TVRMPlane3d top, bottom;
+    bool oblique = false;
+};
+
+bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBetweenPlanes& out)
+{
+    if (std::shared_ptr<const TVRMMultiPolygon2d> plan = PrismPlan(solid, m.volume)) {
+        out.plan = std::move(plan);
+        out.top = TVRMPlane3d({0, 0, 1}, {0, 0, m.box.max.z});
+        out.bottom = TVRMPlane3d({0, 0, -1}, {0, 0, m.box.min.z});
+        return true;
+    }
+    std::shared_ptr<const TSlopedSolid> own;
+    if (const TSlopedSolid* d = SlopedOf(solid, own); d && d->single) {
+        out.plan = d->outline;
+        out.top = d->top[0].plane;
+        out.bottom = d->bottom[0].plane;
+        return true;
+    }
+    // A slab on its plane: one face up, one down facing the other way, every other face along
+    // their normal.
+    for (const TVRMFace3d& f : solid.GetFaces())
+        if (HasArcMeasure(f))
+            return false;
+    int top = -1, bottom = -1;
+    // Of the pairs that qualify (a box qualifies three ways), the one facing most nearly up.
+    for (int k = 0; k < solid.GetFaceCount(); ++k) {
+        const TVRMVector3d& n = solid.GetFace(k).GetNormal();
+        if (n.z <= kFlat)
+            continue;
+        int tops = 0, bottoms = 0, across = -1;
+        for (int j = 0; j < solid.GetFaceCount(); ++j) {
+            const double along = solid.GetFace(j).GetNormal().InnerProduct(n);
+            if (std::fabs(along) <= kMergeTol)
+                continue;
+            if (std::fabs(std::fabs(along) - 1) > kFlat) {
+                tops = 0;  // a face neither along nor across: not such a slab
+                break;
+            }
+            if (along > 0)
+                ++tops;
+            else
+                ++bottoms, across = j;
+        }
+        if (tops == 1 && bottoms == 1 && across >= 0 && (top < 0 || n.z > solid.GetFace(top).GetNormal().z))
+            top = k, bottom = across;
+    }
+    if (top < 0 || bottom < 0)
+        return false;
+    auto topPlan = std::make_shared<TVRMMultiPolygon2d>(), bottomPlan = std::make_shared<TVRMMultiPolygon2d>();
+    for (const auto& l : solid.GetFace(top).GetLoops())
+        AddPlanRing(*topPlan, l);
+    for (const auto& l : solid.GetFace(bottom).GetLoops())
+        AddPlanRing(*bottomPlan, TVRMLoop3d(l.rbegin(), l.rend()));
+    out.plan = std::move(topPlan);
+    out.bottomPlan = std::move(bottomPlan);
+    out.top = solid.GetFace(top).GetPlane();
+    out.bottom = solid.GetFace(bottom).GetPlane();
+    out.oblique = true;
+    return true;
+}
+
+// Whether a solid lies wholly on the outer side of one of the planes (within the plane
+// tolerance), judged by the corners of its box.
+bool OutsidePlanes(const TVRMBox3d& box, const TBetweenPlanes& pb)
+{
+    for (const TVRMPlane3d* plane : {&pb.bottom, &pb.top}) {
+        bool outside = true;
+        for (int k = 0; k < 8 && outside; ++k) {
+            const TVRMPoint3d corner{k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
+                                     k & 4 ? box.max.z : box.min.z};
+            outside = plane->GetDistance(corner) >= -CVRMPlaneEpsilon;
+        }
+        if (outside)
+            return true;
+    }
+    return false;
+}
+
+// The solid with every point moved in plan by -(v.x, v.y) times its height above z0: with v the
+// plan part of a direction over its height, that direction stands upright afterwards; -v moves
+// back. Faces keep their tags. False on a face that stands for a curved surface.
+bool Shear(const TVRMPolyhedron3d& solid, const TVRMVector3d& v, double z0, TVRMPolyhedron3d& out)
+{
+    const auto move = [&v, z0](const TVRMPoint3d& p) {
+        const double h = p.z - z0;
+        return TVRMPoint3d{p.x - v.x * h, p.y - v.y * h, p.z};
+    };
+    std::vector<TVRMFace3d> faces;
+    faces.reserve(solid.GetFaces().size());
+    for (const TVRMFace3d& f : solid.GetFaces()) {
+        if (HasArcMeasure(f))
+            return false;
+        std::vector<TVRMLoop3d> loops;
+        loops.reserve(f.GetLoops().size());
+        for (const auto& l : f.GetLoops()) {
+            TVRMLoop3d& moved = loops.emplace_back();
+            moved.reserve(l.size());
+            for (const auto& p : l)
+                moved.push_back(move(p));
+        }
+        const TVRMVector3d& n = f.GetNormal();
+        const TVRMVector3d sheared{n.x, n.y, n.z + v.x * n.x + v.y * n.y};
+        faces.emplace_back(TVRMPlane3d(sheared, move(f.GetPlane().GetBasePoint())), std::move(loops), f.GetTag());
+    }
+    out = TVRMPolyhedron3d(std::move(faces));
+    return true;
+}
+
+// The plan of a solid's faces lying in `plane` with its orientation (seen from above,
+// counter-clockwise), and their indices.
+void FacesOnPlane(const std::vector<TVRMFace3d>& faces, const TVRMPlane3d& plane, TVRMMultiPolygon2d& plan,
+                  std::vector<size_t>* on)
+{
+    for (size_t k = 0; k < faces.size(); ++k) {
+        const TVRMFace3d& f = faces[k];
+        if ((f.GetNormal() - plane.GetNormal()).Length() > kMergeTol ||
+            std::fabs(plane.GetDistance(f.GetLoop(0)[0])) > CVRMPlaneEpsilon)
+            continue;
+        for (const auto& l : f.GetLoops())
+            AddPlanRing(plan, plane.GetNormal().z > 0 ? l : TVRMLoop3d(l.rbegin(), l.rend()));
+        if (on)
+            on->push_back(k);
+    }
+}
+
+// Whether a's plan lies within the plan where b has its whole depth; false when a is neither a
+// stack of prisms nor a sloped solid.
+bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetweenPlanes& pb, bool& within)
+{
+    std::shared_ptr<const TVRMMultiPolygon2d> planA = PrismPlan(a, ma.volume);
+    if (!planA) {
+        std::shared_ptr<const TSlopedSolid> own;
+        const TSlopedSolid* d = SlopedOf(a, own);
+        if (!d)
+            return false;
+        planA = d->outline;
+    }
+    within = true;
+    for (const TVRMMultiPolygon2d* plan : {pb.plan.get(), pb.bottomPlan.get()}) {
+        if (!plan || Covers(*plan, *planA))
+            continue;
+        const std::unique_ptr<TVRMMultiPolygon2d> outside = PlanBoolean(*planA, *plan, CVRMBoolSubtract);
+        if (!outside)
+            return false;
+        within = within && outside->Area() <= CVRMZero * std::max(1.0, planA->Area());
+    }
+    return true;
+}
+
+// a - b for b between the planes of `pb`: a keeps its part under b's bottom plane, its part over
+// b's top plane, and (unless a lies `within` b's plan) between the planes its part outside b's
+// plan, which b's upright sides cut off. The three share only the faces on those planes outside
+// b's plan, where they are joined; over b's plan the cuts leave the faces that bound what b took.
+// False where a's own faces lie in b's planes over part of them (the general engine then).
+bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
+                      const TPlanarMeasure& mb, const TBetweenPlanes& pb, bool within, TVRMPolyhedron3d& result)
+{
+    // Under the bottom plane (the side its outward normal points to), over the top plane.
+    std::vector<TVRMFace3d> below, above, belowCap, aboveCap;
+    if (!CutSide(a, pb.bottom, -pb.bottom.GetNormal(), CVRMPlaneEpsilon, &below, belowCap) ||
+        !CutSide(a, pb.top, -pb.top.GetNormal(), CVRMPlaneEpsilon, &above, aboveCap))
+        return false;
+    if (below.empty())
+        belowCap.clear();
+    if (above.empty())
+        aboveCap.clear();
+    std::vector<TVRMFace3d> faces;
+    if (!within) {
+        // Between the planes, a's part outside b's plan: the band cut from a, less b's plan
+        // upright through it.
+        std::vector<TVRMFace3d> band, bandCap;
+        if (!CutSide(a, pb.bottom, pb.bottom.GetNormal(), CVRMPlaneEpsilon, &band, bandCap))
+            return false;
+        for (TVRMFace3d& f : bandCap)
+            band.push_back(std::move(f));
+        const TVRMPolyhedron3d inBand(std::move(band));
+        band.clear(), bandCap.clear();
+        if (inBand.HasFaces() && !CutSide(inBand, pb.top, pb.top.GetNormal(), CVRMPlaneEpsilon, &band, bandCap))
+            return false;
+        for (TVRMFace3d& f : bandCap)
+            band.push_back(std::move(f));
+        TVRMPolyhedron3d between(std::move(band));
+        if (between.HasFaces()) {
+            const auto upright =
+                TVRMPolyhedron3d::CreatePrism(*pb.plan, ma.box.min.z - 1000, ma.box.max.z - ma.box.min.z + 2000);
+            const TPlanarMeasure mBetween = MeasureOf(between), mUpright = MeasureOf(*upright);
+            TVRMPolyhedron3d outside;
+            if (!upright->HasFaces() ||
+                !(StackBoolean(between, mBetween.volume, *upright, mUpright.volume, CVRMBoolSubtract, outside) ||
+                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false)))
+                return false;
+            faces = outside.GetFaces();
+        }
+        // On each plane the band's faces lie on the cap of the part beyond it outside b's plan:
+        // both go, and the cap keeps its part over b's plan (what b took stands on it). That
+        // holds where the cap and the band's faces there make up the section alike (no face of
+        // a lies in the plane).
+        std::vector<size_t> onPlanes;
+        for (auto [plane, cap] : {std::pair{&pb.bottom, &belowCap}, std::pair{&pb.top, &aboveCap}}) {
+            TVRMMultiPolygon2d bandPlan, capPlan;
+            FacesOnPlane(faces, *plane, bandPlan, &onPlanes);
+            const TVRMPlane3d capPlane = plane->Reversed();
+            FacesOnPlane(*cap, capPlane, capPlan, nullptr);
+            if (!cap->empty() && capPlan.IsEmpty())
+                return false;
+            std::unique_ptr<TVRMMultiPolygon2d> taken = PlanBoolean(capPlan, *pb.plan, CVRMBoolIntersect);
+            const double capArea = capPlan.Area(), takenArea = taken ? taken->Area() : 0;
+            if (!taken || std::fabs(capArea - takenArea - bandPlan.Area()) > 1e-9 * std::max(1.0, capArea))
+                return false;
+            cap->clear();
+            if (taken->IsEmpty())
+                continue;
+            const TSlopedFace lifted{capPlane, std::shared_ptr<const TVRMMultiPolygon2d>(std::move(taken)), -1};
+            std::vector<TVRMLoop3d> loops = LiftPlan(lifted, nullptr);
+            if (capPlane.GetNormal().z < 0)
+                for (TVRMLoop3d& l : loops)
+                    std::reverse(l.begin(), l.end());
+            cap->emplace_back(capPlane, std::move(loops));
+        }
+        std::sort(onPlanes.begin(), onPlanes.end());
+        for (auto k = onPlanes.rbegin(); k != onPlanes.rend(); ++k)
+            faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(*k));
+    }
+    for (auto* part : {&below, &belowCap, &above, &aboveCap})
+        for (TVRMFace3d& f : *part)
+            faces.push_back(std::move(f));
+    TVRMPolyhedron3d kept(std::move(faces));
+    const double keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
+    // What a keeps lies within a, and b takes no more than b holds.
+    if (keptVolume > ma.volume + kMergeTol * ma.area ||
+        ma.volume - keptVolume > mb.volume * (1 + 1e-9) + kMergeTol * mb.area)
+        return false;
+    if (kept.HasFaces())
+        RestoreOrigins(kept, a, b, CVRMBoolSubtract);
+    result = std::move(kept);
+    return true;
+}
+
+// a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
+// following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
+// beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
+// slab less a beam through part of its depth. A slab laid on its plane, whose sides lean along
+// its normal, is sheared upright with a (volumes stay) where a reaches past its edge. Where b
+// only touches a (a beam whose top lies on the slab's bottom) a keeps all of itself. Any turn
+// of the plans, any slope. False for anything else.
+bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
+                          const TPlanarMeasure& mb, int kind, TVRMPolyhedron3d& result)
+{
+    if (kind != CVRMBoolSubtract)
+        return false;
+    TBetweenPlanes pb;
+    if (!AsBetweenPlanes(b, mb, pb))
+        return false;
+    if (OutsidePlanes(ma.box, pb)) {  // under b's bottom or over its top: touching at most
+        result = a;
+        return true;
+    }
+    bool within = false;
+    if (!WithinPlan(a, ma, pb, within))
+        return false;
+    for (const auto& item : pb.plan->Items())
+        for (const auto& v : item.Vertices())
+            if (v.IsArc())
+                return false;
+    TVRMPolyhedron3d kept;
+    if (within || !pb.oblique) {
+        if (!CutBetweenPlanes(a, ma, b, mb, pb, within, kept))
+            return false;
+    } else {
+        const TVRMVector3d& n = pb.top.GetNormal();
+        const TVRMVector3d v{n.x / n.z, n.y / n.z, 0};
+        const double z0 = pb.top.GetBasePoint().z;
+        TVRMPolyhedron3d sa, sb, cut;
+        if (!Shear(a, v, z0, sa) || !Shear(b, v, z0, sb))
+            return false;
+        // Sheared, b stands upright over its top's plan.
+        const TPlanarMeasure msa = PlanarMeasure(sa), msb = PlanarMeasure(sb);
+        TBetweenPlanes upright;
+        auto plan = std::make_shared<TVRMMultiPolygon2d>();
+        const TVRMFace3d* top = nullptr;
+        for (const TVRMFace3d& f : sb.GetFaces())
+            if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
+                top = &f;
+        for (const TVRMFace3d& f : sb.GetFaces())
+            if (f.GetNormal().z > kFlat && &f != top)
+                return false;
+        if (!top)
+            return false;
+        for (const auto& l : top->GetLoops())
+            AddPlanRing(*plan, l);
+        upright.plan = std::move(plan);
+        upright.top = top->GetPlane();
+        for (const TVRMFace3d& f : sb.GetFaces())
+            if (f.GetNormal().z < -kFlat)
+                upright.bottom = f.GetPlane();
+        bool inside = false;
+        if (!WithinPlan(sa, msa, upright, inside) || !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, cut))
+            return false;
+        if (cut.HasFaces() && !Shear(cut, -v, z0, kept))
+            return false;
+    }
+    const double keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
+    // Touching only: nothing taken but the rounding of the cuts.
+    if (ma.volume - keptVolume <= kMergeTol * ma.area) {
+        result = a;
+        return true;
+    }
+    result = std::move(kept);
+    return true;
+}
+
 // Union of solids that share no volume: both sets of faces (those of b tagged -1).
 void AppendFaces(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
 {
@@ -2548,8 +2918,14 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
     bool done = false;
     if (path != TVRMBooleanPath::General) {
         try {
+            // Each pair on the first path that takes it: members through a sloped solid's whole box
+            // first, then through it where they stand, then members between two planes.
             done = StackBoolean(a, ma.volume, b, mb.volume, kind, result) ||
-                   SlopedBoolean(a, ma.box, b, mb, kind, result) || SteppedBoolean(a, ma.box, b, mb, kind, result);
+                   SlopedBoolean(a, ma.box, b, mb, kind, result, false) ||
+                   SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
+                   SlopedBoolean(a, ma.box, b, mb, kind, result, true) ||
+                   SteppedBoolean(a, ma.box, b, mb, kind, result, true) ||
+                   BetweenPlanesBoolean(a, ma, b, mb, kind, result);
         } catch (const EVRMIntersectException&) {
             done = false;
         }

@@ -12,7 +12,12 @@
 // below up to the member's top, or from above down to its bottom (a beam partly
 // through a sloped slab, a slab flush on a gradient beam's top), is built piece
 // by piece over the plan with upright steps where the member's edge lies inside
-// it; that result does not qualify again. Every other pair goes through the
+// it; that result does not qualify again. A member reaching through a sloped solid
+// where it stands (not through its whole rise) counts as reaching through. A stack
+// or a sloped solid less a solid between one top and one bottom plane (a slab,
+// level, sloped or laid on its plane with leaning sides, a beam, a column) keeps
+// its parts under and over those planes and, between them, its part outside the
+// other's plan. Every other pair goes through the
 // general corefinement engine. All give the same solids. A curved facet that
 // comes through whole keeps its circle (its analytic measure); a piece cut
 // across its width counts by its chord, on either engine.

@@ -348,11 +348,6 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
     return ClipFaceTo(face, plane, away, tol, &pieces, onPlane);
 }
 
-namespace {
-
-// Pieces of a solid on one side of the plane and its cap there. `away`
-// points away from the kept side; the cap faces carry `away` as normal.
-// Without Pieces only the cap is wanted.
 bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
              std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps)
 {
@@ -376,8 +371,6 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
         capEdges.push_back({e.to, e.from});
     return BuildFacesFromEdges(capEdges, TVRMPlane3d(away, plane.GetBasePoint()), capTag, caps);
 }
-
-}  // namespace
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                  std::vector<TVRMFace3d>& above)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <string>
 
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -133,16 +134,17 @@ TEST(Boolean3dTest, PlansAlongTheAxesAndOthers)
 TEST(Boolean3dTest, GeneralSolidsUseCorefinement)
 {
     // A sloped solid (wedge) less a block that neither reaches under its bottom nor over its top
-    // keeps two heights over part of its plan: only the general path applies.
+    // keeps two heights over part of its plan: the block lies between two level planes, so the
+    // wedge keeps what lies under and over them and, between them, what lies outside the block.
     const TVRMLoop3d bottom{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}};
     const TVRMLoop3d top{{0, 0, 1000}, {1000, 0, 2000}, {1000, 1000, 2000}, {0, 1000, 1000}};
     auto wedge = TVRMPolyhedron3d::CreateLoft(bottom, top);
     ASSERT_DOUBLE_EQ(wedge->GetVolume(), 1.5e9);
     TVRMPolyhedron3d a = *wedge;
-    EXPECT_FALSE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *Box(0, 0, 100, 500, 1000, 500), 2, Path::Prism));
-    EXPECT_DOUBLE_EQ(a.GetVolume(), 1.5e9);
+    EXPECT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *Box(0, 0, 100, 500, 1000, 500), 2, Path::Prism));
+    EXPECT_NEAR(a.GetVolume(), 1.5e9 - 2e8, 1e-6);
     ExpectChain("wedge - block within its height", *wedge, One(Box(0, 0, 100, 500, 1000, 500), CVRMBoolSubtract),
-                1.5e9 - 2e8, false);
+                1.5e9 - 2e8, true);
     // A block over its top takes the wedge down to the block's bottom (the fast path).
     ExpectChain("wedge - block over its top", *wedge, One(Box(0, 0, 1000, 500, 1000, 3000), CVRMBoolSubtract),
                 1.5e9 - 1.25e8, true);
@@ -840,6 +842,121 @@ TEST(Boolean3dTest, ASolidsBoxIsTheBoxOfItsVertices)
         solid.GetFace(0).Move({0, 0, 1e5});
         EXPECT_TRUE(solid.GetBox().max == vertexBox(solid).max);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab rising k along the direction turned `turn` from x (its top z = 3000 + k s, s along the
+// slope, w across it; 120 thick across the slope) over s in -1000..7000, w in -3000..3000, and
+// members placed in that frame: level ones raised to it, ones following it, ones touching it.
+struct TSlopedFrame {
+    double k, c, sn;
+    double Top(double s) const { return 3000 + k * s; }
+    double Thick() const { return 120 * std::sqrt(1 + k * k); }
+    std::pair<double, double> At(double s, double w) const { return {c * s - sn * w, sn * s + c * w}; }
+    TVRMPoint2d Plan(double s, double w) const { return {c * s - sn * w, sn * s + c * w}; }
+    // A member over s0..s1, w0..w1 from z0 to z1.
+    std::unique_ptr<TVRMPolyhedron3d> Member(double s0, double w0, double s1, double w1, double z0, double z1) const
+    {
+        return Prism({{At(s0, w0), At(s1, w0), At(s1, w1), At(s0, w1)}}, z0, z1);
+    }
+    std::unique_ptr<TVRMPolyhedron3d> Slab() const
+    {
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d(
+            std::vector<TVRMPoint2d>{Plan(-1000, -3000), Plan(7000, -3000), Plan(7000, 3000), Plan(-1000, 3000)}));
+        return TVRMPolyhedron3d::CreateOnPlane(plan, TVRMPlane3d({-k * c, -k * sn, 1}, {0, 0, 3000}), 120);
+    }
+};
+
+TEST(Boolean3dTest, MembersUnderAndAgainstASlopedSlab)
+{
+    constexpr double kTurns[] = {0, CVRMPi / 6, -CVRMPi / 4, CVRMPi / 2};
+    constexpr double kSlopes[] = {0.01, 0.05, 0.25};
+    for (const double turn : kTurns)
+        for (const double k : kSlopes) {
+            const TSlopedFrame f{k, std::cos(turn), std::sin(turn)};
+            SCOPED_TRACE(testing::Message() << "slope " << k << ", turned " << turn);
+            const auto slab = f.Slab();
+            const double t = f.Thick(), s0 = 3000;
+            struct Case {
+                const char* name;
+                std::unique_ptr<TVRMPolyhedron3d> subject, other;
+                double volume;
+            };
+            std::vector<Case> cases;
+            // A column 400 x 400 whose top meets the slab's top over its middle: it keeps what lies
+            // under the slab's bottom and the wedge over the slab's top on its low half.
+            cases.push_back({"column", f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)), nullptr,
+                             400 * 400 * (f.Top(s0) - t) + 400 * k * 200 * 200 / 2});
+            // The slab less that column: the column's plan through the slab's depth but that wedge.
+            cases.push_back({"slab less column", f.Slab(), f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)),
+                             8000 * 6000 * t - 400 * 400 * t + 400 * k * 200 * 200 / 2});
+            // A level beam 300 wide across the slope, 500 deep, raised so that its top meets the slab's
+            // top along its axis.
+            cases.push_back({"level beam", f.Member(s0 - 150, -2000, s0 + 150, 2000, f.Top(s0) - 500, f.Top(s0)),
+                             nullptr, 300 * 4000 * (500 - t) + 4000 * k * 150 * 150 / 2});
+            // A beam along the slope, its top in the slab's top.
+            {
+                const TVRMPoint2d p = f.Plan(1000, 0), q = f.Plan(5000, 0);
+                cases.push_back({"raised gradient beam",
+                                 TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d(p, q), 300, 150, f.Top(1000) - 500,
+                                                              f.Top(1000), f.Top(5000) - 500, f.Top(5000)),
+                                 nullptr, 300 * 4000 * (500 - t)});
+            }
+            // A level beam across the slope whose top edge lies on the slab's bottom: they only touch.
+            {
+                const double top = f.Top(s0 - 150) - t;
+                cases.push_back({"level beam touching the bottom",
+                                 f.Member(s0 - 150, -2000, s0 + 150, 2000, top - 500, top), nullptr,
+                                 300 * 4000 * 500.0});
+            }
+            // Beams 240 wide across the slope past the slab's edges, level with the slab's top at their
+            // inner face: each takes the slab's section over its width, which at an edge runs out in
+            // the triangle between the leaning side and the top or bottom (e along the slope).
+            {
+                const double e = 120 * k / std::sqrt(1 + k * k);
+                cases.push_back({"beam past the high edge",
+                                 f.Member(6880, -2000, 7120, 2000, f.Top(7000) - 500, f.Top(7000)), nullptr,
+                                 240 * 4000 * 500 - 4000 * (120 * t + t * e / 2)});
+                cases.push_back({"beam past the low edge",
+                                 f.Member(-1120, -2000, -880, 2000, f.Top(-880) - 500, f.Top(-880)), nullptr,
+                                 240 * 4000 * 500 - 4000 * (120 * t - t * e / 2)});
+            }
+            // A round column r 200 under the slab, its top within the slab everywhere: what lies under
+            // the slab's bottom (its plan's centroid is its centre).
+            {
+                const auto [x, y] = f.At(s0, 0);
+                auto round = RoundColumn(x, y, 200, 0, f.Top(s0) - t / 2);
+                const double volume = round->GetVolume() / (f.Top(s0) - t / 2) * (f.Top(s0) - t);
+                cases.push_back({"round column", std::move(round), nullptr, volume});
+            }
+            for (auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                const TVRMPolyhedron3d& other = c.other ? *c.other : *slab;
+                for (Path path : {Path::Auto, Path::Prism}) {
+                    TVRMPolyhedron3d a = *c.subject;
+                    const bool done = TVRMNewPolyBooleanOperator::BooleanOperate(a, other, CVRMBoolSubtract, path);
+                    if (path == Path::Prism && !done) {
+                        // Only the slab less a turned member, and a steep slab's edge turned off the
+                        // axes, may go the general way.
+                        const bool edge = std::string(c.name).find("edge") != std::string::npos;
+                        EXPECT_TRUE((c.other && turn != 0) || (edge && k >= 0.25 && turn != 0 && turn != CVRMPi / 2))
+                            << "not on the fast path";
+                        continue;
+                    }
+                    ASSERT_TRUE(done) << static_cast<int>(path);
+                    EXPECT_NEAR(a.GetVolume(), c.volume, 1e-9 * c.subject->GetVolume()) << static_cast<int>(path);
+                    // What is left is a closed solid: the general engine takes it on.
+                    TVRMPolyhedron3d again = a;
+                    EXPECT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(again, *Box(-1e5, -1e5, -1e5, 1e5, 1e5, 0),
+                                                                           CVRMBoolSubtract, Path::General));
+                    EXPECT_NEAR(again.GetVolume(), a.GetVolume(), 1e-9 * c.subject->GetVolume());
+                }
+            }
+        }
 }
 
 }  // namespace
