@@ -6,17 +6,18 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/FastCast.h"
 
-class TQTKShellCalc3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
 
@@ -52,17 +53,29 @@ Ref<IQTKIsolatedFDUnitCalcEDO> IsolatedFDUnitOf(IRDXRecord* record);
 // stored under this one, the first stored staying.
 std::mutex& FDUnitShellStoreLock();
 
-// The stored calculator, or Build's stored when none is (the first stored stays).
+// A stored calculator an original rule can use: any but an unbuilt shell,
+// which a deduction stores for a kind no original has built yet.
+template <class T>
+bool IsStoredBuilt(const std::shared_ptr<T>& stored)
+{
+    if constexpr (std::is_base_of_v<TQTKShellCalc3d, T>)
+        return IsBuiltShellCalc(stored);
+    else
+        return stored != nullptr;
+}
+
+// The stored calculator, or Build's stored when none is (the first stored
+// stays); Build's in place of an unbuilt shell.
 template <class Get, class Set, class Build>
 auto StoredOrBuilt(Get get, Set set, Build build) -> decltype(get())
 {
-    if (auto stored = get())
+    if (auto stored = get(); IsStoredBuilt(stored))
         return stored;
     auto built = build();
     if (!built)
         return nullptr;
     std::lock_guard guard(FDUnitShellStoreLock());
-    if (auto stored = get())
+    if (auto stored = get(); IsStoredBuilt(stored))
         return stored;
     set(built);
     return built;

@@ -1,6 +1,8 @@
 #include "Calculator/Strategies/FDStrategies/QTKStripFDUnitFormboardCalculator.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorExprTrench.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -92,6 +95,21 @@ std::shared_ptr<TQTKShellCalc3d> HeadFormboardShell(IQTKStripFDUnitCalcEDO& unit
     return StoredOrBuilt([&] { return unit.GetHeadFormboardShell(); },
                          [&](std::shared_ptr<TQTKShellCalc3d> shell) { unit.SetHeadFormboardShell(std::move(shell)); },
                          [&] { return BuildHeadFormboardShell(unit); });
+}
+
+// Run by a deduction before it takes anything off: a kind that no original
+// rule of the item has built gets an empty shell, so the deduction takes
+// nothing off it (and the kind's original rule builds the real one over it).
+void EnsureFormboardShells(IQTKStripFDUnitCalcEDO& unit)
+{
+    if (unit.GetHeadFormboardShell())
+        return;
+    const RecordRef own(unit.GetElementDrawObj()->GetRecord());
+    std::lock_guard guard(FDUnitShellStoreLock());
+    if (!unit.GetSideFormboardShell())
+        unit.SetSideFormboardShell(std::make_shared<TQTKUnbuiltShellCalc>(own));
+    if (!unit.GetHeadFormboardShell())
+        unit.SetHeadFormboardShell(std::make_shared<TQTKUnbuiltShellCalc>(own));
 }
 
 int KindsByPriority(int priority)
@@ -340,9 +358,10 @@ double TQTKStripFDUnitCustomFormboardArea::Calculate(const RecordRef& subject, c
     const std::optional<TQTKStripFDUnitFormboardCut> cut = CutOf(*unit, subject.get(), object.get(), ruleContext);
     if (!cut || !cut->solid || !cut->solid->HasFaces())
         return 0.0;
-    // A deduction run before the original rules works on the real faces.
-    const std::shared_ptr<TQTKShellCalc3d> head = HeadFormboardShell(*unit);
-    const std::shared_ptr<TQTKShellCalc3d> side = SideFormboardShell(*unit, ruleContext);
+    // Taken off the shells the item's original rules built: end faces first, then sides.
+    EnsureFormboardShells(*unit);
+    const std::shared_ptr<TQTKShellCalc3d> head = unit->GetHeadFormboardShell();
+    const std::shared_ptr<TQTKShellCalc3d> side = unit->GetSideFormboardShell();
     double removed = 0.0;
     if (!cut->sideOnly && head)
         removed += head->Subtract(*cut->solid, cut->record.get(), cut->kinds);

@@ -519,15 +519,18 @@ double TQTKTrenchSideWallDeductFormboardAreaAddFreeHead::Calculate(const RecordR
 }
 
 double TQTKTrenchUnitDeductTrenchFormboardAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
-                                                                const TableSourceRef&,
-                                                                const TableSourceRef& ruleContext)
+                                                                const TableSourceRef&, const TableSourceRef&)
 {
     if (!subject || !object)
         return 0.0;
     TTrenchPair pair;
     if (!GetTrenchPair(subject.get(), object.get(), pair))
         return 0.0;
-    TQTKShellCalc3d& calc = *FormboardOf(*pair.unit, subject.get(), ruleContext);
+    // Against another trench: only what the unit's original rule built; none, nothing to take.
+    const std::shared_ptr<TQTKShellCalc3d> built = pair.unit->GetFormboardShell();
+    if (!built)
+        return 0.0;
+    TQTKShellCalc3d& calc = *built;
     IRDXRecord* otherTrench = pair.otherTrenchRecord.get();
     const TVRMPolyhedron3d* otherSolid = pair.other->GetDeductedSolid();
     double removed = 0.0;
@@ -605,14 +608,17 @@ double TQTKTrenchDeductPlasteringAreaAddFreeHead::Calculate(const RecordRef& sub
 }
 
 double TQTKTrenchDeductTrenchPlasteringAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
-                                                             const TableSourceRef&, const TableSourceRef& ruleContext)
+                                                             const TableSourceRef&, const TableSourceRef&)
 {
     if (!subject || !object)
         return 0.0;
     TTrenchPair pair;
     if (!GetTrenchPair(subject.get(), object.get(), pair))
         return 0.0;
-    TQTKShellCalc3d& calc = *PlasteringOf(*pair.unit, subject.get(), ruleContext);
+    const std::shared_ptr<TQTKShellCalc3d> built = pair.unit->GetPlasteringShell();
+    if (!built)
+        return 0.0;
+    TQTKShellCalc3d& calc = *built;
     const double removed = TakeOff(calc, pair.other->GetDeductedSolid(), object.get(), CKeepShared);
     return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, pair.otherTrenchRecord.get());
 }

@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFlatEdge.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -227,7 +228,7 @@ std::shared_ptr<TQTKShellCalc3d> BuildParapetFormboard(IQTKParapetCalcEDO& parap
 std::shared_ptr<TQTKShellCalc3d> FormboardOf(IQTKParapetCalcEDO& parapet, IRDXRecord* record, TFormboardKind kind,
                                              const TableSourceRef& ruleContext)
 {
-    if (std::shared_ptr<TQTKShellCalc3d> calc = StoredFormboard(parapet, kind))
+    if (std::shared_ptr<TQTKShellCalc3d> calc = StoredFormboard(parapet, kind); IsBuiltShellCalc(calc))
         return calc;
     return BuildParapetFormboard(parapet, record, kind, ruleContext);
 }
@@ -431,7 +432,8 @@ void TQTKCustomFormboardArea::BuildFormboardCalc(IQTKParapetCalcEDO& parapet, IR
                                                  const TableSourceRef& ruleContext) const
 {
     for (const TFormboardKind kind : {TFormboardKind::Side, TFormboardKind::Bottom, TFormboardKind::Head})
-        FormboardOf(parapet, record, kind, ruleContext);
+        if (!StoredFormboard(parapet, kind))
+            StoreFormboard(parapet, kind, std::make_shared<TQTKUnbuiltShellCalc>(RecordRef(record)));
 }
 
 double TQTKParapetFormboardOf::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
@@ -470,7 +472,8 @@ double TQTKParapetFormboardAreaDeductByFact::Calculate(const RecordRef& subject,
     if (!subject || !object || !Deducts(subject.get(), object.get()))
         return 0.0;
     const Ref<IQTKParapetCalcEDO> parapet = ParapetOf(subject.get());
-    // A deduction run before the original rules builds the shells they would.
+    // Taken off the kinds the item's original rules built; a kind they did
+    // not build holds nothing to take.
     BuildFormboardCalc(*parapet, subject.get(), ruleContext);
     const int kinds = Kinds(subject.get(), object.get(), ruleContext);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
@@ -516,10 +519,11 @@ double TQTKParapetFormboardAreaDeductRibbonOpeningByFact::Calculate(const Record
         return 0.0;
     for (const TFormboardKind kind : {TFormboardKind::Head, TFormboardKind::Side, TFormboardKind::Bottom})
         TakeOff(StoredFormboard(*parapet, kind).get(), opening.get(), object.get(), COpening);
-    // The opening's reveals inside the parapet become side formwork.
+    // The opening's reveals inside the parapet become side formwork, where
+    // the item holds side formwork.
     const std::shared_ptr<const TVRMPolyhedron3d> own = HoldOriginalSolid(parapet.get());
     const std::shared_ptr<TQTKShellCalc3d> side = parapet->GetSideFormboardShellCalc();
-    if (own && own->HasFaces() && side) {
+    if (own && own->HasFaces() && IsBuiltShellCalc(side)) {
         std::vector<int> all(opening->GetFaceCount());
         for (int i = 0; i < opening->GetFaceCount(); ++i)
             all[i] = i;

@@ -199,16 +199,18 @@ protected:
 // ---------------------------------------------------------------------------
 // Formwork
 
-// The family's base: measures nothing; its builder makes the parapet's three
-// formwork shells where they are missing.
+// The family's base: measures nothing; its builder stores an empty shell for
+// each of the parapet's three formwork kinds that has none yet, so that a
+// deduction takes off only what the item's original rules built.
 class TQTKCustomFormboardArea : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
 
 protected:
-    // Builds and stores what the rule needs: every missing shell (side,
-    // bottom, head), each less the elements the parapet stands against.
+    // Stores what the rule needs: the base an empty shell for every missing
+    // kind (side, bottom, head); an original rule its own kind's shell, less
+    // the elements the parapet stands against.
     virtual void BuildFormboardCalc(IQTKParapetCalcEDO& parapet, IRDXRecord* record,
                                     const TableSourceRef& ruleContext) const;
 };
@@ -216,7 +218,8 @@ protected:
 // Which of the parapet's formwork shells an original rule measures.
 enum class TQTKParapetFormboard { Side, Bottom, Head };
 
-// One of the shells, built when missing, with its formula.
+// One of the shells, built when missing (or held empty by a deduction run
+// before it), with its formula.
 class TQTKParapetFormboardOf : public TQTKCustomFormboardArea {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,

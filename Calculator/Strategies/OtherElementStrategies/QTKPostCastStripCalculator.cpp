@@ -57,13 +57,31 @@ Ref<IQTKPostCastStripCalcEDO> StripOf(IRDXRecord* record)
     return GetFamilyEDO<IQTKPostCastStripCalcEDO>(record, "post-cast strip");
 }
 
+// The kind's item as it stands, the list grown to hold one for the kind.
+std::shared_ptr<TQTKSolidCalc3d> VolumeItem(IQTKPostCastStripCalcEDO& strip, int kind)
+{
+    if (strip.GetVolumeCount() <= kind)
+        strip.SetVolumeCount(kind + 1);
+    return strip.GetVolumeItem(kind);
+}
+
+std::shared_ptr<TQTKShellCalc3d> FormboardItem(IQTKPostCastStripCalcEDO& strip, int kind, bool bottom)
+{
+    if (bottom) {
+        if (strip.GetBottomFormboardCount() <= kind)
+            strip.SetBottomFormboardCount(kind + 1);
+        return strip.GetBottomFormboardItem(kind);
+    }
+    if (strip.GetSideFormboardCount() <= kind)
+        strip.SetSideFormboardCount(kind + 1);
+    return strip.GetSideFormboardItem(kind);
+}
+
 // The kind's volume item, with the strip's part of every concrete host of
 // the kind in it.
 std::shared_ptr<TQTKSolidCalc3d> FilledVolumeItem(IQTKPostCastStripCalcEDO& strip, int kind)
 {
-    if (strip.GetVolumeCount() <= kind)
-        strip.SetVolumeCount(kind + 1);
-    std::shared_ptr<TQTKSolidCalc3d> item = strip.GetVolumeItem(kind);
+    std::shared_ptr<TQTKSolidCalc3d> item = VolumeItem(strip, kind);
     if (std::dynamic_pointer_cast<TQTKPostCastStripVolumeItem>(item))
         return item;
     IRDXRecord* own = strip.GetElementDrawObj()->GetRecord();
@@ -255,8 +273,8 @@ double TQTKPostCastStripDeduct::Calculate(const RecordRef& subject, const Record
     if (!kind || !subject || !object)
         return 0.0;
     const Ref<IQTKPostCastStripCalcEDO> strip = StripOf(subject.get());
-    // Deducted from the kind's volume as the add rule makes it, whichever runs first.
-    const std::shared_ptr<TQTKSolidCalc3d> item = FilledVolumeItem(*strip, *kind);
+    // Deducted from what the kind's add rule put in the item: nothing before it ran.
+    const std::shared_ptr<TQTKSolidCalc3d> item = VolumeItem(*strip, *kind);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(strip.get());
     const std::shared_ptr<const TVRMPolyhedron3d> objectSolid = HoldOriginalSolid(object.get());
     if (!solid || !objectSolid)
@@ -302,10 +320,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKPostCastStripFormboardAdd::FilledItem(IQTKP
     if (!kind)
         return nullptr;
     const bool bottom = FillsBottomItems();
-    if ((bottom ? strip.GetBottomFormboardCount() : strip.GetSideFormboardCount()) <= *kind)
-        bottom ? strip.SetBottomFormboardCount(*kind + 1) : strip.SetSideFormboardCount(*kind + 1);
-    if (std::shared_ptr<TQTKShellCalc3d> item =
-            Filled(bottom ? strip.GetBottomFormboardItem(*kind) : strip.GetSideFormboardItem(*kind)))
+    if (std::shared_ptr<TQTKShellCalc3d> item = Filled(FormboardItem(strip, *kind, bottom)))
         return item;
 
     IRDXRecord* own = strip.GetElementDrawObj()->GetRecord();
@@ -498,53 +513,6 @@ bool TQTKSpiralSlabPostCastStripAddBottomFormboard::IsFormboardFace(const TVRMFa
                            [](const TVRMPolyhedron3d& solid) { return FaceRange(0, 2 * SpiralSegments(solid) - 1); });
 }
 
-namespace {
-
-// The add rules of a kind, which fill the items a deduction takes from.
-const TQTKPostCastStripFormboardAdd* SideFormboardRule(int kind)
-{
-    static const TQTKSlabPostCastStripAddSideFormboard slab;
-    static const TQTKSpiralSlabPostCastStripAddSideFormboard spiral;
-    static const TQTKBeamPostCastStripAddSideFormboard beam;
-    static const TQTKLinkBeamPostCastStripAddSideFormboard link;
-    static const TQTKWallPostCastStripAddSideFormboard wall;
-    static const TQTKRaftFDPostCastStripAddSideFormboard raft;
-    static const TQTKStripFDPostCastStripAddSideFormboard stripFD;
-    static const TQTKTieBeamPostCastStripAddSideFormboard tie;
-    static const TQTKFDBeamPostCastStripAddSideFormboard fdBeam;
-    static const TQTKInsulatingWallPostCastStripAddSideFormboard insulating;
-    static const TQTKPostCastStripFormboardAdd* const rules[CPostCastStripHostKindCount] = {
-        &slab, &spiral, &beam, &link, &wall, &raft, &stripFD, &tie, &fdBeam, &insulating};
-    return rules[kind];
-}
-
-// Nil for the kinds without bottom formwork (rafts, strip foundation and insulating wall units).
-const TQTKPostCastStripFormboardAdd* BottomFormboardRule(int kind)
-{
-    static const TQTKSlabPostCastStripAddBottomFormboard slab;
-    static const TQTKSpiralSlabPostCastStripAddBottomFormboard spiral;
-    static const TQTKBeamPostCastStripAddBottomFormboard beam;
-    static const TQTKLinkBeamPostCastStripAddBottomFormboard link;
-    static const TQTKWallPostCastStripAddBottomFormboard wall;
-    static const TQTKTieBeamPostCastStripAddBottomFormboard tie;
-    static const TQTKFDBeamPostCastStripAddBottomFormboard fdBeam;
-    static const TQTKPostCastStripFormboardAdd* const rules[CPostCastStripHostKindCount] = {
-        &slab, &spiral, &beam, &link, &wall, nullptr, nullptr, &tie, &fdBeam, nullptr};
-    return rules[kind];
-}
-
-std::shared_ptr<TQTKShellCalc3d> BottomItem(IQTKPostCastStripCalcEDO& strip, int kind,
-                                            const TableSourceRef& ruleContext)
-{
-    if (const TQTKPostCastStripFormboardAdd* rule = BottomFormboardRule(kind))
-        return rule->FilledItem(strip, ruleContext);
-    if (strip.GetBottomFormboardCount() <= kind)
-        strip.SetBottomFormboardCount(kind + 1);
-    return strip.GetBottomFormboardItem(kind);
-}
-
-}  // namespace
-
 double TQTKPostCastStripDeductFormboard::Calculate(const RecordRef& subject, const RecordRef& object,
                                                    const TableSourceRef&, const TableSourceRef& ruleContext)
 {
@@ -552,8 +520,10 @@ double TQTKPostCastStripDeductFormboard::Calculate(const RecordRef& subject, con
     if (!kind || !subject || !object)
         return 0.0;
     const Ref<IQTKPostCastStripCalcEDO> strip = StripOf(subject.get());
-    const std::shared_ptr<TQTKShellCalc3d> side = SideFormboardRule(*kind)->FilledItem(*strip, ruleContext);
-    const std::shared_ptr<TQTKShellCalc3d> bottom = BottomItem(*strip, *kind, ruleContext);
+    // Taken off what the kind's add rules put in the side and bottom items:
+    // an item whose add rule has not run holds nothing to take.
+    const std::shared_ptr<TQTKShellCalc3d> side = FormboardItem(*strip, *kind, false);
+    const std::shared_ptr<TQTKShellCalc3d> bottom = FormboardItem(*strip, *kind, true);
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(strip.get());
     const std::shared_ptr<const TVRMPolyhedron3d> objectSolid = HoldOriginalSolid(object.get());
     if (!solid || !objectSolid || !side || !bottom)

@@ -40,7 +40,7 @@ protected:
     virtual std::optional<int> GetHostKind() const { return std::nullopt; }
 };
 
-// What the object takes of the kind's volume item.
+// What the object takes of the kind's volume item (0 before the kind's add rule filled it).
 class TQTKPostCastStripDeduct : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
@@ -87,11 +87,11 @@ class TQTKPostCastStripFormboardAdd : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
+
+protected:
     // The kind's item, filled; nil without a kind.
     std::shared_ptr<TQTKShellCalc3d> FilledItem(IQTKPostCastStripCalcEDO& strip,
                                                 const TableSourceRef& ruleContext) const;
-
-protected:
     virtual std::optional<int> GetHostKind() const { return std::nullopt; }
     // Whether a face of the strip's piece in the host needs formwork.
     virtual bool IsFormboardFace(const TVRMFace3d& face, IRDXRecord* strip, IRDXRecord* host,
@@ -165,8 +165,8 @@ QTK_POST_CAST_STRIP_KIND(TQTKFDBeamPostCastStripAddBottomFormboard, TQTKBeamPost
 
 // What the object covers of the kind's side and bottom formwork (a concrete
 // wall by the wall routine). The bottom loses the flush faces too only where
-// the strip's formwork gives way to the object's. The items are filled as
-// the add rules fill them first, whichever runs first.
+// the strip's formwork gives way to the object's. It takes off only what the
+// kind's add rules put in the items: run before them, it answers 0.
 class TQTKPostCastStripDeductFormboard : public TQTKCalcStrategy {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
