@@ -91,8 +91,17 @@ double TQTKPostCastStripCalcEDO::GetWidth()
 
 int TQTKPostCastStripCalcEDO::GetAutoExtendLength()
 {
-    return FieldValueInteger(GetSettingRow(GetCalculatorSetting(), "QTKFDCalcSettings"),
-                             "PostCastStripAutoExtendLength", 0);
+    const IRDXRecord* record = GetElementDrawObj()->GetRecord();
+    const IRDXTable* table = record ? record->GetTable() : nullptr;
+    const IRDXDatabase* business = table ? table->GetDatabase() : nullptr;
+    const IRDXTable* project = FindTableNear(business, "ProjInfo");
+    const int bidMode = FieldValueInteger(project ? project->GetRow(0) : nullptr, "BidMode", 0);
+    // A bill-of-quantities bid measures by its own rule set, any other by the norm's.
+    const char* const ruleSetName = bidMode == 1 ? "BQCalcRule" : "NormCalcRule";
+    const IRDXModel* model = business ? business->GetModel() : nullptr;
+    const IRDXDatabase* ruleSet = model ? model->GetDatabaseByName(ruleSetName) : nullptr;
+    const IRDXTable* settings = ruleSet ? ruleSet->GetTable("QTKFDCalcSettings") : nullptr;
+    return FieldValueInteger(settings ? settings->GetRow(0) : nullptr, "PostCastStripAutoExtendLength", 0);
 }
 
 TVRMCustomLine2d TQTKPostCastStripCalcEDO::GetLine()

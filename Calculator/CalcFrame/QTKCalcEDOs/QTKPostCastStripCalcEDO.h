@@ -56,8 +56,10 @@ public:
     // calculator, 328 the left and right ones.
     void FillDeductDetail(IRDXRecord* qtyRecord) override;
 
-    // "PostCastStripAutoExtendLength" of the session's foundation settings; 0 without it.
-    static int GetAutoExtendLength();
+    // "PostCastStripAutoExtendLength" of the foundation settings of the rule
+    // set the project's bid mode chooses ("BQCalcRule" when "ProjInfo"."BidMode"
+    // is 1, else "NormCalcRule"); 0 without the field (or without that rule set).
+    int GetAutoExtendLength();
 
 protected:
     TQTKElementTypeSet GetConnectElementTypes() override;

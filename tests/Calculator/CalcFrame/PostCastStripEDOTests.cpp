@@ -102,6 +102,52 @@ TEST(PostCastStripEDOTest, CalculationLineRunsOnAtFreeEnds)
     }
 }
 
+// The extension comes from the rule set the project's bid mode chooses: the
+// bill-of-quantities set ("BQCalcRule") when "BidMode" is 1, else the norm's.
+TEST(PostCastStripEDOTest, ExtensionFromTheRuleSetOfTheBidMode)
+{
+    const auto settings = [](const char* name, int extend) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "tables": [{"name": "QTKFDCalcSettings", "fields": [{"name": "PostCastStripAutoExtendLength", "type": "integer"}], "rows": [{"PostCastStripAutoExtendLength": )" +
+               std::to_string(extend) + "}]}]}";
+    };
+    struct TCase {
+        const char* name;
+        std::string project;  // the model's "project" member, empty for none
+        int norm, bq;
+        double start;  // x of the calculation line's start (drawn at 300, the slab's edge at 0)
+    };
+    const TCase cases[] = {
+        {"no project information: the norm's set", "", 500, 0, 0},
+        {"bid mode 0: the norm's set", R"("project": {"BidMode": 0},)", 500, 0, 0},
+        {"bid mode 1: the bill of quantities' set (0)", R"("project": {"BidMode": 1},)", 500, 0, 300},
+        {"bid mode 1: the bill of quantities' set (500)", R"("project": {"BidMode": 1},)", 0, 500, 0},
+        {"bid mode 2: the norm's set", R"("project": {"BidMode": 2},)", 0, 500, 300},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = TTestBuilding::FromText(
+            "{" + c.project + R"("floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}],
+                "databases": [{"name": "Business", "tables": []}, )" +
+            settings("NormCalcRule", c.norm) + ", " + settings("BQCalcRule", c.bq) + R"(], "elements": [)" +
+            Slab(1, 0, 6000) + ", " + Strip(2, 300, 5000) + "]}");
+        building->Activate();
+        const Ref<IQTKPostCastStripCalcEDO> strip = StripEdo(*building, 2);
+        const TVRMCustomLine2d line = dynamic_cast<IQTKLineEdoInfo*>(strip.get())->GetLine();
+        EXPECT_NEAR(line.StartPt().x, c.start, CTol);
+        EXPECT_NEAR(line.EndPt().x, 5000, CTol);
+    }
+    // Bid mode 1 in a model without the bill-of-quantities set: no such
+    // setting, so no extension (the norm's 500 is not read).
+    const auto building = TTestBuilding::FromText(
+        R"({"project": {"BidMode": 1}, "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}],
+            "databases": [{"name": "Business", "tables": []}, )" +
+        settings("NormCalcRule", 500) + R"(], "elements": [)" + Slab(1, 0, 6000) + ", " + Strip(2, 300, 5000) + "]}");
+    building->Activate();
+    const Ref<IQTKPostCastStripCalcEDO> strip = StripEdo(*building, 2);
+    EXPECT_NEAR(dynamic_cast<IQTKLineEdoInfo*>(strip.get())->GetLine().StartPt().x, 300, CTol);
+}
+
 TEST(PostCastStripEDOTest, SolidThroughTheHostsItCuts)
 {
     const auto building = Building(Slab(1, 0, 6000) + ", " + Strip(2, 300, 5000));

@@ -886,7 +886,10 @@ TEST(Takeoff, TheSampleSkirtingStopsAtTheDoor)
 
 // The sample's post-cast strip HJD1 (1048), 800 wide along slab B1 (1026)
 // over its 6 m: 0.8 x 6 x 0.12 m3 of concrete inside the slab, the slab's
-// soffit 0.8 x 6 m2 as its formwork, its two sides 2 x 6 x 0.12 m2.
+// soffit 0.8 x 6 m2 as its formwork, its two sides 2 x 6 x 0.12 m2. The
+// project bids by bill of quantities, whose rule set runs free ends on: the
+// strip's centre line runs from the edge of the eave (500 out from the wall
+// line) to the far side of beam KL1 (120 past the other), 0.5 + 6 + 0.12 m.
 TEST(Takeoff, TheSamplePostCastStrip)
 {
     const std::filesystem::path root = QTK_SOURCE_ROOT;
@@ -897,7 +900,7 @@ TEST(Takeoff, TheSamplePostCastStrip)
     EXPECT_NEAR(Item(result, 1048, "BTJ").quantity, 0.576, 1e-9);
     EXPECT_NEAR(Item(result, 1048, "BDMMJ").quantity, 4.8, 1e-9);
     EXPECT_NEAR(Item(result, 1048, "BCMJ").quantity, 1.44, 1e-9);
-    EXPECT_NEAR(Item(result, 1048, "ZXXCD").quantity, 6, 1e-9);
+    EXPECT_NEAR(Item(result, 1048, "ZXXCD").quantity, 6.62, 1e-9);
 }
 
 // The sample's parametric stair LT2 (4004, drawing 260: LTKD 1.2 m, N1 and
