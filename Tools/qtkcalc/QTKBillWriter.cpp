@@ -2,6 +2,7 @@
 // programs (full precision there).
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -65,8 +66,30 @@ struct TTotals {
     }
 };
 
+// The widths of the code and description columns: the widest of the bill, so
+// that the quantities stand in one column however long a description is.
+struct TColumnWidths {
+    int code = 6;
+    int description = 16;
+    int kind = 20;
+};
+
+TColumnWidths MeasureColumns(const TQTKTakeoffResult& result)
+{
+    TColumnWidths widths;
+    for (const TQTKTakeoffElement& element : result.elements) {
+        widths.kind = std::max(widths.kind, DisplayWidth(GetElementTypeName(element.type)));
+        for (const TQTKTakeoffItem& item : element.items) {
+            widths.code = std::max(widths.code, DisplayWidth(item.code));
+            widths.description = std::max(widths.description, DisplayWidth(item.description));
+        }
+    }
+    return widths;
+}
+
 void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out)
 {
+    const TColumnWidths widths = MeasureColumns(result);
     TTotals grand;
     for (const std::string& floorName : result.floorNames) {
         TTotals floorTotals;
@@ -79,7 +102,8 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
             any = true;
             out << "  " << ElementHeading(element) << '\n';
             for (const TQTKTakeoffItem& item : element.items) {
-                out << "    " << PadRight(item.code, 6) << ' ' << PadRight(item.description, 16) << ' ';
+                out << "    " << PadRight(item.code, widths.code) << ' '
+                    << PadRight(item.description, widths.description) << ' ';
                 if (!item.failure.empty()) {
                     out << PadLeft("FAILED", 12) << "      " << item.failure << '\n';
                     continue;
@@ -102,14 +126,16 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
             continue;
         out << "  totals " << floorName << '\n';
         for (const auto& [key, sum] : floorTotals.Ordered())
-            out << "    " << PadRight(GetElementTypeName(key.kind), 20) << ' ' << PadRight(key.code, 6) << ' '
-                << PadRight(sum.description, 16) << ' ' << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit << '\n';
+            out << "    " << PadRight(GetElementTypeName(key.kind), widths.kind) << ' '
+                << PadRight(key.code, widths.code) << ' ' << PadRight(sum.description, widths.description) << ' '
+                << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit << '\n';
         out << '\n';
     }
     // The grand total is per code: one code may gather several kinds.
     out << "grand total\n";
     for (const auto& [key, sum] : grand.Ordered())
-        out << "    " << PadRight(key.code, 6) << ' ' << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit << '\n';
+        out << "    " << PadRight(key.code, widths.code) << ' ' << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit
+            << '\n';
 }
 
 std::string CsvField(const std::string& text)

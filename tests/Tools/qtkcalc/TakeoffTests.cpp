@@ -30,6 +30,7 @@
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
+#include "Tools/qtkcalc/TextColumns.h"
 #include "tests/Support/SampleTakeoff.h"
 
 #include "TakeoffItem.h"
@@ -217,6 +218,48 @@ TEST(Takeoff, BillsEveryItemNetOfItsDeductions)
     EXPECT_NE(table.find("grand total"), std::string::npos);
     // Per code over every kind: 3.636 + 0.48 + 4.32.
     EXPECT_NE(table.find("    TJ            8.436 m3\n"), std::string::npos) << table;
+}
+
+// On a terminal a Chinese character takes two cells: the quantities of a
+// table stand in one column however long a code or description is, and a
+// narrow sign such as the minus of a detail line takes one cell.
+TEST(Takeoff, TheTableKeepsItsQuantitiesInOneColumn)
+{
+    EXPECT_EQ(DisplayWidth("体积"), 4);
+    EXPECT_EQ(DisplayWidth("− m²"), 4);
+    EXPECT_EQ(DisplayWidth("ＡＢ"), 4);                   // full-width forms
+    EXPECT_EQ(DisplayWidth(std::string("\xE4\xBD")), 2);  // a cut sequence: a cell a byte
+
+    TQTKTakeoffResult result;
+    result.floorNames = {"基础层"};
+    TQTKTakeoffElement element;
+    element.id = 101;
+    element.type = 25;
+    element.floorName = "基础层";
+    const std::pair<const char*, const char*> items[] = {
+        {"TJ", "体积"}, {"ZDZC", "独立基础最大单元周长"}, {"KDCMMBMJ", "集水坑坑洞侧面模板面积"}, {"MJ", "area"}};
+    for (const auto& [code, description] : items) {
+        TQTKTakeoffItem item;
+        item.code = code;
+        item.description = description;
+        item.unit = "m3";
+        item.quantity = 1.5;
+        element.items.push_back(item);
+    }
+    result.elements.push_back(element);
+
+    std::istringstream table(Bill(result, TQTKBillFormat::Table, false));
+    std::vector<int> columns;
+    for (std::string line; std::getline(table, line);)
+        if (const size_t unit = line.find(" m3"); unit != std::string::npos)
+            columns.push_back(DisplayWidth(line.substr(0, unit)));
+    // The items, the floor's totals (by kind) and the grand total (by code):
+    // one column in each block.
+    ASSERT_EQ(columns.size(), 12u);
+    for (size_t block = 0; block < 12; block += 4)
+        EXPECT_TRUE(std::all_of(columns.begin() + block, columns.begin() + block + 4, [&](int c) {
+            return c == columns[block];
+        })) << testing::PrintToString(columns);
 }
 
 // The columns are billed before the walls; the column's rule leaves a
