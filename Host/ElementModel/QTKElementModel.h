@@ -76,6 +76,10 @@ public:
     // Detaches every calculation element object (they may refer back to the
     // records); the destructor does it too.
     void ClearCalcEDOs() const;
+    // What the reader took in place of what the file says, one line an
+    // element (a flight that cannot be stepped is measured as its plan up by
+    // its height), for the user to read.
+    const std::vector<std::string>& GetNotes() const noexcept { return notes_; }
 
 private:
     TQTKElementModel() = default;
@@ -86,4 +90,5 @@ private:
     TRDXTable* elementTable_ = nullptr;
     std::vector<Ref<TQTKElementDrawObj>> elements_;
     Ref<TQTKBoxService> boxService_;
+    std::vector<std::string> notes_;
 };

@@ -12,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
 #include "Host/RDX/RDXJsonModel.h"
@@ -21,6 +23,7 @@
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 using nlohmann::json;
 
@@ -29,6 +32,8 @@ namespace {
 constexpr size_t CBriefLength = 40;
 // A spiral slab drawn as a point takes its outline from its properties.
 constexpr int CSpiralSlabType = 21;
+constexpr int CStraightFlightType = 30;
+constexpr int CSpiralFlightType = 31;
 
 // Appends the start of a value's JSON text to `out`, stopping once `out`
 // holds more than CBriefLength characters (a huge value is not written out).
@@ -289,7 +294,7 @@ double TQTKElementModelReader::Number(const TElement& e, const json& v, const st
     if (!v.is_number())
         Fail(e, field, "expected a number, got " + Brief(v));
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > 1e12)
+    if (!std::isfinite(d) || std::abs(d) > CQTKMaxModelLength)
         Fail(e, field, "the number " + Brief(v) + " is out of range");
     return d;
 }
@@ -327,7 +332,7 @@ double TQTKElementModelReader::Prop(const TElement& e, const TQTKPropValues& pro
                  "expected a number, got " + (std::holds_alternative<bool>(*value)
                                                   ? std::string("a Boolean")
                                                   : Brief(json(std::get<std::string>(*value)))));
-        if (!std::isfinite(number) || std::abs(number) > 1e12)
+        if (!std::isfinite(number) || std::abs(number) > CQTKMaxModelLength)
             Fail(e, "props." + std::string(name), "the number is out of range");
         return number;
     }
@@ -542,6 +547,10 @@ TQTKEdgeInfoList TQTKElementModelReader::ReadEdgeInfos(const TElement& e, const 
         const std::string k = kind->get<std::string>();
         auto num = [&](const char* key) { return OptNumber(e, info, key, at).value_or(0.0); };
         if (k == "slope") {
+            // Slopes and working faces widen the dig; there is no narrowing one.
+            for (const char* key : {"slopeFactor", "workingFaceWidth"})
+                if (num(key) < 0.0)
+                    Fail(e, at + "." + key, FloatToStr(num(key)) + " is out of range: it is at least 0");
             infos.emplace_back(new TQTKSlopeFactorEdgeInfo(num("slopeFactor"), num("workingFaceWidth")));
         } else if (k == "waterproof") {
             infos.emplace_back(new TQTKWaterProofEdgeInfo(num("value")));
@@ -1098,6 +1107,10 @@ void TQTKElementModelReader::CheckLinks()
             if (id == e.id)
                 Fail(e, field, "an element cannot be its own " + std::string(field));
         }
+        // A layer of an earthwork backfill is cut from the backfill: without
+        // it there is nothing to measure.
+        if (const std::optional<int> backfill = GetBackfillOfUnit(e.type); backfill && e.parent == 0)
+            Fail(e, "parent", "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
     }
     // Parent chains and owner chains must end: walk each chain once, marking
     // finished elements.
@@ -1241,6 +1254,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.typeID = e.type;
     data.floorID = e.floor;
     data.props = MakeRef<TQTKPropValues>(std::move(values));
+    if (const std::optional<TQTKLimitFault> fault = CheckElementPropLimits(e.type, *data.props))
+        Fail(e, fault->field, fault->reason);
     data.shape = ReadShape(e, *data.props);
     if (const json* solid = Find(source, "solid"))
         data.solid = Solid(e, *solid, "solid");
@@ -1277,8 +1292,18 @@ void TQTKElementModelReader::ReadElement(TElement& e)
             Fail(e, "sectionPolygon", "an element offers haunches or a section polygon, not both");
         data.sectionPolygon = Rings(e, *section, "sectionPolygon");
     }
+    const bool flight = (e.type == CStraightFlightType || e.type == CSpiralFlightType) && !data.solid;
     e.drawObj = CreateElementDrawObj(std::move(data));
     e.drawObj->UpdateBox();
+    // A flight that cannot be stepped is measured as its plan up by its
+    // height: the user is told which.
+    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(e.drawObj->GetShape()); flight && face) {
+        bool stepped = true;
+        BuildFlightElementSolid(*face, e.drawObj->GetPropValues(), true, e.type == CSpiralFlightType, &stepped);
+        if (!stepped)
+            model_->notes_.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                                     "): it cannot be stepped, so it is measured as its plan up by its height");
+    }
     IRDXRecord* record = model_->elementTable_->GetRecordByID(e.id);
     QTK_ASSERT(record != nullptr);
     e.drawObj->SetRecord(record);

@@ -369,8 +369,10 @@ bool SpiralFrame(const TVRMMultiPolygon2d& outline, TVRMPoint2d& centre, double&
 }  // namespace
 
 std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
-                                                          bool full, bool spiral)
+                                                          bool full, bool spiral, bool* stepped)
 {
+    if (stepped)
+        *stepped = true;
     const TVRMMultiPolygon2d& outline = shape.GetOutline();
     const double height = EdoPropValueFloat(values, "Height");
     double bottom = 0.0;
@@ -393,6 +395,8 @@ std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& s
                                                   EdoPropValueFloat(values, "StepHeight"),
                                                   EdoPropValueFloat(values, "Thickness"), full))
             return solid;
+    if (stepped)
+        *stepped = false;
     if (!(height > CVRMEpsilon) || outline.IsEmpty())
         return std::make_unique<TVRMPolyhedron3d>();
     return TVRMPolyhedron3d::CreatePrism(outline, bottom, height);

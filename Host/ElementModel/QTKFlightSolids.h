@@ -134,5 +134,6 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSpiralFlightSolid(const TVRMPoint2d& cent
 // flight (`spiral`) is centred on its outline's first arc edge's centre (without
 // an arc edge, on the outline's first vertex) and starts towards the outline's
 // first vertex that is not its centre (along the x axis when there is none).
+// `stepped`, when given, tells whether the stepped solid was built.
 std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
-                                                          bool full, bool spiral = false);
+                                                          bool full, bool spiral = false, bool* stepped = nullptr);

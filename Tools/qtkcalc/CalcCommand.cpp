@@ -80,6 +80,8 @@ void PrintDetails(const TQTKDeductDetailContainer& details, std::ostream& out)
 int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err)
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
+    for (const std::string& note : model->GetNotes())
+        err << "qtkcalc calc: note: " << note << '\n';
     if (!options.rulesPath.empty())
         AttachRuleSet(*model, options.rulesPath);
     const IQTKElementDrawObj* subject = model->FindElement(options.subject);

@@ -76,6 +76,8 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
     try {
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(modelPath);
         PrintSummary(modelPath, *model, out);
+        for (const std::string& note : model->GetNotes())
+            err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
         return 0;
     } catch (const EQTKModelError& error) {
         err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';

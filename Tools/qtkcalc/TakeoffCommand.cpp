@@ -50,6 +50,8 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
     std::mutex errLock;
     try {
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
+        for (const std::string& note : model->GetNotes())
+            err << "qtkcalc takeoff: note: " << note << '\n';
         AttachRuleSet(*model, options.rulesPath);
         TQTKTakeoffOptions takeoff;
         takeoff.floors = options.floors;

@@ -97,7 +97,7 @@ TEST(FlightEDOTest, StepCountDetails)
     } cases[] = {
         {R"("Height": 3000, "StepHeight": 166.7)", "18"},
         {R"("Height": 3000, "StepHeight": 150)", "20"},
-        {R"("Height": 3000, "StepHeight": 0)", "0"},
+        {R"("Height": 50, "StepHeight": 150)", "0"},
     };
     TQtyTable qty;
     for (const TCase& c : cases) {

@@ -135,7 +135,7 @@ TEST(FlightSolidTest, StepCountBaseEdgeAndFlightsThatCannotBeStepped)
       {"id": 1, "type": 30, "floor": 1, "props": {"Height": 1500, "StepHeight": 150, "Thickness": 100},
        "shape": {"kind": "face", "outline": [[0, 0], [1200, 0], [1200, 3000], [0, 3000]],
                  "edges": [null, null, {"kind": "flight", "flag": 1}, null]}},
-      {"id": 2, "type": 30, "floor": 1, "props": {"Height": 1500, "StepHeight": 0, "Thickness": 100},
+      {"id": 2, "type": 30, "floor": 1, "props": {"Height": 1500, "StepHeight": 150, "Thickness": 0},
        "shape": {"kind": "face", "outline": [[0, 0], [1200, 0], [1200, 3000], [0, 3000]]}})");
     const IQTKElementDrawObj* stepped = model->FindElement(1);
     const auto* shape = dynamic_cast<const IQTKFaceShape*>(stepped->GetShape());

@@ -1,0 +1,159 @@
+#include "Host/ElementModel/QTKElementLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/Runtime/NameList.h"
+#include "Host/Runtime/SysUtils.h"
+
+namespace {
+
+constexpr double CNoBound = std::numeric_limits<double>::infinity();
+
+// Properties that hold a length or an elevation (mm), whatever the kind.
+constexpr std::string_view CLengthProps[] = {"AboveFloorHeight",
+                                             "AirLayerThickness",
+                                             "AxisOffset",
+                                             "BottomElev",
+                                             "BottomWidth",
+                                             "BrickMoldThickness",
+                                             "Depth",
+                                             "DoorAboveFloorHeight",
+                                             "EndPtBottomElev",
+                                             "EndPtTopElev",
+                                             "FillingHeight",
+                                             "FillingWidth",
+                                             "FrameOffset",
+                                             "FrameThickness",
+                                             "FrozenEarthThickness",
+                                             "Height",
+                                             "IndentingWidth",
+                                             "InternalRadius",
+                                             "LeftWorkingFaceWidth",
+                                             "Len",
+                                             "Offset",
+                                             "OpeningHeight",
+                                             "OpeningWidth",
+                                             "Outside",
+                                             "RightWorkingFaceWidth",
+                                             "SectionHeight",
+                                             "SectionWidth",
+                                             "StartPtBottomElev",
+                                             "StartPtTopElev",
+                                             "StepHeight",
+                                             "Thickness",
+                                             "TopElev",
+                                             "WetEarthThickness",
+                                             "Width",
+                                             "WinAboveFloorHeight",
+                                             "WinWidth",
+                                             "WorkingFaceWidth"};
+
+// One limit of a kind: the value lies above `least` (or at it, unless
+// `aboveLeast`) and at most at `most`; a count is a whole number.
+struct TPropLimit {
+    std::vector<int> types;
+    std::vector<std::string_view> props;
+    double least;
+    bool aboveLeast;
+    double most;
+    bool count;
+};
+
+// The kinds' limits, a line a rule. A size that is no size of its kind when
+// negative, a stair that does not climb, a turn that no flight makes.
+const std::vector<TPropLimit>& PropLimits()
+{
+    static const std::vector<TPropLimit> limits = {
+        // Earthwork backfill units: the layer's depth.
+        {{87, 88, 89}, {"Depth"}, 0.0, false, CNoBound, false},
+        // Excavations, ditches, pits and their backfills: slopes and working faces
+        // widen the dig; there is no narrowing one.
+        {{40, 41, 42, 43, 44, 45},
+         {"SlopeFactor", "LeftSlopeFactor", "RightSlopeFactor", "WorkingFaceWidth", "LeftWorkingFaceWidth",
+          "RightWorkingFaceWidth"},
+         0.0,
+         false,
+         CNoBound,
+         false},
+        // Foot steps: how many steps descend from the platform.
+        {{62}, {"StepCount"}, 0.0, false, CNoBound, true},
+        // Flights climb by their height in steps of their step height.
+        {{30, 31}, {"Height", "StepHeight"}, 0.0, true, CNoBound, false},
+        // A spiral flight turns about its stairwell, at most once.
+        {{31}, {"SpiralAngle"}, 0.0, true, 360.0, false},
+        {{31}, {"Width"}, 0.0, true, CNoBound, false},
+        {{31}, {"InternalRadius"}, 0.0, false, CNoBound, false},
+    };
+    return limits;
+}
+
+std::optional<double> NumberOf(const TRDXValue* value)
+{
+    if (!value)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(value))
+        return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(value))
+        return *d;
+    return std::nullopt;  // texts and Booleans are the type checks' business
+}
+
+std::string RangeText(const TPropLimit& limit)
+{
+    std::string text = limit.count ? "a whole number " : "";
+    text += (limit.aboveLeast ? "above " : "at least ") + FloatToStr(limit.least);
+    if (limit.most != CNoBound)
+        text += " and at most " + FloatToStr(limit.most);
+    return text;
+}
+
+bool Keeps(const TPropLimit& limit, double value)
+{
+    if (!(limit.aboveLeast ? value > limit.least : value >= limit.least) || !(value <= limit.most))
+        return false;
+    return !limit.count || value == std::floor(value);
+}
+
+}  // namespace
+
+std::optional<TQTKLimitFault> CheckElementPropLimits(int typeID, const TQTKPropValues& props)
+{
+    for (const auto& [name, value] : props.Values()) {
+        const std::optional<double> number = NumberOf(&value);
+        if (!number)
+            continue;
+        const bool length = std::any_of(std::begin(CLengthProps), std::end(CLengthProps),
+                                        [&](std::string_view known) { return SameText(known, name); });
+        if (length && !(std::abs(*number) <= CQTKMaxModelLength))
+            return TQTKLimitFault{"props." + name, FloatToStr(*number) + " is out of range: a length lies within " +
+                                                       FloatToStr(CQTKMaxModelLength) + " mm of 0"};
+    }
+    for (const TPropLimit& limit : PropLimits()) {
+        if (std::find(limit.types.begin(), limit.types.end(), typeID) == limit.types.end())
+            continue;
+        for (std::string_view name : limit.props) {
+            const std::optional<double> number = NumberOf(props.Find(name));
+            if (number && !Keeps(limit, *number))
+                return TQTKLimitFault{"props." + std::string(name),
+                                      FloatToStr(*number) + " is out of range: it is " + RangeText(limit)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> GetBackfillOfUnit(int typeID)
+{
+    static constexpr std::pair<int, int> units[] = {{87, 43}, {88, 44}, {89, 45}};
+    for (const auto& [unit, backfill] : units)
+        if (unit == typeID)
+            return backfill;
+    return std::nullopt;
+}
