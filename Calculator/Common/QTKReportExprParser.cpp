@@ -1,7 +1,11 @@
 #include "Calculator/Common/QTKReportExprParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKBoxService.h"
@@ -58,6 +62,75 @@ IPXEFunctionNode& FunctionOf(IPXENode* node)
     return *function;
 }
 
+// The names of the parameters under the node, in formula order, once each;
+// with `zeroOnly` those whose value is 0.
+void CollectParams(IPXENode* node, bool zeroOnly, std::vector<std::string>& names)
+{
+    if (!node)
+        return;
+    if (node->GetKind() == pnkVariable) {
+        const std::string name(node->GetText());
+        if ((!zeroOnly || node->ComputeValue().AsFloat() == 0.0) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        return;
+    }
+    if (node->GetKind() == pnkFunction) {
+        IPXEFunctionNode& function = FunctionOf(node);
+        for (int i = 0; i < function.GetArgCount(); ++i)
+            CollectParams(function.GetArg(i), zeroOnly, names);
+        return;
+    }
+    CollectParams(node->GetLeft(), zeroOnly, names);
+    CollectParams(node->GetRight(), zeroOnly, names);
+}
+
+// The parameters of 0 in the divisors of 0 under the node (`zeros`), and the
+// parameters of the divisors of 0 that hold none (`others`).
+void CollectZeroDivisorParams(IPXENode* node, std::vector<std::string>& zeros, std::vector<std::string>& others)
+{
+    if (!node)
+        return;
+    if (node->GetKind() == pnkFunction) {
+        IPXEFunctionNode& function = FunctionOf(node);
+        for (int i = 0; i < function.GetArgCount(); ++i)
+            CollectZeroDivisorParams(function.GetArg(i), zeros, others);
+        return;
+    }
+    if (node->GetKind() == pnkBinary && OperatorOf(node).symbol == "/" && node->GetRight() &&
+        node->GetRight()->ComputeValue().AsFloat() == 0.0) {
+        std::vector<std::string> own;
+        CollectParams(node->GetRight(), true, own);
+        if (own.empty())
+            CollectParams(node->GetRight(), false, others);
+        for (std::string& name : own)
+            if (std::find(zeros.begin(), zeros.end(), name) == zeros.end())
+                zeros.push_back(std::move(name));
+    }
+    CollectZeroDivisorParams(node->GetLeft(), zeros, others);
+    CollectZeroDivisorParams(node->GetRight(), zeros, others);
+}
+
+std::string QuotedList(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "\"" : ", \"") + names[i] + "\"";
+    return text;
+}
+
+// Why a formula has no finite value: the divisors of 0 by their parameters.
+std::string UnevaluableReason(IPXENode* root)
+{
+    std::vector<std::string> zeros, others;
+    CollectZeroDivisorParams(root, zeros, others);
+    if (!zeros.empty())
+        return "it divides by " + QuotedList(zeros) + (zeros.size() == 1 ? ", which is 0" : ", which are 0");
+    if (!others.empty())
+        return "it divides by 0 (a divisor of " + QuotedList(others) + ")";
+    return "its value is not a finite number";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -76,8 +149,13 @@ double TQTKParamElementDrawObjParser::EvaluateFormula(std::string_view formula, 
     parser->Compile(formula, [](std::string_view) { return pdtFloat; });
     parser->SetValueCallback([this](IPXEIdentifierNode& node) { GetVarValue(node); });
     double result = parser->EvaluateFloat();
-    // A division by a parameter of 0 gives no quantity either.
-    if (!(result >= 0.0) || std::isinf(result))
+    // A formula without a value (a division by a parameter of 0) measures
+    // nothing that can be billed: the item fails naming the formula and the
+    // parameter, rather than bill 0.
+    if (!std::isfinite(result))
+        throw std::runtime_error("the formula \"" + std::string(formula) +
+                                 "\" cannot be evaluated: " + UnevaluableReason(parser->GetRoot()));
+    if (result < 0.0)
         result = 0.0;
     if (buildExpression) {
         std::string text;
@@ -181,10 +259,15 @@ std::string TQTKDetailExprBuilder::BuildNodeText(IPXENode* node)
 std::string TQTKDetailExprBuilder::BuildUnaryText(IPXENode* node)
 {
     const TPXEOperator& op = OperatorOf(node);
-    if (op.placement == popPrefix)
-        return std::string(op.symbol) + BuildOperandText(node, node->GetRight());
-    QTK_ASSERT_MSG(op.placement == popPostfix, "unknown operator placement");
-    return BuildOperandText(node, node->GetLeft()) + std::string(op.symbol);
+    QTK_ASSERT_MSG(op.placement == popPrefix || op.placement == popPostfix, "unknown operator placement");
+    std::string operand = BuildOperandText(node, op.placement == popPrefix ? node->GetRight() : node->GetLeft());
+    // A sign before nothing (a term of 0) is nothing; other operators take a 0.
+    if (operand.empty()) {
+        if (op.symbol == "-" || op.symbol == "+")
+            return {};
+        operand = "0";
+    }
+    return op.placement == popPrefix ? std::string(op.symbol) + operand : operand + std::string(op.symbol);
 }
 
 std::string TQTKDetailExprBuilder::BuildBinaryText(IPXENode* node)
@@ -196,10 +279,17 @@ std::string TQTKDetailExprBuilder::BuildBinaryText(IPXENode* node)
         (right->GetDataType() == pdtInteger || right->GetDataType() == pdtFloat) &&
         std::fabs(right->GetValue().AsFloat()) < CZeroValue)
         return BuildNodeText(node->GetLeft());
-    const std::string l = BuildOperandText(node, node->GetLeft());
-    const std::string r = BuildOperandText(node, right);
+    std::string l = BuildOperandText(node, node->GetLeft());
+    std::string r = BuildOperandText(node, right);
     if ((op == "*" || op == "/") && (l.empty() || r.empty()))
         return {};
+    // Only sums drop a term of 0; a comparison or a logical operator keeps it.
+    if (!additive && !(op == "*" || op == "/")) {
+        if (l.empty())
+            l = "0";
+        if (r.empty())
+            r = "0";
+    }
     std::string text;
     if (!l.empty() && !r.empty())
         text = l + std::string(op) + r;
@@ -235,8 +325,11 @@ std::string TQTKDetailExprBuilder::BuildFunctionText(IPXENode* node)
     IPXEFunctionNode& function = FunctionOf(node);
     std::string text(function.GetFunction().name);
     const int count = function.GetArgCount();
-    for (int i = 0; i < count; ++i)
-        text += (i == 0 ? "(" : ", ") + BuildNodeText(function.GetArg(i));
+    for (int i = 0; i < count; ++i) {
+        // An argument of 0 is written: SQR() is no expression.
+        const std::string arg = BuildNodeText(function.GetArg(i));
+        text += (i == 0 ? "(" : ", ") + (arg.empty() ? std::string("0") : arg);
+    }
     if (count > 0)
         text += ")";
     return text;

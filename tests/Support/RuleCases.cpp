@@ -50,8 +50,8 @@ TRuleCase ReadRow(const nlohmann::json& row, const std::string& defaultFixture)
         c.error = "no \"rule\"";
     else if (!row.contains("subject"))
         c.error = "no \"subject\"";
-    else if (!row.contains("expected"))
-        c.error = "no \"expected\" quantity";
+    else if (!row.contains("expected") && !row.contains("raises"))
+        c.error = "no \"expected\" quantity (or \"raises\")";
     else if (c.fixture.empty() && c.elements.is_null())
         c.error = "no model: give \"fixture\" or \"elements\"";
     if (!c.error.empty())
@@ -59,7 +59,10 @@ TRuleCase ReadRow(const nlohmann::json& row, const std::string& defaultFixture)
     c.subject = row.at("subject").get<int>();
     if (row.contains("object") && !row.at("object").is_null())
         c.object = row.at("object").get<int>();
-    c.expected = row.at("expected").get<double>();
+    if (row.contains("raises"))
+        c.raises = row.at("raises").get<std::string>();
+    else
+        c.expected = row.at("expected").get<double>();
     if (row.contains("tolerance"))
         c.tolerance = row.at("tolerance").get<double>();
     if (row.contains("expr"))
@@ -238,9 +241,13 @@ std::string RunRuleCase(const TRuleCase& c, const TStrategyRegistry& registry)
         scope.BeginQuantity(c.subject, c.rule);
         got = rule->Calculate(RecordRef(subject), RecordRef(object), GBusiness(), GCalculatorSetting());
     } catch (const std::exception& error) {
+        if (c.raises && failingFirst.empty() && std::string_view(error.what()).find(*c.raises) != std::string::npos)
+            return {};
         return Describe(c) + (failingFirst.empty() ? "the rule raised: " : "first rule " + failingFirst + " raised: ") +
                error.what();
     }
+    if (c.raises)
+        return Describe(c) + "expected the rule to raise \"" + *c.raises + "\", got " + FloatToStr(got);
 
     std::vector<std::string> problems;
     if (!(std::fabs(got - c.expected) <= c.tolerance))

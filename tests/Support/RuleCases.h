@@ -54,6 +54,8 @@ struct TRuleCase {
     std::optional<std::string> expr;
     bool detailMode = false;
     std::optional<std::vector<std::string>> details;
+    // The rule raises an error holding this text (in place of "expected").
+    std::optional<std::string> raises;
     std::string error;  // the row (or file) cannot be read
 };
 

@@ -1,5 +1,8 @@
 #include "Calculator/Strategies/Common/QTKParamElementRules.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
@@ -13,6 +16,13 @@ std::optional<std::string_view> FindParamFormula(std::span<const TQTKParamFormul
             return row.formula;
     }
     return std::nullopt;
+}
+
+std::string_view RequireParamFormula(std::span<const TQTKParamFormula> table, std::string_view rule, int type)
+{
+    if (const std::optional<std::string_view> formula = FindParamFormula(table, rule, type))
+        return *formula;
+    throw std::runtime_error("field \"param.polyID\": no formula measures drawing " + std::to_string(type));
 }
 
 bool IsParametricRecord(IRDXRecord* record)

@@ -20,6 +20,10 @@ struct TQTKParamFormula {
 // The formula of the rule for the type; none when the table has no row.
 std::optional<std::string_view> FindParamFormula(std::span<const TQTKParamFormula> table, std::string_view rule,
                                                  int type);
+// The rule's formula for the drawing type (the element's "polyID"); raises,
+// naming the field and the value, when the table has no row for them: a
+// drawing the rule does not know fails its item rather than bill 0.
+std::string_view RequireParamFormula(std::span<const TQTKParamFormula> table, std::string_view rule, int type);
 // The element is drawn from a parametric drawing.
 bool IsParametricRecord(IRDXRecord* record);
 // The sum of the quantity item Code (m, m² or m³) over the element's
@@ -33,4 +37,13 @@ double EvaluateParamFormula(std::span<const TQTKParamFormula> table, std::string
 {
     const std::optional<std::string_view> formula = FindParamFormula(table, rule, type);
     return formula && *formula != "0" ? evaluate(*formula) : 0.0;
+}
+// The same where every drawing the rule measures has its row: a drawing
+// without one raises (RequireParamFormula).
+template <class Evaluate>
+double EvaluateRequiredParamFormula(std::span<const TQTKParamFormula> table, std::string_view rule, int type,
+                                    Evaluate evaluate)
+{
+    RequireParamFormula(table, rule, type);
+    return EvaluateParamFormula(table, rule, type, evaluate);
 }

@@ -95,8 +95,9 @@ double TQTKSwingWinFormulaStrategy::Calculate(const RecordRef& subject, const Re
     const Ref<IQTKBalconyAndSwingWinCalcEDO> window = RefCast<IQTKBalconyAndSwingWinCalcEDO>(GetCalcEDO(subject, true));
     if (!window)
         return 0.0;
-    return EvaluateParamFormula(CSwingWinFormulas, GetFormulaKey(), window->GetParamPolyInfoType(),
-                                [&](std::string_view formula) { return window->CalcParamExpression(formula, true); });
+    return EvaluateRequiredParamFormula(
+        CSwingWinFormulas, GetFormulaKey(), window->GetParamPolyInfoType(),
+        [&](std::string_view formula) { return window->CalcParamExpression(formula, true); });
 }
 
 void RegisterSwingWinRules(TStrategyRegistry& registry)

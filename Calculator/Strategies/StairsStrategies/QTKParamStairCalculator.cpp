@@ -121,8 +121,9 @@ double TQTKParamStairFormulaRule::Calculate(const RecordRef& subject, const Reco
     const Ref<IQTKStairCalculator> stair = RefCast<IQTKStairCalculator>(GetCalcEDO(subject, true));
     if (!stair)
         return 0.0;
-    return EvaluateParamFormula(CStairFormulas, GetFormulaKey(), stair->GetParamPolyInfoType(),
-                                [&](std::string_view formula) { return stair->CalcParamExpression(formula, true); });
+    return EvaluateRequiredParamFormula(
+        CStairFormulas, GetFormulaKey(), stair->GetParamPolyInfoType(),
+        [&](std::string_view formula) { return stair->CalcParamExpression(formula, true); });
 }
 
 void RegisterParamStairRules(TStrategyRegistry& registry)

@@ -130,6 +130,11 @@ TEST_F(TReportExprParserTest, FormulaValuesAndTexts)
         {"L*T", 0.12, ""},
         // Functions keep their name and arguments.
         {"SQRT(C*2)", 31.6227766016838, "SQRT(0.5<厚度>*2)"},
+        // A function's argument of 0 is written (SQR() is no expression); a
+        // sign before a term of 0 goes with it.
+        {"SQRT(SQR(L)+SQR(Z))", 3000, "SQRT(SQR(3<长度>)+SQR(0))"},
+        {"ABS(Z*B)+L", 3000, "ABS(0)+3<长度>"},
+        {"-Z+L", 3000, "3<长度>"},
         {"PI*L", 3000 * 3.14159265358979, "PI*3<长度>"},
         {"IIF(SameText(L, B), 1, 2)", 2, "2"},
         {"SameText(L, B)", 0, "SameText(3<长度>, 1.2<宽度>)"},
@@ -147,14 +152,30 @@ TEST_F(TReportExprParserTest, FormulaValuesAndTexts)
     }
 }
 
-// A division by a parameter of 0 (Z) is no quantity: 0, as a negative or
-// undefined result is.
-TEST_F(TReportExprParserTest, ADivisionByZeroGivesNothing)
+// A division by a parameter of 0 (Z) has no value: the formula cannot be
+// evaluated, and the error names the formula and the parameter (a divisor of
+// 0 without a parameter of 0 is named by its parameters).
+TEST_F(TReportExprParserTest, ADivisionByZeroNamesTheFormulaAndTheParameter)
 {
-    for (const char* formula : {"L/Z", "-L/Z", "Z/Z", "L/(Z*B)+B"}) {
-        std::string text;
-        EXPECT_EQ(Evaluate(formula, text), 0.0) << formula;
+    const struct {
+        const char* formula;
+        const char* reason;
+    } cases[] = {
+        {"L/Z", "it divides by \"Z\", which is 0"},          {"-L/Z", "it divides by \"Z\", which is 0"},
+        {"Z/Z", "it divides by \"Z\", which is 0"},          {"L/(Z*B)+B", "it divides by \"Z\", which is 0"},
+        {"L/(B-B)", "it divides by 0 (a divisor of \"B\")"}, {"L/Z+C/(Z*Y)", "it divides by \"Z\", \"Y\", which are 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        try {
+            TQTKParamElementDrawObjParser::CalcFormula(record_, info_.get(), c.formula, true);
+            ADD_FAILURE() << "evaluated";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the formula \"" + std::string(c.formula) + "\" cannot be evaluated: " + c.reason);
+        }
     }
+    EXPECT_EQ(GetEdoGlobalData(1)->GetExprContainer().GetCount(), 0);
 }
 
 TEST_F(TReportExprParserTest, ItemsOfTheCurrentQuantity)
@@ -201,8 +222,14 @@ TEST_F(TReportExprParserTest, EngineErrorsReachTheCaller)
 {
     EXPECT_THROW(TQTKParamElementDrawObjParser::CalcFormula(record_, info_.get(), "L*(B", true), EPXESyntaxError);
     EXPECT_EQ(GetEdoGlobalData(1)->GetExprContainer().GetCount(), 0);
-    // A value that is not a number is 0.
-    EXPECT_EQ(TQTKParamElementDrawObjParser::CalcFormula(record_, info_.get(), "SQRT(Z-L)", false), 0.0);
+    // A value that is not a number is no quantity.
+    try {
+        TQTKParamElementDrawObjParser::CalcFormula(record_, info_.get(), "SQRT(Z-L)", false);
+        ADD_FAILURE() << "evaluated";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the formula \"SQRT(Z-L)\" cannot be evaluated: its value is not a finite number");
+    }
 }
 
 // Trees the engine never makes, for the builder's own checks.
