@@ -1,5 +1,6 @@
 #include "Calculator/Common/QTKExternalWallSides.h"
 
+#include <exception>
 #include <set>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -16,18 +17,23 @@ void SetOuterSide(const TQTKElementModel& model, const TQTKExternalEdgeInfo& edg
     IQTKElementDrawObj* drawObj = edge.wallId != 0 ? model.FindElement(edge.wallId) : nullptr;
     if (!drawObj)
         return;
-    const Ref<IQTKCustomWallCalcEDO> wall = RefCast<IQTKCustomWallCalcEDO>(GetOrCreateCalcEDO(drawObj, true));
-    if (!wall)
-        return;
-    // Loops keep the region on their left: a wall running along its edge
-    // faces out on its right, one running against it on its left.
+    // A wall that cannot be made ready, or whose neighbours cannot (a unit
+    // without its composite), fails its own items when they are computed,
+    // with what went wrong; the sides of the other walls are set and the rest
+    // of the bill goes on.
     try {
+        const Ref<IQTKCustomWallCalcEDO> wall = RefCast<IQTKCustomWallCalcEDO>(GetOrCreateCalcEDO(drawObj, true));
+        if (!wall)
+            return;
+        // Loops keep the region on their left: a wall running along its edge
+        // faces out on its right, one running against it on its left.
         if (edge.flag)
             wall->SetLeftSideExternal(true);
         else
             wall->SetRightSideExternal(true);
     } catch (const ESetWallExternalException&) {
         // Set the other way by an earlier loop: the first setting stays.
+    } catch (const std::exception&) {
     }
 }
 

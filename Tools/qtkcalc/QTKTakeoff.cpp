@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
+#include "Calculator/Common/QTKSettingLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -34,6 +36,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKEdoGlobalDataRelease.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/RDX/PXEIntf.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
@@ -52,6 +55,53 @@ constexpr const char* CBusinessTables[] = {"InternalQtyDict"};
 double RoundBill(double value)
 {
     return FRound(value, 4, 1e-12);
+}
+
+// The value of an expression as the bill prints it (the <...> are labels of
+// the numbers before them); none when the text is no expression or has
+// identifiers.
+std::optional<double> ExpressionValue(const std::string& text)
+{
+    std::string plain;
+    bool inLabel = false;
+    for (const char c : text) {
+        if (c == '<' || c == '>')
+            inLabel = c == '<';
+        else if (!inLabel)
+            plain += c;
+    }
+    IRDXEngine* engine = RDXEngine("");
+    if (!engine || plain.find_first_not_of(" ") == std::string::npos)
+        return std::nullopt;
+    try {
+        const Ref<IPXEParser> parser = engine->CreateParser();
+        parser->Compile(plain);
+        if (parser->GetIdentifierCount() > 0)
+            return std::nullopt;
+        const double value = parser->EvaluateFloat();
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool SameAmount(double a, double b)
+{
+    return std::abs(a - b) <= 1e-3 * std::max(1.0, std::abs(b));
+}
+
+// The expression a rule wrote for an original quantity, as the bill prints
+// it: a valid expression whose value is the quantity (bill unit). A text in
+// the model's units (a parametric formula over parameters in mm) is divided
+// into the bill's unit; any other text gives way to the quantity itself.
+std::string BillExpression(const std::string& text, double quantity, double toBill)
+{
+    const std::optional<double> value = ExpressionValue(text);
+    if (value && SameAmount(*value, quantity))
+        return text;
+    if (value && toBill != 1.0 && SameAmount(*value * toBill, quantity))
+        return "(" + text + ")/" + FloatToStr(1.0 / toBill);
+    return FloatToStr(RoundBill(quantity));
 }
 
 std::string Quoted(std::string_view text)
@@ -334,6 +384,14 @@ void ThrowOnGeometryFailures()
     throw std::runtime_error(text);
 }
 
+// An amount beyond the range of a number (an infinite or an undefined one)
+// is no quantity: the item fails rather than bill it.
+void ThrowOnNoNumber(double amount)
+{
+    if (!std::isfinite(amount))
+        throw std::runtime_error("the quantity is not a finite number (" + FloatToStr(amount) + ")");
+}
+
 // A rule that measures what an object element takes from the subject or
 // adds to it asserts its object first: named as an original quantity, which
 // the take-off runs without one, it says so.
@@ -412,9 +470,12 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
             }
         }
         ThrowOnGeometryFailures();
+        ThrowOnNoNumber(net);
         std::string text;
         if (!data->GetShownExprText(bill.code, text))
             text = FloatToStr(RoundBill(net * bill.toBill));
+        else
+            text = BillExpression(text, net * bill.toBill, bill.toBill);
 
         for (const TChangeRow& changeRow : bill.changes) {
             TRecordList related;
@@ -433,6 +494,7 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
                 const double amount = matcher->GetStrategy()->Calculate(RecordRef(subject), object, run.rules.business,
                                                                         run.rules.ruleSet);
                 ThrowOnGeometryFailures();
+                ThrowOnNoNumber(amount);
                 net += changeRow.sign * amount;
                 if (amount == 0.0 && !run.options.details)
                     continue;
@@ -452,6 +514,7 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
             }
         }
         item.quantity = net * bill.toBill;
+        ThrowOnNoNumber(item.quantity);
         item.expression = std::move(text);
         edo.AddQtyItem(bill.code, item.quantity);
         GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code,
@@ -561,6 +624,10 @@ void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file)
             if (Ref<TRDXTable> table = ruleSet->RemoveTable(name))
                 model.GetBusiness()->AddTable(std::move(table));
         rdx.Validate();
+        // A setting whose value no rule knows would be read as off or as a
+        // default: the rule set is refused instead.
+        if (const std::optional<std::string> bad = FindBadSettingValue(*ruleSet))
+            throw EQTKTakeoffError(*bad);
     } catch (const std::exception& error) {
         throw EQTKTakeoffError(file.string() + ": " + error.what());
     }

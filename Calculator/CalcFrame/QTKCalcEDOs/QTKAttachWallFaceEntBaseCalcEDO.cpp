@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -11,6 +12,7 @@
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
@@ -130,6 +132,12 @@ TQTKAttachWallFaceEntBaseCalcEDO::TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t 
 {
     if (!host_)
         RaiseShapeLacking(drawObj, "host wall or column (\"parent\")");
+    // A finish lies on the face of a wall, an insulating wall, a parapet or a
+    // column; a room or a slab has no such face.
+    if (!IsWallHostType(hostType_) && !IsColumnType(hostType_))
+        RaiseShapeLacking(drawObj, ("host wall or column (\"parent\" is element " + std::to_string(host_->GetID()) +
+                                    ", a " + GetElementTypeName(hostType_) + ")")
+                                       .c_str());
     if (IsWallHostType(hostType_)) {
         const TVRMCustomLine2d own = LineShape() ? LineShape()->GetLine() : TVRMCustomLine2d();
         const TVRMCustomLine2d centre = GetLineEntCenterLine(host_.get());

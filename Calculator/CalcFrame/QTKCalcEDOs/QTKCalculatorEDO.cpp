@@ -325,6 +325,23 @@ void TQTKCalculatorEDO::BuildRelatedList()
     }
 }
 
+namespace {
+
+// An element whose object cannot be made, because it lacks what its kind
+// needs (a finish without a wall or column to lie on), is nobody's neighbour:
+// it fails its own items, and the elements around it are measured without it.
+bool CanBeMade(IRDXRecord* record)
+{
+    try {
+        GetOrCreateCalcEDO(GetRecordDrawObj(record), false);
+        return true;
+    } catch (const EQTKShapeLacking&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
 {
     const auto wanted = [typeIds](IRDXRecord* record) {
@@ -356,7 +373,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         if (!record || record == ownRecord || !wanted(record))
             continue;
         IQTKElementDrawObj* other = GetRecordDrawObj(record);
-        if (other && Relates(drawObj_, other) && IsHostRelated(record))
+        if (other && Relates(drawObj_, other) && IsHostRelated(record) && CanBeMade(record))
             candidates.push_back(record);
     }
     if (GetMode() == 2) {
@@ -375,7 +392,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
             if (other && FindsRelated(other) && Relates(other, drawObj_) && IsHostRelated(record) &&
-                GetCalcEDO(record, false)->IsHostRelated(ownRecord))
+                CanBeMade(record) && GetCalcEDO(record, false)->IsHostRelated(ownRecord))
                 candidates.push_back(record);
         }
     }

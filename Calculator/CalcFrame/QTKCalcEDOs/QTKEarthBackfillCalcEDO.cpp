@@ -284,6 +284,8 @@ RecordRef TQTKEarthBackfillUnitCalcEDO::GetBackfillRecord()
 Ref<TQTKEarthBackfillCalcEDO> TQTKEarthBackfillUnitCalcEDO::Backfill()
 {
     IRDXRecord* parent = GetElementDrawObj()->GetParentRecord();
+    if (!parent)
+        RaiseShapeLacking(GetElementDrawObj(), "backfill it belongs to (\"parent\")");
     const Ref<TQTKEarthBackfillCalcEDO> backfill = RefCast<TQTKEarthBackfillCalcEDO>(GetCalcEDO(parent, true));
     if (!backfill)
         throw EIntfCastError("the parent of backfill unit " +

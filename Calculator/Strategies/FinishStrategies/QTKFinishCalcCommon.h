@@ -560,9 +560,11 @@ double CalcCopingOutWallFinishArea(IRDXRecord* finish, IRDXRecord* coping, const
 // counted with the sheet, false the vertical ones.
 
 // "VerticalWaterProofHeight" and "HorizonWaterProofOffsetLenOnHole" of
-// "QTKFloorFinishCalcSetting" (0 when absent), mm. The rule context is required.
-int GetVerticalWaterProofHeight(const TableSourceRef& context);
-int GetHorizonWaterProofOffsetLenOnHole(const TableSourceRef& context);
+// "QTKFloorFinishCalcSetting" (0 when absent), mm, whole mm read as numbers: a height
+// beyond the range of an integer is that height, not the default. The rule
+// context is required.
+double GetVerticalWaterProofHeight(const TableSourceRef& context);
+double GetHorizonWaterProofOffsetLenOnHole(const TableSourceRef& context);
 // The floor's up-turn heights, one per edge of its outline over all rings: the
 // waterproof value of the edge rounded to mm, 0 for an edge without one and for
 // a negative one (no up-turn). Empty when no edge has an up-turn.
@@ -577,11 +579,11 @@ double BuildHorizonWaterProofShell(IRDXRecord* floor, std::unique_ptr<TVRMMultiP
 // Threshold. Returns the strips' area less what partition walls standing on
 // the floor take; the expression is written when they take nothing.
 double BuildVerticalWaterProofCalcs(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
-                                    const TQTKEdgeValueList* heights, int threshold);
+                                    const TQTKEdgeValueList* heights, double threshold);
 // The same for the edges with 0 < h <= Threshold, with the to-horizon polygon
 // and the up-turn list of the waterproof calc.
 double BuildVerticalWaterProofCalcsAdd(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
-                                       const TQTKEdgeValueList* heights, int threshold);
+                                       const TQTKEdgeValueList* heights, double threshold);
 // The height of the strip whose line holds the segment: the vertical strips
 // first (the last one matching), then the up-turns counted with the sheet; 0
 // when none does.

@@ -92,7 +92,7 @@ std::unique_ptr<TQTKVerticalWaterProofCalc> NewStrip(IRDXRecord* floor, const TV
 // The strips of one list made anew from the polygon's edges whose height the
 // list takes, less the partition walls; the total area.
 double BuildUpturns(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon, const TQTKEdgeValueList* heights,
-                    int threshold, bool withSheet)
+                    double threshold, bool withSheet)
 {
     QTK_ASSERT(floor != nullptr && polygon != nullptr);
     Ref<IQTKCalculatorEDO> hold;
@@ -162,17 +162,18 @@ int HeightOnStrips(const TVRMCustomLine2d& segment, const TQTKVerticalWaterProof
 
 }  // namespace
 
-int GetVerticalWaterProofHeight(const TableSourceRef& context)
+double GetVerticalWaterProofHeight(const TableSourceRef& context)
 {
     QTK_ASSERT(context);
-    return FieldValueInteger(GetSettingRow(context, "QTKFloorFinishCalcSetting"), "VerticalWaterProofHeight", 0);
+    return std::round(
+        FieldValueFloat(GetSettingRow(context, "QTKFloorFinishCalcSetting"), "VerticalWaterProofHeight", 0.0));
 }
 
-int GetHorizonWaterProofOffsetLenOnHole(const TableSourceRef& context)
+double GetHorizonWaterProofOffsetLenOnHole(const TableSourceRef& context)
 {
     QTK_ASSERT(context);
-    return FieldValueInteger(GetSettingRow(context, "QTKFloorFinishCalcSetting"), "HorizonWaterProofOffsetLenOnHole",
-                             0);
+    return std::round(
+        FieldValueFloat(GetSettingRow(context, "QTKFloorFinishCalcSetting"), "HorizonWaterProofOffsetLenOnHole", 0.0));
 }
 
 TQTKEdgeValueList GetWaterProofEdgeHeights(IRDXRecord* floor)
@@ -213,13 +214,13 @@ double BuildHorizonWaterProofShell(IRDXRecord* floor, std::unique_ptr<TVRMMultiP
 }
 
 double BuildVerticalWaterProofCalcs(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
-                                    const TQTKEdgeValueList* heights, int threshold)
+                                    const TQTKEdgeValueList* heights, double threshold)
 {
     return BuildUpturns(floor, std::move(polygon), heights, threshold, false);
 }
 
 double BuildVerticalWaterProofCalcsAdd(IRDXRecord* floor, std::unique_ptr<TVRMMultiPolygon2d> polygon,
-                                       const TQTKEdgeValueList* heights, int threshold)
+                                       const TQTKEdgeValueList* heights, double threshold)
 {
     return BuildUpturns(floor, std::move(polygon), heights, threshold, true);
 }
@@ -284,7 +285,7 @@ int HighestUpturnOn(const TVRMMultiPolygon2d& polygon, const TVRMMultiPolygon2d&
 }
 
 // The height belongs to the list: vertical above the set height, with the sheet up to it.
-bool BelongsToList(int height, int threshold, bool withSheet)
+bool BelongsToList(int height, double threshold, bool withSheet)
 {
     return withSheet ? height <= threshold : height > threshold;
 }
@@ -393,7 +394,7 @@ double CalcWaterProofColumnSideArea(IRDXRecord* floor, IRDXRecord* element, cons
                                     bool areaCheck, bool withSheet)
 {
     QTK_ASSERT(floor != nullptr && element != nullptr);
-    const int threshold = GetVerticalWaterProofHeight(context);
+    const double threshold = GetVerticalWaterProofHeight(context);
     Ref<IQTKCalculatorEDO> hold;
     IQTKRoomHorizonCalcEDO& edo = FloorEdo(floor, hold);
     const TVRMMultiPolygon2d* polygon = ChosenPolygon(edo, withSheet);
@@ -431,7 +432,7 @@ double CalcWaterProofBeamSideArea(IRDXRecord* floor, IRDXRecord* beam, const Tab
     const TVRMMultiPolygon2d* polygon = ChosenPolygon(edo, withSheet);
     if (!polygon)
         return 0.0;
-    const int threshold = GetVerticalWaterProofHeight(context);
+    const double threshold = GetVerticalWaterProofHeight(context);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(beam);
     const TVRMMultiPolygon2d& outline = ShapeOf(drawObj).GetOutline();
     // No edge under the beam: no up-turn on it.

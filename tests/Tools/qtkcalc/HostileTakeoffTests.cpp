@@ -7,18 +7,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/RDX/PXEIntf.h"
 #include "Host/Runtime/FileText.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
@@ -270,17 +274,18 @@ TEST(HostileTakeoff, AModelThatNeverEndsIsRefusedWhileItIsRead)
 }
 
 // Messages that say what is wrong: an over-height top method the beams do
-// not know names the settings table, the field and the value; a deduction
+// not know refuses the rule table, naming the settings table, the field and
+// the value; a deduction
 // rule named as an original quantity says it needs an object element.
 TEST(HostileTakeoff, FailuresNameWhatIsWrong)
 {
     const TRun method =
         Takeoff(Hostile("beam-4500-high.json"), Hostile("rules-beam-overheight-method-7.json"), 1, false);
-    EXPECT_EQ(method.code, 2);
+    EXPECT_EQ(method.code, 1);
+    EXPECT_TRUE(method.out.empty());
     EXPECT_TRUE(Has(method.err,
-                    "failed: element 1 KL1 (beam), item CGTJ CGTJ, rule TQTKBeamOriginalOverHighVol, "
-                    "original quantity: Assertion failed: settings table \"QTKBeamCalcSettings\", field "
-                    "\"OverHighTopElevCalcMethod\": unknown value 7"))
+                    "rules-beam-overheight-method-7.json: settings table \"QTKBeamCalcSettings\", field "
+                    "\"OverHighTopElevCalcMethod\": value 7 is not one of 0, 1, 2, 3, 4, 5, 6"))
         << method.err;
 
     const TRun deduction =
@@ -299,4 +304,478 @@ TEST(HostileTakeoff, AWallFarFromTheOriginIsMeasuredLikeAnyOther)
     const TRun run = Takeoff(Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json"), 1, false);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NEAR(Item(Items(run), 1, "TJ")["quantity"].get<double>(), 0.24 * 4.5 * 3, 1e-9);
+}
+
+// ---------------------------------------------------------------------------
+// The sample building and its rule table with one change each, as a careless
+// or hostile user sends them: what no element can be is refused, what one
+// element lacks fails that element's items only, and a setting no rule knows
+// refuses the rule table; never a silent 0 or default in the bill.
+
+namespace {
+
+nlohmann::json ReadJson(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+nlohmann::json& ElementOf(nlohmann::json& model, int id)
+{
+    for (nlohmann::json& element : model["elements"])
+        if (element["id"] == id)
+            return element;
+    throw std::runtime_error("no element " + std::to_string(id));
+}
+
+nlohmann::json& TableOf(nlohmann::json& rules, const std::string& name)
+{
+    for (nlohmann::json& table : rules["tables"])
+        if (table["name"] == name)
+            return table;
+    throw std::runtime_error("no table " + name);
+}
+
+// The sample's model or rule table with a change, in a file of its own.
+std::filesystem::path SampleWith(const std::string& sample, const std::string& tag,
+                                 const std::function<void(nlohmann::json&)>& change)
+{
+    nlohmann::json content = ReadJson(Sample(sample));
+    change(content);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("qtk-bad-input-" + tag + ".json");
+    std::ofstream(file) << content.dump(1);
+    return file;
+}
+
+std::filesystem::path ModelWith(const std::string& tag, const std::function<void(nlohmann::json&)>& change)
+{
+    return SampleWith("building.json", tag, change);
+}
+
+std::filesystem::path RulesWith(const std::string& tag, const std::function<void(nlohmann::json&)>& change)
+{
+    return SampleWith("rules/sample-rules.json", tag, change);
+}
+
+// One property of one element of the sample building, set.
+std::function<void(nlohmann::json&)> SetProp(int element, const std::string& prop, const nlohmann::json& value)
+{
+    return [=](nlohmann::json& model) { ElementOf(model, element)["props"][prop] = value; };
+}
+
+// One field of a settings table of the sample rule table, set.
+std::function<void(nlohmann::json&)> SetSetting(const std::string& table, const std::string& field,
+                                                const nlohmann::json& value)
+{
+    return [=](nlohmann::json& rules) { TableOf(rules, table)["rows"][0][field] = value; };
+}
+
+const nlohmann::json& SampleItems()
+{
+    static const nlohmann::json items =
+        Items(Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 2, false));
+    return items;
+}
+
+// The items of the bill but those of the elements (all their items) and the
+// items ("element/code") named.
+nlohmann::json ItemsBut(nlohmann::json elements, const std::vector<int>& changedElements,
+                        const std::vector<std::string>& changedItems = {})
+{
+    nlohmann::json kept = nlohmann::json::array();
+    for (nlohmann::json& element : elements) {
+        const int id = element["id"].get<int>();
+        if (std::find(changedElements.begin(), changedElements.end(), id) != changedElements.end())
+            continue;
+        nlohmann::json items = nlohmann::json::array();
+        for (nlohmann::json& item : element["items"]) {
+            const std::string name = std::to_string(id) + "/" + item["code"].get<std::string>();
+            if (std::find(changedItems.begin(), changedItems.end(), name) == changedItems.end())
+                items.push_back(item);
+        }
+        element["items"] = items;
+        kept.push_back(element);
+    }
+    return kept;
+}
+
+// The value of an expression as the bill prints it, labels left out.
+double ValueOf(const std::string& expression)
+{
+    std::string plain;
+    bool label = false;
+    for (const char c : expression)
+        if (c == '<' || c == '>')
+            label = c == '<';
+        else if (!label)
+            plain += c;
+    const Ref<IPXEParser> parser = RDXEngine("")->CreateParser();
+    parser->Compile(plain);
+    return parser->EvaluateFloat();
+}
+
+}  // namespace
+
+// What no element of its kind can be is refused before anything is billed,
+// naming element, field and value: nothing on stdout, exit 1.
+TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue)
+{
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a room backfill made a ditch backfill unit, without the backfill it belongs to",
+         [](nlohmann::json& model) { ElementOf(model, 119)["type"] = 88; },
+         "element 119, field \"parent\": none given: a unit is a layer of its ditch backfill, its parent"},
+        {"backfill units of depth -500 and -300",
+         [](nlohmann::json& model) {
+             ElementOf(model, 3181)["props"]["Depth"] = -500;
+             ElementOf(model, 3231)["props"]["Depth"] = -300;
+         },
+         "element 3181, field \"props.Depth\": -500 is out of range: it is at least 0"},
+        {"a ditch of slope factor -0.33", SetProp(114, "LeftSlopeFactor", -0.33),
+         "element 114, field \"props.LeftSlopeFactor\": -0.33 is out of range: it is at least 0"},
+        {"a ditch of working face -200", SetProp(114, "LeftWorkingFaceWidth", -200),
+         "element 114, field \"props.LeftWorkingFaceWidth\": -200 is out of range: it is at least 0"},
+        {"a foot step of -3 steps", SetProp(1059, "StepCount", -3),
+         "element 1059, field \"props.StepCount\": -3 is out of range: it is a whole number at least 0"},
+        {"a flight of step height 0", SetProp(1053, "StepHeight", 0),
+         "element 1053, field \"props.StepHeight\": 0 is out of range: it is above 0"},
+        {"a flight of height 0", SetProp(1053, "Height", 0),
+         "element 1053, field \"props.Height\": 0 is out of range: it is above 0"},
+        {"a spiral flight turning 1e9 degrees", SetProp(1067, "SpiralAngle", 1e9),
+         "element 1067, field \"props.SpiralAngle\": 1000000000 is out of range: it is above 0 and at most 360"},
+        {"a spiral flight of step height 0", SetProp(1067, "StepHeight", 0),
+         "element 1067, field \"props.StepHeight\": 0 is out of range: it is above 0"},
+        {"a spiral slab 1e300 wide", SetProp(1068, "Width", 1e300),
+         "element 1068, field \"props.Width\": 1E300 is out of range: a length lies within 1000000000000 mm of 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 1, false);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+    }
+}
+
+// An element that lacks what its kind needs, but that the reader cannot
+// judge, fails its own items with a message naming it, the field and the
+// value; the rest of the bill is the sample's. A wall-face finish on a room,
+// on a slab or on nothing was met first while the outer sides of the walls
+// were set, before any item, and stopped the whole bill: the finish now fails
+// alone, and the finishes at its two corners (1032, 1034) tile up to their
+// walls' ends.
+TEST(HostileTakeoff, AnElementThatLacksWhatItNeedsFailsItsOwnItemsOnly)
+{
+    const auto hostOf = [](int host) {
+        return [host](nlohmann::json& model) {
+            nlohmann::json& finish = ElementOf(model, 1031);
+            if (host == 0) {
+                finish.erase("parent");
+                finish["props"].erase("EDOPID");
+            } else {
+                finish["parent"] = host;
+                finish["props"]["EDOPID"] = host;
+            }
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* failure;
+        std::vector<int> changedElements;
+        std::vector<std::string> changedItems;
+    };
+    const Case cases[] = {
+        {"a wall-face finish on a room",
+         hostOf(1028),
+         "failed: element 1031 墙面 (wall-face finish): element 1031 (wall-face finish) has no host wall or column "
+         "(\"parent\" is element 1028, a room)",
+         {1031},
+         {"1032/KLMJ", "1034/KLMJ"}},
+        {"a wall-face finish on a slab",
+         hostOf(1026),
+         "has no host wall or column (\"parent\" is element 1026, a slab)",
+         {1031},
+         {"1032/KLMJ", "1034/KLMJ"}},
+        {"a wall-face finish on nothing",
+         hostOf(0),
+         "has no host wall or column (\"parent\")",
+         {1031},
+         {"1032/KLMJ", "1034/KLMJ"}},
+        {"a swing window of a drawing no rule knows",
+         [](nlohmann::json& model) { ElementOf(model, 4005)["param"]["polyID"] = 99999; },
+         "failed: element 4005 PC1 (swing window), item YFQMJ 飘窗依附墙面积, rule TQTKSwingWinAttachWallArea, "
+         "original quantity: field \"param.polyID\": no formula measures drawing 99999",
+         {},
+         {"4005/YFQMJ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_TRUE(Has(run.err, c.failure)) << run.err;
+        const nlohmann::json items = Items(run);
+        EXPECT_EQ(ItemsBut(items, c.changedElements, c.changedItems),
+                  ItemsBut(SampleItems(), c.changedElements, c.changedItems));
+    }
+}
+
+// A two-flight parametric stair measured by formulas of its drawing: a
+// formula dividing by a parameter of 0 fails its item naming the element,
+// the formula and the parameter; every printed formula is an expression
+// whose value is the item's quantity (in m2 or m), the terms of a parameter
+// of 0 written as 0 where a sum cannot leave them out (SQR(0), not SQR()).
+TEST(HostileTakeoff, AFormulaWithoutAValueFailsItsItemAndEveryPrintedFormulaIsWorthItsQuantity)
+{
+    const char* rules[] = {"TQTKParamStairBeam1PlasteringArea", "TQTKParamStairSkirtSlopeArea",
+                           "TQTKParamStairParapetLength"};
+    const auto rulesFile = RulesWith("param-stair-rules", [&](nlohmann::json& r) {
+        for (int k = 0; k < 3; ++k) {
+            const int id = 900001 + k;
+            const std::string code = "P" + std::to_string(id);
+            TableOf(r, "ElementQtyDict")["rows"].push_back({{"ID", id},
+                                                            {"ElementTypeID", 29},
+                                                            {"Code", code},
+                                                            {"Description", rules[k]},
+                                                            {"Unit", k == 2 ? "m" : "m2"}});
+            TableOf(r, "InternalQtyDict")["rows"].push_back(
+                {{"ID", id}, {"SubjectElementTypeID", 29}, {"Description", rules[k]}, {"QtyID", id}});
+            TableOf(r, "InternalQtyCalcRule")["rows"].push_back(
+                {{"ID", id}, {"InternalQtyID", id}, {"CalcRuleID", id}});
+            TableOf(r, "CalcRule")["rows"].push_back({{"ID", id}, {"StrategyName", rules[k]}});
+        }
+    });
+    for (const int riser : {0, 150}) {
+        SCOPED_TRACE("first flight's riser " + std::to_string(riser));
+        const auto model = ModelWith("param-stair-" + std::to_string(riser), [riser](nlohmann::json& m) {
+            nlohmann::json& param = ElementOf(m, 4004)["param"];
+            param["polyID"] = 259;
+            param["values"] = {{"N1", 10},     {"N2", 10},     {"TB1KD", 280}, {"TB1GD", riser}, {"TB2KD", 280},
+                               {"TB2GD", 150}, {"TB1HD", 120}, {"TB2HD", 120}, {"TL1GD", 400},   {"TL2GD", 400},
+                               {"TL1KD", 250}, {"TL2KD", 250}, {"LB1HD", 100}, {"LB2HD", 100},   {"T1KD", 1200},
+                               {"T2KD", 1200}, {"TJXGD", 150}};
+        });
+        const TRun run = Takeoff(model, rulesFile, 1, false);
+        EXPECT_EQ(run.code, riser == 0 ? 2 : 0) << run.err;
+        if (riser == 0)
+            EXPECT_TRUE(Has(run.err,
+                            "failed: element 4004 LT2 (stair), item P900002 TQTKParamStairSkirtSlopeArea, "
+                            "rule TQTKParamStairSkirtSlopeArea, original quantity: the formula "
+                            "\"(SQRT(SQR(N1*TB1KD)+SQR(N1*TB1GD))"))
+                << run.err;
+        if (riser == 0)
+            EXPECT_TRUE(Has(run.err, "cannot be evaluated: it divides by \"TB1GD\", which is 0")) << run.err;
+        const nlohmann::json items = Items(run);
+        int measured = 0;
+        for (const nlohmann::json& element : items) {
+            if (element["id"] != 4004)
+                continue;
+            for (const nlohmann::json& item : element["items"]) {
+                const std::string code = item["code"].get<std::string>();
+                SCOPED_TRACE(code);
+                if (item.contains("failed")) {
+                    EXPECT_TRUE(riser == 0 && code == "P900002");
+                    continue;
+                }
+                const std::string expression = item["expression"].get<std::string>();
+                EXPECT_FALSE(Has(expression, "()")) << expression;
+                const double quantity = item["quantity"].get<double>();
+                EXPECT_NEAR(ValueOf(expression), quantity, 1e-4 * std::max(1.0, quantity)) << expression;
+                ++measured;
+            }
+        }
+        EXPECT_EQ(measured, riser == 0 ? 4 : 5);
+    }
+}
+
+// A setting whose value is a choice among methods or a range of sizes
+// refuses the rule table when it holds a value no rule knows, naming table,
+// field and value; the values at the ends of each range are taken.
+TEST(HostileTakeoff, SettingsNoRuleKnowsRefuseTheRuleTable)
+{
+    struct Case {
+        const char* table;
+        const char* field;
+        double value;
+        const char* refusal;  // nil: the value is taken
+    };
+    const Case cases[] = {
+        {"EarthworkCalcSetting", "PitEarthSlopeCalcMethod", 9, "value 9 is not one of 0, 1"},
+        {"EarthworkCalcSetting", "DitchEarthWorkWorkingFaceCalcMethod", -1, "value -1 is not one of 0, 1"},
+        {"EarthworkCalcSetting", "DitchEarthSlopeCalcMethod", 0, nullptr},
+        {"QTKEarthworkBackfillCalcSetting", "DitchEarthBackfillSlopeCalcMethod", 9, "value 9 is not one of 0, 1"},
+        {"QTKWallFaceFinishSettings", "WallFaceFinishPlasteringBottomElevCalcMethod", 7, "value 7 is not one of 0, 1"},
+        {"QTKOtherCalcSetting", "IntervalWallAndFinishPriority", 42, "value 42 is not one of 0, 1"},
+        {"QTKOtherCalcSetting", "IntervalWallAndFinishPriority", 1, nullptr},
+        {"QTKInsulatingLayerCalcSettings", "InsulatingLayerBottomElevCalcMethod", 5, "value 5 is not one of 0, 1"},
+        {"QTKHungCeilingFinishCalcSettings", "HungCeilingScaffoldCalcCondition", 99, "value 99 is not one of 0, 1"},
+        {"QTKFDCalcSettings", "StripFDFormboardAngle", 1000, "value 1000 is out of range: at least 0 and at most 90"},
+        {"QTKFDCalcSettings", "StripFDFormboardAngle", 90, nullptr},
+        {"QTKSlabCalcSettings", "DoubleFormboardAngle", -60, "value -60 is out of range: at least 0 and at most 90"},
+        {"QTKSlabCalcSettings", "DoubleFormboardAngle", 0, nullptr},
+        {"QTKWallCalcSettings", "OverHighPartitionHeight", 0,
+         "value 0 is out of range: above 0 and at most 1000000000"},
+        {"QTKWallCalcSettings", "OverHighPartitionHeight", 0.001, nullptr},
+        {"QTKBeamCalcSettings", "OverHighTopElevCalcMethod", 7, "value 7 is not one of 0, 1, 2, 3, 4, 5, 6"},
+        {"QTKBeamCalcSettings", "OverHighTopElevCalcMethod", 6, nullptr},
+        {"QTKWallCalcSettings", "OverHighTopElevCalcMethod", 6, "value 6 is not one of 0, 1, 2, 3, 4, 5"},
+        {"QTKBeamCalcSettings", "BeamSacffoldAreaCalcCondition", 5, nullptr},
+        {"QTKBeamCalcSettings", "BeamSacffoldAreaCalcCondition", 6, "value 6 is not one of 0, 1, 2, 3, 4, 5"},
+        {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", 1e12, nullptr},
+        {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", -1,
+         "value -1 is out of range: at least 0 and at most 1000000000000"},
+    };
+    for (const Case& c : cases) {
+        const std::string tag = std::string(c.field) + "-" + FloatToStr(c.value);
+        SCOPED_TRACE(std::string(c.table) + "." + tag);
+        const auto rules = RulesWith(tag, SetSetting(c.table, c.field, c.value));
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Sample("building.json"));
+        try {
+            AttachRuleSet(*model, rules);
+            EXPECT_EQ(c.refusal, nullptr) << "taken";
+        } catch (const EQTKTakeoffError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.what();
+            const std::string said =
+                "settings table \"" + std::string(c.table) + "\", field \"" + c.field + "\": " + c.refusal;
+            EXPECT_TRUE(Has(error.what(), said)) << error.what();
+        }
+    }
+    // As the take-off meets it: exit 1 and no bill.
+    const TRun run =
+        Takeoff(Sample("building.json"),
+                RulesWith("pit-slope-9", SetSetting("EarthworkCalcSetting", "PitEarthSlopeCalcMethod", 9)), 1, false);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_TRUE(Has(run.err, "settings table \"EarthworkCalcSetting\", field \"PitEarthSlopeCalcMethod\": value 9"))
+        << run.err;
+}
+
+// A waterproofing height beyond the range of an integer is that height, not
+// 0: every up-turn of the floor counts with its sheet, as under any height
+// above them all, and none is vertical.
+TEST(HostileTakeoff, AWaterproofHeightBeyondAnIntegerIsThatHeight)
+{
+    const auto run = [](double height) {
+        const TRun result =
+            Takeoff(Sample("building.json"),
+                    RulesWith("waterproof-" + FloatToStr(height),
+                              SetSetting("QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", height)),
+                    1, false);
+        EXPECT_EQ(result.code, 0) << result.err;
+        return Items(result);
+    };
+    const nlohmann::json huge = run(1e12);
+    EXPECT_EQ(huge, run(100000));
+    EXPECT_EQ(Item(huge, 1036, "LMFSMJ")["quantity"].get<double>(), 0.0);
+    const nlohmann::json& sample = SampleItems();
+    EXPECT_GT(Item(sample, 1036, "LMFSMJ")["quantity"].get<double>(), 0.0);
+    EXPECT_NEAR(
+        Item(huge, 1036, "JBFSMJ")["quantity"].get<double>(),
+        Item(sample, 1036, "JBFSMJ")["quantity"].get<double>() + Item(sample, 1036, "LMFSMJ")["quantity"].get<double>(),
+        1e-9);
+}
+
+// A flight that cannot be stepped (a slab of no thickness) is measured as its
+// plan up by its height, and the take-off says which element it took so.
+TEST(HostileTakeoff, AFlightMeasuredAsItsPlanIsNamed)
+{
+    const TRun run = Takeoff(ModelWith("flight-thickness-0", SetProp(1053, "Thickness", 0)),
+                             Sample("rules/sample-rules.json"), 1, false);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Has(run.err,
+                    "qtkcalc takeoff: note: element 1053 (flight): it cannot be stepped, so it is measured "
+                    "as its plan up by its height"))
+        << run.err;
+    const TRun sample = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, false);
+    EXPECT_FALSE(Has(sample.err, "note:")) << sample.err;
+}
+
+// A rule-table row naming a rule that does not exist is reported, answers 0
+// and ends the take-off with 2.
+TEST(HostileTakeoff, ARuleThatDoesNotExistIsReported)
+{
+    const TRun run = Takeoff(Sample("building.json"),
+                             RulesWith("no-such-rule",
+                                       [](nlohmann::json& r) {
+                                           for (nlohmann::json& row : TableOf(r, "CalcRule")["rows"])
+                                               if (row["StrategyName"] == "TQTKColumnVolDeductByFact")
+                                                   row["StrategyName"] = "TQTKNoSuchRule";
+                                       }),
+                             1, false);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(Has(run.err, "rule \"TQTKNoSuchRule\" is not registered; the neutral rule answers 0")) << run.err;
+}
+
+// The reader's limits, kind by kind, at their ends: a value just past the end
+// is refused naming element, field and value, the value at the end is read.
+TEST(HostileTakeoff, TheReaderKeepsTheLimitsOfEachKind)
+{
+    struct Case {
+        int element;  // of the sample building
+        const char* field;
+        nlohmann::json value;
+        const char* refusal;  // nil: read
+    };
+    const Case cases[] = {
+        // earthwork backfill unit: a depth
+        {3181, "Depth", 0, nullptr},
+        {3181, "Depth", -0.5, "-0.5 is out of range: it is at least 0"},
+        // ditch, pit, excavation and pit backfill: slopes and working faces
+        {114, "RightSlopeFactor", 0, nullptr},
+        {114, "RightSlopeFactor", -0.01, "-0.01 is out of range: it is at least 0"},
+        {114, "RightWorkingFaceWidth", -1, "-1 is out of range: it is at least 0"},
+        {116, "SlopeFactor", -0.33, "-0.33 is out of range: it is at least 0"},
+        {117, "WorkingFaceWidth", -300, "-300 is out of range: it is at least 0"},
+        {118, "WorkingFaceWidth", 0, nullptr},
+        {123, "LeftSlopeFactor", -1, "-1 is out of range: it is at least 0"},
+        // foot step: a count
+        {1059, "StepCount", 0, nullptr},
+        {1059, "StepCount", 2.5, "2.5 is out of range: it is a whole number at least 0"},
+        // flights: a height and a step height
+        {1053, "StepHeight", 0.5, nullptr},
+        {1053, "StepHeight", -150, "-150 is out of range: it is above 0"},
+        {1067, "Height", 0, "0 is out of range: it is above 0"},
+        // spiral flight: a turn of at most a full one, a width, a stairwell
+        {1067, "SpiralAngle", 360, nullptr},
+        {1067, "SpiralAngle", 360.5, "360.5 is out of range: it is above 0 and at most 360"},
+        {1067, "SpiralAngle", -90, "-90 is out of range: it is above 0 and at most 360"},
+        {1067, "Width", 0, "0 is out of range: it is above 0"},
+        {1067, "InternalRadius", 0, nullptr},
+        {1067, "InternalRadius", -1, "-1 is out of range: it is at least 0"},
+        // any kind: a length within the bound of coordinates
+        {1068, "Width", 1e12, nullptr},
+        {1068, "Width", 2e12, "2000000000000 is out of range: a length lies within 1000000000000 mm of 0"},
+        {1014, "Thickness", -2e12, "-2000000000000 is out of range: a length lies within 1000000000000 mm of 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.element) + " " + c.field + " " + c.value.dump();
+        SCOPED_TRACE(what);
+        nlohmann::json model = ReadJson(Sample("building.json"));
+        ElementOf(model, c.element)["props"][c.field] = c.value;
+        try {
+            TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+            EXPECT_EQ(c.refusal, nullptr) << "read";
+        } catch (const EQTKModelError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.what();
+            EXPECT_TRUE(Has(error.what(),
+                            "element " + std::to_string(c.element) + ", field \"props." + c.field + "\": " + c.refusal))
+                << error.what();
+        }
+    }
+    // A "slope" edge of an excavation, too.
+    nlohmann::json model = ReadJson(Sample("building.json"));
+    ElementOf(model, 117)["shape"]["edges"][0]["slopeFactor"] = -0.33;
+    try {
+        TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+        ADD_FAILURE() << "read";
+    } catch (const EQTKModelError& error) {
+        EXPECT_TRUE(Has(error.what(),
+                        "element 117, field \"shape.edges[0].slopeFactor\": -0.33 is out of range: it "
+                        "is at least 0"))
+            << error.what();
+    }
 }

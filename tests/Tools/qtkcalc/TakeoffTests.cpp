@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -87,6 +88,17 @@ public:
     }
 };
 
+// No number: infinite on the wall of the second floor, undefined on the
+// other wall.
+class TTakeoffTestNotFinite final : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&, const TableSourceRef&) override
+    {
+        return subject->GetID() == 12 ? std::numeric_limits<double>::infinity()
+                                      : std::numeric_limits<double>::quiet_NaN();
+    }
+};
+
 // The column's volume, leaving marks on wall 11 as a rule of another element
 // may: a quantity item and the material-only mode.
 class TTakeoffTestMarkWall final : public TQTKCalcStrategy {
@@ -122,6 +134,7 @@ const TStrategyRegistry& TestRules()
         QTK_REGISTER(rules, TTakeoffTestVolume);
         QTK_REGISTER(rules, TTakeoffTestDeductOverlap);
         QTK_REGISTER(rules, TTakeoffTestRaise);
+        QTK_REGISTER(rules, TTakeoffTestNotFinite);
         QTK_REGISTER(rules, TTakeoffTestRefusedBoolean);
         return rules;
     }();
@@ -358,6 +371,27 @@ TEST(Takeoff, ARuleThatRaisesFailsItsItemOnly)
     EXPECT_TRUE(Item(result, 11, "TJ").failure.empty());
     EXPECT_NEAR(Item(result, 21, "TJ").quantity, 0.48, 1e-9);
     EXPECT_NE(Bill(result, TQTKBillFormat::Table, false).find("FAILED"), std::string::npos);
+}
+
+// An amount that is no number (infinite or undefined) is never billed: the
+// item fails, and the column's item is billed as ever.
+TEST(Takeoff, AQuantityThatIsNotFiniteFailsItsItem)
+{
+    const auto rules = RulesWith("not-finite", [](nlohmann::json& r) {
+        Table(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestNotFinite"}});
+        Table(r, "InternalQtyCalcRule")["rows"][1]["CalcRuleID"] = 5;  // the brick walls' volume
+    });
+    const TQTKTakeoffResult result = RunTestTakeoff(rules);
+    ASSERT_EQ(result.failures.size(), 2u);
+    for (const int wall : {11, 12}) {
+        SCOPED_TRACE(wall);
+        const TQTKTakeoffItem& item = Item(result, wall, "TJ");
+        EXPECT_NE(item.failure.find("rule TTakeoffTestNotFinite, original quantity: the quantity is not a finite "
+                                    "number"),
+                  std::string::npos)
+            << item.failure;
+    }
+    EXPECT_NEAR(Item(result, 21, "TJ").quantity, 0.48, 1e-9);
 }
 
 TEST(Takeoff, ABooleanTheGeometryRefusedFailsTheItem)
