@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKMatchedMaterial.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
@@ -137,9 +138,11 @@ std::string GetElementMaterialText(const IQTKElementDrawObj* drawObj, std::strin
 
 std::string GetFinishMaterial(const IQTKElementDrawObj* drawObj)
 {
-    const IPropValues* values = drawObj ? drawObj->GetPropValues() : nullptr;
-    if (!values || !values->HasProp("Material") || values->IsPropNull("Material"))
+    if (!drawObj)
         return {};
+    const IPropValues* values = drawObj->GetPropValues();
+    if (!values || !values->HasProp("Material") || values->IsPropNull("Material"))
+        return GetMatchedMaterial(drawObj);
     return values->GetPropString("Material");
 }
 

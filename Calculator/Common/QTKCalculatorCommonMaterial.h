@@ -22,11 +22,11 @@ bool IsConcreteMaterialText(std::string_view text);
 bool ContainsSolidBrick(std::string_view text);
 
 // The effective material text: the given text, except for a wall-face
-// finish or dado (types 36, 37) with an empty text, which take their own
-// "Material" property (the host's matched material is not offered here: "").
+// finish or dado (types 36, 37) with an empty text, which take their finish
+// material (GetFinishMaterial).
 std::string GetElementMaterialText(const IQTKElementDrawObj* drawObj, std::string_view text);
-// The material text of a finish: its own "Material" ("" without one: the
-// host's matched material is not offered here).
+// The material text of a finish: its own "Material" property; without one
+// (or with a null one) the material the host matched to it.
 std::string GetFinishMaterial(const IQTKElementDrawObj* drawObj);
 std::string GetFinishMaterial(IRDXRecord* record);
 

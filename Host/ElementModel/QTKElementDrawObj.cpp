@@ -218,6 +218,12 @@ Ref<TQTKElementDrawObj> CreateElementDrawObj(TQTKElementDrawObjData data)
     return MakeRef<TQTKElementDrawObj>(std::move(data));
 }
 
+std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
+{
+    const auto* owner = dynamic_cast<const IQTKMatchedMaterialOwner*>(drawObj);
+    return owner ? owner->GetMatchedMaterial() : std::string();
+}
+
 // ---------------------------------------------------------------------------
 // Draw object.
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKMatchedMaterial.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXNameIndex.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
@@ -95,9 +96,10 @@ struct TQTKElementDrawObjData {
     Ref<IQTKBeamHaunchInfoList> haunches;
     // Elements that offer a section polygon.
     std::optional<TVRMMultiPolygon2d> sectionPolygon;
+    std::string matchedMaterial;  // the host's matched material ("" none)
 };
 
-class TQTKElementDrawObj : public TInterfacedObject, public IQTKElementDrawObj {
+class TQTKElementDrawObj : public TInterfacedObject, public IQTKElementDrawObj, public IQTKMatchedMaterialOwner {
 public:
     explicit TQTKElementDrawObj(TQTKElementDrawObjData data);
     ~TQTKElementDrawObj() override;
@@ -125,6 +127,7 @@ public:
     bool IsParametric() const override { return data_.polyInfo.has_value(); }
     std::unique_ptr<TParamPolyInfo> GetPolyInfo() const override;
     std::vector<IQTKElementDrawObj*> FindSubEDOByID(int subID) const override;
+    std::string GetMatchedMaterial() const override { return data_.matchedMaterial; }
 
     // Set up by the model reader; the record, parent and owner are not
     // counted (the model keeps them alive).

@@ -1282,6 +1282,11 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     }
     if (const json* subID = Find(source, "subID"))
         data.subID = Integer(e, *subID, "subID");
+    if (const json* matched = Find(source, "matchedMaterial")) {
+        if (!matched->is_string())
+            Fail(e, "matchedMaterial", "expected a text");
+        data.matchedMaterial = matched->get<std::string>();
+    }
     if (auto haunches = source.find("haunches"); haunches != source.end()) {
         data.offersHaunches = true;
         if (!haunches->is_null())

@@ -1,11 +1,14 @@
 // Concrete tests, material levels and ranks, formwork priority and the
 // concrete-grade order, on the model's material table and settings.
 #include <array>
+#include <string>
 
 #include "CalcModelFixture.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKMatchedMaterial.h"
 #include "Host/Runtime/Assert.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 
@@ -216,6 +219,55 @@ TEST_F(MaterialTest, ConcreteWallsLinkedToTheirFillWalls)
     EXPECT_FALSE(WallLinksId(-1, R(11)));
     EXPECT_FALSE(WallLinksId(13, R(14)));  // a beam lists nothing
     EXPECT_FALSE(IsConcreteWallLinked(R(11), R(14)));
+}
+
+}  // namespace
+
+namespace {
+
+// A wall-face finish or dado whose "Material" is null takes the material the
+// host matched to it; its own text (even an empty one) and any other element
+// keep theirs.
+class MatchedMaterialTest : public TCalcModelTest {
+protected:
+    void SetUp() override
+    {
+        TQTKCalcSessionOptions options;
+        options.materialTable = TableRef(RuleSet(model_)->GetDatabase()->GetTable("Material"));
+        StartSession(model_, options);
+    }
+    TQTKElementModel& model_ = Model("matched-material.json");
+};
+
+TEST_F(MatchedMaterialTest, FinishWithoutMaterialTakesTheMatchedOne)
+{
+    struct Case {
+        int id;
+        const char* finishMaterial;  // GetFinishMaterial
+        const char* effectiveText;   // GetElementMaterialText of its "Material" text
+        bool concrete;               // IsConcreteElement
+        int level;                   // GetMaterialLevel
+    };
+    const Case cases[] = {
+        {1, "混凝土", "", false, CQTKNoLevel},  // a wall: only finishes take the matched material
+        {2, "混凝土", "混凝土", true, 1},
+        {3, "砖", "砖", false, 5},
+        {4, "水泥砂浆", "水泥砂浆", false, 8},
+        {5, "", "", false, CQTKNoLevel},
+        {6, "混凝土", "混凝土", false, CQTKNoLevel},  // no "Material" property: neither concrete nor ranked
+        {7, "", "", false, CQTKNoLevel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("element " + std::to_string(c.id));
+        const IQTKElementDrawObj* drawObj = model_.FindElement(c.id);
+        ASSERT_NE(drawObj, nullptr);
+        EXPECT_EQ(GetFinishMaterial(drawObj), c.finishMaterial);
+        EXPECT_EQ(GetElementMaterialText(drawObj, drawObj->GetPropValues()->GetPropString("Material")),
+                  c.effectiveText);
+        EXPECT_EQ(IsConcreteElement(drawObj), c.concrete);
+        EXPECT_EQ(GetMaterialLevel(drawObj), c.level);
+    }
+    EXPECT_EQ(GetMatchedMaterial(model_.FindElement(7)), "");
 }
 
 }  // namespace

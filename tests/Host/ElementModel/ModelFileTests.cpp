@@ -206,6 +206,11 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
          head + R"({"id": 3, "type": 19, "shape": {"kind": "face", "outline": [[0, 0], [10, 0], [10, 10]],
                     "edges": [null, null, null, {"kind": "ridge"}]}}]})",
          3, "shape.edges", "at most 3"},
+        {"matched material not a text",
+         head + kWall +
+             R"(, {"id": 3, "type": 36, "floor": 1, "parent": 7, "matchedMaterial": 5, "props": {"Thickness": 20},
+                    "shape": {"kind": "line", "start": [0, 130], "end": [3000, 130]}}]})",
+         3, "matchedMaterial", "expected a text"},
         {"bad table file", R"({"databases": [{"name": "X", "file": "missing.json"}], "elements": []})", 0, "",
          "tables: cannot open"},
     };
