@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
+#include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
@@ -24,15 +25,6 @@ bool IsTypeIn(int typeId, std::initializer_list<int> types)
 {
     return std::find(types.begin(), types.end(), typeId) != types.end();
 }
-
-struct TCompositeKind {
-    int compositeType;
-    int unitType;
-};
-// Strip foundation, isolated foundation, pile cap, trench, insulating wall and
-// the three earth backfills, with their unit types.
-constexpr TCompositeKind CCompositeKinds[] = {{51, 81}, {52, 82}, {53, 83}, {80, 84},
-                                              {1, 86},  {43, 87}, {44, 88}, {45, 89}};
 
 double SectionBoxWidth(const IQTKElementDrawObj* unit)
 {
@@ -189,12 +181,12 @@ bool IsEndCompositeUnit(const IQTKElementDrawObj* unit, int side)
 
 bool IsCompositeUnitType(int elementTypeId)
 {
-    return (elementTypeId >= 81 && elementTypeId <= 84) || (elementTypeId >= 86 && elementTypeId <= 89);
+    return IsCompositeUnitElementType(elementTypeId);
 }
 
 int GetCompositeUnitType(int compositeTypeId)
 {
-    for (const TCompositeKind& kind : CCompositeKinds)
+    for (const TQTKCompositeKind& kind : CQTKCompositeKinds)
         if (kind.compositeType == compositeTypeId)
             return kind.unitType;
     return -1;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -1184,7 +1185,8 @@ json TQTKElementModelReader::BuildTables() const
     // The element records: fixed fields, then every property of any element.
     std::vector<json> rows;
     rows.reserve(elements_.size());
-    static const char* const reserved[] = {"ID", "ElementTypeID", "FloorID", "ParentID", "OwnerID"};
+    static const char* const reserved[] = {"ID",      "ElementTypeID", "FloorID", "ParentID",
+                                           "OwnerID", "ElementPID",    "UnitFlag"};
     for (const TElement& e : elements_) {
         json row = json::object();
         if (const json* props = Find(*e.source, "props")) {
@@ -1202,10 +1204,15 @@ json TQTKElementModelReader::BuildTables() const
         row["FloorID"] = e.floor ? json(e.floor) : json();
         row["ParentID"] = e.parent ? json(e.parent) : json();
         row["OwnerID"] = e.owner ? json(e.owner) : json();
+        // As the host keeps them: the element an element belongs to, and
+        // whether it is a unit (a layer or step) of that composite element.
+        row["ElementPID"] = e.parent ? json(e.parent) : json();
+        row["UnitFlag"] = e.parent != 0 && IsCompositeUnitElementType(e.type);
         rows.push_back(std::move(row));
     }
     const std::vector<std::pair<std::string, std::string>> fixed = {
-        {"ID", ""}, {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""}, {"ParentID", ""}, {"OwnerID", ""}};
+        {"ID", ""},       {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""},
+        {"ParentID", ""}, {"OwnerID", ""},       {"ElementPID", ""}};
     json fields = InferFields(rows, fixed, [&](size_t row, const std::string& field, const std::string& reason) {
         Fail(elements_[row], "props." + field, reason);
     });

@@ -6,30 +6,32 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
 
-int RecordId(IRDXRecord* record)
+int RecordId(const IRDXRecord* record)
 {
     return record ? record->GetID() : -1;
 }
 
-// The backfill's unit records in unit order: by record id, so that the order
-// in which the model lists its elements never moves a layer.
-TRecordList UnitRecordsOf(IRDXRecord* backfill)
+// The backfill's layer units as the element table holds them: the records of
+// its units, in the order the host keeps the layers (the table's order).
+ViewRef MakeUnitRecordsView(const IQTKElementDrawObj* drawObj)
 {
-    TRecordList records = GetCompositeUnitRecords(backfill);
-    std::stable_sort(records.begin(), records.end(),
-                     [](const RecordRef& a, const RecordRef& b) { return RecordId(a.get()) < RecordId(b.get()); });
-    return records;
+    IRDXRecord* record = drawObj ? drawObj->GetElementRecord() : nullptr;
+    QTK_ASSERT_MSG(record != nullptr, "a backfill without its element record");
+    ViewRef view = SyncCreateRdxStaticView(record->GetTable(),
+                                           Format("(ElementPID = %d) and (UnitFlag = True)", {record->GetID()}));
+    QTK_ASSERT_MSG(view, "no view of the backfill's unit records");
+    return view;
 }
 
 }  // namespace
@@ -38,8 +40,37 @@ TRecordList UnitRecordsOf(IRDXRecord* backfill)
 // The backfill
 
 TQTKEarthBackfillCalcEDO::TQTKEarthBackfillCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj)
+    : TQTKCalculatorEDO(mode, drawObj), unitRecords_(MakeUnitRecordsView(drawObj))
 {
+}
+
+TRecordList TQTKEarthBackfillCalcEDO::UnitRecords() const
+{
+    TRecordList records;
+    records.reserve(static_cast<size_t>(unitRecords_->GetRowCount()));
+    for (int i = 0; i < unitRecords_->GetRowCount(); ++i)
+        records.emplace_back(unitRecords_->GetRow(i));
+    return records;
+}
+
+bool TQTKEarthBackfillCalcEDO::OrderUnitsByRecords(const TRecordList& records)
+{
+    std::lock_guard guard(DataLock());
+    if (records.size() != units_.size())
+        return false;
+    std::vector<TUnitEntry> ordered;
+    ordered.reserve(units_.size());
+    for (const RecordRef& record : records) {
+        const auto found = std::find_if(units_.begin(), units_.end(), [&](const TUnitEntry& unit) {
+            const IQTKElementDrawObj* drawObj = GetRecordDrawObj(unit.record.get());
+            return drawObj && RecordId(drawObj->GetElementRecord()) == RecordId(record.get());
+        });
+        if (found == units_.end())
+            return false;
+        ordered.push_back(*found);
+    }
+    units_ = std::move(ordered);
+    return true;
 }
 
 TQTKEarthBackfillCalcEDO::~TQTKEarthBackfillCalcEDO() = default;
@@ -66,7 +97,7 @@ void TQTKEarthBackfillCalcEDO::AddUnit(TQTKEarthBackfillUnitCalcEDO* unit)
 {
     QTK_ASSERT(unit != nullptr);
     IRDXRecord* record = unit->GetElementDrawObj()->GetRecord();
-    const TRecordList records = UnitRecordsOf(GetElementDrawObj()->GetRecord());
+    const TRecordList records = UnitRecords();
     const auto found = std::find_if(records.begin(), records.end(), [&](const RecordRef& listed) {
         return RecordId(listed.get()) == RecordId(record);
     });
@@ -94,9 +125,11 @@ TRecordList TQTKEarthBackfillCalcEDO::GetUnitRecords()
 TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const TVRMPolyhedron3d& solid)
 {
     TLayers layers;
-    const TRecordList records = UnitRecordsOf(GetElementDrawObj()->GetRecord());
+    const TRecordList records = UnitRecords();
     if (records.empty())
         return layers;
+    // The units listed so far follow the records (the layers go by record).
+    OrderUnitsByRecords(records);
     const IRDXTable* elements = records.front()->GetTable();
     const IRDXDatabase* database = elements ? elements->GetDatabase() : nullptr;
     if (IRDXTable* table = database ? database->GetTable(UnitTableName()) : nullptr)

@@ -4,11 +4,11 @@
 // A backfill fills what was dug again: it has the shape of the earthwork it
 // fills, with a working face and slopes as the backfill settings say
 // ("QTKEarthworkBackfillCalcSetting"). It may be filled in horizontal layers,
-// each a unit element of its own (its "Depth"), listed as the backfill's
-// children in the order of their record ids: the last unit takes the bottom
-// layer and the first the top one (the order in which the model lists its
-// elements never moves a layer);
-// what lies above all of them belongs to no unit. A model that carries the
+// each a unit element of its own (its "Depth"). The units are the element
+// records "(ElementPID = <backfill>) and (UnitFlag = True)" in the element
+// table's order (the order the host keeps the layers in, whatever their
+// record ids): the last unit takes the bottom layer and the first the top
+// one; what lies above all of them belongs to no unit. A model that carries the
 // backfill kind's unit table ("PitEarthBackfillUnit_GEO" and the like, rows
 // of "ElementID" and "Depth") lays each unit on the depths that table gives
 // the units listed after it. The backfill cuts each of
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Host/RDX/RDXIntf.h"
 
 class TQTKEarthBackfillUnitCalcEDO;
 
@@ -91,6 +92,12 @@ private:
     };
     using TLayers = std::map<int, Ref<IQTKPolyhedron3dIntf>>;
 
+    // The unit records, in the view's order.
+    TRecordList UnitRecords() const;
+    // Puts the listed units in the order of Records when each record has its
+    // unit and there are no others; False (the list unchanged) otherwise.
+    bool OrderUnitsByRecords(const TRecordList& records);
+
     // Cuts Solid into the layers of every unit record, from the bottom up.
     TLayers CutIntoLayers(const TVRMPolyhedron3d& solid);
     // The same by the unit table: each unit from its range (UnitElevRange).
@@ -105,6 +112,7 @@ private:
     std::shared_ptr<const TVRMPolyhedron3d> factSolid_;
     std::shared_ptr<const TVRMPolyhedron3d> erectSolid_;
     Ref<IQTKPolyhedron3dIntf> relationSolid_;
+    const ViewRef unitRecords_;  // made at creation, then only read
     std::vector<TUnitEntry> units_;
     // Per layer kind: the unit records' layers by record id; a kind is set once per build.
     TLayers layers_[4];

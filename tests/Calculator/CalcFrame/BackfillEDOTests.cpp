@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchBackfillCalcEDO.h"
@@ -248,6 +250,41 @@ TEST_F(TBackfillTest, UnitsTakeTheirLayersFromTheBottomUp)
         EXPECT_FALSE(a->IsIntersectWith(Record(1)));
         EXPECT_FALSE(a->IsIntersectWith(Record(12)));
         EXPECT_EQ(a->GetBackfillRecord()->GetID(), 1);
+        TearDown();
+    }
+}
+
+// The layers follow the order in which the host keeps the unit records (the
+// element table's), not their ids: unit 12 listed before unit 11 is the top
+// layer, 11 the bottom one, for each kind of solid and through the unit table.
+TEST_F(TBackfillTest, UnitsInTheRecordsOrderNotByTheirIds)
+{
+    const std::string table = R"({"name": "PitEarthBackfillUnit_GEO", "fields": [
+        {"name": "ElementID", "type": "integer"}, {"name": "Depth", "type": "float"}], "rows": [
+        {"ElementID": 12, "Depth": 500}, {"ElementID": 11, "Depth": 700}]})";
+    for (const bool byTable : {false, true}) {
+        SCOPED_TRACE(byTable ? "through the unit table" : "by the units' depths");
+        Load(PitBackfill(1, -2000) + ", " + Unit(12, 1, 500) + ", " + Unit(11, 1, 700), {}, byTable ? table : "");
+        const auto top = Edo<TQTKEarthBackfillUnitCalcEDO>(12), bottom = Edo<TQTKEarthBackfillUnitCalcEDO>(11);
+        ASSERT_TRUE(top && bottom);
+        const auto range = [](const TVRMPolyhedron3d* solid) {
+            const TVRMBox3d box = solid->GetBox();
+            return std::pair{box.min.z, box.max.z};
+        };
+        for (const auto& [kind, lower, upper] :
+             {std::tuple{"fact", range(bottom->GetFactSolid()), range(top->GetFactSolid())},
+              std::tuple{"upright", range(bottom->GetErectSolid()), range(top->GetErectSolid())},
+              std::tuple{"original", range(bottom->GetOriginalPolyhedron()), range(top->GetOriginalPolyhedron())}}) {
+            SCOPED_TRACE(kind);
+            EXPECT_NEAR(lower.first, -2000, 1e-6);
+            EXPECT_NEAR(lower.second, -1300, 1e-6);
+            EXPECT_NEAR(upper.first, -1300, 1e-6);
+            EXPECT_NEAR(upper.second, -800, 1e-6);
+        }
+        const TRecordList units = Backfill(1)->GetUnitRecords();
+        ASSERT_EQ(units.size(), 2u);
+        EXPECT_EQ(units[0]->GetID(), 12);
+        EXPECT_EQ(units[1]->GetID(), 11);
         TearDown();
     }
 }

@@ -1,6 +1,7 @@
 // Related lists, solids and boxes of the sample building do not depend on the
 // order of the elements in the file nor on how many threads ask for them, nor
-// in which order.
+// in which order. The one order a model means is that of an earth backfill's
+// layer units (its first unit is its top layer): they keep theirs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -96,9 +98,30 @@ TEST(RelatedListOrder, SameListsSolidsAndBoxesForAnyOrderAndThreadCount)
         relations += view.related.size();
     EXPECT_GT(relations, count);
 
+    // The positions of each backfill's layer units in the file.
+    const auto isLayerUnit = [&](size_t i) {
+        const int type = building["elements"][i]["type"].get<int>();
+        return type >= 87 && type <= 89 && building["elements"][i].contains("parent");
+    };
+    const auto keepLayerOrder = [&](std::vector<size_t>& order) {
+        std::map<int, std::vector<size_t>> slots, units;
+        for (size_t k = 0; k < order.size(); ++k)
+            if (isLayerUnit(order[k])) {
+                const int parent = building["elements"][order[k]]["parent"].get<int>();
+                slots[parent].push_back(k);
+                units[parent].push_back(order[k]);
+            }
+        for (auto& [parent, list] : units) {
+            std::sort(list.begin(), list.end());
+            for (size_t j = 0; j < list.size(); ++j)
+                order[slots[parent][j]] = list[j];
+        }
+    };
+
     std::mt19937 random(20261210);
     for (int round = 0; round < 4; ++round) {
         std::shuffle(fileOrder.begin(), fileOrder.end(), random);
+        keepLayerOrder(fileOrder);
         std::vector<int> askOrder = ids;
         std::shuffle(askOrder.begin(), askOrder.end(), random);
         if (round == 0)
