@@ -1,6 +1,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKStripFDUnitCalcEDO.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
@@ -17,6 +19,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -38,6 +41,17 @@ bool RunsLevel(const TVRMCustomLine2d& e, bool leftwards)
 {
     const double dx = e.EndPt().x - e.StartPt().x;
     return SameValue(e.EndPt().y, e.StartPt().y) && (leftwards ? dx < -CVRMEpsilon : dx > CVRMEpsilon);
+}
+
+// A unit of a parametric section ("SectionTypeID" 3) whose "SectionInfo" is
+// no parametric section fails, naming the element, the field and the value.
+void CheckParamSection(const IQTKElementDrawObj* drawObj)
+{
+    const std::string text = VariantToParamPolyString(drawObj->GetPropValues(), "SectionInfo");
+    TQTKParamPolySection section;
+    if (!StringToParamPoly(text, section))
+        throw std::runtime_error("element " + std::to_string(drawObj->GetIndexKey()) +
+                                 ", field \"SectionInfo\": not a parametric section: \"" + text.substr(0, 40) + "\"");
 }
 
 }  // namespace
@@ -323,10 +337,22 @@ TVRMPolyhedron3d* TQTKStripFDUnitCalcEDO::GetMergedSolid()
         CalcLineEDOExtendLength(layout.unit, endExt, startExt, -1);
         const TVRMCustomLine2d reference =
             TVRMPositionFunc2d::SubSeg(layout.unit, -startExt, layout.unit.Length() + endExt, false);
-        const double height =
-            type == 0 ? EdoPropValueFloat(props, "SectionHeight") : shape->GetPolygon().Box().Height();
-        if (auto piece = TQTKStripUnitBrickMoldBuilder::BuildOneBrickMold(
-                t, height, layout.outline, shape->GetBottomElevAt(layout.unit.StartPt()))) {
+        const double z = shape->GetBottomElevAt(layout.unit.StartPt());
+        std::unique_ptr<TVRMPolyhedron3d> piece;
+        if (type == 0) {
+            piece = TQTKStripUnitBrickMoldBuilder::BuildOneBrickMold(t, EdoPropValueFloat(props, "SectionHeight"),
+                                                                     layout.outline, z);
+        } else {
+            // A parametric section is drawn from its parameters: the mould
+            // lies around the section they give, as around a drawn one.
+            if (type == 3)
+                CheckParamSection(drawObj);
+            const TVRMMultiPolygon2d& section = shape->GetPolygon();
+            if (section.GetCount() > 0)
+                piece = TQTKStripUnitBrickMoldBuilder::BuildAbnormityStripUnitBrickMold2(t, section.GetItems(0),
+                                                                                         layout.unit, z);
+        }
+        if (piece) {
             TQTKStripUnitBrickMoldBuilder::TrimToBand(*piece, reference,
                                                       EdoPropValueFloat(props, "SectionWidth") / 2.0 + t, t);
             mould = std::move(piece);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -406,6 +407,74 @@ TEST_F(TStripFDTest, UnitSectionLinesProfileAndBrickMould)
     for (int other : {1, 50})
         EXPECT_FALSE(As<IQTKCalculatorEDO>(2).IsIntersectWith(Record(other))) << other;
     EXPECT_FALSE(As<IQTKCalculatorEDO>(31).IsIntersectWith(Record(32)));
+}
+
+// The brick mould of a unit with a section of its own ("SectionTypeID" 2) or
+// a parametric one (3): 120 thick against the section's outer sides, on its
+// steps and along its slopes, and across both ends of the 6000 unit; a
+// rectangle gets what "SectionTypeID" 0 gives, a recess opening upward none.
+TEST_F(TStripFDTest, BrickMouldAroundADrawnOrParametricSection)
+{
+    struct Case {
+        const char* what;
+        int type;
+        const char* section;
+        double height;
+        const char* sectionInfo;
+        double volume;
+    };
+    const Case cases[] = {
+        // (6240 x 1240 - 6000 x 1000) x 300, as a ring round the plan.
+        {"rectangle", 2, "[[-500, 0], [500, 0], [500, 300], [-500, 300]]", 300, nullptr, 521'280'000},
+        // 1000 x 300 under 600 x 300: the rings of the two steps,
+        // 1737600 x 300 + (6240 x 840 - 6000 x 600) x 300.
+        {"two steps", 2,
+         "[[-500, 0], [500, 0], [500, 300], [300, 300], [300, 600], [-300, 600], [-300, 300], [-500, 300]]", 600,
+         nullptr, 1'013'760'000},
+        // 1000 at the bottom, 600 at the top, 300 high: two leaning walls of
+        // 120 x 300 x 6000 and two ends of (1240 + 840) / 2 x 300 x 120.
+        {"trapezoid", 2, "[[-500, 0], [500, 0], [300, 300], [-300, 300]]", 300, nullptr, 506'880'000},
+        // A cup 1000 x 600 with its 400 x 300 recess: the ring round 1000 x 600.
+        {"cup", 3, "[[-500, 0], [500, 0], [500, 600], [200, 600], [200, 300], [-200, 300], [-200, 600], [-500, 600]]",
+         600, "2;A=400;H=300", 1'042'560'000},
+    };
+    std::string elements;
+    int id = 100;
+    for (const Case& c : cases) {
+        std::string props = R"(, "SectionTypeID": )" + std::to_string(c.type) +
+                            R"(, "SectionWidth": 1000, "SectionHeight": )" + std::to_string(c.height) +
+                            R"(, "BrickMoldThickness": 120)";
+        if (c.sectionInfo)
+            props += std::string(R"(, "SectionInfo": ")") + c.sectionInfo + "\"";
+        std::string unit = ::Unit(id + 1, id, 0, id * 1000.0, 6000, id * 1000.0, 1000, 0, c.height, 0, props,
+                                  std::string(R"(, "section": )") + c.section);
+        unit.insert(unit.size() - 1, std::string(", ") + CBox);
+        elements += (elements.empty() ? "" : ",") + ::Strip(id, 0, id * 1000.0, 6000, id * 1000.0) + "," + unit;
+        id += 10;
+    }
+    // A parametric unit whose "SectionInfo" is no parametric section.
+    std::string bad = ::Unit(id + 1, id, 0, id * 1000.0, 6000, id * 1000.0, 1000, 0, 300, 0,
+                             R"(, "SectionTypeID": 3, "SectionWidth": 1000, "SectionHeight": 300,
+                                "BrickMoldThickness": 120, "SectionInfo": "cup")");
+    bad.insert(bad.size() - 1, std::string(", ") + CBox);
+    Load("[" + elements + "," + ::Strip(id, 0, id * 1000.0, 6000, id * 1000.0) + "," + bad + "]");
+
+    id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(Unit(id + 1).GetMergedSolid()->GetVolume(), c.volume, 10.0);
+        EXPECT_NEAR(Unit(id + 1).GetBrickMoldSolidCalc()->GetVolume(), c.volume, 10.0);
+        id += 10;
+    }
+    try {
+        Unit(id + 1).GetMergedSolid();
+        ADD_FAILURE() << "a mould from a section that is no parametric one";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("element " + std::to_string(id + 1)), std::string::npos) << message;
+        EXPECT_NE(message.find("field \"SectionInfo\""), std::string::npos) << message;
+        EXPECT_NE(message.find("\"cup\""), std::string::npos) << message;
+    }
 }
 
 // A model file refuses a section ring of fewer than three vertices; one
