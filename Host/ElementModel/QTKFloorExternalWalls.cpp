@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
 
@@ -68,6 +70,11 @@ std::unique_ptr<TQTKFloorExternalInfo> FloorInfo(int floorId, std::vector<TExter
 
     auto info = std::make_unique<TQTKFloorExternalInfo>();
     info->floorId = floorId;
+    // A loop can stand only inside those whose boxes hold its probe point.
+    std::vector<TVRMBox2d> boxes;
+    for (const TVRMSearchRegion2d& group : groups)
+        boxes.push_back(group.outer.ring.Box());
+    const TVRMBoxGrid2d grid(std::move(boxes), CVRMEpsilon);
     for (size_t g = 0; g < groups.size(); ++g) {
         TVRMPolygon2d ring = groups[g].outer.ring;
         std::vector<int> lineIndexes = groups[g].outer.edgeIndexes;
@@ -75,8 +82,8 @@ std::unique_ptr<TQTKFloorExternalInfo> FloorInfo(int floorId, std::vector<TExter
         // a hole of the outline, turned clockwise.
         int depth = 0;
         const TVRMPoint2d probe = ring.GetEdge(0).MiddlePoint();
-        for (size_t other = 0; other < groups.size(); ++other)
-            if (other != g && TVRMPositionFunc2d::PointPosition(probe, groups[other].outer.ring) == 0)
+        for (const int other : grid.Holding(probe))
+            if (other != static_cast<int>(g) && TVRMPositionFunc2d::PointPosition(probe, groups[other].outer.ring) == 0)
                 ++depth;
         if (depth % 2 == 1) {
             ring.Reverse();

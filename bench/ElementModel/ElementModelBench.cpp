@@ -1,11 +1,21 @@
 // Loading a model of 20,000 elements (walls, columns and slabs of a storey
 // grid, repeated over storeys) and querying the box service with element
 // boxes, as the element objects do when they collect related elements.
+//
+// BM_ExternalWallLoopsOneFloor: the loops of the external walls of one floor
+// that a take-off finds before its first item, for N walls: blocks of 18
+// external walls (a 12 x 9 m outline, 5 segments on each long side and 4 on
+// each short one) laid out on a 15 x 12 m grid. The CPU time per wall must
+// stay about the same from 8,000 walls to 80,000.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <string>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKFloorExternalWalls.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 
 namespace {
 
@@ -82,5 +92,70 @@ void BM_QueryEveryElementBox(benchmark::State& state)
         static_cast<double>(hits) / static_cast<double>(state.iterations()) / model->GetElementCount();
 }
 BENCHMARK(BM_QueryEveryElementBox)->Unit(benchmark::kMillisecond);
+
+constexpr int CBlockWalls = 18;
+
+std::string ExternalWallsText(int walls)
+{
+    std::string text = R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)";
+    const int blocks = walls / CBlockWalls;
+    int side = 1;
+    while (side * side < blocks)
+        ++side;
+    int id = 0;
+    const auto wall = [&](double x0, double y0, double x1, double y1) {
+        if (id > 0)
+            text += ",";
+        ++id;
+        text += R"({"id": )";
+        text += std::to_string(id);
+        text +=
+            R"(, "floor": 1, "type": 0, "props": {"Thickness": 240, "InnerOuterFlag": 1}, "shape": {"kind": "line", "start": [)";
+        text += std::to_string(x0) + "," + std::to_string(y0);
+        text += R"(], "end": [)";
+        text += std::to_string(x1) + "," + std::to_string(y1);
+        text += "]}}";
+    };
+    // The outline from (x, y) counter-clockwise, each side in pieces.
+    const auto outlineSide = [&](double x, double y, double dx, double dy, int pieces) {
+        for (int k = 0; k < pieces; ++k)
+            wall(x + dx * k / pieces, y + dy * k / pieces, x + dx * (k + 1) / pieces, y + dy * (k + 1) / pieces);
+    };
+    for (int b = 0; b < blocks; ++b) {
+        const double x = (b % side) * 15000.0, y = (b / side) * 12000.0;
+        outlineSide(x, y, 12000, 0, 5);
+        outlineSide(x + 12000, y, 0, 9000, 4);
+        outlineSide(x + 12000, y + 9000, -12000, 0, 5);
+        outlineSide(x, y + 9000, 0, -9000, 4);
+    }
+    return text + "]}";
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_ExternalWallLoopsOneFloor(benchmark::State& state)
+{
+    const int walls = static_cast<int>(state.range(0));
+    const auto model = TQTKElementModel::LoadFromText(ExternalWallsText(walls), ".");
+    double cpu = 0.0;
+    int loops = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        const auto infos = BuildFloorExternalInfos(*model, {});
+        cpu += CpuSeconds() - start;
+        const TQTKFloorExternalInfo* info = infos->GetWallInfo(1);
+        loops = info ? info->outline.GetCount() : 0;
+    }
+    if (loops != walls / CBlockWalls)
+        state.SkipWithError("a block's outline was not found");
+    state.counters["loops"] = loops;
+    state.counters["cpu_us_per_wall"] = cpu * 1e6 / static_cast<double>(state.iterations()) / walls;
+}
+BENCHMARK(BM_ExternalWallLoopsOneFloor)->Arg(8010)->Arg(80010)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

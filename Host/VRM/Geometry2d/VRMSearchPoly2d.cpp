@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 #include "Host/VRM/Geometry2d/VRMSplit2d.h"
@@ -297,30 +298,36 @@ void TVRMSearchPoly2d::TImpl::Search()
     if (autoClose)
         CloseOpenEnds(lines, tol);
 
-    // Split every line at its crossings and touching points.
+    // Split every line at its crossings and touching points. The pairs whose boxes meet come from a
+    // grid of the boxes and are taken in the order of the lines' left sides, so each line collects
+    // its cutting points in the same order whatever the layout.
     const int n = static_cast<int>(lines.size());
     const TLineIndex index(lines);
     std::vector<std::vector<TVRMPoint2d>> cuts(n);
     const std::vector<int>& order = index.Order();
+    std::vector<int> rank(n);
+    for (int k = 0; k < n; ++k)
+        rank[order[k]] = k;
+    std::vector<TVRMBox2d> boxes(n);
+    for (int i = 0; i < n; ++i)
+        boxes[i] = index.Box(i);
+    std::vector<std::pair<int, int>> pairs = TVRMBoxGrid2d(std::move(boxes), tol).MeetingPairs();
+    for (auto& [a, b] : pairs) {
+        a = rank[a], b = rank[b];
+        if (a > b)
+            std::swap(a, b);
+    }
+    std::sort(pairs.begin(), pairs.end());
     std::vector<TVRMPoint2d> points;
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        const int a = order[oi];
-        const TVRMBox2d& ba = index.Box(a);
-        for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const int b = order[oj];
-            const TVRMBox2d& bb = index.Box(b);
-            if (bb.min.x > ba.max.x + tol)
-                break;
-            if (bb.min.y > ba.max.y + tol || ba.min.y > bb.max.y + tol)
-                continue;
-            points.clear();
-            const int code = IF::Intersect(lines[a].line, lines[b].line, points, tol);
-            if (code < 1 || code > 3)
-                continue;
-            for (const TVRMPoint2d& p : points) {
-                cuts[a].push_back(p);
-                cuts[b].push_back(p);
-            }
+    for (const auto& [ra, rb] : pairs) {
+        const int a = order[ra], b = order[rb];
+        points.clear();
+        const int code = IF::Intersect(lines[a].line, lines[b].line, points, tol);
+        if (code < 1 || code > 3)
+            continue;
+        for (const TVRMPoint2d& p : points) {
+            cuts[a].push_back(p);
+            cuts[b].push_back(p);
         }
     }
     // End points first, so that they keep their exact coordinates where a crossing meets them.
@@ -529,6 +536,12 @@ void TVRMSearchPoly2d::TImpl::Search()
         if (e.alive)
             groupLines[find(e.u)].push_back(lines[e.ordinal].index);
     std::vector<int> smallOf(cycles.size(), -1);
+    // The faces a point may stand in are those whose boxes hold it.
+    std::vector<TVRMBox2d> faceBoxes(cycles.size());
+    for (size_t i = 0; i < cycles.size(); ++i)
+        if (cycles[i].area > 0.0)
+            faceBoxes[i] = cycles[i].ring.ring.Box();
+    const TVRMBoxGrid2d faceGrid(std::move(faceBoxes), tol);
     for (size_t i = 0; i < cycles.size(); ++i)
         if (cycles[i].area > 0.0) {
             smallOf[i] = static_cast<int>(small.size());
@@ -551,11 +564,11 @@ void TVRMSearchPoly2d::TImpl::Search()
         // A closed group standing inside a face of another group is a hole of the smallest such face.
         const TVRMPoint2d probe = cycles[i].ring.ring.GetVertex(0).pt;
         int host = -1;
-        for (size_t k = 0; k < cycles.size(); ++k)
+        for (const int k : faceGrid.Holding(probe))
             if (cycles[k].area > 0.0 && cycles[k].component != cycles[i].component &&
                 (host < 0 || cycles[k].area < cycles[host].area) &&
                 PF::PointPosition(probe, cycles[k].ring.ring, tol) == 0)
-                host = static_cast<int>(k);
+                host = k;
         if (host >= 0)
             small[smallOf[host]].holes.push_back(cycles[i].ring);
     }
