@@ -17,9 +17,17 @@
 // storey meets them. Reported per floor area, split into the clear-height
 // area and the additions, with the area the rules give. On a loaded machine:
 // cold 20.5-21.7 ms (18.3-19.4 of it the clear height), warm 6.5-7.0 ms.
+//
+// BM_FloorAreaColumnsOnEdge: one floor area, a strip 2 m deep, with N columns
+// (400 x 400, 2 m apart) standing on its long edge, half outside: the column
+// rule adds each column's outer half. The cost per column must not grow with
+// the columns the floor area already took: 1,000 columns within a small
+// factor of ten times 100.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -123,6 +131,13 @@ struct TItemTimes {
     double clearHeight = 0.0, additions = 0.0;
 };
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -173,5 +188,46 @@ void BM_FloorAreaClearHeightAndAdditions(benchmark::State& state)
     state.counters["building_area_m2"] = area / 1e6;
 }
 BENCHMARK(BM_FloorAreaClearHeightAndAdditions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr double CColumnPitch = 2000.0;
+
+std::string ColumnsOnEdgeModel(int columns)
+{
+    const double length = columns * CColumnPitch;
+    std::string s =
+        R"([{"id": 1, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": )" +
+        Rect(0, 0, length, 2000) + R"(, "elevation": {"kind": "level", "elev": 0}}})";
+    for (int i = 0; i < columns; ++i)
+        s += "," + Column(100 + i, (i + 0.5) * CColumnPitch, 0);
+    return s + "]";
+}
+
+void BM_FloorAreaColumnsOnEdge(benchmark::State& state)
+{
+    const int columns = static_cast<int>(state.range(0));
+    const std::string model = ColumnsOnEdgeModel(columns);
+    double area = 0.0, cpu = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TTestBuilding> building = TTestBuilding::FromElements(model);
+        building->Activate();
+        IRDXRecord* floorArea = building->Record(1);
+        // The related lists are built before the clock runs: the rule's own cost is timed.
+        GetCalcEDO(floorArea, true)->GetRelatedCount();
+        state.ResumeTiming();
+        const double start = ThreadCpuSeconds();
+        area = Rule("TQTKFloorAreaAddColumnArea", floorArea);
+        cpu += ThreadCpuSeconds() - start;
+        state.PauseTiming();
+        building.reset();
+        state.ResumeTiming();
+    }
+    // CPU time of the thread: a figure a busy machine does not move much.
+    state.counters["cpu_us_per_column"] = cpu * 1e6 / static_cast<double>(state.iterations()) / columns;
+    state.counters["added_m2"] = area / 1e6;
+    if (std::abs(area - columns * 400.0 * 200.0) > 1e-3 * columns)
+        state.SkipWithError("the columns' outer halves were not added");
+}
+BENCHMARK(BM_FloorAreaColumnsOnEdge)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

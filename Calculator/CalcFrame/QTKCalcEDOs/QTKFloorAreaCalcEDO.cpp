@@ -25,6 +25,9 @@ constexpr int CInsulatingLayerType = 68;
 constexpr double CLayerTolerance = 100.0;
 // The least area (mm2) an upper floor area must cover of this one.
 constexpr double CCoverArea = 250000.0;
+// An added polygon whose box stays this far (mm) from a plan's box takes
+// nothing off it.
+constexpr double CApartMargin = 1.0;
 
 struct TFloorAreaEntry {
     IRDXRecord* record = nullptr;
@@ -74,6 +77,17 @@ TFloorAreaList& SharedFloorAreas()
     return list;
 }
 
+// The same rings with the same vertices, in the same order.
+bool SameRings(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (a.GetItems(i).Vertices() != b.GetItems(i).Vertices())
+            return false;
+    return true;
+}
+
 double StoreyHeight(const IRDXRecord* record)
 {
     return FieldValueFloat(GetRecordFloor(record), "Height", 0.0) * 1000.0;
@@ -97,8 +111,9 @@ void TQTKFloorAreaCalcEDO::SetAreaCalcMethod(int method)
 
 void TQTKFloorAreaCalcEDO::AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon)
 {
+    const TVRMBox2d box = polygon ? polygon->Box() : TVRMBox2d();
     std::lock_guard guard(DataLock());
-    addedPolygons_.push_back(std::move(polygon));
+    addedPolygons_.push_back({std::move(polygon), box});
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon)
@@ -108,11 +123,23 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(co
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon)
 {
+    // A floor area collects the plans of hundreds of columns. A plan is taken
+    // off only where its box comes near the one asked about (one lying apart
+    // takes nothing off, and what it is asked about already has the form a
+    // subtraction gives), and a plan asked about again by a later item, the
+    // very plan added before, is taken off whole without a boolean of a round
+    // column against itself.
     std::unique_ptr<TVRMMultiPolygon2d> result = polygon.Clone();
+    const TVRMBox2d box = polygon.Box();
     std::lock_guard guard(DataLock());
-    for (const auto& added : addedPolygons_)
-        if (added)
-            result = SyncSubPolygon(*result, *added);
+    for (const TAddedPolygon& added : addedPolygons_) {
+        if (!added.polygon || result->IsEmpty() || !box.Meets(added.box, CApartMargin))
+            continue;
+        if (SameRings(*result, *added.polygon))
+            result = TVRMMultiPolygon2d::Create();
+        else
+            result = SyncSubPolygon(*result, *added.polygon);
+    }
     return result;
 }
 
@@ -260,7 +287,7 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
 void TQTKFloorAreaCalcEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();
-    std::vector<std::unique_ptr<TVRMMultiPolygon2d>> dropped;
+    std::vector<TAddedPolygon> dropped;
     std::lock_guard guard(DataLock());
     areaCalcMethod_ = 0;
     dropped.swap(addedPolygons_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Host/VRM/Geometry2d/VRMPoint2d.h"
 
 class TQTKFloorAreaCalcEDO final : public TQTKCalculatorEDO, public IQTKFloorAreaCalcEDO {
 public:
@@ -42,8 +43,14 @@ private:
     ~TQTKFloorAreaCalcEDO() override;
     double CalcSpaceHeight();
 
+    // A polygon added to the area, with its box.
+    struct TAddedPolygon {
+        std::unique_ptr<TVRMMultiPolygon2d> polygon;
+        TVRMBox2d box;
+    };
+
     int areaCalcMethod_ = 0;
-    std::vector<std::unique_ptr<TVRMMultiPolygon2d>> addedPolygons_;
+    std::vector<TAddedPolygon> addedPolygons_;
     double area_ = 0.0;
     double spaceHeight_ = -1.0;
 };

@@ -55,6 +55,8 @@ constexpr double CWallStretchTol = 10.0;
 // floor and where it runs along a floor area for more than the length.
 constexpr double CLayerRiseTol = 1.0;
 constexpr double CLayerLeastLength = 100.0;
+// An outline whose box stays this far (mm) from a polygon's box takes nothing off it.
+constexpr double CApartMargin = 1.0;
 
 const IQTKElementDrawObj* DrawObjOf(IRDXRecord* record)
 {
@@ -163,10 +165,16 @@ std::unique_ptr<TVRMMultiPolygon2d> GetCourtyardPart(IRDXRecord* record, const T
 std::unique_ptr<TVRMMultiPolygon2d> SubtractOtherFloorAreas(IRDXRecord* element, const TVRMMultiPolygon2d& polygon,
                                                             IRDXRecord* floorArea)
 {
+    // Every floor area of the storey is related to the element: only those
+    // whose outlines come near its polygon can take something off.
     std::unique_ptr<TVRMMultiPolygon2d> rest = polygon.Clone();
+    const TVRMBox2d box = polygon.Box();
     for (const RecordRef& other : RelatedOfTypes(element, {CFloorAreaType}, false))
-        if (other.get() != floorArea)
-            rest = SyncSubPolygon(*rest, OutlineOf(other.get()));
+        if (other.get() != floorArea) {
+            const TVRMMultiPolygon2d& outline = OutlineOf(other.get());
+            if (box.Meets(outline.Box(), CApartMargin))
+                rest = SyncSubPolygon(*rest, outline);
+        }
     return rest;
 }
 

@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Support/TestBuilding.h"
@@ -106,6 +107,39 @@ TEST(FloorAreaEDOTest, AreaRulesKeepTheirPolygonsAreaAndMethodUntilClearQtyItems
     EXPECT_NEAR(edo->GetUncoveredPolygon(Rect(0, 0, 4000, 2000))->Area(), 2000.0 * 2000, 1e-3);
     EXPECT_EQ(edo->GetArea(), 0.0);
     EXPECT_EQ(edo->GetAreaCalcMethod(), 0);
+}
+
+// Added polygons apart from the plan asked about are passed over: what is left
+// is, vertex for vertex, the plan less every added polygon in turn.
+TEST(FloorAreaEDOTest, UnaddedPolygonLessEveryAddedPolygonItMeets)
+{
+    const auto building = Building(FloorArea(1, 0, 0, 4000, 2000, 0));
+    const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(*building, 1);
+    const TVRMMultiPolygon2d added[] = {
+        Rect(10000, 0, 11000, 1000),     // apart, the first added
+        Rect(3500, 500, 4500, 1500),     // over the right edge: 500 x 1000
+        Rect(4000, 0, 5000, 2000),       // against the right edge
+        Rect(-1000, -1000, -500, -500),  // apart
+        Rect(1000, 1000, 1200, 1200),    // inside: a hole
+        Rect(-300, 0, -0.5, 2000),       // half a millimetre off the left edge
+    };
+    std::unique_ptr<TVRMMultiPolygon2d> expected = Rect(0, 0, 4000, 2000).Clone();
+    for (const TVRMMultiPolygon2d& polygon : added) {
+        edo->AddAreaPolygon(polygon.Clone());
+        expected = TVRMIntersectFunc2d::SyncSubPolygon(*expected, polygon);
+    }
+    const std::unique_ptr<TVRMMultiPolygon2d> rest = edo->GetUnaddedPolygon(Rect(0, 0, 4000, 2000));
+    EXPECT_NEAR(rest->Area(), 4000.0 * 2000 - 500.0 * 1000 - 200.0 * 200, 1e-3);
+    ASSERT_EQ(rest->GetCount(), expected->GetCount());
+    for (int i = 0; i < rest->GetCount(); ++i) {
+        const auto& got = rest->GetItems(i).Vertices();
+        const auto& want = expected->GetItems(i).Vertices();
+        ASSERT_EQ(got.size(), want.size()) << "ring " << i;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].pt.x, want[k].pt.x) << "ring " << i << " vertex " << k;
+            EXPECT_EQ(got[k].pt.y, want[k].pt.y) << "ring " << i << " vertex " << k;
+        }
+    }
 }
 
 TEST(FloorAreaEDOTest, SpaceHeightFromTheFloorAreasAbove)
