@@ -1,6 +1,9 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -98,6 +101,92 @@ const IQTKElementDrawObj* DrawObjOf(IQTKLineEdoInfo* info)
     return info ? GetRecordDrawObj(info->GetRecord()) : nullptr;
 }
 
+// The two pair tests of the connected search (the overlap by length of the
+// two elevations, and where the one meets the other at an end), kept for the
+// calculation session by the pair's record ids: a chain of finishes joined end
+// to end is walked from both ends of each of its members, and every walk meets
+// the same pairs again. Both tests read only the pair's shapes and properties.
+class TJoinTests {
+public:
+    // Bits of a pair: the overlap (known, passes), then per end (start, end)
+    // whether they meet there (known, meets) and the two flags.
+    static constexpr std::uint16_t COverlapKnown = 1, COverlaps = 2;
+
+    bool Overlaps(IRDXRecord* a, IRDXRecord* b)
+    {
+        if (!a || !b || a->GetID() <= 0 || b->GetID() <= 0)
+            return IsLineEntAndLineEntIntByLength(a, b, 0.1);
+        const std::uint64_t key = Key(a->GetID(), b->GetID());
+        if (const std::uint16_t bits = Find(key); bits & COverlapKnown)
+            return (bits & COverlaps) != 0;
+        const bool overlaps = IsLineEntAndLineEntIntByLength(a, b, 0.1);
+        Add(key, static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0)));
+        return overlaps;
+    }
+
+    bool Meets(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag, bool& startFlag)
+    {
+        if (a->GetID() <= 0 || b->GetID() <= 0)
+            return IsIntersect(a, atStart, b, endFlag, startFlag);
+        const std::uint64_t key = Key(a->GetID(), b->GetID());
+        const int shift = atStart ? 2 : 6;
+        if (const std::uint16_t bits = Find(key) >> shift; bits & 1) {
+            endFlag = (bits & 4) != 0;
+            startFlag = (bits & 8) != 0;
+            return (bits & 2) != 0;
+        }
+        const bool meets = IsIntersect(a, atStart, b, endFlag, startFlag);
+        Add(key, static_cast<std::uint16_t>((1 | (meets ? 2 : 0) | (endFlag ? 4 : 0) | (startFlag ? 8 : 0)) << shift));
+        return meets;
+    }
+
+private:
+    static constexpr size_t CShards = 64;
+    struct TShard {
+        std::mutex lock;
+        std::uint64_t session = 0;
+        std::unordered_map<std::uint64_t, std::uint16_t> pairs;
+    };
+
+    static std::uint64_t Key(int a, int b)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+    }
+    TShard& ShardOf(std::uint64_t key) { return shards_[(key * 0x9E3779B97F4A7C15ull) >> 58]; }
+    // The shard's pairs of the session in use (those of an earlier session are dropped).
+    std::unordered_map<std::uint64_t, std::uint16_t>& PairsOf(TShard& shard)
+    {
+        const std::uint64_t session = GetCalculationSessionNumber();
+        if (shard.session != session) {
+            shard.pairs.clear();
+            shard.session = session;
+        }
+        return shard.pairs;
+    }
+    std::uint16_t Find(std::uint64_t key)
+    {
+        TShard& shard = ShardOf(key);
+        std::lock_guard guard(shard.lock);
+        const auto& pairs = PairsOf(shard);
+        const auto it = pairs.find(key);
+        return it == pairs.end() ? 0 : it->second;
+    }
+    void Add(std::uint64_t key, std::uint16_t bits)
+    {
+        TShard& shard = ShardOf(key);
+        std::lock_guard guard(shard.lock);
+        PairsOf(shard)[key] |= bits;
+    }
+
+    TShard shards_[CShards];
+};
+
+TJoinTests& JoinTests()
+{
+    static TJoinTests tests;
+    return tests;
+}
+
 // The search of GetOverlappingLineEdoInfos.
 struct TConnectedSearch {
     const TQTKElementTypeSet& types;
@@ -119,15 +208,14 @@ struct TConnectedSearch {
         for (const RecordRef& record : list) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
-            if (!record || visited.count(record->GetID()) != 0 ||
-                !IsLineEntAndLineEntIntByLength(own, record.get(), 0.1))
+            if (!record || visited.count(record->GetID()) != 0 || !JoinTests().Overlaps(own, record.get()))
                 continue;
             const Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
             auto* info = FastCast<IQTKLineEdoInfo>(other.get());
             if (!info || !info->IsMidlineConnectable())
                 continue;
             bool endFlag = false, startFlag = false;
-            if (!IsIntersect(current, atStart, info, endFlag, startFlag))
+            if (!JoinTests().Meets(current, atStart, info, endFlag, startFlag))
                 continue;
             infos.push_back(Ref<IQTKLineEdoInfo>(info));
             visited.insert(info->GetID());
@@ -378,7 +466,7 @@ TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQ
     IRDXRecord* record = RecordOf(edo);
     TQTKLineEdoInfoArray kept;
     for (const Ref<IQTKLineEdoInfo>& info : search.infos)
-        if (IsLineEntAndLineEntIntByLength(record, info->GetRecord(), 0.1))
+        if (JoinTests().Overlaps(record, info->GetRecord()))
             kept.push_back(info);
 
     // Relate the element and its composite units to the elements found and their units.
