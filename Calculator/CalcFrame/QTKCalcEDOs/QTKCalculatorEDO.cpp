@@ -18,6 +18,7 @@
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Host/VRM/VRMCommon2d.h"
 
 namespace {
 
@@ -565,6 +566,12 @@ bool TQTKCalculatorEDO::IsPointInRelationSolid(const TVRMPoint3d& p, double tol)
 bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
 {
     Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
+    auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other.get());
+    // Every element of a storey is offered to every floor area of the storey:
+    // two elements whose solids were read before and lie apart are settled by
+    // their boxes, with no solid read again and no entry in either cache.
+    if (otherObject && TestBoxesApart(*otherObject))
+        return false;
     IRDXRecord* ownRecord = drawObj_->GetRecord();
     bool intersects = false;
     if (other->FindIntersectCache(ownRecord, intersects) || FindIntersectCache(record, intersects))
@@ -575,13 +582,41 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
         intersects = quick;  // settled without a solid test
     } else {
         Ref<IQTKPolyhedron3dIntf> ownSolid = GetIntersectTestPolyhedronIntf();
-        auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other.get());
-        Ref<IQTKPolyhedron3dIntf> otherSolid =
-            otherObject ? otherObject->GetIntersectTestPolyhedronIntf() : other->GetRelationPolyhedronIntf();
+        NoteTestBox(ownSolid);
+        Ref<IQTKPolyhedron3dIntf> otherSolid;
+        if (otherObject) {
+            otherSolid = otherObject->GetIntersectTestPolyhedronIntf();
+            otherObject->NoteTestBox(otherSolid);
+        } else {
+            otherSolid = other->GetRelationPolyhedronIntf();
+        }
         intersects = ownSolid && otherSolid && IsIntersectant(*ownSolid->GetPolyhedron(), *otherSolid->GetPolyhedron());
     }
     AddIntersectCache(record, intersects);
     return intersects;
+}
+
+void TQTKCalculatorEDO::NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid)
+{
+    if (!solid || testBoxKnown_.load(std::memory_order_acquire))
+        return;
+    const TVRMPolyhedron3d* polyhedron = solid->GetPolyhedron();
+    const bool hasFaces = polyhedron->HasFaces();
+    const TVRMBox3d box = hasFaces ? polyhedron->GetBox() : TVRMBox3d();
+    std::lock_guard guard(dataLock_);
+    if (testBoxKnown_.load(std::memory_order_relaxed))
+        return;
+    testHasFaces_ = hasFaces;
+    testBox_ = box;
+    testBoxKnown_.store(true, std::memory_order_release);
+}
+
+bool TQTKCalculatorEDO::TestBoxesApart(const TQTKCalculatorEDO& other) const
+{
+    if (!testBoxKnown_.load(std::memory_order_acquire) || !other.testBoxKnown_.load(std::memory_order_acquire))
+        return false;
+    // The same reading as the solid test's own first step.
+    return !testHasFaces_ || !other.testHasFaces_ || !testBox_.Meets(other.testBox_, CVRMPlaneEpsilon);
 }
 
 // ---------------------------------------------------------------------------

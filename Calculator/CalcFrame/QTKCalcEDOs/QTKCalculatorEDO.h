@@ -28,6 +28,7 @@
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
 class TParamPolyInfo;
 struct TVRMPoint3d;
@@ -238,6 +239,10 @@ private:
     std::vector<IRDXRecord*> RelatedCandidates(const TQTKElementTypeSet* typeIds);
     // The test a candidate passes to be related: the host's link or an intersection.
     bool PassesRelatedTest(IRDXRecord* record);
+    // Keeps the box of the test solid read (once).
+    void NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid);
+    // Both test boxes are known, and one solid has no faces or the boxes stay apart.
+    bool TestBoxesApart(const TQTKCalculatorEDO& other) const;
 
     IQTKElementDrawObj* const drawObj_;
     mutable std::recursive_mutex dataLock_;
@@ -270,4 +275,10 @@ private:
     int type_ = 0;
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
     std::unique_ptr<std::unordered_map<int, std::uint8_t>> intersectCache_;
+    // The box of the solid the intersection tests compare (no box when it has
+    // no faces), kept from its first reading: two elements whose boxes stay
+    // apart never meet, which settles the test without either solid.
+    std::atomic<bool> testBoxKnown_{false};
+    bool testHasFaces_ = false;
+    TVRMBox3d testBox_;
 };
