@@ -662,15 +662,22 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             result.unregistered.push_back(name);
     }
 
+    const auto stage = [&options](std::string_view name) {
+        if (options.stage)
+            options.stage(name);
+    };
+    stage("the element objects");
     model.Activate();
     TQTKCalculationScopeOptions scopeOptions;
     scopeOptions.session.business = rules.business;
     scopeOptions.session.calculatorSetting = rules.ruleSet;
     scopeOptions.session.multiThread = options.threads > 1;
+    stage("the external wall loops");
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(model, options.messages);
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
+    stage("the external wall sides");
     SetExternalWallSides(model);
 
     // Matchers of the calling thread; a match expression that does not
@@ -682,6 +689,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         throw EQTKTakeoffError(std::string("table \"InternalQtyCalcRule\": ") + error.what());
     }
 
+    stage("the earthwork settings");
     BringInEarthworkSettings(model);
 
     // Subjects per phase in record-id order; a phase without subjects is

@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct TQTKTakeoffOptions {
     TQTKHostMessageCallback messages;
     // Called now and then with (elements done, elements in all).
     std::function<void(int, int)> progress;
+    // Called as each step of the set-up before the first item begins, with its name.
+    std::function<void(std::string_view)> stage;
     // Starts a worker thread (nil: std::thread). Tests give their own to
     // refuse some starts, as a system out of threads or memory does.
     std::function<std::thread(std::function<void()>)> startThread;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
 #include "Host/ElementModel/QTKElementModel.h"
@@ -48,7 +49,14 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
     const TClock::time_point start = TClock::now();
     TQTKTakeoffResult result;
     std::mutex errLock;
+    // On a terminal each step of the set-up shows, as the items do after it.
+    const auto showStage = [&](std::string_view name) {
+        std::lock_guard guard(errLock);
+        err << "\rtakeoff: " << name << "... " << Seconds(SecondsSince(start)) << "\x1b[K" << std::flush;
+    };
     try {
+        if (showProgress)
+            showStage("reading the model");
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc takeoff: note: " << note << '\n';
@@ -65,6 +73,8 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         };
         TClock::time_point shown{};
         if (showProgress)
+            takeoff.stage = showStage;
+        if (showProgress)
             takeoff.progress = [&](int done, int total) {
                 std::lock_guard guard(errLock);
                 const TClock::time_point now = TClock::now();
@@ -72,7 +82,7 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                     return;
                 shown = now;
                 err << "\rtakeoff: " << done << '/' << total << " elements (" << (total ? done * 100 / total : 100)
-                    << "%) " << Seconds(SecondsSince(start)) << std::flush;
+                    << "%) " << Seconds(SecondsSince(start)) << "\x1b[K" << std::flush;
             };
         result = RunTakeoff(*model, takeoff);
         if (showProgress)

@@ -13,6 +13,9 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalcStrategy.h"
@@ -306,6 +309,26 @@ TEST(Takeoff, OneAndEightThreadsGiveTheSameBill)
     // take-off on the same thread.
     EXPECT_EQ(eight.missingSettings, one.missingSettings);
     EXPECT_EQ(RunTestTakeoff(Fixture("rules.json"), 1, {}, true).missingSettings, one.missingSettings);
+}
+
+// The set-up before the first item is reported step by step, all of it
+// before the first element is counted done.
+TEST(Takeoff, SetUpStepsAreReportedBeforeTheItems)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("building.json"));
+    AttachRuleSet(*model, Fixture("rules.json"));
+    TQTKTakeoffOptions options;
+    options.strategyEntry = TestGetStrategy;
+    options.isRegistered = [](const std::string& name) { return TestRules().FindClass(name) != nullptr; };
+    std::vector<std::string> events;
+    options.stage = [&](std::string_view name) { events.emplace_back(name); };
+    options.progress = [&](int done, int total) {
+        if (done == 1)
+            events.push_back("1/" + std::to_string(total));
+    };
+    RunTakeoff(*model, options);
+    EXPECT_EQ(events, (std::vector<std::string>{"the element objects", "the external wall loops",
+                                                "the external wall sides", "the earthwork settings", "1/3"}));
 }
 
 TEST(Takeoff, OneFloorAloneHasTheNumbersOfTheWholeTakeoff)
