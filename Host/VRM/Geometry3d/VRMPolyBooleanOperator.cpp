@@ -1083,6 +1083,38 @@ struct TStackBuffers {
     return buffers;
 }
 
+// Whether a corner of one stack's plans lies off one of the other's by less than the length
+// tolerance along an axis, but more than a rounding error (a beam that overlaps a wall's face by
+// 0.001 mm): the
+// plan booleans would take the two for one line and lose or keep that sliver by where they met
+// it before. The general engine takes such a pair exactly.
+bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
+{
+    thread_local std::vector<double> xa, ya, xb, yb;
+    auto collect = [](const TStack& s, std::vector<double>& xs, std::vector<double>& ys) {
+        xs.clear(), ys.clear();
+        for (const auto& plan : s.plans)
+            if (plan)
+                for (const auto& item : plan->Items())
+                    for (const auto& v : item.Vertices())
+                        xs.push_back(v.pt.x), ys.push_back(v.pt.y);
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+    };
+    collect(sa, xa, ya);
+    collect(sb, xb, yb);
+    auto near = [](const std::vector<double>& sorted, const std::vector<double>& values) {
+        for (const double v : values) {
+            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
+            for (const auto at : {it, it == sorted.begin() ? it : it - 1})
+                if (at != sorted.end() && std::fabs(*at - v) > kMergeTol && std::fabs(*at - v) <= CVRMEpsilon)
+                    return true;
+        }
+        return false;
+    };
+    return near(xa, xb) || near(ya, yb);
+}
+
 bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,
                   TVRMPolyhedron3d& result)
 {
@@ -1093,7 +1125,7 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
         TStack &sa, &sb;
         ~TRelease() { sa.plans.clear(), sb.plans.clear(); }
     } release{sa, sb};
-    if (!AsStack(a, volumeA, sa) || !AsStack(b, volumeB, sb))
+    if (!AsStack(a, volumeA, sa) || !AsStack(b, volumeB, sb) || CornersNearlyMeet(sa, sb))
         return false;
     // A prism less one reaching through its height: the plan difference with its edges' origins
     // builds the result straight (CutPrismByOrigins).
@@ -2555,6 +2587,23 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     return true;
 }
 
+// The plan of a solid's faces lying in `plane` with its orientation (seen from above,
+// counter-clockwise), and their indices.
+void FacesOnPlane(const std::vector<TVRMFace3d>& faces, const TVRMPlane3d& plane, TVRMMultiPolygon2d& plan,
+                  std::vector<size_t>* on)
+{
+    for (size_t k = 0; k < faces.size(); ++k) {
+        const TVRMFace3d& f = faces[k];
+        if ((f.GetNormal() - plane.GetNormal()).Length() > kMergeTol ||
+            std::fabs(plane.GetDistance(f.GetLoop(0)[0])) > CVRMPlaneEpsilon)
+            continue;
+        for (const auto& l : f.GetLoops())
+            AddPlanRing(plan, plane.GetNormal().z > 0 ? l : TVRMLoop3d(l.rbegin(), l.rend()));
+        if (on)
+            on->push_back(k);
+    }
+}
+
 // A solid between one planar top and one planar bottom: a slab, level or sloped, a level or
 // gradient beam, a column, over its plan with upright sides; or a slab laid on its sloped plane,
 // whose sides run along the plane's normal (`oblique`: its top and bottom stand over plans
@@ -2574,12 +2623,26 @@ bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBe
         out.bottom = TVRMPlane3d({0, 0, -1}, {0, 0, m.box.min.z});
         return true;
     }
+    // Faces that lie in one plane (a face given as triangles).
+    const auto onePlane = [](const TVRMPlane3d& plane, const TVRMFace3d& f) {
+        return (f.GetNormal() - plane.GetNormal()).Length() <= kMergeTol &&
+               std::fabs(plane.GetDistance(f.GetLoop(0)[0])) <= CVRMPlaneEpsilon;
+    };
     std::shared_ptr<const TSlopedSolid> own;
-    if (const TSlopedSolid* d = SlopedOf(solid, own); d && d->single) {
-        out.plan = d->outline;
-        out.top = d->top[0].plane;
-        out.bottom = d->bottom[0].plane;
-        return true;
+    if (const TSlopedSolid* d = SlopedOf(solid, own)) {
+        bool planar = d->single;
+        if (!planar) {
+            planar = true;
+            for (const auto* faces : {&d->top, &d->bottom})
+                for (const TSlopedFace& f : *faces)
+                    planar = planar && onePlane((*faces)[0].plane, solid.GetFace(f.origin));
+        }
+        if (planar) {
+            out.plan = d->outline;
+            out.top = d->top[0].plane;
+            out.bottom = d->bottom[0].plane;
+            return true;
+        }
     }
     // A slab on its plane: one face up, one down facing the other way, every other face along
     // their normal.
@@ -2592,30 +2655,37 @@ bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBe
         const TVRMVector3d& n = solid.GetFace(k).GetNormal();
         if (n.z <= kFlat)
             continue;
-        int tops = 0, bottoms = 0, across = -1;
-        for (int j = 0; j < solid.GetFaceCount(); ++j) {
-            const double along = solid.GetFace(j).GetNormal().InnerProduct(n);
-            if (std::fabs(along) <= kMergeTol)
+        bool along = true;
+        int across = -1;
+        for (int j = 0; j < solid.GetFaceCount() && along; ++j) {
+            const TVRMFace3d& f = solid.GetFace(j);
+            const double cosine = f.GetNormal().InnerProduct(n);
+            if (std::fabs(cosine) <= kMergeTol)
                 continue;
-            if (std::fabs(std::fabs(along) - 1) > kFlat) {
-                tops = 0;  // a face neither along nor across: not such a slab
-                break;
-            }
-            if (along > 0)
-                ++tops;
+            // Every other face is a piece of the top or of the bottom (their planes one each).
+            if (cosine > 0)
+                along = onePlane(solid.GetFace(k).GetPlane(), f);
+            else if (across < 0)
+                across = j;
             else
-                ++bottoms, across = j;
+                along = onePlane(solid.GetFace(across).GetPlane(), f);
         }
-        if (tops == 1 && bottoms == 1 && across >= 0 && (top < 0 || n.z > solid.GetFace(top).GetNormal().z))
+        if (along && across >= 0 && (solid.GetFace(across).GetNormal() + n).Length() <= kFlat &&
+            (top < 0 || n.z > solid.GetFace(top).GetNormal().z))
             top = k, bottom = across;
     }
     if (top < 0 || bottom < 0)
         return false;
-    auto topPlan = std::make_shared<TVRMMultiPolygon2d>(), bottomPlan = std::make_shared<TVRMMultiPolygon2d>();
-    for (const auto& l : solid.GetFace(top).GetLoops())
-        AddPlanRing(*topPlan, l);
-    for (const auto& l : solid.GetFace(bottom).GetLoops())
-        AddPlanRing(*bottomPlan, TVRMLoop3d(l.rbegin(), l.rend()));
+    TVRMMultiPolygon2d topPieces, bottomPieces;
+    FacesOnPlane(solid.GetFaces(), solid.GetFace(top).GetPlane(), topPieces, nullptr);
+    FacesOnPlane(solid.GetFaces(), solid.GetFace(bottom).GetPlane(), bottomPieces, nullptr);
+    std::shared_ptr<TVRMMultiPolygon2d> topPlan, bottomPlan;
+    for (auto [pieces, plan] : {std::pair{&topPieces, &topPlan}, std::pair{&bottomPieces, &bottomPlan}})
+        *plan = pieces->GetCount() == 1
+                    ? std::make_shared<TVRMMultiPolygon2d>(*pieces)
+                    : std::shared_ptr<TVRMMultiPolygon2d>(PlanBoolean(*pieces, *pieces, CVRMBoolUnion));
+    if (!topPlan || !bottomPlan)
+        return false;
     out.plan = std::move(topPlan);
     out.bottomPlan = std::move(bottomPlan);
     out.top = solid.GetFace(top).GetPlane();
@@ -2671,34 +2741,16 @@ bool Shear(const TVRMPolyhedron3d& solid, const TVRMVector3d& v, double z0, TVRM
     return true;
 }
 
-// The plan of a solid's faces lying in `plane` with its orientation (seen from above,
-// counter-clockwise), and their indices.
-void FacesOnPlane(const std::vector<TVRMFace3d>& faces, const TVRMPlane3d& plane, TVRMMultiPolygon2d& plan,
-                  std::vector<size_t>* on)
-{
-    for (size_t k = 0; k < faces.size(); ++k) {
-        const TVRMFace3d& f = faces[k];
-        if ((f.GetNormal() - plane.GetNormal()).Length() > kMergeTol ||
-            std::fabs(plane.GetDistance(f.GetLoop(0)[0])) > CVRMPlaneEpsilon)
-            continue;
-        for (const auto& l : f.GetLoops())
-            AddPlanRing(plan, plane.GetNormal().z > 0 ? l : TVRMLoop3d(l.rbegin(), l.rend()));
-        if (on)
-            on->push_back(k);
-    }
-}
-
-// Whether a's plan lies within the plan where b has its whole depth; false when a is neither a
-// stack of prisms nor a sloped solid.
+// Whether a's plan lies within the plan where b has its whole depth.
 bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetweenPlanes& pb, bool& within)
 {
     std::shared_ptr<const TVRMMultiPolygon2d> planA = PrismPlan(a, ma.volume);
     if (!planA) {
         std::shared_ptr<const TSlopedSolid> own;
-        const TSlopedSolid* d = SlopedOf(a, own);
-        if (!d)
+        if (const TSlopedSolid* d = SlopedOf(a, own))
+            planA = d->outline;
+        else if (!(planA = a.GetProjectiveXYPoly()) || planA->IsEmpty())
             return false;
-        planA = d->outline;
     }
     within = true;
     for (const TVRMMultiPolygon2d* plan : {pb.plan.get(), pb.bottomPlan.get()}) {
@@ -2718,7 +2770,8 @@ bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetw
 // b's plan, where they are joined; over b's plan the cuts leave the faces that bound what b took.
 // False where a's own faces lie in b's planes over part of them (the general engine then).
 bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
-                      const TPlanarMeasure& mb, const TBetweenPlanes& pb, bool within, TVRMPolyhedron3d& result)
+                      const TPlanarMeasure& mb, const TBetweenPlanes& pb, bool within, bool general,
+                      TVRMPolyhedron3d& result)
 {
     // Under the bottom plane (the side its outward normal points to), over the top plane.
     std::vector<TVRMFace3d> below, above, belowCap, aboveCap;
@@ -2750,16 +2803,20 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
                 TVRMPolyhedron3d::CreatePrism(*pb.plan, ma.box.min.z - 1000, ma.box.max.z - ma.box.min.z + 2000);
             const TPlanarMeasure mBetween = MeasureOf(between), mUpright = MeasureOf(*upright);
             TVRMPolyhedron3d outside;
+            // The band of a solid that earlier cuts left with steps goes through the general
+            // engine (with `general`): b's sides cross it, b's planes lie beyond it.
             if (!upright->HasFaces() ||
                 !(StackBoolean(between, mBetween.volume, *upright, mUpright.volume, CVRMBoolSubtract, outside) ||
-                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false)))
+                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false) ||
+                  (general && CorefineBoolean(between, *upright, CVRMBoolSubtract, outside))))
                 return false;
             faces = outside.GetFaces();
         }
         // On each plane the band's faces lie on the cap of the part beyond it outside b's plan:
-        // both go, and the cap keeps its part over b's plan (what b took stands on it). That
-        // holds where the cap and the band's faces there make up the section alike (no face of
-        // a lies in the plane).
+        // both go, and the cap keeps its part over b's plan (what b took stands on it). Where a's
+        // own face lies in the plane (a beam's top flush with the slab's top, a slab's bottom
+        // under a rafter) the two differ there: the cap keeps what the band's faces do not
+        // cover, and the band keeps what the cap does not.
         std::vector<size_t> onPlanes;
         for (auto [plane, cap] : {std::pair{&pb.bottom, &belowCap}, std::pair{&pb.top, &aboveCap}}) {
             TVRMMultiPolygon2d bandPlan, capPlan;
@@ -2768,19 +2825,27 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
             FacesOnPlane(*cap, capPlane, capPlan, nullptr);
             if (!cap->empty() && capPlan.IsEmpty())
                 return false;
-            std::unique_ptr<TVRMMultiPolygon2d> taken = PlanBoolean(capPlan, *pb.plan, CVRMBoolIntersect);
-            const double capArea = capPlan.Area(), takenArea = taken ? taken->Area() : 0;
-            if (!taken || std::fabs(capArea - takenArea - bandPlan.Area()) > 1e-9 * std::max(1.0, capArea))
-                return false;
             cap->clear();
-            if (taken->IsEmpty())
-                continue;
-            const TSlopedFace lifted{capPlane, std::shared_ptr<const TVRMMultiPolygon2d>(std::move(taken)), -1};
-            std::vector<TVRMLoop3d> loops = LiftPlan(lifted, nullptr);
-            if (capPlane.GetNormal().z < 0)
-                for (TVRMLoop3d& l : loops)
-                    std::reverse(l.begin(), l.end());
-            cap->emplace_back(capPlane, std::move(loops));
+            std::unique_ptr<TVRMMultiPolygon2d> taken = PlanBoolean(capPlan, *pb.plan, CVRMBoolIntersect), kept;
+            if (!taken)
+                return false;
+            const double capArea = capPlan.Area();
+            if (std::fabs(capArea - taken->Area() - bandPlan.Area()) > 1e-9 * std::max(1.0, capArea)) {
+                taken = PlanBoolean(capPlan, bandPlan, CVRMBoolSubtract);
+                kept = PlanBoolean(bandPlan, capPlan, CVRMBoolSubtract);
+                if (!taken || !kept)
+                    return false;
+            }
+            for (auto [piece, on] : {std::pair{&taken, &capPlane}, std::pair{&kept, plane}}) {
+                if (!*piece || (*piece)->IsEmpty())
+                    continue;
+                const TSlopedFace lifted{*on, std::shared_ptr<const TVRMMultiPolygon2d>(std::move(*piece)), -1};
+                std::vector<TVRMLoop3d> loops = LiftPlan(lifted, nullptr);
+                if (on->GetNormal().z < 0)
+                    for (TVRMLoop3d& l : loops)
+                        std::reverse(l.begin(), l.end());
+                cap->emplace_back(*on, std::move(loops));
+            }
         }
         std::sort(onPlanes.begin(), onPlanes.end());
         for (auto k = onPlanes.rbegin(); k != onPlanes.rend(); ++k)
@@ -2809,7 +2874,7 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
 // only touches a (a beam whose top lies on the slab's bottom) a keeps all of itself. Any turn
 // of the plans, any slope. False for anything else.
 bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
-                          const TPlanarMeasure& mb, int kind, TVRMPolyhedron3d& result)
+                          const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result)
 {
     if (kind != CVRMBoolSubtract)
         return false;
@@ -2829,7 +2894,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
                 return false;
     TVRMPolyhedron3d kept;
     if (within || !pb.oblique) {
-        if (!CutBetweenPlanes(a, ma, b, mb, pb, within, kept))
+        if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept))
             return false;
     } else {
         const TVRMVector3d& n = pb.top.GetNormal();
@@ -2859,7 +2924,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
             if (f.GetNormal().z < -kFlat)
                 upright.bottom = f.GetPlane();
         bool inside = false;
-        if (!WithinPlan(sa, msa, upright, inside) || !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, cut))
+        if (!WithinPlan(sa, msa, upright, inside) || !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, general, cut))
             return false;
         if (cut.HasFaces() && !Shear(cut, -v, z0, kept))
             return false;
@@ -2925,7 +2990,7 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
                    SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
                    SlopedBoolean(a, ma.box, b, mb, kind, result, true) ||
                    SteppedBoolean(a, ma.box, b, mb, kind, result, true) ||
-                   BetweenPlanesBoolean(a, ma, b, mb, kind, result);
+                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result);
         } catch (const EVRMIntersectException&) {
             done = false;
         }

@@ -61,8 +61,9 @@ std::array<double, 2> Turned(double x, double y, double degrees)
     return {x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
 }
 
-// The model with every plan point turned about the origin (line ends, slab outlines, column
-// insertion points, whose sections turn with them, and the vertices of solids).
+// The model with every plan point turned about the origin (line ends, slab outlines, also given
+// ring by ring, column insertion points, whose sections turn with them, and the vertices of
+// solids).
 std::string TurnedModel(nlohmann::json model, double degrees)
 {
     auto turn = [degrees](nlohmann::json& p) {
@@ -75,8 +76,13 @@ std::string TurnedModel(nlohmann::json model, double degrees)
             if (shape.contains(key))
                 turn(shape[key]);
         if (shape.contains("outline"))
-            for (nlohmann::json& p : shape["outline"])
-                turn(p);
+            for (nlohmann::json& p : shape["outline"]) {
+                if (!p.empty() && p[0].is_array())  // an outline given ring by ring
+                    for (nlohmann::json& q : p)
+                        turn(q);
+                else
+                    turn(p);
+            }
         if (shape.contains("insertPt"))
             shape["rotation"] = shape.value("rotation", 0.0) + degrees;
         if (element.contains("solid"))
@@ -239,5 +245,58 @@ TEST(Deductions, AWallUnderTwoRoofSlabsBillsAlikeInEitherRecordOrder)
                                    Fixture("wall-less-slabs-rules.json")),
                            bill, 1e-9);
         }
+    }
+}
+
+// Cuts that touch what earlier cuts left: a wall and two box beams each overlapping its face by
+// 0.001 mm (the wall loses 0.001 x 2839.998 x 100 and 0.001 x 100 x 200 mm3), a meshed plate less
+// a pin through it and then a ring standing on its top (587,121 - 5,964 mm3), a sloped roof slab
+// (13,000 x 5,500 in plan, 230.94 deep) less a column reaching 190.601 into it over 80 x 80 and
+// then two rafters 80 x 5,500 flush with its bottom, 184.76 deep at one end and 184.75 at the
+// other, in either order: 16,512,210,000 - 1,219,845.8 - 2 x 81,292,200 mm3.
+TEST(Deductions, ACutSucceedsWhateverWasCutBefore)
+{
+    struct Case {
+        const char* model;
+        int element;
+        double volume;  // m3
+    };
+    const Case cases[] = {
+        {"wall-2beams-touch.json", 13, 1.917 - (0.001 * 2839.998 * 100 + 0.001 * 100 * 200) * 1e-9},
+        {"slab-2tubes-touch.json", 1, 0.000581157},
+        {"slab-rafters.json", 30, 16.3484057542},
+    };
+    const std::filesystem::path rules = Fixture("volume-rules.json");
+    for (const Case& c : cases) {
+        nlohmann::json model;
+        std::ifstream(Fixture(c.model)) >> model;
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.model) + (swapped ? ", the last two records swapped" : ""));
+            nlohmann::json& elements = model["elements"];
+            if (swapped)
+                std::swap(elements[elements.size() - 2], elements[elements.size() - 1]);
+            const TQTKTakeoffResult bill = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
+            EXPECT_EQ(bill.failedCount, 0);
+            EXPECT_EQ(Item(bill, c.element, "TJ").failure, "");
+            EXPECT_NEAR(Item(bill, c.element, "TJ").quantity, c.volume, 1e-9);
+        }
+    }
+}
+
+// A frame on two storeys whose floor slabs rise 1:20 (beams across the slope follow it, beams
+// along it are raised to it, columns reach up to it), with foundations: 420 elements of the
+// sample building, made as the sloped frames of a real take-off are. Every item bills, and the
+// frame turned in plan bills the same.
+TEST(Deductions, ASlopedFrameBillsEveryItemAndTheSameWhenTurned)
+{
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    nlohmann::json model;
+    std::ifstream(Fixture("sloped-frame.json")) >> model;
+    const TQTKTakeoffResult drawn = Takeoff(TQTKElementModel::LoadFromText(model.dump(), {}), rules);
+    EXPECT_EQ(drawn.failedCount, 0);
+    ASSERT_GT(drawn.quantityCount, 1000);
+    for (const int degrees : {90, 180}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
     }
 }

@@ -666,9 +666,10 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
     {
         // The upright face on the notch's edge along the slope goes on past the inner corner, where
         // the top steps down onto the leaning end of the other wing: such a slab is no sloped
-        // solid, and goes the general way. A beam from below through the wing's whole height takes
+        // solid, but the beam lies between two level planes: the slab keeps what lies outside the
+        // beam between them. A beam from below through the wing's whole height takes
         // 200 x 6000 x h.
-        Case c{"L-shaped sloped slab - beam from below", lSlab.get(), {}, (27e6 - 200 * 6000.0) * h, false};
+        Case c{"L-shaped sloped slab - beam from below", lSlab.get(), {}, (27e6 - 200 * 6000.0) * h, true};
         c.steps.push_back({Box(1000, -500, 2000, 1200, 6500, 3400), CVRMBoolSubtract});
         cases.push_back(std::move(c));
     }
@@ -682,8 +683,8 @@ TEST(Boolean3dTest, SlopedMembersCutThroughTheirHeightTakeTheFastPath)
         Case c{"gradient beam - slab flush on top", beam.get(), {}, 6000 * 300 * 600 - 6000 * 150 * t, true};
         c.steps.push_back({TVRMPolyhedron3d::CreateOnPlane(half, top, 120), CVRMBoolSubtract});
         // Then a column under its low end reaching 100 into it there (its bottom rises 1:20): the
-        // stepped result is no sloped solid, so that one goes the general way.
-        Case d{"gradient beam - slab flush on top - column", beam.get(), {}, c.volume, false};
+        // stepped result is no sloped solid, but the column lies between two level planes.
+        Case d{"gradient beam - slab flush on top - column", beam.get(), {}, c.volume, true};
         d.volume -= 300 * (100 * 150 - 0.05 * 150 * 150 / 2);
         d.steps.push_back({TVRMPolyhedron3d::CreateOnPlane(half, top, 120), CVRMBoolSubtract});
         d.steps.push_back({Box(-100, -150, 0, 150, 150, 2500), CVRMBoolSubtract});
