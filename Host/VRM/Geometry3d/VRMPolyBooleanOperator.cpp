@@ -2764,6 +2764,102 @@ bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetw
     return true;
 }
 
+// Where the edge p-q crosses the level d = 0 of the distances dp, dq: the same point whichever
+// way round the edge is met (the faces on both sides of an edge share it).
+TVRMPoint3d Crossing(const TVRMPoint3d& p, double dp, const TVRMPoint3d& q, double dq)
+{
+    if (std::tie(q.x, q.y, q.z) < std::tie(p.x, p.y, p.z))
+        return Crossing(q, dq, p, dp);
+    return p + (q - p) * (dp / (dp - dq));
+}
+
+// a's part on one side of a plane (`away` pointing from it) where a is a prism over one convex
+// ring without arc edges (a column, square or round, a beam), its faces one loop each: every face
+// clipped to that side as a convex polygon (corners within the plane tolerance of the plane lie
+// on it), and the cap through the points where the pieces meet the plane, in order round them.
+// False when a is no such prism or one of its faces lies in the plane (CutSide then).
+bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVRMVector3d& away,
+                  std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps)
+{
+    const TSolidCache* cache = CacheOf(a).get();
+    if (!cache || !cache->plan || cache->plan->GetCount() != 1 || std::fabs(plane.GetNormal().z) <= kFlat)
+        return false;
+    const auto& ring = cache->plan->GetItems(0).Vertices();
+    const size_t n = ring.size();
+    if (n < 3 || a.GetFaceCount() != static_cast<int>(n) + 2)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint2d &p = ring[i].pt, &q = ring[(i + 1) % n].pt, &r = ring[(i + 2) % n].pt;
+        if (ring[i].IsArc() || !((q - p).CrossProduct(r - q) > 0))
+            return false;
+    }
+    for (const TVRMFace3d& f : a.GetFaces())
+        if (f.GetLoopCount() != 1)
+            return false;
+    const TVRMPoint3d& base = plane.GetBasePoint();
+    const auto distance = [&](const TVRMPoint3d& p) { return away.InnerProduct(p - base); };
+    const auto side = [](double d) { return d < -CVRMPlaneEpsilon ? -1 : d > CVRMPlaneEpsilon ? 1 : 0; };
+    thread_local TVRMLoop3d kept;
+    thread_local std::vector<TVRMPoint3d> on;
+    on.clear();
+    for (const TVRMFace3d& f : a.GetFaces()) {
+        const TVRMLoop3d& loop = f.GetLoop(0);
+        kept.clear();
+        bool whole = true, inside = false;
+        const size_t m = loop.size();
+        for (size_t i = 0; i < m; ++i) {
+            const TVRMPoint3d &p = loop[i], &q = loop[i + 1 < m ? i + 1 : 0];
+            const double dp = distance(p), dq = distance(q);
+            const int sp = side(dp), sq = side(dq);
+            whole = whole && sp <= 0;
+            inside = inside || sp < 0;
+            if (sp <= 0)
+                kept.push_back(p);
+            if (sp == 0)
+                on.push_back(p);
+            if (sp * sq < 0)
+                on.push_back(kept.emplace_back(Crossing(p, dp, q, dq)));
+        }
+        if (!inside) {
+            if (whole)
+                return false;  // the face lies in the plane
+            continue;
+        }
+        if (whole) {
+            pieces.push_back(f);
+            continue;
+        }
+        pieces.emplace_back(f.GetPlane(), std::vector<TVRMLoop3d>{kept}, f.GetTag());  // its circle: RestoreOrigins
+    }
+    // The cap: the section is convex; its corners in order of their angle about their middle.
+    caps.clear();
+    std::sort(on.begin(), on.end(), [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    });
+    on.erase(
+        std::unique(on.begin(), on.end(),
+                    [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }),
+        on.end());
+    if (on.size() < 3 || pieces.empty())
+        return true;
+    TVRMPoint2d middle{0, 0};
+    for (const TVRMPoint3d& p : on)
+        middle.x += p.x / on.size(), middle.y += p.y / on.size();
+    thread_local std::vector<std::pair<double, size_t>> round;
+    round.clear();
+    for (size_t k = 0; k < on.size(); ++k)
+        round.emplace_back(std::atan2(on[k].y - middle.y, on[k].x - middle.x), k);
+    std::sort(round.begin(), round.end());
+    TVRMLoop3d cap;
+    cap.reserve(round.size());
+    for (const auto& [angle, k] : round)
+        cap.push_back(on[k]);
+    if (away.z < 0)
+        std::reverse(cap.begin(), cap.end());
+    caps.emplace_back(TVRMPlane3d(away, base), std::vector<TVRMLoop3d>{std::move(cap)});
+    return true;
+}
+
 // a - b for b between the planes of `pb`: a keeps its part under b's bottom plane, its part over
 // b's top plane, and (unless a lies `within` b's plan) between the planes its part outside b's
 // plan, which b's upright sides cut off. The three share only the faces on those planes outside
@@ -2771,13 +2867,16 @@ bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetw
 // False where a's own faces lie in b's planes over part of them (the general engine then).
 bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
                       const TPlanarMeasure& mb, const TBetweenPlanes& pb, bool within, bool general,
-                      TVRMPolyhedron3d& result)
+                      TVRMPolyhedron3d& result, double& keptVolume)
 {
     // Under the bottom plane (the side its outward normal points to), over the top plane.
     std::vector<TVRMFace3d> below, above, belowCap, aboveCap;
-    if (!CutSide(a, pb.bottom, -pb.bottom.GetNormal(), CVRMPlaneEpsilon, &below, belowCap) ||
-        !CutSide(a, pb.top, -pb.top.GetNormal(), CVRMPlaneEpsilon, &above, aboveCap))
-        return false;
+    for (auto [plane, part, cap] : {std::tuple{&pb.bottom, &below, &belowCap}, std::tuple{&pb.top, &above, &aboveCap}})
+        if (!PrismCutSide(a, *plane, -plane->GetNormal(), *part, *cap)) {
+            part->clear(), cap->clear();
+            if (!CutSide(a, *plane, -plane->GetNormal(), CVRMPlaneEpsilon, part, *cap))
+                return false;
+        }
     if (below.empty())
         belowCap.clear();
     if (above.empty())
@@ -2855,7 +2954,7 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
         for (TVRMFace3d& f : *part)
             faces.push_back(std::move(f));
     TVRMPolyhedron3d kept(std::move(faces));
-    const double keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
+    keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
     // What a keeps lies within a, and b takes no more than b holds.
     if (keptVolume > ma.volume + kMergeTol * ma.area ||
         ma.volume - keptVolume > mb.volume * (1 + 1e-9) + kMergeTol * mb.area)
@@ -2893,8 +2992,9 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
             if (v.IsArc())
                 return false;
     TVRMPolyhedron3d kept;
+    double keptVolume = 0;
     if (within || !pb.oblique) {
-        if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept))
+        if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept, keptVolume))
             return false;
     } else {
         const TVRMVector3d& n = pb.top.GetNormal();
@@ -2924,13 +3024,13 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
             if (f.GetNormal().z < -kFlat)
                 upright.bottom = f.GetPlane();
         bool inside = false;
-        if (!WithinPlan(sa, msa, upright, inside) || !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, general, cut))
+        if (!WithinPlan(sa, msa, upright, inside) ||
+            !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, general, cut, keptVolume))
             return false;
         if (cut.HasFaces() && !Shear(cut, -v, z0, kept))
             return false;
     }
-    const double keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
-    // Touching only: nothing taken but the rounding of the cuts.
+    // Touching only: nothing taken but the rounding of the cuts (a shear keeps volumes).
     if (ma.volume - keptVolume <= kMergeTol * ma.area) {
         result = a;
         return true;
