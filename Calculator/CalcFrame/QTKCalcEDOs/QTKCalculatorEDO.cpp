@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -153,6 +154,25 @@ struct TWideSearchers {
     Ref<IQTKBoxService> service;
     std::vector<std::pair<IRDXRecord*, TVRMBox3d>> items;
     std::set<IRDXRecord*> byRecord;
+    // The items by the bottoms of their boxes, and the tallest box: a building
+    // of many storeys has a floor area per block and storey, and an element
+    // looks only at those whose heights can meet its own.
+    std::vector<std::pair<double, size_t>> byBottom;
+    std::vector<size_t> unbounded;  // boxes without finite heights: looked at by every element
+    double tallest = 0.0;
+
+    // The items whose boxes may meet the box (a few more), in table order.
+    std::vector<size_t> Near(const TVRMBox3d& box) const
+    {
+        const double slack = 2.0 * CVRMEpsilon;
+        const auto from =
+            std::lower_bound(byBottom.begin(), byBottom.end(), std::make_pair(box.min.z - tallest - slack, size_t{0}));
+        std::vector<size_t> near = unbounded;
+        for (auto it = from; it != byBottom.end() && it->first <= box.max.z + slack; ++it)
+            near.push_back(it->second);
+        std::sort(near.begin(), near.end());
+        return near;
+    }
 };
 
 // The searchers of the model in use; FreeCalcEDOs lets them go with the
@@ -188,6 +208,16 @@ std::shared_ptr<const TWideSearchers> WideSearchers(IRDXTable* table, IRDXDataba
             found->byRecord.insert(record);
         }
     }
+    for (size_t k = 0; k < found->items.size(); ++k) {
+        const TVRMBox3d& box = found->items[k].second;
+        if (!std::isfinite(box.min.z) || !std::isfinite(box.max.z)) {
+            found->unbounded.push_back(k);
+            continue;
+        }
+        found->byBottom.emplace_back(box.min.z, k);
+        found->tallest = std::max(found->tallest, box.max.z - box.min.z);
+    }
+    std::sort(found->byBottom.begin(), found->byBottom.end());
     cached = found;
     return cached;
 }
@@ -387,8 +417,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             if (IRDXRecord* record = table->GetRecordByID(id);
                 record && !wide->byRecord.count(record) && wanted(record))
                 finders.push_back(record);
-        for (const auto& [record, box] : wide->items)
-            if (wanted(record) && IsBox3dIntersectant(box, ownBox, 1))
+        for (const size_t k : wide->Near(ownBox))
+            if (const auto& [record, box] = wide->items[k]; wanted(record) && IsBox3dIntersectant(box, ownBox, 1))
                 finders.push_back(record);
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
