@@ -8,7 +8,11 @@
 //   every arena purges its pages when its worker ends, each purge stopping
 //   the other threads to flush their address translations. On the take-off
 //   bench one arena costs less CPU time on 2 and 8 threads and frees the
-//   calculation's objects several times faster.
+//   calculation's objects several times faster. Measured again on generated
+//   buildings of 10,000 elements (square, round and sloped members) on 1, 2,
+//   4 and 8 threads once the floor areas no longer ran a boolean per column
+//   pair: 4 or 8 arenas moved the CPU time by no more than the run-to-run
+//   spread of one setting, and each took 5 to 20 MB more.
 // - Freed pages are kept for reuse, never purged as they age: a take-off
 //   after another one in the same process otherwise has the first one's
 //   pages purged under it, page run by page run, and faults them in again
