@@ -149,7 +149,7 @@ double TQTKBeamOverHighFormBoardAreaAddHaunchingArea::Calculate(const RecordRef&
                                                                 const TableSourceRef& ruleContext)
 {
     QTK_ASSERT(subject);
-    if (!GetOrBuildBeamOverHighFormboard(subject, business, ruleContext))
+    if (!BuiltOverhighShellTarget(subject))
         return 0.0;
     const auto* owner = dynamic_cast<const IQTKBeamHaunchInfoOwner*>(GetRecordDrawObj(subject.get()));
     const IQTKBeamHaunchInfoList* list = owner ? owner->GetHaunchInfos() : nullptr;

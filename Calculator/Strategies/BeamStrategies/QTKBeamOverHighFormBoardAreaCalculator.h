@@ -25,10 +25,9 @@ std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildBeamOverHighFormboard(const R
 template <class Rule>
 class TQTKBeamOverHighFormOf : public Rule {
 protected:
-    TQTKShellTarget ShellOf(const RecordRef& beam, const TableSourceRef& business,
-                            const TableSourceRef& ruleContext) const override
+    TQTKShellTarget ShellOf(const RecordRef& beam, const TableSourceRef&, const TableSourceRef&) const override
     {
-        return TQTKShellTarget(GetOrBuildBeamOverHighFormboard(beam, business, ruleContext));
+        return BuiltOverhighShellTarget(beam);
     }
 };
 

@@ -16,11 +16,10 @@ double TQTKColumnCapOverHeightOrginalFormBoardArea::Calculate(const RecordRef& s
 }
 
 TQTKShellTarget TQTKColumnCapOverHeightFormBoardAreaDeductByFact::ShellOf(const RecordRef& subject,
-                                                                          const TableSourceRef& business,
-                                                                          const TableSourceRef& ruleContext) const
+                                                                          const TableSourceRef&,
+                                                                          const TableSourceRef&) const
 {
-    return TQTKShellTarget(
-        GetOrBuildOverhighFormboard<TQTKColumnCapOverHighStoreBuilder>(subject, business, ruleContext));
+    return BuiltOverhighShellTarget(subject);
 }
 
 void RegisterColumnCapOverhighFormboardAreaRules(TStrategyRegistry& registry)

@@ -350,7 +350,7 @@ double TQTKTieColumnOverHeightFormBoardDeductHole::Calculate(const RecordRef& su
     QTK_ASSERT(object);
     if (!IsOpeningEndInElement(subject.get(), object.get()))
         return 0.0;
-    if (!GetOrBuildColumnOverHighFormboard(subject, business, ruleContext))
+    if (!BuiltOverhighShellTarget(subject))
         return 0.0;
     // The opening's wall must face the column with at least one of its sides.
     IRDXRecord* host = HostOf(object.get());
@@ -374,7 +374,7 @@ double TQTKTieColumnOverHeightFormBoardDeductHoleAllToothWidth::Calculate(const 
 {
     QTK_ASSERT(subject);
     QTK_ASSERT(object);
-    if (!GetOrBuildColumnOverHighFormboard(subject, business, ruleContext))
+    if (!BuiltOverhighShellTarget(subject))
         return 0.0;
     IRDXRecord* host = HostOf(object.get());
     if (!host)

@@ -46,10 +46,9 @@ protected:
 template <class Rule>
 class TQTKColumnOverHeightFormBoardOf : public Rule {
 protected:
-    TQTKShellTarget ShellOf(const RecordRef& subject, const TableSourceRef& business,
-                            const TableSourceRef& ruleContext) const override
+    TQTKShellTarget ShellOf(const RecordRef& subject, const TableSourceRef&, const TableSourceRef&) const override
     {
-        return GetOrBuildColumnOverHighFormboard(subject, business, ruleContext);
+        return BuiltOverhighShellTarget(subject);
     }
 };
 

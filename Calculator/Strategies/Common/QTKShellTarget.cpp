@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/Common/QTKShellTarget.h"
 
+#include "Calculator/Strategies/Common/OverHigh/QTKOverHighFormboardStore.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -32,4 +33,9 @@ double TQTKShellTarget::GetArea() const
     if (overhigh_)
         return overhigh_->GetArea();
     return regular_ ? regular_->GetArea() : 0.0;
+}
+
+TQTKShellTarget BuiltOverhighShellTarget(const RecordRef& subject)
+{
+    return TQTKShellTarget(GetBuiltOverhighFormboard(subject));
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "Host/RDX/RDXIntf.h"
+
 class IRDXRecord;
 class TQTKShellCalc3d;
 class TVRMOverhighShellCalc3d;
@@ -39,3 +41,8 @@ private:
     TQTKShellCalc3d* regular_ = nullptr;
     std::shared_ptr<TVRMOverhighShellCalc3d> overhigh_;
 };
+
+// The over-height formwork that the element's original rule built, for its
+// deductions and additions: none before that rule ran (they answer 0), and
+// none for an element that is not over height.
+TQTKShellTarget BuiltOverhighShellTarget(const RecordRef& subject);

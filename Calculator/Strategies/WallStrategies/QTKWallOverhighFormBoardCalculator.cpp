@@ -151,10 +151,10 @@ double GetWallOverhighPierSideArea(IRDXRecord* holder, IRDXRecord* pier, const s
 // ---------------------------------------------------------------------------
 // The family
 
-TQTKShellTarget TQTKWallOverHighFormBoardRule::ShellOf(const RecordRef& subject, const TableSourceRef& business,
-                                                       const TableSourceRef& ruleContext) const
+TQTKShellTarget TQTKWallOverHighFormBoardRule::ShellOf(const RecordRef& subject, const TableSourceRef&,
+                                                       const TableSourceRef&) const
 {
-    return TQTKShellTarget(GetOrBuildWallOverhighFormboard(subject, business, ruleContext));
+    return BuiltOverhighShellTarget(subject);
 }
 
 double TQTKWallOverHighFormBoardRule::Deduct(const TArgs&) const

@@ -1,10 +1,11 @@
-// The over-height formwork an element's rules share: the first rule that
-// needs it (the original or any deduction) builds it with the family's
-// builder under the element object's guard: the formwork calculator, then,
-// with detail mode switched off, the volume calculator when missing, and the
-// value list when missing. A volume calculator already there is kept. An
-// element that is not over height gets none and keeps nothing. Included by
-// rule sources only.
+// The over-height formwork an element's rules share: the original rule
+// builds it with the family's builder under the element object's guard: the
+// formwork calculator, then, with detail mode switched off, the volume
+// calculator when missing, and the value list when missing. A volume
+// calculator already there is kept. An element that is not over height gets
+// none and keeps nothing. The deductions and additions work on what the
+// original built: before it ran they find none and answer 0. Included by rule
+// sources only.
 #pragma once
 
 #include <memory>
@@ -39,4 +40,12 @@ std::shared_ptr<TVRMOverhighShellCalc3d> GetOrBuildOverhighFormboard(const Recor
             stored.valueList = builder.TakeValueList();
     });
     return set.formboard;
+}
+
+// The over-height formwork the element's original rule built; nil before it
+// ran (and for an element that is not over height).
+inline std::shared_ptr<TVRMOverhighShellCalc3d> GetBuiltOverhighFormboard(const RecordRef& subject)
+{
+    const Ref<IQTKOverhighCalcHolder> holder = RefCast<IQTKOverhighCalcHolder>(GetCalcEDO(subject, true));
+    return holder ? holder->GetOrBuildOverhighCalcs([](TQTKOverhighCalcSet&) {}).formboard : nullptr;
 }

@@ -189,6 +189,9 @@ TEST_F(TColumnOverHighRuleTest, WidenedWallBands)
         for (const TCase& c : *table) {
             SCOPED_TRACE(c.rule);
             Load(Join({Column(25, 1200), Wall(4, CBrick)}), Settings(MethodZero()));
+            // A formwork deduction takes from what the formwork original built.
+            if (table == &formwork)
+                Run("TQTKColumnOverHeightOrginalFormBoardArea", 1, 0);
             EXPECT_NEAR(Run(c.rule, 1, 4), c.expected, 1.0);
         }
 }
@@ -281,6 +284,7 @@ TEST_F(TColumnOverHighRuleTest, OpeningOverTheFullToothWidthGivesBackByLayer)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         Load(Join({TieColumn(0), Wall(4, c.wall), Opening(5, 3300, 4600)}), Settings(c.settings, c.rows));
+        Run("TQTKColumnOverHeightOrginalFormBoardArea", 1, 0);
         EXPECT_NEAR(Run(c.rule, 1, 5), c.expected, 1.0);
     }
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "tests/Support/SampleTakeoff.h"
@@ -48,7 +49,8 @@ TEST(ColumnSample, OverHeightColumnCapAndBaseByCalc)
         int subject;
         std::optional<int> object;
         const char* quantity;
-        const char* text;  // the expression, else the neighbour's detail
+        const char* text;                     // the expression, else the neighbour's detail
+        std::vector<std::string> first = {};  // rules run before it, as the bill item runs them
     };
     const Case cases[] = {
         {"column over-height volume: 400 x 400 x 300", "TQTKColumnOverHeihtOriginalVol", 2043, std::nullopt,
@@ -58,8 +60,13 @@ TEST(ColumnSample, OverHeightColumnCapAndBaseByCalc)
         {"column over-height formwork: 4 sides 400 x 300", "TQTKColumnOverHeightOrginalFormBoardArea", 2043,
          std::nullopt, "quantity 480000\n",
          "expression 0.3<长度>*0.4<宽度> + 0.3<长度>*0.4<宽度> + 0.3<长度>*0.4<宽度> + 0.3<长度>*0.4<宽度>\n"},
-        {"the beam on two sides: 2 x 300 x 300", "TQTKColumnOverHeightFormBoardAreaDeductByFact", 2043, 2044,
-         "quantity 180000\n", "0.3<长度>*0.3<宽度> + 0.3<长度>*0.3<宽度>\n"},
+        {"the beam on two sides: 2 x 300 x 300",
+         "TQTKColumnOverHeightFormBoardAreaDeductByFact",
+         2043,
+         2044,
+         "quantity 180000\n",
+         "0.3<长度>*0.3<宽度> + 0.3<长度>*0.3<宽度>\n",
+         {"TQTKColumnOverHeightOrginalFormBoardArea"}},
         {"cap volume: 1000 x 1000 x 400", "TQTKColumnCapOriginalVolume", 1065, std::nullopt, "quantity 400000000\n",
          "expression 1<长度>*1<宽度>*0.4<高度>\n"},
         {"cap formwork: sides (1000 + 1000) x 2 x 400 and the soffit 1000 x 1000", "TQTKColumnCapOriginalFormBoardArea",
@@ -85,6 +92,7 @@ TEST(ColumnSample, OverHeightColumnCapAndBaseByCalc)
         options.rule = c.rule;
         options.subject = c.subject;
         options.object = c.object;
+        options.first = c.first;
         options.expr = true;
         options.details = true;
         std::ostringstream out, err;

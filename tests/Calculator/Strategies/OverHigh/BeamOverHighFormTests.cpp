@@ -49,6 +49,14 @@ protected:
         Run("TQTKBeamBottomOriginalFromboardArea", 1);
     }
     Ref<IQTKBeamCalcEDO> Beam() { return RefCast<IQTKBeamCalcEDO>(Edo(1)); }
+    // The rule as a bill item runs it: an over-height rule after the beam's
+    // over-height formwork original (before it, there is nothing to take from).
+    double RunItem(const char* rule, int beam, int object = 0)
+    {
+        if (std::string(rule).find("OverHigh") != std::string::npos)
+            Run("TQTKBeamOriginalOverHighFormBoardArea", beam);
+        return Run(rule, beam, object);
+    }
     double OverhighArea()
     {
         const TVRMOverhighShellCalc3d* calc = Beam()->GetOverhighFormboardCalc();
@@ -117,7 +125,7 @@ TEST_F(TBeamOverHighFormTest, HaunchesAddTheirSidesLayerByLayer)
         FillSidesAndSoffit();
         if (c.volumeFirst)
             Run("TQTKBeamOriginalOverHighVol", 1);
-        EXPECT_NEAR(Run("TQTKBeamOverHighFormBoardAreaAddHaunchingArea", 1), c.expected, 1.0);
+        EXPECT_NEAR(RunItem("TQTKBeamOverHighFormBoardAreaAddHaunchingArea", 1), c.expected, 1.0);
     }
 }
 
@@ -165,6 +173,25 @@ TEST_F(TBeamOverHighFormTest, DoorUnderTheBeamGivesItsWeightedRevealStrip)
         const double deducted = before - OverhighArea();
         EXPECT_NEAR(deducted - result, c.strips, 1.0);
     }
+}
+
+// Run before the over-height formwork original, a deduction or the haunch
+// addition answers 0 and builds nothing; the wall under the beam (1, 300 x
+// 900 from 3600) takes its soffit after it, 6000 x 300.
+TEST_F(TBeamOverHighFormTest, ADeductionBeforeTheOriginalTakesNothing)
+{
+    const std::string wall = LineElement(2, 0, 1, 0, 0, 6000, 0, 300, 0, 3600, CConcrete);
+    for (const char* rule :
+         {"TQTKBeamOverHighFormBoardAreaDeductByFact", "TQTKBeamOverHighFormBoardAreaAddHaunchingArea"}) {
+        SCOPED_TRACE(rule);
+        LoadBeam(CBeam + ", " + wall, OnePiece());
+        FillSidesAndSoffit();
+        EXPECT_NEAR(Run(rule, 1, 2), 0.0, 1e-6);
+        EXPECT_EQ(Beam()->GetOverhighFormboardCalc(), nullptr);
+    }
+    LoadBeam(CBeam + ", " + wall, OnePiece());
+    FillSidesAndSoffit();
+    EXPECT_NEAR(RunItem("TQTKBeamOverHighFormBoardAreaDeductByFact", 1, 2), 6000.0 * 300, 1.0);
 }
 
 // A beam whose top is at the critical height: every rule gives 0 and nothing is stored.
@@ -287,7 +314,7 @@ TEST_F(TBeamOverHighFormTest, OnePieceOfWeightOneGivesWhatTheTwinGives)
         EXPECT_NEAR(twin, c.expected, 1.0);
         LoadBeam(beam + ", " + c.elements, OnePiece());
         Run("TQTKBeamOriginalFormboardArea", c.subject);
-        EXPECT_NEAR(Run(c.overhigh, c.subject, c.object), twin, 1.0);
+        EXPECT_NEAR(RunItem(c.overhigh, c.subject, c.object), twin, 1.0);
     }
 }
 
@@ -325,7 +352,7 @@ TEST_F(TBeamOverHighFormTest, OnePieceWithFormworkPrioritiesGivesWhatTheTwinGive
             SCOPED_TRACE(rule);
             LoadBeam(beam + ", " + c.elements, OnePiece(), false, priorities);
             Run("TQTKBeamOriginalFormboardArea", 1);
-            EXPECT_NEAR(Run(rule, 1, c.object), c.expected, 1.0);
+            EXPECT_NEAR(RunItem(rule, 1, c.object), c.expected, 1.0);
         }
     }
 }
@@ -356,7 +383,7 @@ TEST_F(TBeamOverHighFormTest, SecondaryBeamAsTheTwin)
             SCOPED_TRACE(std::string(c.name) + ": " + rule);
             LoadBeam(beams, OnePiece());
             Run("TQTKBeamOriginalFormboardArea", c.subject);
-            EXPECT_NEAR(Run(rule, c.subject, c.object), c.expected, 1.0);
+            EXPECT_NEAR(RunItem(rule, c.subject, c.object), c.expected, 1.0);
         }
     }
 }
@@ -392,7 +419,7 @@ TEST_F(TBeamOverHighFormTest, RingBeamOverALintelWithBothValues)
             SCOPED_TRACE(std::string(c.name) + ": " + rule);
             LoadBeam(ring + ", " + c.lintel, OnePiece());
             Run("TQTKBeamOriginalFormboardArea", 1);
-            EXPECT_NEAR(Run(rule, 1, 3), expected, 1.0);
+            EXPECT_NEAR(RunItem(rule, 1, 3), expected, 1.0);
         }
     }
 }
@@ -418,7 +445,7 @@ TEST_F(TBeamOverHighFormTest, SingleBeamAgainstATieColumn)
                      PointElement(2, 25, 1, 2800, -200, 3200, 200, 0, 4100, CConcrete),
                  OnePiece());
         Run("TQTKBeamOriginalFormboardArea", 1);
-        EXPECT_NEAR(Run("TQTKSingleBeamOverHighTieColumn", 1, 2), c.expected, 1.0);
+        EXPECT_NEAR(RunItem("TQTKSingleBeamOverHighTieColumn", 1, 2), c.expected, 1.0);
     }
 }
 
@@ -455,7 +482,7 @@ TEST_F(TBeamOverHighFormTest, StatedDifferencesFromTheTwinWithBothValues)
         EXPECT_NEAR(Run(c.twin, 1, c.object), c.twinValue, 1.0);
         LoadBeam(beam + ", " + c.elements, OnePiece());
         Run("TQTKBeamOriginalFormboardArea", 1);
-        EXPECT_NEAR(Run(c.overhigh, 1, c.object), c.overhighValue, 1.0);
+        EXPECT_NEAR(RunItem(c.overhigh, 1, c.object), c.overhighValue, 1.0);
     }
 }
 
@@ -474,7 +501,7 @@ TEST_F(TBeamOverHighFormTest, HaunchRuleAndItsTwinWithBothValues)
     const double sides = 2 * 600.0 * 300 / 2;
     LoadBeam(haunched, OnePiece());
     FillSidesAndSoffit();
-    EXPECT_NEAR(Run("TQTKBeamOverHighFormBoardAreaAddHaunchingArea", 1), sides, 1.0);
+    EXPECT_NEAR(RunItem("TQTKBeamOverHighFormBoardAreaAddHaunchingArea", 1), sides, 1.0);
     LoadBeam(haunched, OnePiece());
     Run("TQTKBeamOriginalFormboardArea", 1);
     EXPECT_NEAR(Run("TQTKBeamFormBoardAddHaunchedFromBoardArea", 1),

@@ -23,6 +23,11 @@ std::string Num(double v)
     return std::to_string(v);
 }
 
+bool IsOverhighRule(const char* rule)
+{
+    return std::string(rule).find("OverHigh") != std::string::npos;
+}
+
 class TInsulatingUnitOverHighFormTest : public TOverHighTest {
 protected:
     void LoadUnits(const std::string& elements, bool detailMode = false)
@@ -34,6 +39,14 @@ protected:
         }
     }
     Ref<IQTKInsulatingWallUnitCalcEDO> Unit(int id) { return RefCast<IQTKInsulatingWallUnitCalcEDO>(Edo(id)); }
+    // The rule as a bill item runs it: an over-height rule after the layer's
+    // over-height formwork original (before it, there is nothing to take from).
+    double RunItem(const char* rule, int unit, int object)
+    {
+        if (IsOverhighRule(rule))
+            Run("TQTKInsulatingWallUnitOverHighFormBoardOriginal", unit);
+        return Run(rule, unit, object);
+    }
 };
 
 // Layer 2 above the cut: both faces, 2 x 6000 x 1200.
@@ -101,7 +114,7 @@ TEST_F(TInsulatingUnitOverHighFormTest, SizeLimitsAtTheLimitAndJustAbove)
         LoadUnits(TwoLayerInsulatingWall(6400) + ", " + InsulatingWallOpening(c.width, c.height));
         EXPECT_NEAR(Run(c.twin, 2, 10), c.expected, 1.0);
         LoadUnits(TwoLayerInsulatingWall(6400) + ", " + InsulatingWallOpening(c.width, c.height));
-        EXPECT_NEAR(Run(c.overhigh, 2, 10), c.expected, 1.0);
+        EXPECT_NEAR(RunItem(c.overhigh, 2, 10), c.expected, 1.0);
     }
 }
 
@@ -128,7 +141,7 @@ TEST_F(TInsulatingUnitOverHighFormTest, PierAddsItsNetSidesTimesTheHeightBesideI
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " on layer " + std::to_string(c.layer));
         LoadUnits(TwoLayerInsulatingWall(4600) + ", " + pier);
-        EXPECT_NEAR(Run(c.rule, c.layer, 4), c.expected, 1.0);
+        EXPECT_NEAR(RunItem(c.rule, c.layer, 4), c.expected, 1.0);
     }
 }
 
@@ -167,9 +180,9 @@ TEST_F(TInsulatingUnitOverHighFormTest, PierAcrossBothLayersCountsEachSideOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadUnits(TwoLayerInsulatingWall(4600) + ", " + c.pier);
-        const double layer2 = Run(c.rule, 2, 4);
+        const double layer2 = RunItem(c.rule, 2, 4);
         LoadUnits(TwoLayerInsulatingWall(4600) + ", " + c.pier);
-        const double layer3 = Run(c.rule, 3, 4);
+        const double layer3 = RunItem(c.rule, 3, 4);
         EXPECT_NEAR(layer2, c.layer2, 1.0);
         EXPECT_NEAR(layer3, c.layer3, 1.0);
         EXPECT_NEAR(layer2 + layer3, c.wall, 1.0);
@@ -208,7 +221,7 @@ TEST_F(TInsulatingUnitOverHighFormTest, PierWithOnePieceAgainstItsTwin)
             Load(TwoLayerInsulatingWall(4600) + ", " + c.pier, OverHighSettingsTable("QTKWallCalcSettings", onePiece));
             Unit(2)->AddLeftSideFace();
             Unit(2)->AddRightSideFace();
-            EXPECT_NEAR(Run(rule, 2, 4), expected, 1.0);
+            EXPECT_NEAR(RunItem(rule, 2, 4), expected, 1.0);
         }
     }
 }
@@ -249,6 +262,8 @@ TEST(InsulatingUnitOverHighFormRules, BeamStandingOutOfTheExternalFaceLayerByLay
         const auto unit = RefCast<IQTKInsulatingWallUnitCalcEDO>(GetCalcEDO(building->Record(2), true));
         unit->AddLeftSideFace();
         unit->AddRightSideFace();
+        Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKInsulatingWallUnitOverHighFormBoardOriginal"))
+            ->Calculate(RecordRef(building->Record(2)), RecordRef(), GBusiness(), building->RuleSet());
         const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(c.rule));
         EXPECT_NEAR(strategy->Calculate(RecordRef(building->Record(2)), RecordRef(building->Record(c.beam)),
                                         GBusiness(), building->RuleSet()),
@@ -274,6 +289,9 @@ double RunOnOnePieceLayer(const char* rule, int object)
     const auto unit = RefCast<IQTKInsulatingWallUnitCalcEDO>(GetCalcEDO(building->Record(2), true));
     unit->AddLeftSideFace();
     unit->AddRightSideFace();
+    if (IsOverhighRule(rule))
+        Ref<IQTKCalcStrategy>::Adopt(GetStrategy("TQTKInsulatingWallUnitOverHighFormBoardOriginal"))
+            ->Calculate(RecordRef(building->Record(2)), RecordRef(), GBusiness(), building->RuleSet());
     const auto strategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(rule));
     EXPECT_TRUE(strategy) << rule;
     return strategy->Calculate(RecordRef(building->Record(2)),

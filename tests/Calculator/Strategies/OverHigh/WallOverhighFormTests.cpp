@@ -29,6 +29,14 @@ double RunRule(const char* rule, const TTestBuilding& building, int subject, int
                                building.RuleSet());
 }
 
+// The rule after the wall's over-height formwork original, as a bill item
+// runs it (before it, an over-height deduction finds nothing to take from).
+double RunAfterOriginal(const char* rule, const TTestBuilding& building, int wall, int object)
+{
+    RunRule("TQTKWallOverHighFormBoardOriginalArea", building, wall, 0);
+    return RunRule(rule, building, wall, object);
+}
+
 // The wall formwork building with the wall settings of a critical height of 0.
 std::unique_ptr<TTestBuilding> OnePieceBuilding()
 {
@@ -46,12 +54,13 @@ void SideFaces(const TTestBuilding& building, int wall)
     edo->AddRightSideFace();
 }
 
-// Runs the rule on a new building after the wall's side faces joined its formwork.
-double RunOnSideFaces(const char* rule, int wall, int object)
+// Runs the rule on a new building after the wall's side faces joined its
+// formwork (an over-height rule after its original).
+double RunOnSideFaces(const char* rule, int wall, int object, bool overhigh)
 {
     const auto building = OnePieceBuilding();
     SideFaces(*building, wall);
-    return RunRule(rule, *building, wall, object);
+    return overhigh ? RunAfterOriginal(rule, *building, wall, object) : RunRule(rule, *building, wall, object);
 }
 
 struct TTwinCase {
@@ -67,8 +76,8 @@ void RunTwinCases(const std::vector<TTwinCase>& cases)
     for (const TTwinCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.overhigh);
         if (c.twin)
-            EXPECT_NEAR(RunOnSideFaces(c.twin, c.wall, c.object), c.expected, 0.01);
-        EXPECT_NEAR(RunOnSideFaces(c.overhigh, c.wall, c.object), c.expected, 0.01);
+            EXPECT_NEAR(RunOnSideFaces(c.twin, c.wall, c.object, false), c.expected, 0.01);
+        EXPECT_NEAR(RunOnSideFaces(c.overhigh, c.wall, c.object, true), c.expected, 0.01);
     }
 }
 
@@ -233,7 +242,8 @@ TEST(WallOverhighFormRules, OneExternalSideAsTheTwin)
                 wall->SetLeftSideExternal(true);
             else
                 wall->SetRightSideExternal(true);
-            EXPECT_NEAR(RunRule(rule, *building, 5, 53), c.expected, 0.01);
+            EXPECT_NEAR(rule == c.overhigh ? RunAfterOriginal(rule, *building, 5, 53) : RunRule(rule, *building, 5, 53),
+                        c.expected, 0.01);
         }
     }
 }
@@ -247,7 +257,7 @@ TEST(WallOverhighFormRules, RevealLargerThanTheOpeningShowsItsSign)
     const auto building = WallCasesBuilding("wall-formwork.json", s);
     TQTKCalculationScope& scope = building->Activate(true);
     SideFaces(*building, 2);
-    EXPECT_NEAR(RunRule("TQTKWallOverHighFormBoardAreaDeductHoleAddHoleSideArea", *building, 2, 40),
+    EXPECT_NEAR(RunAfterOriginal("TQTKWallOverHighFormBoardAreaDeductHoleAddHoleSideArea", *building, 2, 40),
                 2 * 300.0 * 300 - 1200.0 * 600, 0.01);
     ASSERT_NE(scope.Details().GetLast(), nullptr);
     EXPECT_EQ(scope.Details().GetLast()->GetDedcutExpr(), "-0.54");
@@ -335,6 +345,7 @@ TEST_F(TWallOverhighFormTest, PierAddsItsExposedSidesTimesTheHeightBesideIt)
         SCOPED_TRACE(c.name);
         LoadWall(c.elements);
         SideFaces();
+        Run("TQTKWallOverHighFormBoardOriginalArea", 1);
         EXPECT_NEAR(Run("TQTKWallOverHighFormBoardAreaAddPierFormBoard", 1, 3), c.expected, 1.0);
     }
 }
@@ -356,12 +367,34 @@ TEST_F(TWallOverhighFormTest, APierTallerThanItsWallCountsOnlyUpToTheWallsTop)
                                  std::to_string(pierTop) +
                                  R"(}, "shape": {"kind": "point", "insertPt": [3000, 320], "size": [400, 400]}})";
         Load(Wall(6000) + ", " + pier, OverHighSettingsTable("QTKWallCalcSettings", layered));
+        Run("TQTKWallOverHighFormBoardOriginalArea", 1);
         EXPECT_NEAR(Run("TQTKWallOverHighFormBoardAreaAddPierFormBoard", 1, 3), 800.0 * (1000 * 1 + 1400 * 2), 1.0);
     }
 }
 
 // A wall whose top is at the critical height: every rule gives 0 and
 // nothing is stored.
+// A deduction or addition takes off what the over-height formwork original
+// built: run before it, it answers 0 and builds nothing. The column 400 x 400
+// through the 4800 wall takes both faces above the cut at 3600 after it:
+// 2 x 400 x 1200.
+TEST_F(TWallOverhighFormTest, ADeductionBeforeTheOriginalTakesNothing)
+{
+    const std::string column = PointElement(2, 25, 1, 2800, -200, 3200, 200, 0, 4800);
+    for (const char* rule :
+         {"TQTKWallOverHighFormBoardAreaDeductByFact", "TQTKWallOverHighFormBoardAreaAddPierFormBoard"}) {
+        SCOPED_TRACE(rule);
+        LoadWall(Wall(4800) + ", " + column);
+        SideFaces();
+        EXPECT_NEAR(Run(rule, 1, 2), 0.0, 1e-6);
+        EXPECT_FALSE(WallEdo()->GetOverhighFormboardCalc());
+    }
+    LoadWall(Wall(4800) + ", " + column);
+    SideFaces();
+    Run("TQTKWallOverHighFormBoardOriginalArea", 1);
+    EXPECT_NEAR(Run("TQTKWallOverHighFormBoardAreaDeductByFact", 1, 2), 2 * 400.0 * 1200, 1.0);
+}
+
 TEST_F(TWallOverhighFormTest, WallAtTheCriticalHeightGivesNothing)
 {
     const char* rules[] = {
