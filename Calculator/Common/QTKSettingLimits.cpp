@@ -54,29 +54,34 @@ const std::vector<TSettingLimit>& Limits()
     static const std::vector<TSettingLimit> limits = {
         // Over-height: a critical height and a start above the bottom, layers
         // of a partition height (a layer of no height partitions nothing).
+        // Not listed, because every value has a meaning: the round method,
+        // the bottom and floor methods, the partition method of walls, beams
+        // and slabs (layers) and the top method of slabs, columns and column
+        // caps. The same holds for the wall and column scaffold conditions,
+        // the wall area method, the ceiling scaffold elevation methods and the
+        // wall-face top methods.
         Range("QTKWallCalcSettings", "OverHighCriticalHeight", 0.0, false, CMaxHeightM),
         Range("QTKWallCalcSettings", "OverHighPartitionHeight", 0.0, true, CMaxHeightM),
         Range("QTKWallCalcSettings", "OverHighStartCalcHeight", 0.0, false, CMaxHeightM),
-        Choice("QTKWallCalcSettings", "OverHighPartitionMethod", {0, 1, 2, 3}),
         Choice("QTKWallCalcSettings", "OverHighTopElevCalcMethod", {0, 1, 2, 3, 4, 5}),
         Range("QTKBeamCalcSettings", "OverHighCriticalHeight", 0.0, false, CMaxHeightM),
         Range("QTKBeamCalcSettings", "OverHighPartitionHeight", 0.0, true, CMaxHeightM),
         Range("QTKBeamCalcSettings", "OverHighStartCalcHeight", 0.0, false, CMaxHeightM),
-        // A beam reads -1 and 7 as method 3.
-        Choice("QTKBeamCalcSettings", "OverHighPartitionMethod", {-1, 0, 1, 2, 3, 7}),
         Choice("QTKBeamCalcSettings", "OverHighTopElevCalcMethod", {0, 1, 2, 3, 4, 5, 6}),
         Choice("QTKBeamCalcSettings", "BeamSacffoldAreaCalcCondition", {0, 1, 2, 3, 4, 5}),
+        Choice("QTKBeamCalcSettings", "ArchBeamFormboardMethod", COnOff),
         Angle("QTKBeamCalcSettings", "BeamFormboardAngle"),
         Range("QTKColumnCalcSettings", "OverHighCriticalHeight", 0.0, false, CMaxHeightM),
         Range("QTKColumnCalcSettings", "OverHighPartitionHeight", 0.0, true, CMaxHeightM),
         Range("QTKColumnCalcSettings", "OverHighStartCalcHeight", 0.0, false, CMaxHeightM),
         Choice("QTKColumnCalcSettings", "OverHighPartitionMethod", {0, 1, 2, 3}),
-        Choice("QTKColumnCalcSettings", "OverHighTopElevCalcMethod", {0, 1, 2}),
+        Range("QTKColumnCapCalcSetting", "OverHighCriticalHeight", 0.0, false, CMaxHeightM),
+        Range("QTKColumnCapCalcSetting", "OverHighPartitionHeight", 0.0, true, CMaxHeightM),
+        Range("QTKColumnCapCalcSetting", "OverHighStartCalcHeight", 0.0, false, CMaxHeightM),
+        Choice("QTKColumnCapCalcSetting", "OverHighPartitionMethod", {0, 1, 2, 3}),
         Range("QTKSlabCalcSettings", "OverHighCriticalHeight", 0.0, false, CMaxHeightM),
         Range("QTKSlabCalcSettings", "OverHighPartitionHeight", 0.0, true, CMaxHeightM),
         Range("QTKSlabCalcSettings", "OverHighStartCalcHeight", 0.0, false, CMaxHeightM),
-        Choice("QTKSlabCalcSettings", "OverHighPartitionMethod", {0, 1, 2, 3}),
-        Choice("QTKSlabCalcSettings", "OverHighTopElevCalcMethod", {0, 1, 2, 3}),
         Angle("QTKSlabCalcSettings", "DoubleFormboardAngle"),
         Choice("QTKSlabCalcSettings", "ArchSlabFormboardMethod", COnOff),
         Angle("QTKFDCalcSettings", "StripFDFormboardAngle"),
@@ -84,6 +89,11 @@ const std::vector<TSettingLimit>& Limits()
         Angle("QTKFDCalcSettings", "RaftFDFormboardAngle"),
         Angle("QTKFDCalcSettings", "PileCapFormboardAngle"),
         Angle("QTKParapetCalcSetting", "ParapetFormboardAngle"),
+        Angle("QTKEaveCalcSettings", "EaveFormboardAngle"),
+        // A lintel hanging out past its support by more than this length (mm)
+        // keeps its hanging part; 0 keeps the whole line.
+        Range("QTKLintelCalcSettings", "HangOutLintelCalcMethod", 0.0, false, CQTKMaxModelLength),
+        Choice("QTKLintelCalcSettings", "ArchLintelFormboardMethod", COnOff),
         // Earthwork: working face and slope are counted (1) or not (0).
         Choice("EarthworkCalcSetting", "PitEarthWorkWorkingFaceCalcMethod", COnOff),
         Choice("EarthworkCalcSetting", "PitEarthSlopeCalcMethod", COnOff),
@@ -104,15 +114,28 @@ const std::vector<TSettingLimit>& Limits()
         Choice("QTKWallFaceFinishSettings", "OutWallFaceFinishBlockCalcMethod", COnOff),
         Choice("QTKWallFaceFinishSettings", "WallFaceFinishParallelBeamCalcMethod", COnOff),
         Choice("QTKWallFaceFinishSettings", "WallFaceFinishParallelColumnCalcMethod", COnOff),
+        Choice("QTKWallFaceFinishSettings", "InnerWallFaceFinishBlockConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKWallFaceFinishSettings", "InnerWallFaceFinishPlasteringConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKWallFaceFinishSettings", "OutWallFaceFinishBlockConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKWallFaceFinishSettings", "OutWallFaceFinishPlasteringConsiderInsulatingLayerCalcMethod", COnOff),
         Choice("QTKDadoFinishSettings", "InnerDadoPlateringBottomElevCalcMethod", COnOff),
         Choice("QTKDadoFinishSettings", "InnerDadoBlockBottomElevCalcMethod", COnOff),
         Choice("QTKDadoFinishSettings", "OutDadoBlockBottomElevCalcMethod", COnOff),
         Choice("QTKDadoFinishSettings", "DadoFaceFinishParallelBeamCalcMethod", COnOff),
         Choice("QTKDadoFinishSettings", "DadoFaceFinishParallelColumnCalcMethod", COnOff),
+        Choice("QTKDadoFinishSettings", "InnerDadoBlockConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKDadoFinishSettings", "InnerDadoPlasteringConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKDadoFinishSettings", "OutDadoFinishBlockOConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKDadoFinishSettings", "OutDadoPlasteringConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKSkirtCalcSettings", "SkirtBlockConsiderInsulatingLayerCalcMethod", COnOff),
+        Choice("QTKSkirtCalcSettings", "SkirtPlasteringConsiderInsulatingLayerCalcMethod", COnOff),
         Choice("QTKIsolatedColumnFinsishCalcSettings", "InnerICFPlasteringBottomElevCalcMethod", COnOff),
         Choice("QTKIsolatedColumnFinsishCalcSettings", "InnerICFBlockBottomElevCalcMethod", COnOff),
         Choice("QTKIsolatedColumnFinsishCalcSettings", "OutICFBottomElevPlasteringCalcMethod", {0, 1, 2}),
         Choice("QTKIsolatedColumnFinsishCalcSettings", "OutICFBottomElevBlockCalcMethod", {0, 1, 2}),
+        // How far the plastering of a column stops under a slab or a hung
+        // ceiling: seven ways.
+        Choice("QTKIsolatedColumnFinsishCalcSettings", "InnerICFPlasteringTopElevCalcMethod", {0, 1, 2, 3, 4, 5, 6}),
         // Waterproofing: the up-turn height that still counts with the floor
         // (mm), and how far the floor's sheet reaches into an opening (mm).
         Range("QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", 0.0, false, CQTKMaxModelLength),
@@ -126,6 +149,11 @@ const std::vector<TSettingLimit>& Limits()
         // the finish (1).
         Choice("QTKOtherCalcSetting", "IntervalWallAndFinishPriority", COnOff),
         Choice("QTKInsulatingLayerCalcSettings", "InsulatingLayerBottomElevCalcMethod", COnOff),
+        // A floor area's clear height under the floor areas above it, or
+        // under what stands over the top one: the storey's height (0) or one
+        // of the two gaps measured (1, 2).
+        Choice("QTKFloorAreaCalcSettings", "UnTopFloorAreaGetFloorCalcSetting", {0, 1, 2}),
+        Choice("QTKFloorAreaCalcSettings", "TopFloorAreaGetFloorCalcSetting", {0, 1, 2}),
     };
     return limits;
 }

@@ -363,11 +363,20 @@ std::function<void(nlohmann::json&)> SetProp(int element, const std::string& pro
     return [=](nlohmann::json& model) { ElementOf(model, element)["props"][prop] = value; };
 }
 
-// One field of a settings table of the sample rule table, set.
+// One field of a settings table of the sample rule table, set (and declared
+// when the sample's table does not hold it).
 std::function<void(nlohmann::json&)> SetSetting(const std::string& table, const std::string& field,
                                                 const nlohmann::json& value)
 {
-    return [=](nlohmann::json& rules) { TableOf(rules, table)["rows"][0][field] = value; };
+    return [=](nlohmann::json& rules) {
+        nlohmann::json& settings = TableOf(rules, table);
+        bool declared = false;
+        for (const nlohmann::json& declaredField : settings["fields"])
+            declared = declared || declaredField["name"] == field;
+        if (!declared)
+            settings["fields"].push_back({{"name", field}, {"type", value.is_number_integer() ? "integer" : "float"}});
+        settings["rows"][0][field] = value;
+    };
 }
 
 const nlohmann::json& SampleItems()
@@ -625,6 +634,29 @@ TEST(HostileTakeoff, SettingsNoRuleKnowsRefuseTheRuleTable)
         {"QTKWallCalcSettings", "OverHighTopElevCalcMethod", 6, "value 6 is not one of 0, 1, 2, 3, 4, 5"},
         {"QTKBeamCalcSettings", "BeamSacffoldAreaCalcCondition", 5, nullptr},
         {"QTKBeamCalcSettings", "BeamSacffoldAreaCalcCondition", 6, "value 6 is not one of 0, 1, 2, 3, 4, 5"},
+        // Values a rule reads in a way of its own are taken: a beam's partition
+        // method beyond 2 is layers, a column's top method beyond 2 its own
+        // top, a round method beyond 1 rounds, a wall-face plastering top
+        // method above 7 passes the hung ceilings over.
+        {"QTKBeamCalcSettings", "OverHighPartitionMethod", 4, nullptr},
+        {"QTKColumnCalcSettings", "OverHighTopElevCalcMethod", 5, nullptr},
+        {"QTKWallCalcSettings", "OverHighRoundMethod", 2, nullptr},
+        {"QTKWallFaceFinishSettings", "WallFaceFinishPlasteringTopElevCalcMethod", 8, nullptr},
+        {"QTKColumnCapCalcSetting", "OverHighPartitionMethod", 4, "value 4 is not one of 0, 1, 2, 3"},
+        {"QTKColumnCapCalcSetting", "OverHighPartitionHeight", 0,
+         "value 0 is out of range: above 0 and at most 1000000000"},
+        {"QTKBeamCalcSettings", "ArchBeamFormboardMethod", 2, "value 2 is not one of 0, 1"},
+        {"QTKLintelCalcSettings", "HangOutLintelCalcMethod", -120,
+         "value -120 is out of range: at least 0 and at most 1000000000000"},
+        {"QTKLintelCalcSettings", "HangOutLintelCalcMethod", 120, nullptr},
+        {"QTKEaveCalcSettings", "EaveFormboardAngle", 91, "value 91 is out of range: at least 0 and at most 90"},
+        {"QTKDadoFinishSettings", "OutDadoFinishBlockOConsiderInsulatingLayerCalcMethod", -1,
+         "value -1 is not one of 0, 1"},
+        {"QTKSkirtCalcSettings", "SkirtPlasteringConsiderInsulatingLayerCalcMethod", 2, "value 2 is not one of 0, 1"},
+        {"QTKIsolatedColumnFinsishCalcSettings", "InnerICFPlasteringTopElevCalcMethod", 7,
+         "value 7 is not one of 0, 1, 2, 3, 4, 5, 6"},
+        {"QTKIsolatedColumnFinsishCalcSettings", "InnerICFPlasteringTopElevCalcMethod", 6, nullptr},
+        {"QTKFloorAreaCalcSettings", "TopFloorAreaGetFloorCalcSetting", 3, "value 3 is not one of 0, 1, 2"},
         {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", 1e12, nullptr},
         {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", -1,
          "value -1 is out of range: at least 0 and at most 1000000000000"},
