@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"  // the regions' type, for the destructor
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
 

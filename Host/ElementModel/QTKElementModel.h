@@ -44,6 +44,7 @@ bool IsKnownElementTypeID(int typeID) noexcept;
 std::string GetElementTypeName(int typeID);
 
 class TQTKElementDrawObj;
+struct TQTKRegionInfo;  // Host/QTKCommon/QTKCalculatorCommonData.h
 
 class TQTKElementModel final : public TInterfacedObject {
 public:
@@ -68,6 +69,10 @@ public:
     // By record id; nil when absent.
     IQTKElementDrawObj* FindElement(int id) const;
     IQTKBoxService* GetBoxService() const noexcept { return boxService_.get(); }
+    // The regions the model gives, in file order (elevations in mm); empty
+    // when it gives none. A calculation session takes them as the host's
+    // region information.
+    const std::vector<TQTKRegionInfo>& GetRegions() const noexcept { return regions_; }
     // Box over every element; an invalid box when there is none.
     TVRMBox3d GetTotalBox() const;
     // Makes this model's box service and its "ParamPolyParam" table (nil when
@@ -91,4 +96,5 @@ private:
     std::vector<Ref<TQTKElementDrawObj>> elements_;
     Ref<TQTKBoxService> boxService_;
     std::vector<std::string> notes_;
+    std::vector<TQTKRegionInfo> regions_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +19,8 @@
 #include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FileText.h"
@@ -267,6 +270,7 @@ private:
     void ReadElementHeaders();
     void CheckLinks();
     json BuildTables() const;
+    void ReadRegions(const IRDXTable* floors);
     void ReadElement(TElement& e);
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
@@ -1248,6 +1252,101 @@ json TQTKElementModelReader::BuildTables() const
     return json{{"databases", std::move(databases)}};
 }
 
+namespace {
+
+// A floor as a message names it: its id and, when it has one, its name.
+std::string FloorLabel(const IRDXRecord* floor)
+{
+    std::string label = "floor " + std::to_string(floor->GetID());
+    const IRDXTable* table = floor->GetTable();
+    if (table && table->FindField("Name") && !floor->IsNull("Name"))
+        label += " (\"" + floor->GetAsString("Name") + "\")";
+    return label;
+}
+
+bool IsFirstFloor(const IRDXRecord* floor)
+{
+    const IRDXTable* table = floor->GetTable();
+    return table && table->FindField("FirstFloorFlag") && !floor->IsNull("FirstFloorFlag") &&
+           floor->GetAsBoolean("FirstFloorFlag");
+}
+
+}  // namespace
+
+// The regions a building is split into (a tower and its podium), each storey
+// belonging to one through its "RegionID". A model that gives none leaves the
+// storeys' "RegionID" unchecked and the session without region information.
+void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
+{
+    const json* regions = Find(root_, "regions");
+    if (!regions)
+        return;
+    if (!regions->is_array())
+        throw EQTKModelError(0, "regions", "expected a list of regions");
+    std::vector<TQTKRegionInfo> infos;
+    for (size_t i = 0; i < regions->size(); ++i) {
+        const json& r = (*regions)[i];
+        const std::string at = "regions[" + std::to_string(i) + "]";
+        if (!r.is_object())
+            throw EQTKModelError(0, at, "expected a region {\"ID\", \"Flag\", \"BaseElevation\"}, got " + Brief(r));
+        for (const auto& [key, value] : r.items())
+            if (key != "ID" && key != "Name" && key != "Flag" && key != "BaseElevation")
+                throw EQTKModelError(0, at + "." + key, "a region has no such member");
+        const json* id = Find(r, "ID");
+        if (!id || !id->is_number_integer() || id->get<double>() < std::numeric_limits<int>::min() ||
+            id->get<double>() > std::numeric_limits<int>::max())
+            throw EQTKModelError(0, at + ".ID", "a region needs an integer \"ID\", got " + (id ? Brief(*id) : "none"));
+        const json* flag = Find(r, "Flag");
+        if (!flag || !flag->is_boolean())
+            throw EQTKModelError(0, at + ".Flag", "expected true or false, got " + (flag ? Brief(*flag) : "none"));
+        const json* base = Find(r, "BaseElevation");
+        if (!base || !base->is_number())
+            throw EQTKModelError(0, at + ".BaseElevation",
+                                 "expected the base elevation in metres, got " + (base ? Brief(*base) : "none"));
+        if (const json* name = Find(r, "Name"); name && !name->is_string())
+            throw EQTKModelError(0, at + ".Name", "expected a text, got " + Brief(*name));
+        TQTKRegionInfo info;
+        info.regionId = static_cast<int>(id->get<double>());
+        info.flag = flag->get<bool>();
+        info.elevation = base->get<double>() * 1000.0;
+        for (const TQTKRegionInfo& earlier : infos)
+            if (earlier.regionId == info.regionId)
+                throw EQTKModelError(0, at + ".ID", "a second region has the ID " + std::to_string(info.regionId));
+        infos.push_back(info);
+    }
+
+    // Every storey names one of them; a flagged region is measured from its
+    // first floor, so one of its storeys must be marked as such.
+    std::set<int> firstFloors;
+    const TRDXFieldDef* field = floors ? floors->FindField("RegionID") : nullptr;
+    for (int i = 0; floors && i < floors->GetRowCount(); ++i) {
+        const IRDXRecord* floor = floors->GetRow(i);
+        const std::string where = FloorLabel(floor) + ", field \"RegionID\": ";
+        if (!field || floor->IsNull("RegionID"))
+            throw EQTKModelError(where + "the model gives regions, so every floor names its region");
+        // A column of numbers some of which are written with a fraction is read as floats.
+        const bool whole = field->type == TRDXFieldType::Integer ||
+                           (field->type == TRDXFieldType::Float &&
+                            floor->GetAsFloat("RegionID") == std::trunc(floor->GetAsFloat("RegionID")) &&
+                            std::fabs(floor->GetAsFloat("RegionID")) <= std::numeric_limits<int>::max());
+        if (!whole)
+            throw EQTKModelError(where + "expected the ID of a region, got " + floor->GetAsString("RegionID"));
+        const int region = field->type == TRDXFieldType::Integer ? floor->GetAsInteger("RegionID")
+                                                                 : static_cast<int>(floor->GetAsFloat("RegionID"));
+        if (std::none_of(infos.begin(), infos.end(), [&](const TQTKRegionInfo& r) { return r.regionId == region; }))
+            throw EQTKModelError(where + "region " + std::to_string(region) + " is not one of the model's \"regions\"");
+        if (IsFirstFloor(floor))
+            firstFloors.insert(region);
+    }
+    for (size_t i = 0; i < infos.size(); ++i)
+        if (infos[i].flag && !firstFloors.count(infos[i].regionId))
+            throw EQTKModelError(0, "regions[" + std::to_string(i) + "].Flag",
+                                 "region " + std::to_string(infos[i].regionId) +
+                                     " keeps its own base, measured from its first floor, and none of its floors "
+                                     "has \"FirstFloorFlag\"");
+    model_->regions_ = std::move(infos);
+}
+
 void TQTKElementModelReader::ReadElement(TElement& e)
 {
     const json& source = *e.source;
@@ -1342,6 +1441,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     for (const TElement& e : elements_)
         if (e.floor != 0 && (!floorTable || !floorTable->GetRecordByID(e.floor)))
             Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
+    ReadRegions(floorTable);
     // Parents before their children (an opening reads its host wall's shape):
     // by the depth of the parent chain, without recursion.
     std::vector<int> depth(elements_.size(), -1);

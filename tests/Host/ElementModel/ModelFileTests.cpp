@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "tests/Host/ElementModel/ElementModelTestUtils.h"
 
@@ -236,6 +239,93 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
     std::filesystem::remove(file);
+}
+
+// The regions of a building: read with their flag and base (metres in the
+// file, mm for the session); once a model gives them, every storey names one
+// and a flagged region has its first floor. A model without them keeps its
+// storeys' "RegionID" unchecked.
+TEST(ModelFile, RegionsAndTheStoreysNamingThem)
+{
+    const auto model = [](const std::string& regions, const std::string& floors) {
+        return "{" + regions + R"("floors": [)" + floors + R"(], "elements": []})";
+    };
+    const std::string podium = R"({"ID": 1, "Name": "裙房首层", "StructuralElevation": 0, "RegionID": 1})";
+    const std::string tower =
+        R"({"ID": 2, "Name": "塔楼首层", "StructuralElevation": 0, "RegionID": 2, "FirstFloorFlag": true})";
+    const std::string two = R"("regions": [{"ID": 1, "Name": "裙房", "Flag": false, "BaseElevation": -0.3},
+                                           {"ID": 2, "Flag": true, "BaseElevation": 0.0}], )";
+
+    const auto loaded = TQTKElementModel::LoadFromText(model(two, podium + "," + tower), ".");
+    const std::vector<TQTKRegionInfo>& regions = loaded->GetRegions();
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].regionId, 1);
+    EXPECT_FALSE(regions[0].flag);
+    EXPECT_DOUBLE_EQ(regions[0].elevation, -300.0);
+    EXPECT_EQ(regions[1].regionId, 2);
+    EXPECT_TRUE(regions[1].flag);
+    EXPECT_DOUBLE_EQ(regions[1].elevation, 0.0);
+
+    // Without regions: a storey may name any region, and the model gives none.
+    EXPECT_TRUE(TQTKElementModel::LoadFromText(model("", podium + "," + tower), ".")->GetRegions().empty());
+    EXPECT_TRUE(TQTKElementModel::LoadFromText(model("", R"({"ID": 1, "StructuralElevation": 0, "RegionID": 7})"), ".")
+                    ->GetRegions()
+                    .empty());
+
+    struct {
+        const char* what;
+        std::string text;
+        std::string says;
+    } const cases[] = {
+        {"a storey naming a region not given", model(two, podium + R"(, {"ID": 3, "Name": "三层", "RegionID": 7})"),
+         R"(floor 3 ("三层"), field "RegionID": region 7 is not one of the model's "regions")"},
+        {"a storey without a region", model(two, podium + R"(, {"ID": 3, "StructuralElevation": 3})"),
+         R"(floor 3, field "RegionID": the model gives regions, so every floor names its region)"},
+        {"a region id as text", model(two, R"({"ID": 3, "RegionID": "塔楼"})"),
+         R"(floor 3, field "RegionID": expected the ID of a region, got 塔楼)"},
+        {"a region id with a fraction", model(two, podium + R"(, {"ID": 3, "RegionID": 1.5})"),
+         R"(floor 3, field "RegionID": expected the ID of a region, got 1.5)"},
+        {"an empty list of regions", model(R"("regions": [], )", podium),
+         R"(floor 1 ("裙房首层"), field "RegionID": region 1 is not one of)"},
+        {"a flagged region without its first floor",
+         model(two, podium + R"(, {"ID": 2, "StructuralElevation": 0, "RegionID": 2})"),
+         R"(model, field "regions[1].Flag": region 2 keeps its own base)"},
+        {"no flag", model(R"("regions": [{"ID": 1, "BaseElevation": 0}], )", podium),
+         R"(model, field "regions[0].Flag": expected true or false, got none)"},
+        {"a flag as a number", model(R"("regions": [{"ID": 1, "Flag": 1, "BaseElevation": 0}], )", podium),
+         R"(model, field "regions[0].Flag": expected true or false, got 1)"},
+        {"no base elevation", model(R"("regions": [{"ID": 1, "Flag": false}], )", podium),
+         R"(model, field "regions[0].BaseElevation": expected the base elevation in metres, got none)"},
+        {"a base elevation as text", model(R"("regions": [{"ID": 1, "Flag": false, "BaseElevation": "0"}], )", podium),
+         R"(field "regions[0].BaseElevation": expected the base elevation in metres, got "0")"},
+        {"no id", model(R"("regions": [{"Flag": false, "BaseElevation": 0}], )", podium),
+         R"(model, field "regions[0].ID": a region needs an integer "ID")"},
+        {"an id beyond the integers",
+         model(R"("regions": [{"ID": 4294967297, "Flag": false, "BaseElevation": 0}], )", podium),
+         R"(model, field "regions[0].ID": a region needs an integer "ID", got 4294967297)"},
+        {"an id beyond every integer",
+         model(R"("regions": [{"ID": 18446744073709551615, "Flag": false, "BaseElevation": 0}], )", podium),
+         R"(model, field "regions[0].ID": a region needs an integer "ID")"},
+        {"two regions of one id",
+         model(R"("regions": [{"ID": 1, "Flag": false, "BaseElevation": 0},
+                              {"ID": 1, "Flag": true, "BaseElevation": 0}], )",
+               podium),
+         R"(model, field "regions[1].ID": a second region has the ID 1)"},
+        {"a misspelt member", model(R"("regions": [{"ID": 1, "Flag": false, "BaseElev": 0}], )", podium),
+         R"(model, field "regions[0].BaseElev": a region has no such member)"},
+        {"a region that is no object", model(R"("regions": [1], )", podium), R"(model, field "regions[0]")"},
+        {"regions that are no list", model(R"("regions": {"ID": 1}, )", podium),
+         R"(model, field "regions": expected a list of regions)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            TQTKElementModel::LoadFromText(c.text, ".");
+            ADD_FAILURE() << "loaded";
+        } catch (const EQTKModelError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(ModelFile, FaultsOfSeveralElementsAreReportedTogether)
