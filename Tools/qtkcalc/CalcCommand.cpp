@@ -129,6 +129,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     scopeOptions.exprMode = options.expr;
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(*model, scopeOptions.messages);
+    scopeOptions.session.regions = model->GetRegions();
     TQTKCalculationScope scope(std::move(scopeOptions));
     SetExternalWallSides(*model);
     BringInEarthworkSettings(*model);

@@ -674,6 +674,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.session.multiThread = options.threads > 1;
     stage("the external wall loops");
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(model, options.messages);
+    scopeOptions.session.regions = model.GetRegions();
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
