@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallCalcEDO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -73,8 +74,28 @@ TQTKWallCalcEDO::TQTKWallCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     shortArmKind_ = TQTKShortArmShearWallBuilder::GetCreationKind(drawObj);
     if (drawObj) {
         thickness_ = EdoPropValueInteger(drawObj->GetPropValues(), "Thickness");
+        // A wall whose properties give no thickness is as thick as its line shape is wide (drawn,
+        // or known from its solid).
+        if (!HasThicknessProp())
+            if (const auto* line = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
+                thickness_ = static_cast<int>(std::lround(line->GetWidth()));
         typeLevel_ = GetTypeLevel(drawObj, 0);
     }
+}
+
+bool TQTKWallCalcEDO::HasThicknessProp() const
+{
+    const IQTKElementDrawObj* drawObj = GetElementDrawObj();
+    const IPropValues* values = drawObj ? drawObj->GetPropValues() : nullptr;
+    return values && values->HasProp("Thickness") && !values->IsPropNull("Thickness");
+}
+
+// The volume and area calculators divide by the thickness: without one, known neither from the
+// properties nor from a line shape, the wall's items fail instead of measuring 0.
+void TQTKWallCalcEDO::RequireThickness() const
+{
+    if (thickness_ == 0 && !HasThicknessProp())
+        RaiseShapeLacking(GetElementDrawObj(), "\"Thickness\"");
 }
 
 TQTKWallCalcEDO::~TQTKWallCalcEDO() = default;
@@ -211,6 +232,7 @@ bool TQTKWallCalcEDO::IsArcAxis()
 std::shared_ptr<TQTKSolidCalc3d> TQTKWallCalcEDO::GetVolumeCalc()
 {
     return KeepOnce(volumeCalc_, [this] {
+        RequireThickness();
         const double factor = thickness_ == 0 ? 0.0 : static_cast<double>(DecidedCalcThickness()) / thickness_;
         std::unique_ptr<TVRMPolyhedron3d> solid =
             GetUseAxisLength() ? GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0) : CopyOfCalcSolid();
@@ -230,6 +252,7 @@ std::shared_ptr<TQTKSolidCalc3d> TQTKWallCalcEDO::GetVolumeCalc()
 std::shared_ptr<TQTKSolidCalc3d> TQTKWallCalcEDO::GetAreaCalc()
 {
     return KeepOnce(areaCalc_, [this] {
+        RequireThickness();
         const int calcThickness = DecidedCalcThickness();
         const double factor = calcThickness == 0 ? 1.0 : 1.0 / calcThickness;
         return std::make_shared<TQTKSolidCalc3d>(CopyOfCalcSolid(), RecordRef(GetRecord()), factor);

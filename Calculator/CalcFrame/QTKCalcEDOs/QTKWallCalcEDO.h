@@ -141,6 +141,10 @@ private:
     // The calculation thickness, decided first (with the session's rule
     // context) when undecided, so no factor is built from -1.
     int DecidedCalcThickness();
+    // The properties give "Thickness" (not null).
+    bool HasThicknessProp() const;
+    // Fails (naming the wall and the field) when the wall has no thickness to divide by.
+    void RequireThickness() const;
     std::unique_ptr<TVRMPolyhedron3d> CopyOfOriginal();
     bool IsArcAxis();
     // Builds the side face on the left (right) line; none without a line shape.
@@ -156,6 +160,7 @@ private:
     void BuildSolidWithoutOverlayFillWalls();
 
     int thickness_ = 0;
+
     int typeLevel_ = 0;
     std::uint8_t shortArmKind_ = 5;
     int calcThickness_ = -1;

@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+#include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
 
 namespace vrm3d {
 
@@ -125,9 +126,9 @@ std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double 
 // than kMergeTol become one (the robust retry). False, with nothing handed to
 // the engine, when the solid does not make a closed mesh: non-finite
 // coordinates, a face without area, crossing edges, an open or non-manifold
-// surface.
+// surface. `triangleFaces` gets the solid's face of each triangle.
 bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
-            std::vector<std::vector<VIndex>>* faceVertices = nullptr)
+            std::vector<std::vector<VIndex>>* faceVertices = nullptr, std::vector<int>* triangleFaces = nullptr)
 {
     const std::vector<TVRMPoint3d> points = solid.GetVertices();
     for (const auto& p : points)
@@ -149,11 +150,12 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
 
     if (faceVertices)
         faceVertices->assign(solid.GetFaces().size(), {});
-    size_t faceIndex = 0;
+    int faceIndex = -1;
     for (const auto& face : solid.GetFaces()) {
+        ++faceIndex;
         const TFrame frame(face.GetNormal());
         CDT cdt;
-        std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[faceIndex++] : nullptr;
+        std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[static_cast<size_t>(faceIndex)] : nullptr;
         const TVRMBox3d box = face.GetBox();
         for (const auto& loop : face.GetLoops()) {
             std::vector<int> ring;
@@ -212,6 +214,8 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
             const FIndex f = mesh.add_face(vertices[i0], vertices[i1], vertices[i2]);
             if (f == Mesh::null_face())
                 return false;
+            if (triangleFaces)
+                triangleFaces->push_back(faceIndex);
         }
     }
     return !mesh.is_empty() && CGAL::is_closed(mesh);
@@ -716,3 +720,30 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
 }
 
 }  // namespace vrm3d
+
+bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
+{
+    using namespace vrm3d;
+    try {
+        Mesh mesh;
+        std::vector<int> owner;
+        if (!ToMesh(solid, mesh, false, nullptr, &owner) || !PMP::does_self_intersect(mesh))
+            return false;
+        std::vector<std::pair<FIndex, FIndex>> pairs;
+        PMP::self_intersections(mesh, std::back_inserter(pairs));
+        std::optional<std::pair<int, int>> lowest;
+        for (const auto& [f, g] : pairs) {
+            const int a = owner[f], b = owner[g];
+            const std::pair<int, int> pair = std::minmax(a, b);
+            if (!lowest || pair < *lowest)
+                lowest = pair;
+        }
+        if (!lowest)
+            return false;
+        first = lowest->first;
+        second = lowest->second;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -417,12 +417,12 @@ TEST(ColumnOutLinesTest, InsulatingLayerCutsTheLine)
     }
 }
 
-// A column given only by its solid has no outline to measure the finishes
-// round: the calculation fails naming it.
+// A column given only by a solid that is no upright prism (its top slopes)
+// has no outline to measure the finishes round: the calculation fails naming it.
 TEST(ColumnOutLinesTest, ColumnWithoutOutlineFailsNamingIt)
 {
     const auto building = Room(
-        R"({"id": 70, "type": 25, "floor": 1, "props": {}, "solid": {"vertices": [[2800, -200, 0], [3200, -200, 0], [3200, 200, 0], [2800, 200, 0], [2800, -200, 3000], [3200, -200, 3000], [3200, 200, 3000], [2800, 200, 3000]], "faces": [[0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7], [4, 5, 6, 7], [0, 3, 2, 1]]}})");
+        R"({"id": 70, "type": 25, "floor": 1, "props": {}, "solid": {"vertices": [[2800, -200, 0], [3200, -200, 0], [3200, 200, 0], [2800, 200, 0], [2800, -200, 3000], [3200, -200, 3200], [3200, 200, 3200], [2800, 200, 3000]], "faces": [[0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7], [4, 5, 6, 7], [0, 3, 2, 1]]}})");
     building->Activate();
     try {
         TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), false);

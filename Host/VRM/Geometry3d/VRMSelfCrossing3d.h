@@ -1,0 +1,9 @@
+// Whether a solid's surface crosses itself.
+#pragma once
+
+class TVRMPolyhedron3d;
+
+// The two faces of lowest index whose surfaces cross or overlap other than along the edges and
+// corners they share (a mesh folded back over itself): true with their indexes. False when the
+// surface crosses itself nowhere, or its faces make no closed surface to test.
+bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second);

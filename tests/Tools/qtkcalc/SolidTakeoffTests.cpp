@@ -1,0 +1,158 @@
+// Elements given by their solids, as models converted from other tools give them: a wall or a
+// column that is an upright prism bills as its twin drawn as a line or a point; a wall without
+// "Thickness" is as thick as its solid; a mesh folded back over itself is refused on reading,
+// naming the element. The models and their rule table are in fixtures/solids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Tools/qtkcalc/CalcCommand.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+#include "TakeoffItem.h"
+
+namespace {
+
+std::filesystem::path Fixture(const std::string& name)
+{
+    const char* dir = std::getenv("QTK_TEST_FIXTURES");
+    return std::filesystem::path(dir ? dir : "tests/fixtures") / "solids" / name;
+}
+
+TQTKTakeoffResult Takeoff(const Ref<TQTKElementModel>& model)
+{
+    AttachRuleSet(*model, Fixture("volume-rules.json"));
+    return RunTakeoff(*model, TQTKTakeoffOptions{});
+}
+
+TQTKTakeoffResult TakeoffOfFile(const std::string& name)
+{
+    return Takeoff(TQTKElementModel::LoadFromFile(Fixture(name)));
+}
+
+}  // namespace
+
+// Each solid-only element's bill, item for item, is its twin's; the quantities a cost engineer
+// checks by hand are named.
+TEST(SolidTakeoff, AWallOrAColumnGivenByAnUprightPrismBillsAsItsTwin)
+{
+    struct Case {
+        const char* model;
+        const char* twin;
+        std::vector<std::tuple<int, const char*, double>> items;  // element, item code, quantity
+    } cases[] = {
+        // A room beside a wall given by its solid: the floor and ceiling are the room's 4 x 3 m.
+        {"room-solidwall.json",
+         "room-linewall.json",
+         {{3, "DMMJ", 12}, {3, "DMMJ1", 12}, {3, "KQBCD", 4}, {4, "TPMJ", 12}, {1, "MJ", 12}, {1, "TJ", 2.4}}},
+        // A window of another wall touches the solid wall's end: nothing to deduct.
+        {"solidwall-touching-window.json", "solidwall-touching-window-twin.json", {{3, "TJ", 2.28}, {3, "MTJ", 2.28}}},
+        // A 400 x 400 x 3000 column given by a box, with a beam, a slab and a wall around it.
+        {"column-solid-only.json",
+         "column-point-twin.json",
+         {{1, "TJ", 0.464}, {2, "TJ", 0.48}, {3, "TJ", 1.096}, {4, "TJ", 1.456}, {4, "MTJ", 1.456}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const TQTKTakeoffResult bill = TakeoffOfFile(c.model);
+        const TQTKTakeoffResult twin = TakeoffOfFile(c.twin);
+        ASSERT_EQ(twin.failedCount, 0);
+        EXPECT_EQ(bill.failedCount, 0);
+        for (const auto& [element, code, quantity] : c.items) {
+            SCOPED_TRACE("element " + std::to_string(element) + " item " + code);
+            EXPECT_EQ(Item(bill, element, code).failure, "");
+            EXPECT_NEAR(Item(bill, element, code).quantity, quantity, 1e-9);
+        }
+        ASSERT_EQ(bill.elements.size(), twin.elements.size());
+        for (size_t e = 0; e < twin.elements.size(); ++e) {
+            ASSERT_EQ(bill.elements[e].items.size(), twin.elements[e].items.size());
+            for (size_t i = 0; i < twin.elements[e].items.size(); ++i) {
+                const TQTKTakeoffItem &got = bill.elements[e].items[i], &want = twin.elements[e].items[i];
+                SCOPED_TRACE("element " + std::to_string(twin.elements[e].id) + " item " + want.code);
+                EXPECT_EQ(got.code, want.code);
+                EXPECT_NEAR(got.quantity, want.quantity, 1e-9 * std::max(1.0, std::fabs(want.quantity)));
+            }
+        }
+    }
+}
+
+// A wall given by a 4000 x 200 x 3000 box without "Thickness" bills the 2.4 m3 of its twin with
+// "Thickness" 200, not 0.
+TEST(SolidTakeoff, AWallWithoutThicknessIsAsThickAsItsSolid)
+{
+    const TQTKTakeoffResult bill = TakeoffOfFile("wall-solid-no-thickness.json");
+    EXPECT_EQ(bill.failedCount, 0);
+    for (const char* code : {"TJ", "MTJ"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(Item(bill, 1, code).failure, "");
+        EXPECT_NEAR(Item(bill, 1, code).quantity, 2.4, 1e-9);
+        EXPECT_EQ(Item(bill, 1, code).quantity, Item(bill, 2, code).quantity);
+    }
+}
+
+// A wall whose solid is no upright prism (its top slopes) has no line to take a width from:
+// without "Thickness" its volume items fail naming the wall and the field, never 0.
+TEST(SolidTakeoff, AWallWithNeitherThicknessNorLineFailsNamingTheField)
+{
+    const std::string model = R"({"floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0, "Height": 3}],
+      "elements": [{"id": 1, "type": 0, "floor": 1, "props": {"Material": "砖"}, "solid": {
+        "vertices": [[0,0,0],[4000,0,0],[4000,200,0],[0,200,0],[0,0,3000],[4000,0,3600],[4000,200,3600],[0,200,3000]],
+        "faces": [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7]]}}]})";
+    const TQTKTakeoffResult bill = Takeoff(TQTKElementModel::LoadFromText(model, {}));
+    for (const char* code : {"TJ", "MTJ"}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(Item(bill, 1, code).failure.find("element 1 (wall) has no \"Thickness\""), std::string::npos)
+            << Item(bill, 1, code).failure;
+    }
+}
+
+// Steel members meshed with sliver triangles folded back over their neighbours bound no solid: the
+// model is refused on reading, by the loader and by `qtkcalc calc`, naming the element and its
+// solid, instead of a take-off that fails the wall less the member and a `calc` that answers 0.
+TEST(SolidTakeoff, ASolidWhoseSurfaceCrossesItselfIsRefusedNamingTheElement)
+{
+    struct Case {
+        const char* model;
+        const char* message;
+        int subject, object;
+    } cases[] = {
+        {"wall-beam-mesh.json", "element 2, field \"solid\": the solid's surface crosses itself: faces ", 1, 2},
+        {"slab-pin-folded.json", "element 64, field \"solid\": the solid's surface crosses itself: faces ", 1, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        try {
+            TQTKElementModel::LoadFromFile(Fixture(c.model));
+            ADD_FAILURE() << "loaded";
+        } catch (const EQTKModelError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        TCalcCommandOptions options;
+        options.modelPath = Fixture(c.model).string();
+        options.rulesPath = Fixture("volume-rules.json").string();
+        options.rule = "TQTKWallVolumeDeductByFact";
+        options.subject = c.subject;
+        options.object = c.object;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCalcCommand(options, out, err), 1) << out.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+// The same steel beam without the folds: the wall less the beam, 11.375464 m3 (the beam takes
+// 0.000296 m3 of the wall).
+TEST(SolidTakeoff, AMeshedBeamWithoutFoldsTakesItsShareOfTheWall)
+{
+    const TQTKTakeoffResult bill = TakeoffOfFile("wall-beam-mesh-valid.json");
+    EXPECT_EQ(bill.failedCount, 0);
+    for (const char* code : {"TJ", "MTJ"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(Item(bill, 1, code).failure, "");
+        EXPECT_NEAR(Item(bill, 1, code).quantity, 11.375464, 5e-7);
+    }
+}
