@@ -201,13 +201,24 @@ void TTestBuilding::Deactivate()
         FreeElementObjects();
 }
 
+void DetachElementObjects(const std::vector<IQTKElementDrawObj*>& drawObjs)
+{
+    for (IQTKElementDrawObj* drawObj : drawObjs)
+        if (const Ref<IQTKCalculatorEDO> edo = RefCast<IQTKCalculatorEDO>(drawObj->GetCalcEDO()))
+            edo->ClearCalcCache();
+    for (IQTKElementDrawObj* drawObj : drawObjs)
+        drawObj->SetCalcEDO(nullptr);
+}
+
 void TTestBuilding::FreeElementObjects()
 {
     FreeCalcEDOs();
     // Objects a test attached itself are not registered.
-    if (model_)
-        model_->ClearCalcEDOs();
+    std::vector<IQTKElementDrawObj*> attached;
+    for (int i = 0; model_ && i < model_->GetElementCount(); ++i)
+        attached.push_back(model_->GetElement(i));
     for (const auto& drawObj : drawObjs_)
-        drawObj->SetCalcEDO(nullptr);
+        attached.push_back(drawObj.get());
+    DetachElementObjects(attached);
     GetQTKModelRuntimeOptions().SetBoxService(nullptr);
 }

@@ -19,6 +19,11 @@
 
 using TTestProps = std::vector<std::pair<std::string, TRDXValue>>;
 
+// Takes the element objects a test attached itself off their elements as the host frees its own:
+// every object's caches first (a line element keeps its neighbours' objects in its joined-line
+// records, so two joined walls would keep each other), then the objects.
+void DetachElementObjects(const std::vector<IQTKElementDrawObj*>& drawObjs);
+
 class TTestBuilding {
 public:
     // An empty building to fill in code: the business tables "ElementDrawObj"

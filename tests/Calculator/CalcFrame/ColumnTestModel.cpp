@@ -63,8 +63,7 @@ void TColumnModelTest::Load(const std::vector<std::string>& elements, const std:
 
 void TColumnModelTest::TearDown()
 {
-    for (IQTKElementDrawObj* drawObj : attached_)
-        drawObj->SetCalcEDO(nullptr);
+    DetachElementObjects(attached_);
     attached_.clear();
     building_.reset();
 }
