@@ -120,6 +120,11 @@ std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double 
     return rep;
 }
 
+double Coordinate(const TVRMPoint3d& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
 // Closed triangle mesh of a solid: every face triangulated in its plane
 // frame, with the vertices of neighbouring faces that lie on its edges
 // inserted so that the mesh has no T-junctions. With `merge`, vertices closer
@@ -147,6 +152,15 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
         if (rep[i] == static_cast<int>(i))
             vertices[i] = mesh.add_vertex(EK::Point_3(points[i].x, points[i].y, points[i].z));
     auto indexOf = [&](const TVRMPoint3d& p) { return index.at(std::make_tuple(p.x, p.y, p.z)); };
+    // The distinct points in the order of each coordinate: the points that may lie on an edge are
+    // looked for in a slab across the axis along which the edge runs least, not among them all.
+    std::array<std::vector<std::pair<double, int>>, 3> byAxis;
+    for (size_t k = 0; k < points.size(); ++k)
+        if (rep[k] == static_cast<int>(k))
+            for (int axis = 0; axis < 3; ++axis)
+                byAxis[axis].emplace_back(Coordinate(points[k], axis), static_cast<int>(k));
+    for (auto& order : byAxis)
+        std::sort(order.begin(), order.end());
 
     if (faceVertices)
         faceVertices->assign(solid.GetFaces().size(), {});
@@ -169,13 +183,23 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
                 if (!(len2 > 0))
                     continue;
                 std::vector<std::pair<double, int>> inner;
-                for (size_t k = 0; k < points.size(); ++k) {
-                    if (rep[k] != static_cast<int>(k) || static_cast<int>(k) == ia || static_cast<int>(k) == ib ||
-                        !box.Contains(points[k], kOnEdgeTol))
+                // A point within kOnEdgeTol of the edge lies within that of its extent on every
+                // axis (twice that allows for the rounding of the foot of the perpendicular).
+                int axis = 0;
+                for (int i = 1; i < 3; ++i)
+                    if (std::fabs(Coordinate(d, i)) < std::fabs(Coordinate(d, axis)))
+                        axis = i;
+                const auto& order = byAxis[axis];
+                const double from = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+                const double to = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+                for (auto it = std::lower_bound(order.begin(), order.end(), std::pair<double, int>(from, -1));
+                     it != order.end() && it->first <= to; ++it) {
+                    const int k = it->second;
+                    if (k == ia || k == ib || !box.Contains(points[k], kOnEdgeTol))
                         continue;
                     const double t = (points[k] - a).InnerProduct(d) / len2;
                     if (t > 0 && t < 1 && (a + d * t).IsEqualTo(points[k], kOnEdgeTol))
-                        inner.emplace_back(t, static_cast<int>(k));
+                        inner.emplace_back(t, k);
                 }
                 std::sort(inner.begin(), inner.end());
                 for (auto [t, k] : inner)
@@ -674,11 +698,10 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             SnapOnto(ma, mb);
             SnapOnto(mb, ma);
         }
-        // The engine takes surfaces that do not cross themselves; given one that does (facets
-        // of a very flat arc folded over each other, a face bent out of its plane) it can
-        // build without end and still give no solid. Such a solid is refused here.
-        if (PMP::does_self_intersect(ma) || PMP::does_self_intersect(mb))
-            return false;
+        // The engine takes surfaces that do not cross themselves: told to, it looks for a
+        // crossing among the faces that meet the other solid (facets of a very flat arc folded
+        // over each other, a face bent out of its plane) and throws, refusing the pair. Solids
+        // read from a model were refused on reading if they cross themselves anywhere.
         const auto np = CGAL::parameters::throw_on_self_intersection(true);
         bool ok = false;
         switch (kind) {

@@ -1,0 +1,45 @@
+// The take-off on one thread of walls cut by steel members given as triangle meshes (I-sections
+// with fillets, about 1,000 triangles each), under a rule table of volumes: one wall less one beam,
+// and 11 walls with 8 beams, several through the same wall.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+namespace {
+
+void TakeoffOf(benchmark::State& state, const char* name)
+{
+    const std::string dir = QTK_SOLID_FIXTURES;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(dir + "/" + name);
+        AttachRuleSet(*model, dir + "/volume-rules.json");
+        TQTKTakeoffOptions options;
+        options.threads = 1;
+        state.ResumeTiming();
+        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        // The party wall of the 11 walls is no upright prism (a passage runs through it): its
+        // area, measured along an axis line, fails; the volumes are what is timed.
+        state.counters["failed"] = result.failedCount;
+        state.PauseTiming();
+        model = nullptr;
+        state.ResumeTiming();
+    }
+}
+
+void BM_WallLessOneMeshedBeam(benchmark::State& state)
+{
+    TakeoffOf(state, "wall-beam-mesh-valid.json");
+}
+BENCHMARK(BM_WallLessOneMeshedBeam)->Unit(benchmark::kMillisecond);
+
+void BM_WallsLessEightMeshedBeams(benchmark::State& state)
+{
+    TakeoffOf(state, "walls-steel-beams.json");
+}
+BENCHMARK(BM_WallsLessEightMeshedBeams)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
