@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <map>
 #include <numeric>
@@ -184,16 +185,22 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
                     continue;
                 std::vector<std::pair<double, int>> inner;
                 // A point within kOnEdgeTol of the edge lies within that of its extent on every
-                // axis (twice that allows for the rounding of the foot of the perpendicular).
-                int axis = 0;
-                for (int i = 1; i < 3; ++i)
-                    if (std::fabs(Coordinate(d, i)) < std::fabs(Coordinate(d, axis)))
-                        axis = i;
-                const auto& order = byAxis[axis];
-                const double from = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
-                const double to = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
-                for (auto it = std::lower_bound(order.begin(), order.end(), std::pair<double, int>(from, -1));
-                     it != order.end() && it->first <= to; ++it) {
+                // axis (twice that allows for the rounding of the foot of the perpendicular): the
+                // points are looked for in the slab of the axis that holds the fewest.
+                using TSlab = std::pair<std::vector<std::pair<double, int>>::const_iterator,
+                                        std::vector<std::pair<double, int>>::const_iterator>;
+                TSlab slab;
+                for (int axis = 0; axis < 3; ++axis) {
+                    const auto& order = byAxis[axis];
+                    const double from = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+                    const double to = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+                    const TSlab own{std::lower_bound(order.begin(), order.end(), std::pair<double, int>(from, -1)),
+                                    std::upper_bound(order.begin(), order.end(),
+                                                     std::pair<double, int>(to, std::numeric_limits<int>::max()))};
+                    if (axis == 0 || own.second - own.first < slab.second - slab.first)
+                        slab = own;
+                }
+                for (auto it = slab.first; it != slab.second; ++it) {
                     const int k = it->second;
                     if (k == ia || k == ib || !box.Contains(points[k], kOnEdgeTol))
                         continue;
