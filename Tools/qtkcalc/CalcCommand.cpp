@@ -16,6 +16,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 
@@ -143,6 +144,8 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
             edo->ClearQtyItems();
             edo->ResetForQty(nullptr);
         }
+        // A rule whose boolean the geometry refused fails, as its item fails in the take-off.
+        TakeThreadGeometryFailures();
         for (const TFirstRule& first : firsts) {
             running = first.rule;
             scope.BeginQuantity(options.subject, first.rule);
@@ -150,6 +153,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
             rule->Calculate(RecordRef(subject->GetRecord()),
                             RecordRef(first.object ? first.object->GetRecord() : nullptr), GBusiness(),
                             GCalculatorSetting());
+            ThrowOnGeometryFailures();
         }
         running = options.rule;
         scope.Details().Clear();
@@ -158,6 +162,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
         const double quantity =
             rule->Calculate(RecordRef(subject->GetRecord()), RecordRef(object ? object->GetRecord() : nullptr),
                             GBusiness(), GCalculatorSetting());
+        ThrowOnGeometryFailures();
         out << "rule " << options.rule << " on element " << ElementLabel(*subject);
         if (object)
             out << " with element " << ElementLabel(*object);

@@ -367,23 +367,6 @@ std::string ElementLabel(const IQTKElementDrawObj* element)
     return label + " (" + GetElementTypeName(element->GetElementTypeID()) + ")";
 }
 
-// A boolean the geometry refused inside a rule: the rule's amount is not to
-// be trusted, so the item fails naming the operation and the object.
-void ThrowOnGeometryFailures()
-{
-    const std::vector<TQTKGeometryFailure> failures = TakeThreadGeometryFailures();
-    if (failures.empty())
-        return;
-    const TQTKGeometryFailure& failure = failures.front();
-    const char* operation = failure.kind == CVRMBoolUnion       ? "union"
-                            : failure.kind == CVRMBoolIntersect ? "intersection"
-                                                                : "subtraction";
-    std::string text = std::string("the solid ") + operation + " failed";
-    if (failure.objectId >= 0)
-        text += " (object " + std::to_string(failure.objectId) + ")";
-    throw std::runtime_error(text);
-}
-
 // An amount beyond the range of a number (an infinite or an undefined one)
 // is no quantity: the item fails rather than bill it.
 void ThrowOnNoNumber(double amount)
@@ -596,6 +579,21 @@ std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::v
 }
 
 }  // namespace
+
+void ThrowOnGeometryFailures()
+{
+    const std::vector<TQTKGeometryFailure> failures = TakeThreadGeometryFailures();
+    if (failures.empty())
+        return;
+    const TQTKGeometryFailure& failure = failures.front();
+    const char* operation = failure.kind == CVRMBoolUnion       ? "union"
+                            : failure.kind == CVRMBoolIntersect ? "intersection"
+                                                                : "subtraction";
+    std::string text = std::string("the solid ") + operation + " failed";
+    if (failure.objectId >= 0)
+        text += " (object " + std::to_string(failure.objectId) + ")";
+    throw std::runtime_error(text);
+}
 
 // Earthwork objects made before now counted working face and slopes whatever
 // "EarthworkCalcSetting" says; each builds its geometry again as the settings

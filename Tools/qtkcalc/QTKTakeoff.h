@@ -37,6 +37,11 @@ void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file);
 // say (the take-off does so once before any item, qtkcalc calc before its rule).
 void BringInEarthworkSettings(const TQTKElementModel& model);
 
+// Raises (naming the operation and the object) when a boolean the geometry
+// refused inside a rule was noted on the calling thread since the last call:
+// the rule's amount is not to be trusted. Forgets the notes.
+void ThrowOnGeometryFailures();
+
 struct TQTKTakeoffOptions {
     std::vector<std::string> floors;  // names or ids; empty: every floor
     int threads = 1;

@@ -156,3 +156,23 @@ TEST(SolidTakeoff, AMeshedBeamWithoutFoldsTakesItsShareOfTheWall)
         EXPECT_NEAR(Item(bill, 1, code).quantity, 11.375464, 5e-7);
     }
 }
+
+// A box beam whose bottom edge carries a sliver face of no area: the surface closes and crosses
+// nowhere, so the model loads, but no boolean takes the beam off the wall. `qtkcalc calc` of the
+// wall less the beam fails as the take-off fails the item, naming the operation and the beam,
+// instead of answering 0.
+TEST(SolidTakeoff, ARefusedBooleanFailsCalcAsItFailsTheTakeoff)
+{
+    const std::string failure = "the solid subtraction failed (object 2)";
+    const TQTKTakeoffResult bill = TakeoffOfFile("wall-beam-sliver.json");
+    EXPECT_NE(Item(bill, 1, "TJ").failure.find(failure), std::string::npos) << Item(bill, 1, "TJ").failure;
+    TCalcCommandOptions options;
+    options.modelPath = Fixture("wall-beam-sliver.json").string();
+    options.rulesPath = Fixture("volume-rules.json").string();
+    options.rule = "TQTKWallVolumeDeductByFact";
+    options.subject = 1;
+    options.object = 2;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCalcCommand(options, out, err), 1) << out.str();
+    EXPECT_NE(err.str().find(failure), std::string::npos) << err.str();
+}
