@@ -15,6 +15,8 @@
 #include <cmath>
 #include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <polyclipping/clipper.hpp>
 
@@ -120,8 +122,10 @@ public:
             throw EVRMIntersectException(e.what());
         }
         auto result = TVRMMultiPolygon2d::Create();
-        for (ClipperLib::Path& path : solution) {
+        for (ClipperLib::Path& path : solution)
             DropCrossingsAtVertices(path);
+        SplitSlits(solution);
+        for (const ClipperLib::Path& path : solution) {
             TVRMPolygon2d ring = Restore(path);
             if (ring.Normalize(CVRMEpsilon))
                 result->Add(std::move(ring));
@@ -224,6 +228,106 @@ private:
             if (!drop[i])
                 path[k++] = path[i];
         path.resize(k);
+    }
+
+    // A region of two parts that meet along a line (a column whose top two beams cut through in
+    // a line, the first cut's notch given as a hole on the outline) can come back as one ring that
+    // runs out along that line and back again, its way back lying on a longer edge of its way out.
+    // A solid built on such a ring has a face of no thickness there, and the next cut on it fails.
+    // Each such ring is split where it runs back into the rings of its parts; a ring without
+    // such a run is left as it is.
+    static void SplitSlits(ClipperLib::Paths& paths)
+    {
+        const size_t count = paths.size();
+        ClipperLib::Paths parts;
+        for (size_t r = 0; r < count; ++r) {
+            parts.assign(1, WithPointsOnEdges(paths[r]));
+            if (!HasRepeatedPoint(parts[0]))
+                continue;  // a run back passes a point twice
+            // Each split drops the two ends of the run from the parts: it comes to an end.
+            bool split = false;
+            for (size_t k = 0; k < parts.size(); ++k)
+                while (SplitAtRunBack(parts[k], parts))
+                    split = true;
+            if (!split)
+                continue;
+            paths[r] = std::move(parts[0]);
+            for (size_t k = 1; k < parts.size(); ++k)
+                paths.push_back(std::move(parts[k]));
+        }
+        std::erase_if(paths, [](const ClipperLib::Path& p) { return p.size() < 3; });
+    }
+
+    // The ring with every vertex of its own that lies on one of its edges (within the crossing
+    // steps, off the edge's ends) put into that edge, in order along it. The vertices are looked
+    // up by x within each edge's extent.
+    static ClipperLib::Path WithPointsOnEdges(const ClipperLib::Path& path)
+    {
+        const size_t n = path.size();
+        std::vector<size_t> byX(n);
+        for (size_t k = 0; k < n; ++k)
+            byX[k] = k;
+        std::sort(byX.begin(), byX.end(), [&path](size_t s, size_t t) { return path[s].X < path[t].X; });
+        ClipperLib::Path out;
+        out.reserve(n);
+        std::vector<std::pair<double, size_t>> on;
+        for (size_t i = 0; i < n; ++i) {
+            const IntPoint &p = path[i], &q = path[(i + 1) % n];
+            out.push_back(p);
+            const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+            const double len2 = dx * dx + dy * dy;
+            if (len2 == 0)
+                continue;
+            const cInt low = std::min(p.X, q.X) - CCrossingSteps, high = std::max(p.X, q.X) + CCrossingSteps;
+            auto k = std::lower_bound(byX.begin(), byX.end(), low, [&path](size_t s, cInt x) { return path[s].X < x; });
+            on.clear();
+            for (; k != byX.end() && path[*k].X <= high; ++k) {
+                const IntPoint& v = path[*k];
+                if (v == p || v == q)
+                    continue;
+                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
+                if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                    on.emplace_back(t, *k);
+            }
+            std::sort(on.begin(), on.end());
+            for (const auto& [t, at] : on)
+                if (out.back() != path[at])
+                    out.push_back(path[at]);
+        }
+        return out;
+    }
+
+    static bool HasRepeatedPoint(ClipperLib::Path path)
+    {
+        std::sort(path.begin(), path.end(),
+                  [](const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); });
+        return std::adjacent_find(path.begin(), path.end()) != path.end();
+    }
+
+    // Where the ring runs along an edge u-v and later back v-u: the part between the two runs
+    // goes to `rest` as a ring of its own, the ring keeps the other part. False when it has no
+    // such run.
+    static bool SplitAtRunBack(ClipperLib::Path& ring, ClipperLib::Paths& rest)
+    {
+        const size_t n = ring.size();
+        for (size_t i = 0; i < n; ++i) {
+            const IntPoint &u = ring[i], &v = ring[(i + 1) % n];
+            for (size_t j = i + 1; j < n; ++j) {
+                if (ring[j] != v || ring[(j + 1) % n] != u)
+                    continue;
+                // Edge i runs u-v, edge j runs v-u: the ring is u v A v u B; A and B are the parts.
+                ClipperLib::Path a(ring.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                   ring.begin() + static_cast<std::ptrdiff_t>(j));
+                ClipperLib::Path b;
+                for (size_t k = (j + 1) % n; k != i; k = (k + 1) % n)
+                    b.push_back(ring[k]);
+                ring = std::move(b);  // before `rest` grows: `ring` may be one of its rings
+                rest.push_back(std::move(a));
+                return true;
+            }
+        }
+        return false;
     }
 
     const TPointInfo* Info(const IntPoint& p) const

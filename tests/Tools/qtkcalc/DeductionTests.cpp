@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -36,8 +38,10 @@ TQTKTakeoffResult TakeoffOfFile(const std::string& model, const std::string& rul
     return Takeoff(TQTKElementModel::LoadFromFile(Fixture(model)), Fixture(rules));
 }
 
-// Both bills have the same items, each complete and of the same quantity within `relative`.
-void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& reference, double relative)
+// Both bills have the same items, each complete and of the same quantity within `relative`
+// (with `types`, only the quantities of elements of those types).
+void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& reference, double relative,
+                    std::initializer_list<int> types = {})
 {
     EXPECT_EQ(bill.failedCount, 0);
     ASSERT_EQ(bill.quantityCount, reference.quantityCount);
@@ -50,7 +54,8 @@ void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& refe
             const TQTKTakeoffItem &g = got.items[i], &w = want.items[i];
             SCOPED_TRACE("element " + std::to_string(got.id) + " item " + w.code);
             EXPECT_EQ(g.failure, "");
-            EXPECT_NEAR(g.quantity, w.quantity, relative * std::max(1.0, std::fabs(w.quantity)));
+            if (types.size() == 0 || std::find(types.begin(), types.end(), want.type) != types.end())
+                EXPECT_NEAR(g.quantity, w.quantity, relative * std::max(1.0, std::fabs(w.quantity)));
         }
     }
 }
@@ -299,4 +304,9 @@ TEST(Deductions, ASlopedFrameBillsEveryItemAndTheSameWhenTurned)
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
         ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
     }
+    // Turned by 30 degrees, a column that two beams in line cut through at its top and a gradient
+    // beam then cuts again: every item bills, and every column and beam as drawn.
+    constexpr int column = 25, beam = 15;
+    ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, 30), {}), rules), drawn, 1e-9,
+                   {column, beam});
 }

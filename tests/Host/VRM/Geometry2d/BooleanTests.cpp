@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -381,5 +382,43 @@ TEST(Boolean2d, AStraightCornerOnALoneArcStaysWhole)
         EXPECT_NEAR(k.result->Area(), 6000.0 * 4000, 1e-6);
         EXPECT_NEAR(k.result->Perimeter(), 20000.0, 1e-6);
         EXPECT_EQ(k.result->GetEdgeCount(), 4);
+    }
+}
+
+// A column's top after a beam has cut a notch into it from one side up to its centre: the square
+// with the notch as a hole lying on its outline. Less the beam on the other side, from the centre
+// on, the top is two pieces either side of the slot. They come back as two rings of four corners,
+// not as one ring that runs along the slot's end and back (a solid built on that has a face of no
+// thickness there, and the next cut on it fails), turned in plan by any angle.
+TEST(Boolean2d, PiecesThatMeetAlongALineComeBackAsRingsOfTheirOwn)
+{
+    const TVRMPoint2d centre{14024.798245053664, 10561.961663703369};
+    for (const double degrees : {0.0, 17.0, 30.0, 45.0, 90.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * Pi / 180;
+        auto at = [&](double x, double y) {
+            return TVRMPoint2d{centre.x + x * std::cos(a) - y * std::sin(a),
+                               centre.y + x * std::sin(a) + y * std::cos(a)};
+        };
+        auto ring = [&](std::initializer_list<std::array<double, 2>> corners) {
+            std::vector<TVRMPoint2d> points;
+            for (const auto& c : corners)
+                points.push_back(at(c[0], c[1]));
+            return TVRMPolygon2d(points);
+        };
+        const auto notched = SetOf({ring({{-200, -200}, {200, -200}, {200, 200}, {-200, 200}}),
+                                    ring({{-200, -80}, {-200, 160}, {0, 160}, {0, -80}})});
+        const auto beam = SetOf({ring({{0, -80}, {4000, -80}, {4000, 160}, {0, 160}})});
+        const auto top = IF::SyncSubPolygon(notched, beam);
+        ASSERT_EQ(top->GetCount(), 2);
+        std::vector<double> areas;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(top->GetItems(i).Vertices().size(), 4u);
+            EXPECT_FALSE(top->IsHole(i));
+            areas.push_back(std::fabs(top->GetItems(i).SignArea()));
+        }
+        std::sort(areas.begin(), areas.end());
+        EXPECT_NEAR(areas[0], 400.0 * 40, 1e-3);
+        EXPECT_NEAR(areas[1], 400.0 * 120, 1e-3);
     }
 }
