@@ -7,6 +7,9 @@
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/RuleCases.h"
 
+// The program's case files, separated by '|' (a source that qtk_add_rule_cases generates).
+extern const char* const QTKRuleCaseFiles;
+
 TEST(RuleCaseRegistry, EveryKnownRuleIsUniqueCreatableAndOfItsOwnClass)
 {
     const TStrategyRegistry& registry = RuleCaseRegistry();
@@ -17,7 +20,7 @@ TEST(RuleCaseRegistry, EveryKnownRuleIsUniqueCreatableAndOfItsOwnClass)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    std::string files = QTK_RULE_CASE_FILES;
+    const std::string files = QTKRuleCaseFiles;
     for (size_t start = 0; start <= files.size();) {
         const size_t end = std::min(files.find('|', start), files.size());
         if (end > start)
