@@ -125,7 +125,7 @@ void FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types
 }  // namespace
 
 TQTKAttachWallFaceEntBaseCalcEDO::TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj),
+    : TQTKOwnLineEdoInfo(mode, drawObj),
       host_(drawObj->GetParentRecord()),
       hostType_(TypeOf(drawObj->GetParentDrawObj())),
       geometryLock_(std::make_unique<TVRMCmpxchgLock>())
@@ -307,12 +307,6 @@ TRecordList TQTKAttachWallFaceEntBaseCalcEDO::GetRelatedList()
 // ---------------------------------------------------------------------------
 // Line element information
 
-int TQTKAttachWallFaceEntBaseCalcEDO::GetID()
-{
-    IRDXRecord* record = GetRecord();
-    return record ? record->GetID() : 0;
-}
-
 double TQTKAttachWallFaceEntBaseCalcEDO::GetWidth()
 {
     return EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "Thickness");
@@ -326,11 +320,6 @@ double TQTKAttachWallFaceEntBaseCalcEDO::GetAxisOffset()
 IQTKLineShape* TQTKAttachWallFaceEntBaseCalcEDO::GetShape()
 {
     return const_cast<IQTKLineShape*>(LineShape());
-}
-
-IRDXRecord* TQTKAttachWallFaceEntBaseCalcEDO::GetRecord()
-{
-    return GetElementDrawObj()->GetRecord();
 }
 
 Ref<IQTKConnectedEdoIDInfo> TQTKAttachWallFaceEntBaseCalcEDO::GetConnectedEdoIDInfo()

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
-class TQTKAttachWallFaceEntBaseCalcEDO : public TQTKCalculatorEDO,
+class TQTKAttachWallFaceEntBaseCalcEDO : public TQTKOwnLineEdoInfo<TQTKCalculatorEDO>,
                                          public virtual IQTKAttachWallFaceEntBaseCalcEDO,
-                                         public IQTKLineEdoInfo,
                                          public IQTKLineEdoInfoProvider {
 public:
     TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
@@ -83,17 +83,11 @@ public:
     bool IsCalcByHostAxisLine() override { return byHostAxis_.load(); }
 
     // IQTKLineEdoInfo: the element on its face line.
-    int GetID() override;
     TVRMCustomLine2d GetLine() override { return *GetBlockFaceLine(); }
     // "Thickness"; the axis offset puts the band on the side away from the host.
     double GetWidth() override;
     double GetAxisOffset() override;
-    bool IsMidlineConnectable() override { return true; }
-    double GetActualWidth() override { return GetWidth(); }
-    double GetActualAxisOffset() override { return GetAxisOffset(); }
     IQTKLineShape* GetShape() override;
-    IRDXRecord* GetRecord() override;
-    TQTKLineEdoInfoArray GetLineEdoInfos() override { return TQTKCalculatorEDO::GetLineEdoInfos(); }
 
     // IQTKLineEdoInfoProvider: the elements of the connect types met at each end.
     TQTKLineEdoInfoArray GetStartLineEdoInfos() override { return EndInfos(true); }

@@ -283,12 +283,6 @@ TQTKLineEdoInfoArray TQTKLineBeddingCalcEDO::GetEndLineEdoInfos()
     return GetOverlappingLineEdoInfos(this, MakeElementTypeSet({CBeddingType}), false);
 }
 
-int TQTKLineBeddingCalcEDO::GetID()
-{
-    const IRDXRecord* record = GetRecord();
-    return record ? record->GetID() : 0;
-}
-
 TVRMCustomLine2d TQTKLineBeddingCalcEDO::GetLine()
 {
     const IQTKLineShape* shape = LineShape(GetElementDrawObj());
@@ -310,9 +304,4 @@ double TQTKLineBeddingCalcEDO::GetAxisOffset()
 IQTKLineShape* TQTKLineBeddingCalcEDO::GetShape()
 {
     return const_cast<IQTKLineShape*>(LineShape(GetElementDrawObj()));
-}
-
-IRDXRecord* TQTKLineBeddingCalcEDO::GetRecord()
-{
-    return GetElementDrawObj()->GetRecord();
 }

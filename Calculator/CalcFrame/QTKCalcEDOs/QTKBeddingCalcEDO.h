@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
@@ -78,12 +79,11 @@ private:
     ~TQTKPointBeddingCalcEDO() override = default;
 };
 
-class TQTKLineBeddingCalcEDO final : public TQTKBeddingCalcEDO,
+class TQTKLineBeddingCalcEDO final : public TQTKOwnLineEdoInfo<TQTKBeddingCalcEDO>,
                                      public IQTKLineBeddingCalcEDO,
-                                     public IQTKLineEdoInfoProvider,
-                                     public IQTKLineEdoInfo {
+                                     public IQTKLineEdoInfoProvider {
 public:
-    using TQTKBeddingCalcEDO::TQTKBeddingCalcEDO;
+    using TQTKOwnLineEdoInfo::TQTKOwnLineEdoInfo;
 
     // Joins the beddings it meets, lays its solid between the joined side
     // lines (end faces last: start, then end) and works out the slope factor.
@@ -106,16 +106,10 @@ public:
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override { return connectedInfo_; }
 
     // IQTKLineEdoInfo: its own line shape.
-    int GetID() override;
     TVRMCustomLine2d GetLine() override;
     double GetWidth() override;
     double GetAxisOffset() override;
-    bool IsMidlineConnectable() override { return true; }
-    double GetActualWidth() override { return GetWidth(); }
-    double GetActualAxisOffset() override { return GetAxisOffset(); }
     IQTKLineShape* GetShape() override;
-    IRDXRecord* GetRecord() override;
-    TQTKLineEdoInfoArray GetLineEdoInfos() override { return TQTKCalculatorEDO::GetLineEdoInfos(); }
 
 protected:
     // The element's own solid.

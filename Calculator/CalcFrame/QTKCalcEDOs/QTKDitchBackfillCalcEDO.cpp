@@ -35,7 +35,7 @@ TVRMMultiPolygon2d Between(const TVRMCustomLine2d& left, const TVRMCustomLine2d&
 }  // namespace
 
 TQTKDitchBackfillCalcEDO::TQTKDitchBackfillCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKEarthBackfillCalcEDO(mode, drawObj)
+    : TQTKOwnLineEdoInfo(mode, drawObj)
 {
     if (const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
         level_ = SameValue(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev());
@@ -79,12 +79,6 @@ double TQTKDitchBackfillCalcEDO::GetDepth()
 // ---------------------------------------------------------------------------
 // Joining
 
-int TQTKDitchBackfillCalcEDO::GetID()
-{
-    const IRDXRecord* record = GetRecord();
-    return record ? record->GetID() : 0;
-}
-
 TVRMCustomLine2d TQTKDitchBackfillCalcEDO::GetLine()
 {
     return LineShape()->GetLine();
@@ -103,11 +97,6 @@ double TQTKDitchBackfillCalcEDO::GetAxisOffset()
 IQTKLineShape* TQTKDitchBackfillCalcEDO::GetShape()
 {
     return const_cast<IQTKLineShape*>(LineShape());
-}
-
-IRDXRecord* TQTKDitchBackfillCalcEDO::GetRecord()
-{
-    return GetElementDrawObj()->GetRecord();
 }
 
 TQTKLineEdoInfoArray TQTKDitchBackfillCalcEDO::GetStartLineEdoInfos()

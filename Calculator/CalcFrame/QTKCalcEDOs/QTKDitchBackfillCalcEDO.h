@@ -14,16 +14,16 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 struct TQTKDitchBand;
 
-class TQTKDitchBackfillCalcEDO final : public TQTKEarthBackfillCalcEDO,
+class TQTKDitchBackfillCalcEDO final : public TQTKOwnLineEdoInfo<TQTKEarthBackfillCalcEDO>,
                                        public virtual IQTKDitchBackfillCalcEDO,
                                        public virtual IQTKCustomDitchCalcEDO,
-                                       public IQTKLineEdoInfoProvider,
-                                       public IQTKLineEdoInfo {
+                                       public IQTKLineEdoInfoProvider {
 public:
     TQTKDitchBackfillCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
 
@@ -57,16 +57,10 @@ public:
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override;
 
     // The band a line calculator joins: the bottom width on the axis offset.
-    int GetID() override;
     TVRMCustomLine2d GetLine() override;
     double GetWidth() override;
     double GetAxisOffset() override;
-    bool IsMidlineConnectable() override { return true; }
-    double GetActualWidth() override { return GetWidth(); }
-    double GetActualAxisOffset() override { return GetAxisOffset(); }
     IQTKLineShape* GetShape() override;
-    IRDXRecord* GetRecord() override;
-    TQTKLineEdoInfoArray GetLineEdoInfos() override { return TQTKCalculatorEDO::GetLineEdoInfos(); }
 
     void Prepare(IRDXRecord* record) override;
 

@@ -75,7 +75,7 @@ struct TQTKDitchEarthCalcEDO::TSplit {
 // Creation, properties and switches
 
 TQTKDitchEarthCalcEDO::TQTKDitchEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj)
+    : TQTKOwnLineEdoInfo(mode, drawObj)
 {
     if (const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
         level_ = SameValue(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev(), CLengthTol);
@@ -277,12 +277,6 @@ double TQTKDitchEarthCalcEDO::GetAxisOffset()
     return Prop("AxisOffset") + (HasWorkingFace() ? Prop("LeftWorkingFaceWidth") : 0.0);
 }
 
-int TQTKDitchEarthCalcEDO::GetID()
-{
-    const IRDXRecord* record = GetRecord();
-    return record ? record->GetID() : 0;
-}
-
 TVRMCustomLine2d TQTKDitchEarthCalcEDO::GetLine()
 {
     return LineShape()->GetLine();
@@ -291,11 +285,6 @@ TVRMCustomLine2d TQTKDitchEarthCalcEDO::GetLine()
 IQTKLineShape* TQTKDitchEarthCalcEDO::GetShape()
 {
     return const_cast<IQTKLineShape*>(LineShape());
-}
-
-IRDXRecord* TQTKDitchEarthCalcEDO::GetRecord()
-{
-    return GetElementDrawObj()->GetRecord();
 }
 
 TQTKLineEdoInfoArray TQTKDitchEarthCalcEDO::GetStartLineEdoInfos()
@@ -618,7 +607,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKDitchEarthCalcEDO::GetRelationPolyhedronIntf()
     // Given only by a solid, the ditch is related by that solid.
     if (!dynamic_cast<const IQTKLineShape*>(GetElementDrawObj()->GetShape()))
         return TQTKCalculatorEDO::GetRelationPolyhedronIntf();
-    return KeepOnce(relationSolid_, [this] { return MakePolyhedronHolder(BuildOriginalPolyhedron()); });
+    return TQTKEarthworkCalcEDO::GetRelationPolyhedronIntf();
 }
 
 void TQTKDitchEarthCalcEDO::UpdateByCalcSetting()
@@ -682,95 +671,25 @@ std::shared_ptr<TQTKShellCalc3d> TQTKDitchEarthCalcEDO::BuildShell(int kind)
     return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
 }
 
-std::shared_ptr<TQTKShellCalc3d> TQTKDitchEarthCalcEDO::GetLaggingBoardShell()
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::BuildLayerCalc(int kind)
 {
-    return KeepOnce(laggingBoardShell_, [this] { return BuildShell(0); });
-}
-
-std::shared_ptr<TQTKShellCalc3d> TQTKDitchEarthCalcEDO::GetSideShell()
-{
-    return KeepOnce(sideShell_, [this] { return BuildShell(1); });
-}
-
-std::shared_ptr<TQTKShellCalc3d> TQTKDitchEarthCalcEDO::GetBottomShell()
-{
-    return KeepOnce(bottomShell_, [this] { return BuildShell(2); });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::MakeSolidCalc(std::unique_ptr<TVRMPolyhedron3d> solid,
-                                                                             double factor)
-{
-    return std::make_shared<TVRMDividedSolidCalc3d>(RecordRef(GetElementDrawObj()->GetRecord()), std::move(solid),
-                                                    false, factor);
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::GetEarthSolidCalc()
-{
-    return KeepOnce(earthCalc_, [this] {
-        return MakeSolidCalc(CutEarthAt(*GetFactSolid(), GetBottomElev() + GetCutDepth(), nullptr),
-                             IsWallLineUsable() ? 1.0 : CInnerWallFactor);
-    });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::GetFrozenSolidCalc()
-{
-    return KeepOnce(frozenCalc_, [this] {
-        return MakeSolidCalc(GetFrozenSolid()->Clone(), IsWallLineUsable() ? 1.0 : CInnerWallFactor);
-    });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::GetWetSolidCalc()
-{
-    return KeepOnce(wetCalc_, [this] {
-        return MakeSolidCalc(GetWetSolid()->Clone(), IsWallLineUsable() ? 1.0 : CInnerWallFactor);
-    });
-}
-
-// The three layers together, at their full volume whatever the walls over the ditch.
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKDitchEarthCalcEDO::GetTotalSolidCalc()
-{
-    return KeepOnce(totalCalc_, [this] {
-        auto calc = MakeSolidCalc(UniteEarthLayers(*this), 1.0);
-        // Only the three layers' details stay.
-        DropLastDeductDetail();
-        return calc;
-    });
-}
-
-void TQTKDitchEarthCalcEDO::ForgetCalcs()
-{
-    std::shared_ptr<TQTKShellCalc3d> lagging, side, bottom;
-    std::shared_ptr<TVRMDividedSolidCalc3d> earth, frozen, wet, total;
-    std::lock_guard guard(DataLock());
-    std::swap(lagging, laggingBoardShell_);
-    std::swap(side, sideShell_);
-    std::swap(bottom, bottomShell_);
-    std::swap(earth, earthCalc_);
-    std::swap(frozen, frozenCalc_);
-    std::swap(wet, wetCalc_);
-    std::swap(total, totalCalc_);
+    const double factor = IsWallLineUsable() ? 1.0 : CInnerWallFactor;
+    if (kind == CFrozenLayer)
+        return MakeSolidCalc(GetFrozenSolid()->Clone(), factor);
+    if (kind == CWetLayer)
+        return MakeSolidCalc(GetWetSolid()->Clone(), factor);
+    return MakeSolidCalc(CutEarthAt(*GetFactSolid(), GetBottomElev() + GetCutDepth(), nullptr), factor);
 }
 
 void TQTKDitchEarthCalcEDO::ClearQtyItems()
 {
     lineMode_.store(0, std::memory_order_release);
-    Keep(laggingBoardShell_, {});
+    ForgetLaggingBoardShell();
 }
 
-void TQTKDitchEarthCalcEDO::FreeCalcCache()
+int TQTKDitchEarthCalcEDO::OriginalDetailKind(int qtyId) const
 {
-    TQTKCalculatorEDO::FreeCalcCache();
-    ForgetCalcs();
-}
-
-void TQTKDitchEarthCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
-{
-    TQTKCalculatorEDO::FillDeductDetail(qtyRecord);
-    if (!qtyRecord || !IsDeductDetailEmpty())
-        return;
-    const int id = qtyRecord->GetID();
-    if (id >= 364 && id <= 368)
-        FillEarthworkOriginalDetail(*this, id - 364, GetOriginalQty());
+    return qtyId >= 364 && qtyId <= 368 ? qtyId - 364 : -1;
 }
 
 // ---------------------------------------------------------------------------

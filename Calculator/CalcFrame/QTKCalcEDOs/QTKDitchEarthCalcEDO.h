@@ -29,7 +29,8 @@
 #include <memory>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthworkCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
@@ -38,11 +39,10 @@ using TVRMVector3d = TVRMPoint3d;
 class TVRMFace3d;
 struct TQTKDitchBand;
 
-class TQTKDitchEarthCalcEDO : public TQTKCalculatorEDO,
+class TQTKDitchEarthCalcEDO : public TQTKOwnLineEdoInfo<TQTKEarthworkCalcEDO>,
                               public virtual IQTKDitchEarthCalcEDO,
                               public virtual IQTKCustomDitchCalcEDO,
-                              public IQTKLineEdoInfoProvider,
-                              public IQTKLineEdoInfo {
+                              public IQTKLineEdoInfoProvider {
 public:
     TQTKDitchEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
 
@@ -68,13 +68,6 @@ public:
     const TVRMPolyhedron3d* GetErectSolid() override;
     const TVRMPolyhedron3d* GetFrozenSolid() override;
     const TVRMPolyhedron3d* GetWetSolid() override;
-    std::shared_ptr<TQTKShellCalc3d> GetLaggingBoardShell() override;
-    std::shared_ptr<TQTKShellCalc3d> GetSideShell() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetEarthSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetFrozenSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetWetSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetTotalSolidCalc() override;
-    std::shared_ptr<TQTKShellCalc3d> GetBottomShell() override;
     bool IsLevelBottom() override { return level_; }
 
     const TVRMCustomLine2d* GetMidLine() override { return &Lines()->mid; }
@@ -102,16 +95,10 @@ public:
 
     // The band a line calculator joins: along the walls over the ditch (line
     // type not 0), else the bottom width with the working faces it has.
-    int GetID() override;
     TVRMCustomLine2d GetLine() override;
     double GetWidth() override;
     double GetAxisOffset() override;
-    bool IsMidlineConnectable() override { return true; }
-    double GetActualWidth() override { return GetWidth(); }
-    double GetActualAxisOffset() override { return GetAxisOffset(); }
     IQTKLineShape* GetShape() override;
-    IRDXRecord* GetRecord() override;
-    TQTKLineEdoInfoArray GetLineEdoInfos() override { return TQTKCalculatorEDO::GetLineEdoInfos(); }
 
     // Total depth D: the larger of the depths at the two ends.
     double GetDepth() const;
@@ -138,17 +125,18 @@ public:
     // Forgets the length-line mode (decided again when the lines are next
     // built) and the lagging-board shell; the named quantities stay.
     void ClearQtyItems() override;
-    // Forgets the shells and volume calculators.
-    void FreeCalcCache() override;
-    // With an empty detail container, quantities 364-368: the details of the
-    // calculator they count and the original quantity.
-    void FillDeductDetail(IRDXRecord* qtyRecord) override;
 
 protected:
     ~TQTKDitchEarthCalcEDO() override;
 
     // With both switches on, on the ditch's own band: the solid with working face and slopes.
     std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
+    // Kind 0 and 1 without the end faces.
+    std::shared_ptr<TQTKShellCalc3d> BuildShell(int kind) override;
+    // 0.97 of the solid's volume where the walls over it cannot be measured along (IsWallLineUsable).
+    std::shared_ptr<TVRMDividedSolidCalc3d> BuildLayerCalc(int kind) override;
+    // Quantities 364-368.
+    int OriginalDetailKind(int qtyId) const override;
 
 private:
     struct TSplit;
@@ -187,10 +175,7 @@ private:
     // Sloped sides on a level bottom from B, Height high.
     std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedSolid(const TLines& lines, double height) const;
     TSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid, const TLines& lines) const;
-    std::shared_ptr<TQTKShellCalc3d> BuildShell(int kind);
-    std::shared_ptr<TVRMDividedSolidCalc3d> MakeSolidCalc(std::unique_ptr<TVRMPolyhedron3d> solid, double factor);
     double SectionWidth();
-    void ForgetCalcs();
 
     bool level_ = true;
     std::atomic<std::uint8_t> lineMode_{0};
@@ -208,14 +193,4 @@ private:
     std::shared_ptr<const TVRMPolyhedron3d> wetSolid_;
     // Geometry replaced by UpdateByCalcSetting, kept for callers that still hold it.
     std::vector<std::shared_ptr<const void>> dropped_;
-
-    std::shared_ptr<TQTKShellCalc3d> laggingBoardShell_;
-    std::shared_ptr<TQTKShellCalc3d> sideShell_;
-    std::shared_ptr<TQTKShellCalc3d> bottomShell_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> earthCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> frozenCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> wetCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> totalCalc_;
-
-    Ref<IQTKPolyhedron3dIntf> relationSolid_;
 };

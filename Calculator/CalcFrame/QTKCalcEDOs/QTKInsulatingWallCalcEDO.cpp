@@ -126,7 +126,7 @@ bool TQTKInsulatingWallCalcEDO::IsIntersectWith(IRDXRecord* record)
 // The unit
 
 TQTKInsulatingWallUnitCalcEDO::TQTKInsulatingWallUnitCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj)
+    : TQTKOwnLineEdoInfo(mode, drawObj)
 {
     IRDXRecord* parent = drawObj->GetParentRecord();
     QTK_ASSERT_MSG(parent != nullptr, "an insulating wall unit without its wall");
@@ -455,12 +455,6 @@ void TQTKInsulatingWallUnitCalcEDO::FreeCalcCache()
 // ---------------------------------------------------------------------------
 // What the line calculators read
 
-int TQTKInsulatingWallUnitCalcEDO::GetID()
-{
-    IRDXRecord* record = GetRecord();
-    return record ? record->GetID() : 0;
-}
-
 TVRMCustomLine2d TQTKInsulatingWallUnitCalcEDO::GetLine()
 {
     const IQTKLineShape* shape = LineShapeOf(GetElementDrawObj());
@@ -482,9 +476,4 @@ double TQTKInsulatingWallUnitCalcEDO::GetAxisOffset()
 IQTKLineShape* TQTKInsulatingWallUnitCalcEDO::GetShape()
 {
     return const_cast<IQTKLineShape*>(LineShapeOf(GetElementDrawObj()));
-}
-
-IRDXRecord* TQTKInsulatingWallUnitCalcEDO::GetRecord()
-{
-    return GetElementDrawObj()->GetRecord();
 }

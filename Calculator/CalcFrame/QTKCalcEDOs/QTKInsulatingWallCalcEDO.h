@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomWallCalcEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierFormboardMemo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSideFaceShell.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -40,10 +41,9 @@ private:
     const TRecordList units_;
 };
 
-class TQTKInsulatingWallUnitCalcEDO final : public TQTKCalculatorEDO,
+class TQTKInsulatingWallUnitCalcEDO final : public TQTKOwnLineEdoInfo<TQTKCalculatorEDO>,
                                             public IQTKInsulatingWallUnitCalcEDO,
                                             public IQTKPierFormboardHolder,
-                                            public IQTKLineEdoInfo,
                                             public virtual IQTKOverhighCalcHolder {
 public:
     TQTKInsulatingWallUnitCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
@@ -101,16 +101,10 @@ public:
     void KeepPierFormboard(IRDXRecord* pier, double area) override { pierFormboard_.Keep(pier, area); }
 
     // IQTKLineEdoInfo: the unit's own line shape.
-    int GetID() override;
     TVRMCustomLine2d GetLine() override;
     double GetWidth() override;
     double GetAxisOffset() override;
-    bool IsMidlineConnectable() override { return true; }
-    double GetActualWidth() override { return GetWidth(); }
-    double GetActualAxisOffset() override { return GetAxisOffset(); }
     IQTKLineShape* GetShape() override;
-    IRDXRecord* GetRecord() override;
-    TQTKLineEdoInfoArray GetLineEdoInfos() override { return TQTKCalculatorEDO::GetLineEdoInfos(); }
 
 protected:
     // The solid laid between the side lines (the owning wall is prepared first).

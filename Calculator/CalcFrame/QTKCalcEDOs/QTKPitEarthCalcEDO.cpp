@@ -46,7 +46,7 @@ struct TQTKPitEarthCalcEDO::TSplit {
 // Creation, settings and depths
 
 TQTKPitEarthCalcEDO::TQTKPitEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj)
+    : TQTKEarthworkCalcEDO(mode, drawObj)
 {
     if (const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()))
         level_ = face->IsLevel();
@@ -395,11 +395,6 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildOriginalPolyhedron()
     return solid;
 }
 
-Ref<IQTKPolyhedron3dIntf> TQTKPitEarthCalcEDO::GetRelationPolyhedronIntf()
-{
-    return KeepOnce(relationSolid_, [this] { return MakePolyhedronHolder(BuildOriginalPolyhedron()); });
-}
-
 void TQTKPitEarthCalcEDO::Prepare(IRDXRecord* record)
 {
     TQTKCalculatorEDO::Prepare(record);
@@ -459,112 +454,54 @@ std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::BuildShell(int kind)
     return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
 }
 
-std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetLaggingBoardShell()
-{
-    return KeepOnce(laggingBoardShell_, [this] { return BuildShell(0); });
-}
-
-std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetSideShell()
-{
-    return KeepOnce(sideShell_, [this] { return BuildShell(1); });
-}
-
-std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::GetBottomShell()
-{
-    return KeepOnce(bottomShell_, [this] { return BuildShell(2); });
-}
-
 // The calculator over Solid, scaled so that it counts Formula (the volume the
 // rules of measurement prescribe) where the bottom is level; 1 otherwise.
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::MakeSolidCalc(std::unique_ptr<TVRMPolyhedron3d> solid,
-                                                                           double formula)
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::MakeFormulaCalc(std::unique_ptr<TVRMPolyhedron3d> solid,
+                                                                             double formula)
 {
     const double geometric = solid->GetVolume();
     const double factor = level_ && formula >= 0 && geometric > CLengthTol ? formula / geometric : 1.0;
-    return std::make_shared<TVRMDividedSolidCalc3d>(RecordRef(GetElementDrawObj()->GetRecord()), std::move(solid),
-                                                    false, factor);
+    return MakeSolidCalc(std::move(solid), factor);
 }
 
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetEarthSolidCalc()
+std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::BuildLayerCalc(int kind)
 {
-    return KeepOnce(earthCalc_, [this] {
-        const double cut = GetCutDepth();
-        const double bottomArea = GetBottomPolygon()->Area();
-        // The prismoid formula over the bottom, the top and the middle section.
-        double formula = cut * bottomArea;
-        if (HasSlope()) {
-            IRDXRecord* record = GetElementDrawObj()->GetRecord();
-            std::vector<double> widths;
-            CalcSlopeWidths(widths, cut);
-            const double top = GetEarthPolygonOffsetArea(record, widths);
-            CalcSlopeWidths(widths, cut / 2);
-            const double middle = GetEarthPolygonOffsetArea(record, widths);
-            formula = cut * (bottomArea + top + 4 * middle) / 6;
-        }
-        return MakeSolidCalc(CutEarthAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
-    });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetFrozenSolidCalc()
-{
-    return KeepOnce(frozenCalc_, [this] {
+    if (kind == CWetLayer)
+        return MakeFormulaCalc(GetWetSolid()->Clone(), -1.0);
+    if (kind == CFrozenLayer) {
         double area = GetBottomPolygon()->Area();
         if (HasSlope()) {
             std::vector<double> widths;
             CalcSlopeWidths(widths, GetCutDepth() + GetWetDepth());
             area = GetEarthPolygonOffsetArea(GetElementDrawObj()->GetRecord(), widths);
         }
-        return MakeSolidCalc(GetFrozenSolid()->Clone(), FrozenThickness() * area);
-    });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetWetSolidCalc()
-{
-    return KeepOnce(wetCalc_, [this] { return MakeSolidCalc(GetWetSolid()->Clone(), -1.0); });
-}
-
-std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::GetTotalSolidCalc()
-{
-    return KeepOnce(totalCalc_, [this] {
-        auto calc = MakeSolidCalc(UniteEarthLayers(*this), -1.0);
-        // Only the three layers' details stay.
-        DropLastDeductDetail();
-        return calc;
-    });
-}
-
-void TQTKPitEarthCalcEDO::ForgetCalcs()
-{
-    std::shared_ptr<TQTKShellCalc3d> lagging, side, bottom;
-    std::shared_ptr<TVRMDividedSolidCalc3d> earth, frozen, wet, total;
-    std::lock_guard guard(DataLock());
-    std::swap(lagging, laggingBoardShell_);
-    std::swap(side, sideShell_);
-    std::swap(bottom, bottomShell_);
-    std::swap(earth, earthCalc_);
-    std::swap(frozen, frozenCalc_);
-    std::swap(wet, wetCalc_);
-    std::swap(total, totalCalc_);
+        return MakeFormulaCalc(GetFrozenSolid()->Clone(), FrozenThickness() * area);
+    }
+    const double cut = GetCutDepth();
+    const double bottomArea = GetBottomPolygon()->Area();
+    // The prismoid formula over the bottom, the top and the middle section.
+    double formula = cut * bottomArea;
+    if (HasSlope()) {
+        IRDXRecord* record = GetElementDrawObj()->GetRecord();
+        std::vector<double> widths;
+        CalcSlopeWidths(widths, cut);
+        const double top = GetEarthPolygonOffsetArea(record, widths);
+        CalcSlopeWidths(widths, cut / 2);
+        const double middle = GetEarthPolygonOffsetArea(record, widths);
+        formula = cut * (bottomArea + top + 4 * middle) / 6;
+    }
+    return MakeFormulaCalc(CutEarthAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
 }
 
 void TQTKPitEarthCalcEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();
-    Keep(laggingBoardShell_, {});
+    ForgetLaggingBoardShell();
 }
 
-void TQTKPitEarthCalcEDO::FreeCalcCache()
+int TQTKPitEarthCalcEDO::OriginalDetailKind(int qtyId) const
 {
-    TQTKCalculatorEDO::FreeCalcCache();
-    ForgetCalcs();
-}
-
-void TQTKPitEarthCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
-{
-    TQTKCalculatorEDO::FillDeductDetail(qtyRecord);
-    if (!qtyRecord || !IsDeductDetailEmpty())
-        return;
-    const int id = qtyRecord->GetID();
-    if ((id >= 359 && id <= 363) || (id >= 369 && id <= 373))
-        FillEarthworkOriginalDetail(*this, (id - 359) % 10, GetOriginalQty());
+    if ((qtyId >= 359 && qtyId <= 363) || (qtyId >= 369 && qtyId <= 373))
+        return (qtyId - 359) % 10;
+    return -1;
 }

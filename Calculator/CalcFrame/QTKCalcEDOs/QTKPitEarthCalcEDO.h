@@ -23,11 +23,11 @@
 #include <memory>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthworkCalcEDO.h"
 
 class IQTKEdgeInfo;
 
-class TQTKPitEarthCalcEDO : public TQTKCalculatorEDO, public virtual IQTKPitEarthCalcEDO {
+class TQTKPitEarthCalcEDO : public TQTKEarthworkCalcEDO, public virtual IQTKPitEarthCalcEDO {
 public:
     TQTKPitEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
 
@@ -45,13 +45,6 @@ public:
     const TVRMPolyhedron3d* GetErectSolid() override;
     const TVRMPolyhedron3d* GetFrozenSolid() override;
     const TVRMPolyhedron3d* GetWetSolid() override;
-    std::shared_ptr<TQTKShellCalc3d> GetLaggingBoardShell() override;
-    std::shared_ptr<TQTKShellCalc3d> GetSideShell() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetEarthSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetFrozenSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetWetSolidCalc() override;
-    std::shared_ptr<TVRMDividedSolidCalc3d> GetTotalSolidCalc() override;
-    std::shared_ptr<TQTKShellCalc3d> GetBottomShell() override;
     bool IsLevelBottom() override { return level_; }
 
     void CalcSlopeWidths(std::vector<double>& widths, double height) override;
@@ -70,20 +63,18 @@ public:
 
     // Relates the element by its solid with working face and slopes.
     void Prepare(IRDXRecord* record) override;
-    Ref<IQTKPolyhedron3dIntf> GetRelationPolyhedronIntf() override;
     // Forgets the lagging-board shell (each quantity subtracts from its own).
     void ClearQtyItems() override;
-    // Forgets the shells and volume calculators.
-    void FreeCalcCache() override;
-    // With an empty detail container, quantities 359-363 and 369-373: the
-    // details of the calculator they count and the original quantity.
-    void FillDeductDetail(IRDXRecord* qtyRecord) override;
 
 protected:
     ~TQTKPitEarthCalcEDO() override;
 
     // With both switches on: the solid with working face and slopes.
     std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
+    std::shared_ptr<TQTKShellCalc3d> BuildShell(int kind) override;
+    std::shared_ptr<TVRMDividedSolidCalc3d> BuildLayerCalc(int kind) override;
+    // Quantities 359-363 and 369-373.
+    int OriginalDetailKind(int qtyId) const override;
 
     // The setting that switches the working face / the slopes.
     virtual const char* WorkingFaceKey() const { return "PitEarthWorkWorkingFaceCalcMethod"; }
@@ -115,9 +106,8 @@ private:
     TSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid);
     // Thickness of the frozen layer: from the top of the wet layer to the top.
     double FrozenThickness();
-    std::shared_ptr<TQTKShellCalc3d> BuildShell(int kind);
-    std::shared_ptr<TVRMDividedSolidCalc3d> MakeSolidCalc(std::unique_ptr<TVRMPolyhedron3d> solid, double formula);
-    void ForgetCalcs();
+    // The calculator over Solid, scaled so that it counts Formula where the bottom is level.
+    std::shared_ptr<TVRMDividedSolidCalc3d> MakeFormulaCalc(std::unique_ptr<TVRMPolyhedron3d> solid, double formula);
 
     double bottomElev_ = 0.0;
     bool level_ = true;
@@ -134,16 +124,6 @@ private:
     std::shared_ptr<const TVRMPolyhedron3d> wetSolid_;
     // Geometry replaced by UpdateByCalcSetting, kept for callers that still hold it.
     std::vector<std::shared_ptr<const void>> dropped_;
-
-    std::shared_ptr<TQTKShellCalc3d> laggingBoardShell_;
-    std::shared_ptr<TQTKShellCalc3d> sideShell_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> earthCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> frozenCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> wetCalc_;
-    std::shared_ptr<TVRMDividedSolidCalc3d> totalCalc_;
-    std::shared_ptr<TQTKShellCalc3d> bottomShell_;
-
-    Ref<IQTKPolyhedron3dIntf> relationSolid_;
 };
 
 class TQTKExcavatedEarthCalcEDO final : public TQTKPitEarthCalcEDO, public IQTKExcavatedEarthCalcEDO {
