@@ -10,6 +10,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -641,4 +642,9 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildShellBySlope(const TVRMPolyhedron3d&
                                   return (classes & CQTKSlopeDown) != 0;
                               return true;
                           }));
+}
+
+void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance)
+{
+    plane.Move(direction.Unit() * distance);
 }

@@ -125,3 +125,5 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildShellByDirection(const TVRMPolyhedro
 // Faces by slope class against an angle in degrees (CQTKSlopeSteep, Up, Down).
 std::unique_ptr<TVRMPolyhedronShell3d> BuildShellBySlope(const TVRMPolyhedron3d& solid, TQTKFaceCodeSet classes,
                                                          double angle);
+// Moves the plane's base point by Distance along Direction.
+void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance);

@@ -10,7 +10,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "tests/Support/TestBuilding.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprColumnBaseCap.h"
-#include "Calculator/Strategies/ColumnStrategies/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

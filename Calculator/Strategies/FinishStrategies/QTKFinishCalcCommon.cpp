@@ -157,11 +157,6 @@ void AddShellExprItem(IRDXRecord* subject, IRDXRecord* object, bool flag, double
                                                                                 data.GetCurQtyKey(), term, 1.0, flag));
 }
 
-void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance)
-{
-    plane.Move(direction.Unit() * distance);
-}
-
 // ---------------------------------------------------------------------------
 // Finish tests and settings readers
 

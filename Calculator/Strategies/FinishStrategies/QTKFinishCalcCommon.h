@@ -123,9 +123,6 @@ int GetIntervalWallAndFinishPriority(const TableSourceRef& context);
 // "ParapetFormboardAngle" of "QTKParapetCalcSetting" (0 when absent).
 double GetParapetFormboardAngle(const TableSourceRef& context);
 
-// Moves the plane's base point by Distance along Direction.
-void OffsetPlane(const TVRMVector3d& direction, TVRMPlane3d& plane, double distance);
-
 // Keeps a list in step with a polygon whose edges an offset renumbered: entry
 // i of the new list is the old entry Indexes[i], or an empty value where
 // Indexes[i] is -1. The polygon is not read.

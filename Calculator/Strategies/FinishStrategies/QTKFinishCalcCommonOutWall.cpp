@@ -15,7 +15,7 @@
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommonColumn.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"

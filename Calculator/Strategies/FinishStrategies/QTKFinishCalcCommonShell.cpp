@@ -18,7 +18,7 @@
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Common/QTKRuleOperator.h"
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommonColumn.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"

@@ -3,7 +3,7 @@
 // widened wall solids and the count of wall faces an element meets.
 #include <gtest/gtest.h>
 
-#include "Calculator/Strategies/ColumnStrategies/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"

@@ -12,7 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKFinishCalc.h"
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -18,7 +18,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"

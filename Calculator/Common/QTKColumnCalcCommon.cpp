@@ -1,4 +1,4 @@
-#include "Calculator/Strategies/ColumnStrategies/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcCommon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Calculator/Strategies/Common/QTKCalcOutWallShell.h"
+#include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 
 #include <algorithm>
 #include <cmath>
