@@ -29,25 +29,26 @@ inline constexpr int CPostCastStripHostKindCount = 10;
 // The element type of a host kind.
 int PostCastStripHostElementType(int kind);
 
-// The strip's concrete inside the concrete hosts of the kind; the kind's
-// volume item keeps it, so a second call gives the same.
-class TQTKPostCastStripAddVol : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
+// A post-cast strip rule measures for the host kind its registered class
+// names; a family's base names none.
+class TQTKPostCastStripKindRule : public TQTKCalcStrategy {
 protected:
     virtual std::optional<int> GetHostKind() const { return std::nullopt; }
 };
 
-// What the object takes of the kind's volume item (0 before the kind's add rule filled it).
-class TQTKPostCastStripDeduct : public TQTKCalcStrategy {
+// The strip's concrete inside the concrete hosts of the kind; the kind's
+// volume item keeps it, so a second call gives the same.
+class TQTKPostCastStripAddVol : public TQTKPostCastStripKindRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
+};
 
-protected:
-    virtual std::optional<int> GetHostKind() const { return std::nullopt; }
+// What the object takes of the kind's volume item (0 before the kind's add rule filled it).
+class TQTKPostCastStripDeduct : public TQTKPostCastStripKindRule {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
 };
 
 #define QTK_POST_CAST_STRIP_KIND_OPEN(Class, Base, Kind)                 \
@@ -83,7 +84,7 @@ QTK_POST_CAST_STRIP_KIND(TQTKInsulatingWallPostCastStripDeduct, TQTKPostCastStri
 // what the other hosts of the kind take (a contact face is lost by both, a
 // flush face kept by the host of the greater id). The kind's item is filled
 // once, by the first rule of the kind, so a second call gives the same. Areas mm².
-class TQTKPostCastStripFormboardAdd : public TQTKCalcStrategy {
+class TQTKPostCastStripFormboardAdd : public TQTKPostCastStripKindRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
@@ -92,7 +93,6 @@ protected:
     // The kind's item, filled; nil without a kind.
     std::shared_ptr<TQTKShellCalc3d> FilledItem(IQTKPostCastStripCalcEDO& strip,
                                                 const TableSourceRef& ruleContext) const;
-    virtual std::optional<int> GetHostKind() const { return std::nullopt; }
     // Whether a face of the strip's piece in the host needs formwork.
     virtual bool IsFormboardFace(const TVRMFace3d& face, IRDXRecord* strip, IRDXRecord* host,
                                  const TableSourceRef& ruleContext) const;
@@ -167,13 +167,10 @@ QTK_POST_CAST_STRIP_KIND(TQTKFDBeamPostCastStripAddBottomFormboard, TQTKBeamPost
 // wall by the wall routine). The bottom loses the flush faces too only where
 // the strip's formwork gives way to the object's. It takes off only what the
 // kind's add rules put in the items: run before them, it answers 0.
-class TQTKPostCastStripDeductFormboard : public TQTKCalcStrategy {
+class TQTKPostCastStripDeductFormboard : public TQTKPostCastStripKindRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
-
-protected:
-    virtual std::optional<int> GetHostKind() const { return std::nullopt; }
 };
 
 QTK_POST_CAST_STRIP_KIND(TQTKSlabPostCastStripDeductFormboard, TQTKPostCastStripDeductFormboard, 0);
@@ -187,13 +184,10 @@ QTK_POST_CAST_STRIP_KIND(TQTKFDBeamPostCastStripDeductFormboard, TQTKPostCastStr
 QTK_POST_CAST_STRIP_KIND(TQTKInsulatingWallPostCastStripDeductFormboard, TQTKPostCastStripDeductFormboard, 9);
 
 // The strip's left and right side faces inside the concrete hosts of the kind.
-class TQTKPostCastStripAddLeftAndRightArea : public TQTKCalcStrategy {
+class TQTKPostCastStripAddLeftAndRightArea : public TQTKPostCastStripKindRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
-
-protected:
-    virtual std::optional<int> GetHostKind() const { return std::nullopt; }
 };
 
 QTK_POST_CAST_STRIP_KIND(TQTKSlabPostCastStripAddLeftAndRightArea, TQTKPostCastStripAddLeftAndRightArea, 0);
@@ -208,13 +202,10 @@ QTK_POST_CAST_STRIP_KIND(TQTKFDBeamPostCastStripAddLeftAndRightArea, TQTKPostCas
 QTK_POST_CAST_STRIP_KIND(TQTKInsulatUnitPostCastStripAddLeftAndRightArea, TQTKPostCastStripAddLeftAndRightArea, 9);
 
 // What the object covers of the strip's side faces of the kind.
-class TQTKPostCastStripLeftRightSideAreaDeductPostCastStrip : public TQTKCalcStrategy {
+class TQTKPostCastStripLeftRightSideAreaDeductPostCastStrip : public TQTKPostCastStripKindRule {
 public:
     double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
                      const TableSourceRef& ruleContext) override;
-
-protected:
-    virtual std::optional<int> GetHostKind() const { return std::nullopt; }
 };
 
 QTK_POST_CAST_STRIP_KIND(TQTKSlabPostCastStripAddLeftAndRightAreaDeductPostCastStrip,
