@@ -2,6 +2,7 @@
 
 #include "Calculator/Strategies/FDStrategies/QTKTrenchUnitCalculator.h"
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -336,6 +337,70 @@ Ref<IQTKTrenchUnitCalcEDO> FreeHeadCarrier(IRDXRecord* subject, int& kind)
     return kind == -1 ? nullptr : unit;
 }
 
+// The unit's formwork or plastering shell, built when the original rule has not.
+using TShellOf = std::shared_ptr<TQTKShellCalc3d> (*)(IQTKTrenchUnitCalcEDO&, IRDXRecord*, const TableSourceRef&);
+
+// What the object covers of the unit's shell, the unit giving up the faces
+// they share; nothing for an object the rule does not deduct. With
+// WallsByWallRoutine a concrete wall is taken off by the wall routine.
+double DeductShellByFact(const RecordRef& subject, const RecordRef& object, const TableSourceRef& ruleContext,
+                         TShellOf shellOf, const std::function<bool(IQTKTrenchUnitCalcEDO&, IRDXRecord*)>& deducts,
+                         bool wallsByWallRoutine)
+{
+    if (!subject || !object)
+        return 0.0;
+    const Ref<IQTKTrenchUnitCalcEDO> unit = UnitOf(subject.get());
+    if (!deducts(*unit, object.get()))
+        return 0.0;
+    TQTKShellCalc3d& calc = *shellOf(*unit, subject.get(), ruleContext);
+    if (wallsByWallRoutine) {
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(object.get());
+        if (drawObj && drawObj->GetElementTypeID() == CWallType && IsConcreteElement(drawObj))
+            return SubtractWallFromShell(calc, object.get(), true, true);
+    }
+    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
+    return TakeOff(calc, solid.get(), object.get(), CGiveUpShared);
+}
+
+// What a unit of another trench and that trench's hollow take of the unit's
+// shell: only of what the unit's original rule built (none, nothing to take).
+// With ByUnitKind (formwork) side walls keep their faces against the side
+// walls of a trench that gives way to theirs, and of crossing trenches' cover
+// boards only the one with the greater id gives up the faces they share.
+double DeductShellByOtherTrench(const RecordRef& subject, const RecordRef& object,
+                                std::shared_ptr<TQTKShellCalc3d> (IQTKTrenchUnitCalcEDO::*built)(), bool byUnitKind)
+{
+    if (!subject || !object)
+        return 0.0;
+    TTrenchPair pair;
+    if (!GetTrenchPair(subject.get(), object.get(), pair))
+        return 0.0;
+    const std::shared_ptr<TQTKShellCalc3d> shell = ((*pair.unit).*built)();
+    if (!shell)
+        return 0.0;
+    TQTKShellCalc3d& calc = *shell;
+    IRDXRecord* otherTrench = pair.otherTrenchRecord.get();
+    const TVRMPolyhedron3d* otherSolid = pair.other->GetDeductedSolid();
+    double removed = 0.0;
+    switch (byUnitKind ? UnitKind(subject.get()) : -1) {
+        case CSideWall:
+            if (!(UnitKind(object.get()) == CSideWall && OtherGivesWay(*pair.own, *pair.otherTrench)))
+                removed += TakeOff(calc, otherSolid, object.get(), CKeepShared);
+            break;
+        case CCoverBoard:
+            // Cover boards of crossing trenches: the one with the lower id
+            // keeps the faces they share.
+            if (UnitKind(object.get()) != CCoverBoard || !pair.own->IsIntersectTrench(otherTrench))
+                return 0.0;
+            return TakeOff(calc, otherSolid, otherTrench,
+                           subject->GetID() < object->GetID() ? CKeepShared : CGiveUpShared);
+        default:
+            removed += TakeOff(calc, otherSolid, object.get(), CKeepShared);
+            break;
+    }
+    return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, otherTrench);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -483,17 +548,9 @@ double TQTKTrenchUnitOriginalFormboardArea::Calculate(const RecordRef& subject, 
 double TQTKTrenchUnitDeductFormboardAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
                                                           const TableSourceRef&, const TableSourceRef& ruleContext)
 {
-    if (!subject || !object)
-        return 0.0;
-    const Ref<IQTKTrenchUnitCalcEDO> unit = UnitOf(subject.get());
-    if (!Deducts(*unit, object.get()))
-        return 0.0;
-    TQTKShellCalc3d& calc = *FormboardOf(*unit, subject.get(), ruleContext);
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(object.get());
-    if (drawObj && drawObj->GetElementTypeID() == CWallType && IsConcreteElement(drawObj))
-        return SubtractWallFromShell(calc, object.get(), true, true);
-    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return TakeOff(calc, solid.get(), object.get(), CGiveUpShared);
+    return DeductShellByFact(
+        subject, object, ruleContext, FormboardOf,
+        [this](IQTKTrenchUnitCalcEDO& unit, IRDXRecord* other) { return Deducts(unit, other); }, true);
 }
 
 double TQTKTrenchSideWallDeductFormboardAreaAddFreeHead::Calculate(const RecordRef& subject, const RecordRef&,
@@ -521,36 +578,7 @@ double TQTKTrenchSideWallDeductFormboardAreaAddFreeHead::Calculate(const RecordR
 double TQTKTrenchUnitDeductTrenchFormboardAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
                                                                 const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject || !object)
-        return 0.0;
-    TTrenchPair pair;
-    if (!GetTrenchPair(subject.get(), object.get(), pair))
-        return 0.0;
-    // Against another trench: only what the unit's original rule built; none, nothing to take.
-    const std::shared_ptr<TQTKShellCalc3d> built = pair.unit->GetFormboardShell();
-    if (!built)
-        return 0.0;
-    TQTKShellCalc3d& calc = *built;
-    IRDXRecord* otherTrench = pair.otherTrenchRecord.get();
-    const TVRMPolyhedron3d* otherSolid = pair.other->GetDeductedSolid();
-    double removed = 0.0;
-    switch (UnitKind(subject.get())) {
-        case CSideWall:
-            if (!(UnitKind(object.get()) == CSideWall && OtherGivesWay(*pair.own, *pair.otherTrench)))
-                removed += TakeOff(calc, otherSolid, object.get(), CKeepShared);
-            break;
-        case CCoverBoard:
-            // Cover boards of crossing trenches: the one with the lower id
-            // keeps the faces they share.
-            if (UnitKind(object.get()) != CCoverBoard || !pair.own->IsIntersectTrench(otherTrench))
-                return 0.0;
-            return TakeOff(calc, otherSolid, otherTrench,
-                           subject->GetID() < object->GetID() ? CKeepShared : CGiveUpShared);
-        default:
-            removed += TakeOff(calc, otherSolid, object.get(), CKeepShared);
-            break;
-    }
-    return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, otherTrench);
+    return DeductShellByOtherTrench(subject, object, &IQTKTrenchUnitCalcEDO::GetFormboardShell, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -575,14 +603,9 @@ double TQTKTrenchOriginalPlasteringArea::Calculate(const RecordRef& subject, con
 double TQTKTrenchDeductPlasteringAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
                                                        const TableSourceRef&, const TableSourceRef& ruleContext)
 {
-    if (!subject || !object)
-        return 0.0;
-    const Ref<IQTKTrenchUnitCalcEDO> unit = UnitOf(subject.get());
-    if (!Deducts(*unit, object.get()))
-        return 0.0;
-    TQTKShellCalc3d& calc = *PlasteringOf(*unit, subject.get(), ruleContext);
-    const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(object.get());
-    return TakeOff(calc, solid.get(), object.get(), CGiveUpShared);
+    return DeductShellByFact(
+        subject, object, ruleContext, PlasteringOf,
+        [this](IQTKTrenchUnitCalcEDO& unit, IRDXRecord* other) { return Deducts(unit, other); }, false);
 }
 
 double TQTKTrenchDeductPlasteringAreaAddFreeHead::Calculate(const RecordRef& subject, const RecordRef&,
@@ -610,17 +633,7 @@ double TQTKTrenchDeductPlasteringAreaAddFreeHead::Calculate(const RecordRef& sub
 double TQTKTrenchDeductTrenchPlasteringAreaByFact::Calculate(const RecordRef& subject, const RecordRef& object,
                                                              const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject || !object)
-        return 0.0;
-    TTrenchPair pair;
-    if (!GetTrenchPair(subject.get(), object.get(), pair))
-        return 0.0;
-    const std::shared_ptr<TQTKShellCalc3d> built = pair.unit->GetPlasteringShell();
-    if (!built)
-        return 0.0;
-    TQTKShellCalc3d& calc = *built;
-    const double removed = TakeOff(calc, pair.other->GetDeductedSolid(), object.get(), CKeepShared);
-    return removed + TakeOffHollow(calc, *pair.own, *pair.otherTrench, pair.otherTrenchRecord.get());
+    return DeductShellByOtherTrench(subject, object, &IQTKTrenchUnitCalcEDO::GetPlasteringShell, false);
 }
 
 void RegisterTrenchUnitRules(TStrategyRegistry& registry)
