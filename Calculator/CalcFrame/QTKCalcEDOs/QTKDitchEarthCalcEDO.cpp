@@ -66,11 +66,6 @@ TVRMMultiPolygon2d SingleRing(TVRMPolygon2d ring)
 
 }  // namespace
 
-struct TQTKDitchEarthCalcEDO::TSplit {
-    std::unique_ptr<TVRMPolyhedron3d> lower;
-    std::unique_ptr<TVRMPolyhedron3d> frozen;
-};
-
 // ---------------------------------------------------------------------------
 // Creation, properties and switches
 
@@ -469,8 +464,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildLevelSlopedSolid(c
     return BuildDitchLevelSlopedSolid(Band(), lines.leftWorkingFace, lines.rightWorkingFace, height);
 }
 
-TQTKDitchEarthCalcEDO::TSplit TQTKDitchEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid,
-                                                                        const TLines& lines) const
+TQTKEarthFrozenSplit TQTKDitchEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid, const TLines& lines) const
 {
     const IQTKLineShape* shape = LineShape();
     const double bottom = std::min(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev());
@@ -478,21 +472,8 @@ TQTKDitchEarthCalcEDO::TSplit TQTKDitchEarthCalcEDO::SplitAtFrozenPlane(const TV
     const double frozenDepth = ReadLayerDepth("FrozenEarthThickness");
     const double wetDepth = ReadLayerDepth("WetEarthThickness");
     const double level = bottom + std::max(0.0, depth - frozenDepth - wetDepth) + wetDepth;
-    TSplit split;
-    split.lower = CutEarthAt(solid, level, nullptr);
-    std::unique_ptr<TVRMPolyhedron3d> frozen;
-    for (const TVRMFace3d& face : split.lower->GetFaces())
-        if (FacesUp(face)) {
-            frozen = TVRMPolyhedron3d::CreateFromFace(face, depth - (level - bottom));
-            break;
-        }
-    std::unique_ptr<TVRMPolyhedron3d> erectAbove = EarthPartAbove(*BuildErectSolid(lines), level);
-    if (frozen)
-        UniteEarthLayer(*frozen, *erectAbove);
-    else
-        frozen = std::move(erectAbove);
-    split.frozen = std::move(frozen);
-    return split;
+    return SplitEarthAtFrozenPlane(solid, level, depth - (level - bottom),
+                                   [&](double above) { return EarthPartAbove(*BuildErectSolid(lines), above); });
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildFactSolid(const TLines& lines,
@@ -527,7 +508,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildFactSolid(const TL
                         Prop("LeftSlopeFactor"), Prop("RightSlopeFactor"), first, second);
     if (frozen <= CLengthTol)
         return solid;
-    TSplit split = SplitAtFrozenPlane(*solid, lines);
+    TQTKEarthFrozenSplit split = SplitAtFrozenPlane(*solid, lines);
     UniteEarthLayer(*split.lower, *split.frozen);
     if (frozenOut)
         *frozenOut = std::move(split.frozen);
@@ -579,11 +560,8 @@ const TVRMPolyhedron3d* TQTKDitchEarthCalcEDO::GetWetSolid()
                     [this] {
                         if (GetWetDepth() <= CLengthTol)
                             return std::make_shared<const TVRMPolyhedron3d>();
-                        const double cutTop = GetBottomElev() + GetCutDepth();
-                        std::unique_ptr<TVRMPolyhedron3d> wet = EarthPartAbove(*GetFactSolid(), cutTop);
-                        if (GetFrozenDepth() > CLengthTol)
-                            wet = CutEarthAt(*wet, cutTop + GetWetDepth(), nullptr);
-                        return std::shared_ptr<const TVRMPolyhedron3d>(std::move(wet));
+                        return std::shared_ptr<const TVRMPolyhedron3d>(CutWetEarth(
+                            *GetFactSolid(), GetBottomElev() + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
                     })
         .get();
 }

@@ -38,6 +38,7 @@ struct TVRMPoint3d;
 using TVRMVector3d = TVRMPoint3d;
 class TVRMFace3d;
 struct TQTKDitchBand;
+struct TQTKEarthFrozenSplit;
 
 class TQTKDitchEarthCalcEDO : public TQTKOwnLineEdoInfo<TQTKEarthworkCalcEDO>,
                               public virtual IQTKDitchEarthCalcEDO,
@@ -139,7 +140,6 @@ protected:
     int OriginalDetailKind(int qtyId) const override;
 
 private:
-    struct TSplit;
     struct TWallInfo {
         bool hasWall = false;
         double width = 0.0;
@@ -174,7 +174,7 @@ private:
                                                       const TVRMCustomLine2d& cutRight) const;
     // Sloped sides on a level bottom from B, Height high.
     std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedSolid(const TLines& lines, double height) const;
-    TSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid, const TLines& lines) const;
+    TQTKEarthFrozenSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid, const TLines& lines) const;
     double SectionWidth();
 
     bool level_ = true;

@@ -226,6 +226,36 @@ std::unique_ptr<TVRMPolyhedron3d> EarthPartAbove(const TVRMPolyhedron3d& solid, 
     return above;
 }
 
+TQTKEarthFrozenSplit SplitEarthAtFrozenPlane(
+    const TVRMPolyhedron3d& solid, double level, double thickness,
+    const std::function<std::unique_ptr<TVRMPolyhedron3d>(double level)>& erectAbove)
+{
+    TQTKEarthFrozenSplit split;
+    split.lower = CutEarthAt(solid, level, nullptr);
+    std::unique_ptr<TVRMPolyhedron3d> frozen;
+    for (const TVRMFace3d& face : split.lower->GetFaces())
+        if (FacesUp(face)) {
+            frozen = TVRMPolyhedron3d::CreateFromFace(face, thickness);
+            break;
+        }
+    std::unique_ptr<TVRMPolyhedron3d> above = erectAbove(level);
+    if (frozen)
+        UniteEarthLayer(*frozen, *above);
+    else
+        frozen = std::move(above);
+    split.frozen = std::move(frozen);
+    return split;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> CutWetEarth(const TVRMPolyhedron3d& fact, double cutTop, double wetDepth,
+                                              double frozenDepth)
+{
+    std::unique_ptr<TVRMPolyhedron3d> wet = EarthPartAbove(fact, cutTop);
+    if (frozenDepth > CLengthTol)
+        wet = CutEarthAt(*wet, cutTop + wetDepth, nullptr);
+    return wet;
+}
+
 void UniteEarthLayer(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
 {
     if (!b.HasFaces())

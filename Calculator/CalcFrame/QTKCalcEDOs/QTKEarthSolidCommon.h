@@ -51,6 +51,21 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedEarth(const TVRMMultiPolygon2d
 std::unique_ptr<TVRMPolyhedron3d> CutEarthAt(const TVRMPolyhedron3d& solid, double z,
                                              std::unique_ptr<TVRMPolyhedron3d>* above);
 std::unique_ptr<TVRMPolyhedron3d> EarthPartAbove(const TVRMPolyhedron3d& solid, double z);
+// A sloped earth split where the frozen layer starts: the part below Level, and
+// the frozen layer over it (its top faces raised by Thickness, with the part of
+// the upright solid above Level laid on; that part alone where the lower part
+// has no top face). ErectAbove gives the upright solid's part above a level.
+struct TQTKEarthFrozenSplit {
+    std::unique_ptr<TVRMPolyhedron3d> lower;
+    std::unique_ptr<TVRMPolyhedron3d> frozen;
+};
+TQTKEarthFrozenSplit SplitEarthAtFrozenPlane(
+    const TVRMPolyhedron3d& solid, double level, double thickness,
+    const std::function<std::unique_ptr<TVRMPolyhedron3d>(double level)>& erectAbove);
+// The wet layer of the dug solid: its part above CutTop (the top of the
+// ordinary earth), below CutTop + WetDepth where a frozen layer lies on it.
+std::unique_ptr<TVRMPolyhedron3d> CutWetEarth(const TVRMPolyhedron3d& fact, double cutTop, double wetDepth,
+                                              double frozenDepth);
 // A := A united with B; an empty A becomes a copy of B. A layer whose bottom
 // face is A's top face corner for corner is laid on it face to face (no boolean).
 void UniteEarthLayer(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b);

@@ -37,11 +37,6 @@ struct TQTKPitEarthCalcEDO::TSlopeBottom {
     std::vector<double> widths;
 };
 
-struct TQTKPitEarthCalcEDO::TSplit {
-    std::unique_ptr<TVRMPolyhedron3d> lower;
-    std::unique_ptr<TVRMPolyhedron3d> frozen;
-};
-
 // ---------------------------------------------------------------------------
 // Creation, settings and depths
 
@@ -279,25 +274,11 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVR
     return TVRMPolyhedron3d::CreatePrism(*GetBottomPolygon(), bottomElev_, thickness);
 }
 
-TQTKPitEarthCalcEDO::TSplit TQTKPitEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid)
+TQTKEarthFrozenSplit TQTKPitEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid)
 {
     const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
-    const double thickness = FrozenThickness();
-    TSplit split;
-    split.lower = CutEarthAt(solid, level, nullptr);
-    std::unique_ptr<TVRMPolyhedron3d> frozen;
-    for (const TVRMFace3d& face : split.lower->GetFaces())
-        if (FacesUp(face)) {
-            frozen = TVRMPolyhedron3d::CreateFromFace(face, thickness);
-            break;
-        }
-    std::unique_ptr<TVRMPolyhedron3d> erectAbove = EarthPartAbove(*GetErectSolid(), level);
-    if (frozen)
-        UniteEarthLayer(*frozen, *erectAbove);
-    else
-        frozen = std::move(erectAbove);
-    split.frozen = std::move(frozen);
-    return split;
+    return SplitEarthAtFrozenPlane(solid, level, FrozenThickness(),
+                                   [&](double above) { return EarthPartAbove(*GetErectSolid(), above); });
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
@@ -335,7 +316,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
             solid = GetErectSolid()->Clone();
         if (!frozen)
             return solid;
-        TSplit split = SplitAtFrozenPlane(*solid);
+        TQTKEarthFrozenSplit split = SplitAtFrozenPlane(*solid);
         {
             std::lock_guard guard(DataLock());
             dropped_.push_back(std::move(frozenSolid_));
@@ -373,11 +354,8 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetWetSolid()
                     [this] {
                         if (GetWetDepth() <= CLengthTol)
                             return std::make_shared<const TVRMPolyhedron3d>();
-                        std::unique_ptr<TVRMPolyhedron3d> wet =
-                            EarthPartAbove(*GetFactSolid(), bottomElev_ + GetCutDepth());
-                        if (GetFrozenDepth() > CLengthTol)
-                            wet = CutEarthAt(*wet, bottomElev_ + GetCutDepth() + GetWetDepth(), nullptr);
-                        return std::shared_ptr<const TVRMPolyhedron3d>(std::move(wet));
+                        return std::shared_ptr<const TVRMPolyhedron3d>(
+                            CutWetEarth(*GetFactSolid(), bottomElev_ + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
                     })
         .get();
 }

@@ -26,6 +26,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthworkCalcEDO.h"
 
 class IQTKEdgeInfo;
+struct TQTKEarthFrozenSplit;
 
 class TQTKPitEarthCalcEDO : public TQTKEarthworkCalcEDO, public virtual IQTKPitEarthCalcEDO {
 public:
@@ -88,7 +89,6 @@ protected:
 private:
     struct TBottom;
     struct TSlopeBottom;
-    struct TSplit;
 
     std::shared_ptr<const TBottom> Bottom();
     double ReadLayerDepth(std::atomic<double>& cache, const char* name);
@@ -103,7 +103,7 @@ private:
     std::unique_ptr<TVRMPolyhedron3d> BuildLevelSlopedSolid(double height);
     // The frozen layer over the lower solid's top, or over the bottom outline.
     std::unique_ptr<TVRMPolyhedron3d> BuildFrozenOver(const TVRMPolyhedron3d& lower);
-    TSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid);
+    TQTKEarthFrozenSplit SplitAtFrozenPlane(const TVRMPolyhedron3d& solid);
     // Thickness of the frozen layer: from the top of the wet layer to the top.
     double FrozenThickness();
     // The calculator over Solid, scaled so that it counts Formula where the bottom is level.
