@@ -25,6 +25,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
+#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ struct TSwitches {
     int face = 1, slope = 0;
 };
 
-class TBackfillTest : public ::testing::Test {
+class TBackfillTest : public TEarthworkModelTest {
 protected:
     // MoreTables: further tables of the model's own database, as JSON.
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& moreTables = "")
@@ -92,23 +93,8 @@ protected:
             R"(, "DitchEarthBackfillWorkingFaceCalcMethod": )" + std::to_string(s.face) +
             R"(, "DitchEarthBackfillSlopeCalcMethod": )" + std::to_string(s.slope) + tables + R"(], "elements": [)" +
             elements + "]}";
-        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
-        model_->Activate();
-        TQTKCalcSessionOptions options;
-        options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
-        StartCalculationSession(options);
+        LoadModel(text);
     }
-    void TearDown() override
-    {
-        SetDeductDetailContainer(nullptr);
-        FreeCalcEDOs();
-        if (model_)
-            model_->ClearCalcEDOs();
-        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
-        StartCalculationSession({});
-    }
-    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
     template <class T>
     Ref<T> Edo(int id) const
     {
@@ -124,8 +110,6 @@ protected:
             backfill->UpdateByCalcSetting();
         return Ref<TQTKPitBackfillCalcEDO>(backfill);
     }
-
-    Ref<TQTKElementModel> model_;
 };
 
 // ---------------------------------------------------------------------------

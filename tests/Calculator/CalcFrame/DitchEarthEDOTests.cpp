@@ -25,6 +25,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct TSwitches {
     int face = 1, slope = 1;
 };
 
-class TDitchTest : public ::testing::Test {
+class TDitchTest : public TEarthworkModelTest {
 protected:
     // RuleRow: a row of "InternalQtyCalcRule" as JSON ("" for none).
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& ruleRow = "")
@@ -84,23 +85,8 @@ protected:
               {"name": "DitchEarthSlopeCalcMethod", "type": "integer"}], "rows": [{"DitchEarthWorkWorkingFaceCalcMethod": )" +
             std::to_string(s.face) + R"(, "DitchEarthSlopeCalcMethod": )" + std::to_string(s.slope) + "}]}" + rules +
             R"(]}], "elements": [)" + elements + "]}";
-        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
-        model_->Activate();
-        TQTKCalcSessionOptions options;
-        options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
-        StartCalculationSession(options);
+        LoadModel(text);
     }
-    void TearDown() override
-    {
-        SetDeductDetailContainer(nullptr);
-        FreeCalcEDOs();
-        if (model_)
-            model_->ClearCalcEDOs();
-        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
-        StartCalculationSession({});
-    }
-    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
     // The element's object as the take-off leaves it: built again as the settings say.
     Ref<TQTKDitchEarthCalcEDO> Ditch(int id, bool update = true) const
     {
@@ -111,8 +97,6 @@ protected:
             ditch->UpdateByCalcSetting();
         return Ref<TQTKDitchEarthCalcEDO>(ditch);
     }
-
-    Ref<TQTKElementModel> model_;
 };
 
 const std::string CStraight = DitchJson(1, "[0, 0]", "[10000, 0]");

@@ -27,6 +27,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/QTKSlopeEarthPolyBuilder.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string Excavation(int id, const std::string& outline, const std::string& pr
            R"(, "elevation": {"kind": "level", "elev": )" + Num(-depth) + R"(}, "depth": )" + Num(depth) + more + "}}";
 }
 
-class TEarthworkTest : public ::testing::Test {
+class TEarthworkTest : public TEarthworkModelTest {
 protected:
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& project = "")
     {
@@ -79,23 +80,8 @@ protected:
               {"name": "ExcavatedEarthWorkWorkingFaceCalcMethod", "type": "integer"},
               {"name": "ExcavateEarthSlopeCalcMethod", "type": "integer"}], "rows": [)" +
             row + R"(]}]}], "elements": [)" + elements + "]}";
-        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
-        model_->Activate();
-        TQTKCalcSessionOptions options;
-        options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
-        StartCalculationSession(options);
+        LoadModel(text);
     }
-    void TearDown() override
-    {
-        SetDeductDetailContainer(nullptr);
-        FreeCalcEDOs();
-        if (model_)
-            model_->ClearCalcEDOs();
-        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
-        StartCalculationSession({});
-    }
-    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
     // The element's object as the take-off leaves it: built again as the settings say.
     Ref<TQTKPitEarthCalcEDO> Pit(int id, bool update = true) const
     {
@@ -106,8 +92,6 @@ protected:
             pit->UpdateByCalcSetting();
         return Ref<TQTKPitEarthCalcEDO>(pit);
     }
-
-    Ref<TQTKElementModel> model_;
 };
 
 TVRMBox2d Box(const TVRMMultiPolygon2d* polygon)
