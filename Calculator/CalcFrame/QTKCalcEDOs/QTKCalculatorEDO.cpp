@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -79,11 +80,61 @@ TVRMBox3d RibbonBox(IQTKElementDrawObj* drawObj)
 // metre everywhere), trench units (their parent's box) and rafts and isolated
 // foundations (widened by two 500 mm scaffold reaches, so that foundations
 // whose reaches meet are offered to their relation test).
+// Earthwork: excavations, trenches and pits, their backfills and the layer
+// units of those backfills.
+bool IsEarthworkType(int typeId)
+{
+    return (typeId >= 40 && typeId <= 45) || (typeId >= 87 && typeId <= 89);
+}
+
+bool IsEarthUnitType(int typeId)
+{
+    return typeId >= 87 && typeId <= 89;
+}
+
+// How far an earthwork reaches in plan beyond its drawn outline: the widest
+// working face and the widest slope over the earthwork's whole depth, twice
+// over so that a corner as sharp as 60 degrees, widened on both its edges,
+// stays inside. A box for finding neighbours only: the solids decide.
+double EarthReach(IQTKElementDrawObj* drawObj, const TVRMBox3d& box)
+{
+    const IPropValues* props = drawObj->GetPropValues();
+    double face = 0.0, slope = 0.0;
+    for (const char* key : {"WorkingFaceWidth", "LeftWorkingFaceWidth", "RightWorkingFaceWidth"})
+        face = std::max(face, EdoPropValueFloat(props, key, 0.0));
+    for (const char* key : {"SlopeFactor", "LeftSlopeFactor", "RightSlopeFactor"})
+        slope = std::max(slope, EdoPropValueFloat(props, key, 0.0));
+    const IQTKShape* shape = drawObj->GetShape();
+    const auto* face2d = dynamic_cast<const IQTKFaceShape*>(shape);
+    const auto* point = dynamic_cast<const IQTKPointShape*>(shape);
+    const int edges = face2d ? face2d->GetEdgeCount() : point ? point->GetEdgeCount() : 0;
+    for (int i = 0; i < edges; ++i)
+        if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EarthEdgeInfo(drawObj, i))) {
+            face = std::max(face, info->GetWorkingFaceWidth());
+            slope = std::max(slope, info->GetSlopeFactor());
+        }
+    const double depth = std::isfinite(box.max.z - box.min.z) ? std::max(0.0, box.max.z - box.min.z) : 0.0;
+    return 2.0 * (face + slope * depth);
+}
+
 TVRMBox3d RelatedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
 {
     const int ownType = drawObj->GetElementTypeID();
     TVRMBox3d box = drawObj->GetBox();
-    if (IsRibbonType(ownType)) {
+    if (IsEarthworkType(ownType)) {
+        // The working face and the slopes take the earth beyond the drawn
+        // outline; a layer unit lies within the earth of its backfill.
+        IQTKElementDrawObj* earth = drawObj;
+        if (IsEarthUnitType(ownType))
+            if (IQTKElementDrawObj* parent = GetRecordDrawObj(drawObj->GetParentRecord()))
+                earth = parent;
+        box = earth->GetBox();
+        const double reach = EarthReach(earth, box);
+        box.min.x -= reach;
+        box.min.y -= reach;
+        box.max.x += reach;
+        box.max.y += reach;
+    } else if (IsRibbonType(ownType)) {
         box = RibbonBox(drawObj);
     } else if (ownType == 26) {
         const double indent = EdoPropValueFloat(drawObj->GetPropValues(), "IndentingWidth");
@@ -118,8 +169,8 @@ TVRMBox3d RelatedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
 
 bool HasWideSearchBox(int typeId)
 {
-    return IsRibbonType(typeId) || typeId == 26 || typeId == 33 || typeId == 48 || typeId == 52 || typeId == 58 ||
-           typeId == 84;
+    return IsRibbonType(typeId) || IsEarthworkType(typeId) || typeId == 26 || typeId == 33 || typeId == 48 ||
+           typeId == 52 || typeId == 58 || typeId == 84;
 }
 
 // The kinds of element `finder` takes into its related list (before the

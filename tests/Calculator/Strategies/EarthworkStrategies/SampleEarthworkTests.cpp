@@ -78,8 +78,10 @@ TEST(SampleEarthwork, TakeoffBillsThePitVolume)
         // The pit backfill's units B (3182, -1500 to -800) and A (3181, -800
         // to -300), 2.6 x 3.6 in plan: B less the column's 0.4 x 0.4 x 0.3
         // and the foundation's two steps (1.6 x 1.6 x 0.3 + 1 x 1 x 0.1); A
-        // less the column's 0.4 x 0.4 x 0.5 and the foundation beams' 200 of
-        // height inside it outside the column (1.1 x 0.24 + 1.6 x 0.24) x 0.2.
+        // less the column's 0.4 x 0.4 x 0.5, the foundation beams' 200 of
+        // height inside it outside the column (1.1 x 0.24 + 1.6 x 0.24) x 0.2
+        // and the lowest tread of the steps, whose edge at x 1250 the working
+        // face reaches 50 mm under (1.5 x 0.05 x 0.15).
         const auto quantity = [&result](int id, const std::string& code) {
             for (const TQTKTakeoffElement& element : result.elements)
                 for (const TQTKTakeoffItem& item : element.items)
@@ -88,7 +90,7 @@ TEST(SampleEarthwork, TakeoffBillsThePitVolume)
             return -1.0;
         };
         EXPECT_NEAR(quantity(3182, "TJ"), 2.6 * 3.6 * 0.7 - 0.4 * 0.4 * 0.3 - 0.868, 1e-9);
-        EXPECT_NEAR(quantity(3181, "TJ"), 2.6 * 3.6 * 0.5 - 0.4 * 0.4 * 0.5 - 0.1296, 1e-9);
+        EXPECT_NEAR(quantity(3181, "TJ"), 2.6 * 3.6 * 0.5 - 0.4 * 0.4 * 0.5 - 0.1296 - 1.5 * 0.05 * 0.15, 1e-9);
         // Ditch backfill GCHT1 (123) over ditch GC1, 1000 + 2 x 200 wide,
         // 4.4 m long, -1200 to -450: B (3232, -1200 to -750) less the strip
         // foundation TJ1 (0.6 x 0.3 x 4.4) and wall Q2 standing on it from
