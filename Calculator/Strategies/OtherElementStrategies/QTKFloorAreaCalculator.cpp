@@ -266,12 +266,15 @@ std::unique_ptr<TVRMMultiPolygon2d> WallStretch(const TVRMMultiPolygon2d& plan, 
         const TVRMPoint2d p = line.PointAtLength(at);
         return TVRMCustomLine2d(p, p + line.DirectionAt(at).RotateHalfPi(false));
     };
-    if (a > 0.0) {
+    // A stretch that begins or ends at the wall's own end (within the
+    // tolerance, whatever the wall's direction in plan) takes the whole end,
+    // the corner where it meets the next wall included.
+    if (GreaterThan(a, 0.0, CTol)) {
         TVRMMultiPolygon2d before, after;
         TVRMIntersectFunc2d::Cut(*piece, across(a), before, after);
         *piece = std::move(after);
     }
-    if (b < line.Length()) {
+    if (LessThan(b, line.Length(), CTol)) {
         TVRMMultiPolygon2d before, after;
         TVRMIntersectFunc2d::Cut(*piece, across(b), before, after);
         *piece = std::move(before);

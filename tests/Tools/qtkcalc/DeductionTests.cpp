@@ -306,17 +306,18 @@ TEST(Deductions, ASlopedFrameBillsEveryItemAndTheSameWhenTurned)
     }
     // The pit backfill's top layer (2.6 x 3.6 m with its working face, 0.5 m deep, about the pit at
     // (12000, 0)) reaches 50 mm under the first tread of the steps (1.5 x 0.05 x 0.15 m) and 200 mm
-    // over the trench (0.2 x 1.8 x 0.5 m), both beyond the pit as drawn: it takes off the column
+    // over the trench, along 1.8 m of it, both beyond the pit as drawn: it takes off the column
     // (0.08 m3), the foundation beams (0.1296 m3), the steps (0.01125 m3) and the trench (0.18 m3).
-    constexpr int pitBackfillUnit = 89;
     EXPECT_NEAR(Item(drawn, 334, "TJ").quantity, 2.6 * 3.6 * 0.5 - 0.08 - 0.1296 - 0.01125 - 0.18, 1e-9);
-    // Turned by 17 or 30 degrees, a column that two beams in line cut through at its top and a
-    // gradient beam then cuts again: every item bills, and every column, beam and pit backfill layer
-    // as drawn.
-    constexpr int column = 25, beam = 15;
+    // The sloped roof slabs, reaching over the outer walls to the corners where the walls meet,
+    // cover the whole 9.24 x 6.24 m floor area under them, too low to count: only the columns'
+    // 0.2944 m2 is added back.
+    EXPECT_NEAR(Item(drawn, 128, "JZMJ").quantity, 0.2944, 1e-9);
+    // Turned by 17 or 30 degrees (a column that two beams in line cut through at its top and a
+    // gradient beam then cuts again, walls whose ends fall a rounding away from where they were):
+    // every item bills as drawn.
     for (const int degrees : {17, 30}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
-        ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9,
-                       {column, beam, pitBackfillUnit});
+        ExpectSameBill(Takeoff(TQTKElementModel::LoadFromText(TurnedModel(model, degrees), {}), rules), drawn, 1e-9);
     }
 }
