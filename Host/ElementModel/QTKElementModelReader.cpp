@@ -1453,7 +1453,9 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
     }
 
     // Every storey names one of them; a flagged region is measured from its
-    // first floor, so one of its storeys must be marked as such.
+    // first floor, so one of its storeys must be marked as such (a region no
+    // storey names holds no element, and needs none).
+    std::set<int> named;
     std::set<int> firstFloors;
     const TRDXFieldDef* field = floors ? floors->FindField("RegionID") : nullptr;
     for (int i = 0; floors && i < floors->GetRowCount(); ++i) {
@@ -1472,11 +1474,12 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
                                                                  : static_cast<int>(floor->GetAsFloat("RegionID"));
         if (std::none_of(infos.begin(), infos.end(), [&](const TQTKRegionInfo& r) { return r.regionId == region; }))
             throw EQTKModelError(where + "region " + std::to_string(region) + " is not one of the model's \"regions\"");
+        named.insert(region);
         if (IsFirstFloor(floor))
             firstFloors.insert(region);
     }
     for (size_t i = 0; i < infos.size(); ++i)
-        if (infos[i].flag && !firstFloors.count(infos[i].regionId))
+        if (infos[i].flag && named.count(infos[i].regionId) && !firstFloors.count(infos[i].regionId))
             throw EQTKModelError(0, "regions[" + std::to_string(i) + "].Flag",
                                  "region " + std::to_string(infos[i].regionId) +
                                      " keeps its own base, measured from its first floor, and none of its floors "

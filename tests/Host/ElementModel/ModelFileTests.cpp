@@ -266,6 +266,10 @@ TEST(ModelFile, RegionsAndTheStoreysNamingThem)
     EXPECT_TRUE(regions[1].flag);
     EXPECT_DOUBLE_EQ(regions[1].elevation, 0.0);
 
+    // A flagged region that no storey names holds nothing to measure: it needs
+    // no first floor (a model cut down to some of its storeys keeps its regions).
+    EXPECT_EQ(TQTKElementModel::LoadFromText(model(two, podium), ".")->GetRegions().size(), 2u);
+
     // Without regions: a storey may name any region, and the model gives none.
     EXPECT_TRUE(TQTKElementModel::LoadFromText(model("", podium + "," + tower), ".")->GetRegions().empty());
     EXPECT_TRUE(TQTKElementModel::LoadFromText(model("", R"({"ID": 1, "StructuralElevation": 0, "RegionID": 7})"), ".")
