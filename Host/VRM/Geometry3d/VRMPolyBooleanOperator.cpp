@@ -2971,9 +2971,10 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
 // slab less a beam through part of its depth. A slab laid on its plane, whose sides lean along
 // its normal, is sheared upright with a (volumes stay) where a reaches past its edge. Where b
 // only touches a (a beam whose top lies on the slab's bottom) a keeps all of itself. Any turn
-// of the plans, any slope. False for anything else.
+// of the plans, any slope. False for anything else. Where a keeps all of itself `untouched`
+// is set and `result` is left as it is (a stays, no copy of it is made).
 bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
-                          const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result)
+                          const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result, bool& untouched)
 {
     if (kind != CVRMBoolSubtract)
         return false;
@@ -2981,7 +2982,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
     if (!AsBetweenPlanes(b, mb, pb))
         return false;
     if (OutsidePlanes(ma.box, pb)) {  // under b's bottom or over its top: touching at most
-        result = a;
+        untouched = true;
         return true;
     }
     bool within = false;
@@ -3032,7 +3033,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
     }
     // Touching only: nothing taken but the rounding of the cuts (a shear keeps volumes).
     if (ma.volume - keptVolume <= kMergeTol * ma.area) {
-        result = a;
+        untouched = true;
         return true;
     }
     result = std::move(kept);
@@ -3080,7 +3081,7 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
         return true;
     }
     TVRMPolyhedron3d result;
-    bool done = false;
+    bool done = false, untouched = false;
     if (path != TVRMBooleanPath::General) {
         try {
             // Each pair on the first path that takes it: members through a sloped solid's whole box
@@ -3090,10 +3091,12 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
                    SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
                    SlopedBoolean(a, ma.box, b, mb, kind, result, true) ||
                    SteppedBoolean(a, ma.box, b, mb, kind, result, true) ||
-                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result);
+                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result, untouched);
         } catch (const EVRMIntersectException&) {
-            done = false;
+            done = untouched = false;
         }
+        if (done && untouched)
+            return true;  // a keeps all of itself
         if (!done && path == TVRMBooleanPath::Prism)
             return false;
     }
