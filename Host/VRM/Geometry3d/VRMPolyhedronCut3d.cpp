@@ -1,6 +1,8 @@
 // Plane cuts of faces and solids, and the rebuilding of planar faces from
 // their boundary edges.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -85,11 +87,69 @@ struct TEdgeScratch {
     }
 };
 
+// The face of edges that chain into one closed ring through points each met once (a face cut
+// once by a plane, the section of a convex solid): the ring from the first edge's start, as the
+// walk below finds it. False for anything else (points within kMergeTol of another, a point
+// met twice, two rings, too little area), which the walk then sorts out.
+bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
+{
+    constexpr size_t kMost = 16;
+    const size_t n = input.size();
+    if (n < 3 || n > kMost)
+        return false;
+    // The very same point, to the bit (a zero of the other sign is another point here).
+    const auto same = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        return std::bit_cast<uint64_t>(p.x) == std::bit_cast<uint64_t>(q.x) &&
+               std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y) &&
+               std::bit_cast<uint64_t>(p.z) == std::bit_cast<uint64_t>(q.z);
+    };
+    // Each edge's start is a point of its own, and the end of exactly one other edge.
+    size_t next[kMost];
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint3d& from = input[i].from;
+        if (same(from, input[i].to))
+            return false;
+        next[i] = n;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            if (input[j].from.IsEqualTo(from, kMergeTol))
+                return false;
+            if (same(input[j].from, input[i].to)) {
+                if (next[i] != n)
+                    return false;
+                next[i] = j;
+            } else if (input[j].from.IsEqualTo(input[i].to, kMergeTol)) {
+                return false;
+            }
+        }
+        if (next[i] == n)
+            return false;
+    }
+    TVRMLoop3d ring;
+    ring.reserve(n);
+    size_t k = 0;
+    do {
+        ring.push_back(input[k].from);
+        k = next[k];
+    } while (k != 0 && ring.size() <= n);
+    if (ring.size() != n)
+        return false;
+    if (!(SignedArea2(ToFrame(TFrame(plane.GetNormal()), ring)) > kAreaTol))
+        return false;
+    std::vector<TVRMLoop3d> loops;
+    loops.push_back(std::move(ring));
+    faces.emplace_back(plane, std::move(loops), tag);
+    return true;
+}
+
 }  // namespace
 
 bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag,
                          std::vector<TVRMFace3d>& faces, bool splitAtVertices)
 {
+    if (!splitAtVertices && OneRing(input, plane, tag, faces))
+        return true;
     const TFrame frame(plane.GetNormal());
     thread_local TEdgeScratch scratch;
     scratch.Clear();
