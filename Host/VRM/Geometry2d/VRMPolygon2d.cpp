@@ -212,7 +212,19 @@ double TVRMPolygon2d::Perimeter() const noexcept
 
 TVRMBox2d TVRMPolygon2d::Box() const noexcept
 {
-    TVRMBox2d box = BoxOfLines(GetEdges());
+    // A ring of straight edges: each edge's box is that of its ends (no list of edges made).
+    TVRMBox2d box;
+    if (std::none_of(vertices_.begin(), vertices_.end(), [](const TVRMVertex2d& v) { return v.IsArc(); })) {
+        const size_t n = static_cast<size_t>(GetEdgeCount());
+        for (size_t i = 0; i < n; ++i) {
+            TVRMBox2d edge;
+            edge.Add(vertices_[i].pt);
+            edge.Add(vertices_[i + 1 < n ? i + 1 : 0].pt);
+            box.Add(edge);
+        }
+    } else {
+        box = BoxOfLines(GetEdges());
+    }
     if (vertices_.size() == 1)
         box.Add(vertices_[0].pt);
     return box;
