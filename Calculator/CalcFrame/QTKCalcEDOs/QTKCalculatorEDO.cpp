@@ -213,14 +213,22 @@ struct TWideSearchers {
     double tallest = 0.0;
 
     // The items whose boxes may meet the box (a few more), in table order.
+    // A storey of many blocks holds many of them at one height: those whose
+    // plans stay apart from the box are left out here, before the caller
+    // reads each one's record.
     std::vector<size_t> Near(const TVRMBox3d& box) const
     {
         const double slack = 2.0 * CVRMEpsilon;
         const auto from =
             std::lower_bound(byBottom.begin(), byBottom.end(), std::make_pair(box.min.z - tallest - slack, size_t{0}));
         std::vector<size_t> near = unbounded;
-        for (auto it = from; it != byBottom.end() && it->first <= box.max.z + slack; ++it)
+        for (auto it = from; it != byBottom.end() && it->first <= box.max.z + slack; ++it) {
+            const TVRMBox3d& other = items[it->second].second;
+            if (other.max.x + slack < box.min.x || other.min.x - slack > box.max.x || other.max.y + slack < box.min.y ||
+                other.min.y - slack > box.max.y)
+                continue;
             near.push_back(it->second);
+        }
         std::sort(near.begin(), near.end());
         return near;
     }
