@@ -44,3 +44,30 @@ double SumParamSubQty(IRDXRecord* record, std::span<const int> ids, std::string_
     }
     return sum * factor;
 }
+
+std::span<const int> TQTKParamElementRule::GetSubElementIds() const
+{
+    static constexpr int none[] = {-1};
+    return none;
+}
+
+double TQTKParamElementRule::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
+                                       const TableSourceRef&)
+{
+    return IsParametricRecord(subject.get()) ? Measure(subject) : 0.0;
+}
+
+double TQTKParamElementRule::Measure(const RecordRef& subject)
+{
+    return SumSubQty(subject);
+}
+
+double TQTKParamElementRule::SumSubQty(const RecordRef& subject) const
+{
+    return SumParamSubQty(subject.get(), GetSubElementIds(), GetQtyCode(), GetQtyFactor());
+}
+
+Ref<IQTKCalculatorEDO> TQTKParamElementRule::GetParamEDO(const RecordRef& subject) const
+{
+    return GetCalcEDO(subject, true);
+}

@@ -7,6 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "Calculator/Common/QTKCalcStrategy.h"
+
+class IQTKCalculatorEDO;
 class IRDXRecord;
 
 // One formula of a rule for one drawing type; "0" is a rule that measures
@@ -47,3 +50,82 @@ double EvaluateRequiredParamFormula(std::span<const TQTKParamFormula> table, std
     RequireParamFormula(table, rule, type);
     return EvaluateParamFormula(table, rule, type, evaluate);
 }
+
+// A rule of a parametric element (stair, bay window, dormer): an element not
+// drawn from a parametric drawing measures 0; a parametric one measures what
+// the family measures (Measure), by default the sum of the quantity item
+// GetQtyCode over the sub-elements GetSubElementIds times GetQtyFactor (m,
+// m² or m³ to mm). The base sums the empty code of sub-element -1, which no
+// drawing has: 0.
+class TQTKParamElementRule : public TQTKCalcStrategy {
+public:
+    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
+                     const TableSourceRef& ruleContext) override;
+
+protected:
+    virtual std::span<const int> GetSubElementIds() const;
+    virtual std::string_view GetQtyCode() const { return {}; }
+    virtual double GetQtyFactor() const { return 1'000'000.0; }
+    // The rule's row in the family's formula table; none for a sum.
+    virtual std::string_view GetFormulaKey() const { return {}; }
+    virtual double Measure(const RecordRef& subject);
+    double SumSubQty(const RecordRef& subject) const;
+    // The element's prepared element object.
+    Ref<IQTKCalculatorEDO> GetParamEDO(const RecordRef& subject) const;
+};
+
+// The answers of a sum rule: the quantity item, its factor and the
+// sub-elements, in the body of a registered class.
+#define QTK_PARAM_SUM_ANSWERS(Code, Factor, ...)           \
+    std::span<const int> GetSubElementIds() const override \
+    {                                                      \
+        static constexpr int ids[] = {__VA_ARGS__};        \
+        return ids;                                        \
+    }                                                      \
+    std::string_view GetQtyCode() const override           \
+    {                                                      \
+        return Code;                                       \
+    }                                                      \
+    double GetQtyFactor() const override                   \
+    {                                                      \
+        return Factor;                                     \
+    }
+
+// A registered sum rule of the family whose base is Base.
+#define QTK_PARAM_SUM_RULE(Class, Base, Code, Factor, ...) \
+    class Class final : public Base {                      \
+    protected:                                             \
+        QTK_PARAM_SUM_ANSWERS(Code, Factor, __VA_ARGS__)   \
+    }
+
+// The formula rules of a family whose element object (Intf) answers its
+// drawing type (GetParamPolyInfoType) and evaluates an expression over the
+// drawing's parameters (CalcParamExpression, the formula's text kept for the
+// bill). Every drawing type the rule measures has its row in the family's
+// table (GetFormulas): a drawing without one fails the item. An element
+// without the family's object measures 0.
+template <class Intf, class Base = TQTKParamElementRule>
+class TQTKParamTypeFormulaRule : public Base {
+protected:
+    double Measure(const RecordRef& subject) override;
+    virtual std::span<const TQTKParamFormula> GetFormulas() const = 0;
+};
+
+template <class Intf, class Base>
+double TQTKParamTypeFormulaRule<Intf, Base>::Measure(const RecordRef& subject)
+{
+    const Ref<Intf> element = RefCast<Intf>(this->GetParamEDO(subject));
+    if (!element)
+        return 0.0;
+    return EvaluateRequiredParamFormula(
+        GetFormulas(), this->GetFormulaKey(), element->GetParamPolyInfoType(),
+        [&](std::string_view formula) { return element->CalcParamExpression(formula, true); });
+}
+
+// A registered formula rule of the family whose base is Base: its row in
+// the table is its own name.
+#define QTK_PARAM_FORMULA_RULE(Class, Base)                                \
+    class Class final : public Base {                                      \
+    protected:                                                             \
+        std::string_view GetFormulaKey() const override { return #Class; } \
+    }

@@ -6,7 +6,6 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
-#include "Calculator/Strategies/Common/QTKParamElementRules.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 
 namespace {
@@ -124,21 +123,12 @@ double TQTKDormerCalcStrategy::GetDormerExtraTerm(IQTKDormerWinCalcEDO& dormer) 
                                 [&](std::string_view term) { return dormer.CalcParamValue(term); });
 }
 
-double TQTKDormerCalcStrategy::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                         const TableSourceRef&)
+double TQTKDormerCalcStrategy::Measure(const RecordRef& subject)
 {
-    if (!IsParametricRecord(subject.get()))
-        return 0.0;
-    const Ref<IQTKDormerWinCalcEDO> dormer = RefCast<IQTKDormerWinCalcEDO>(GetCalcEDO(subject, true));
+    const Ref<IQTKDormerWinCalcEDO> dormer = RefCast<IQTKDormerWinCalcEDO>(GetParamEDO(subject));
     if (!dormer)
         return 0.0;
-    double result = 0.0;
-    if (dormer->IsSupportedShape()) {
-        result = CalcDormerFormula(*dormer);
-    } else {
-        const int ids[] = {GetDormerSubElementId()};
-        result = SumParamSubQty(subject.get(), ids, GetDormerQtyCode(), GetDormerQtyFactor());
-    }
+    const double result = dormer->IsSupportedShape() ? CalcDormerFormula(*dormer) : SumSubQty(subject);
     return result + GetDormerExtraTerm(*dormer);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Strategies/Common/QTKParamElementRules.h"
 
 class IQTKDormerWinCalcEDO;
 class TStrategyRegistry;
@@ -19,17 +20,9 @@ std::string_view DormerChordSum();
 // The formula of the shape, or the sum of one quantity item over a
 // sub-element times a factor (m to mm); then the extra term. The base sums
 // the empty code of sub-element -1, which no drawing has: 0.
-class TQTKDormerCalcStrategy : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
+class TQTKDormerCalcStrategy : public TQTKParamElementRule {
 protected:
-    virtual std::string_view GetDormerQtyCode() const { return {}; }
-    virtual int GetDormerSubElementId() const { return -1; }
-    virtual double GetDormerQtyFactor() const { return 1'000'000.0; }
-    // The rule's row in the formula tables; none for the base.
-    virtual std::string_view GetFormulaKey() const { return {}; }
+    double Measure(const RecordRef& subject) override;
     virtual bool HasExtraTerm() const { return false; }
 
 private:
@@ -37,14 +30,12 @@ private:
     double GetDormerExtraTerm(IQTKDormerWinCalcEDO& dormer) const;
 };
 
-#define QTK_DORMER_RULE(Class, Code, Id, Factor, Extra)                     \
-    class Class final : public TQTKDormerCalcStrategy {                     \
-    protected:                                                              \
-        std::string_view GetDormerQtyCode() const override { return Code; } \
-        int GetDormerSubElementId() const override { return Id; }           \
-        double GetDormerQtyFactor() const override { return Factor; }       \
-        std::string_view GetFormulaKey() const override { return #Class; }  \
-        bool HasExtraTerm() const override { return Extra; }                \
+#define QTK_DORMER_RULE(Class, Code, Id, Factor, Extra)                    \
+    class Class final : public TQTKDormerCalcStrategy {                    \
+    protected:                                                             \
+        QTK_PARAM_SUM_ANSWERS(Code, Factor, Id)                            \
+        std::string_view GetFormulaKey() const override { return #Class; } \
+        bool HasExtraTerm() const override { return Extra; }               \
     }
 
 QTK_DORMER_RULE(TQTKDormerFrontWallVol, "TJ", 1, 1'000'000'000.0, false);

@@ -1,9 +1,7 @@
 #include "Calculator/Strategies/HoleStrategies/QTKSwingWinCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
-#include "Calculator/Strategies/Common/QTKParamElementRules.h"
 
 namespace {
 
@@ -65,39 +63,19 @@ constexpr TQTKParamFormula CSwingWinFormulas[] = {
 
 }  // namespace
 
-double TQTKSwingWinStrategy::Calculate(const RecordRef&, const RecordRef&, const TableSourceRef&, const TableSourceRef&)
+double TQTKSwingWinStrategy::Measure(const RecordRef&)
 {
     return 0.0;
 }
 
-bool TQTKSwingWinStrategy::IsSwingWinParametric(IRDXRecord* record)
+double TQTKSwingWinGetChildValueStrategy::Measure(const RecordRef& subject)
 {
-    return IsParametricRecord(record);
+    return SumSubQty(subject);
 }
 
-std::span<const int> TQTKSwingWinGetChildValueStrategy::GetChildIds() const
+std::span<const TQTKParamFormula> TQTKSwingWinFormulaStrategy::GetFormulas() const
 {
-    static constexpr int none[] = {-1};
-    return none;
-}
-
-double TQTKSwingWinGetChildValueStrategy::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                                    const TableSourceRef&)
-{
-    return SumParamSubQty(subject.get(), GetChildIds(), GetChildQtyCode(), GetChildQtyFactor());
-}
-
-double TQTKSwingWinFormulaStrategy::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                              const TableSourceRef&)
-{
-    if (!IsSwingWinParametric(subject.get()))
-        return 0.0;
-    const Ref<IQTKBalconyAndSwingWinCalcEDO> window = RefCast<IQTKBalconyAndSwingWinCalcEDO>(GetCalcEDO(subject, true));
-    if (!window)
-        return 0.0;
-    return EvaluateRequiredParamFormula(
-        CSwingWinFormulas, GetFormulaKey(), window->GetParamPolyInfoType(),
-        [&](std::string_view formula) { return window->CalcParamExpression(formula, true); });
+    return CSwingWinFormulas;
 }
 
 void RegisterSwingWinRules(TStrategyRegistry& registry)

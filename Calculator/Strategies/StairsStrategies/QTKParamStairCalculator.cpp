@@ -1,9 +1,7 @@
 #include "Calculator/Strategies/StairsStrategies/QTKParamStairCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
-#include "Calculator/Strategies/Common/QTKParamElementRules.h"
 
 namespace {
 
@@ -101,29 +99,9 @@ constexpr TQTKParamFormula CStairFormulas[] = {
 
 }  // namespace
 
-std::span<const int> TQTKParamStairBaseOneQty::GetSubElementIds() const
+std::span<const TQTKParamFormula> TQTKParamStairFormulaRule::GetFormulas() const
 {
-    static constexpr int none[] = {-1};
-    return none;
-}
-
-double TQTKParamStairBaseOneQty::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                           const TableSourceRef&)
-{
-    return SumParamSubQty(subject.get(), GetSubElementIds(), GetQtyCode(), GetQtyFactor());
-}
-
-double TQTKParamStairFormulaRule::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
-                                            const TableSourceRef&)
-{
-    if (!IsParametricRecord(subject.get()))
-        return 0.0;
-    const Ref<IQTKStairCalculator> stair = RefCast<IQTKStairCalculator>(GetCalcEDO(subject, true));
-    if (!stair)
-        return 0.0;
-    return EvaluateRequiredParamFormula(
-        CStairFormulas, GetFormulaKey(), stair->GetParamPolyInfoType(),
-        [&](std::string_view formula) { return stair->CalcParamExpression(formula, true); });
+    return CStairFormulas;
 }
 
 void RegisterParamStairRules(TStrategyRegistry& registry)

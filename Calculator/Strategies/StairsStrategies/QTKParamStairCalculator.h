@@ -6,76 +6,41 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
-#include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Strategies/Common/QTKParamElementRules.h"
 
+class IQTKStairCalculator;
 class TStrategyRegistry;
 
 // The sum of one quantity item over sub-elements, times a factor (m to mm).
 // The base names no sub-element of its own and measures 0.
-class TQTKParamStairBaseOneQty : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
+class TQTKParamStairBaseOneQty : public TQTKParamElementRule {};
 
-protected:
-    virtual std::span<const int> GetSubElementIds() const;
-    virtual std::string_view GetQtyCode() const { return {}; }
-    virtual double GetQtyFactor() const { return 1'000'000.0; }
-};
-
-#define QTK_PARAM_STAIR_SUM(Class, Code, Factor, ...)                 \
-    class Class final : public TQTKParamStairBaseOneQty {             \
-    protected:                                                        \
-        std::span<const int> GetSubElementIds() const override        \
-        {                                                             \
-            static constexpr int ids[] = {__VA_ARGS__};               \
-            return ids;                                               \
-        }                                                             \
-        std::string_view GetQtyCode() const override { return Code; } \
-        double GetQtyFactor() const override { return Factor; }       \
-    }
-
-QTK_PARAM_STAIR_SUM(TQTKParamStairFlightVol, "TJ", 1'000'000'000.0, 0, 1, 2);
-QTK_PARAM_STAIR_SUM(TQTKParamStairSlabVol, "TJ", 1'000'000'000.0, 3, 4);
-QTK_PARAM_STAIR_SUM(TQTKParamStairBeamVol, "TJ", 1'000'000'000.0, 5, 6, 7);
-QTK_PARAM_STAIR_SUM(TQTKParamStairFlightBottomArea, "DBMJ", 1'000'000.0, 0, 1, 2);
-QTK_PARAM_STAIR_SUM(TQTKParamStairFlightSideArea, "CMMJ", 1'000'000.0, 0, 1, 2);
-QTK_PARAM_STAIR_SUM(TQTKParamStairFlightVerticalStepArea, "TBLMMJ", 1'000'000.0, 0, 1, 2);
-QTK_PARAM_STAIR_SUM(TQTKParamStairFlightPlaneStepArea, "TBPMMJ", 1'000'000.0, 0, 1, 2);
-QTK_PARAM_STAIR_SUM(TQTKParamStairSlabFormboardArea, "MBMJ", 1'000'000.0, 3, 4);
-QTK_PARAM_STAIR_SUM(TQTKParamStairBeam1FormboardArea, "MBMJ", 1'000'000.0, 5);
-QTK_PARAM_STAIR_SUM(TQTKParamStairBeam2FormboardArea, "MBMJ", 1'000'000.0, 6);
-QTK_PARAM_STAIR_SUM(TQTKParamStairBeam3FormboardArea, "MBMJ", 1'000'000.0, 7);
-
-#undef QTK_PARAM_STAIR_SUM
+QTK_PARAM_SUM_RULE(TQTKParamStairFlightVol, TQTKParamStairBaseOneQty, "TJ", 1'000'000'000.0, 0, 1, 2);
+QTK_PARAM_SUM_RULE(TQTKParamStairSlabVol, TQTKParamStairBaseOneQty, "TJ", 1'000'000'000.0, 3, 4);
+QTK_PARAM_SUM_RULE(TQTKParamStairBeamVol, TQTKParamStairBaseOneQty, "TJ", 1'000'000'000.0, 5, 6, 7);
+QTK_PARAM_SUM_RULE(TQTKParamStairFlightBottomArea, TQTKParamStairBaseOneQty, "DBMJ", 1'000'000.0, 0, 1, 2);
+QTK_PARAM_SUM_RULE(TQTKParamStairFlightSideArea, TQTKParamStairBaseOneQty, "CMMJ", 1'000'000.0, 0, 1, 2);
+QTK_PARAM_SUM_RULE(TQTKParamStairFlightVerticalStepArea, TQTKParamStairBaseOneQty, "TBLMMJ", 1'000'000.0, 0, 1, 2);
+QTK_PARAM_SUM_RULE(TQTKParamStairFlightPlaneStepArea, TQTKParamStairBaseOneQty, "TBPMMJ", 1'000'000.0, 0, 1, 2);
+QTK_PARAM_SUM_RULE(TQTKParamStairSlabFormboardArea, TQTKParamStairBaseOneQty, "MBMJ", 1'000'000.0, 3, 4);
+QTK_PARAM_SUM_RULE(TQTKParamStairBeam1FormboardArea, TQTKParamStairBaseOneQty, "MBMJ", 1'000'000.0, 5);
+QTK_PARAM_SUM_RULE(TQTKParamStairBeam2FormboardArea, TQTKParamStairBaseOneQty, "MBMJ", 1'000'000.0, 6);
+QTK_PARAM_SUM_RULE(TQTKParamStairBeam3FormboardArea, TQTKParamStairBaseOneQty, "MBMJ", 1'000'000.0, 7);
 
 // The rule's formula for the drawing's type, evaluated with its expression.
-class TQTKParamStairFormulaRule : public TQTKCalcStrategy {
-public:
-    double Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef& business,
-                     const TableSourceRef& ruleContext) override;
-
+class TQTKParamStairFormulaRule : public TQTKParamTypeFormulaRule<IQTKStairCalculator> {
 protected:
-    virtual std::string_view GetFormulaKey() const = 0;
+    std::span<const TQTKParamFormula> GetFormulas() const override;
 };
 
-#define QTK_PARAM_STAIR_FORMULA(Class)                                     \
-    class Class final : public TQTKParamStairFormulaRule {                 \
-    protected:                                                             \
-        std::string_view GetFormulaKey() const override { return #Class; } \
-    }
-
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairBeam1PlasteringArea);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairBeam2PlasteringArea);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairSkirtLength);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairHandrailLength);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairSkidproofLength);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairParapetLength);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairSlabPlasteringArea);
-QTK_PARAM_STAIR_FORMULA(TQTKParamStairSkirtSlopeArea);
-
-#undef QTK_PARAM_STAIR_FORMULA
+QTK_PARAM_FORMULA_RULE(TQTKParamStairBeam1PlasteringArea, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairBeam2PlasteringArea, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairSkirtLength, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairHandrailLength, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairSkidproofLength, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairParapetLength, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairSlabPlasteringArea, TQTKParamStairFormulaRule);
+QTK_PARAM_FORMULA_RULE(TQTKParamStairSkirtSlopeArea, TQTKParamStairFormulaRule);
 
 void RegisterParamStairRules(TStrategyRegistry& registry);
