@@ -25,7 +25,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
-#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
+#include "tests/Support/ModelTextTest.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct TSwitches {
     int face = 1, slope = 0;
 };
 
-class TBackfillTest : public TEarthworkModelTest {
+class TBackfillTest : public TModelTextTest {
 protected:
     // MoreTables: further tables of the model's own database, as JSON.
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& moreTables = "")

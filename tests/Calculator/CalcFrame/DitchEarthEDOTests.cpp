@@ -25,7 +25,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
-#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
+#include "tests/Support/ModelTextTest.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ struct TSwitches {
     int face = 1, slope = 1;
 };
 
-class TDitchTest : public TEarthworkModelTest {
+class TDitchTest : public TModelTextTest {
 protected:
     // RuleRow: a row of "InternalQtyCalcRule" as JSON ("" for none).
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& ruleRow = "")

@@ -27,7 +27,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/QTKSlopeEarthPolyBuilder.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
-#include "tests/Calculator/CalcFrame/EarthworkModelTest.h"
+#include "tests/Support/ModelTextTest.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string Excavation(int id, const std::string& outline, const std::string& pr
            R"(, "elevation": {"kind": "level", "elev": )" + Num(-depth) + R"(}, "depth": )" + Num(depth) + more + "}}";
 }
 
-class TEarthworkTest : public TEarthworkModelTest {
+class TEarthworkTest : public TModelTextTest {
 protected:
     void Load(const std::string& elements, const TSwitches& s = {}, const std::string& project = "")
     {

@@ -30,6 +30,7 @@
 #include "Host/RDX/RDXTable.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "tests/Support/ModelTextTest.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::string Field(const char* name, const std::optional<int>& value)
     return std::string("\"") + name + "\": " + (value ? std::to_string(*value) : "null");
 }
 
-class TFoundationTest : public ::testing::Test {
+class TFoundationTest : public TModelTextTest {
 protected:
     void Load(const std::string& elements, const TSettings& settings = {}, double groundElevM = 0.0,
               bool regionFlag = false, double firstFloorElevM = 0.0)
@@ -104,25 +105,10 @@ protected:
               {"name": "IsolateFDScaffoldCalcMethord", "type": "integer"},
               {"name": "PileCapFormboardAngle", "type": "float"}], "rows": [)" +
                                  row + R"(]}]}], "elements": [)" + elements + "]}";
-        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
-        model_->Activate();
         TQTKCalcSessionOptions options;
-        options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = RuleContext();
         options.regions = {TQTKRegionInfo{1, regionFlag, 0.0}};
-        StartCalculationSession(options);
+        LoadModel(text, options);
     }
-    void TearDown() override
-    {
-        SetDeductDetailContainer(nullptr);
-        FreeCalcEDOs();
-        if (model_)
-            model_->ClearCalcEDOs();
-        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
-        StartCalculationSession({});
-    }
-    TableSourceRef RuleContext() const { return TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule")); }
-    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
     IQTKElementDrawObj* DrawObj(int id) const { return model_->FindElement(id); }
     template <class T>
     Ref<T> Edo(int id) const
@@ -131,8 +117,6 @@ protected:
         EXPECT_TRUE(edo) << "element " << id;
         return edo;
     }
-
-    Ref<TQTKElementModel> model_;
 };
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "tests/Support/ModelTextTest.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ struct TSwitches {
     int face = 1, slope = 0;
 };
 
-class TEarthworkRoutineTest : public ::testing::Test {
+class TEarthworkRoutineTest : public TModelTextTest {
 protected:
     void Load(const std::string& elements, const TSwitches& s = {})
     {
@@ -83,22 +83,8 @@ protected:
                 "Height": 3.0, "RegionID": 1, "FirstFloorFlag": true}],
             "databases": [{"name": "NormCalcRule", "tables": [{"name": "EarthworkCalcSetting", "fields": [)" +
             fields + R"(], "rows": [{)" + row + R"(}]}]}], "elements": [)" + elements + "]}";
-        model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
-        model_->Activate();
-        TQTKCalcSessionOptions options;
-        options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
-        StartCalculationSession(options);
+        LoadModel(text);
     }
-    void TearDown() override
-    {
-        FreeCalcEDOs();
-        if (model_)
-            model_->ClearCalcEDOs();
-        GetQTKModelRuntimeOptions().SetBoxService(nullptr);
-        StartCalculationSession({});
-    }
-    IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
     // The element's object as the take-off leaves it: built again as the settings say.
     Ref<IQTKCalculatorEDO> Edo(int id) const
     {
@@ -114,8 +100,6 @@ protected:
             set.set(static_cast<size_t>(id));
         return set;
     }
-
-    Ref<TQTKElementModel> model_;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
-// The fixture of the earthwork element-object tests (pits, excavations,
-// ditches, backfills): a model loaded from text with a calculation session
-// over its business data and its "NormCalcRule" settings; after each test the
-// element objects, the detail container and the session are let go.
+// The fixture of element-object and routine tests on a model loaded from
+// text (pits, excavations, ditches, backfills, foundations): a calculation
+// session over its business data and its "NormCalcRule" settings; after each
+// test the element objects, the detail container and the session are let go.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,15 +16,16 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/RDX/RDXTable.h"
 
-class TEarthworkModelTest : public ::testing::Test {
+class TModelTextTest : public ::testing::Test {
 protected:
-    void LoadModel(const std::string& text)
+    // Options may add to the session's (the regions); its business data and
+    // settings are the model's.
+    void LoadModel(const std::string& text, TQTKCalcSessionOptions options = {})
     {
         model_ = TQTKElementModel::LoadFromText(text, std::filesystem::current_path());
         model_->Activate();
-        TQTKCalcSessionOptions options;
         options.business = TableSourceRef(model_->GetBusiness());
-        options.calculatorSetting = TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule"));
+        options.calculatorSetting = RuleContext();
         StartCalculationSession(options);
     }
     void TearDown() override
@@ -36,6 +37,7 @@ protected:
         GetQTKModelRuntimeOptions().SetBoxService(nullptr);
         StartCalculationSession({});
     }
+    TableSourceRef RuleContext() const { return TableSourceRef(model_->GetRDXModel()->FindDatabase("NormCalcRule")); }
     IRDXRecord* Record(int id) const { return model_->GetElementTable()->GetRecordByID(id); }
 
     Ref<TQTKElementModel> model_;
