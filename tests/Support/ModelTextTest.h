@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -15,6 +16,15 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/RDX/RDXTable.h"
+
+// A number in model text, with the digits to read back the same double.
+inline std::string Num(double v)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << v;
+    return out.str();
+}
 
 class TModelTextTest : public ::testing::Test {
 protected:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,14 +27,6 @@
 #include "tests/Support/ModelTextTest.h"
 
 namespace {
-
-std::string Num(double v)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << v;
-    return out.str();
-}
 
 // The pit backfill over the 2000 x 3000 pit: a 300 working face, slopes of
 // 1 : 0.33, from Bottom up to 0.

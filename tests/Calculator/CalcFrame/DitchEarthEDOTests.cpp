@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,14 +27,6 @@
 #include "tests/Support/ModelTextTest.h"
 
 namespace {
-
-std::string Num(double v)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << v;
-    return out.str();
-}
 
 // A ditch 800 wide at the bottom (centred on its axis) with 300 working faces
 // and slopes of 1 : 0.5 on both sides, dug from 0 to the bottoms given.

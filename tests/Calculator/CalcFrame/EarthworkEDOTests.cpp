@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,14 +29,6 @@
 #include "tests/Support/ModelTextTest.h"
 
 namespace {
-
-std::string Num(double v)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << v;
-    return out.str();
-}
 
 struct TSwitches {
     int pitFace = 1, pitSlope = 1, excavationFace = 1, excavationSlope = 1;

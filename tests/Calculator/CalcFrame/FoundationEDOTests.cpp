@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,14 +34,6 @@
 namespace {
 
 constexpr double CTol = 1e-6;
-
-std::string Num(double v)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << v;
-    return out.str();
-}
 
 // A 2000 x 2000 raft (id 1) on [0, 2000]^2 whose bottom is at Bottom.
 std::string Raft(double bottom, int id = 1, double x = 0)

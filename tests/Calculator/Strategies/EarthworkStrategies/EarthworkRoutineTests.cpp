@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
@@ -20,14 +19,6 @@
 #include "tests/Support/ModelTextTest.h"
 
 namespace {
-
-std::string Num(double v)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << v;
-    return out.str();
-}
 
 // A pit of Width x Len centred on (X, Y), dug from 0 down to Bottom.
 std::string Pit(int id, double x, double bottom, double width = 2000, double len = 3000, double y = 0)
