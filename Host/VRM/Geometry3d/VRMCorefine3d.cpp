@@ -744,9 +744,15 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Last,
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
-    return CorefineOnce(a, b, kind, false, false, false, result) ||
-           CorefineOnce(a, b, kind, true, false, false, result) ||
-           CorefineOnce(a, b, kind, true, true, false, result) || CorefineOnce(a, b, kind, true, true, true, result);
+    TKeptBooleans& kept = TKeptBooleans::Instance();
+    TKeptBooleans::TKey key;
+    if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
+        return ok;
+    const bool ok =
+        CorefineOnce(a, b, kind, false, false, false, result) || CorefineOnce(a, b, kind, true, false, false, result) ||
+        CorefineOnce(a, b, kind, true, true, false, result) || CorefineOnce(a, b, kind, true, true, true, result);
+    kept.Keep(a, b, kind, key, ok ? &result : nullptr);
+    return ok;
 }
 
 }  // namespace vrm3d

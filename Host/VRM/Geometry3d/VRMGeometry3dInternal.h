@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -279,7 +281,36 @@ bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double
 
 // General boolean of two closed solids by corefinement (CGAL). kind 0
 // intersection, 1 union, 2 difference (a - b). False when the engine cannot
-// handle the input (open or self-intersecting meshes).
+// handle the input (open or self-intersecting meshes). A pair met again (the
+// same faces bit for bit) gets the answer kept from the first time.
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
+
+// The answers of the general boolean for the pairs met last, shared by all threads: a wall's
+// volume items (net and gross) take the same beams off the same solid one after the other, and
+// the part of the wall a member covers is asked again for each item's expression. A pair is
+// found again only when both solids have the same faces bit for bit; the answer is the one the
+// engine gave the first time (a failure too). Bounded by entries and by faces held.
+class TKeptBooleans {
+public:
+    static TKeptBooleans& Instance();
+    struct TKey {
+        uint64_t a = 0, b = 0;  // hashes of the two solids' faces
+    };
+    // True with the kept answer (`ok`, and the result when ok); `key` is what Keep needs.
+    bool Find(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result, bool& ok,
+              TKey& key);
+    // Keeps the answer (result nil: refused).
+    void Keep(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKey& key,
+              const TVRMPolyhedron3d* result);
+
+private:
+    struct TEntry;
+    static constexpr size_t kMaxEntries = 64, kMaxFaces = 200000;
+    std::mutex mutex_;
+    std::list<TEntry> entries_;  // the last used first
+    size_t faces_ = 0;
+    TKeptBooleans();
+    ~TKeptBooleans();
+};
 
 }  // namespace vrm3d

@@ -7,7 +7,9 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
 
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -405,4 +407,86 @@ TEST(Boolean3dRobustnessTest, ASurfaceThatCrossesItselfIsRefusedAtOnceAndInLittl
     EXPECT_LT(seconds, 10.0);  // a debug or sanitizer build
 #endif
     EXPECT_LT(static_cast<double>(usage.ru_maxrss - before.ru_maxrss) / 1024.0, 100.0);  // MB
+}
+
+namespace {
+
+// Faces equal bit for bit: tags, planes and every corner.
+bool SameBits(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y)
+{
+    if (x.GetFaceCount() != y.GetFaceCount())
+        return false;
+    auto same = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        return std::memcmp(&p.x, &q.x, sizeof(double)) == 0 && std::memcmp(&p.y, &q.y, sizeof(double)) == 0 &&
+               std::memcmp(&p.z, &q.z, sizeof(double)) == 0;
+    };
+    for (int k = 0; k < x.GetFaceCount(); ++k) {
+        const TVRMFace3d &f = x.GetFace(k), &g = y.GetFace(k);
+        if (f.GetTag() != g.GetTag() || !same(f.GetPlane().GetBasePoint(), g.GetPlane().GetBasePoint()) ||
+            f.GetLoops().size() != g.GetLoops().size())
+            return false;
+        const TVRMVector3d &m = f.GetNormal(), &n = g.GetNormal();
+        if (!same({m.x, m.y, m.z}, {n.x, n.y, n.z}))
+            return false;
+        for (size_t l = 0; l < f.GetLoops().size(); ++l) {
+            if (f.GetLoop(static_cast<int>(l)).size() != g.GetLoop(static_cast<int>(l)).size())
+                return false;
+            for (size_t v = 0; v < f.GetLoop(static_cast<int>(l)).size(); ++v)
+                if (!same(f.GetLoop(static_cast<int>(l))[v], g.GetLoop(static_cast<int>(l))[v]))
+                    return false;
+        }
+    }
+    return true;
+}
+
+// A pyramid on a square in the plane y = -500 whose apex lies at `apex`.
+TVRMPolyhedron3d Pyramid(const TVRMPoint3d& apex)
+{
+    const TVRMLoop3d base{{1800, -500, 1300}, {2200, -500, 1300}, {2200, -500, 1700}, {1800, -500, 1700}};
+    std::vector<TVRMFace3d> faces{TVRMFace3d::FromLoop(base)};
+    for (size_t i = 0; i < base.size(); ++i)
+        faces.push_back(TVRMFace3d::FromLoop({base[(i + 1) % base.size()], base[i], apex}));
+    return TVRMPolyhedron3d(std::move(faces));
+}
+
+}  // namespace
+
+// A wall's net and gross volume items take the same member off the same solid, one after the
+// other: the general boolean answers a pair met again with the faces it gave the first time, on
+// every thread at once, and a pair one of whose corners differs in the last bit of a coordinate
+// is worked out anew (the result keeps that corner).
+TEST(Boolean3dRobustnessTest, AGeneralPairMetAgainInParallelGivesItsFacesBitForBit)
+{
+    const auto wall = Box(0, 0, 0, 4000, 240, 3000);
+    const TVRMPoint3d apex{2000, 120, 1500};
+    const TVRMPolyhedron3d spike = Pyramid(apex);
+    ASSERT_GT(spike.GetVolume(), 0);
+    for (const int kind : {CVRMBoolSubtract, CVRMBoolIntersect}) {
+        SCOPED_TRACE(kind);
+        TVRMPolyhedron3d first = *wall;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(first, spike, kind, Path::General));
+        std::vector<TVRMPolyhedron3d> results(4, *wall);
+        std::vector<char> done(results.size(), 0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < results.size(); ++t)
+            threads.emplace_back([&, t] {
+                done[t] = TVRMNewPolyBooleanOperator::BooleanOperate(results[t], spike, kind, Path::General);
+            });
+        for (auto& thread : threads)
+            thread.join();
+        for (size_t t = 0; t < results.size(); ++t) {
+            EXPECT_TRUE(done[t]);
+            EXPECT_TRUE(SameBits(results[t], first)) << t;
+        }
+        TVRMPoint3d moved = apex;
+        moved.x = std::nextafter(apex.x, 1e9);
+        TVRMPolyhedron3d other = *wall;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(other, Pyramid(moved), kind, Path::General));
+        EXPECT_FALSE(SameBits(other, first));
+        bool keeps = false;
+        for (const auto& f : other.GetFaces())
+            for (const auto& p : f.GetLoop(0))
+                keeps = keeps || (p.x == moved.x && p.y == moved.y && p.z == moved.z);
+        EXPECT_TRUE(keeps);
+    }
 }
