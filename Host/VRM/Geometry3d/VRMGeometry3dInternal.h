@@ -38,6 +38,9 @@ int PointInRing2(const TPoint2& p, const std::vector<TPoint2>& ring, double tol)
 // 0 inside, 1 on the boundary, 2 outside of a face given as loops (outer + holes).
 int PointInLoops2(const TPoint2& p, const std::vector<std::vector<TPoint2>>& loops, double tol);
 std::vector<TPoint2> ToFrame(const TFrame& frame, const TVRMLoop3d& loop);
+// SignedArea2 and PointInLoops2 of loops taken into the frame as they are read (no copies).
+double SignedArea2(const TFrame& frame, const TVRMLoop3d& ring);
+int PointInLoops2(const TPoint2& p, const TFrame& frame, const std::vector<TVRMLoop3d>& loops, double tol);
 // TVRMFace3d::VertexPosition: -1 not on the face, 0 inside it, 1 on its boundary.
 int FacePosition(const TVRMFace3d& face, const TVRMPoint3d& p, double tol);
 
@@ -177,7 +180,40 @@ private:
 // The faces by the x of their normals (sorted pairs of that x and the face's index) are worked
 // out once, when a boolean first looks for faces by their normal (a neighbour met again and
 // again: a column under several slabs and beams).
-struct TSlopedSolid;  // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
+struct TSlopedSolid;   // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
+struct TUprightSolid;  // a slab laid on its plane, sheared to stand upright (VRMPolyBooleanOperator.cpp)
+
+// A part of what is known of a solid worked out when first asked for, by whichever thread asks
+// first, or set by the boolean that built the solid (before the cache is shared). Not a once
+// flag: completing one wakes waiters by a system call, which a result's cache, set once and
+// then read, need not pay.
+template <class T>
+class TLazyPart {
+public:
+    using TMake = std::shared_ptr<const T> (*)(const TVRMPolyhedron3d&);
+    const T* Get(const TVRMPolyhedron3d& solid, TMake make) const
+    {
+        if (!known_.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!known_.load(std::memory_order_relaxed)) {
+                value_ = make(solid);
+                known_.store(true, std::memory_order_release);
+            }
+        }
+        return value_.get();
+    }
+    void Set(std::shared_ptr<const T> value)
+    {
+        value_ = std::move(value);
+        known_.store(true, std::memory_order_release);
+    }
+
+private:
+    mutable std::atomic<bool> known_{false};
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<const T> value_;
+};
+
 struct TSolidCache {
     TPlanarMeasure measure;
     bool measured = true;                            // false: the measure is not kept (MeasureOf reads the faces)
@@ -193,18 +229,25 @@ struct TSolidCache {
     // The sloped description of the solid: as the boolean that built it gave it (SetSloped,
     // before the cache is shared), else worked out by `make` when first asked for; nil when
     // the solid is not such a solid.
-    using TMakeSloped = std::shared_ptr<const TSlopedSolid> (*)(const TVRMPolyhedron3d&);
-    const TSlopedSolid* Sloped(const TVRMPolyhedron3d& solid, TMakeSloped make) const;
-    void SetSloped(std::shared_ptr<const TSlopedSolid> sloped);
+    using TMakeSloped = TLazyPart<TSlopedSolid>::TMake;
+    const TSlopedSolid* Sloped(const TVRMPolyhedron3d& solid, TMakeSloped make) const
+    {
+        return sloped_.Get(solid, make);
+    }
+    void SetSloped(std::shared_ptr<const TSlopedSolid> sloped) { sloped_.Set(std::move(sloped)); }
+    // A slab laid on its plane (its sides along the plane's normal) sheared so that they stand
+    // upright, as the deduction of the slab from a member reaching past its edge needs it
+    // (worked out once: a slab is deducted from every member around it); nil for another solid.
+    const TUprightSolid* Upright(const TVRMPolyhedron3d& solid, TLazyPart<TUprightSolid>::TMake make) const
+    {
+        return upright_.Get(solid, make);
+    }
 
 private:
     mutable std::once_flag byNormalOnce_;
     mutable std::vector<std::pair<double, int>> byNormalX_;
-    // Not a once flag: completing one wakes waiters by a system call, which a result's cache,
-    // set once and then read, need not pay.
-    mutable std::atomic<bool> slopedKnown_{false};
-    mutable std::mutex slopedMutex_;
-    mutable std::shared_ptr<const TSlopedSolid> sloped_;
+    TLazyPart<TSlopedSolid> sloped_;
+    TLazyPart<TUprightSolid> upright_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

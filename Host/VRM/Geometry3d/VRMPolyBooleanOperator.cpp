@@ -2085,8 +2085,9 @@ void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPol
 // wherever they share plan (a column under one end of a sloped slab): the plan boolean under a's
 // top and bottom faces. The result qualifies again (and comes with its description). False for
 // anything else, and with `local` for a prism through a's whole box (the first pass takes that).
+// Without `describe` the result comes without its description (a caller that takes its faces).
 bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                   int kind, TVRMPolyhedron3d& result, bool local)
+                   int kind, TVRMPolyhedron3d& result, bool local, bool describe = true)
 {
     if (kind == CVRMBoolUnion)
         return false;
@@ -2125,6 +2126,8 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
     if (!BuildSloped(*c.plan, c.top, c.bottom, d->sides, others, a, result, known))
         return false;
     GiveOrigins(result, a, b, kind, known);
+    if (!describe)
+        return true;
     auto cache = std::make_shared<TSolidCache>();
     cache->measured = false;  // measured when read
     if (auto described = DescribeResult(result, c, area, known))
@@ -2722,15 +2725,16 @@ bool Shear(const TVRMPolyhedron3d& solid, const TVRMVector3d& v, double z0, TVRM
     };
     std::vector<TVRMFace3d> faces;
     faces.reserve(solid.GetFaces().size());
+    TSpareLoops& spare = TSpareLoops::Local();  // the loops in the storage of faces given up
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (HasArcMeasure(f))
             return false;
-        std::vector<TVRMLoop3d> loops;
-        loops.reserve(f.GetLoops().size());
-        for (const auto& l : f.GetLoops()) {
-            TVRMLoop3d& moved = loops.emplace_back();
-            moved.reserve(l.size());
-            for (const auto& p : l)
+        const std::vector<TVRMLoop3d>& from = f.GetLoops();
+        std::vector<TVRMLoop3d> loops = spare.TakeFor(from.size(), from.empty() ? 0 : from[0].size());
+        for (size_t k = 0; k < from.size(); ++k) {
+            TVRMLoop3d& moved = loops[k];
+            moved.reserve(from[k].size());
+            for (const auto& p : from[k])
                 moved.push_back(move(p));
         }
         const TVRMVector3d& n = f.GetNormal();
@@ -2906,10 +2910,10 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
             // engine (with `general`): b's sides cross it, b's planes lie beyond it.
             if (!upright->HasFaces() ||
                 !(StackBoolean(between, mBetween.volume, *upright, mUpright.volume, CVRMBoolSubtract, outside) ||
-                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false) ||
+                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false, false) ||
                   (general && CorefineBoolean(between, *upright, CVRMBoolSubtract, outside))))
                 return false;
-            faces = outside.GetFaces();
+            faces = std::move(FacesOf(outside));
         }
         // On each plane the band's faces lie on the cap of the part beyond it outside b's plan:
         // both go, and the cap keeps its part over b's plan (what b took stands on it). Where a's
@@ -2965,6 +2969,69 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
     return true;
 }
 
+}  // namespace
+
+// A slab laid on its plane (TBetweenPlanes::oblique) sheared so that its sides stand upright:
+// every point moved in plan by -v times its height above z0. Sheared, the slab stands upright
+// over its top's plan, between its top and bottom planes as they then lie (`planes`).
+struct vrm3d::TUprightSolid {
+    TVRMVector3d v;
+    double z0 = 0;
+    TVRMPolyhedron3d solid;
+    TPlanarMeasure measure;
+    TBetweenPlanes planes;
+};
+
+namespace {
+
+// The slab b (between the planes `pb`, laid on its plane) sheared upright; nil when it cannot be
+// (a face standing for a curved surface, more than one face facing up).
+std::shared_ptr<const TUprightSolid> MakeUpright(const TVRMPolyhedron3d& b, const TBetweenPlanes& pb)
+{
+    auto up = std::make_shared<TUprightSolid>();
+    const TVRMVector3d& n = pb.top.GetNormal();
+    up->v = {n.x / n.z, n.y / n.z, 0};
+    up->z0 = pb.top.GetBasePoint().z;
+    if (!Shear(b, up->v, up->z0, up->solid))
+        return nullptr;
+    const TVRMPolyhedron3d& sb = up->solid;
+    up->measure = PlanarMeasure(sb);
+    const TVRMFace3d* top = nullptr;
+    for (const TVRMFace3d& f : sb.GetFaces())
+        if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
+            top = &f;
+    for (const TVRMFace3d& f : sb.GetFaces())
+        if (f.GetNormal().z > kFlat && &f != top)
+            return nullptr;
+    if (!top)
+        return nullptr;
+    auto plan = std::make_shared<TVRMMultiPolygon2d>();
+    for (const auto& l : top->GetLoops())
+        AddPlanRing(*plan, l);
+    TBetweenPlanes& upright = up->planes;
+    upright.plan = std::move(plan);
+    upright.top = top->GetPlane();
+    for (const TVRMFace3d& f : sb.GetFaces())
+        if (f.GetNormal().z < -kFlat)
+            upright.bottom = f.GetPlane();
+    return up;
+}
+
+// The slab b laid on its plane (`pb`) sheared upright, from its cache (worked out there once),
+// else into `own`.
+const TUprightSolid* UprightOf(const TVRMPolyhedron3d& b, const TBetweenPlanes& pb,
+                               std::shared_ptr<const TUprightSolid>& own)
+{
+    if (const TSolidCache* cache = CacheOf(b).get())
+        return cache->Upright(b, [](const TVRMPolyhedron3d& solid) -> std::shared_ptr<const TUprightSolid> {
+            TBetweenPlanes planes;
+            if (!AsBetweenPlanes(solid, MeasureOf(solid), planes) || !planes.oblique)
+                return nullptr;
+            return MakeUpright(solid, planes);
+        });
+    return (own = MakeUpright(b, pb)).get();
+}
+
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
 // following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
 // beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
@@ -2998,37 +3065,19 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept, keptVolume))
             return false;
     } else {
-        const TVRMVector3d& n = pb.top.GetNormal();
-        const TVRMVector3d v{n.x / n.z, n.y / n.z, 0};
-        const double z0 = pb.top.GetBasePoint().z;
-        TVRMPolyhedron3d sa, sb, cut;
-        if (!Shear(a, v, z0, sa) || !Shear(b, v, z0, sb))
+        std::shared_ptr<const TUprightSolid> own;
+        const TUprightSolid* up = UprightOf(b, pb, own);
+        if (!up)
             return false;
-        // Sheared, b stands upright over its top's plan.
-        const TPlanarMeasure msa = PlanarMeasure(sa), msb = PlanarMeasure(sb);
-        TBetweenPlanes upright;
-        auto plan = std::make_shared<TVRMMultiPolygon2d>();
-        const TVRMFace3d* top = nullptr;
-        for (const TVRMFace3d& f : sb.GetFaces())
-            if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
-                top = &f;
-        for (const TVRMFace3d& f : sb.GetFaces())
-            if (f.GetNormal().z > kFlat && &f != top)
-                return false;
-        if (!top)
+        TVRMPolyhedron3d sa, cut;
+        if (!Shear(a, up->v, up->z0, sa))
             return false;
-        for (const auto& l : top->GetLoops())
-            AddPlanRing(*plan, l);
-        upright.plan = std::move(plan);
-        upright.top = top->GetPlane();
-        for (const TVRMFace3d& f : sb.GetFaces())
-            if (f.GetNormal().z < -kFlat)
-                upright.bottom = f.GetPlane();
+        const TPlanarMeasure msa = PlanarMeasure(sa);
         bool inside = false;
-        if (!WithinPlan(sa, msa, upright, inside) ||
-            !CutBetweenPlanes(sa, msa, sb, msb, upright, inside, general, cut, keptVolume))
+        if (!WithinPlan(sa, msa, up->planes, inside) ||
+            !CutBetweenPlanes(sa, msa, up->solid, up->measure, up->planes, inside, general, cut, keptVolume))
             return false;
-        if (cut.HasFaces() && !Shear(cut, -v, z0, kept))
+        if (cut.HasFaces() && !Shear(cut, -up->v, up->z0, kept))
             return false;
     }
     // Touching only: nothing taken but the rounding of the cuts (a shear keeps volumes).

@@ -113,6 +113,29 @@ int PointInLoops2(const TPoint2& p, const std::vector<std::vector<TPoint2>>& loo
     return LoopsPosition(loops.size(), [&](size_t k) { return PointInRing2(p, loops[k], tol); });
 }
 
+double SignedArea2(const TFrame& frame, const TVRMLoop3d& ring)
+{
+    double s = 0;
+    const size_t n = ring.size();
+    if (n < 3)
+        return 0;
+    const TPoint2 o = frame.To2d(ring[0]);
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2 p = frame.To2d(ring[i]), q = frame.To2d(ring[(i + 1) % n]);
+        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+    }
+    return s / 2;
+}
+
+int PointInLoops2(const TPoint2& p, const TFrame& frame, const std::vector<TVRMLoop3d>& loops, double tol)
+{
+    return LoopsPosition(loops.size(), [&](size_t k) {
+        const TVRMLoop3d& l = loops[k];
+        return RingPosition(
+            p, l.size(), [&](size_t i) { return frame.To2d(l[i]); }, tol);
+    });
+}
+
 std::vector<TPoint2> ToFrame(const TFrame& frame, const TVRMLoop3d& loop)
 {
     std::vector<TPoint2> r;
@@ -920,24 +943,6 @@ const std::vector<std::pair<double, int>>& vrm3d::TSolidCache::ByNormalX(const T
 {
     std::call_once(byNormalOnce_, [&] { SortByNormalX(solid, byNormalX_); });
     return byNormalX_;
-}
-
-const vrm3d::TSlopedSolid* vrm3d::TSolidCache::Sloped(const TVRMPolyhedron3d& solid, TMakeSloped make) const
-{
-    if (!slopedKnown_.load(std::memory_order_acquire)) {
-        const std::lock_guard<std::mutex> lock(slopedMutex_);
-        if (!slopedKnown_.load(std::memory_order_relaxed)) {
-            sloped_ = make(solid);
-            slopedKnown_.store(true, std::memory_order_release);
-        }
-    }
-    return sloped_.get();
-}
-
-void vrm3d::TSolidCache::SetSloped(std::shared_ptr<const TSlopedSolid> sloped)
-{
-    sloped_ = std::move(sloped);
-    slopedKnown_.store(true, std::memory_order_release);
 }
 
 const std::shared_ptr<const vrm3d::TSolidCache>& vrm3d::CacheOf(const TVRMPolyhedron3d& solid)

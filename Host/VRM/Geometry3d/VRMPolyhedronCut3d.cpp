@@ -126,7 +126,9 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
         if (next[i] == n)
             return false;
     }
-    TVRMLoop3d ring;
+    // The ring in the storage of a face given up before, when there is one.
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, n);
+    TVRMLoop3d& ring = loops[0];
     ring.reserve(n);
     size_t k = 0;
     do {
@@ -135,10 +137,8 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
     } while (k != 0 && ring.size() <= n);
     if (ring.size() != n)
         return false;
-    if (!(SignedArea2(ToFrame(TFrame(plane.GetNormal()), ring)) > kAreaTol))
+    if (!(SignedArea2(TFrame(plane.GetNormal()), ring) > kAreaTol))
         return false;
-    std::vector<TVRMLoop3d> loops;
-    loops.push_back(std::move(ring));
     faces.emplace_back(plane, std::move(loops), tag);
     return true;
 }
@@ -297,6 +297,20 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
 
 namespace {
 
+// A copy of a face whose loops take the storage of faces given up before, when there is some.
+TVRMFace3d CopyFace(const TVRMFace3d& face)
+{
+    const std::vector<TVRMLoop3d>& from = face.GetLoops();
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(from.size(), from.empty() ? 0 : from[0].size());
+    for (size_t k = 0; k < from.size(); ++k)
+        loops[k].assign(from[k].begin(), from[k].end());
+    TVRMFace3d copy(face.GetPlane(), std::move(loops), face.GetTag());
+    copy.SetArc(face.GetArc());
+    copy.SetArcArea(face.GetArcArea());
+    copy.SetArcVolume(face.GetArcVolume());
+    return copy;
+}
+
 // ClipFace; without Pieces only the edges in the plane are wanted.
 TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
                  std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
@@ -334,7 +348,7 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
     if (!anyOut) {
         addOnPlaneEdges(face);
         if (pieces)
-            pieces->push_back(face);
+            pieces->push_back(CopyFace(face));
         return TClip::Done;
     }
     const TVRMVector3d nf = face.GetNormal();
@@ -375,16 +389,12 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
     std::sort(linePoints.begin(), linePoints.end(),
               [&](const TVRMPoint3d& a, const TVRMPoint3d& b) { return u.InnerProduct(a) < u.InnerProduct(b); });
     const TFrame frame(nf);
-    std::vector<std::vector<TPoint2>> rings;
     for (size_t i = 0; i + 1 < linePoints.size(); ++i) {
         const TVRMPoint3d& a = linePoints[i];
         const TVRMPoint3d& b = linePoints[i + 1];
         if (a.IsEqualTo(b, kMergeTol))
             continue;
-        if (rings.empty())
-            for (const auto& l : face.GetLoops())
-                rings.push_back(ToFrame(frame, l));
-        if (PointInLoops2(frame.To2d((a + b) * 0.5), rings, kMergeTol) == 0)
+        if (PointInLoops2(frame.To2d((a + b) * 0.5), frame, face.GetLoops(), kMergeTol) == 0)
             edges.push_back({a, b});
     }
     built.clear();
@@ -411,7 +421,10 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
 bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
              std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps)
 {
-    std::vector<TEdge3> onPlane;
+    // Working lists kept by each thread from one cut to the next.
+    thread_local std::vector<TEdge3> onPlane, capEdges;
+    onPlane.clear();
+    capEdges.clear();
     int capTag = -1;
     for (const auto& f : solid.GetFaces()) {
         switch (ClipFaceTo(f, plane, away, tol, pieces, onPlane)) {
@@ -425,8 +438,6 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
                 break;
         }
     }
-    std::vector<TEdge3> capEdges;
-    capEdges.reserve(onPlane.size());
     for (const auto& e : onPlane)
         capEdges.push_back({e.to, e.from});
     return BuildFacesFromEdges(capEdges, TVRMPlane3d(away, plane.GetBasePoint()), capTag, caps);
