@@ -181,7 +181,7 @@ private:
 // out once, when a boolean first looks for faces by their normal (a neighbour met again and
 // again: a column under several slabs and beams).
 struct TSlopedSolid;   // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
-struct TUprightSolid;  // a slab laid on its plane, sheared to stand upright (VRMPolyBooleanOperator.cpp)
+struct TBetweenSolid;  // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
 
 // A part of what is known of a solid worked out when first asked for, by whichever thread asks
 // first, or set by the boolean that built the solid (before the cache is shared). Not a once
@@ -235,19 +235,20 @@ struct TSolidCache {
         return sloped_.Get(solid, make);
     }
     void SetSloped(std::shared_ptr<const TSlopedSolid> sloped) { sloped_.Set(std::move(sloped)); }
-    // A slab laid on its plane (its sides along the plane's normal) sheared so that they stand
-    // upright, as the deduction of the slab from a member reaching past its edge needs it
-    // (worked out once: a slab is deducted from every member around it); nil for another solid.
-    const TUprightSolid* Upright(const TVRMPolyhedron3d& solid, TLazyPart<TUprightSolid>::TMake make) const
+    // The solid as one between a top and a bottom plane (a slab, a beam, a column), and a slab
+    // laid on its plane (its sides along the plane's normal) sheared so that they stand upright,
+    // as its deduction from a member needs them (worked out once: a slab is deducted from every
+    // member around it); nil for another solid.
+    const TBetweenSolid* Between(const TVRMPolyhedron3d& solid, TLazyPart<TBetweenSolid>::TMake make) const
     {
-        return upright_.Get(solid, make);
+        return between_.Get(solid, make);
     }
 
 private:
     mutable std::once_flag byNormalOnce_;
     mutable std::vector<std::pair<double, int>> byNormalX_;
     TLazyPart<TSlopedSolid> sloped_;
-    TLazyPart<TUprightSolid> upright_;
+    TLazyPart<TBetweenSolid> between_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

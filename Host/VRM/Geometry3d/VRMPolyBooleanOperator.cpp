@@ -2054,6 +2054,21 @@ void GiveOrigins(TVRMPolyhedron3d& result, TVRMPolyhedron3d& a, const TVRMPolyhe
 // member's plan `over` shares with it, from a's box (`box`): each face's plane taken at the
 // corners of the plans' common box, bounds of the heights there. A column under one end of a
 // sloped slab reaches through the slab where it stands, not through its whole rise.
+void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPolygon2d& over, double& low,
+                 double& high);
+
+// HeightsOver of one boolean's operands, worked out by the first of its paths that asks.
+struct TReach {
+    bool known = false;
+    double low = 0, high = 0;
+    void Get(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPolygon2d& over, double& l, double& h)
+    {
+        if (!known)
+            HeightsOver(d, box, over, low, high), known = true;
+        l = low, h = high;
+    }
+};
+
 void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPolygon2d& over, double& low, double& high)
 {
     low = box.min.z, high = box.max.z;
@@ -2087,7 +2102,7 @@ void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPol
 // anything else, and with `local` for a prism through a's whole box (the first pass takes that).
 // Without `describe` the result comes without its description (a caller that takes its faces).
 bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                   int kind, TVRMPolyhedron3d& result, bool local, bool describe = true)
+                   int kind, TVRMPolyhedron3d& result, bool local, bool describe = true, TReach* reach = nullptr)
 {
     if (kind == CVRMBoolUnion)
         return false;
@@ -2103,7 +2118,8 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
         return false;
     if (local) {
         double low, high;
-        HeightsOver(*d, box, *cut, low, high);
+        TReach own;
+        (reach ? *reach : own).Get(*d, box, *cut, low, high);
         if (mb.box.min.z > low + kMergeTol || mb.box.max.z < high - kMergeTol)
             return false;
     }
@@ -2309,7 +2325,7 @@ struct TSteppedBuffers {
 };
 
 bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
-                    int kind, TVRMPolyhedron3d& result, bool local)
+                    int kind, TVRMPolyhedron3d& result, bool local, TReach* reach = nullptr)
 {
     if (kind != CVRMBoolSubtract)
         return false;
@@ -2338,7 +2354,8 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
         bool under = underAll, over = overAll;
         if (local) {
             double low, high;
-            HeightsOver(*d, box, *prism, low, high);
+            TReach own;
+            (reach ? *reach : own).Get(*d, box, *prism, low, high);
             under = mb.box.min.z <= low + kMergeTol, over = mb.box.max.z >= high - kMergeTol;
         }
         if (under == over)
@@ -2971,65 +2988,74 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
 
 }  // namespace
 
-// A slab laid on its plane (TBetweenPlanes::oblique) sheared so that its sides stand upright:
-// every point moved in plan by -v times its height above z0. Sheared, the slab stands upright
-// over its top's plan, between its top and bottom planes as they then lie (`planes`).
-struct vrm3d::TUprightSolid {
+// A solid between a top and a bottom plane (AsBetweenPlanes), and a slab laid on its plane
+// (`planes.oblique`) sheared so that its sides stand upright: every point moved in plan by -v
+// times its height above z0. Sheared, the slab stands upright over its top's plan, between its
+// top and bottom planes as they then lie (`upright`).
+struct vrm3d::TBetweenSolid {
+    TBetweenPlanes planes;
+    bool sheared = false;  // oblique, and the shear below is at hand
     TVRMVector3d v;
     double z0 = 0;
     TVRMPolyhedron3d solid;
     TPlanarMeasure measure;
-    TBetweenPlanes planes;
+    TBetweenPlanes upright;
 };
 
 namespace {
 
-// The slab b (between the planes `pb`, laid on its plane) sheared upright; nil when it cannot be
+// Shears the slab b laid on its plane (`d.planes`) upright into `d`; false when it cannot be
 // (a face standing for a curved surface, more than one face facing up).
-std::shared_ptr<const TUprightSolid> MakeUpright(const TVRMPolyhedron3d& b, const TBetweenPlanes& pb)
+bool ShearUpright(const TVRMPolyhedron3d& b, TBetweenSolid& d)
 {
-    auto up = std::make_shared<TUprightSolid>();
-    const TVRMVector3d& n = pb.top.GetNormal();
-    up->v = {n.x / n.z, n.y / n.z, 0};
-    up->z0 = pb.top.GetBasePoint().z;
-    if (!Shear(b, up->v, up->z0, up->solid))
-        return nullptr;
-    const TVRMPolyhedron3d& sb = up->solid;
-    up->measure = PlanarMeasure(sb);
+    const TVRMVector3d& n = d.planes.top.GetNormal();
+    d.v = {n.x / n.z, n.y / n.z, 0};
+    d.z0 = d.planes.top.GetBasePoint().z;
+    if (!Shear(b, d.v, d.z0, d.solid))
+        return false;
+    const TVRMPolyhedron3d& sb = d.solid;
+    d.measure = PlanarMeasure(sb);
     const TVRMFace3d* top = nullptr;
     for (const TVRMFace3d& f : sb.GetFaces())
         if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
             top = &f;
     for (const TVRMFace3d& f : sb.GetFaces())
         if (f.GetNormal().z > kFlat && &f != top)
-            return nullptr;
+            return false;
     if (!top)
-        return nullptr;
+        return false;
     auto plan = std::make_shared<TVRMMultiPolygon2d>();
     for (const auto& l : top->GetLoops())
         AddPlanRing(*plan, l);
-    TBetweenPlanes& upright = up->planes;
+    TBetweenPlanes& upright = d.upright;
     upright.plan = std::move(plan);
     upright.top = top->GetPlane();
     for (const TVRMFace3d& f : sb.GetFaces())
         if (f.GetNormal().z < -kFlat)
             upright.bottom = f.GetPlane();
-    return up;
+    return d.sheared = true;
 }
 
-// The slab b laid on its plane (`pb`) sheared upright, from its cache (worked out there once),
-// else into `own`.
-const TUprightSolid* UprightOf(const TVRMPolyhedron3d& b, const TBetweenPlanes& pb,
-                               std::shared_ptr<const TUprightSolid>& own)
+// A solid (measured `m`) as one between two planes; nil when it is no such solid.
+std::shared_ptr<const TBetweenSolid> DescribeBetween(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m)
+{
+    auto d = std::make_shared<TBetweenSolid>();
+    if (!AsBetweenPlanes(solid, m, d->planes))
+        return nullptr;
+    if (d->planes.oblique)
+        ShearUpright(solid, *d);
+    return d;
+}
+
+// b as a solid between two planes, from its cache (worked out there once), else into `own`;
+// nil when it is no such solid.
+const TBetweenSolid* BetweenOf(const TVRMPolyhedron3d& b, const TPlanarMeasure& mb,
+                               std::shared_ptr<const TBetweenSolid>& own)
 {
     if (const TSolidCache* cache = CacheOf(b).get())
-        return cache->Upright(b, [](const TVRMPolyhedron3d& solid) -> std::shared_ptr<const TUprightSolid> {
-            TBetweenPlanes planes;
-            if (!AsBetweenPlanes(solid, MeasureOf(solid), planes) || !planes.oblique)
-                return nullptr;
-            return MakeUpright(solid, planes);
-        });
-    return (own = MakeUpright(b, pb)).get();
+        return cache->Between(b,
+                              [](const TVRMPolyhedron3d& solid) { return DescribeBetween(solid, MeasureOf(solid)); });
+    return (own = DescribeBetween(b, mb)).get();
 }
 
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
@@ -3045,9 +3071,11 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
 {
     if (kind != CVRMBoolSubtract)
         return false;
-    TBetweenPlanes pb;
-    if (!AsBetweenPlanes(b, mb, pb))
+    std::shared_ptr<const TBetweenSolid> own;
+    const TBetweenSolid* between = BetweenOf(b, mb, own);
+    if (!between)
         return false;
+    const TBetweenPlanes& pb = between->planes;
     if (OutsidePlanes(ma.box, pb)) {  // under b's bottom or over its top: touching at most
         untouched = true;
         return true;
@@ -3065,19 +3093,16 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept, keptVolume))
             return false;
     } else {
-        std::shared_ptr<const TUprightSolid> own;
-        const TUprightSolid* up = UprightOf(b, pb, own);
-        if (!up)
-            return false;
+        const TBetweenSolid& up = *between;
         TVRMPolyhedron3d sa, cut;
-        if (!Shear(a, up->v, up->z0, sa))
+        if (!up.sheared || !Shear(a, up.v, up.z0, sa))
             return false;
         const TPlanarMeasure msa = PlanarMeasure(sa);
         bool inside = false;
-        if (!WithinPlan(sa, msa, up->planes, inside) ||
-            !CutBetweenPlanes(sa, msa, up->solid, up->measure, up->planes, inside, general, cut, keptVolume))
+        if (!WithinPlan(sa, msa, up.upright, inside) ||
+            !CutBetweenPlanes(sa, msa, up.solid, up.measure, up.upright, inside, general, cut, keptVolume))
             return false;
-        if (cut.HasFaces() && !Shear(cut, -up->v, up->z0, kept))
+        if (cut.HasFaces() && !Shear(cut, -up.v, up.z0, kept))
             return false;
     }
     // Touching only: nothing taken but the rounding of the cuts (a shear keeps volumes).
@@ -3135,11 +3160,12 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
         try {
             // Each pair on the first path that takes it: members through a sloped solid's whole box
             // first, then through it where they stand, then members between two planes.
+            TReach reach;  // how far a sloped a reaches where b stands, for the second pass
             done = StackBoolean(a, ma.volume, b, mb.volume, kind, result) ||
                    SlopedBoolean(a, ma.box, b, mb, kind, result, false) ||
                    SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
-                   SlopedBoolean(a, ma.box, b, mb, kind, result, true) ||
-                   SteppedBoolean(a, ma.box, b, mb, kind, result, true) ||
+                   SlopedBoolean(a, ma.box, b, mb, kind, result, true, true, &reach) ||
+                   SteppedBoolean(a, ma.box, b, mb, kind, result, true, &reach) ||
                    BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result, untouched);
         } catch (const EVRMIntersectException&) {
             done = untouched = false;
