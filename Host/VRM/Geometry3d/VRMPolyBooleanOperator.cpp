@@ -2762,11 +2762,43 @@ bool Shear(const TVRMPolyhedron3d& solid, const TVRMVector3d& v, double z0, TVRM
     return true;
 }
 
-// Whether a's plan lies within the plan where b has its whole depth.
+// Whether a part of a's plan, the plan of its face facing most nearly up, has far more than any
+// tolerance outside one of the plans where b has its whole depth (a member reaching past a
+// slab's edge): a's plan then lies beyond doubt not within them, without working it out (a
+// member sheared upright with a slab is no prism).
+bool ClearlyBeyond(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetweenPlanes& pb)
+{
+    const TVRMFace3d* top = nullptr;
+    for (const TVRMFace3d& f : a.GetFaces())
+        if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
+            top = &f;
+    if (!top)
+        return false;
+    TVRMMultiPolygon2d part;
+    for (const auto& l : top->GetLoops())
+        AddPlanRing(part, l);
+    // A tenth of a percent of a's plan's box: no rounding of the plan booleans comes near it.
+    const double clear = 1e-3 * std::max(1.0, (ma.box.max.x - ma.box.min.x) * (ma.box.max.y - ma.box.min.y));
+    for (const TVRMMultiPolygon2d* plan : {pb.plan.get(), pb.bottomPlan.get()}) {
+        if (!plan || Covers(*plan, part))
+            continue;
+        const std::unique_ptr<TVRMMultiPolygon2d> outside = PlanBoolean(part, *plan, CVRMBoolSubtract);
+        if (outside && outside->Area() > clear)
+            return true;
+    }
+    return false;
+}
+
+// Whether a's plan lies within the plan where b has its whole depth. Once one of b's plans
+// leaves part of a's outside, the others are not asked.
 bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetweenPlanes& pb, bool& within)
 {
     std::shared_ptr<const TVRMMultiPolygon2d> planA = PrismPlan(a, ma.volume);
     if (!planA) {
+        if (ClearlyBeyond(a, ma, pb)) {
+            within = false;
+            return true;
+        }
         std::shared_ptr<const TSlopedSolid> own;
         if (const TSlopedSolid* d = SlopedOf(a, own))
             planA = d->outline;
@@ -2780,7 +2812,9 @@ bool WithinPlan(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TBetw
         const std::unique_ptr<TVRMMultiPolygon2d> outside = PlanBoolean(*planA, *plan, CVRMBoolSubtract);
         if (!outside)
             return false;
-        within = within && outside->Area() <= CVRMZero * std::max(1.0, planA->Area());
+        within = outside->Area() <= CVRMZero * std::max(1.0, planA->Area());
+        if (!within)
+            break;
     }
     return true;
 }
