@@ -46,7 +46,9 @@ void VisitFace(const TVRMFace3d& f, TVisit&& visit)
     }
 }
 
-uint64_t HashOf(const TVRMPolyhedron3d& solid)
+}  // namespace
+
+uint64_t FacesHash(const TVRMPolyhedron3d& solid)
 {
     uint64_t h = 0xcbf29ce484222325ull ^ solid.GetFaces().size();
     for (const auto& f : solid.GetFaces())
@@ -57,7 +59,6 @@ uint64_t HashOf(const TVRMPolyhedron3d& solid)
     return h;
 }
 
-// The same faces, bit for bit.
 bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y)
 {
     if (x.GetFaces().size() != y.GetFaces().size())
@@ -72,6 +73,8 @@ bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y)
     }
     return true;
 }
+
+namespace {
 
 size_t FaceCount(const TVRMPolyhedron3d* solid)
 {
@@ -99,7 +102,7 @@ TKeptBooleans::~TKeptBooleans() = default;
 bool TKeptBooleans::Find(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result,
                          bool& ok, TKey& key)
 {
-    key = {HashOf(a), HashOf(b)};
+    key = {FacesHash(a), FacesHash(b)};
     std::shared_ptr<const TVRMPolyhedron3d> found;
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -329,6 +329,11 @@ bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double
 // same faces bit for bit) gets the answer kept from the first time.
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
 
+// A hash of every number of a solid's faces (planes, tags, circles, loops), bit for bit.
+uint64_t FacesHash(const TVRMPolyhedron3d& solid);
+// The same faces in the same order, every number bit for bit (what FacesHash reads).
+bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y);
+
 // The answers of the general boolean for the pairs met last, shared by all threads: a wall's
 // volume items (net and gross) take the same beams off the same solid one after the other, and
 // the part of the wall a member covers is asked again for each item's expression. A pair is

@@ -16,6 +16,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
 
 namespace {
 
@@ -488,5 +489,32 @@ TEST(Boolean3dRobustnessTest, AGeneralPairMetAgainInParallelGivesItsFacesBitForB
             for (const auto& p : f.GetLoop(0))
                 keeps = keeps || (p.x == moved.x && p.y == moved.y && p.z == moved.z);
         EXPECT_TRUE(keeps);
+    }
+}
+
+// A member given by many facets, read from a model and found to cross itself nowhere, is not
+// looked at for crossings again when it is taken off a solid; the solid still is, where the
+// member meets it: a solid whose surface crosses itself there is refused, and one whose surface
+// crosses itself only away from the member is not.
+TEST(Boolean3dRobustnessTest, AMemberFoundWithoutCrossingsOnReadingStillMeetsTheSolidsCrossings)
+{
+    // Two boxes' faces as one solid: its surface crosses itself where the boxes overlap.
+    std::vector<TVRMFace3d> faces = Box(0, 0, 0, 1000, 1000, 1000)->GetFaces();
+    const auto other = Box(500, 500, 500, 1500, 1500, 1500);
+    faces.insert(faces.end(), other->GetFaces().begin(), other->GetFaces().end());
+    const TVRMPolyhedron3d crossing(std::move(faces));
+    struct Case {
+        const char* name;
+        double x, y;
+        bool done;
+    };
+    for (const Case& c : {Case{"through the overlap", 1000, 1000, false}, Case{"away from it", 50, 50, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto column = RoundColumn(c.x, c.y, 40, -100, 2000);
+        ASSERT_GE(column->GetFaceCount(), 64);
+        int first = -1, second = -1;
+        ASSERT_FALSE(FindCrossingFaces(*column, first, second));
+        TVRMPolyhedron3d a = crossing;
+        EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(a, *column, CVRMBoolSubtract, Path::General), c.done);
     }
 }
