@@ -108,6 +108,21 @@ public:
         return paths;
     }
 
+    // An input vertex of one operand that lies on an edge of the other as given (a cut strip's
+    // corner on a column's side, the pair turned in plan), but that rounding to the grid put a
+    // step or two off that edge, goes into the edge too: both boundaries then pass through one
+    // grid point, and the engine sees the strip reach the side (the column cut in two) instead
+    // of stopping a step short of it (a hole whose edge lies on the outline: a solid built on
+    // it has a wall of no thickness there).
+    void MeetOnEdges(ClipperLib::Paths& subject, ClipperLib::Paths& clip) const
+    {
+        thread_local std::vector<IntPoint> ofSubject, ofClip;
+        InputVertices(subject, clip, ofSubject);
+        InputVertices(clip, subject, ofClip);
+        PutOnEdges(subject, ofClip);
+        PutOnEdges(clip, ofSubject);
+    }
+
     std::unique_ptr<TVRMMultiPolygon2d> Execute(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
                                                 const ClipperLib::Paths& clip)
     {
@@ -134,6 +149,87 @@ public:
     }
 
 private:
+    // The input vertices of a set's rings within the crossing steps of the other set's box, by x.
+    void InputVertices(const ClipperLib::Paths& paths, const ClipperLib::Paths& other,
+                       std::vector<IntPoint>& vertices) const
+    {
+        vertices.clear();
+        cInt x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        for (const ClipperLib::Path& path : other)
+            for (const IntPoint& v : path) {
+                if (x0 > x1)
+                    x0 = x1 = v.X, y0 = y1 = v.Y;
+                x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+            }
+        for (const ClipperLib::Path& path : paths)
+            for (const IntPoint& v : path)
+                if (v.X >= x0 - CCrossingSteps && v.X <= x1 + CCrossingSteps && v.Y >= y0 - CCrossingSteps &&
+                    v.Y <= y1 + CCrossingSteps)
+                    if (const TPointInfo* info = Info(v); info && info->hasExact)
+                        vertices.push_back(v);
+        std::sort(vertices.begin(), vertices.end(), [](const IntPoint& p, const IntPoint& q) { return p.X < q.X; });
+    }
+
+    // The vertices (by x) that lie on an edge of a ring of `into` (see MeetOnEdges) put into
+    // it, in order along it; a vertex within the crossing steps of the edge's ends is left to
+    // DropCrossingsAtVertices.
+    void PutOnEdges(ClipperLib::Paths& into, const std::vector<IntPoint>& vertices) const
+    {
+        if (vertices.empty())
+            return;
+        std::vector<std::pair<double, IntPoint>> on;
+        ClipperLib::Path out;
+        for (ClipperLib::Path& path : into) {
+            out.clear();
+            const size_t n = path.size();
+            for (size_t i = 0; i < n; ++i) {
+                const IntPoint &p = path[i], &q = path[(i + 1) % n];
+                if (!out.empty())
+                    out.push_back(p);
+                const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+                const double len2 = dx * dx + dy * dy;
+                const cInt low = std::min(p.X, q.X) - CCrossingSteps, high = std::max(p.X, q.X) + CCrossingSteps;
+                auto k = std::lower_bound(vertices.begin(), vertices.end(), low,
+                                          [](const IntPoint& v, cInt x) { return v.X < x; });
+                on.clear();
+                const TPointInfo *ip = nullptr, *iq = nullptr;
+                for (; k != vertices.end() && k->X <= high; ++k) {
+                    const IntPoint& v = *k;
+                    if (Near(v, p) || Near(v, q))
+                        continue;
+                    const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+                    const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
+                    if (!(t > 0 && t < 1) || cross == 0 || cross * cross > CCrossingSteps * CCrossingSteps * len2)
+                        continue;
+                    if (!ip)
+                        ip = Info(p), iq = Info(q);
+                    if (!ip || !iq || !ip->hasExact || !iq->hasExact)
+                        break;  // an arc's chord: its points are not where the arc runs
+                    // On the edge as given: within half a grid step of the line through its ends.
+                    const TVRMPoint2d &a = ip->exact, &b = iq->exact, &c = Info(v)->exact;
+                    const TVRMVector2d e = b - a;
+                    if (std::abs(e.CrossProduct(c - a)) <= 0.5 / CScale * e.Length())
+                        on.emplace_back(t, v);
+                }
+                if (on.empty())
+                    continue;
+                if (out.empty())
+                    out.assign(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i + 1));
+                std::sort(on.begin(), on.end(), [](const auto& s, const auto& t) { return s.first < t.first; });
+                for (const auto& [t, v] : on)
+                    if (out.back() != v)
+                        out.push_back(v);
+            }
+            if (!out.empty())
+                path.swap(out);
+        }
+    }
+
+    static bool Near(const IntPoint& p, const IntPoint& q)
+    {
+        return std::abs(p.X - q.X) <= CCrossingSteps && std::abs(p.Y - q.Y) <= CCrossingSteps;
+    }
+
     static IntPoint ToGrid(const TVRMPoint2d& p)
     {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > CMaxCoordinate ||
@@ -209,16 +305,13 @@ private:
             const TPointInfo* info = Info(p);
             return info && info->hasExact;
         };
-        auto near = [](const IntPoint& p, const IntPoint& q) {
-            return std::abs(p.X - q.X) <= CCrossingSteps && std::abs(p.Y - q.Y) <= CCrossingSteps;
-        };
         std::vector<char> drop(n, 0);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             if (Info(path[i]))
                 continue;  // an input vertex or a point of an arc's chords
             const IntPoint &prev = path[(i + n - 1) % n], &next = path[(i + 1) % n];
-            if ((exact(prev) && near(prev, path[i])) || (exact(next) && near(next, path[i])))
+            if ((exact(prev) && Near(prev, path[i])) || (exact(next) && Near(next, path[i])))
                 drop[i] = any = true;
         }
         if (!any)
@@ -648,8 +741,10 @@ std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMM
     PassIsolatedArcRings(op, operands, skip, passed);
     TClipperAdapter adapter;
     adapter.Reserve(static_cast<size_t>(a.GetEdgeCount()) + (b ? static_cast<size_t>(b->GetEdgeCount()) : 0));
-    const ClipperLib::Paths subject = adapter.Convert(a, skip[0]);
-    const ClipperLib::Paths clip = b ? adapter.Convert(*b, skip[1]) : ClipperLib::Paths();
+    ClipperLib::Paths subject = adapter.Convert(a, skip[0]);
+    ClipperLib::Paths clip = b ? adapter.Convert(*b, skip[1]) : ClipperLib::Paths();
+    if (b)
+        adapter.MeetOnEdges(subject, clip);
     std::unique_ptr<TVRMMultiPolygon2d> result =
         subject.empty() && clip.empty() ? TVRMMultiPolygon2d::Create() : adapter.Execute(op, subject, clip);
     result->Add(passed);

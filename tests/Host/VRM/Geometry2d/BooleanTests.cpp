@@ -422,3 +422,67 @@ TEST(Boolean2d, PiecesThatMeetAlongALineComeBackAsRingsOfTheirOwn)
         EXPECT_NEAR(areas[1], 400.0 * 120, 1e-3);
     }
 }
+
+// A member's plan against another whose edge its corners lie on as given, the pair turned in plan
+// by every whole degree: rounded to the engine's grid, such a corner falls a step to either side
+// of that edge.
+class Boolean2dTurned : public ::testing::Test {
+protected:
+    // The ring of corners given in the frame turned by `degrees` about a point off the origin.
+    static TVRMPolygon2d Ring(double degrees, std::initializer_list<std::array<double, 2>> corners)
+    {
+        const TVRMPoint2d centre{8485.281374238572, 21213.203435596424};
+        const double a = degrees * Pi / 180;
+        std::vector<TVRMPoint2d> points;
+        for (const auto& c : corners)
+            points.push_back({centre.x + c[0] * std::cos(a) - c[1] * std::sin(a),
+                              centre.y + c[0] * std::sin(a) + c[1] * std::cos(a)});
+        return TVRMPolygon2d(points);
+    }
+    static int CountOf(const TVRMMultiPolygon2d& set, const TVRMPoint2d& p)
+    {
+        int count = 0;
+        for (const auto& ring : set.Items())
+            count += static_cast<int>(std::count_if(ring.Vertices().begin(), ring.Vertices().end(),
+                                                    [&](const TVRMVertex2d& v) { return v.pt == p; }));
+        return count;
+    }
+};
+
+// A column less the strip a beam through it takes, the strip's ends on two opposite sides: two
+// pieces, never the column with a hole whose edges lie on its outline (a solid built on that
+// has walls of no thickness where the beam comes out).
+TEST_F(Boolean2dTurned, AStripAcrossAColumnCutsItInTwo)
+{
+    for (int degrees = 0; degrees <= 90; ++degrees) {
+        SCOPED_TRACE(degrees);
+        const auto column = SetOf({Ring(degrees, {{-200, -200}, {200, -200}, {200, 200}, {-200, 200}})});
+        const auto strip = SetOf({Ring(degrees, {{-200, -150}, {200, -150}, {200, 150}, {-200, 150}})});
+        const auto pieces = IF::SyncSubPolygon(column, strip);
+        ASSERT_EQ(pieces->GetCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(pieces->IsHole(i));
+            EXPECT_EQ(pieces->GetItems(i).Vertices().size(), 4u);
+            EXPECT_NEAR(std::fabs(pieces->GetItems(i).SignArea()), 400.0 * 50, 1e-6);
+        }
+        for (const auto& corner : strip.GetItems(0).Vertices())
+            EXPECT_EQ(CountOf(*pieces, corner.pt), 1);
+    }
+}
+
+// A beam's body in common with the prism between two column centres, whose corners lie on the
+// body's sides: the beam cut to length keeps those corners as given (the column it ends in is cut
+// along the same end face by the beam in line with it, and the two faces are one).
+TEST_F(Boolean2dTurned, APieceCutToLengthKeepsItsCornersOnTheOtherSides)
+{
+    for (int degrees = 0; degrees <= 90; ++degrees) {
+        SCOPED_TRACE(degrees);
+        const auto body = SetOf({Ring(degrees, {{-300, -120}, {5000, -120}, {5000, 120}, {-300, 120}})});
+        const auto span = SetOf({Ring(degrees, {{0, -120}, {4500, -120}, {4500, 120}, {0, 120}})});
+        const auto piece = IF::IntPolygon(body, span);
+        ASSERT_EQ(piece->GetCount(), 1);
+        EXPECT_EQ(piece->GetItems(0).Vertices().size(), 4u);
+        for (const auto& corner : span.GetItems(0).Vertices())
+            EXPECT_EQ(CountOf(*piece, corner.pt), 1);
+    }
+}
