@@ -37,6 +37,9 @@ using IK = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<EK::Point_3>;
 using VIndex = Mesh::Vertex_index;
 using FIndex = Mesh::Face_index;
+// The same mesh on doubles, for the tests that ask only predicates of it (crossings): exact
+// predicates on the same coordinates give the same answers, without the lazy exact numbers.
+using PlainMesh = CGAL::Surface_mesh<IK::Point_3>;
 
 struct TFaceInfo {
     int nesting = -1;
@@ -253,6 +256,27 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
         }
     }
     return !mesh.is_empty() && CGAL::is_closed(mesh);
+}
+
+// A mesh whose corners are all doubles (a solid's as ToMesh gives it) on doubles, vertex for
+// vertex and face for face (the same indexes).
+PlainMesh Plain(const Mesh& mesh)
+{
+    PlainMesh plain;
+    plain.reserve(mesh.number_of_vertices(), mesh.number_of_edges(), mesh.number_of_faces());
+    for (auto v : mesh.vertices()) {
+        const auto& p = mesh.point(v);
+        plain.add_vertex(IK::Point_3(CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())));
+    }
+    for (auto f : mesh.faces()) {
+        std::array<PlainMesh::Vertex_index, 3> corners;
+        int i = 0;
+        for (auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            if (i < 3)
+                corners[i++] = PlainMesh::Vertex_index(static_cast<PlainMesh::size_type>(v));
+        plain.add_face(corners[0], corners[1], corners[2]);
+    }
+    return plain;
 }
 
 bool Before(const TVRMPoint3d& p, const TVRMPoint3d& q)
@@ -754,7 +778,8 @@ private:
 // Whether the faces of `mesh` that the engine looks at for crossings cross themselves: those
 // whose box meets the box of an edge of `other`, and those on either side of an edge whose box
 // meets the box of a face of `other` (the faces the engine checks when told to throw on a
-// crossing). A face without area counts as a crossing, as it does for the engine.
+// crossing). A face without area counts as a crossing, as it does for the engine. The mesh's
+// corners are doubles (a solid as it is).
 bool CrossesNear(const Mesh& mesh, const Mesh& other)
 {
     using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, Mesh::Halfedge_index,
@@ -780,21 +805,21 @@ bool CrossesNear(const Mesh& mesh, const Mesh& other)
     };
     std::vector<TBox> ownFaces = faceBoxes(mesh), ownEdges = edgeBoxes(mesh);
     std::vector<TBox> otherFaces = faceBoxes(other), otherEdges = edgeBoxes(other);
-    std::set<FIndex> looked;
+    std::set<PlainMesh::Face_index> looked;
+    auto add = [&looked](FIndex f) { looked.insert(PlainMesh::Face_index(static_cast<PlainMesh::size_type>(f))); };
     auto cutoff = [](size_t n) { return 2 * static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(n))); };
     CGAL::box_intersection_d(
         ownFaces.begin(), ownFaces.end(), otherEdges.begin(), otherEdges.end(),
-        [&](const TBox& f, const TBox&) { looked.insert(mesh.face(f.info())); },
-        cutoff(ownFaces.size() + otherEdges.size()));
+        [&](const TBox& f, const TBox&) { add(mesh.face(f.info())); }, cutoff(ownFaces.size() + otherEdges.size()));
     CGAL::box_intersection_d(
         otherFaces.begin(), otherFaces.end(), ownEdges.begin(), ownEdges.end(),
         [&](const TBox&, const TBox& e) {
             for (auto h : {e.info(), mesh.opposite(e.info())})
                 if (!mesh.is_border(h))
-                    looked.insert(mesh.face(h));
+                    add(mesh.face(h));
         },
         cutoff(otherFaces.size() + ownEdges.size()));
-    return !looked.empty() && PMP::does_self_intersect(looked, mesh);
+    return !looked.empty() && PMP::does_self_intersect(looked, Plain(mesh));
 }
 
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap, bool planes,
@@ -886,12 +911,13 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
         std::vector<int> owner;
         if (!ToMesh(solid, mesh, false, nullptr, &owner))
             return false;
-        if (!PMP::does_self_intersect(mesh)) {
+        const PlainMesh plain = Plain(mesh);
+        if (!PMP::does_self_intersect(plain)) {
             TCleanMeshes::Instance().Keep(solid, mesh);
             return false;
         }
-        std::vector<std::pair<FIndex, FIndex>> pairs;
-        PMP::self_intersections(mesh, std::back_inserter(pairs));
+        std::vector<std::pair<PlainMesh::Face_index, PlainMesh::Face_index>> pairs;
+        PMP::self_intersections(plain, std::back_inserter(pairs));
         std::optional<std::pair<int, int>> lowest;
         for (const auto& [f, g] : pairs) {
             const int a = owner[f], b = owner[g];
