@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKCalcEDOFactory {
 public:

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 // The element objects the calling thread made, taken out of the registry.
 std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs();

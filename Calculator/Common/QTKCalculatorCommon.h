@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 // The host object behind a record is not an element draw object.
 class EQTKNotElementDrawObj : public std::runtime_error {

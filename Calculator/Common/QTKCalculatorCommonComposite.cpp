@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKShapeOf.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

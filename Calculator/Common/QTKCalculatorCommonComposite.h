@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKLineEdoInfo;
+class IQTKTrenchUnitCalcEDO;
 
 // Unit element types: 81 strip-foundation, 82 isolated-foundation, 83
 // pile-cap, 84 trench, 86 insulating-wall and 87-89 earth-backfill units.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/RDX/RDXIntf.h"
 
 class IQTKCalculatorEDO;

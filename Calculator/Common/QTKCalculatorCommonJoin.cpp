@@ -6,11 +6,20 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKCopingCalcEDOIntf.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
+#include "Calculator/Common/QTKParapetCalcEDOIntf.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

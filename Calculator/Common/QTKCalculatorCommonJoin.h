@@ -11,11 +11,12 @@
 
 #include <functional>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
 class TQTKSolidCalc3d;
 class TQTKShellCalc3d;
+class IQTKCustomWallCalcEDO;
 
 // ---------------------------------------------------------------------------
 // Join priority

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKElementDrawObj;
 class TQTKMaterialHelper;

@@ -3,8 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"

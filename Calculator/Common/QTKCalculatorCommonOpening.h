@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 // Ribbon windows and ribbon openings (types 8, 9).

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKElementDrawObj;
 class IPropValues;

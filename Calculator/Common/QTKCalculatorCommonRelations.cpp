@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

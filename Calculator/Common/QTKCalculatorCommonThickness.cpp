@@ -1,5 +1,6 @@
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"

@@ -3,7 +3,7 @@
 // layers that rules add to plastering and block measures. Lengths are mm.
 #pragma once
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IQTKElementDrawObj;

@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

@@ -5,6 +5,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/CorvaMathUtils.h"
 #include "Host/Runtime/SysUtils.h"

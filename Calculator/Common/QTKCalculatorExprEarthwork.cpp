@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

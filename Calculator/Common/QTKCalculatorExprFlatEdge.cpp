@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "Calculator/Common/QTKApronCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
+#include "Calculator/Common/QTKCourtyardCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKParapetCalcEDOIntf.h"
+#include "Calculator/Common/QTKSiteLevelingCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

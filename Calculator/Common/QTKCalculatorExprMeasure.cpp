@@ -4,9 +4,11 @@
 #include <cmath>
 #include <optional>
 
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKShapeOf.h"
+#include "Calculator/Common/QTKSumpCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/ElementModel/QTKSumpCommon.h"

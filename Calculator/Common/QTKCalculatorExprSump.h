@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/RDX/RDXIntf.h"
 
 class IQTKCalculatorEDO;

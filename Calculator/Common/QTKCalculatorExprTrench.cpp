@@ -5,6 +5,8 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/VRMCommon2d.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class TQTKLinearCalc2d;
 class TVRMCustomLine2d;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"

@@ -5,7 +5,7 @@
 // allows. Made for one use (a face, a polygon, a plane) and dropped after.
 #pragma once
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 
 class IQTKLineShape;
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

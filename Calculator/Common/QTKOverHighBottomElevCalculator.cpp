@@ -5,6 +5,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"

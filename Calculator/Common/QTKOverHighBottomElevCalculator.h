@@ -10,7 +10,7 @@
 // first floor a first-floor elevation of 0.
 #pragma once
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalcInfo.h"
 
 class IQTKElementDrawObj;

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorDeductExprDirection.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"

@@ -1,4 +1,5 @@
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"

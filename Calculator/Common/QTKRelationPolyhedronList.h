@@ -22,9 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Host/Runtime/CorvaHashUtils.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
+
+class IQTKExtendableCalcEdo;
 
 // Estimated memory of a polyhedron in bytes: 104 + 40 per vertex, per face
 // 164, per loop 112 + 20 per edge, and 4 per inner loop of a face.

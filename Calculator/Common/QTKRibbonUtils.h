@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 
 class TVRMNumericalCalc2d;
 

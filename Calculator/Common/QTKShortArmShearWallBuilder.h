@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class TQTKShortArmShearWallBuilder {
 public:

@@ -4,14 +4,18 @@
 #include <cmath>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonOpening.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 // method asked for. Tests may install a stand-in.
 #pragma once
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+
+class IQTKCustomWallCalcEDO;
 
 using TQTKWallScaffoldBottomElevFunc = double (*)(IQTKCustomWallCalcEDO* wall, int kind,
                                                   const TableSourceRef& ruleContext);

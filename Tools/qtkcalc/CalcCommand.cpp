@@ -7,7 +7,7 @@
 
 #include "Calculator/Common/QTKCalcStrategys.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Host/ElementModel/QTKElementModel.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Strategies/FinishStrategies/QTKColumnOutLines.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

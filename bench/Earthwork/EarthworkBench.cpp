@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "bench/Support/QTKBenchClock.h"

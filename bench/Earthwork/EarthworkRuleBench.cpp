@@ -22,6 +22,7 @@
 #include "Calculator/Common/QTKCalcStrategyIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "bench/Support/QTKBenchClock.h"
 #include "tests/Support/TestBuilding.h"

@@ -15,6 +15,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "bench/Support/QTKRepeatedBuilding.h"

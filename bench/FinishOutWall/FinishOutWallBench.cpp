@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "tests/Support/TestBuilding.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "tests/Support/TestBuilding.h"

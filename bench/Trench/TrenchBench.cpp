@@ -26,6 +26,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "bench/Support/QTKBenchClock.h"

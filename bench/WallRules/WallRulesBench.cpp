@@ -10,6 +10,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "bench/Support/QTKRepeatedBuilding.h"
 #include "tests/Support/TestBuilding.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Strategies/QTKStrategyUnits.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/Runtime/Assert.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallHollowCalcEDO.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 
 class TQTKAlcoveCalcEDO final : public TQTKWallHollowCalcEDO, public IQTKAlcoveCalcEDO {
 public:

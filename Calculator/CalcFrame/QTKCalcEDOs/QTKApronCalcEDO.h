@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKApronCalcEDOIntf.h"
 
 class TQTKApronCalcEDO final : public TQTKCalculatorEDO, public IQTKApronCalcEDO {
 public:

@@ -24,6 +24,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
 class TQTKAttachWallFaceEntBaseCalcEDO : public TQTKOwnLineEdoInfo<TQTKCalculatorEDO>,

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Host/QTKCommon/QTKDeductPolyhedronLines.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

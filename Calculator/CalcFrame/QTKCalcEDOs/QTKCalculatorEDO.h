@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class TQTKCalcEDOCreater {
 public:

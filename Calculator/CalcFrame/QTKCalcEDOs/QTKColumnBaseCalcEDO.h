@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 
 // The faces of a solid by their normals (length tolerance): Sides every face
 // with a horizontal component; Top (Bottom) the last face looking straight up

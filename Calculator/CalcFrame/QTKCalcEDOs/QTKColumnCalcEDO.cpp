@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 
 class IQTKPointShape;
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 
 // Face groups of a cap's solid (length tolerance; a face lies at an elevation
 // when its plane's reference point does): Sides every face but a downward one

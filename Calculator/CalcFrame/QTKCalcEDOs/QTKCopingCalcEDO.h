@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKCopingCalcEDOIntf.h"
 
 class TQTKCopingCalcEDO final : public TQTKHasSectionInfoLineEntCalcEDO, public IQTKCopingCalcEDO {
 public:

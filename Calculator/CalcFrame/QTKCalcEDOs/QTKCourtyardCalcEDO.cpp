@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCourtyardCalcEDO.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCourtyardCalcEDOIntf.h"
 
 class TQTKCourtyardCalcEDO final : public TQTKCalculatorEDO, public IQTKCourtyardCalcEDO {
 public:

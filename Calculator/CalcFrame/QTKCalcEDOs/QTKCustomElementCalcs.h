@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class TQTKCalculatorEDO;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCustomElementCalcEDOIntf.h"
 
 class TQTKCustomFaceCalcEDO final : public TQTKCalculatorEDO, public IQTKCustomFaceCalcEDO {
 public:

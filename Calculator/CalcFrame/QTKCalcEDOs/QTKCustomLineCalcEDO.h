@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKCustomElementCalcEDOIntf.h"
 
 class TQTKCustomLineCalcEDO final : public TQTKHasSectionInfoLineEntCalcEDO, public IQTKCustomLineCalcEDO {
 public:

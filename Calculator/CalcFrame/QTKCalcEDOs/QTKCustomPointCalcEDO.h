@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCustomElementCalcEDOIntf.h"
 
 class TQTKCustomPointCalcEDO final : public TQTKCalculatorEDO, public IQTKCustomPointCalcEDO {
 public:

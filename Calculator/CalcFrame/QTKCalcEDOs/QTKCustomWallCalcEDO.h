@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 
 class TQTKCustomWallCalcEDO : public TQTKHasThicknessInfoLineEntCalcEDO, public virtual IQTKCustomWallCalcEDO {
 public:

@@ -15,6 +15,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 

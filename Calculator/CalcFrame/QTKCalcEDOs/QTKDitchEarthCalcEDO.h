@@ -31,10 +31,12 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthworkCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 struct TVRMPoint3d;
+class IQTKCustomWallCalcEDO;
 using TVRMVector3d = TVRMPoint3d;
 class TVRMFace3d;
 struct TQTKDitchBand;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallHollowCalcEDO.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 
 class TQTKDoorCalcEDO final : public TQTKWallHollowCalcEDO, public IQTKDoorCalcEDO {
 public:

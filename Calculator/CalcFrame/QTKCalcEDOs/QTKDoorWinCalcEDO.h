@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallHollowCalcEDO.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 
 class TQTKDoorWinCalcEDO final : public TQTKWallHollowCalcEDO, public IQTKDoorWinCalcEDO {
 public:

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKDormerWinCalcEDOIntf.h"
 
 class TParamPolyInfo;
 

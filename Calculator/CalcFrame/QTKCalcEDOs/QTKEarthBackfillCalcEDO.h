@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Host/RDX/RDXIntf.h"
 
 class TQTKEarthBackfillUnitCalcEDO;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 
 class TVRMPolyhedron3d;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKEaveCalcEDOIntf.h"
 
 class TQTKEaveAndCanopyCalcEDO final : public TQTKCalculatorEDO, public IQTKEaveAndCanopyCalcEDO {
 public:

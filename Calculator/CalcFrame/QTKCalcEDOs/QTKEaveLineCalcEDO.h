@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKEaveCalcEDOIntf.h"
 
 class TQTKEaveLineCalcEDO final : public TQTKHasSectionInfoLineEntCalcEDO, public IQTKEaveLineCalcEDO {
 public:

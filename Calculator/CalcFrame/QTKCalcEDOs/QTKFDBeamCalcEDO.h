@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeamCalcEDO.h"
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 
 class TQTKFDBeamCalcEDO final : public TQTKBeamCalcEDO, public IQTKFDBeamCalcEDO {

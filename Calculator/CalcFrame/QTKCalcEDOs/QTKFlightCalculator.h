@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 
 class TQTKFlightCalculator final : public TQTKCalculatorEDO, public IQTKFlightCalculator {
 public:

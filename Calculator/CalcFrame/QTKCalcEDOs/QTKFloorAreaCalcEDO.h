@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
 #include "Host/VRM/Geometry2d/VRMPoint2d.h"
 
 class TQTKFloorAreaCalcEDO final : public TQTKCalculatorEDO, public IQTKFloorAreaCalcEDO {

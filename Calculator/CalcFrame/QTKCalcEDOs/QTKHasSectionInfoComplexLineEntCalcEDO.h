@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 
 class TQTKHasSectionInfoComplexLineEntCalcEDO : public TQTKHasSectionInfoLineEntCalcEDO,
                                                 public virtual IQTKHasSectionInfoComplexLineEntCalcEDO {

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKLineEntBaseCalcEDO.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 
 class TQTKHasSectionInfoLineEntCalcEDO : public TQTKLineEntBaseCalcEDO,

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 
 class TQTKHungCeilingCalcEDO final : public TQTKCalculatorEDO, public virtual IQTKHungCeilingCalcEDO {
 public:

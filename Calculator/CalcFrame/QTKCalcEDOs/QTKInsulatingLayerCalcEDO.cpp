@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Common/QTKInsulatingLayerHeight.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

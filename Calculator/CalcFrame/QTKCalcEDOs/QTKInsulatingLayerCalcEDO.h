@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 
 class TVRMCmpxchgLock;
 

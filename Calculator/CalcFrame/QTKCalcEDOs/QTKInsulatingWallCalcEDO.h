@@ -20,6 +20,9 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierFormboardMemo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSideFaceShell.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
+#include "Calculator/Common/QTKPierCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
 class TQTKInsulatingWallCalcEDO final : public TQTKCustomWallCalcEDO, public IQTKInsulatingWallCalcEDO {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKIsolateColumnFinishCalcEDOIntf.h"
 
 class TQTKIsolateColumnFinishCalcEDO final : public TQTKCalculatorEDO, public virtual IQTKIsolateColumnFinishCalcEDO {
 public:

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
 
 class TQTKIsolatedFDCalcEDO final : public TQTKCalculatorEDO, public IQTKIsolatedFDCalcEDO {
 public:

@@ -15,6 +15,8 @@
 #include <mutex>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+
 class IQTKCalculatorEDO;
 
 // The quantity id of an insulating wall layer's volume.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKParapetCalcEDOIntf.h"
 
 class TQTKParapetCalculator final : public TQTKHasSectionInfoLineEntCalcEDO, public virtual IQTKParapetCalcEDO {
 public:

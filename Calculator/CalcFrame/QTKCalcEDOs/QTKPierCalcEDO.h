@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKPierCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 
 class TQTKPierCalcEDO final : public TQTKCalculatorEDO,

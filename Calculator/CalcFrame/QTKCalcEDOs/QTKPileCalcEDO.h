@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKPileCalcEDOIntf.h"
 
 class TQTKPileCalcEDO final : public TQTKCalculatorEDO, public IQTKPileCalcEDO {
 public:

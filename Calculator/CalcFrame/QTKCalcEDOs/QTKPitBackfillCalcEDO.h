@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 
 struct TQTKEarthOutline;
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthworkCalcEDO.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 
 class IQTKEdgeInfo;
 struct TQTKEarthFrozenSplit;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKPostCastStripCalcEDOIntf.h"
 
 // The host kinds of the side-area calculators, by index.
 inline constexpr std::array<int, 10> CPostCastStripHostTypes{19, 21, 15, 17, 0, 48, 81, 18, 47, 86};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 
 struct TVRMPoint3d;
 

@@ -23,6 +23,8 @@
 #include <mutex>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 
 class TQTKRibbonOpeningCalcEDO : public TQTKHasThicknessInfoLineEntCalcEDO,
                                  public virtual IQTKRibbonOpeningCalcEDO,

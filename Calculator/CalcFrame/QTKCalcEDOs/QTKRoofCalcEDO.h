@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKRoofCalcEDOIntf.h"
 
 class TQTKRoofCalcEDO final : public TQTKCalculatorEDO, public IQTKRoofCalcEDO {
 public:

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 
 class TQTKRoomHorizonCalcEDO final : public TQTKCalculatorEDO, public virtual IQTKRoomHorizonCalcEDO {
 public:

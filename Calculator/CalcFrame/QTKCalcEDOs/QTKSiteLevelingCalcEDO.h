@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKSiteLevelingCalcEDOIntf.h"
 
 class TQTKSiteLevelingCalcEDO final : public TQTKCalculatorEDO, public IQTKSiteLevelingCalcEDO {
 public:

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
+#include "Calculator/Common/QTKSkirtCalcEDOIntf.h"
 
 class TQTKLinearCalc2d;
 class TQTKOutFinishLinesContainer;

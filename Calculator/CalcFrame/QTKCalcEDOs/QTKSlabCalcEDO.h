@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 
 class TQTKSlabCalculator final : public TQTKCalculatorEDO,
                                  public IQTKSlabCalculator,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 
 class TQTKSlabHoleCalcEDO final : public TQTKCalculatorEDO, public IQTKSlabHoleCalcEDO {
 public:

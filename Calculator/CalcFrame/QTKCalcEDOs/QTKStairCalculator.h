@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 
 class TParamPolyInfo;
 

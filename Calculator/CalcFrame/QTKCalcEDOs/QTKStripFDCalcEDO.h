@@ -11,6 +11,9 @@
 #include <utility>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
+
+class IQTKCustomWallCalcEDO;
 
 class TQTKStripFDCalcEDO final : public TQTKHasSectionInfoComplexLineEntCalcEDO, public virtual IQTKStripFDCalcEDO {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 
 class TQTKStripFDUnitCalcEDO final : public TQTKCalculatorEDO,
                                      public IQTKStripFDUnitCalcEDO,

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKSumpCalcEDOIntf.h"
 
 class TQTKSumpCalcEDO final : public TQTKCalculatorEDO, public IQTKSumpCalcEDO {
 public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeamCalcEDO.h"
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 
 class TQTKTieBeamCalculator final : public TQTKBeamCalcEDO, public IQTKTieBeamCalculator {
 public:

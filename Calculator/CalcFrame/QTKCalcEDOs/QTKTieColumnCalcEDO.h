@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCalcEDO.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 
 class TQTKTieColumnCalculatorEDO final : public TQTKColumnCalculatorEDO, public IQTKTieColumnCalculatorEDO {
 public:

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasSectionInfoComplexLineEntCalcEDO.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 
 class TQTKTrenchCalcEDO final : public TQTKHasSectionInfoComplexLineEntCalcEDO, public virtual IQTKTrenchCalcEDO {
 public:

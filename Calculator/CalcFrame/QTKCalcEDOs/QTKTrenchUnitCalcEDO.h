@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 
 class TQTKTrenchUnitCalcEDO : public TQTKCalculatorEDO,
                               public IQTKTrenchUnitCalcEDO,

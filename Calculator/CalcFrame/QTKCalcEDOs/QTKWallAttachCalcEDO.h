@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 
 class TRoomFinishOriginalQty;
 

@@ -27,6 +27,9 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCustomWallCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPierFormboardMemo.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSideFaceShell.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
+#include "Calculator/Common/QTKPierCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallSteelMeshContnrHolder.h"
 
 class TQTKWallCalcEDO : public TQTKCustomWallCalcEDO,

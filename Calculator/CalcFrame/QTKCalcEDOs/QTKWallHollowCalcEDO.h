@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IQTKLineShape;

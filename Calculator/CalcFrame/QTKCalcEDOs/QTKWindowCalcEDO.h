@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallHollowCalcEDO.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 
 class TQTKWindowCalcEDO final : public TQTKWallHollowCalcEDO, public IQTKWindowCalcEDO {
 public:

@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class TQTKShellCalc3d;
 class TVRMPoint2d;
 class TVRMPolyhedron3d;
+class IQTKBeamCalcEDO;
+class IQTKFDBeamCalcEDO;
 
 // The element object of a beam, ring beam or foundation beam; raises
 // EIntfCastError for any other element.

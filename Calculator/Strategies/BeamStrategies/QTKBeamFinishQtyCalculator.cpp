@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/BeamStrategies/QTKBeamFinishQtyCalculator.h"
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -16,6 +17,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKStrategiesCommonWallFace.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -12,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKOverhighExprHandler.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKBeamOverHighCalcBuilder.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighFormboardStore.h"

@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKBeamOverHighCalcBuilder.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighVolumeStore.h"

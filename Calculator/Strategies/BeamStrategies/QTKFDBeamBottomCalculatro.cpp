@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/BeamStrategies/QTKFDBeamBottomCalculatro.h"
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"

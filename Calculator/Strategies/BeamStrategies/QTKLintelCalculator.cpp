@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorExprBeam.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/QTKArchSectionPolygons.h"

@@ -3,6 +3,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
 

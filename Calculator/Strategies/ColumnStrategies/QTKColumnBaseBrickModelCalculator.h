@@ -5,6 +5,7 @@
 // gives way to it.
 #pragma once
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnBaseCapCalculator.h"
 
 class TStrategyRegistry;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKShellTarget.h"
 #include "Calculator/Strategies/Common/QTKVolumeTarget.h"
 

@@ -4,6 +4,7 @@
 // other element) taken off with both superposition kinds.
 #pragma once
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnBaseCapCalculator.h"
 
 class TStrategyRegistry;

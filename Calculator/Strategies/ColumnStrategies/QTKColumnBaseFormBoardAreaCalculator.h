@@ -6,6 +6,7 @@
 // the other by contact only; any other neighbour with both.
 #pragma once
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnBaseCapCalculator.h"
 
 class TStrategyRegistry;

@@ -1,8 +1,8 @@
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnCapFormBoradAreaCalculator.h"
 
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 
 std::shared_ptr<TQTKShellCalc3d> TQTKColumnCapOriginalFormBoardArea::ShellCalcOf(IQTKCalculatorEDO& element) const
 {

@@ -5,6 +5,7 @@
 // superposition kinds; the soffit loses only what the cap gives way to.
 #pragma once
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnBaseCapCalculator.h"
 
 class TStrategyRegistry;

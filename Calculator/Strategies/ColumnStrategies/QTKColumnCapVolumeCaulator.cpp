@@ -3,6 +3,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 
 std::shared_ptr<TQTKSolidCalc3d> TQTKColumnCapOriginalVolume::SolidCalcOf(IQTKCalculatorEDO& element) const

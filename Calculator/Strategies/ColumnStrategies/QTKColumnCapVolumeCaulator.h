@@ -4,6 +4,7 @@
 // neighbour's solid.
 #pragma once
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnBaseCapCalculator.h"
 
 class TStrategyRegistry;

@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKOverhighExprHandler.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnOverHighStores.h"

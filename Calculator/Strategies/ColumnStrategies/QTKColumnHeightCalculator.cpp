@@ -3,6 +3,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
 #include "Host/VRM/VRMCommon2d.h"

@@ -1,6 +1,7 @@
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnOverHighStores.h"
 
 #include "Calculator/Common/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Strategies/ColumnStrategies/QTKColumnVolumeCalculator.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKColumnIndentingOverHeightCalcBuilder.h"

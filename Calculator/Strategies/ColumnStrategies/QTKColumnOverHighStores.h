@@ -14,6 +14,8 @@
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighVolumeStore.h"
 #include "Calculator/Strategies/Common/OverHigh/QTkColumnCapOverhighCalcBuilder.h"
 
+class IQTKTieColumnCalculatorEDO;
+
 // Builder as the stores call it: its formwork with the soffit kept or not.
 template <class Builder, bool KeepSoffit>
 class TQTKOverHighStoreBuilder : public Builder {

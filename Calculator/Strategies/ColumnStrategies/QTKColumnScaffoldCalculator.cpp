@@ -11,6 +11,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKColumnCalcCommon.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKShape;
 class TQTKSolidCalc3d;

@@ -6,6 +6,8 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKCustomElementCalcEDOIntf.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/CustomElementStrategies/QTKCustomElementCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

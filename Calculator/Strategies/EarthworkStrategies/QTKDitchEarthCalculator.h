@@ -20,6 +20,7 @@
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkRuleCommon.h"
 
 class TStrategyRegistry;
+class IQTKDitchEarthCalcEDO;
 
 using TQTKDitchEarthMeasure = TQTKEarthMeasure<IQTKDitchEarthCalcEDO>;
 

@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprBackfill.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 
 class TVRMCustomLine2d;

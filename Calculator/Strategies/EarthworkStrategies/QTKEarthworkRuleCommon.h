@@ -10,6 +10,7 @@
 
 #include "Calculator/Common/QTKCalcStrategy.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Host/Runtime/FastCast.h"
 
 class TQTKShellCalc3d;

@@ -11,6 +11,7 @@
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkRuleCommon.h"
 
 class TStrategyRegistry;
+class IQTKPitEarthCalcEDO;
 
 using TQTKPitEarthMeasure = TQTKEarthMeasure<IQTKPitEarthCalcEDO>;
 

@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/FDStrategies/QTKBeddingFormboardAreaCalculator.h"
 
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"

@@ -1,5 +1,7 @@
 #include "Calculator/Strategies/FDStrategies/QTKFDMemberCommon.h"
 
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

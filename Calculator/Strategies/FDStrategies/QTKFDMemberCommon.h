@@ -4,13 +4,13 @@
 // a missing solid).
 #pragma once
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
 #include "Host/RDX/RDXIntf.h"
 
 class TQTKShellCalc3d;
 class TQTKSolidCalc3d;
 class TVRMPolyhedron3d;
+class IQTKBeddingCalcEDO;
 
 // The bedding's element object; an element of another kind fails the item.
 Ref<IQTKBeddingCalcEDO> BeddingOf(IRDXRecord* record);

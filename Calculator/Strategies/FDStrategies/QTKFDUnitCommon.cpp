@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

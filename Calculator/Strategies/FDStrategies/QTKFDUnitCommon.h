@@ -12,7 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/RDX/RDXIntf.h"
@@ -20,6 +20,8 @@
 
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
+class IQTKIsolatedFDUnitCalcEDO;
+class IQTKStripFDUnitCalcEDO;
 
 // The record's element object as the interface asked for; nil for another
 // kind (the cast is remembered per kind of object).

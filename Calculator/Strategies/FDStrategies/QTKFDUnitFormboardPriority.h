@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/RDX/RDXIntf.h"
 
 class IQTKCalculatorEDO;

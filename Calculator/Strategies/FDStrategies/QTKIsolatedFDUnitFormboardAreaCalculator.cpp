@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -2,6 +2,7 @@
 
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

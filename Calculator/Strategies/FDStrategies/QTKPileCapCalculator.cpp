@@ -9,6 +9,8 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
+#include "Calculator/Common/QTKPileCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -1,7 +1,7 @@
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDBevelAreaCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/VRMCommon2d.h"

@@ -2,6 +2,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDMemberCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDCalcCommon.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

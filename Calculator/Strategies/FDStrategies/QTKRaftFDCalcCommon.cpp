@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDMemberCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

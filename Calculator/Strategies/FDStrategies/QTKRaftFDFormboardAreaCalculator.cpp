@@ -7,6 +7,8 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDMemberCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -1,6 +1,8 @@
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDScaffoldCalculator.h"
 
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/FDStrategies/QTKIsolatedFDScaffoldCalculator.h"
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDCalcCommon.h"

@@ -5,6 +5,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/Interface.h"

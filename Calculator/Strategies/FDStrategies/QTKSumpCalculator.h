@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Common/QTKSumpCalcEDOIntf.h"
 
 class IQTKSumpCalcEDO;
 class TQTKShellCalc3d;

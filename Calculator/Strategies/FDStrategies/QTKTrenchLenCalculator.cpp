@@ -2,6 +2,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 
 double TQTKTrenchLen::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                 const TableSourceRef&)

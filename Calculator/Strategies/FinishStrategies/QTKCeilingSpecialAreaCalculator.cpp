@@ -4,10 +4,10 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCeilingScaffoldCalculator.h"

@@ -6,7 +6,12 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
+#include "Calculator/Common/QTKSkirtCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

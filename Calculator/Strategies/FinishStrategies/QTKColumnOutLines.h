@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 class IQTKAttachWallFaceEntBaseCalcEDO;

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKColumnOutLines.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

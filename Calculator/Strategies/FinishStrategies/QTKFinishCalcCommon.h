@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"

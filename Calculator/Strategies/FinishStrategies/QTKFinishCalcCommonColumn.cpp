@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKColumnOutLines.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

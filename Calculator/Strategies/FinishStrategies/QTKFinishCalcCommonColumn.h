@@ -6,13 +6,15 @@
 
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 class IQTKPointShape;
 class TQTKOutFinishLinesContainer;
 class TQTKOutLinesIterator;
 struct TQTKFinishThick;
+class IQTKAttachWallFaceEntBaseCalcEDO;
+class IQTKWallAttachCalcEDO;
 
 // The element object of a finish lying on a host face (wall-face finish,
 // dado, skirting, insulating layer), of a wall-face finish or dado; another

@@ -6,7 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKStrategiesCommon.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonOpening.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKRuleOperator.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"

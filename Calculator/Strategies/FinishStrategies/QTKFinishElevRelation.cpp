@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Common/QTKInsulatingLayerHeight.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Host/ElementModel/QTKBeamSolidBuilders.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

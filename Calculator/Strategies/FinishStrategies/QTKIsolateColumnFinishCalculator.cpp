@@ -2,10 +2,10 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKIsolateColumnFinishCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -13,6 +13,7 @@
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"
 
 class TVRMPolyhedron3d;
+class IQTKRoomHorizonCalcEDO;
 
 // One rule call on a face: its records, its element object and the family's
 // finish calc.

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

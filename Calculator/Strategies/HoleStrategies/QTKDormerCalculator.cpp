@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKDormerWinCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Common/QTKRibbonUtils.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"

@@ -1,6 +1,6 @@
 #include "Calculator/Strategies/HoleStrategies/QTKSwingWinCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprFlatEdge.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"

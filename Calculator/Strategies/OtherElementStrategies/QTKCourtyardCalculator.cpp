@@ -3,6 +3,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprFlatEdge.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKCourtyardCalcEDOIntf.h"
 #include "Calculator/Strategies/OtherElementStrategies/QTKPlanPolygonDetail.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Interface.h"

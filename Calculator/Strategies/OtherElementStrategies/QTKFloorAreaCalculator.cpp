@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
@@ -14,6 +15,10 @@
 #include "Calculator/Common/QTKCalculatorExprFlatEdge.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
+#include "Calculator/Common/QTKCourtyardCalcEDOIntf.h"
+#include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/OtherElementStrategies/QTKPlanPolygonDetail.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"

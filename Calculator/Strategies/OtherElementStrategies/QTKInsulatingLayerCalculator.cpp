@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
@@ -14,14 +15,16 @@
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 #include "Calculator/Common/QTKInsulatingLayerHeight.h"
 #include "Calculator/Common/QTKShapeOf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Calculator/Strategies/Common/QTKSizeLimit.h"
 #include "Calculator/Strategies/Common/QTKStrategiesCommon.h"

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <memory>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKPostCastStripCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 class IQTKCalculatorEDO;
 class IRDXRecord;

@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

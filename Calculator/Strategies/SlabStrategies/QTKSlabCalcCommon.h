@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKFamilyEDO.h"
 #include "Calculator/Strategies/Common/QTKSizeLimit.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"

@@ -21,7 +21,10 @@
 #include <functional>
 #include <memory>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighCalcBuilder.h"
+
+class IQTKSlabCalculator;
 
 class TQTkSlabOverhighCalcBuilder : public TQTKOverHighCalcBuilder {
 public:

@@ -4,9 +4,11 @@
 
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

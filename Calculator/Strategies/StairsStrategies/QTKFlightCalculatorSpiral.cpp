@@ -4,6 +4,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Calculator/Strategies/StairsStrategies/QTKFlightCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

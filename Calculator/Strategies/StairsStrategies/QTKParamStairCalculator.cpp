@@ -1,7 +1,7 @@
 #include "Calculator/Strategies/StairsStrategies/QTKParamStairCalculator.h"
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 
 namespace {
 

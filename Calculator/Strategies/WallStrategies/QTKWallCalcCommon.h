@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
 class IQTKElementDrawObj;
@@ -25,6 +25,8 @@ class TVRMMultiPolyLinearCalc2d;
 class TVRMOverhighShellCalc3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
+class IQTKInsulatingWallUnitCalcEDO;
+class IQTKSlabCalculator;
 
 // The insulating wall unit's object; any other element raises EIntfCastError.
 Ref<IQTKInsulatingWallUnitCalcEDO> GetInsulatingUnitEDO(IRDXRecord* record);

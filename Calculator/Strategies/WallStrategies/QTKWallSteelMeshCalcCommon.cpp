@@ -1,4 +1,5 @@
 #include "Calculator/Strategies/WallStrategies/QTKWallSteelMeshCalcCommon.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 
 #include <cmath>
 #include <utility>

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 
 class IQTKWallCalcEDO;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Calculator/Common/QTKCalcStrategy.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/Common/QTKVolumeTarget.h"
 
 class TStrategyRegistry;

@@ -14,6 +14,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprBackfill.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

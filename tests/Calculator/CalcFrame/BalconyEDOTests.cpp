@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDOCreater.h"
+#include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

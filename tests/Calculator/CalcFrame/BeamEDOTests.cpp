@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeamCalcEDO.h"
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKBeddingCalcEDO.h"
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -44,6 +44,7 @@ protected:
 };
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 template <class T>
 Ref<T> TColumnModelTest::Edo(int id)

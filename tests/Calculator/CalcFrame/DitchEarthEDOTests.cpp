@@ -13,6 +13,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKDitchEarthCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprEarthwork.h"
+#include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

@@ -16,6 +16,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorExprEarthwork.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFloatList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"

@@ -15,6 +15,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKIsolateColumnFinishCalcEDOIntf.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"

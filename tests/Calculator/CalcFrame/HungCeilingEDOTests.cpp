@@ -11,6 +11,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHungCeilingCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

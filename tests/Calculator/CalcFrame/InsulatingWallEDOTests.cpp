@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"

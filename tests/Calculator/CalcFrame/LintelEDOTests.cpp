@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"

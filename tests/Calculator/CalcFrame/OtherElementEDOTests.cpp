@@ -10,7 +10,14 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDOCreater.h"
+#include "Calculator/Common/QTKApronCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCopingCalcEDOIntf.h"
+#include "Calculator/Common/QTKCustomElementCalcEDOIntf.h"
+#include "Calculator/Common/QTKEaveCalcEDOIntf.h"
+#include "Calculator/Common/QTKRoofCalcEDOIntf.h"
+#include "Calculator/Common/QTKSiteLevelingCalcEDOIntf.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"

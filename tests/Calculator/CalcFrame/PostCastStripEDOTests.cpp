@@ -9,6 +9,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPostCastStripCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKPostCastStripCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"

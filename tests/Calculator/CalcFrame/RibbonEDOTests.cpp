@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Common/QTKRibbonUtils.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"

@@ -12,6 +12,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSlabCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

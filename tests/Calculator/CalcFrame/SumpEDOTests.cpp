@@ -7,6 +7,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprSump.h"
+#include "Calculator/Common/QTKSumpCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKSumpCommon.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

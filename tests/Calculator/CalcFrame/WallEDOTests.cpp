@@ -10,8 +10,12 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKParapetCalcEDOIntf.h"
+#include "Calculator/Common/QTKPierCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Calculator/Common/QTKShortArmShearWallBuilder.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallScaffoldBottomElev.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKDormerWinCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"

@@ -13,6 +13,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"

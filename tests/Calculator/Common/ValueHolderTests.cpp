@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Common/QTKFloatList.h"
 #include "Host/Runtime/Assert.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorExprEave.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"

@@ -11,6 +11,8 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonOpening.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXTable.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalcInfo.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/RDX/RDXTable.h"

@@ -12,6 +12,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKStrategiesCommonWallFace.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"

@@ -9,6 +9,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"

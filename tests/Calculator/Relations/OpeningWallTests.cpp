@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 #include "tests/Calculator/Relations/RelationFixtures.h"

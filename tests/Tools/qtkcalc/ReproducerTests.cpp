@@ -13,7 +13,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"

@@ -11,6 +11,8 @@
 
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighCalcBuilder.h"
 
+class IQTKBeamCalcEDO;
+
 class TQTkBeamOverHighCalcBuilder : public TQTKOverHighCalcBuilder {
 public:
     TQTkBeamOverHighCalcBuilder(const RecordRef& subject, const TableSourceRef& business,

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKOverHighCalcBuilder.h"
 
 class TQTkColumnOverHeightCalcBuilder : public TQTKOverHighCalcBuilder {

@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
 
 class TVRMOverhighSolidCalcItem3d;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Calculator/Common/QTKOverhighExprHandler.h"
 #include "Calculator/Strategies/Common/QTKVolumeTarget.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

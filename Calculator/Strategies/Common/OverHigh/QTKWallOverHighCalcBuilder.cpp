@@ -4,6 +4,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
 #include "Calculator/Common/QTKStrategiesCommonSlabTop.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"

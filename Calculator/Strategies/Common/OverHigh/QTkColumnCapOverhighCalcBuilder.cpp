@@ -2,6 +2,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 

@@ -15,8 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamFormBoardAreaCalculator.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"

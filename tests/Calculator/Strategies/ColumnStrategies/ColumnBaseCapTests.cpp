@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "tests/Calculator/Strategies/OverHigh/OverHighTestModel.h"
 #include "tests/Support/RegistryChecks.h"

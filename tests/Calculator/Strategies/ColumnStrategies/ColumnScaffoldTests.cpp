@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "tests/Calculator/Strategies/WallStrategies/WallRuleTesting.h"
 #include "tests/Support/RegistryChecks.h"

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcEDOIntf.h"
+#include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 #include "tests/Calculator/Strategies/WallStrategies/WallRuleTesting.h"

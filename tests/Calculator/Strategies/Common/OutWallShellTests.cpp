@@ -14,6 +14,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCalcOutWallShell.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthBackfillCalculator.h"

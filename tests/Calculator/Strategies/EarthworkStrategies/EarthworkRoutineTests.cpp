@@ -10,6 +10,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKPitEarthCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementModel.h"

@@ -13,6 +13,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKDitchEarthCalculator.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKPitEarthCalculator.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKRoomBackfillCalculator.h"

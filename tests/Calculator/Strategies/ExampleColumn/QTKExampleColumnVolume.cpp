@@ -1,6 +1,7 @@
 #include "tests/Calculator/Strategies/ExampleColumn/QTKExampleColumnVolume.h"
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKRuleOperator.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDBottomAreaCalculator.h"
 #include "Calculator/Strategies/FDStrategies/QTKRaftFDProjectiveAreaCalculator.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"

@@ -10,6 +10,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "tests/Support/TestBuilding.h"
 
 // Settings: tables of a rule set (model-file form, comma-separated) put in

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
+#include "Calculator/Common/QTKIsolateColumnFinishCalcEDOIntf.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishElevRelation.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "tests/Calculator/Strategies/FinishStrategies/RoomHorizonRuleRun.h"

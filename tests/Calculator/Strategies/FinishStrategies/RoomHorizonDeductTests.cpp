@@ -12,7 +12,6 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Strategies/FinishStrategies/QTKCeilingScaffoldCalculator.h"
 #include "Calculator/Strategies/FinishStrategies/QTKRoomHorizonOriginalAreaRule.h"

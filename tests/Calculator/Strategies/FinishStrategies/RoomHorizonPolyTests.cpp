@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "tests/Support/TestBuilding.h"
 
 inline double RunHorizonRule(const TTestBuilding& building, const std::string& rule, int subject, int object = 0)

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKRoomHorizonCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"

@@ -9,8 +9,8 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSkirtCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKSkirtRules.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "tests/Support/RegistryChecks.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Strategies/FinishStrategies/QTKWallAttachAreaRules.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Strategies/HoleStrategies/QTKDormerCalculator.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"

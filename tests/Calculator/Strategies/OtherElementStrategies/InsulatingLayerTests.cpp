@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 #include "Calculator/Strategies/OtherElementStrategies/QTKInsulatingLayerCalculator.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamOverHighFormBoardAreaCalculator.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamOverHighVolCalculator.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

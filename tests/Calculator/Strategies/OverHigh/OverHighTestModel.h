@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "tests/Support/TestBuilding.h"
 
 struct TOverHighSettings {

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKBeamOverHighCalcBuilder.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKColumnOverHeightCalcBuilder.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

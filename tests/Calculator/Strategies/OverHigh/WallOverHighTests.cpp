@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKWallOverHighCalcBuilder.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

@@ -12,6 +12,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallOverhighFormBoardCalculator.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabOverhighCalcBuilder.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"

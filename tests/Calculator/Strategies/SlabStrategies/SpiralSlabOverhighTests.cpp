@@ -12,6 +12,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSpiralSlabCalcCommon.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSpiralSlabOverhighCalcBuilder.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"

@@ -11,6 +11,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKStairCalcEDOIntf.h"
 #include "Calculator/Strategies/StairsStrategies/QTKStairCalculator.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"

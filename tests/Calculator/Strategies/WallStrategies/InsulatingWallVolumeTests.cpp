@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "tests/Calculator/Strategies/WallStrategies/WallRuleTesting.h"
 #include "tests/Support/RegistryChecks.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"

@@ -1,4 +1,4 @@
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
