@@ -126,6 +126,9 @@ private:
     TSpareLoops();
     ~TSpareLoops();
 };
+// A copy of a face (tag, circle and measures too) whose loops take the storage of faces given up
+// before, when there is some.
+TVRMFace3d CopyFace(const TVRMFace3d& face);
 // The plane TVRMFace3d::FromLoop fits to a loop (Newell normal, through its first corner).
 TVRMPlane3d LoopPlane(const TVRMLoop3d& outer);
 // TVRMPolyhedron3d::CreatePrism, taking side faces from a donor when given.
@@ -310,9 +313,10 @@ void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* s
 
 // Pieces of a solid on one side of the plane and its cap there. `away` points away from the
 // kept side; the cap faces carry `away` as normal. Without `pieces` only the cap is wanted.
-// False when the section cannot be closed.
+// With `from`, per piece added the index of the solid's face it is cut from. False when the
+// section cannot be closed.
 bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps);
+             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps, std::vector<int>* from = nullptr);
 
 // Both sides of a solid at a plane, as faces in that plane: `below` is the
 // region where the solid lies just behind the plane (against the normal; the

@@ -2832,9 +2832,10 @@ TVRMPoint3d Crossing(const TVRMPoint3d& p, double dp, const TVRMPoint3d& q, doub
 // ring without arc edges (a column, square or round, a beam), its faces one loop each: every face
 // clipped to that side as a convex polygon (corners within the plane tolerance of the plane lie
 // on it), and the cap through the points where the pieces meet the plane, in order round them.
-// False when a is no such prism or one of its faces lies in the plane (CutSide then).
+// Per piece, `from` takes the index of the face it is cut from. False when a is no such prism or
+// one of its faces lies in the plane (CutSide then).
 bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVRMVector3d& away,
-                  std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps)
+                  std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps, std::vector<int>& from)
 {
     const TSolidCache* cache = CacheOf(a).get();
     if (!cache || !cache->plan || cache->plan->GetCount() != 1 || std::fabs(plane.GetNormal().z) <= kFlat)
@@ -2857,6 +2858,7 @@ bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVR
     thread_local TVRMLoop3d kept;
     thread_local std::vector<TVRMPoint3d> on;
     on.clear();
+    TSpareLoops& spare = TSpareLoops::Local();  // the pieces in the storage of faces given up
     for (const TVRMFace3d& f : a.GetFaces()) {
         const TVRMLoop3d& loop = f.GetLoop(0);
         kept.clear();
@@ -2880,11 +2882,14 @@ bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVR
                 return false;  // the face lies in the plane
             continue;
         }
+        from.push_back(static_cast<int>(&f - a.GetFaces().data()));
         if (whole) {
-            pieces.push_back(f);
+            pieces.push_back(CopyFace(f));
             continue;
         }
-        pieces.emplace_back(f.GetPlane(), std::vector<TVRMLoop3d>{kept}, f.GetTag());  // its circle: RestoreOrigins
+        std::vector<TVRMLoop3d> loops = spare.TakeFor(1, kept.size());
+        loops[0].assign(kept.begin(), kept.end());
+        pieces.emplace_back(f.GetPlane(), std::move(loops), f.GetTag());  // its circle: RestoreOrigins
     }
     // The cap: the section is convex; its corners in order of their angle about their middle.
     caps.clear();
@@ -2905,13 +2910,14 @@ bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVR
     for (size_t k = 0; k < on.size(); ++k)
         round.emplace_back(std::atan2(on[k].y - middle.y, on[k].x - middle.x), k);
     std::sort(round.begin(), round.end());
-    TVRMLoop3d cap;
+    std::vector<TVRMLoop3d> loops = spare.TakeFor(1, round.size());
+    TVRMLoop3d& cap = loops[0];
     cap.reserve(round.size());
     for (const auto& [angle, k] : round)
         cap.push_back(on[k]);
     if (away.z < 0)
         std::reverse(cap.begin(), cap.end());
-    caps.emplace_back(TVRMPlane3d(away, base), std::vector<TVRMLoop3d>{std::move(cap)});
+    caps.emplace_back(TVRMPlane3d(away, base), std::move(loops));
     return true;
 }
 
@@ -2924,12 +2930,15 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
                       const TPlanarMeasure& mb, const TBetweenPlanes& pb, bool within, bool general,
                       TVRMPolyhedron3d& result, double& keptVolume)
 {
-    // Under the bottom plane (the side its outward normal points to), over the top plane.
+    // Under the bottom plane (the side its outward normal points to), over the top plane; per
+    // piece the face of a it is cut from.
     std::vector<TVRMFace3d> below, above, belowCap, aboveCap;
-    for (auto [plane, part, cap] : {std::tuple{&pb.bottom, &below, &belowCap}, std::tuple{&pb.top, &above, &aboveCap}})
-        if (!PrismCutSide(a, *plane, -plane->GetNormal(), *part, *cap)) {
-            part->clear(), cap->clear();
-            if (!CutSide(a, *plane, -plane->GetNormal(), CVRMPlaneEpsilon, part, *cap))
+    std::vector<int> belowFrom, aboveFrom;
+    for (auto [plane, part, cap, from] :
+         {std::tuple{&pb.bottom, &below, &belowCap, &belowFrom}, std::tuple{&pb.top, &above, &aboveCap, &aboveFrom}})
+        if (!PrismCutSide(a, *plane, -plane->GetNormal(), *part, *cap, *from)) {
+            part->clear(), cap->clear(), from->clear();
+            if (!CutSide(a, *plane, -plane->GetNormal(), CVRMPlaneEpsilon, part, *cap, from))
                 return false;
         }
     if (below.empty())
@@ -3005,9 +3014,15 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
         for (auto k = onPlanes.rbegin(); k != onPlanes.rend(); ++k)
             faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(*k));
     }
-    for (auto* part : {&below, &belowCap, &above, &aboveCap})
-        for (TVRMFace3d& f : *part)
-            faces.push_back(std::move(f));
+    // The pieces of a's faces are known as such (RestoreOrigins then looks for the others alone).
+    std::vector<int> known(faces.size(), -1);
+    using TPart = std::pair<std::vector<TVRMFace3d>*, const std::vector<int>*>;
+    for (auto [part, from] :
+         {TPart{&below, &belowFrom}, TPart{&belowCap, nullptr}, TPart{&above, &aboveFrom}, TPart{&aboveCap, nullptr}})
+        for (size_t k = 0; k < part->size(); ++k) {
+            faces.push_back(std::move((*part)[k]));
+            known.push_back(from ? -2 - (*from)[k] : -1);
+        }
     TVRMPolyhedron3d kept(std::move(faces));
     keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
     // What a keeps lies within a, and b takes no more than b holds.
@@ -3015,7 +3030,7 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
         ma.volume - keptVolume > mb.volume * (1 + 1e-9) + kMergeTol * mb.area)
         return false;
     if (kept.HasFaces())
-        RestoreOrigins(kept, a, b, CVRMBoolSubtract);
+        RestoreOrigins(kept, a, b, CVRMBoolSubtract, &known);
     result = std::move(kept);
     return true;
 }

@@ -297,7 +297,8 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
 
 namespace {
 
-// A copy of a face whose loops take the storage of faces given up before, when there is some.
+}  // namespace
+
 TVRMFace3d CopyFace(const TVRMFace3d& face)
 {
     const std::vector<TVRMLoop3d>& from = face.GetLoops();
@@ -310,6 +311,8 @@ TVRMFace3d CopyFace(const TVRMFace3d& face)
     copy.SetArcVolume(face.GetArcVolume());
     return copy;
 }
+
+namespace {
 
 // ClipFace; without Pieces only the edges in the plane are wanted.
 TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
@@ -419,7 +422,7 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
 }
 
 bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps)
+             std::vector<TVRMFace3d>* pieces, std::vector<TVRMFace3d>& caps, std::vector<int>* from)
 {
     // Working lists kept by each thread from one cut to the next.
     thread_local std::vector<TEdge3> onPlane, capEdges;
@@ -427,7 +430,11 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
     capEdges.clear();
     int capTag = -1;
     for (const auto& f : solid.GetFaces()) {
-        switch (ClipFaceTo(f, plane, away, tol, pieces, onPlane)) {
+        const size_t before = pieces ? pieces->size() : 0;
+        const TClip clip = ClipFaceTo(f, plane, away, tol, pieces, onPlane);
+        if (from && pieces)
+            from->insert(from->end(), pieces->size() - before, static_cast<int>(&f - solid.GetFaces().data()));
+        switch (clip) {
             case TClip::Failed:
                 return false;
             case TClip::Coplanar:
