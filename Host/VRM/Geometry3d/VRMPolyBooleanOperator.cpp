@@ -2072,7 +2072,8 @@ struct TReach {
 void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPolygon2d& over, double& low, double& high)
 {
     low = box.min.z, high = box.max.z;
-    const TVRMBox2d outline = d.outline->Box(), member = over.Box();
+    // The description's plans have straight edges only: their boxes are those of their vertices.
+    const TVRMBox2d outline = VertexBox(*d.outline), member = over.Box();
     TVRMBox2d common;
     common.min = {std::max(outline.min.x, member.min.x), std::max(outline.min.y, member.min.y)};
     common.max = {std::min(outline.max.x, member.max.x), std::min(outline.max.y, member.max.y)};
@@ -2082,7 +2083,7 @@ void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPol
     double l = box.max.z, h = box.min.z;
     for (const auto* faces : {&d.top, &d.bottom})
         for (const TSlopedFace& f : *faces) {
-            const TVRMBox2d fb = f.plan->Box();
+            const TVRMBox2d fb = VertexBox(*f.plan);
             if (fb.min.x > common.max.x || fb.max.x < common.min.x || fb.min.y > common.max.y ||
                 fb.max.y < common.min.y)
                 continue;
