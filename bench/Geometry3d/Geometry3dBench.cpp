@@ -5,6 +5,9 @@
 // (fast_us, plain_us), the median of the per-round ratios (x_plain), and the
 // volumes: the fast result's planar volume must equal the corefinement's
 // (rel_diff); for round members `volume` adds the facets' analytic segments.
+// `plain_ok` is 0 where plain corefinement refuses the pair (a beam whose top
+// edge lies on a sloped slab's edge): it has no volume to compare, and its
+// time is that of the refusal.
 //
 // The building benchmark deducts every slab's corner columns and edge beams
 // and every beam's end columns in a generated frame of about 5,000 elements,
@@ -24,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -59,12 +63,13 @@ Mesh ToTriangles(const TVRMPolyhedron3d& solid)
     return welded;
 }
 
-// One deduction by plain corefinement: the volume of subject minus neighbour.
-double PlainDeduct(const Mesh& subject, const Mesh& neighbour)
+// One deduction by plain corefinement: the volume of subject minus neighbour, and whether the
+// engine gave a result.
+std::pair<double, bool> PlainDeduct(const Mesh& subject, const Mesh& neighbour)
 {
     Mesh a = subject, b = neighbour, out;
-    PMP::corefine_and_compute_difference(a, b, out);
-    return CGAL::to_double(PMP::volume(out));
+    const bool done = PMP::corefine_and_compute_difference(a, b, out);
+    return {CGAL::to_double(PMP::volume(out)), done};
 }
 
 // The volume of the planar faces alone (what a triangle mesh of the solid holds).
@@ -99,6 +104,7 @@ void BM_DeductFastVsPlain(benchmark::State& state)
     const Mesh subject = ToTriangles(*pair.subject), neighbour = ToTriangles(*pair.neighbour);
     std::vector<double> fast, plain, ratio;
     double volume = 0, planar = 0, plainVolume = 0;
+    bool plainDone = true;
     for (auto _ : state) {
         constexpr int kFast = 200, kPlain = 5;
         auto start = Clock::now();
@@ -111,8 +117,10 @@ void BM_DeductFastVsPlain(benchmark::State& state)
         }
         const double f = Seconds(start) / kFast;
         start = Clock::now();
-        for (int i = 0; i < kPlain; ++i)
-            benchmark::DoNotOptimize(plainVolume = PlainDeduct(subject, neighbour));
+        for (int i = 0; i < kPlain; ++i) {
+            std::tie(plainVolume, plainDone) = PlainDeduct(subject, neighbour);
+            benchmark::DoNotOptimize(plainVolume);
+        }
         const double p = Seconds(start) / kPlain;
         fast.push_back(f * 1e6);
         plain.push_back(p * 1e6);
@@ -123,6 +131,7 @@ void BM_DeductFastVsPlain(benchmark::State& state)
     state.counters["x_plain"] = Median(ratio);
     state.counters["volume"] = volume;
     state.counters["rel_diff"] = std::fabs(planar - plainVolume) / std::max(1.0, std::fabs(plainVolume));
+    state.counters["plain_ok"] = plainDone ? 1 : 0;
 }
 
 BENCHMARK(BM_DeductFastVsPlain)->DenseRange(0, 21)->Iterations(9)->Unit(benchmark::kMillisecond);
