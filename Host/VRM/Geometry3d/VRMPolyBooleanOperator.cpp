@@ -2634,7 +2634,24 @@ struct TBetweenPlanes {
     std::shared_ptr<const TVRMMultiPolygon2d> bottomPlan;  // oblique: of its bottom
     TVRMPlane3d top, bottom;
     bool oblique = false;
+    // The upright prism over `plan` reaching kTallReach under and over the solid, when the
+    // description keeps it (ShareTallPrism): what a sloped band of a member between the planes
+    // keeps outside the plan is cut by it (CutBetweenPlanes).
+    std::shared_ptr<const TVRMPolyhedron3d> tall;
 };
+
+constexpr double kTallReach = 10000;  // mm: members around a slab lie within a storey or two of it
+
+// Keeps with `pb` the upright prism over its plan from kTallReach under `box` to kTallReach
+// over it (nothing for a plan with arc edges, which the deductions between planes do not take).
+void ShareTallPrism(TBetweenPlanes& pb, const TVRMBox3d& box)
+{
+    for (const auto& item : pb.plan->Items())
+        for (const auto& v : item.Vertices())
+            if (v.IsArc())
+                return;
+    pb.tall = TVRMPolyhedron3d::CreatePrism(*pb.plan, box.min.z - kTallReach, box.max.z - box.min.z + 2 * kTallReach);
+}
 
 bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBetweenPlanes& out)
 {
@@ -2963,16 +2980,40 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
             band.push_back(std::move(f));
         TVRMPolyhedron3d between(std::move(band));
         if (between.HasFaces()) {
-            const auto upright =
-                TVRMPolyhedron3d::CreatePrism(*pb.plan, ma.box.min.z - 1000, ma.box.max.z - ma.box.min.z + 2000);
-            const TPlanarMeasure mBetween = MeasureOf(between), mUpright = MeasureOf(*upright);
+            // b's plan upright through a's heights; the one kept with b's description where the
+            // band is a sloped solid within its reach (the sloped path reads the prism's plan and
+            // sides, not its heights), else one made for a.
+            const TPlanarMeasure mBetween = MeasureOf(between);
+            const bool sloped =
+                std::any_of(between.GetFaces().begin(), between.GetFaces().end(), [](const TVRMFace3d& f) {
+                    const TVRMVector3d& n = f.GetNormal();
+                    return std::fabs(n.z) > kFlat && (std::fabs(n.x) > kFlat || std::fabs(n.y) > kFlat);
+                });
+            std::unique_ptr<TVRMPolyhedron3d> made;
+            const auto upright = [&]() -> const TVRMPolyhedron3d& {
+                if (!made)
+                    made = TVRMPolyhedron3d::CreatePrism(*pb.plan, ma.box.min.z - 1000,
+                                                         ma.box.max.z - ma.box.min.z + 2000);
+                return *made;
+            };
+            const TVRMPolyhedron3d* cutter = nullptr;
+            if (sloped && pb.tall && pb.tall->HasFaces()) {
+                const TVRMBox3d& reach = MeasureOf(*pb.tall).box;
+                if (reach.min.z <= mBetween.box.min.z && reach.max.z >= mBetween.box.max.z)
+                    cutter = pb.tall.get();
+            }
+            if (!cutter)
+                cutter = &upright();
+            const TPlanarMeasure mUpright = MeasureOf(*cutter);
             TVRMPolyhedron3d outside;
-            // The band of a solid that earlier cuts left with steps goes through the general
-            // engine (with `general`): b's sides cross it, b's planes lie beyond it.
-            if (!upright->HasFaces() ||
-                !(StackBoolean(between, mBetween.volume, *upright, mUpright.volume, CVRMBoolSubtract, outside) ||
-                  SlopedBoolean(between, mBetween.box, *upright, mUpright, CVRMBoolSubtract, outside, false, false) ||
-                  (general && CorefineBoolean(between, *upright, CVRMBoolSubtract, outside))))
+            // A band with a sloped face is no stack; the band of a solid that earlier cuts left
+            // with steps goes through the general engine (with `general`): b's sides cross it,
+            // b's planes lie beyond it.
+            if (!cutter->HasFaces() ||
+                !((!sloped &&
+                   StackBoolean(between, mBetween.volume, *cutter, mUpright.volume, CVRMBoolSubtract, outside)) ||
+                  SlopedBoolean(between, mBetween.box, *cutter, mUpright, CVRMBoolSubtract, outside, false, false) ||
+                  (general && upright().HasFaces() && CorefineBoolean(between, upright(), CVRMBoolSubtract, outside))))
                 return false;
             faces = std::move(FacesOf(outside));
         }
@@ -3092,8 +3133,10 @@ std::shared_ptr<const TBetweenSolid> DescribeBetween(const TVRMPolyhedron3d& sol
     auto d = std::make_shared<TBetweenSolid>();
     if (!AsBetweenPlanes(solid, m, d->planes))
         return nullptr;
-    if (d->planes.oblique)
-        ShearUpright(solid, *d);
+    if (!d->planes.oblique)
+        ShareTallPrism(d->planes, m.box);
+    else if (ShearUpright(solid, *d))
+        ShareTallPrism(d->upright, d->measure.box);
     return d;
 }
 

@@ -2,6 +2,7 @@
 // their boundary edges.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -103,6 +104,14 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
                std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y) &&
                std::bit_cast<uint64_t>(p.z) == std::bit_cast<uint64_t>(q.z);
     };
+    // Points within kMergeTol of each other (IsEqualTo); points apart by more than twice that
+    // along an axis are settled without the distance (no rounding of it comes near the margin).
+    const auto near = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        constexpr double kApart = 2 * kMergeTol;
+        if (std::fabs(p.x - q.x) > kApart || std::fabs(p.y - q.y) > kApart || std::fabs(p.z - q.z) > kApart)
+            return false;
+        return p.IsEqualTo(q, kMergeTol);
+    };
     // Each edge's start is a point of its own, and the end of exactly one other edge.
     size_t next[kMost];
     for (size_t i = 0; i < n; ++i) {
@@ -113,13 +122,13 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
         for (size_t j = 0; j < n; ++j) {
             if (j == i)
                 continue;
-            if (input[j].from.IsEqualTo(from, kMergeTol))
+            if (near(input[j].from, from))
                 return false;
             if (same(input[j].from, input[i].to)) {
                 if (next[i] != n)
                     return false;
                 next[i] = j;
-            } else if (input[j].from.IsEqualTo(input[i].to, kMergeTol)) {
+            } else if (near(input[j].from, input[i].to)) {
                 return false;
             }
         }
