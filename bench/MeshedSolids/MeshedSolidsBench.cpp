@@ -1,11 +1,15 @@
 // The take-off on one thread of walls cut by steel members given as triangle meshes (I-sections
 // with fillets, about 1,000 triangles each), under a rule table of volumes: one wall less one beam,
-// and 11 walls with 8 beams, several through the same wall.
+// and 11 walls with 8 beams, several through the same wall. The general boolean keeps its last
+// answers for all the process: they are forgotten before each run, so that every run works out
+// what a take-off of the model works out (within one take-off the net and gross items of a wall
+// find the answers the first of them left).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 
 namespace {
@@ -19,6 +23,7 @@ void TakeoffOf(benchmark::State& state, const char* name)
         AttachRuleSet(*model, dir + "/volume-rules.json");
         TQTKTakeoffOptions options;
         options.threads = 1;
+        vrm3d::TKeptBooleans::Instance().Clear();
         state.ResumeTiming();
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
         // The party wall of the 11 walls is no upright prism (a passage runs through it): its
@@ -40,6 +45,6 @@ void BM_WallsLessEightMeshedBeams(benchmark::State& state)
 {
     TakeoffOf(state, "walls-steel-beams.json");
 }
-BENCHMARK(BM_WallsLessEightMeshedBeams)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WallsLessEightMeshedBeams)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

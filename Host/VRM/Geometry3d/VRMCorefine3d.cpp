@@ -298,6 +298,11 @@ TVRMFace3d Canonical(const TVRMVector3d& normal, std::vector<TVRMLoop3d> loops)
 
 TVRMPoint3d ToPoint(const EK::Point_3& p)
 {
+    // A corner held exactly by doubles (a solid's own corner) is those doubles, as the exact
+    // numbers would give them, without building them.
+    const auto& a = p.approx();
+    if (a.x().is_point() && a.y().is_point() && a.z().is_point())
+        return {a.x().inf(), a.y().inf(), a.z().inf()};
     return {CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())};
 }
 
@@ -393,15 +398,14 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
         const FIndex f = mesh.face(h), g = mesh.face(mesh.opposite(h));
         if (f == Mesh::null_face() || g == Mesh::null_face() || f > g)
             continue;
+        // Triangles of one group already are not looked at again.
+        const int rf = find(static_cast<int>(f)), rg = find(static_cast<int>(g));
+        if (rf == rg || CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE)
+            continue;
         const auto& p = mesh.point(mesh.source(h));
         const auto& q = mesh.point(mesh.target(h));
         const auto& r = mesh.point(mesh.target(mesh.next(h)));
         const auto& s = mesh.point(mesh.target(mesh.next(mesh.opposite(h))));
-        if (CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE)
-            continue;
-        const int rf = find(static_cast<int>(f)), rg = find(static_cast<int>(g));
-        if (rf == rg)
-            continue;
         if (!(CGAL::coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
             !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
             !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))

@@ -148,4 +148,12 @@ void TKeptBooleans::Keep(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, i
     }
 }
 
+void TKeptBooleans::Clear()
+{
+    std::list<TEntry> dropped;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(entries_);
+    faces_ = 0;
+}
+
 }  // namespace vrm3d

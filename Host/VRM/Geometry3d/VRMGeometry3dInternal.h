@@ -355,6 +355,8 @@ public:
     // Keeps the answer (result nil: refused).
     void Keep(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKey& key,
               const TVRMPolyhedron3d* result);
+    // Forgets every answer (a bench timing the engine run after run).
+    void Clear();
 
 private:
     struct TEntry;
