@@ -1,6 +1,9 @@
 // Element-object interface of the finishes attached to a wall or column face.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
 // Finish attached to a wall face (wall-face finish, dado, skirting, insulating layer): thickness routines, finish
@@ -71,4 +74,19 @@ public:
     virtual void SetAuxiliaryFlag(bool flag) = 0;
     virtual void SetCalcByHostAxisLine(bool flag) = 0;
     virtual bool IsCalcByHostAxisLine() = 0;
+
+    // What a beam takes off the faces of this element's finish: whether it
+    // meets the finish, whether it runs beside a finished wall and then its
+    // grown solid.
+    struct TBeamBeside {
+        bool meets = false;
+        bool besideWall = false;
+        std::shared_ptr<const TVRMPolyhedron3d> solid;
+    };
+    // Kept per beam, block flag and line mode until the object is prepared
+    // again, its calc cache cleared or its face geometry dropped, so that every
+    // face of the finish that the beam meets takes off the one solid; Find
+    // makes it (with no lock held) when none is kept, the first one kept
+    // winning.
+    virtual TBeamBeside BeamBeside(int beamId, bool block, const std::function<TBeamBeside()>& find) = 0;
 };

@@ -20,6 +20,7 @@
 #include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKEaveCalcEDOIntf.h"
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
+#include "Calculator/Common/QTKFDUnitCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
 #include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 #include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"

@@ -1,6 +1,7 @@
 // Element-object interfaces of backfills, their layer units and room backfills.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
@@ -10,6 +11,10 @@ class IQTKEarthBackfillCalcEDO : public virtual IQTKCustomEarthworkCalcEDO {
 public:
     virtual bool HasSlope() = 0;
     virtual bool HasWorkingFace() = 0;
+    // With working face and slopes as the settings say, and upright over the
+    // bottom outline (owned by the object).
+    virtual const TVRMPolyhedron3d* GetFactSolid() = 0;
+    virtual const TVRMPolyhedron3d* GetErectSolid() = 0;
 };
 
 // Pit backfill (type 45): backfill rules.
@@ -35,7 +40,14 @@ class IQTKEarthBackfillUnitCalcEDO : public virtual IQTKCalculatorEDO {
 public:
     // The backfill element that owns the unit.
     virtual RecordRef GetBackfillRecord() = 0;
+    // The unit's layers of its backfill's solids (owned by the backfill).
+    virtual const TVRMPolyhedron3d* GetFactSolid() = 0;
+    virtual const TVRMPolyhedron3d* GetErectSolid() = 0;
 };
 
 // Room backfill (type 46): backfill rules.
-class IQTKRoomBackfillCalcEDO : public virtual IQTKCalculatorEDO {};
+class IQTKRoomBackfillCalcEDO : public virtual IQTKCalculatorEDO {
+public:
+    // Over a copy of the original solid, made once.
+    virtual std::shared_ptr<TQTKSolidCalc3d> GetSolidCalc() = 0;
+};

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Calculator/Common/QTKFDUnitCalcEDOIntf.h"
 
 // Isolated foundation (type 52): isolated foundation rules.
 class IQTKIsolatedFDCalcEDO : public virtual IQTKCalculatorEDO {
@@ -24,8 +24,9 @@ public:
     virtual const TVRMMultiPolygon2d* GetExpandedPolygon() = 0;
 };
 
-// Isolated foundation unit (type 82): isolated foundation rules and the column volume rules.
-class IQTKIsolatedFDUnitCalcEDO : public virtual IQTKCalculatorEDO {
+// Isolated foundation unit (type 82): isolated foundation rules and the column
+// volume rules. ClearQtyItems forgets its face shells and its priority solid.
+class IQTKIsolatedFDUnitCalcEDO : public virtual IQTKFDUnitCalcEDO {
 public:
     // Stored by the unit rules (the volume calculator also when quantity 417
     // or 632 begins); nil until set.
@@ -35,16 +36,4 @@ public:
     virtual void SetFormboardShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
     // A parametric section ("SectionTypeID" 3) of the cup kind.
     virtual bool IsCupulate() = 0;
-    // Over a copy of the unit's brick mould solid (GetMergedSolid), made once.
-    virtual std::shared_ptr<TQTKSolidCalc3d> GetBrickMoldSolidCalc() = 0;
-    // Face shells stored by the unit area rules; ClearQtyItems forgets them.
-    virtual std::shared_ptr<TQTKShellCalc3d> GetBottomShell() = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetSideShell() = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetTopShell() = 0;
-    virtual void SetBottomShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual void SetSideShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual void SetTopShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    // The unit's solid less its related foundation-level elements of a lower
-    // material rank, made once (again after ClearQtyItems).
-    virtual Ref<IQTKPolyhedron3dIntf> GetPrioritySolid() = 0;
 };

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Calculator/Common/QTKFDUnitCalcEDOIntf.h"
 
 class IQTKPileCapUnitCalcEDO;
 
@@ -34,21 +34,12 @@ public:
 };
 
 // Pile cap unit (type 83): pile cap rules.
-class IQTKPileCapUnitCalcEDO : public virtual IQTKCalculatorEDO {
+class IQTKPileCapUnitCalcEDO : public virtual IQTKFDUnitCalcEDO {
 public:
-    // Over a copy of the unit's solid / of its brick mould solid, made once.
+    // Over a copy of the unit's solid, made once.
     virtual std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() = 0;
-    virtual std::shared_ptr<TQTKSolidCalc3d> GetBrickMoldSolidCalc() = 0;
     // The faces standing at least "PileCapFormboardAngle" ("QTKFDCalcSettings"
     // of the rule context) from straight up, never a face looking straight
     // down; made once. Without a context: an empty shell, not kept.
     virtual std::shared_ptr<TQTKShellCalc3d> GetFormboardShell(const TableSourceRef& ruleContext) = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetBottomShell() = 0;
-    virtual void SetBottomShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetSideShell() = 0;
-    virtual void SetSideShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetTopShell() = 0;
-    virtual void SetTopShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    // As the isolated foundation unit's priority solid.
-    virtual Ref<IQTKPolyhedron3dIntf> GetPrioritySolid() = 0;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Calculator/Common/QTKFDUnitCalcEDOIntf.h"
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 
 class IQTKCustomWallCalcEDO;
@@ -48,7 +49,7 @@ public:
 };
 
 // Strip foundation unit (type 81): plan-line routines and strip foundation rules.
-class IQTKStripFDUnitCalcEDO : public virtual IQTKCalculatorEDO {
+class IQTKStripFDUnitCalcEDO : public virtual IQTKFDUnitCalcEDO {
 public:
     // The unit's strip foundation (its parent).
     virtual RecordRef GetStripFDRecord() = 0;
@@ -67,14 +68,6 @@ public:
     virtual std::shared_ptr<TQTKShellCalc3d> GetSideFormboardShell() = 0;
     virtual void SetSideFormboardShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
     virtual std::shared_ptr<TQTKShellCalc3d> GetHeadFormboardShell() = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetBottomShell() = 0;
-    virtual void SetBottomShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetSideShell() = 0;
-    virtual void SetSideShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    virtual std::shared_ptr<TQTKShellCalc3d> GetTopShell() = 0;
-    virtual void SetTopShell(std::shared_ptr<TQTKShellCalc3d> shell) = 0;
-    // The unit's solid less its related foundation-level elements of a lower material rank, made once.
-    virtual Ref<IQTKPolyhedron3dIntf> GetPrioritySolid() = 0;
     // The notch line of a notched section ("SectionTypeID" 2 or 3); nil when there is none.
     virtual const TVRMCustomLine2d* GetSectionLine() = 0;
     // Two lines 10 mm inside the top corners of each raised step of the section.
@@ -87,6 +80,4 @@ public:
     // The unit's elevation profile along its line: (0, bottom at start),
     // (L, bottom at end), (L, top at end), (0, top at start).
     virtual const TVRMMultiPolygon2d* GetPlanPolygon() = 0;
-    // Over a copy of the brick mould solid (GetMergedSolid), made once.
-    virtual std::shared_ptr<TQTKSolidCalc3d> GetBrickMoldSolidCalc() = 0;
 };

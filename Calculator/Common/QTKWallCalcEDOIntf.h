@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
@@ -74,6 +75,11 @@ public:
     // Decides the calculation thickness when undecided and returns it.
     virtual int CalcInternalQtyThickness(const TableSourceRef& ruleContext) = 0;
     virtual std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetSteelMeshCalcContnr() = 0;
+    // The stored steel-mesh container, or the one Create makes when none is
+    // stored yet: the one guarded way for the steel-mesh rules of a wall on
+    // several threads to share one container (the first one made is kept).
+    virtual std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetOrCreateSteelMeshCalcContnr(
+        const std::function<std::shared_ptr<TQTKWallSteelMeshCalcContnr>()>& create) = 0;
     // The faces on the left (right) side line join the side-face shell, once each.
     virtual void AddLeftSideFace() = 0;
     virtual void AddRightSideFace() = 0;

@@ -97,18 +97,7 @@ public:
     TQTKLineEdoInfoArray GetEndSameKindLineEdoInfos() override { return EndInfos(false); }
     Ref<IQTKConnectedEdoIDInfo> GetConnectedEdoIDInfo() override;
 
-    // What a beam takes off the faces of this element's finish: whether it
-    // meets the finish, whether it runs beside a finished wall and then its
-    // grown solid. Kept per beam, block flag and line mode until the object
-    // is prepared again, its calc cache cleared or its face geometry dropped;
-    // Find makes it (with no lock held) when none is kept, the first one kept
-    // winning.
-    struct TBeamBeside {
-        bool meets = false;
-        bool besideWall = false;
-        std::shared_ptr<const TVRMPolyhedron3d> solid;
-    };
-    TBeamBeside BeamBeside(int beamId, bool block, const std::function<TBeamBeside()>& find);
+    TBeamBeside BeamBeside(int beamId, bool block, const std::function<TBeamBeside()>& find) override;
 
 protected:
     ~TQTKAttachWallFaceEntBaseCalcEDO() override;

@@ -52,10 +52,8 @@ public:
     bool HasSlope() override;
     // Lists a layer unit with the backfill (once; kept by its record).
     void AddUnit(TQTKEarthBackfillUnitCalcEDO* unit);
-    // With working face and slopes as the settings say, and upright over the
-    // bottom outline (owned by the object).
-    const TVRMPolyhedron3d* GetFactSolid();
-    const TVRMPolyhedron3d* GetErectSolid();
+    const TVRMPolyhedron3d* GetFactSolid() override;
+    const TVRMPolyhedron3d* GetErectSolid() override;
     // Cuts the relation solid into the units' layers.
     void DivideIntoUnits();
     // A unit record's layer of the given kind, cut on first need; nil for a
@@ -129,9 +127,8 @@ public:
     using TQTKCalculatorEDO::TQTKCalculatorEDO;
 
     RecordRef GetBackfillRecord() override;
-    // The unit's layers of its backfill's solids (owned by the backfill).
-    const TVRMPolyhedron3d* GetFactSolid();
-    const TVRMPolyhedron3d* GetErectSolid();
+    const TVRMPolyhedron3d* GetFactSolid() override;
+    const TVRMPolyhedron3d* GetErectSolid() override;
     TVRMPolyhedron3d* GetOriginalPolyhedron() override;
     Ref<IQTKPolyhedron3dIntf> GetOriginalPolyhedronIntf() override;
     Ref<IQTKPolyhedron3dIntf> GetRelationPolyhedronIntf() override;
@@ -154,8 +151,7 @@ class TQTKRoomBackfillCalcEDO : public TQTKCalculatorEDO, public IQTKRoomBackfil
 public:
     using TQTKCalculatorEDO::TQTKCalculatorEDO;
 
-    // Over a copy of the original solid, made once.
-    std::shared_ptr<TQTKSolidCalc3d> GetSolidCalc();
+    std::shared_ptr<TQTKSolidCalc3d> GetSolidCalc() override;
     void FreeCalcCache() override;
     // With an empty detail container, quantity 377: the calculator's details.
     void FillDeductDetail(IRDXRecord* qtyRecord) override;

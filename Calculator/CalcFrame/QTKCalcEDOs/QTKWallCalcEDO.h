@@ -30,12 +30,10 @@
 #include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Calculator/Common/QTKPierCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
-#include "Calculator/Common/QTKWallSteelMeshContnrHolder.h"
 
 class TQTKWallCalcEDO : public TQTKCustomWallCalcEDO,
                         public virtual IQTKWallCalcEDO,
                         public virtual IQTKOverhighCalcHolder,
-                        public virtual IQTKWallSteelMeshContnrHolder,
                         public IQTKPierFormboardHolder {
 public:
     TQTKWallCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
@@ -14,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorExprBackfill.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -51,8 +51,8 @@ int TypeOf(IRDXRecord* record)
 // below it only inside their fact solids; with Outline, the plan of those
 // earthworks within the backfill's bottom outline (the backfill's bottom
 // outline when it fills none).
-std::unique_ptr<TVRMPolyhedron3d> LimitBackfillToEarthworks(TQTKEarthBackfillUnitCalcEDO& unit,
-                                                            TQTKEarthBackfillCalcEDO& backfill,
+std::unique_ptr<TVRMPolyhedron3d> LimitBackfillToEarthworks(IQTKEarthBackfillUnitCalcEDO& unit,
+                                                            IQTKEarthBackfillCalcEDO& backfill,
                                                             const TVRMPolyhedron3d& layer, TVRMMultiPolygon2d* outline)
 {
     TRecordList earthworks;
@@ -112,7 +112,7 @@ void Remove(TVRMDividedSolidCalc3d& calc, const TVRMPolyhedron3d* solid, IRDXRec
 // ones only), whose bottom is not below the unit's backfill's, by the mode
 // the session's earthwork rules left for the two kinds: the overlap of the
 // original or of the erect solids, else the other's whole fact solid.
-void DeductAreaBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
+void DeductAreaBackfill(IQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
                         IRDXRecord* otherRecord, std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
 {
     if (!IsEarthBottomNotLower(backfillRecord, otherRecord, 0))
@@ -128,7 +128,7 @@ void DeductAreaBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfill
 // Another ditch backfill, no elevation test: where the unit's backfill gives
 // way to it, its original (modes 1, 4, 6), erect (2, 5, 7) or fact solid;
 // parallel to it, nothing in modes 4 and 5 and the fact solid in 6 and 7.
-void DeductDitchBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
+void DeductDitchBackfill(IQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfillRecord, IQTKCalculatorEDO& other,
                          IRDXRecord* otherRecord, std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
 {
     enum { COriginal, CErect, CFact } which = CFact;
@@ -166,7 +166,7 @@ void DeductDitchBackfill(TQTKEarthBackfillCalcEDO& backfill, IRDXRecord* backfil
 // A pit or excavated backfill a ditch backfill's unit overlaps: by original
 // or erect solid the stretch of the ditch's band their overlap covers (when
 // the bottom outlines overlap), else the other's fact solid.
-void DeductBackfillFromDitch(TQTKEarthBackfillCalcEDO& backfill, IQTKCalculatorEDO& other, IRDXRecord* otherRecord,
+void DeductBackfillFromDitch(IQTKEarthBackfillCalcEDO& backfill, IQTKCalculatorEDO& other, IRDXRecord* otherRecord,
                              std::uint8_t mode, TVRMDividedSolidCalc3d& calc)
 {
     if (mode != 1 && mode != 2) {
@@ -190,8 +190,8 @@ void DeductBackfillFromDitch(TQTKEarthBackfillCalcEDO& backfill, IQTKCalculatorE
 // backfills; a pit unit the pit backfills, then the excavated ones; a ditch
 // unit the ditch backfills, then the pit and excavated ones. One term
 // "-%g<扣回填土>" of all they took.
-void DeductOtherBackfills(IRDXRecord* unitRecord, TQTKEarthBackfillUnitCalcEDO& unit, IRDXRecord* backfillRecord,
-                          TQTKEarthBackfillCalcEDO& backfill, TVRMDividedSolidCalc3d& calc, TKind kind)
+void DeductOtherBackfills(IRDXRecord* unitRecord, IQTKEarthBackfillUnitCalcEDO& unit, IRDXRecord* backfillRecord,
+                          IQTKEarthBackfillCalcEDO& backfill, TVRMDividedSolidCalc3d& calc, TKind kind)
 {
     if (GIsDetailMode)
         GetEdoGlobalData(unitRecord->GetID())->SetCurDeduct("KTF", "扣回填土");
@@ -227,7 +227,7 @@ void DeductOtherBackfills(IRDXRecord* unitRecord, TQTKEarthBackfillUnitCalcEDO& 
 
 // Whether the backfill's bottom is level: a ditch's line shape with equal
 // bottoms at both ends, an excavation's face shape by its flag, a pit always.
-bool IsBackfillLevel(TQTKEarthBackfillCalcEDO& backfill, TKind kind)
+bool IsBackfillLevel(IQTKEarthBackfillCalcEDO& backfill, TKind kind)
 {
     const IQTKShape* shape = backfill.GetElementDrawObj()->GetShape();
     switch (kind) {
@@ -247,7 +247,7 @@ bool IsBackfillLevel(TQTKEarthBackfillCalcEDO& backfill, TKind kind)
 // The unit's share of its slope-free backfill's table increment: a pit's
 // over the unit's depth; a ditch's or an excavation's over the backfill's
 // depth H, times depth / H (none without a depth to share).
-double UnitSlopeIncrement(TQTKEarthBackfillCalcEDO& backfill, TKind kind, int depth)
+double UnitSlopeIncrement(IQTKEarthBackfillCalcEDO& backfill, TKind kind, int depth)
 {
     const TQTKElementTypeSet neighbours = TypeSet({43, 44, 45});
     if (kind == TKind::Pit)
@@ -270,13 +270,13 @@ double UnitSlopeIncrement(TQTKEarthBackfillCalcEDO& backfill, TKind kind, int de
 double TQTKEarthBackfillRule::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                         const TableSourceRef& ruleContext)
 {
-    const Ref<TQTKEarthBackfillUnitCalcEDO> unit =
-        subject ? RefCast<TQTKEarthBackfillUnitCalcEDO>(GetCalcEDO(subject.get(), true)) : nullptr;
+    const Ref<IQTKEarthBackfillUnitCalcEDO> unit =
+        subject ? RefCast<IQTKEarthBackfillUnitCalcEDO>(GetCalcEDO(subject.get(), true)) : nullptr;
     if (!unit)
         return 0.0;
     const RecordRef backfillRecord = unit->GetBackfillRecord();
-    const Ref<TQTKEarthBackfillCalcEDO> backfill =
-        RefCast<TQTKEarthBackfillCalcEDO>(GetCalcEDO(backfillRecord.get(), true));
+    const Ref<IQTKEarthBackfillCalcEDO> backfill =
+        RefCast<IQTKEarthBackfillCalcEDO>(GetCalcEDO(backfillRecord.get(), true));
     const TVRMPolyhedron3d* layer = backfill ? unit->GetFactSolid() : nullptr;
     if (!layer)
         return 0.0;

@@ -5,12 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
@@ -608,7 +608,7 @@ const TVRMPolyhedron3d* GetEarthFactSolid(IQTKCalculatorEDO& edo)
 {
     if (auto* earth = dynamic_cast<IQTKEarthworkCalcEDO*>(&edo))
         return earth->GetFactSolid();
-    if (auto* backfill = dynamic_cast<TQTKEarthBackfillCalcEDO*>(&edo))
+    if (auto* backfill = dynamic_cast<IQTKEarthBackfillCalcEDO*>(&edo))
         return backfill->GetFactSolid();
     return nullptr;
 }
@@ -617,7 +617,7 @@ const TVRMPolyhedron3d* GetEarthErectSolid(IQTKCalculatorEDO& edo)
 {
     if (auto* earth = dynamic_cast<IQTKEarthworkCalcEDO*>(&edo))
         return earth->GetErectSolid();
-    if (auto* backfill = dynamic_cast<TQTKEarthBackfillCalcEDO*>(&edo))
+    if (auto* backfill = dynamic_cast<IQTKEarthBackfillCalcEDO*>(&edo))
         return backfill->GetErectSolid();
     return nullptr;
 }

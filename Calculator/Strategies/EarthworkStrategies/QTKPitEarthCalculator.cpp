@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprEarthwork.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -193,7 +193,7 @@ double TQTKPlainSoilVolumeDeductGraySoil::Calculate(const RecordRef& subject, co
                                                     const TableSourceRef&, const TableSourceRef& ruleContext)
 {
     const Ref<IQTKEarthworkCalcEDO> earth = EarthEdoOf<IQTKEarthworkCalcEDO>(subject.get());
-    const Ref<TQTKEarthBackfillUnitCalcEDO> unit = EarthEdoOf<TQTKEarthBackfillUnitCalcEDO>(object.get());
+    const Ref<IQTKEarthBackfillUnitCalcEDO> unit = EarthEdoOf<IQTKEarthBackfillUnitCalcEDO>(object.get());
     if (!earth || !unit)
         return 0.0;
     const std::shared_ptr<TVRMDividedSolidCalc3d> total = earth->GetTotalSolidCalc();

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprBackfill.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Strategies/EarthworkStrategies/QTKEarthworkCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -23,7 +23,7 @@ constexpr double CTol = 0.0010123456789;
 double TQTKRoomBackfillArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                        const TableSourceRef&)
 {
-    if (!subject || !RefCast<TQTKRoomBackfillCalcEDO>(GetCalcEDO(subject.get(), true)))
+    if (!subject || !RefCast<IQTKRoomBackfillCalcEDO>(GetCalcEDO(subject.get(), true)))
         return 0.0;
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
     // The area is its outline's: a room backfill given only by a solid has none.
@@ -48,7 +48,7 @@ double TQTKRoomBackfillVolumeDeduct::Calculate(const RecordRef& subject, const R
 {
     if (!subject || !object)
         return 0.0;
-    const Ref<TQTKRoomBackfillCalcEDO> backfill = RefCast<TQTKRoomBackfillCalcEDO>(GetCalcEDO(subject.get(), true));
+    const Ref<IQTKRoomBackfillCalcEDO> backfill = RefCast<IQTKRoomBackfillCalcEDO>(GetCalcEDO(subject.get(), true));
     if (!backfill)
         return 0.0;
     const std::shared_ptr<const TVRMPolyhedron3d> solid = GetDeductingSolid(object.get());

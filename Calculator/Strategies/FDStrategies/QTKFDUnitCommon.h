@@ -12,7 +12,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
-#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Calculator/Common/QTKFDUnitCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitFormboardPriority.h"
 #include "Host/RDX/RDXIntf.h"
@@ -131,16 +131,17 @@ template <class Unit, class Face>
 std::shared_ptr<TQTKShellCalc3d> UnitFaceShell(Unit& unit, Face face, bool build,
                                                const TQTKUnitShellBuilders<Unit>& builders)
 {
-    using TGet = std::shared_ptr<TQTKShellCalc3d> (Unit::*)();
-    using TSet = void (Unit::*)(std::shared_ptr<TQTKShellCalc3d>);
+    using TGet = std::shared_ptr<TQTKShellCalc3d> (IQTKFDUnitCalcEDO::*)();
+    using TSet = void (IQTKFDUnitCalcEDO::*)(std::shared_ptr<TQTKShellCalc3d>);
     struct TSlot {
         TGet get;
         TSet set;
         std::shared_ptr<TQTKShellCalc3d> (*build)(Unit&);
     };
-    const TSlot slot = face == Face::Bottom ? TSlot{&Unit::GetBottomShell, &Unit::SetBottomShell, builders.bottom}
-                       : face == Face::Side ? TSlot{&Unit::GetSideShell, &Unit::SetSideShell, builders.side}
-                                            : TSlot{&Unit::GetTopShell, &Unit::SetTopShell, builders.top};
+    using U = IQTKFDUnitCalcEDO;
+    const TSlot slot = face == Face::Bottom ? TSlot{&U::GetBottomShell, &U::SetBottomShell, builders.bottom}
+                       : face == Face::Side ? TSlot{&U::GetSideShell, &U::SetSideShell, builders.side}
+                                            : TSlot{&U::GetTopShell, &U::SetTopShell, builders.top};
     if (!build)
         return (unit.*slot.get)();
     return StoredOrBuilt([&] { return (unit.*slot.get)(); },

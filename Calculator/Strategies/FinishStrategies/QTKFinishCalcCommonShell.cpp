@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
 #include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -157,7 +156,7 @@ void SubtractCrossingCopings(IRDXRecord* finish, IRDXRecord* element, TQTKShellC
 void SubtractIntersectingLineEnts(IRDXRecord* finish, IRDXRecord* element, TQTKShellCalc3d& calc, bool block, int kinds,
                                   bool formulaText)
 {
-    using TBeamBeside = TQTKAttachWallFaceEntBaseCalcEDO::TBeamBeside;
+    using TBeamBeside = IQTKAttachWallFaceEntBaseCalcEDO::TBeamBeside;
     const double halfThickness = GetHalfThicknessWithLayer(finish, block);
     for (const RecordRef& beam : RelatedByTypes(element, CBeamTypes)) {
         const auto find = [&] {
@@ -173,7 +172,8 @@ void SubtractIntersectingLineEnts(IRDXRecord* finish, IRDXRecord* element, TQTKS
             return found;
         };
         // Every face of the finish meets the same beams: the finish keeps what each takes.
-        auto* kept = dynamic_cast<TQTKAttachWallFaceEntBaseCalcEDO*>(GetCalcEDO(finish, true).get());
+        const Ref<IQTKAttachWallFaceEntBaseCalcEDO> kept =
+            RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(finish, true));
         const TBeamBeside met = kept ? kept->BeamBeside(beam->GetID(), block, find) : find();
         if (!met.meets)
             continue;

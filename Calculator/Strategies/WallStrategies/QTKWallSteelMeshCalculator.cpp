@@ -11,7 +11,6 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
-#include "Calculator/Common/QTKWallSteelMeshContnrHolder.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallSteelMeshCalcCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
@@ -138,17 +137,8 @@ struct TMeshWall {
     explicit TMeshWall(IRDXRecord* wall) : record(wall), edo(WallOf(wall))
     {
         IQTKWallCalcEDO& object = *edo;
-        auto create = [&object] { return std::make_shared<TQTKWallSteelMeshCalcContnr>(object); };
-        if (auto* holder = Supports<IQTKWallSteelMeshContnrHolder>(edo.get())) {
-            contnr = holder->GetOrCreateSteelMeshCalcContnr(create);
-            return;
-        }
-        // A wall object that offers no guarded store: looked up and stored.
-        contnr = edo->GetSteelMeshCalcContnr();
-        if (!contnr) {
-            contnr = create();
-            edo->SetSteelMeshCalcContnr(contnr);
-        }
+        contnr = edo->GetOrCreateSteelMeshCalcContnr(
+            [&object] { return std::make_shared<TQTKWallSteelMeshCalcContnr>(object); });
     }
 
     bool IsSideOfKind(bool left, bool inner) const

@@ -4,15 +4,34 @@
 // A scope attaches them to host elements and detaches them again.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
-#include "Calculator/Common/QTKCalculatorEDOIntf.h"
+#include "Calculator/Common/QTKApronCalcEDOIntf.h"
+#include "Calculator/Common/QTKBeamCalcEDOIntf.h"
+#include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
+#include "Calculator/Common/QTKCopingCalcEDOIntf.h"
+#include "Calculator/Common/QTKCourtyardCalcEDOIntf.h"
+#include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
+#include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKFinishCalc.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
+#include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKLintelCalcEDOIntf.h"
+#include "Calculator/Common/QTKParapetCalcEDOIntf.h"
+#include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
+#include "Calculator/Common/QTKSiteLevelingCalcEDOIntf.h"
+#include "Calculator/Common/QTKSlabCalcEDOIntf.h"
+#include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKSumpCalcEDOIntf.h"
+#include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
+#include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -224,6 +243,11 @@ public:
     int GetCalcThickness() override { return 0; }
     int CalcInternalQtyThickness(const TableSourceRef&) override { return 0; }
     std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetSteelMeshCalcContnr() override { return nullptr; }
+    std::shared_ptr<TQTKWallSteelMeshCalcContnr> GetOrCreateSteelMeshCalcContnr(
+        const std::function<std::shared_ptr<TQTKWallSteelMeshCalcContnr>()>& create) override
+    {
+        return create();
+    }
     void AddLeftSideFace() override {}
     void AddRightSideFace() override {}
     void SetCalcThickness(int) override {}
@@ -579,6 +603,12 @@ public:
     void SetAuxiliaryFlag(bool) override {}
     void SetCalcByHostAxisLine(bool) override {}
     bool IsCalcByHostAxisLine() override { return false; }
+    // Keeps nothing: every face asks again.
+    typename TFamily::TBeamBeside BeamBeside(int, bool,
+                                             const std::function<typename TFamily::TBeamBeside()>& find) override
+    {
+        return find();
+    }
 };
 
 // A wall-face finish or dado on a wall that may carry an insulating layer.
@@ -765,16 +795,25 @@ public:
     double slopeFactor = 0.0;
 };
 
-class TFakeEarthBackfillEDO final : public TFakeCustomEarthworkEDO<IQTKEarthBackfillCalcEDO> {
+// A backfill of any kind that keeps no solids.
+template <class TFamily>
+class TFakeBackfillEDO : public TFakeCustomEarthworkEDO<TFamily> {
 public:
-    using TFakeCustomEarthworkEDO::TFakeCustomEarthworkEDO;
+    using TFakeCustomEarthworkEDO<TFamily>::TFakeCustomEarthworkEDO;
+    const TVRMPolyhedron3d* GetFactSolid() override { return nullptr; }
+    const TVRMPolyhedron3d* GetErectSolid() override { return nullptr; }
+};
+
+class TFakeEarthBackfillEDO final : public TFakeBackfillEDO<IQTKEarthBackfillCalcEDO> {
+public:
+    using TFakeBackfillEDO::TFakeBackfillEDO;
 };
 
 // A pit or excavation backfill: every edge of its bottom outline widened by
 // slopeFactor x height.
-class TFakePitBackfillEDO final : public TFakeCustomEarthworkEDO<IQTKExcavatedBackfillCalcEDO> {
+class TFakePitBackfillEDO final : public TFakeBackfillEDO<IQTKExcavatedBackfillCalcEDO> {
 public:
-    using TFakeCustomEarthworkEDO::TFakeCustomEarthworkEDO;
+    using TFakeBackfillEDO::TFakeBackfillEDO;
     void CalcSlopeWidths(std::vector<double>& widths, double height) override
     {
         widths.assign(bottomPolygon ? static_cast<size_t>(bottomPolygon->GetEdgeCount()) : 0, slopeFactor * height);
@@ -784,9 +823,9 @@ public:
 };
 
 // A ditch backfill between its left and right lines (no working face lines).
-class TFakeDitchBackfillEDO final : public TFakeCustomEarthworkEDO<IQTKDitchBackfillCalcEDO> {
+class TFakeDitchBackfillEDO final : public TFakeBackfillEDO<IQTKDitchBackfillCalcEDO> {
 public:
-    using TFakeCustomEarthworkEDO::TFakeCustomEarthworkEDO;
+    using TFakeBackfillEDO::TFakeBackfillEDO;
     const TVRMCustomLine2d* GetLeftLine() override { return leftLine ? &*leftLine : nullptr; }
     const TVRMCustomLine2d* GetRightLine() override { return rightLine ? &*rightLine : nullptr; }
     const TVRMCustomLine2d* GetLeftWorkingFaceLine() override { return nullptr; }
@@ -799,6 +838,8 @@ class TFakeEarthBackfillUnitEDO final : public TQTKCalculatorEDO, public IQTKEar
 public:
     explicit TFakeEarthBackfillUnitEDO(IQTKElementDrawObj* drawObj) : TQTKCalculatorEDO(0, drawObj) {}
     RecordRef GetBackfillRecord() override { return backfill; }
+    const TVRMPolyhedron3d* GetFactSolid() override { return nullptr; }
+    const TVRMPolyhedron3d* GetErectSolid() override { return nullptr; }
 
     RecordRef backfill;
 };
