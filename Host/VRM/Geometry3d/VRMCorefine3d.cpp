@@ -9,7 +9,6 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/boost/graph/helpers.h>
-#include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <array>
@@ -17,8 +16,6 @@
 #include <limits>
 #include <list>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -722,128 +719,13 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
     return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
 }
 
-// The meshes of solids read from a model and found to cross themselves nowhere (a steel member
-// given by its triangles, taken off wall after wall): the engine is handed a copy of the mesh
-// instead of converting the solid again, and is not asked to look for crossings on it again.
-// A solid is found only when its faces are the same bit for bit. Bounded by entries and faces;
-// only solids of many faces are kept (a few faces convert and check at once).
-class TCleanMeshes {
-public:
-    static TCleanMeshes& Instance()
-    {
-        static TCleanMeshes kept;
-        return kept;
-    }
-    static constexpr size_t kMinFaces = 64;
-    std::shared_ptr<const Mesh> Find(const TVRMPolyhedron3d& solid)
-    {
-        if (solid.GetFaces().size() < kMinFaces)
-            return nullptr;
-        const uint64_t hash = FacesHash(solid);
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->hash == hash && SameFaces(*it->solid, solid)) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return it->mesh;
-            }
-        return nullptr;
-    }
-    void Keep(const TVRMPolyhedron3d& solid, const Mesh& mesh)
-    {
-        if (solid.GetFaces().size() < kMinFaces || solid.GetFaces().size() > kMaxFaces / 4)
-            return;
-        TEntry entry{FacesHash(solid), std::make_shared<const TVRMPolyhedron3d>(solid),
-                     std::make_shared<const Mesh>(mesh)};
-        std::list<TEntry> dropped;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (const TEntry& e : entries_)
-            if (e.hash == entry.hash && SameFaces(*e.solid, solid))
-                return;
-        faces_ += solid.GetFaces().size();
-        entries_.push_front(std::move(entry));
-        while (entries_.size() > kMaxEntries || faces_ > kMaxFaces) {
-            faces_ -= entries_.back().solid->GetFaces().size();
-            dropped.splice(dropped.begin(), entries_, std::prev(entries_.end()));
-        }
-    }
-
-private:
-    struct TEntry {
-        uint64_t hash;
-        std::shared_ptr<const TVRMPolyhedron3d> solid;
-        std::shared_ptr<const Mesh> mesh;
-    };
-    static constexpr size_t kMaxEntries = 256, kMaxFaces = 400000;
-    std::mutex mutex_;
-    std::list<TEntry> entries_;  // the last used first
-    size_t faces_ = 0;
-};
-
-// Whether the faces of `mesh` that the engine looks at for crossings cross themselves: those
-// whose box meets the box of an edge of `other`, and those on either side of an edge whose box
-// meets the box of a face of `other` (the faces the engine checks when told to throw on a
-// crossing). A face without area counts as a crossing, as it does for the engine. The mesh's
-// corners are doubles (a solid as it is).
-bool CrossesNear(const Mesh& mesh, const Mesh& other)
-{
-    using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, Mesh::Halfedge_index,
-                                                           CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
-    auto faceBoxes = [](const Mesh& m) {
-        std::vector<TBox> boxes;
-        boxes.reserve(m.number_of_faces());
-        for (auto f : m.faces()) {
-            const auto h = m.halfedge(f);
-            boxes.emplace_back(
-                m.point(m.source(h)).bbox() + m.point(m.target(h)).bbox() + m.point(m.target(m.next(h))).bbox(), h);
-        }
-        return boxes;
-    };
-    auto edgeBoxes = [](const Mesh& m) {
-        std::vector<TBox> boxes;
-        boxes.reserve(m.number_of_edges());
-        for (auto e : m.edges()) {
-            const auto h = m.halfedge(e);
-            boxes.emplace_back(m.point(m.source(h)).bbox() + m.point(m.target(h)).bbox(), h);
-        }
-        return boxes;
-    };
-    std::vector<TBox> ownFaces = faceBoxes(mesh), ownEdges = edgeBoxes(mesh);
-    std::vector<TBox> otherFaces = faceBoxes(other), otherEdges = edgeBoxes(other);
-    std::set<PlainMesh::Face_index> looked;
-    auto add = [&looked](FIndex f) { looked.insert(PlainMesh::Face_index(static_cast<PlainMesh::size_type>(f))); };
-    auto cutoff = [](size_t n) { return 2 * static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(n))); };
-    CGAL::box_intersection_d(
-        ownFaces.begin(), ownFaces.end(), otherEdges.begin(), otherEdges.end(),
-        [&](const TBox& f, const TBox&) { add(mesh.face(f.info())); }, cutoff(ownFaces.size() + otherEdges.size()));
-    CGAL::box_intersection_d(
-        otherFaces.begin(), otherFaces.end(), ownEdges.begin(), ownEdges.end(),
-        [&](const TBox&, const TBox& e) {
-            for (auto h : {e.info(), mesh.opposite(e.info())})
-                if (!mesh.is_border(h))
-                    add(mesh.face(h));
-        },
-        cutoff(otherFaces.size() + ownEdges.size()));
-    return !looked.empty() && PMP::does_self_intersect(looked, Plain(mesh));
-}
-
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap, bool planes,
                   TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
         std::vector<std::vector<VIndex>> va, vb;
-        // A solid read from a model and found to cross itself nowhere comes as the mesh kept
-        // then (the solids as they are only).
-        const bool asTheyAre = !merge && !snap && !planes;
-        const std::shared_ptr<const Mesh> cleanA = asTheyAre ? TCleanMeshes::Instance().Find(a) : nullptr;
-        const std::shared_ptr<const Mesh> cleanB = asTheyAre ? TCleanMeshes::Instance().Find(b) : nullptr;
-        if (cleanA)
-            ma = *cleanA;
-        else if (!ToMesh(a, ma, merge, planes ? &va : nullptr))
-            return false;
-        if (cleanB)
-            mb = *cleanB;
-        else if (!ToMesh(b, mb, merge, planes ? &vb : nullptr))
+        if (!ToMesh(a, ma, merge, planes ? &va : nullptr) || !ToMesh(b, mb, merge, planes ? &vb : nullptr))
             return false;
         if (planes)
             OntoCommonPlanes(a, va, ma, b, vb, mb);
@@ -855,11 +737,7 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // crossing among the faces that meet the other solid (facets of a very flat arc folded
         // over each other, a face bent out of its plane) and throws, refusing the pair. Solids
         // read from a model were refused on reading if they cross themselves anywhere.
-        // A solid known to cross itself nowhere is not looked at again: the other's faces that
-        // the engine would look at are, and the engine is then not told to.
-        if ((cleanA && !cleanB && CrossesNear(mb, ma)) || (cleanB && !cleanA && CrossesNear(ma, mb)))
-            return false;
-        const auto np = CGAL::parameters::throw_on_self_intersection(!cleanA && !cleanB);
+        const auto np = CGAL::parameters::throw_on_self_intersection(true);
         bool ok = false;
         switch (kind) {
             case 0:
@@ -916,10 +794,8 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
         if (!ToMesh(solid, mesh, false, nullptr, &owner))
             return false;
         const PlainMesh plain = Plain(mesh);
-        if (!PMP::does_self_intersect(plain)) {
-            TCleanMeshes::Instance().Keep(solid, mesh);
+        if (!PMP::does_self_intersect(plain))
             return false;
-        }
         std::vector<std::pair<PlainMesh::Face_index, PlainMesh::Face_index>> pairs;
         PMP::self_intersections(plain, std::back_inserter(pairs));
         std::optional<std::pair<int, int>> lowest;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/CalcCommand.h"
@@ -155,6 +156,30 @@ TEST(SolidTakeoff, AMeshedBeamWithoutFoldsTakesItsShareOfTheWall)
         EXPECT_EQ(Item(bill, 1, code).failure, "");
         EXPECT_NEAR(Item(bill, 1, code).quantity, 11.375464, 5e-7);
     }
+}
+
+// Eleven walls less eight meshed steel beams, several through one wall, taken off on one thread
+// and on several at once (the general boolean keeps its answers for all threads): the same bill,
+// item for item, to the last bit.
+TEST(SolidTakeoff, WallsLessMeshedBeamsBillAlikeOnOneThreadAndInParallel)
+{
+    std::vector<double> bills[2];
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("walls-steel-beams.json"));
+        AttachRuleSet(*model, Fixture("volume-rules.json"));
+        TQTKTakeoffOptions options;
+        options.threads = threads;
+        const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+        EXPECT_EQ(bill.failedCount, 1);  // the party wall's area: no line to measure it along
+        for (const auto& element : bill.elements)
+            for (const auto& item : element.items) {
+                bills[threads > 1].push_back(item.quantity);
+                for (const auto& change : item.changes)
+                    bills[threads > 1].push_back(change.amount);
+            }
+    }
+    EXPECT_EQ(bills[0], bills[1]);
 }
 
 // A box beam whose bottom edge carries a sliver face of no area: the surface closes and crosses

@@ -492,11 +492,10 @@ TEST(Boolean3dRobustnessTest, AGeneralPairMetAgainInParallelGivesItsFacesBitForB
     }
 }
 
-// A member given by many facets, read from a model and found to cross itself nowhere, is not
-// looked at for crossings again when it is taken off a solid; the solid still is, where the
-// member meets it: a solid whose surface crosses itself there is refused, and one whose surface
-// crosses itself only away from the member is not.
-TEST(Boolean3dRobustnessTest, AMemberFoundWithoutCrossingsOnReadingStillMeetsTheSolidsCrossings)
+// A member given by many facets, read from a model and found to cross itself nowhere, taken
+// off a solid whose surface crosses itself: refused where the member meets the crossing, not
+// where it meets the solid away from it.
+TEST(Boolean3dRobustnessTest, ASolidCrossingItselfIsRefusedWhereTheMemberMeetsTheCrossing)
 {
     // Two boxes' faces as one solid: its surface crosses itself where the boxes overlap.
     std::vector<TVRMFace3d> faces = Box(0, 0, 0, 1000, 1000, 1000)->GetFaces();
