@@ -32,14 +32,16 @@ build: configure
 sanitize:
 	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS=-DQTK_SANITIZE=ON
 
-# ThreadSanitizer in build-tsan/ over what runs on several threads: the tests
-# whose names say so and the sample building's take-off on TSAN_THREADS
-# threads. .tsan-suppressions names third-party frames only.
+# ThreadSanitizer in build-tsan/ over what runs on several threads: the test
+# cases whose names say so (a CTest test per case there) and the sample
+# building's take-off on TSAN_THREADS threads. .tsan-suppressions names
+# third-party frames only.
 TSAN_TESTS ?= Thread|Lock|Concurr|Parallel
 TSAN_THREADS ?= 8
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/.tsan-suppressions second_deadlock_stack=1"
 tsan: deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTK_TEST_PER_CASE=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build build-tsan -j $(JOBS)
 	$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'

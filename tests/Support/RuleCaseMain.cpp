@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/Support/CaseTimeout.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/RuleCases.h"
 
@@ -20,6 +21,7 @@ TEST(RuleCaseRegistry, EveryKnownRuleIsUniqueCreatableAndOfItsOwnClass)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    InstallCaseTimeout();
     const std::string files = QTKRuleCaseFiles;
     for (size_t start = 0; start <= files.size();) {
         const size_t end = std::min(files.find('|', start), files.size());
