@@ -30,6 +30,7 @@
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
+#include "Calculator/Common/QTKOverhighCalcStoreIntf.h"
 #include "Calculator/Common/QTKParapetCalcEDOIntf.h"
 #include "Calculator/Common/QTKPierCalcEDOIntf.h"
 #include "Calculator/Common/QTKPileCalcEDOIntf.h"

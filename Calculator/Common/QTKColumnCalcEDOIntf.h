@@ -6,25 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Calculator/Common/QTKOverhighCalcStoreIntf.h"
 
 // Columns, tie columns, column bases and caps keep the calculators their
 // rules build or store with shared ownership, as the foundations do: a setter
 // or a reset drops the object's reference.
 
 // Column (type 25): column rules, the slab rules and the finish objects around a column.
-class IQTKColumnCalculatorEDO : public virtual IQTKCalculatorEDO {
+class IQTKColumnCalculatorEDO : public virtual IQTKOverhighCalcStore {
 public:
     // Over a copy of the original solid / over CreateSideFaceShell; made once (again after FreeCalcCache).
     virtual std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() = 0;
     virtual std::shared_ptr<TQTKShellCalc3d> GetSideFaceShellCalc() = 0;
-    // Stored by the over-height rules; nil until set.
-    virtual std::shared_ptr<TVRMOverhighSolidCalc3d> GetOverhighVolumeCalc() = 0;
-    virtual std::shared_ptr<TVRMOverhighShellCalc3d> GetOverhighFormboardCalc() = 0;
-    virtual std::shared_ptr<TFloatList> GetOverhighValueList() = 0;
-    virtual void SetOverhighVolumeCalc(std::shared_ptr<TVRMOverhighSolidCalc3d> calc) = 0;
-    virtual void SetOverhighValueList(std::shared_ptr<TFloatList> list) = 0;
-    virtual void SetOverhighFormboardCalc(std::shared_ptr<TVRMOverhighShellCalc3d> calc) = 0;
     // A new shell (the caller's) of every face of the original solid but its top and bottom (the last two).
     virtual std::unique_ptr<TVRMPolyhedronShell3d> CreateSideFaceShell() = 0;
     // The column's outline on a wall's elevation plane (x along the wall's
@@ -110,7 +103,7 @@ public:
 };
 
 // Column cap (type 27): column cap rules.
-class IQTKColumnCapCalculatorEDO : public virtual IQTKCalculatorEDO {
+class IQTKColumnCapCalculatorEDO : public virtual IQTKOverhighCalcStore {
 public:
     // Each made once (again after ClearQtyItems), factor 1, the cap's record.
     virtual std::shared_ptr<TQTKSolidCalc3d> GetVolumeCalc() = 0;
@@ -119,12 +112,6 @@ public:
     virtual std::shared_ptr<TQTKShellCalc3d> GetSideFaceShellCalc() = 0;
     // The lowest level face (empty when there is none).
     virtual std::shared_ptr<TQTKShellCalc3d> GetTopFaceShellCalc() = 0;
-    virtual std::shared_ptr<TVRMOverhighSolidCalc3d> GetOverhighVolumeCalc() = 0;
-    virtual std::shared_ptr<TVRMOverhighShellCalc3d> GetOverhighFormboardCalc() = 0;
-    virtual void SetOverhighVolumeCalc(std::shared_ptr<TVRMOverhighSolidCalc3d> calc) = 0;
-    virtual void SetOverhighFormboardCalc(std::shared_ptr<TVRMOverhighShellCalc3d> calc) = 0;
     // A new shell (the caller's) of every face not facing straight up.
     virtual std::unique_ptr<TVRMPolyhedronShell3d> CreateFormboardShell() = 0;
-    virtual std::shared_ptr<TFloatList> GetOverhighValueList() = 0;
-    virtual void SetOverhighValueList(std::shared_ptr<TFloatList> list) = 0;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Calculator/Common/QTKOverhighCalcStoreIntf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 
 // Insulating wall (type 1): insulating-wall rules.
@@ -15,8 +16,9 @@ public:
 
 // Unit of an insulating wall (type 86): plan-line routines and insulating-wall rules.
 // The lines exist once the owning wall was prepared (the getters prepare it);
-// calculators are made once and dropped by FreeCalcCache.
-class IQTKInsulatingWallUnitCalcEDO : public virtual IQTKCalculatorEDO {
+// calculators are made once and dropped by FreeCalcCache (the over-height
+// ones the over-height rules store too).
+class IQTKInsulatingWallUnitCalcEDO : public virtual IQTKOverhighCalcStore {
 public:
     // The unit's middle line, laid out by its wall (owned by the unit).
     virtual const TVRMCustomLine2d* GetMidLine() = 0;
@@ -50,14 +52,6 @@ public:
     virtual void AddRightSideFace() = 0;
     // Owned by the unit; both side faces are put in on first request.
     virtual const TVRMPolyhedronShell3d* GetSideFaceShell() = 0;
-    // Stored by the over-height rules; nil until stored. The unit owns what is
-    // stored: a setter drops what it replaces, FreeCalcCache drops the last.
-    virtual std::shared_ptr<TVRMOverhighSolidCalc3d> GetOverhighVolumeCalc() = 0;
-    virtual void SetOverhighVolumeCalc(std::shared_ptr<TVRMOverhighSolidCalc3d> calc) = 0;
-    virtual std::shared_ptr<TVRMOverhighShellCalc3d> GetOverhighFormboardCalc() = 0;
-    virtual void SetOverhighFormboardCalc(std::shared_ptr<TVRMOverhighShellCalc3d> calc) = 0;
-    virtual std::shared_ptr<TFloatList> GetOverhighValueList() = 0;
-    virtual void SetOverhighValueList(std::shared_ptr<TFloatList> list) = 0;
     // The polygon between the side lines (owned by the unit).
     virtual const TVRMMultiPolygon2d* GetPlanPolygon() = 0;
     // The start and end faces of the original solid that were found.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
+#include "Calculator/Common/QTKOverhighCalcStoreIntf.h"
 
 // The host's quantity-record ids whose original-quantity details a wall
 // writes (FillDeductDetail): the take-off asks for a wall's original
@@ -67,7 +68,7 @@ public:
 // Wall (type 0): wall rules, material and record routines (fill-wall overlays, short-limb shear walls).
 // Calculators the wall builds or keeps are shared: FreeCalcCache (or a
 // setter) drops the wall's reference, and a rule holding one keeps it usable.
-class IQTKWallCalcEDO : public virtual IQTKCustomWallCalcEDO {
+class IQTKWallCalcEDO : public virtual IQTKCustomWallCalcEDO, public virtual IQTKOverhighCalcStore {
 public:
     // The thickness the wall's volume and area calculators use ("Thickness"
     // unless a rule row of internal quantity 2 rates it); -1 while undecided.
@@ -85,9 +86,6 @@ public:
     virtual void AddRightSideFace() = 0;
     virtual void SetCalcThickness(int value) = 0;
     virtual void SetSteelMeshCalcContnr(std::shared_ptr<TQTKWallSteelMeshCalcContnr> contnr) = 0;
-    virtual void SetOverhighFormboardCalc(std::shared_ptr<TVRMOverhighShellCalc3d> calc) = 0;
-    virtual void SetOverhighVolumeCalc(std::shared_ptr<TVRMOverhighSolidCalc3d> calc) = 0;
-    virtual void SetOverhighValueList(std::shared_ptr<TFloatList> list) = 0;
     // The plan outline between the side lines (owned by the wall).
     virtual const TVRMPolygon2d* GetPlanOutline() = 0;
     // Volume (factor calculation thickness / thickness, its openings taken
@@ -99,13 +97,10 @@ public:
     // calculator (both side faces in); built once.
     virtual std::shared_ptr<TQTKShellCalc3d> GetMidFaceShellCalc() = 0;
     virtual std::shared_ptr<TQTKShellCalc3d> GetSideFaceShellCalc() = 0;
-    virtual std::shared_ptr<TVRMOverhighSolidCalc3d> GetOverhighVolumeCalc() = 0;
-    virtual std::shared_ptr<TVRMOverhighShellCalc3d> GetOverhighFormboardCalc() = 0;
     // The faces of the external sides; built once.
     virtual std::shared_ptr<TQTKShellCalc3d> GetExternalSideShellCalc() = 0;
     // The elevation polygon (x along the middle line, y elevation; owned by the wall).
     virtual const TVRMMultiPolygon2d* GetProfilePolygon() = 0;
-    virtual std::shared_ptr<TFloatList> GetOverhighValueList() = 0;
     virtual const TVRMCustomLine2d* GetWallMidLine() = 0;
     // The area of the end faces at the connected ends less the concrete walls
     // met there; the faces join the side-face shell on the first call only.
