@@ -133,8 +133,21 @@ std::string_view RDXFieldTypeName(TRDXFieldType type) noexcept
 // ---------------------------------------------------------------- TRDXRecord
 
 TRDXRecord::TRDXRecord(TRDXTable* table, int index, int id, std::vector<TRDXValue> values)
-    : table_(table), index_(index), id_(id), values_(std::move(values))
+    : table_(table), index_(index), id_(id)
 {
+    const auto isNull = [](const TRDXValue& v) { return std::holds_alternative<std::monostate>(v); };
+    values_.reserve(values.size() - static_cast<size_t>(std::count_if(values.begin(), values.end(), isNull)));
+    for (size_t c = 0; c < values.size(); ++c)
+        if (!isNull(values[c]))
+            values_.push_back(TEntry{static_cast<int>(c), std::move(values[c])});
+}
+
+const TRDXValue& TRDXRecord::GetValue(int column) const
+{
+    static const TRDXValue null;
+    const auto it = std::lower_bound(values_.begin(), values_.end(), column,
+                                     [](const TEntry& entry, int c) { return entry.column < c; });
+    return it != values_.end() && it->column == column ? it->value : null;
 }
 
 int TRDXRecord::Column(std::string_view field) const
@@ -151,13 +164,12 @@ void TRDXRecord::ConversionError(int column, std::string_view wanted) const
 {
     const auto& def = table_->fields_[static_cast<size_t>(column)];
     throw ERDXModelError(table_->name_, index_ + 1, def.name,
-                         "the value \"" + std::get<std::string>(values_[static_cast<size_t>(column)]) + "\" is not " +
-                             std::string(wanted));
+                         "the value \"" + std::get<std::string>(GetValue(column)) + "\" is not " + std::string(wanted));
 }
 
 std::string TRDXRecord::GetAsString(std::string_view field) const
 {
-    const auto& v = values_[static_cast<size_t>(Column(field))];
+    const auto& v = GetValue(Column(field));
     if (auto* s = std::get_if<std::string>(&v))
         return *s;
     if (auto* i = std::get_if<std::int64_t>(&v))
@@ -172,7 +184,7 @@ std::string TRDXRecord::GetAsString(std::string_view field) const
 double TRDXRecord::GetAsFloat(std::string_view field) const
 {
     const int column = Column(field);
-    const auto& v = values_[static_cast<size_t>(column)];
+    const auto& v = GetValue(column);
     if (auto* d = std::get_if<double>(&v))
         return *d;
     if (auto* i = std::get_if<std::int64_t>(&v))
@@ -202,7 +214,7 @@ int TRDXRecord::GetAsInteger(std::string_view field) const
 bool TRDXRecord::GetAsBoolean(std::string_view field) const
 {
     const int column = Column(field);
-    const auto& v = values_[static_cast<size_t>(column)];
+    const auto& v = GetValue(column);
     if (auto* b = std::get_if<bool>(&v))
         return *b;
     if (auto* s = std::get_if<std::string>(&v)) {
@@ -217,7 +229,7 @@ bool TRDXRecord::GetAsBoolean(std::string_view field) const
 
 TRDXValue TRDXRecord::GetAsVariant(std::string_view field) const
 {
-    return values_[static_cast<size_t>(Column(field))];
+    return GetValue(Column(field));
 }
 
 bool TRDXRecord::IsNull(std::string_view field) const
@@ -225,7 +237,7 @@ bool TRDXRecord::IsNull(std::string_view field) const
     const int column = Column(field);
     if (table_->fields_[static_cast<size_t>(column)].type == TRDXFieldType::Detail)
         return !GetDetailAt(column);
-    return std::holds_alternative<std::monostate>(values_[static_cast<size_t>(column)]);
+    return std::holds_alternative<std::monostate>(GetValue(column));
 }
 
 IInterface* TRDXRecord::GetObject() const
@@ -248,7 +260,7 @@ IRDXRecord* TRDXRecord::GetMasterRecordAt(int column) const
     const TRDXTable* master = table_ ? table_->GetMasterTable(column) : nullptr;
     if (!master)
         return nullptr;
-    const auto* id = std::get_if<std::int64_t>(&values_[static_cast<size_t>(column)]);
+    const auto* id = std::get_if<std::int64_t>(&GetValue(column));
     return id ? master->GetRecordByID(static_cast<int>(*id)) : nullptr;
 }
 
@@ -362,7 +374,7 @@ IRDXRecord* TRDXTable::LocateIn(std::span<TRDXRecord* const> rows, std::string_v
                         std::to_string(values.size()) + " values");
     auto matches = [&](const TRDXRecord* row) {
         for (size_t k = 0; k < columns.size(); ++k)
-            if (!SameValue(row->values_[static_cast<size_t>(columns[k])], values[k]))
+            if (!SameValue(row->GetValue(columns[k]), values[k]))
                 return false;
         return true;
     };
@@ -406,7 +418,7 @@ const TRDXTable::TKeyIndex& TRDXTable::KeyIndex(const std::vector<int>& columns)
         std::uint64_t hash = 0;
         bool comparable = true;
         for (int c : columns)
-            comparable = comparable && KeyHash(rows_[p]->values_[static_cast<size_t>(c)], hash);
+            comparable = comparable && KeyHash(rows_[p]->GetValue(c), hash);
         if (comparable)
             index->keys.emplace_back(hash, static_cast<int>(p));
     }

@@ -62,7 +62,7 @@ public:
     IRDXTable* GetTable() const override;
 
     // Column access by field position (no name lookup).
-    const TRDXValue& GetValue(int column) const { return values_[static_cast<size_t>(column)]; }
+    const TRDXValue& GetValue(int column) const;
     IRDXRecord* GetMasterRecordAt(int column) const;
     TRDXTable* GetDetailAt(int column) const;
     // Gives a detail field its nested list (replaces any earlier one).
@@ -77,7 +77,14 @@ private:
     TRDXTable* table_;  // the owner, not counted; nil once the table is gone
     int index_;
     int id_;
-    std::vector<TRDXValue> values_;
+    // The row's values that are not null, by ascending column: a wide table
+    // is mostly null in any one row (the element records have a field for
+    // every property of any element kind, and an element sets a handful).
+    struct TEntry {
+        int column;
+        TRDXValue value;
+    };
+    std::vector<TEntry> values_;
     std::vector<Ref<TRDXTable>> details_;  // by column, only for detail fields
     TVRMGuardedRef<IInterface> object_;
 };

@@ -8,10 +8,12 @@
 #include <new>
 
 inline std::atomic<long> gAllocationCount{0};
+inline std::atomic<long> gAllocatedBytes{0};  // asked for, frees not counted
 
 void* operator new(std::size_t size)
 {
     gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
