@@ -15,6 +15,7 @@
 #include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -44,6 +45,36 @@
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+
+namespace {
+
+// The texts of bills, each kept once; never freed (a rule table has some
+// hundreds of codes, descriptions and rule names, a building as many
+// element names as it has kinds of element).
+const std::string* KeptText(std::string_view text)
+{
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+    };
+    static std::mutex lock;
+    static std::unordered_set<std::string, THash, std::equal_to<>> texts;
+    std::lock_guard guard(lock);
+    auto found = texts.find(text);
+    if (found == texts.end())
+        found = texts.emplace(text).first;
+    return &*found;
+}
+
+}  // namespace
+
+TQTKBillText::TQTKBillText()
+{
+    static const std::string* const empty = KeptText({});
+    text_ = empty;
+}
+
+TQTKBillText::TQTKBillText(std::string_view text) : text_(KeptText(text)) {}
 
 namespace {
 
@@ -128,16 +159,16 @@ struct TChangeRow {
     IRDXRecord* dictRow = nullptr;  // "InternalQtyDict"
     int objectType = -1;
     int sign = -1;
-    std::string description;
+    TQTKBillText description;
 };
 
 struct TBillItem {
     IRDXRecord* row = nullptr;  // "ElementQtyDict"
     int id = 0;
     int elementType = -1;
-    std::string code;
-    std::string description;
-    std::string unit;
+    TQTKBillText code;
+    TQTKBillText description;
+    TQTKBillText unit;
     double toBill = 1.0;                // model unit -> bill unit
     IRDXRecord* originalRow = nullptr;  // "InternalQtyDict"
     std::vector<TChangeRow> changes;
@@ -153,7 +184,7 @@ struct TRuleTable {
     std::vector<IRDXRecord*> allRuleRows;
     // The strategy name of each rule row, read once: the workers ask for it
     // with every item.
-    std::unordered_map<const IRDXRecord*, std::string> ruleNames;
+    std::unordered_map<const IRDXRecord*, TQTKBillText> ruleNames;
 };
 
 class TTableReader {
@@ -343,7 +374,7 @@ TQTKInternalQtyCalcRule* FirstMatch(const TRuleTable& rules, TMatcherSet& matche
 }
 
 // The "StrategyName" of a rule row's "CalcRuleID"; empty when the row computes nothing.
-std::string RuleNameOf(const TRuleTable& rules, const IRDXRecord* row)
+TQTKBillText RuleNameOf(const TRuleTable& rules, const IRDXRecord* row)
 {
     if (const auto known = rules.ruleNames.find(row); known != rules.ruleNames.end())
         return known->second;
@@ -407,13 +438,14 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
     item.unit = bill.unit;
     applies = true;
 
-    std::string rule;
+    TQTKBillText rule;
     std::string step = "original quantity";
     const auto fail = [&](const char* what) {
         if (!item.failure.empty())
             return;
         item.failure = "element " + ElementLabel(&element) + ", item " + bill.code + " " + bill.description +
-                       ", rule " + (rule.empty() ? std::string("(calculator)") : rule) + ", " + step + ": " + what;
+                       ", rule " + (rule.empty() ? std::string("(calculator)") : rule.str()) + ", " + step + ": " +
+                       what;
     };
     try {
         const int originalId = bill.originalRow->GetID();
@@ -492,15 +524,16 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
                 // A deduction that gives back (a negative amount) reads as an addition.
                 if (amount != 0.0)
                     text += Format(changeRow.sign * amount < 0 ? "-%g<%s>" : "+%g<%s>",
-                                   {RoundBill(std::fabs(change.amount)), change.description});
+                                   {RoundBill(std::fabs(change.amount)), change.description.str()});
                 item.changes.push_back(std::move(change));
             }
         }
+        item.changes.shrink_to_fit();
         item.quantity = net * bill.toBill;
         ThrowOnNoNumber(item.quantity);
         item.expression = std::move(text);
-        edo.AddQtyItem(bill.code, item.quantity);
-        GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code,
+        edo.AddQtyItem(bill.code.str(), item.quantity);
+        GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code.str(),
                              TQTKInternalQtyEntry{recordId, item.quantity});
     } catch (const std::exception& error) {
         fail(error.what());
@@ -542,6 +575,8 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
         if (applies)
             result.items.push_back(std::move(computed));
     }
+    // The bill keeps every element's items to the end of the take-off: no spare room.
+    result.items.shrink_to_fit();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,23 +63,52 @@ struct TQTKTakeoffOptions {
     std::function<std::thread(std::function<void()>)> startThread;
 };
 
+// A text that many lines of a bill share (a code, a description, a unit, a
+// rule or element name): each distinct text is kept once for the process and
+// a bill line holds a pointer to it, so that a bill of some hundred thousand
+// items does not hold as many copies of the same few hundred texts.
+class TQTKBillText {
+public:
+    TQTKBillText();
+    TQTKBillText(std::string_view text);  // NOLINT: a bill line takes its texts as they come
+    TQTKBillText(const std::string& text) : TQTKBillText(std::string_view(text)) {}  // NOLINT
+    TQTKBillText(const char* text) : TQTKBillText(std::string_view(text)) {}         // NOLINT
+
+    const std::string& str() const noexcept { return *text_; }
+    operator const std::string&() const noexcept { return *text_; }  // NOLINT
+    bool empty() const noexcept { return text_->empty(); }
+
+    // One text is kept once: the same pointer is the same text.
+    friend bool operator==(const TQTKBillText& a, const TQTKBillText& b) noexcept { return a.text_ == b.text_; }
+    friend bool operator==(const TQTKBillText& a, const std::string& b) noexcept { return *a.text_ == b; }
+    friend bool operator==(const TQTKBillText& a, const char* b) noexcept { return *a.text_ == b; }
+    friend std::string operator+(const std::string& a, const TQTKBillText& b) { return a + *b.text_; }
+    friend std::string operator+(const char* a, const TQTKBillText& b) { return a + *b.text_; }
+    friend std::string operator+(const TQTKBillText& a, const std::string& b) { return *a.text_ + b; }
+    friend std::string operator+(const TQTKBillText& a, const char* b) { return *a.text_ + b; }
+    friend std::ostream& operator<<(std::ostream& out, const TQTKBillText& text) { return out << *text.text_; }
+
+private:
+    const std::string* text_;
+};
+
 // One deduction or addition of an item: what the object element took away
 // (sign -1) or added (+1), in the bill's unit.
 struct TQTKTakeoffChange {
     int objectId = 0;
-    std::string objectName;
+    TQTKBillText objectName;
     int objectType = -1;
-    std::string rule;
-    std::string description;  // of the internal quantity ("扣门窗洞口")
+    TQTKBillText rule;
+    TQTKBillText description;  // of the internal quantity ("扣门窗洞口")
     int sign = -1;
     double amount = 0.0;  // positive, bill unit
 };
 
 struct TQTKTakeoffItem {
     int qtyId = 0;
-    std::string code;
-    std::string description;
-    std::string unit;
+    TQTKBillText code;
+    TQTKBillText description;
+    TQTKBillText unit;
     double quantity = 0.0;  // net, bill unit
     std::string expression;
     std::vector<TQTKTakeoffChange> changes;  // non-zero ones; all with details

@@ -237,6 +237,23 @@ TEST(Takeoff, BillsEveryItemNetOfItsDeductions)
     EXPECT_NE(table.find("    TJ            8.436 m3\n"), std::string::npos) << table;
 }
 
+// The texts items share (codes, descriptions, units, rule and element names)
+// are kept once however many items name them.
+TEST(Takeoff, ItemsShareTheirTexts)
+{
+    const std::string code = "KDCMMBMJ";
+    TQTKTakeoffItem first, second;
+    first.code = code;
+    second.code = std::string_view(code).substr(0);
+    EXPECT_EQ(&first.code.str(), &second.code.str());
+    EXPECT_EQ(first.code, second.code);
+    EXPECT_EQ(first.code, "KDCMMBMJ");
+    EXPECT_FALSE(first.code == "KDCMMBM");
+    EXPECT_EQ(first.description, "") << "a new item has empty texts";
+    EXPECT_EQ(first.description, TQTKBillText(std::string()));
+    EXPECT_EQ("item " + first.code + ".", "item KDCMMBMJ.");
+}
+
 // On a terminal a Chinese character takes two cells: the quantities of a
 // table stand in one column however long a code or description is, and a
 // narrow sign such as the minus of a detail line takes one cell.
