@@ -5,6 +5,15 @@
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 
+// What an addition rule finds an element adds to a floor area before the
+// polygons added so far are taken off.
+struct TQTKFloorAreaElementPlan {
+    bool owned = false;                                        // the floor area takes the element
+    std::shared_ptr<const TVRMMultiPolygon2d> plan;            // nil: nothing to add
+    std::shared_ptr<const TVRMMultiPolygon2d> courtyardPart;   // of the plan; nil: no courtyard
+    std::shared_ptr<const TVRMMultiPolygon2d> outsideOutline;  // the plan less the floor area's outline
+};
+
 // Floor area (type 58): floor area and scaffold rules. The area rules store
 // the polygons they add, the running area and their method; ClearQtyItems
 // resets all three.
@@ -24,4 +33,9 @@ public:
     virtual double GetSpaceHeight() = 0;
     // The property "TopElev" less 2.
     virtual double GetTopElevMinusTwo() = 0;
+    // An element's plan as a rule found it for the quantity in progress (nil:
+    // not yet), by the element's record id; ClearQtyItems and FreeCalcCache
+    // forget them.
+    virtual std::shared_ptr<const TQTKFloorAreaElementPlan> FindElementPlan(int elementId) = 0;
+    virtual void KeepElementPlan(int elementId, std::shared_ptr<const TQTKFloorAreaElementPlan> plan) = 0;
 };

@@ -143,6 +143,19 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(cons
     return result;
 }
 
+std::shared_ptr<const TQTKFloorAreaElementPlan> TQTKFloorAreaCalcEDO::FindElementPlan(int elementId)
+{
+    std::lock_guard guard(DataLock());
+    const auto it = elementPlans_.find(elementId);
+    return it == elementPlans_.end() ? nullptr : it->second;
+}
+
+void TQTKFloorAreaCalcEDO::KeepElementPlan(int elementId, std::shared_ptr<const TQTKFloorAreaElementPlan> plan)
+{
+    std::lock_guard guard(DataLock());
+    elementPlans_[elementId] = std::move(plan);
+}
+
 void TQTKFloorAreaCalcEDO::SetArea(double area)
 {
     std::lock_guard guard(DataLock());
@@ -288,9 +301,11 @@ void TQTKFloorAreaCalcEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();
     std::vector<TAddedPolygon> dropped;
+    std::unordered_map<int, std::shared_ptr<const TQTKFloorAreaElementPlan>> droppedPlans;
     std::lock_guard guard(DataLock());
     areaCalcMethod_ = 0;
     dropped.swap(addedPolygons_);
+    droppedPlans.swap(elementPlans_);
     area_ = 0.0;
     spaceHeight_ = -1.0;
 }
@@ -300,6 +315,7 @@ void TQTKFloorAreaCalcEDO::FreeCalcCache()
     TQTKCalculatorEDO::FreeCalcCache();
     std::lock_guard guard(DataLock());
     addedPolygons_.clear();
+    elementPlans_.clear();
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKFloorAreaCalcEDO::BuildOriginalPolyhedron()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
@@ -27,6 +28,8 @@ public:
     double GetArea() override;
     double GetSpaceHeight() override;
     double GetTopElevMinusTwo() override;
+    std::shared_ptr<const TQTKFloorAreaElementPlan> FindElementPlan(int elementId) override;
+    void KeepElementPlan(int elementId, std::shared_ptr<const TQTKFloorAreaElementPlan> plan) override;
 
     // A swing window on the same floor that the floor area's outline meets,
     // an insulating layer overlapping it by more than 100 mm in height, or
@@ -52,6 +55,10 @@ private:
 
     int areaCalcMethod_ = 0;
     std::vector<TAddedPolygon> addedPolygons_;
+    // The host asks the column addition once per related column, and each call
+    // runs over every column of the floor area: each column's plan (its
+    // outline less the other floor areas and less this outline) is cut once.
+    std::unordered_map<int, std::shared_ptr<const TQTKFloorAreaElementPlan>> elementPlans_;
     double area_ = 0.0;
     double spaceHeight_ = -1.0;
 };

@@ -183,18 +183,28 @@ std::unique_ptr<TVRMMultiPolygon2d> SubtractOtherFloorAreas(IRDXRecord* element,
     return rest;
 }
 
-// Adds to the floor area what the element's polygon leaves uncovered, with
-// its courtyard part, times the factor; records the added polygon. A
-// courtyard part that an earlier addition took is not added again. Returns
-// the amount added (0 when nothing is uncovered).
-double AddUncoveredArea(IRDXRecord* floorArea, IRDXRecord* element, const TVRMMultiPolygon2d& polygon,
+// The plan's part in the courtyards related to the element and the plan less
+// the floor area's outline: what the element adds before the polygons added
+// so far are taken off.
+void FindUncoveredParts(IRDXRecord* floorArea, IRDXRecord* element, TQTKFloorAreaElementPlan& plan)
+{
+    plan.courtyardPart = GetCourtyardPart(element, *plan.plan);
+    plan.outsideOutline = SyncSubPolygon(*plan.plan, OutlineOf(floorArea));
+}
+
+// Adds to the floor area what the element's plan leaves uncovered, with its
+// courtyard part, times the factor; records the added polygon. A courtyard
+// part that an earlier addition took is not added again. Returns the amount
+// added (0 when nothing is uncovered).
+double AddUncoveredArea(IRDXRecord* floorArea, IRDXRecord* element, const TQTKFloorAreaElementPlan& plan,
                         const TVRMMultiPolygon2d& detailSource, double factor, bool detailWhenZero)
 {
     const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(floorArea);
-    std::unique_ptr<TVRMMultiPolygon2d> courtyardPart = GetCourtyardPart(element, polygon);
-    if (courtyardPart)
-        courtyardPart = edo->GetUnaddedPolygon(*courtyardPart);
-    std::unique_ptr<TVRMMultiPolygon2d> uncovered = Unite(edo->GetUncoveredPolygon(polygon), courtyardPart.get());
+    std::unique_ptr<TVRMMultiPolygon2d> courtyardPart;
+    if (plan.courtyardPart)
+        courtyardPart = edo->GetUnaddedPolygon(*plan.courtyardPart);
+    std::unique_ptr<TVRMMultiPolygon2d> uncovered =
+        Unite(edo->GetUnaddedPolygon(*plan.outsideOutline), courtyardPart.get());
     const double area = uncovered->Area();
     if (IsZero(area, CTol))
         return 0.0;
@@ -580,14 +590,28 @@ bool TQTKFloorAreaAddOtherEdoAreaBase::IsOwnerFloorArea(IRDXRecord* floorArea, I
     return !floorAreas.empty() && floorAreas.front().get() == floorArea;
 }
 
+TQTKFloorAreaElementPlan TQTKFloorAreaAddOtherEdoAreaBase::ElementPlan(IRDXRecord* floorArea, IRDXRecord* element) const
+{
+    TQTKFloorAreaElementPlan plan;
+    plan.owned = IsOwnerFloorArea(floorArea, element);
+    if (plan.owned)
+        plan.plan = GetObjectPolygon(floorArea, element);
+    if (plan.plan)
+        FindUncoveredParts(floorArea, element, plan);
+    return plan;
+}
+
+double TQTKFloorAreaAddOtherEdoAreaBase::AddElementPlan(IRDXRecord* floorArea, IRDXRecord* element,
+                                                        const TQTKFloorAreaElementPlan& plan) const
+{
+    if (!plan.owned || !plan.plan)
+        return 0.0;
+    return AddUncoveredArea(floorArea, element, plan, *plan.plan, GetFloorAreaCalcStyleFactor(element), true);
+}
+
 double TQTKFloorAreaAddOtherEdoAreaBase::AddElementArea(IRDXRecord* floorArea, IRDXRecord* element) const
 {
-    if (!IsOwnerFloorArea(floorArea, element))
-        return 0.0;
-    const std::unique_ptr<TVRMMultiPolygon2d> polygon = GetObjectPolygon(floorArea, element);
-    if (!polygon)
-        return 0.0;
-    return AddUncoveredArea(floorArea, element, *polygon, *polygon, GetFloorAreaCalcStyleFactor(element), true);
+    return AddElementPlan(floorArea, element, ElementPlan(floorArea, element));
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddBalconyArea::GetObjectPolygon(IRDXRecord*,
@@ -643,9 +667,22 @@ double TQTKFloorAreaAddColumnArea::Calculate(const RecordRef& subject, const Rec
 {
     if (!subject)
         return 0.0;
+    // Each call adds every column of the floor area (what an earlier call
+    // added is found added and taken off whole), and the host makes one call
+    // per related column: each column's plan is worked out once and kept on
+    // the floor area for the quantity in progress.
     double added = 0.0;
-    for (const RecordRef& column : RelatedOfTypes(subject.get(), {CColumnType, CTieColumnType}))
-        added += AddElementArea(subject.get(), column.get());
+    Ref<IQTKFloorAreaCalcEDO> edo;
+    for (const RecordRef& column : RelatedOfTypes(subject.get(), {CColumnType, CTieColumnType})) {
+        if (!edo)
+            edo = FloorAreaEdo(subject.get());
+        std::shared_ptr<const TQTKFloorAreaElementPlan> plan = edo->FindElementPlan(column->GetID());
+        if (!plan) {
+            plan = std::make_shared<const TQTKFloorAreaElementPlan>(ElementPlan(subject.get(), column.get()));
+            edo->KeepElementPlan(column->GetID(), plan);
+        }
+        added += AddElementPlan(subject.get(), column.get(), *plan);
+    }
     return added;
 }
 
@@ -689,8 +726,10 @@ double TQTKFloorAreaAddInsulatingLayer::Calculate(const RecordRef& subject, cons
     const TVRMMultiPolygon2d* plan = layer ? layer->GetPlanPolygon() : nullptr;
     if (!plan)
         return 0.0;
-    const std::unique_ptr<TVRMMultiPolygon2d> polygon = SubtractOtherFloorAreas(object.get(), *plan, subject.get());
-    return AddUncoveredArea(subject.get(), object.get(), *polygon, *plan, GetFloorAreaCalcStyleFactor(subject.get()),
+    TQTKFloorAreaElementPlan parts;
+    parts.plan = SubtractOtherFloorAreas(object.get(), *plan, subject.get());
+    FindUncoveredParts(subject.get(), object.get(), parts);
+    return AddUncoveredArea(subject.get(), object.get(), parts, *plan, GetFloorAreaCalcStyleFactor(subject.get()),
                             false);
 }
 

@@ -20,6 +20,7 @@
 #include "Calculator/Common/QTKCalcStrategy.h"
 
 class TStrategyRegistry;
+struct TQTKFloorAreaElementPlan;
 class TVRMMultiPolygon2d;
 
 // The area coefficient of an element by its "FloorAreaCalcStyle": 1 half
@@ -114,6 +115,11 @@ protected:
     {
         return nullptr;
     }
+    // What the element adds before the polygons added so far are taken off:
+    // owner test, polygon, its courtyard part and its part outside the outline.
+    TQTKFloorAreaElementPlan ElementPlan(IRDXRecord* floorArea, IRDXRecord* element) const;
+    // Adds what the plan leaves uncovered to the running area.
+    double AddElementPlan(IRDXRecord* floorArea, IRDXRecord* element, const TQTKFloorAreaElementPlan& plan) const;
     // The addition for one element (owner test, polygon, running area).
     double AddElementArea(IRDXRecord* floorArea, IRDXRecord* element) const;
 };

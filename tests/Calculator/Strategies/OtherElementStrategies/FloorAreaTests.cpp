@@ -16,6 +16,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/VRMCommon2d.h"
 #include "tests/Support/RegistryChecks.h"
 #include "tests/Support/TestBuilding.h"
 
@@ -290,6 +291,43 @@ TEST(FloorAreaRules, ColumnsGoToTheNearestFloorArea)
          {{CColumns, 2, 0, 0.0}, {CColumns, 1, 0, 400.0 * 100}},
          400.0 * 100},
     });
+}
+
+// A round column of radius 200 centred at (x, y), 0 ... 3000 (four quarter arcs).
+std::string RoundColumn(int id, double x, double y)
+{
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000, "Material": "混凝土"}, "shape": {"kind": "point", "insertPt": [)" +
+           Num(x) + ", " + Num(y) +
+           R"(], "outline": [[200, 0, 200, 1], [0, 200, 200, 1], [-200, 0, 200, 1], [0, -200, 200, 1]]}})";
+}
+
+// The host calls the column addition once per related column, and each call
+// adds every column: the first call adds them all, the others nothing. The
+// columns' plans are kept for the quantity in progress only.
+TEST(FloorAreaRules, ColumnsAddedOnceWhateverTheCallsPerColumn)
+{
+    const double all = 400.0 * 200 + 0.75 * CVRMPi * 200 * 200;  // half the square, three quarters of the circle
+    RunSequences({{"a square column on an edge, a round one on a corner",
+                   {FloorArea1(), Column(30, 5000, 0), RoundColumn(31, 0, 0)},
+                   {{CColumns, 1, 30, all}, {CColumns, 1, 31, 0.0}, {CColumns, 1, 30, 0.0}},
+                   all}});
+
+    const auto building = Model({FloorArea1(), Column(30, 5000, 0), RoundColumn(31, 0, 0)});
+    const Ref<IQTKFloorAreaCalcEDO> edo = RefCast<IQTKFloorAreaCalcEDO>(GetCalcEDO(building->Record(1), true));
+    ASSERT_TRUE(edo);
+    EXPECT_NEAR(RunRule(CColumns, *building, 1, 31), all, 1e-3);
+    const std::shared_ptr<const TQTKFloorAreaElementPlan> plan = edo->FindElementPlan(31);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->owned);
+    EXPECT_NEAR(plan->outsideOutline->Area(), 0.75 * CVRMPi * 200 * 200, 1e-3);
+    edo->FreeCalcCache();
+    EXPECT_FALSE(edo->FindElementPlan(31));
+    // A new quantity adds the columns afresh.
+    EXPECT_NEAR(RunRule(CColumns, *building, 1, 30), all, 1e-3);
+    EXPECT_TRUE(edo->FindElementPlan(30));
+    edo->ClearQtyItems();
+    EXPECT_FALSE(edo->FindElementPlan(30));
 }
 
 TEST(FloorAreaRules, StairsAndFlights)
