@@ -103,7 +103,7 @@ void TQTKShortArmShearWallBuilder::CollectGroup(IRDXRecord* record, TRecordList*
                 otherObj->GetFloorID() != drawObj->GetFloorID() || !IsShearWall(otherObj))
                 continue;
             const TVRMPolygon2d* otherOutline = FirstOutlinePolygon(otherObj);
-            if (otherOutline && TVRMPositionFunc2d::PolyPolyPosition(*outline, *otherOutline, CVRMEpsilon) != 0) {
+            if (otherOutline && TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon)) {
                 list->emplace_back(other);
                 marked.insert(id);
             }
@@ -129,7 +129,7 @@ double TQTKShortArmShearWallBuilder::GetLimbLength(IRDXRecord* wall, const TReco
         const TVRMPolygon2d* otherOutline = FirstOutlinePolygon(otherObj);
         if (other.get() == wall || !otherShape || !outline || !otherOutline ||
             !drawObj->GetBox().Meets(otherObj->GetBox()) ||
-            TVRMPositionFunc2d::PolyPolyPosition(*outline, *otherOutline, CVRMEpsilon) == 0)
+            !TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon))
             continue;
         const Ref<IQTKCalculatorEDO> otherEdo = GetCalcEDO(other, false);
         IQTKLineEdoInfo* a = LineInfoOf(edo);

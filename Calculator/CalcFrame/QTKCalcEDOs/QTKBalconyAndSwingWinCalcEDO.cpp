@@ -46,8 +46,8 @@ bool IsOnFloorArea(const IQTKElementDrawObj* own, const IQTKElementDrawObj* floo
     if (own->GetFloorID() != floorArea->GetFloorID() || !ownShape || !areaShape || ownShape->GetOutline().IsEmpty() ||
         areaShape->GetOutline().IsEmpty())
         return false;
-    return TVRMPositionFunc2d::PolyPolyPosition(ownShape->GetOutline().GetItems(0), areaShape->GetOutline().GetItems(0),
-                                                CLengthTol) != 0;
+    return TVRMPositionFunc2d::PolysMeet(ownShape->GetOutline().GetItems(0), areaShape->GetOutline().GetItems(0),
+                                         CLengthTol);
 }
 
 double Prop(const IQTKElementDrawObj* d, std::string_view name)
@@ -172,7 +172,7 @@ bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
         if (partEdo && partEdo->IsIntersectWith(record))
             return true;
         const TVRMMultiPolygon2d& outline = ShapeOf(d).GetOutline();
-        if (!outline.IsEmpty() && TVRMPositionFunc2d::PolyPolyPosition(first, outline.GetItems(0), CLengthTol) != 0)
+        if (!outline.IsEmpty() && TVRMPositionFunc2d::PolysMeet(first, outline.GetItems(0), CLengthTol))
             return true;
     }
     return false;

@@ -339,7 +339,7 @@ bool TQTKColumnCalculatorEDO::IsIsolated()
         const TVRMMultiPolygon2d& wallOutline = ShapeOf(wallObj).GetOutline();
         if (outline.IsEmpty() || wallOutline.IsEmpty())
             continue;
-        if (TVRMPositionFunc2d::PolyPolyPosition(outline.GetItems(0), wallOutline.GetItems(0), CLengthTol) != 0)
+        if (TVRMPositionFunc2d::PolysMeet(outline.GetItems(0), wallOutline.GetItems(0), CLengthTol))
             return false;
     }
     return true;

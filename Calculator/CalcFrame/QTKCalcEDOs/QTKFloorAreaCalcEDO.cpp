@@ -280,7 +280,7 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
             const TVRMMultiPolygon2d& a = ShapeOf(other).GetOutline();
             const TVRMMultiPolygon2d& b = ShapeOf(own).GetOutline();
             return !a.IsEmpty() && !b.IsEmpty() &&
-                   TVRMPositionFunc2d::PolyPolyPosition(a.GetItems(0), b.GetItems(0), CVRMEpsilon) != 0;
+                   TVRMPositionFunc2d::PolysMeet(a.GetItems(0), b.GetItems(0), CVRMEpsilon);
         }
         case CInsulatingLayerType: {
             const Ref<IQTKPolyhedron3dIntf> solid = GetRelationPolyhedronIntf();

@@ -189,8 +189,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPostCastStripCalcEDO::BuildSolid()
     for (IQTKElementDrawObj* host : TQTKBoxServiceOp::GetBoxIntersectEDOs(
              own->GetRecord()->GetTable(), own->GetBox(), std::span<const int>(CPostCastStripSubtractTypeSet))) {
         if (host == own || !host->GetShape() || host->GetShape()->GetOutline().IsEmpty() || plan.IsEmpty() ||
-            TVRMPositionFunc2d::PolyPolyPosition(host->GetShape()->GetOutline().GetItems(0), plan.GetItems(0),
-                                                 CLengthTol) == 0)
+            !TVRMPositionFunc2d::PolysMeet(host->GetShape()->GetOutline().GetItems(0), plan.GetItems(0), CLengthTol))
             continue;
         const TVRMBox3d box = host->GetBox();
         // A host that only touches the strip from above or below is not cut by it.

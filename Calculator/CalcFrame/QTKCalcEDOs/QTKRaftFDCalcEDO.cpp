@@ -159,7 +159,7 @@ bool IsWithinFDReach(const TVRMMultiPolygon2d& ownExpanded, IRDXRecord* other)
         reach = OutlineOf(GetRecordDrawObj(other));
     if (!reach || reach->IsEmpty() || ownExpanded.IsEmpty())
         return false;
-    return TVRMPositionFunc2d::PolyPolyPosition(ownExpanded.GetItems(0), reach->GetItems(0), CLengthTol) != 0;
+    return TVRMPositionFunc2d::PolysMeet(ownExpanded.GetItems(0), reach->GetItems(0), CLengthTol);
 }
 
 void ClassifyRaftBottomFaces(const TVRMPolyhedron3d& solid, const TVRMPoint3d& shapeNormal, std::vector<int>& bottom,

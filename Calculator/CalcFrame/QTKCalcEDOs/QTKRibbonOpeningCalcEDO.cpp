@@ -133,7 +133,7 @@ void TQTKRibbonOpeningCalcEDO::CalcRibbonWidths()
             continue;
         const TVRMMultiPolygon2d& wallOutline = wallShape->GetOutline();
         if (outline.IsEmpty() || wallOutline.IsEmpty() ||
-            TVRMPositionFunc2d::PolyPolyPosition(outline.GetItems(0), wallOutline.GetItems(0), CLen) == 0)
+            !TVRMPositionFunc2d::PolysMeet(outline.GetItems(0), wallOutline.GetItems(0), CLen))
             continue;
         // The wall's faces, as signed distances to the right of the ribbon's
         // axis line; a wall drawn the other way has its left face on the right.

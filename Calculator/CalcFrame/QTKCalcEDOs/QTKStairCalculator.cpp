@@ -20,7 +20,7 @@ bool OutlinesMeet(const IQTKElementDrawObj* a, const IQTKElementDrawObj* b)
     const TVRMMultiPolygon2d& second = ShapeOf(b).GetOutline();
     if (first.IsEmpty() || second.IsEmpty())
         return false;
-    return TVRMPositionFunc2d::PolyPolyPosition(first.GetItems(0), second.GetItems(0), CLengthTol) != 0;
+    return TVRMPositionFunc2d::PolysMeet(first.GetItems(0), second.GetItems(0), CLengthTol);
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ bool TQTKStripFDCalcEDO::QuickIntersect(IRDXRecord* record, bool& intersects)
     const TVRMMultiPolygon2d& own = ShapeOf(GetElementDrawObj()).GetOutline();
     const TVRMMultiPolygon2d& theirs = ShapeOf(other).GetOutline();
     if (own.GetCount() == 0 || theirs.GetCount() == 0 ||
-        TVRMPositionFunc2d::PolyPolyPosition(own.GetItems(0), theirs.GetItems(0)) != 0)
+        TVRMPositionFunc2d::PolysMeet(own.GetItems(0), theirs.GetItems(0)))
         return false;
     intersects = false;  // apart in plan: no solid test
     return true;

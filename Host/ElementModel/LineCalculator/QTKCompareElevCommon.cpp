@@ -68,7 +68,7 @@ bool PassesThroughPlate(const TElevRange& plate, const TElevRange& other)
 
 bool PlansMeet(const IQTKShape& a, const IQTKShape& b)
 {
-    return TVRMPositionFunc2d::MultiPolyMultiPolyPosition(a.GetOutline(), b.GetOutline()) != 0;
+    return TVRMPositionFunc2d::MultiPolysMeet(a.GetOutline(), b.GetOutline());
 }
 
 TQTKLineBand BandOf(const IQTKLineShape& line)

@@ -79,6 +79,10 @@ public:
     static int PolyMultiPolyPosition(const TVRMPolygon2d& a, const TVRMMultiPolygon2d& b, double tol = CVRMEpsilon);
     static int MultiPolyMultiPolyPosition(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b,
                                           double tol = CVRMEpsilon);
+    // Whether the position is not 0 (apart): the plans overlap or touch. Which of those is not
+    // worked out, and boundaries that come within tol answer without a boolean.
+    static bool PolysMeet(const TVRMPolygon2d& a, const TVRMPolygon2d& b, double tol = CVRMEpsilon);
+    static bool MultiPolysMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, double tol = CVRMEpsilon);
     static int LineMultiPolyPosition(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& set,
                                      double tol = CVRMEpsilon);
     // Sort points by their position along a line (LengthAtPoint ascending).

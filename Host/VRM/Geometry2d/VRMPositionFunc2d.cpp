@@ -107,6 +107,19 @@ bool BoundariesMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, do
     return false;
 }
 
+// Finite corners and a box well inside the range the polygon booleans take.
+bool WellWithinRange(const TVRMMultiPolygon2d& set)
+{
+    constexpr double CLimit = 1e10;
+    for (const TVRMPolygon2d& ring : set.Items())
+        for (const TVRMVertex2d& v : ring.Vertices())
+            if (!std::isfinite(v.pt.x) || !std::isfinite(v.pt.y))
+                return false;
+    const TVRMBox2d box = set.Box();
+    return std::abs(box.min.x) < CLimit && std::abs(box.min.y) < CLimit && std::abs(box.max.x) < CLimit &&
+           std::abs(box.max.y) < CLimit;
+}
+
 }  // namespace
 
 bool TVRMPositionFunc2d::IsParallel(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double tol)
@@ -294,6 +307,28 @@ int TVRMPositionFunc2d::MultiPolyMultiPolyPosition(const TVRMMultiPolygon2d& a, 
         return 1;
     }
     return BoundariesMeet(a, b, tol) ? 2 : 0;
+}
+
+bool TVRMPositionFunc2d::PolysMeet(const TVRMPolygon2d& a, const TVRMPolygon2d& b, double tol)
+{
+    TVRMMultiPolygon2d setA, setB;
+    setA.Add(a);
+    setB.Add(b);
+    return MultiPolysMeet(setA, setB, tol);
+}
+
+bool TVRMPositionFunc2d::MultiPolysMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, double tol)
+{
+    // The position is not 0 when the common part has substance or the boundaries meet: the
+    // second is asked first, as it needs no boolean (a round column's plan goes through its
+    // chords in one), and the common part of plans whose boundaries stay apart is one lying
+    // in the other or none, where the boolean passes a ring with arcs whole. Plans the boolean
+    // would refuse (coordinates not finite or out of its range) go the position's way.
+    if (!a.Box().Meets(b.Box(), tol))
+        return false;
+    if (!WellWithinRange(a) || !WellWithinRange(b))
+        return MultiPolyMultiPolyPosition(a, b, tol) != 0;
+    return BoundariesMeet(a, b, tol) || HasSubstance(*TVRMIntersectFunc2d::IntPolygon(a, b), tol);
 }
 
 int TVRMPositionFunc2d::LineMultiPolyPosition(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& set, double tol)

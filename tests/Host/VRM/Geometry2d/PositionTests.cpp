@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "Geometry2dTestUtils.h"
 
@@ -90,6 +91,41 @@ TEST(Position2d, PolyPolyPositionCodes)
     // Sets are taken as unions: two halves together equal the whole.
     EXPECT_EQ(PF::MultiPolyMultiPolyPosition(SetOf({Box2d(0, 0, 1, 2), Box2d(1, 0, 2, 2)}), BoxSet(0, 0, 2, 2)), 7);
     EXPECT_EQ(PF::PolyMultiPolyPosition(Box2d(3, 3, 4, 4), BoxSet(0, 0, 2, 2)), 0);
+}
+
+// Whether two plans meet is whether their position is not 0, also where a
+// round plan overlaps, touches, holds or lies in a hole of the other.
+TEST(Position2d, PlansMeetWhereThePositionIsNotApart)
+{
+    const TVRMPolygon2d circle = TVRMPolygon2d::CreateCircle({500, 500}, 500);
+    const TVRMMultiPolygon2d holed =
+        SetOf({TVRMPolygon2d::CreateCircle({500, 500}, 2000), TVRMPolygon2d::CreateCircle({500, 500}, 800, true)});
+    struct Case {
+        TVRMMultiPolygon2d b;
+        bool meet;
+    };
+    const Case cases[] = {
+        {BoxSet(2000, 0, 3000, 1000), false},      // apart
+        {BoxSet(1000, 0, 2000, 1000), true},       // touching the circle's side
+        {BoxSet(1000.0005, 0, 2000, 1000), true},  // within the tolerance
+        {BoxSet(1000.01, 0, 2000, 1000), false},
+        {BoxSet(900, 900, 2000, 2000), false},   // beside the circle in its box's corner
+        {BoxSet(800, 0, 2000, 1000), true},      // across the circle's boundary
+        {BoxSet(400, 400, 600, 600), true},      // inside it
+        {BoxSet(-100, -100, 1100, 1100), true},  // round it
+        {holed, false},                          // in the hole of a ring
+        {SetOf({TVRMPolygon2d::CreateCircle({500, 500}, 2000)}), true},
+    };
+    for (const Case& c : cases) {
+        const TVRMBox2d box = c.b.Box();
+        SCOPED_TRACE(std::to_string(box.min.x) + "," + std::to_string(box.min.y));
+        const TVRMMultiPolygon2d a = SetOf({circle});
+        EXPECT_EQ(PF::MultiPolysMeet(a, c.b), c.meet);
+        EXPECT_EQ(PF::MultiPolyMultiPolyPosition(a, c.b) != 0, c.meet);
+        EXPECT_EQ(PF::PolysMeet(c.b.GetItems(0), circle), PF::PolyPolyPosition(c.b.GetItems(0), circle) != 0);
+    }
+    // Plans the boolean refuses are refused as the position refuses them.
+    EXPECT_THROW(PF::PolysMeet(Box2d(0, 0, 2e11, 1), Box2d(2e11, 0, 3e11, 1)), EVRMIntersectException);
 }
 
 TEST(Position2d, LineAgainstSet)
