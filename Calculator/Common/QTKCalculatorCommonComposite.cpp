@@ -216,7 +216,7 @@ ViewRef GetCompositeChildRecords(IRDXRecord* record)
 {
     QTK_ASSERT(record != nullptr);
     const std::string filter = std::string("CompositeEDOPID") + "=" + std::to_string(record->GetID());
-    return SyncCreateRdxRecordList(record->GetTable(), filter);
+    return SyncCreateRdxStaticView(record->GetTable(), filter, "CompositeEDOPID", record->GetID());
 }
 
 double GetCompositeAxisOffset(const IQTKElementDrawObj* drawObj)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "Host/RDX/RDXRecordExpr.h"
 #include "Host/RDX/RDXTable.h"
@@ -59,6 +61,25 @@ ViewRef SyncCreateRdxStaticView(const IRDXTable* table, std::string_view filter)
     std::vector<TRDXRecord*> kept;
     for (TRDXRecord* row : rows)
         if (expr.Matches(row))
+            kept.push_back(row);
+    return ViewRef(new TRDXView(base, std::move(kept)));
+}
+
+ViewRef SyncCreateRdxStaticView(const IRDXTable* table, std::string_view filter, std::string_view keyField,
+                                double keyValue)
+{
+    std::span<TRDXRecord* const> rows;
+    const TRDXTable* base = RDXBaseTable(table, &rows);
+    const int column = base ? base->FieldIndex(keyField) : -1;
+    const TRDXFieldType type = column >= 0 ? base->GetField(column).type : TRDXFieldType::Text;
+    // A view's rows are a part of its table's: the index is the whole table's.
+    const bool wholeTable = base && rows.data() == base->Rows().data() && rows.size() == base->Rows().size();
+    if (!wholeTable || (type != TRDXFieldType::Integer && type != TRDXFieldType::Float))
+        return SyncCreateRdxStaticView(table, filter);
+    TRDXRecordExpression expr(base, filter);
+    std::vector<TRDXRecord*> kept;
+    for (int position : base->RowsHoldingNumber(column, keyValue))
+        if (TRDXRecord* row = base->GetRecord(position); expr.Matches(row))
             kept.push_back(row);
     return ViewRef(new TRDXView(base, std::move(kept)));
 }

@@ -23,3 +23,11 @@ int FieldValueInteger(const IRDXRecord* record, std::string_view field, int defa
 // for a name the table does not define. A nil table gives nil.
 ViewRef SyncCreateRdxRecordList(const IRDXTable* table, std::string_view filter);
 ViewRef SyncCreateRdxStaticView(const IRDXTable* table, std::string_view filter);
+// The same for a filter that holds only where a number field equals a value
+// ("(ElementPID = 12) and (UnitFlag = True)", field "ElementPID", value 12):
+// the filter is tested on the rows that hold the value, found through the
+// table's index of the field, not on every row. What a filter over the
+// element table costs then depends on the rows it keeps, not on the model's
+// size. A field the table lacks or that holds no numbers: every row is tested.
+ViewRef SyncCreateRdxStaticView(const IRDXTable* table, std::string_view filter, std::string_view keyField,
+                                double keyValue);

@@ -405,6 +405,20 @@ IRDXRecord* TRDXTable::LocateIn(std::span<TRDXRecord* const> rows, std::string_v
     return nullptr;
 }
 
+std::vector<int> TRDXTable::RowsHoldingNumber(int column, double value) const
+{
+    std::vector<int> found;
+    const TRDXFieldType type = fields_.at(static_cast<size_t>(column)).type;
+    std::uint64_t hash = 0;
+    if ((type != TRDXFieldType::Integer && type != TRDXFieldType::Float) || !KeyHash(TRDXValue(value), hash))
+        return found;
+    const auto& keys = KeyIndex({column}).keys;
+    for (auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<std::uint64_t, int>(hash, -1));
+         it != keys.end() && it->first == hash; ++it)
+        found.push_back(it->second);
+    return found;
+}
+
 const TRDXTable::TKeyIndex& TRDXTable::KeyIndex(const std::vector<int>& columns) const
 {
     std::lock_guard guard(keyIndexLock_);

@@ -120,6 +120,11 @@ public:
     // First row of the list (rows of this table) whose fields equal the values.
     IRDXRecord* LocateIn(std::span<TRDXRecord* const> rows, std::string_view fields,
                          std::span<const TRDXValue> values) const;
+    // Positions, ascending, of the rows whose field (a number field) holds the
+    // number, integer or float alike, found through the table's index of that
+    // field; a few more may come where two values share a hash, so a caller
+    // tests each. Empty for a field that holds no numbers.
+    std::vector<int> RowsHoldingNumber(int column, double value) const;
     // The table a foreign-key field refers to (nil when none or absent): the
     // table of that name in the same database, else in the model's other
     // databases in their order (a rule table may refer to a business table).

@@ -67,7 +67,8 @@ TQTKBalconyAndSwingWinCalcEDO::TQTKBalconyAndSwingWinCalcEDO(std::uint8_t mode, 
     for (int i = 0; table && i < table->GetFieldCount(); ++i)
         hasField = hasField || table->GetField(i).name == "CompositeEDOPID";
     if (hasField)
-        parts_ = SyncCreateRdxStaticView(record->GetTable(), "CompositeEDOPID = " + std::to_string(record->GetID()));
+        parts_ = SyncCreateRdxStaticView(record->GetTable(), "CompositeEDOPID = " + std::to_string(record->GetID()),
+                                         "CompositeEDOPID", record->GetID());
     elevationsFound_ = SearchElevations();
 }
 

@@ -29,7 +29,8 @@ ViewRef MakeUnitRecordsView(const IQTKElementDrawObj* drawObj)
     IRDXRecord* record = drawObj ? drawObj->GetElementRecord() : nullptr;
     QTK_ASSERT_MSG(record != nullptr, "a backfill without its element record");
     ViewRef view = SyncCreateRdxStaticView(record->GetTable(),
-                                           Format("(ElementPID = %d) and (UnitFlag = True)", {record->GetID()}));
+                                           Format("(ElementPID = %d) and (UnitFlag = True)", {record->GetID()}),
+                                           "ElementPID", record->GetID());
     QTK_ASSERT_MSG(view, "no view of the backfill's unit records");
     return view;
 }

@@ -2,6 +2,7 @@
 // filters the rules build, rows in table order.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Host/RDX/PXEIntf.h"
@@ -55,6 +56,43 @@ TEST(RDXFilter, FiltersOfTheRules)
         EXPECT_EQ(Ids(view), c.ids);
         EXPECT_EQ(Ids(SyncCreateRdxRecordList(table, c.filter)), c.ids);
     }
+}
+
+// A filter that holds only where a number field equals a value is tested on
+// the rows the table's index gives for that value: the same rows as a test
+// of every row, in table order. A text field and a view are read row by row.
+TEST(RDXFilter, KeyedFiltersGiveTheRowsOfTheWholeTest)
+{
+    IRDXTable* edo = BusinessTable("ElementDrawObj");
+    ViewRef type2 = SyncCreateRdxStaticView(edo, "Type = 2");
+    struct Case {
+        IRDXTable* table;
+        std::string filter;
+        const char* field;
+        double value;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {edo, "(ElementPID = 101) and (UnitFlag = True)", "ElementPID", 101, {102}},
+        {edo, "ElementPID=101", "ElementPID", 101, {102, 104}},
+        {edo, "FloorID = 2", "FloorID", 2, {103, 102, 104, 106}},  // a foreign key, nulls elsewhere
+        {edo, "Thickness = 300", "Thickness", 300, {105, 102}},    // a float field asked with an integer
+        {edo, "Thickness = 200.6", "Thickness", 200.6, {103}},
+        {edo, "ElementPID = 7", "ElementPID", 7, {}},
+        {edo, "Material = '砖'", "Material", 0, {104}},                    // a text field: every row tested
+        {edo, "Type = 5", "NoSuchField", 5, {}},                           // the filter alone decides
+        {type2.get(), "ElementPID = 101", "ElementPID", 101, {102, 104}},  // a view's rows
+        {RuleTable("InternalQtyCalcRule"), "InternalQtyID = 3", "InternalQtyID", 3, {31, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        ViewRef view = SyncCreateRdxStaticView(c.table, c.filter, c.field, c.value);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(Ids(view), c.ids);
+        EXPECT_EQ(Ids(view), Ids(SyncCreateRdxStaticView(c.table, c.filter)));
+    }
+    EXPECT_THROW(SyncCreateRdxStaticView(edo, "NoSuchField = 1", "ElementPID", 1), ERDXError);
+    EXPECT_EQ(SyncCreateRdxStaticView(nullptr, "Type = 1", "Type", 1), nullptr);
 }
 
 TEST(RDXFilter, PathThroughTwoForeignKeys)
