@@ -1,10 +1,13 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -197,6 +200,133 @@ bool FindsRelated(IQTKElementDrawObj* drawObj)
     return !(type >= 0 && type < 256 && CNeverRelated.test(static_cast<size_t>(type))) && !IsVirtualWall(drawObj);
 }
 
+// A search box without bounds in plan (a floor area's: the storey's first
+// metre everywhere).
+bool IsOpenInPlan(const TVRMBox3d& box)
+{
+    return box.IsValid() &&
+           !(box.min.x > -COpenBound && box.max.x < COpenBound && box.min.y > -COpenBound && box.max.y < COpenBound);
+}
+
+// The index of a list of boxes: the positions of those that may meet a box
+// (a few more, the box grown by the length tolerance), ascending. Boxes the
+// index cannot hold (without extent on some axis the wrong way round) are
+// always given.
+class TBoxIndex {
+public:
+    explicit TBoxIndex(const std::vector<std::pair<int, TVRMBox3d>>& items)
+        : index_(Ref<IQTKBoxService>::Adopt(new TQTKBoxService(items)))
+    {
+        for (const auto& [position, box] : items)
+            if (!box.IsValid())
+                always_.push_back(position);
+    }
+    std::vector<int> Near(const TVRMBox3d& box) const
+    {
+        std::vector<int> near = index_->Query(box, 1);
+        if (!always_.empty()) {
+            near.insert(near.end(), always_.begin(), always_.end());
+            std::sort(near.begin(), near.end());
+        }
+        return near;
+    }
+
+private:
+    Ref<IQTKBoxService> index_;
+    std::vector<int> always_;
+};
+
+// What the related-list test (TestBoxesApart) reads of an element's test
+// solid, once it has been read.
+struct TTestBox {
+    bool known = false;
+    bool hasFaces = false;
+    TVRMBox3d box;
+    // Known, and no element whose test box is known can meet it.
+    bool MeetsNothing() const { return known && !hasFaces; }
+};
+
+// An element of a storey-wide search (below) or a wide searcher, with the
+// host links that relate it without a test.
+struct TLinkedItem {
+    IRDXRecord* record = nullptr;
+    IQTKElementDrawObj* drawObj = nullptr;
+};
+
+// The elements two host-linked to each other (parent and child, owner and
+// unit) are related whatever their solids: for a list of items, the items
+// linked to an element.
+class TLinks {
+public:
+    void Add(size_t position, const IQTKElementDrawObj* drawObj)
+    {
+        if (!drawObj)
+            return;
+        byDrawObj_.emplace(drawObj, position);
+        for (const IQTKElementDrawObj* up : {drawObj->GetParentDrawObj(), drawObj->GetOwnerObject()})
+            if (up)
+                byUp_.emplace(up, position);
+    }
+    // The items that are the element's parent or owner, or whose parent or owner it is.
+    void Append(const IQTKElementDrawObj* element, std::vector<int>& positions) const
+    {
+        for (const IQTKElementDrawObj* up : {element->GetParentDrawObj(), element->GetOwnerObject()})
+            for (auto [it, last] = byDrawObj_.equal_range(up); up && it != last; ++it)
+                positions.push_back(static_cast<int>(it->second));
+        for (auto [it, last] = byUp_.equal_range(element); it != last; ++it)
+            positions.push_back(static_cast<int>(it->second));
+    }
+
+private:
+    std::unordered_multimap<const IQTKElementDrawObj*, size_t> byDrawObj_, byUp_;
+};
+
+// The positions among Count items that an element whose test box is Own
+// must still look at: all when its box is not known; else those whose test
+// boxes meet its box (by the index of the known ones that have faces), those
+// whose boxes are not known, and those host-linked to it. The others are
+// elements the related-list test settles as apart by their boxes.
+std::vector<int> PositionsToTest(size_t count, const TTestBox& own, const IQTKElementDrawObj* element,
+                                 const std::vector<TTestBox>& boxes, const TBoxIndex& index,
+                                 const std::vector<int>& unknown, const TLinks& links)
+{
+    std::vector<int> positions;
+    if (!own.known) {
+        positions.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            positions[i] = static_cast<int>(i);
+        return positions;
+    }
+    if (own.hasFaces)
+        for (int position : index.Near(own.box))
+            if (own.box.Meets(boxes[static_cast<size_t>(position)].box, CVRMPlaneEpsilon))
+                positions.push_back(position);
+    positions.insert(positions.end(), unknown.begin(), unknown.end());
+    links.Append(element, positions);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+// The test box of an element object whose object can be made (building its
+// test solid if need be); not known when the object or its solid cannot be
+// had now (the related-list test meets that failure again in its own place).
+TTestBox ReadTestBox(IRDXRecord* record);
+
+// The elements that searchers with a search box open in plan (floor areas)
+// find around themselves: every element of the storey at its first metre.
+// Every such searcher of the storey asks the same box: the elements that
+// pass the tests that do not depend on which searcher asks are found once,
+// with their test boxes, and each searcher reads those whose test boxes meet
+// its own (and those the boxes cannot settle).
+struct TOpenSearch {
+    std::vector<TLinkedItem> items;  // ascending record id
+    std::vector<TTestBox> boxes;
+    std::vector<int> unknown;  // items whose test boxes are not known
+    std::unique_ptr<TBoxIndex> index;
+    TLinks links;
+};
+
 // The elements of a model whose search box is not their own box, with their
 // search boxes; found once per model (element table and box service) and
 // shared by every object that looks for the elements that find it.
@@ -204,34 +334,45 @@ struct TWideSearchers {
     TableRef table;
     Ref<IQTKBoxService> service;
     std::vector<std::pair<IRDXRecord*, TVRMBox3d>> items;
-    std::set<IRDXRecord*> byRecord;
-    // The items by the bottoms of their boxes, and the tallest box: a building
-    // of many storeys has a floor area per block and storey, and an element
-    // looks only at those whose heights can meet its own.
-    std::vector<std::pair<double, size_t>> byBottom;
-    std::vector<size_t> unbounded;  // boxes without finite heights: looked at by every element
-    double tallest = 0.0;
+    std::unordered_set<IRDXRecord*> byRecord;
+    // The items whose search boxes are bounded in plan, by their search boxes.
+    std::unique_ptr<TBoxIndex> bounded;
+    // Those open in plan (one floor area per block and storey): an element
+    // looks only at those whose test boxes can meet its own.
+    std::vector<int> open;  // positions in items
+    std::vector<TTestBox> openBoxes;
+    std::vector<int> openUnknown;  // positions in open
+    std::unique_ptr<TBoxIndex> openIndex;
+    TLinks openLinks;
 
-    // The items whose boxes may meet the box (a few more), in table order.
-    // A storey of many blocks holds many of them at one height: those whose
-    // plans stay apart from the box are left out here, before the caller
-    // reads each one's record.
-    std::vector<size_t> Near(const TVRMBox3d& box) const
+    // The items whose search boxes meet the box, in table order, of those
+    // open in plan only the ones the element with that test box must test.
+    std::vector<size_t> Near(const TVRMBox3d& box, const TTestBox& testBox, const IQTKElementDrawObj* element) const
     {
-        const double slack = 2.0 * CVRMEpsilon;
-        const auto from =
-            std::lower_bound(byBottom.begin(), byBottom.end(), std::make_pair(box.min.z - tallest - slack, size_t{0}));
-        std::vector<size_t> near = unbounded;
-        for (auto it = from; it != byBottom.end() && it->first <= box.max.z + slack; ++it) {
-            const TVRMBox3d& other = items[it->second].second;
-            if (other.max.x + slack < box.min.x || other.min.x - slack > box.max.x || other.max.y + slack < box.min.y ||
-                other.min.y - slack > box.max.y)
-                continue;
-            near.push_back(it->second);
-        }
+        std::vector<size_t> near;
+        for (int position : bounded->Near(box))
+            if (IsBox3dIntersectant(items[static_cast<size_t>(position)].second, box, 1))
+                near.push_back(static_cast<size_t>(position));
+        for (int k : PositionsToTest(open.size(), testBox, element, openBoxes, *openIndex, openUnknown, openLinks))
+            if (const size_t position = static_cast<size_t>(open[static_cast<size_t>(k)]);
+                IsBox3dIntersectant(items[position].second, box, 1))
+                near.push_back(position);
         std::sort(near.begin(), near.end());
         return near;
     }
+    // Whether an item open in plan has a search box meeting the box.
+    bool AnyOpenMeets(const TVRMBox3d& box) const
+    {
+        for (int position : open)
+            if (IsBox3dIntersectant(items[static_cast<size_t>(position)].second, box, 1))
+                return true;
+        return false;
+    }
+
+    // The storey-wide searches made so far, by search box and the searcher's kind.
+    using TOpenKey = std::pair<std::array<double, 6>, int>;
+    mutable std::mutex openSearchLock;
+    mutable std::map<TOpenKey, std::shared_ptr<const TOpenSearch>> openSearches;
 };
 
 // The searchers of the model in use; FreeCalcEDOs lets them go with the
@@ -247,15 +388,47 @@ TWideSearchersCache& WideSearchersCache()
     return cache;
 }
 
+// Set while this thread finds the wide searchers: reading a test box may
+// build a solid that asks for them again, and gets them without test boxes.
+thread_local bool tFindingWideSearchers = false;
+
+std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDatabase* database,
+                                                        IQTKBoxService* service, bool readTestBoxes);
+
 std::shared_ptr<const TWideSearchers> WideSearchers(IRDXTable* table, IRDXDatabase* database, IQTKBoxService* service)
 {
     TWideSearchersCache& cache = WideSearchersCache();
-    std::lock_guard guard(cache.lock);
-    std::shared_ptr<const TWideSearchers>& cached = cache.cached;
     // The cache holds the table and the service, so a later model cannot
     // reuse their addresses while it is kept.
-    if (cached && cached->table.get() == table && cached->service.get() == service)
-        return cached;
+    const auto matches = [&](const std::shared_ptr<const TWideSearchers>& kept) {
+        return kept && kept->table.get() == table && kept->service.get() == service;
+    };
+    {
+        std::lock_guard guard(cache.lock);
+        if (matches(cache.cached))
+            return cache.cached;
+    }
+    if (tFindingWideSearchers)
+        return FindWideSearchers(table, database, service, false);
+    // Found outside the lock: the test boxes are read from element objects.
+    tFindingWideSearchers = true;
+    std::shared_ptr<const TWideSearchers> found;
+    try {
+        found = FindWideSearchers(table, database, service, true);
+    } catch (...) {
+        tFindingWideSearchers = false;
+        throw;
+    }
+    tFindingWideSearchers = false;
+    std::lock_guard guard(cache.lock);
+    if (!matches(cache.cached))
+        cache.cached = found;
+    return cache.cached;
+}
+
+std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDatabase* database,
+                                                        IQTKBoxService* service, bool readTestBoxes)
+{
     auto found = std::make_shared<TWideSearchers>();
     found->table = TableRef(table);
     found->service = Ref<IQTKBoxService>(service);
@@ -267,18 +440,26 @@ std::shared_ptr<const TWideSearchers> WideSearchers(IRDXTable* table, IRDXDataba
             found->byRecord.insert(record);
         }
     }
+    std::vector<std::pair<int, TVRMBox3d>> bounded, openTested;
     for (size_t k = 0; k < found->items.size(); ++k) {
-        const TVRMBox3d& box = found->items[k].second;
-        if (!std::isfinite(box.min.z) || !std::isfinite(box.max.z)) {
-            found->unbounded.push_back(k);
+        const auto& [record, box] = found->items[k];
+        if (!IsOpenInPlan(box)) {
+            bounded.emplace_back(static_cast<int>(k), box);
             continue;
         }
-        found->byBottom.emplace_back(box.min.z, k);
-        found->tallest = std::max(found->tallest, box.max.z - box.min.z);
+        const int position = static_cast<int>(found->open.size());
+        found->open.push_back(static_cast<int>(k));
+        found->openLinks.Add(static_cast<size_t>(position), GetRecordDrawObj(record));
+        const TTestBox testBox = readTestBoxes ? ReadTestBox(record) : TTestBox();
+        found->openBoxes.push_back(testBox);
+        if (!testBox.known)
+            found->openUnknown.push_back(position);
+        else if (testBox.hasFaces)
+            openTested.emplace_back(position, testBox.box);
     }
-    std::sort(found->byBottom.begin(), found->byBottom.end());
-    cached = found;
-    return cached;
+    found->bounded = std::make_unique<TBoxIndex>(bounded);
+    found->openIndex = std::make_unique<TBoxIndex>(openTested);
+    return found;
 }
 
 }  // namespace
@@ -430,6 +611,61 @@ bool CanBeMade(IRDXRecord* record)
     }
 }
 
+TTestBox ReadTestBox(IRDXRecord* record)
+{
+    TTestBox read;
+    try {
+        auto* object = dynamic_cast<TQTKCalculatorEDO*>(GetOrCreateCalcEDO(GetRecordDrawObj(record), false).get());
+        read.known = object && object->ReadTestBox(read.hasFaces, read.box);
+    } catch (...) {
+        read.known = false;  // an object that cannot be made now: its tests say why, in their place
+    }
+    return read;
+}
+
+// The storey-wide search of the box for searchers of Finder's kind (see TOpenSearch).
+std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const TVRMBox3d& searchBox,
+                                              IQTKElementDrawObj* finder)
+{
+    const TWideSearchers::TOpenKey key{
+        {searchBox.min.x, searchBox.min.y, searchBox.min.z, searchBox.max.x, searchBox.max.y, searchBox.max.z},
+        finder->GetElementTypeID()};
+    {
+        std::lock_guard guard(wide.openSearchLock);
+        if (const auto it = wide.openSearches.find(key); it != wide.openSearches.end())
+            return it->second;
+    }
+    // Found outside the lock (the test boxes are read from element objects);
+    // two threads that find the same search at once keep the first.
+    auto search = std::make_shared<TOpenSearch>();
+    std::vector<std::pair<int, TVRMBox3d>> tested;
+    for (int id : wide.service->Query(searchBox, 1)) {
+        IRDXRecord* record = wide.table->GetRecordByID(id);
+        IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
+        if (!other || !Relates(finder, other))
+            continue;
+        TTestBox box;
+        try {
+            if (!CanBeMade(record))
+                continue;  // nobody's neighbour
+            box = ReadTestBox(record);
+        } catch (...) {
+            box.known = false;  // each searcher makes the object itself, and fails as it does
+        }
+        const auto position = static_cast<int>(search->items.size());
+        search->items.push_back({record, other});
+        search->boxes.push_back(box);
+        search->links.Add(static_cast<size_t>(position), other);
+        if (!box.known)
+            search->unknown.push_back(position);
+        else if (box.hasFaces)
+            tested.emplace_back(position, box.box);
+    }
+    search->index = std::make_unique<TBoxIndex>(tested);
+    std::lock_guard guard(wide.openSearchLock);
+    return wide.openSearches.emplace(key, std::move(search)).first->second;
+}
+
 }  // namespace
 
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
@@ -457,18 +693,34 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
     // objects were built before it, and it never changes once handed out.
     std::vector<IRDXRecord*> candidates;
     const TVRMBox3d searchBox = RelatedSearchBox(drawObj_, database);
-    const std::vector<int> inSearchBox = service->Query(searchBox, 1);
-    for (int id : inSearchBox) {
-        IRDXRecord* record = table->GetRecordByID(id);
-        if (!record || record == ownRecord || !wanted(record))
-            continue;
-        IQTKElementDrawObj* other = GetRecordDrawObj(record);
-        if (other && Relates(drawObj_, other) && IsHostRelated(record) && CanBeMade(record))
+    const auto wide = WideSearchers(table, database, service);
+    const auto ownTestBox = [this] {
+        TTestBox own;
+        own.known = RelatesByTestSolids() && ReadTestBox(own.hasFaces, own.box);
+        return own;
+    };
+    const auto take = [&](IRDXRecord* record, IQTKElementDrawObj* other) {
+        if (record && record != ownRecord && wanted(record) && other && Relates(drawObj_, other) &&
+            IsHostRelated(record) && CanBeMade(record))
             candidates.push_back(record);
+    };
+    std::vector<int> inSearchBox;
+    if (IsOpenInPlan(searchBox)) {
+        // A floor area: of the storey's elements, those whose test solids can
+        // meet its own (the others the intersection test settles by boxes).
+        const auto search = OpenSearch(*wide, searchBox, drawObj_);
+        for (int k : PositionsToTest(search->items.size(), ownTestBox(), drawObj_, search->boxes, *search->index,
+                                     search->unknown, search->links))
+            take(search->items[static_cast<size_t>(k)].record, search->items[static_cast<size_t>(k)].drawObj);
+    } else {
+        inSearchBox = service->Query(searchBox, 1);
+        for (int id : inSearchBox) {
+            IRDXRecord* record = table->GetRecordByID(id);
+            take(record, record ? GetRecordDrawObj(record) : nullptr);
+        }
     }
     if (GetMode() == 2) {
         const TVRMBox3d ownBox = drawObj_->GetBox();
-        const auto wide = WideSearchers(table, database, service);
         std::vector<IRDXRecord*> finders;
         // An element that searches its own box has that box's answer already.
         const bool ownSearchBox = searchBox.min == ownBox.min && searchBox.max == ownBox.max;
@@ -476,8 +728,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             if (IRDXRecord* record = table->GetRecordByID(id);
                 record && !wide->byRecord.count(record) && wanted(record))
                 finders.push_back(record);
-        for (const size_t k : wide->Near(ownBox))
-            if (const auto& [record, box] = wide->items[k]; wanted(record) && IsBox3dIntersectant(box, ownBox, 1))
+        for (const size_t k : wide->Near(ownBox, wide->open.empty() ? TTestBox() : ownTestBox(), drawObj_))
+            if (IRDXRecord* record = wide->items[k].first; wanted(record))
                 finders.push_back(record);
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
@@ -683,6 +935,22 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
     }
     AddIntersectCache(record, intersects);
     return intersects;
+}
+
+bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box)
+{
+    if (!testBoxKnown_.load(std::memory_order_acquire)) {
+        try {
+            NoteTestBox(GetIntersectTestPolyhedronIntf());
+        } catch (...) {
+            return false;
+        }
+        if (!testBoxKnown_.load(std::memory_order_acquire))
+            return false;  // no test solid
+    }
+    hasFaces = testHasFaces_;
+    box = testBox_;
+    return true;
 }
 
 void TQTKCalculatorEDO::NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid)

@@ -107,6 +107,11 @@ public:
 
     // Builds the related list once (see BuildRelatedList).
     void EnsureRelatedList();
+    // The box of the solid the intersection test compares (building the
+    // solid if need be), as the searches of related elements read it: False
+    // when the solid cannot be had now (the test meets that failure again in
+    // its own place).
+    bool ReadTestBox(bool& hasFaces, TVRMBox3d& box);
     // The original solid if one exists (kept or cached), building nothing.
     Ref<IQTKPolyhedron3dIntf> FindOriginalPolyhedron();
     bool HasOriginalPolyhedron();
@@ -150,6 +155,12 @@ protected:
     virtual bool QuickIntersect(IRDXRecord* record, bool& intersects);
     // The point lies in or on the relation solid, within Tol (QuickIntersect's test).
     virtual bool IsPointInRelationSolid(const TVRMPoint3d& p, double tol);
+    // True while the related test is this class's (the host's link, or test
+    // solids that meet, see IsIntersectWith): the searches of related
+    // elements then leave out, before reading them, the elements whose test
+    // boxes lie apart from this one's. A class that relates by a test of its
+    // own (TryAddRelated or IsIntersectWith overridden) says False.
+    virtual bool RelatesByTestSolids() const { return true; }
     // Asks the host's box service for the elements around this one and
     // relates those that pass the type filters, the host's relation test and
     // the intersection test; relations are made from both sides.

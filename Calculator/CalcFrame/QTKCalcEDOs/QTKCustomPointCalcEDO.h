@@ -15,6 +15,7 @@ public:
     std::shared_ptr<TQTKSolidCalc3d> GetVolumeSolidCalc() override;
     // Custom lines and custom faces by the inherited test; nothing else.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     void FreeCalcCache() override;
     void FillDeductDetail(IRDXRecord* qtyRecord) override;
 

@@ -134,6 +134,7 @@ public:
     Ref<IQTKPolyhedron3dIntf> GetRelationPolyhedronIntf() override;
     // Never with its own backfill or a unit of it; otherwise as any element.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     // Lists the unit with its backfill (prepared first); a parent that is no
     // backfill raises EIntfCastError.
     void Prepare(IRDXRecord* record) override;

@@ -19,6 +19,7 @@ public:
     // A floor area (58) when the outlines meet and both lie on one floor;
     // any other element by the inherited test.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     void FreeCalcCache() override;
     // Quantities 344 and 475: every detail but the solid details goes, then
     // the solid of the horizontal polygon (the face outline when none was

@@ -30,6 +30,7 @@ public:
     // A floor area only with more than 100 of vertical overlap; also a
     // ribbon window or opening of the host running along it.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     // The external side and the two thicknesses.
     void Prepare(IRDXRecord* record) override;
     // Drops the calculation segments and the area shell; empties the column out-lines.

@@ -35,6 +35,7 @@ public:
     // A unit relates through its wall; an insulating wall related to this one
     // relates this one too.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     TRecordList GetUnitList() override;
 
 private:
@@ -56,6 +57,7 @@ public:
     // walls then relate each other); an insulating wall as the owning wall
     // decides; a ribbon window or opening when the owning wall relates it.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     void FreeCalcCache() override;
     // With an empty container: the original-solid detail.
     void FillDeductDetail(IRDXRecord* qtyRecord) override;

@@ -81,6 +81,7 @@ public:
     // related isolated foundation join the related list; rafts and isolated
     // foundations within reach when this raft needs a scaffold.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     void ClearQtyItems() override;
     void FreeCalcCache() override;
     // With an empty detail container: quantity 401 or 630 makes a new volume

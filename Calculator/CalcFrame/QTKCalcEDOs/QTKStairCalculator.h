@@ -32,6 +32,7 @@ public:
     // than 10 mm vertically, floor areas (58) and type 85, each when its
     // outline meets the stair's; nothing else.
     bool IsIntersectWith(IRDXRecord* record) override;
+    bool RelatesByTestSolids() const override { return false; }
     // Reads the parametric information again (none for a stair that is not parametric).
     void ClearQtyItems() override;
     void FreeCalcCache() override;

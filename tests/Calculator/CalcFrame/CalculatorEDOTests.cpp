@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
@@ -240,6 +246,7 @@ public:
         AddRelated(record);
         return true;
     }
+    bool RelatesByTestSolids() const override { return false; }
 };
 
 void AttachAcceptAll(IQTKElementDrawObj* drawObj)
@@ -389,6 +396,55 @@ TEST(RelatedListTest, FloorAreaSearchesAboveItsBottomOnlyWithAFloorRow)
         model.Activate();
         const std::vector<int> expected = hasFloor ? std::vector<int>{2, 3} : std::vector<int>{2};
         EXPECT_EQ(RelatedIds(*GetCalcEDO(model.Record(1), true)), expected) << hasFloor;
+    }
+}
+
+// A storey of blocks side by side, each with its floor area: every floor area
+// searches the storey's first metre, but relates only the elements of its
+// own block (whose solids meet its own) and a column far away that the host
+// links to it; an element relates only its block's floor area. The lists do
+// not depend on whether the floor areas or the elements ask first.
+TEST(RelatedListTest, FloorAreasOfAStoreyOfBlocks)
+{
+    std::string elements;
+    for (int block = 0; block < 3; ++block) {
+        const std::string x0 = std::to_string(block * 20000), x1 = std::to_string(block * 20000 + 10000);
+        const std::string id = std::to_string(block + 1), wall = std::to_string(10 * (block + 1) + 1),
+                          column = std::to_string(10 * (block + 1) + 2);
+        elements +=
+            (block ? "," : "") + std::string(R"({"id": )") + id +
+            R"(, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": [[)" +
+            x0 + ", 0], [" + x1 + ", 0], [" + x1 + ", 8000], [" + x0 +
+            R"(, 8000]], "elevation": {"kind": "level", "elev": 0}}}, {"id": )" + wall +
+            R"(, "type": 0, "floor": 1, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": 0, "TopElev": 3000, "Material": "砖"}, "shape": {"kind": "line", "start": [)" +
+            x0 + R"(, 4000], "end": [)" + x1 + R"(, 4000]}}, {"id": )" + column +
+            R"(, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000, "Material": "混凝土"}, "shape": {"kind": "point", "insertPt": [)" +
+            std::to_string(block * 20000 + 2000) + ", 2000]}}";
+    }
+    // Linked to the first floor area, standing in no block.
+    elements +=
+        R"(, {"id": 99, "type": 25, "floor": 1, "parent": 1, "props": {"SectionWidth": 400, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000, "Material": "混凝土"}, "shape": {"kind": "point", "insertPt": [90000, 2000]}})";
+    const auto floorAreas = [](const std::vector<int>& ids) {
+        std::vector<int> areas;
+        std::copy_if(ids.begin(), ids.end(), std::back_inserter(areas), [](int id) { return id < 10; });
+        return areas;
+    };
+    for (const bool areasFirst : {true, false}) {
+        SCOPED_TRACE(areasFirst ? "floor areas first" : "elements first");
+        const auto model = TTestBuilding::FromElements("[" + elements + "]");
+        model->Activate();
+        std::map<int, std::vector<int>> lists;
+        const std::vector<int> areas = {1, 2, 3}, others = {11, 12, 21, 22, 31, 32, 99};
+        for (const auto& ids : areasFirst ? std::vector{areas, others} : std::vector{others, areas})
+            for (int id : ids)
+                lists[id] = RelatedIds(*GetCalcEDO(model->Record(id), true));
+        EXPECT_EQ(lists[1], (std::vector<int>{11, 12, 99}));
+        EXPECT_EQ(lists[2], (std::vector<int>{21, 22}));
+        EXPECT_EQ(lists[3], (std::vector<int>{31, 32}));
+        for (int block = 1; block <= 3; ++block)
+            for (int id : {10 * block + 1, 10 * block + 2})
+                EXPECT_EQ(floorAreas(lists[id]), (std::vector<int>{block})) << id;
+        EXPECT_EQ(floorAreas(lists[99]), (std::vector<int>{1}));
     }
 }
 
