@@ -3,10 +3,9 @@
 # about 2 s.
 set(QTK_TEST_TIMEOUT 120 CACHE STRING "Per-test timeout of CTest in seconds")
 # The sanitized Debug build runs the cases many times slower (the random
-# plan-cut case near two minutes on a loaded machine, the turned sloped frame,
-# 2 s here, over ten minutes): twenty times the limit.
+# plan-cut case near two minutes on a loaded machine): five times the limit.
 if(QTK_SANITIZE)
-  math(EXPR QTK_CASE_TIMEOUT "${QTK_TEST_TIMEOUT} * 20")
+  math(EXPR QTK_CASE_TIMEOUT "${QTK_TEST_TIMEOUT} * 5")
 else()
   set(QTK_CASE_TIMEOUT ${QTK_TEST_TIMEOUT})
 endif()
