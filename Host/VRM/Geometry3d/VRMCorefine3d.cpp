@@ -772,13 +772,40 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Last,
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
+    // A result whose faces do not make a closed mesh again (faces of the two a hair out of one
+    // plane, where an earlier result rounded to doubles meets a member flush with it, leave a fin
+    // of no thickness between them) is taken only when no later try gives one that does: the
+    // next boolean on it, the next deduction from the same backfill, would be refused.
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
         return ok;
-    const bool ok =
-        CorefineOnce(a, b, kind, false, false, false, result) || CorefineOnce(a, b, kind, true, false, false, result) ||
-        CorefineOnce(a, b, kind, true, true, false, result) || CorefineOnce(a, b, kind, true, true, true, result);
+    auto closes = [](const TVRMPolyhedron3d& solid) {
+        try {
+            Mesh again;
+            return !solid.HasFaces() || ToMesh(solid, again, false);
+        } catch (...) {
+            return false;
+        }
+    };
+    bool ok = false;
+    std::optional<TVRMPolyhedron3d> first;
+    for (const auto& [merge, snap, planes] :
+         {std::array<bool, 3>{false, false, false}, std::array<bool, 3>{true, false, false},
+          std::array<bool, 3>{true, true, false}, std::array<bool, 3>{true, true, true}}) {
+        if (!CorefineOnce(a, b, kind, merge, snap, planes, result))
+            continue;
+        if (closes(result)) {
+            ok = true;
+            break;
+        }
+        if (!first)
+            first = std::move(result);
+    }
+    if (!ok && first) {
+        result = std::move(*first);
+        ok = true;
+    }
     kept.Keep(a, b, kind, key, ok ? &result : nullptr);
     return ok;
 }

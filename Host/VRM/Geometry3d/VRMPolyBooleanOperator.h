@@ -65,7 +65,8 @@ public:
     // near-coincident vertices merged, then also with the vertices of each
     // that lie within a rounding error of the other's surface put onto it,
     // last also with the faces of the two that lie in one plane up to
-    // rounding put exactly into one plane.
+    // rounding put exactly into one plane; a result whose faces would not make
+    // a closed mesh again is taken only when none of the later tries gives one.
     // False when all of that fails (a then unchanged), but for the union of
     // solids that only touch: both sets of faces. `option` is accepted for
     // the callers and has no effect.

@@ -517,3 +517,81 @@ TEST(Boolean3dRobustnessTest, ASolidCrossingItselfIsRefusedWhereTheMemberMeetsTh
         EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(a, *column, CVRMBoolSubtract, Path::General), c.done);
     }
 }
+
+// A trench's backfill turned 70 degrees in plan: the box between the trench's sides in common
+// with the pit whose sloped sides start at its bottom (its end face upright, a rounding away from
+// the box's), then less the wall over it, the strip footing flush with its end and the pad
+// footing under it. Each result is one the next subtraction can take: the general engine left a
+// fin of no thickness where the footing's end meets the backfill's end face (a hair out of
+// plane), and the pad footing could not be taken off.
+TEST(Boolean3dRobustnessTest, ABackfillCutAgainAndAgainStaysASolidTheNextCutCanTake)
+{
+    auto face = [](TVRMVector3d n, TVRMLoop3d loop) {
+        const TVRMPoint3d p = loop[0];
+        return TVRMFace3d(TVRMPlane3d(n, p), {std::move(loop)});
+    };
+    TVRMPolyhedron3d backfill = *Prism({{{-7909.3111390643617, 6922.6293635780057},
+                                         {-7430.4829384084233, 8238.1990326782779},
+                                         {-11565.130469866419, 9743.0876633112221},
+                                         {-12043.958670522357, 8427.5179942109498}}},
+                                       -1200, -750);
+    const TVRMPolyhedron3d pit(
+        std::vector<TVRMFace3d>{face({0.93969262078590821, -0.34202014332566905, 5.8884836533603847e-16},
+                                     {{-7909.3111390643608, 6922.6293635780057, -1200},
+                                      {-7430.4829384084242, 8238.1990326782779, -1200},
+                                      {-7345.8329529353214, 8470.7729563227895, -450},
+                                      {-7993.9611245374645, 6690.0554399334942, -450}}),
+                                face({0.32479212667227797, 0.89235903404872907, -0.3133774542039009},
+                                     {{-7430.4829384084242, 8238.1990326782779, -1200},
+                                      {-11565.130469866421, 9743.0876633112202, -1200},
+                                      {-11480.480484393318, 9975.6615869557318, -450},
+                                      {-7345.8329529353214, 8470.7729563227895, -450}}),
+                                face({-0.93969262078590854, 0.34202014332566827, -1.1776967306720789e-17},
+                                     {{-11565.130469866421, 9743.0876633112202, -1200},
+                                      {-12043.958670522356, 8427.5179942109498, -1200},
+                                      {-12128.608655995458, 8194.9440705664383, -450},
+                                      {-11480.480484393318, 9975.6615869557318, -450}}),
+                                face({-0.32479212667227847, -0.89235903404872896, -0.31337745420390106},
+                                     {{-12043.958670522356, 8427.5179942109498, -1200},
+                                      {-7909.3111390643608, 6922.6293635780057, -1200},
+                                      {-7993.9611245374645, 6690.0554399334942, -450},
+                                      {-12128.608655995458, 8194.9440705664383, -450}}),
+                                face({0, 0, 1}, {{-7993.9611245374645, 6690.0554399334942, -450},
+                                                 {-7345.8329529353214, 8470.7729563227895, -450},
+                                                 {-11480.480484393318, 9975.6615869557318, -450},
+                                                 {-12128.608655995458, 8194.9440705664383, -450}}),
+                                face({0, 0, -1}, {{-12043.958670522356, 8427.5179942109498, -1200},
+                                                  {-11565.130469866421, 9743.0876633112202, -1200},
+                                                  {-7430.4829384084242, 8238.1990326782779, -1200},
+                                                  {-7909.3111390643608, 6922.6293635780057, -1200}})});
+    ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(backfill, pit, CVRMBoolIntersect));
+    EXPECT_NEAR(backfill.GetVolume(), 2772000000, 1);
+    const auto wall = Prism({{{-7071.9484738010542, 7235.0773861723783},
+                              {-6989.8636394028945, 7460.603615160996},
+                              {-12402.493135129725, 9430.6396407168504},
+                              {-12484.577969527887, 9205.1134117282309}}},
+                            -900, 2800);
+    const auto strip = Prism({{{-7567.2909957386919, 7862.3219843639145},
+                               {-11701.938527196688, 9367.2106149968567},
+                               {-11907.150613192091, 8803.3950425253133},
+                               {-7772.503081734093, 7298.5064118923692}}},
+                             -1200, -900);
+    const auto pad = Prism({{{-6440.004960139474, 6281.4278721783448},
+                             {-5892.772730818403, 7784.9360654357988},
+                             {-7396.280924075857, 8332.1682947568697},
+                             {-7943.5131533969279, 6828.6601014994158}}},
+                           -1500, -1200);
+    const auto pedestal = Prism({{{-6619.3067033775451, 6665.9417014118189},
+                                  {-6277.2865600518771, 7605.6343221977277},
+                                  {-7216.9791808377859, 7947.6544655233956},
+                                  {-7558.9993241634538, 7007.9618447374869}}},
+                                -1200, -1100);
+    double volume = backfill.GetVolume();
+    for (const TVRMPolyhedron3d* cut : {wall.get(), strip.get(), pad.get(), pedestal.get()}) {
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(backfill, *cut, CVRMBoolSubtract));
+        EXPECT_LE(backfill.GetVolume(), volume + 1);
+        volume = backfill.GetVolume();
+    }
+    // 1.4 x 4.4 x 0.45 m less the wall (0.24 x 4.4 x 0.15 m) and the strip footing (0.6 x 4.4 x 0.3 m).
+    EXPECT_NEAR(backfill.GetVolume(), 1821600000, 1);
+}
