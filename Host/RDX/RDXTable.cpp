@@ -132,22 +132,17 @@ std::string_view RDXFieldTypeName(TRDXFieldType type) noexcept
 
 // ---------------------------------------------------------------- TRDXRecord
 
-TRDXRecord::TRDXRecord(TRDXTable* table, int index, int id, std::vector<TRDXValue> values)
-    : table_(table), index_(index), id_(id)
+TRDXRecord::TRDXRecord(TRDXTable* table, int index, int id, std::shared_ptr<const TRDXRowLayout> layout,
+                       std::vector<TRDXValue> values)
+    : table_(table), index_(index), id_(id), layout_(std::move(layout)), values_(std::move(values))
 {
-    const auto isNull = [](const TRDXValue& v) { return std::holds_alternative<std::monostate>(v); };
-    values_.reserve(values.size() - static_cast<size_t>(std::count_if(values.begin(), values.end(), isNull)));
-    for (size_t c = 0; c < values.size(); ++c)
-        if (!isNull(values[c]))
-            values_.push_back(TEntry{static_cast<int>(c), std::move(values[c])});
 }
 
 const TRDXValue& TRDXRecord::GetValue(int column) const
 {
     static const TRDXValue null;
-    const auto it = std::lower_bound(values_.begin(), values_.end(), column,
-                                     [](const TEntry& entry, int c) { return entry.column < c; });
-    return it != values_.end() && it->column == column ? it->value : null;
+    const int place = layout_->places[static_cast<size_t>(column)];
+    return place < 0 ? null : values_[static_cast<size_t>(place)];
 }
 
 int TRDXRecord::Column(std::string_view field) const
@@ -479,7 +474,23 @@ TRDXRecord* TRDXTable::AddRow(std::vector<TRDXValue> values)
         std::lock_guard guard(keyIndexLock_);
         keyIndexes_.clear();
     }
-    auto* record = new TRDXRecord(this, GetRowCount(), id, std::move(values));
+    std::vector<int> columns;
+    for (size_t c = 0; c < values.size(); ++c)
+        if (!std::holds_alternative<std::monostate>(values[c]))
+            columns.push_back(static_cast<int>(c));
+    std::shared_ptr<const TRDXRowLayout>& layout = layouts_[columns];
+    if (!layout) {
+        auto made = std::make_shared<TRDXRowLayout>();
+        made->places.assign(values.size(), -1);
+        for (size_t k = 0; k < columns.size(); ++k)
+            made->places[static_cast<size_t>(columns[k])] = static_cast<int>(k);
+        layout = std::move(made);
+    }
+    std::vector<TRDXValue> set;
+    set.reserve(columns.size());
+    for (int c : columns)
+        set.push_back(std::move(values[static_cast<size_t>(c)]));
+    auto* record = new TRDXRecord(this, GetRowCount(), id, layout, std::move(set));
     record->AddRef();
     rows_.push_back(record);
     byId_.emplace(id, record);

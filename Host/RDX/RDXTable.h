@@ -4,6 +4,7 @@
 // that it is only read, from any number of threads.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,12 @@
 class TRDXTable;
 class TRDXDatabase;
 class TRDXModel;
+
+// Which columns a row sets: per column of the table, the place of its value
+// among the row's values, or -1 for null.
+struct TRDXRowLayout {
+    std::vector<int> places;
+};
 
 // A bad model table: names the table, the row (1-based position, 0 when the
 // error is not in a row) and the field (empty when not about one field).
@@ -70,21 +77,21 @@ public:
 
 private:
     friend class TRDXTable;
-    TRDXRecord(TRDXTable* table, int index, int id, std::vector<TRDXValue> values);
+    TRDXRecord(TRDXTable* table, int index, int id, std::shared_ptr<const TRDXRowLayout> layout,
+               std::vector<TRDXValue> values);
     int Column(std::string_view field) const;  // raises ERDXError when undefined
     [[noreturn]] void ConversionError(int column, std::string_view wanted) const;
 
     TRDXTable* table_;  // the owner, not counted; nil once the table is gone
     int index_;
     int id_;
-    // The row's values that are not null, by ascending column: a wide table
-    // is mostly null in any one row (the element records have a field for
-    // every property of any element kind, and an element sets a handful).
-    struct TEntry {
-        int column;
-        TRDXValue value;
-    };
-    std::vector<TEntry> values_;
+    // The row's values that are not null, in column order: a wide table is
+    // mostly null in any one row (the element records have a field for every
+    // property of any element kind, and an element sets a handful). Where
+    // each column's value is, the layout says; rows that set the same
+    // columns (elements of one kind) share one.
+    std::shared_ptr<const TRDXRowLayout> layout_;
+    std::vector<TRDXValue> values_;
     std::vector<Ref<TRDXTable>> details_;  // by column, only for detail fields
     TVRMGuardedRef<IInterface> object_;
 };
@@ -151,6 +158,8 @@ private:
     const TKeyIndex& KeyIndex(const std::vector<int>& columns) const;
     mutable std::mutex keyIndexLock_;
     mutable std::vector<std::unique_ptr<TKeyIndex>> keyIndexes_;
+    // The layouts of the rows, by the columns they set.
+    std::map<std::vector<int>, std::shared_ptr<const TRDXRowLayout>> layouts_;
     TRDXDatabase* database_ = nullptr;  // the owner, not counted
 };
 

@@ -39,9 +39,12 @@ TEST(RDXAllocation, ARowOfAWideTableKeepsOnlyItsValues)
     for (int i = 0; i < 200; ++i)
         fields.push_back({"Prop" + std::to_string(i), TRDXFieldType::Float, ""});
     const Ref<TRDXTable> table(new TRDXTable("Wide", fields));
+    // The first row sets the same fields: the rows of one kind share where their values are.
     std::vector<TRDXValue> first(fields.size());
     first[0] = std::int64_t{1};
-    table->AddRow(std::move(first));  // the table's own lists grow first
+    first[121] = 1.0;
+    first[200] = 1.0;
+    table->AddRow(std::move(first));
     std::vector<TRDXValue> values(fields.size());
     values[0] = std::int64_t{2};
     values[121] = 2.5;              // Prop120
