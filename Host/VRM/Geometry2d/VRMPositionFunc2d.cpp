@@ -107,6 +107,16 @@ bool BoundariesMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, do
     return false;
 }
 
+// A test of two sets asked of two rings: each ring as a set of its own.
+template <class Test>
+auto OnSetsOf(const TVRMPolygon2d& a, const TVRMPolygon2d& b, Test test)
+{
+    TVRMMultiPolygon2d setA, setB;
+    setA.Add(a);
+    setB.Add(b);
+    return test(setA, setB);
+}
+
 // Finite corners and a box well inside the range the polygon booleans take.
 bool WellWithinRange(const TVRMMultiPolygon2d& set)
 {
@@ -278,10 +288,8 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
 
 int TVRMPositionFunc2d::PolyPolyPosition(const TVRMPolygon2d& a, const TVRMPolygon2d& b, double tol)
 {
-    TVRMMultiPolygon2d setA, setB;
-    setA.Add(a);
-    setB.Add(b);
-    return MultiPolyMultiPolyPosition(setA, setB, tol);
+    return OnSetsOf(a, b,
+                    [tol](const auto& setA, const auto& setB) { return MultiPolyMultiPolyPosition(setA, setB, tol); });
 }
 
 int TVRMPositionFunc2d::PolyMultiPolyPosition(const TVRMPolygon2d& a, const TVRMMultiPolygon2d& b, double tol)
@@ -311,10 +319,7 @@ int TVRMPositionFunc2d::MultiPolyMultiPolyPosition(const TVRMMultiPolygon2d& a, 
 
 bool TVRMPositionFunc2d::PolysMeet(const TVRMPolygon2d& a, const TVRMPolygon2d& b, double tol)
 {
-    TVRMMultiPolygon2d setA, setB;
-    setA.Add(a);
-    setB.Add(b);
-    return MultiPolysMeet(setA, setB, tol);
+    return OnSetsOf(a, b, [tol](const auto& setA, const auto& setB) { return MultiPolysMeet(setA, setB, tol); });
 }
 
 bool TVRMPositionFunc2d::MultiPolysMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, double tol)
