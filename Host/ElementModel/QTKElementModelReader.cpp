@@ -80,7 +80,10 @@ constexpr size_t CMaxNesting = 64;
 
 // Parses a model file's text. Keeps track of where the parser is, so that a
 // fault (a syntax error, a number beyond the range of a double, nesting
-// deeper than CMaxNesting) names the element and the field.
+// deeper than CMaxNesting) names the element and the field. It reads the
+// text as a stream of events into the document builder: the library's
+// filtering parser searched the parent's members for a dropped value at the
+// end of every object, a cost that grew with the square of the elements.
 class TModelParser {
 public:
     json Parse(std::string_view text)
@@ -88,9 +91,12 @@ public:
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
             throw EQTKModelError("the model file holds a NUL byte at offset " + std::to_string(nul) +
                                  " (a model file is text)");
+        json root;
+        nlohmann::detail::json_sax_dom_parser<json> builder(root);
+        builder_ = &builder;
         try {
-            return json::parse(text,
-                               [this](int, json::parse_event_t event, json& parsed) { return OnEvent(event, parsed); });
+            json::sax_parse(text, this);
+            return root;
         } catch (const EQTKModelError&) {
             throw;
         } catch (const json::out_of_range& error) {
@@ -100,6 +106,50 @@ public:
         }
     }
 
+    // The events of the reader, each handed on to the document builder.
+    bool null() { return Value(builder_->null()); }
+    bool boolean(bool value) { return Value(builder_->boolean(value)); }
+    bool number_integer(json::number_integer_t value)
+    {
+        NoteId(value > 0 && value < CVRMMaxInt, value);
+        return Value(builder_->number_integer(value));
+    }
+    bool number_unsigned(json::number_unsigned_t value)
+    {
+        NoteId(value > 0 && value < static_cast<json::number_unsigned_t>(CVRMMaxInt), value);
+        return Value(builder_->number_unsigned(value));
+    }
+    bool number_float(json::number_float_t value, const json::string_t& text)
+    {
+        return Value(builder_->number_float(value, text));
+    }
+    bool string(json::string_t& value) { return Value(builder_->string(value)); }
+    bool binary(json::binary_t& value) { return Value(builder_->binary(value)); }
+    bool start_object(std::size_t size)
+    {
+        const bool done = builder_->start_object(size);
+        Open(false);
+        return done;
+    }
+    bool key(json::string_t& key)
+    {
+        stack_.back().key = key;
+        return builder_->key(key);
+    }
+    bool end_object() { return Close(builder_->end_object()); }
+    bool start_array(std::size_t size)
+    {
+        const bool done = builder_->start_array(size);
+        Open(true);
+        return done;
+    }
+    bool end_array() { return Close(builder_->end_array()); }
+    template <class TException>
+    bool parse_error(std::size_t position, const std::string& token, const TException& error)
+    {
+        return builder_->parse_error(position, token, error);
+    }
+
 private:
     struct TFrame {
         bool array = false;
@@ -107,32 +157,29 @@ private:
         std::string key;   // objects: the member being read
     };
 
-    bool OnEvent(json::parse_event_t event, const json& parsed)
+    void Open(bool array)
     {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (stack_.size() >= CMaxNesting)
-                    Raise("values nest deeper than " + std::to_string(CMaxNesting) + " levels");
-                stack_.push_back({event == json::parse_event_t::array_start, 0, {}});
-                break;
-            case json::parse_event_t::key:
-                stack_.back().key = parsed.get<std::string>();
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                stack_.pop_back();
-                Next();
-                break;
-            case json::parse_event_t::value:
-                // An element's id, once read, names the element in later faults.
-                if (InElement() && stack_.size() == 3 && stack_[2].key == "id" && parsed.is_number_integer() &&
-                    parsed.get<std::int64_t>() > 0 && parsed.get<std::int64_t>() < CVRMMaxInt)
-                    elementId_ = {stack_[1].index, parsed.get<int>()};
-                Next();
-                break;
-        }
-        return true;
+        if (stack_.size() >= CMaxNesting)
+            Raise("values nest deeper than " + std::to_string(CMaxNesting) + " levels");
+        stack_.push_back({array, 0, {}});
+    }
+    bool Close(bool done)
+    {
+        stack_.pop_back();
+        Next();
+        return done;
+    }
+    bool Value(bool done)
+    {
+        Next();
+        return done;
+    }
+    // An element's id, once read, names the element in later faults.
+    template <class TNumber>
+    void NoteId(bool inRange, TNumber value)
+    {
+        if (inRange && InElement() && stack_.size() == 3 && stack_[2].key == "id")
+            elementId_ = {stack_[1].index, static_cast<int>(value)};
     }
     void Next()
     {
@@ -164,6 +211,7 @@ private:
         throw EQTKModelError(0, Path(0), reason);
     }
 
+    nlohmann::detail::json_sax_dom_parser<json>* builder_ = nullptr;
     std::vector<TFrame> stack_;
     std::pair<size_t, int> elementId_{0, 0};  // (index in "elements", id)
 };

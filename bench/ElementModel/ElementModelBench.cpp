@@ -2,6 +2,10 @@
 // grid, repeated over storeys) and querying the box service with element
 // boxes, as the element objects do when they collect related elements.
 //
+// BM_LoadColumnGrid: loading N columns of one storey (a 6 m grid, as
+// column-grid.py beside this file writes them for qtkcalc check). The CPU time
+// per column must stay about the same from 10,000 columns to 100,000.
+//
 // BM_ExternalWallLoopsOneFloor: the loops of the external walls of one floor
 // that a take-off finds before its first item, for N walls: blocks of 18
 // external walls (a 12 x 9 m outline, 5 segments on each long side and 4 on
@@ -137,6 +141,38 @@ double CpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+std::string ColumnGridText(int columns)
+{
+    std::string text = R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)";
+    int side = 1;
+    while (side * side < columns)
+        ++side;
+    for (int i = 0; i < columns; ++i) {
+        text += i > 0 ? "," : "";
+        text += R"({"id": )" + std::to_string(i + 1) +
+                R"(, "floor": 1, "type": 25, "props": {"SectionWidth": 400, "SectionHeight": 400}, )"
+                R"("shape": {"kind": "point", "insertPt": [)" +
+                std::to_string(i % side * 6000) + "," + std::to_string(i / side * 6000) + "]}}";
+    }
+    return text + "]}";
+}
+
+void BM_LoadColumnGrid(benchmark::State& state)
+{
+    const int columns = static_cast<int>(state.range(0));
+    const std::string text = ColumnGridText(columns);
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        auto model = TQTKElementModel::LoadFromText(text, ".");
+        benchmark::DoNotOptimize(model.get());
+        model = nullptr;
+        cpu += CpuSeconds() - start;
+    }
+    state.counters["cpu_us_per_column"] = cpu * 1e6 / static_cast<double>(state.iterations()) / columns;
+}
+BENCHMARK(BM_LoadColumnGrid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExternalWallLoopsOneFloor(benchmark::State& state)
 {
