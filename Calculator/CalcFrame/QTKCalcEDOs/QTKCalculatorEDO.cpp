@@ -214,8 +214,7 @@ bool IsOpenInPlan(const TVRMBox3d& box)
 // always given.
 class TBoxIndex {
 public:
-    explicit TBoxIndex(const std::vector<std::pair<int, TVRMBox3d>>& items)
-        : index_(Ref<IQTKBoxService>::Adopt(new TQTKBoxService(items)))
+    explicit TBoxIndex(const std::vector<std::pair<int, TVRMBox3d>>& items) : index_(MakeRef<TQTKBoxService>(items))
     {
         for (const auto& [position, box] : items)
             if (!box.IsValid())
