@@ -1134,6 +1134,11 @@ double TVRMPolyhedron3d::GetVolume() const
     return v;
 }
 
+bool TVRMPolyhedron3d::IsSameAs(const TVRMPolyhedron3d& other) const
+{
+    return data_ == other.data_ && SameFaces(*this, other);
+}
+
 double TVRMPolyhedron3d::GetSurfaceArea() const
 {
     double s = 0;

@@ -341,6 +341,9 @@ public:
     // Integer construction data written by the builder of a solid.
     const std::vector<int32_t>& GetData() const { return data_; }
     void SetData(std::vector<int32_t> data) { data_ = std::move(data); }
+    // The same faces in the same order, every number bit for bit, and the same construction
+    // data: what a boolean reads of a solid, so the same boolean on either gives the same result.
+    bool IsSameAs(const TVRMPolyhedron3d& other) const;
 
     // 0 inside, 1 on the boundary (within tol), 2 outside.
     int VertexPosition(const TVRMPoint3d& p, double tol = CVRMEpsilon) const;

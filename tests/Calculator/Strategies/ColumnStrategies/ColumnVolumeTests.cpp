@@ -11,8 +11,11 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKColumnCalcCommon.h"
 #include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 #include "tests/Calculator/Strategies/WallStrategies/WallRuleTesting.h"
@@ -77,6 +80,39 @@ TEST(ColumnVolumeRules, BeamByFactAlsoLeavesTheSolidCopy)
         const auto building = Building({Column(1, 25, 400), CBeam, CSlab});
         EXPECT_NEAR(RunWallRule("TQTKColumnVolDeductByFact", *building, 1, c.object), c.removed, 1.0);
         EXPECT_NEAR(ColumnEdo(*building, 1)->GetSolidCopy()->GetVolume(), c.copyVolume, 1.0);
+    }
+}
+
+// A round column 400 across where two beams meet at its head (one along x, one
+// along y) and a 240 wall passes through it: whatever comes first, each beam
+// leaves the solid copy as the copy less that beam, face for face, and the
+// volume as the volume less each neighbour in turn.
+TEST(ColumnVolumeRules, SolidCopyIsTheCopyLessEachBeamWhateverTheOrder)
+{
+    const std::string round = R"({"id": 1, "type": 25, "floor": 1, "props": {"SectionWidth": 400,
+        "BottomElev": 0, "TopElev": 3000, "Material": "混凝土"}, "shape": {"kind": "point", "insertPt": [0, 0],
+        "outline": [[200, 0, 200, 1], [0, 200, 200, 1], [-200, 0, 200, 1], [0, -200, 200, 1]], "basePt": [0, 0]}})";
+    const std::string across = R"({"id": 6, "type": 15, "floor": 1,
+        "props": {"SectionWidth": 250, "SectionHeight": 400, "Material": "混凝土"},
+        "shape": {"kind": "line", "start": [0, -3000], "end": [0, 3000], "width": 250, "bottom": 2600, "top": 3000}})";
+    const std::vector<std::vector<int>> orders = {{2, 6}, {6, 2}, {4, 2, 6}, {2, 4, 6}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        const auto building = Building({round, CBeam, across, Wall(4, 0, 240, "混凝土")});
+        const Ref<IQTKColumnCalculatorEDO> column = ColumnEdo(*building, 1);
+        std::unique_ptr<TVRMPolyhedron3d> copy = column->GetSolidCopy()->Clone();
+        std::unique_ptr<TVRMPolyhedron3d> volume = column->GetVolumeCalc()->GetSolid()->Clone();
+        for (const int object : order) {
+            const TVRMPolyhedron3d& solid = *GetOriginalSolidHolder(building->Record(object))->GetPolyhedron();
+            const double before = volume->GetVolume();
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*volume, solid, CVRMBoolSubtract));
+            if (object != 4)
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*copy, solid, CVRMBoolSubtract));
+            EXPECT_NEAR(RunWallRule("TQTKColumnVolDeductByFact", *building, 1, object), before - volume->GetVolume(),
+                        1e-6);
+            EXPECT_TRUE(column->GetSolidCopy()->IsSameAs(*copy)) << "after " << object;
+        }
+        EXPECT_GT(column->GetVolumeCalc()->GetResultCount(), 0u);
     }
 }
 
