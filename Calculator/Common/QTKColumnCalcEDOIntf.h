@@ -34,7 +34,12 @@ public:
     // (owned by the object); the height rules shorten it for good.
     virtual TVRMPolyhedronLines3d* GetCenterLine3d() = 0;
     // A copy of the original solid, made once (again after ClearQtyItems); rules may reshape it.
+    // The cuts CutSolidCopy noted are made, in their order, before it is handed out.
     virtual std::shared_ptr<TVRMPolyhedron3d> GetSolidCopy() = 0;
+    // Notes that the copy loses Cutter (a beam through the column): the cut is
+    // made when the copy is next read, so that a take-off whose rules never read
+    // the copy neither cuts nor keeps one per column.
+    virtual void CutSolidCopy(Ref<IQTKPolyhedron3dIntf> cutter) = 0;
     // Finish thicknesses by column key, finish id and side: adding a known
     // (Key, Id, Side) widens its Low..High range.
     virtual void AddFinishThickness(int key, int id, double low, double high, std::uint8_t side) = 0;

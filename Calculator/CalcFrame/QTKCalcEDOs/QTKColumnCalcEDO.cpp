@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -241,13 +242,36 @@ TVRMPolyhedronLines3d* TQTKColumnCalculatorEDO::GetCenterLine3d()
 
 std::shared_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::GetSolidCopy()
 {
-    return KeepOnce(solidCopy_, [this] {
+    KeepOnce(solidCopy_, [this] {
         return std::shared_ptr<TVRMPolyhedron3d>(GetOriginalPolyhedronIntf()->GetPolyhedron()->Clone());
     });
+    // The noted cuts, each on a fresh copy that then replaces the one before
+    // (a reader of an earlier copy keeps it as it was).
+    std::lock_guard guard(DataLock());
+    for (const Ref<IQTKPolyhedron3dIntf>& cutter : solidCopyCuts_) {
+        std::shared_ptr<TVRMPolyhedron3d> cut(solidCopy_->Clone());
+        TVRMNewPolyBooleanOperator::BooleanOperate(*cut, *cutter->GetPolyhedron(), CVRMBoolSubtract);
+        solidCopy_ = std::move(cut);
+    }
+    solidCopyCuts_.clear();
+    return solidCopy_;
+}
+
+void TQTKColumnCalculatorEDO::CutSolidCopy(Ref<IQTKPolyhedron3dIntf> cutter)
+{
+    if (!cutter)
+        return;
+    std::lock_guard guard(DataLock());
+    solidCopyCuts_.push_back(std::move(cutter));
 }
 
 void TQTKColumnCalculatorEDO::SetSolidCopy(std::shared_ptr<TVRMPolyhedron3d> solid)
 {
+    std::vector<Ref<IQTKPolyhedron3dIntf>> cuts;
+    {
+        std::lock_guard guard(DataLock());
+        std::swap(cuts, solidCopyCuts_);  // the copy given replaces them too
+    }
     Keep(solidCopy_, std::move(solid));
 }
 
@@ -351,7 +375,7 @@ bool TQTKColumnCalculatorEDO::IsIsolated()
 void TQTKColumnCalculatorEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();
-    Keep(solidCopy_, {});
+    SetSolidCopy({});
 }
 
 void TQTKColumnCalculatorEDO::FreeCalcCache()

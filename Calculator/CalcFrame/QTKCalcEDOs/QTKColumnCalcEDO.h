@@ -46,6 +46,7 @@ public:
     void SetScaffoldHeight(double value) override;
     TVRMPolyhedronLines3d* GetCenterLine3d() override;
     std::shared_ptr<TVRMPolyhedron3d> GetSolidCopy() override;
+    void CutSolidCopy(Ref<IQTKPolyhedron3dIntf> cutter) override;
     void AddFinishThickness(int key, int id, double low, double high, std::uint8_t side) override;
     void GetFinishThicknesses(int key, std::uint8_t side, std::vector<TQTKFinishThick>& list) override;
     TRecordList GetRelatedLineEntList() override;
@@ -57,7 +58,7 @@ public:
     // A virtual wall goes to the related line elements when it meets the
     // column, never to the related list.
     void AddRelated(IRDXRecord* record) override;
-    // Forgets the solid copy.
+    // Forgets the solid copy and the cuts noted for it.
     void ClearQtyItems() override;
     // Frees the calculators, the over-height fields and the centre line.
     void FreeCalcCache() override;
@@ -92,6 +93,7 @@ private:
     double scaffoldHeight_ = -1.0;  // not stored yet
     std::shared_ptr<TVRMPolyhedronLines3d> centerLine_;
     std::shared_ptr<TVRMPolyhedron3d> solidCopy_;
+    std::vector<Ref<IQTKPolyhedron3dIntf>> solidCopyCuts_;  // not yet made, in the order noted
     TRecordList relatedLineEnts_;
     std::mutex finishLock_;
     TQTKFinishThickArr finishThicknesses_;

@@ -104,26 +104,11 @@ double TQTKColumnVolDeductByFact::Calculate(const RecordRef& subject, const Reco
     const Ref<IQTKPolyhedron3dIntf> solid = GetOriginalSolidHolder(object.get());
     if (!target || !solid)
         return 0.0;
+    const double removed = SubtractFromColumn(*column, target, subject.get(), *solid->GetPolyhedron(), object.get());
     // A beam also leaves the column's solid copy (what later shapes of the
     // column start from); the over-height twin leaves the copy to this rule.
-    TQTKSolidCalc3d* volume = target.Regular();
-    const std::shared_ptr<TVRMPolyhedron3d> copy =
-        volume && GetRecordElementTypeID(object.get()) == CBeamType ? column->GetSolidCopy() : nullptr;
-    // Where the copy has lost just what the volume has (the column's beams so
-    // far, as a rule), the volume's boolean is the copy's too: done once.
-    const bool copyFollows = copy && volume->GetSolid() && copy->IsSameAs(*volume->GetSolid());
-    const unsigned results = volume ? volume->GetResultCount() : 0;
-    const double removed = SubtractFromColumn(*column, target, subject.get(), *solid->GetPolyhedron(), object.get());
-    if (copy) {
-        std::shared_ptr<TVRMPolyhedron3d> next;
-        if (copyFollows && volume->GetResultCount() == results + 1) {
-            next = volume->GetSolid()->Clone();
-        } else {
-            next = copy->Clone();
-            TVRMNewPolyBooleanOperator::BooleanOperate(*next, *solid->GetPolyhedron(), CVRMBoolSubtract);
-        }
-        column->SetSolidCopy(std::move(next));
-    }
+    if (target.Regular() && GetRecordElementTypeID(object.get()) == CBeamType)
+        column->CutSolidCopy(solid);
     return removed;
 }
 

@@ -193,6 +193,33 @@ TEST_F(ColumnEDOTest, StoredValuesAndTheSolidCopy)
     EXPECT_NE(column->GetSolidCopy(), copy);
 }
 
+// A beam's cut of the solid copy is made when the copy is read, cuts in the
+// order noted; a copy read before keeps as it was, and ClearQtyItems forgets
+// the cuts not yet made with the copy.
+TEST_F(ColumnEDOTest, SolidCopyCutsAreMadeWhenTheCopyIsRead)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000)});
+    const auto column = Edo<IQTKColumnCalculatorEDO>(1);
+    const double plan = 400.0 * 400;
+    const auto slab = [](double bottom, double top) {
+        return MakePolyhedronHolder(TVRMPolyhedron3d::CreateBox({{-1000, -1000, bottom}, {1000, 1000, top}}));
+    };
+    const std::shared_ptr<TVRMPolyhedron3d> whole = column->GetSolidCopy();
+    column->CutSolidCopy(slab(2500, 3500));
+    column->CutSolidCopy(slab(-500, 500));
+    column->CutSolidCopy(nullptr);  // nothing to cut
+    const std::shared_ptr<TVRMPolyhedron3d> cut = column->GetSolidCopy();
+    EXPECT_NEAR(whole->GetVolume(), plan * 3000, 1.0);
+    EXPECT_NEAR(cut->GetVolume(), plan * 2000, 1.0);
+    EXPECT_EQ(column->GetSolidCopy(), cut);  // each cut made once
+    column->CutSolidCopy(slab(1000, 2000));
+    column->ClearQtyItems();
+    EXPECT_NEAR(column->GetSolidCopy()->GetVolume(), plan * 3000, 1.0);
+    column->CutSolidCopy(slab(1000, 2000));
+    column->SetSolidCopy(std::shared_ptr<TVRMPolyhedron3d>(whole->Clone()));  // a copy set replaces the cuts too
+    EXPECT_NEAR(column->GetSolidCopy()->GetVolume(), plan * 3000, 1.0);
+}
+
 // ---------------------------------------------------------------------------
 // Tie columns
 
