@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,11 +70,63 @@ struct TPointInfo {
     std::span<const TTag> Tags() const { return {tagList.data(), static_cast<size_t>(tagCount)}; }
 };
 
-struct TIntPointHash {
-    size_t operator()(const IntPoint& p) const noexcept
+// The grid points of one boolean with what is known of each: an open-addressing table of
+// indexes into the entries (the booleans look points up many times per point they add).
+class TPointTable {
+public:
+    void Reserve(size_t count)
     {
-        return std::hash<cInt>()(p.X) ^ (std::hash<cInt>()(p.Y) * 0x9E3779B97F4A7C15ULL);
+        entries_.reserve(count);
+        if (2 * count > slots_.size())
+            Rehash(2 * count);
     }
+
+    // The point's entry, added empty when missing.
+    TPointInfo& operator[](const IntPoint& p)
+    {
+        if (2 * (entries_.size() + 1) > slots_.size())
+            Rehash(2 * slots_.size());
+        const size_t k = Slot(p);
+        if (slots_[k] == 0) {
+            entries_.emplace_back(p, TPointInfo{});
+            slots_[k] = static_cast<uint32_t>(entries_.size());
+        }
+        return entries_[slots_[k] - 1].second;
+    }
+
+    const TPointInfo* Find(const IntPoint& p) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const uint32_t at = slots_[Slot(p)];
+        return at == 0 ? nullptr : &entries_[at - 1].second;
+    }
+
+private:
+    // The slot holding the point, or the empty slot where it goes.
+    size_t Slot(const IntPoint& p) const
+    {
+        const size_t mask = slots_.size() - 1;
+        uint64_t h =
+            static_cast<uint64_t>(p.X) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(p.Y) * 0xC2B2AE3D27D4EB4FULL;
+        size_t k = static_cast<size_t>(h ^ (h >> 29)) & mask;
+        while (slots_[k] != 0 && entries_[slots_[k] - 1].first != p)
+            k = (k + 1) & mask;
+        return k;
+    }
+
+    void Rehash(size_t atLeast)
+    {
+        size_t size = 16;
+        while (size < atLeast)
+            size *= 2;
+        slots_.assign(size, 0);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            slots_[Slot(entries_[i].first)] = static_cast<uint32_t>(i + 1);
+    }
+
+    std::vector<std::pair<IntPoint, TPointInfo>> entries_;
+    std::vector<uint32_t> slots_;  // 0 empty, else the entry's index + 1
 };
 
 class TClipperAdapter {
@@ -82,7 +134,7 @@ public:
     // Room in the point table for this many input vertices (arc steps come on top).
     void Reserve(size_t vertices)
     {
-        points_.reserve(vertices);
+        points_.Reserve(vertices);
         straights_.reserve(vertices);
     }
 
@@ -332,9 +384,10 @@ private:
     static void SplitSlits(ClipperLib::Paths& paths)
     {
         const size_t count = paths.size();
-        ClipperLib::Paths parts;
+        thread_local ClipperLib::Paths parts;
         for (size_t r = 0; r < count; ++r) {
-            parts.assign(1, WithPointsOnEdges(paths[r]));
+            parts.resize(1);
+            WithPointsOnEdges(paths[r], parts[0]);
             if (!HasRepeatedPoint(parts[0]))
                 continue;  // a run back passes a point twice
             // Each split drops the two ends of the run from the parts: it comes to an end.
@@ -354,16 +407,17 @@ private:
     // The ring with every vertex of its own that lies on one of its edges (within the crossing
     // steps, off the edge's ends) put into that edge, in order along it. The vertices are looked
     // up by x within each edge's extent.
-    static ClipperLib::Path WithPointsOnEdges(const ClipperLib::Path& path)
+    static void WithPointsOnEdges(const ClipperLib::Path& path, ClipperLib::Path& out)
     {
         const size_t n = path.size();
-        std::vector<size_t> byX(n);
+        thread_local std::vector<size_t> byX;
+        byX.resize(n);
         for (size_t k = 0; k < n; ++k)
             byX[k] = k;
         std::sort(byX.begin(), byX.end(), [&path](size_t s, size_t t) { return path[s].X < path[t].X; });
-        ClipperLib::Path out;
+        out.clear();
         out.reserve(n);
-        std::vector<std::pair<double, size_t>> on;
+        thread_local std::vector<std::pair<double, size_t>> on;
         for (size_t i = 0; i < n; ++i) {
             const IntPoint &p = path[i], &q = path[(i + 1) % n];
             out.push_back(p);
@@ -388,11 +442,12 @@ private:
                 if (out.back() != path[at])
                     out.push_back(path[at]);
         }
-        return out;
     }
 
-    static bool HasRepeatedPoint(ClipperLib::Path path)
+    static bool HasRepeatedPoint(const ClipperLib::Path& ring)
     {
+        thread_local ClipperLib::Path path;
+        path.assign(ring.begin(), ring.end());
         std::sort(path.begin(), path.end(),
                   [](const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); });
         return std::adjacent_find(path.begin(), path.end()) != path.end();
@@ -423,11 +478,7 @@ private:
         return false;
     }
 
-    const TPointInfo* Info(const IntPoint& p) const
-    {
-        const auto it = points_.find(p);
-        return it == points_.end() ? nullptr : &it->second;
-    }
+    const TPointInfo* Info(const IntPoint& p) const { return points_.Find(p); }
 
     TVRMPoint2d ToPoint(const IntPoint& p) const
     {
@@ -642,7 +693,7 @@ private:
     // Input straight edges with their directions (unit once unitsReady_).
     mutable std::vector<std::pair<TVRMCustomLine2d, TVRMVector2d>> straights_;
     mutable bool unitsReady_ = false;
-    std::unordered_map<IntPoint, TPointInfo, TIntPointHash> points_;
+    TPointTable points_;
 };
 
 // No contact between the edges of two rings (touching within the tolerance counts as contact).
