@@ -88,53 +88,103 @@ struct TEdgeScratch {
     }
 };
 
+// The very same point, to the bit (a zero of the other sign is another point here).
+bool SamePoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
+{
+    return std::bit_cast<uint64_t>(p.x) == std::bit_cast<uint64_t>(q.x) &&
+           std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y) &&
+           std::bit_cast<uint64_t>(p.z) == std::bit_cast<uint64_t>(q.z);
+}
+
+// Points within kMergeTol of each other (IsEqualTo); points apart by more than twice that
+// along an axis are settled without the distance (no rounding of it comes near the margin).
+constexpr double kApart = 2 * kMergeTol;
+bool NearPoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
+{
+    if (std::fabs(p.x - q.x) > kApart || std::fabs(p.y - q.y) > kApart || std::fabs(p.z - q.z) > kApart)
+        return false;
+    return p.IsEqualTo(q, kMergeTol);
+}
+
+// For each edge the edge that follows it, when each edge's start is a point of its own (none
+// near another) and the end of exactly one other edge; false otherwise. A few edges are
+// compared pair by pair; more (the section of a round member, a faceted cap cut through) are
+// looked up among the starts ordered by x: only starts within a few merge tolerances of a point
+// along x can be it or lie near it, and those are tested as pair by pair.
+bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
+{
+    constexpr size_t kFew = 16;
+    const size_t n = input.size();
+    next.assign(n, n);
+    // The edges j whose starts may be, or lie near, p (those further along x cannot).
+    thread_local std::vector<size_t> byX;
+    const auto window = [&input](const TVRMPoint3d& p) {
+        const auto low = std::lower_bound(byX.begin(), byX.end(), p.x - 2 * kApart,
+                                          [&input](size_t k, double x) { return input[k].from.x < x; });
+        const auto high = std::upper_bound(low, byX.end(), p.x + 2 * kApart,
+                                           [&input](double x, size_t k) { return x < input[k].from.x; });
+        return std::make_pair(low, high);
+    };
+    if (n > kFew) {
+        for (const TEdge3& e : input)
+            if (!std::isfinite(e.from.x + e.from.y + e.from.z) || !std::isfinite(e.to.x + e.to.y + e.to.z))
+                return false;
+        byX.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            byX[k] = k;
+        std::sort(byX.begin(), byX.end(), [&input](size_t a, size_t b) { return input[a].from.x < input[b].from.x; });
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint3d& from = input[i].from;
+        if (SamePoint(from, input[i].to))
+            return false;
+        const auto test = [&](size_t j) {
+            if (j == i)
+                return true;
+            if (NearPoint(input[j].from, from))
+                return false;
+            if (SamePoint(input[j].from, input[i].to)) {
+                if (next[i] != n)
+                    return false;
+                next[i] = j;
+            } else if (NearPoint(input[j].from, input[i].to)) {
+                return false;
+            }
+            return true;
+        };
+        if (n <= kFew) {
+            for (size_t j = 0; j < n; ++j)
+                if (!test(j))
+                    return false;
+        } else {
+            // A start near `from` or at (near) the end: each is tested once.
+            const auto [fromLow, fromHigh] = window(from);
+            const auto [toLow, toHigh] = window(input[i].to);
+            for (auto k = fromLow; k != fromHigh; ++k)
+                if (!test(*k))
+                    return false;
+            for (auto k = toLow; k != toHigh; ++k)
+                if ((k < fromLow || k >= fromHigh) && !test(*k))
+                    return false;
+        }
+        if (next[i] == n)
+            return false;
+    }
+    return true;
+}
+
 // The face of edges that chain into one closed ring through points each met once (a face cut
 // once by a plane, the section of a convex solid): the ring from the first edge's start, as the
 // walk below finds it. False for anything else (points within kMergeTol of another, a point
 // met twice, two rings, too little area), which the walk then sorts out.
 bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
 {
-    constexpr size_t kMost = 16;
     const size_t n = input.size();
-    if (n < 3 || n > kMost)
+    if (n < 3)
         return false;
-    // The very same point, to the bit (a zero of the other sign is another point here).
-    const auto same = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
-        return std::bit_cast<uint64_t>(p.x) == std::bit_cast<uint64_t>(q.x) &&
-               std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y) &&
-               std::bit_cast<uint64_t>(p.z) == std::bit_cast<uint64_t>(q.z);
-    };
-    // Points within kMergeTol of each other (IsEqualTo); points apart by more than twice that
-    // along an axis are settled without the distance (no rounding of it comes near the margin).
-    const auto near = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
-        constexpr double kApart = 2 * kMergeTol;
-        if (std::fabs(p.x - q.x) > kApart || std::fabs(p.y - q.y) > kApart || std::fabs(p.z - q.z) > kApart)
-            return false;
-        return p.IsEqualTo(q, kMergeTol);
-    };
-    // Each edge's start is a point of its own, and the end of exactly one other edge.
-    size_t next[kMost];
-    for (size_t i = 0; i < n; ++i) {
-        const TVRMPoint3d& from = input[i].from;
-        if (same(from, input[i].to))
-            return false;
-        next[i] = n;
-        for (size_t j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            if (near(input[j].from, from))
-                return false;
-            if (same(input[j].from, input[i].to)) {
-                if (next[i] != n)
-                    return false;
-                next[i] = j;
-            } else if (near(input[j].from, input[i].to)) {
-                return false;
-            }
-        }
-        if (next[i] == n)
-            return false;
-    }
+    thread_local std::vector<size_t> next;
+    if (!FollowingEdges(input, next))
+        return false;
     // The ring in the storage of a face given up before, when there is one.
     std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, n);
     TVRMLoop3d& ring = loops[0];

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "Geometry3dTestUtils.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
 namespace {
@@ -131,6 +137,58 @@ TEST(Cut3dTest, BooleanResultsCutCleanly)
         };
         for (const auto& c : cases)
             ExpectCut(wall, c);
+    }
+}
+
+// Faces rebuilt from the edges of rings (a section of a round member has one
+// edge per facet, a faceted cap cut through some forty): each ring comes back
+// point for point as the general walk of the edges finds it, however many
+// edges it has and in whatever order they come (the walk with vertices split
+// on edges is that walk here: no vertex lies on another edge).
+TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
+{
+    const auto polygon = [](int n, double cx, double r, std::vector<vrm3d::TEdge3>& edges) {
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * CVRMPi * k / n, b = 2 * CVRMPi * (k + 1) / n;
+            edges.push_back(
+                {{cx + r * std::cos(a), r * std::sin(a), 300}, {cx + r * std::cos(b), r * std::sin(b), 300}});
+        }
+    };
+    struct TCase {
+        std::string name;
+        std::vector<vrm3d::TEdge3> edges;
+    };
+    std::vector<TCase> cases;
+    for (const int n : {3, 16, 17, 72, 300}) {
+        TCase c{"ring of " + std::to_string(n), {}};
+        polygon(n, 0, 200, c.edges);
+        cases.push_back(c);
+        std::rotate(c.edges.begin(), c.edges.begin() + n / 3, c.edges.end());
+        c.name += ", from a later edge";
+        cases.push_back(c);
+        std::reverse(c.edges.begin() + 1, c.edges.end());
+        c.name += ", out of order";
+        cases.push_back(c);
+    }
+    TCase two{"two rings of 40", {}};
+    polygon(40, 0, 200, two.edges);
+    polygon(40, 1000, 200, two.edges);
+    cases.push_back(two);
+    TCase pinched{"a point met twice", {}};
+    polygon(40, 0, 200, pinched.edges);
+    polygon(40, 400, 200, pinched.edges);  // the two rings touch at (200, 0)
+    cases.push_back(pinched);
+    const TVRMPlane3d plane({0, 0, 1}, {0, 0, 300});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TVRMFace3d> faces, walked;
+        ASSERT_TRUE(vrm3d::BuildFacesFromEdges(c.edges, plane, 7, faces));
+        ASSERT_TRUE(vrm3d::BuildFacesFromEdges(c.edges, plane, 7, walked, true));
+        ASSERT_EQ(faces.size(), walked.size());
+        for (size_t f = 0; f < faces.size(); ++f) {
+            EXPECT_EQ(faces[f].GetTag(), 7);
+            ASSERT_EQ(faces[f].GetLoops(), walked[f].GetLoops());
+        }
     }
 }
 
