@@ -2846,17 +2846,12 @@ TVRMPoint3d Crossing(const TVRMPoint3d& p, double dp, const TVRMPoint3d& q, doub
     return p + (q - p) * (dp / (dp - dq));
 }
 
-// a's part on one side of a plane (`away` pointing from it) where a is a prism over one convex
-// ring without arc edges (a column, square or round, a beam), its faces one loop each: every face
-// clipped to that side as a convex polygon (corners within the plane tolerance of the plane lie
-// on it), and the cap through the points where the pieces meet the plane, in order round them.
-// Per piece, `from` takes the index of the face it is cut from. False when a is no such prism or
-// one of its faces lies in the plane (CutSide then).
-bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVRMVector3d& away,
-                  std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps, std::vector<int>& from)
+// Whether a is a prism over one convex ring without arc edges (a column, a beam), its faces
+// one loop each: every face of it is a convex polygon, every plane cut of it too.
+bool ConvexPrism(const TVRMPolyhedron3d& a)
 {
     const TSolidCache* cache = CacheOf(a).get();
-    if (!cache || !cache->plan || cache->plan->GetCount() != 1 || std::fabs(plane.GetNormal().z) <= kFlat)
+    if (!cache || !cache->plan || cache->plan->GetCount() != 1)
         return false;
     const auto& ring = cache->plan->GetItems(0).Vertices();
     const size_t n = ring.size();
@@ -2870,47 +2865,101 @@ bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVR
     for (const TVRMFace3d& f : a.GetFaces())
         if (f.GetLoopCount() != 1)
             return false;
-    const TVRMPoint3d& base = plane.GetBasePoint();
-    const auto distance = [&](const TVRMPoint3d& p) { return away.InnerProduct(p - base); };
-    const auto side = [](double d) { return d < -CVRMPlaneEpsilon ? -1 : d > CVRMPlaneEpsilon ? 1 : 0; };
-    thread_local TVRMLoop3d kept;
-    thread_local std::vector<TVRMPoint3d> on;
-    on.clear();
-    TSpareLoops& spare = TSpareLoops::Local();  // the pieces in the storage of faces given up
-    for (const TVRMFace3d& f : a.GetFaces()) {
-        const TVRMLoop3d& loop = f.GetLoop(0);
-        kept.clear();
-        bool whole = true, inside = false;
-        const size_t m = loop.size();
+    return true;
+}
+
+// A half-space a convex clip keeps: the points p with away . (p - base) <= 0; a point within the
+// plane tolerance of its plane lies on it.
+struct TKeep {
+    TVRMVector3d away;
+    TVRMPoint3d base;
+};
+
+enum class TConvexClip {
+    Gone,     // no part with area left (for one half-space no corner lies inside it)
+    Piece,    // `out` holds the part left
+    InPlane,  // the loop lies in one of the planes
+};
+
+// The parts of a convex loop outside the half-spaces of a convex clip: part j lies outside
+// keep[j] and inside the ones before it (empty when there is none); `whole`: it is the loop.
+struct TOutside {
+    std::vector<TVRMLoop3d> parts;
+    std::vector<char> whole;
+};
+
+// A convex loop clipped to each half-space of `keep` in turn: the corners inside each, and where
+// an edge crosses its plane the point Crossing gives (the same from the faces on both sides of
+// an edge). Into `out`, with per point the bits of the planes it lies on (`on`, bit j for
+// keep[j]); `whole` tells that nothing was cut off. With `outside`, what each cut takes off.
+TConvexClip ClipConvex(const TVRMLoop3d& loop, std::span<const TKeep> keep, TVRMLoop3d& out, std::vector<unsigned>& on,
+                       bool& whole, TOutside* outside = nullptr)
+{
+    thread_local TVRMLoop3d next;
+    thread_local std::vector<unsigned> nextOn;
+    thread_local std::vector<double> distance;
+    thread_local std::vector<int> side;
+    out.assign(loop.begin(), loop.end());
+    on.assign(loop.size(), 0);
+    whole = true;
+    if (outside) {
+        outside->parts.resize(keep.size());
+        outside->whole.assign(keep.size(), 0);
+        for (TVRMLoop3d& part : outside->parts)
+            part.clear();
+    }
+    for (size_t j = 0; j < keep.size(); ++j) {
+        const unsigned bit = 1u << j;
+        const size_t m = out.size();
+        distance.resize(m), side.resize(m);
+        bool inside = false, allOn = true, cut = false;
         for (size_t i = 0; i < m; ++i) {
-            const TVRMPoint3d &p = loop[i], &q = loop[i + 1 < m ? i + 1 : 0];
-            const double dp = distance(p), dq = distance(q);
-            const int sp = side(dp), sq = side(dq);
-            whole = whole && sp <= 0;
-            inside = inside || sp < 0;
-            if (sp <= 0)
-                kept.push_back(p);
-            if (sp == 0)
-                on.push_back(p);
-            if (sp * sq < 0)
-                on.push_back(kept.emplace_back(Crossing(p, dp, q, dq)));
+            const double d = keep[j].away.InnerProduct(out[i] - keep[j].base);
+            const int s = d < -CVRMPlaneEpsilon ? -1 : d > CVRMPlaneEpsilon ? 1 : 0;
+            distance[i] = d, side[i] = s;
+            inside = inside || s < 0;
+            allOn = allOn && s == 0;
+            cut = cut || s > 0;
+            if (s == 0)
+                on[i] |= bit;
         }
         if (!inside) {
-            if (whole)
-                return false;  // the face lies in the plane
-            continue;
+            if (outside && !allOn) {
+                outside->parts[j].assign(out.begin(), out.end());
+                outside->whole[j] = whole;
+            }
+            return allOn ? TConvexClip::InPlane : TConvexClip::Gone;
         }
-        from.push_back(static_cast<int>(&f - a.GetFaces().data()));
-        if (whole) {
-            pieces.push_back(CopyFace(f));
+        if (!cut)
             continue;
+        whole = false;
+        next.clear(), nextOn.clear();
+        TVRMLoop3d* away = outside ? &outside->parts[j] : nullptr;
+        for (size_t i = 0; i < m; ++i) {
+            const size_t k = i + 1 < m ? i + 1 : 0;
+            if (side[i] <= 0)
+                next.push_back(out[i]), nextOn.push_back(on[i]);
+            if (away && side[i] >= 0)
+                away->push_back(out[i]);
+            if (side[i] * side[k] < 0) {
+                next.push_back(Crossing(out[i], distance[i], out[k], distance[k]));
+                nextOn.push_back((on[i] & on[k]) | bit);
+                if (away)
+                    away->push_back(next.back());
+            }
         }
-        std::vector<TVRMLoop3d> loops = spare.TakeFor(1, kept.size());
-        loops[0].assign(kept.begin(), kept.end());
-        pieces.emplace_back(f.GetPlane(), std::move(loops), f.GetTag());  // its circle: RestoreOrigins
+        out.swap(next);
+        on.swap(nextOn);
     }
-    // The cap: the section is convex; its corners in order of their angle about their middle.
-    caps.clear();
+    return TConvexClip::Piece;
+}
+
+// The cap of a convex section through its corners `on` (sorted, repeats dropped): in order of
+// their angle about their middle in the plan of the axes ia, ib (reversed with `reverse`), in
+// `plane`; nothing for fewer than three corners.
+void AddConvexCap(std::vector<TVRMPoint3d>& on, int ia, int ib, bool reverse, const TVRMPlane3d& plane,
+                  std::vector<TVRMFace3d>& caps)
+{
     std::sort(on.begin(), on.end(), [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
         return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
     });
@@ -2918,24 +2967,89 @@ bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVR
         std::unique(on.begin(), on.end(),
                     [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }),
         on.end());
-    if (on.size() < 3 || pieces.empty())
-        return true;
-    TVRMPoint2d middle{0, 0};
+    if (on.size() < 3)
+        return;
+    double ma = 0, mb = 0;
     for (const TVRMPoint3d& p : on)
-        middle.x += p.x / on.size(), middle.y += p.y / on.size();
+        ma += p[ia] / on.size(), mb += p[ib] / on.size();
     thread_local std::vector<std::pair<double, size_t>> round;
     round.clear();
     for (size_t k = 0; k < on.size(); ++k)
-        round.emplace_back(std::atan2(on[k].y - middle.y, on[k].x - middle.x), k);
+        round.emplace_back(std::atan2(on[k][ib] - mb, on[k][ia] - ma), k);
     std::sort(round.begin(), round.end());
-    std::vector<TVRMLoop3d> loops = spare.TakeFor(1, round.size());
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, round.size());
     TVRMLoop3d& cap = loops[0];
     cap.reserve(round.size());
     for (const auto& [angle, k] : round)
         cap.push_back(on[k]);
-    if (away.z < 0)
+    if (reverse)
         std::reverse(cap.begin(), cap.end());
-    caps.emplace_back(TVRMPlane3d(away, base), std::move(loops));
+    caps.emplace_back(plane, std::move(loops));
+}
+
+// A piece of face f that a clip left (`whole`: f itself), in the storage of faces given up.
+void AddPiece(const TVRMFace3d& f, const TVRMLoop3d& piece, bool whole, std::vector<TVRMFace3d>& pieces)
+{
+    if (whole) {
+        pieces.push_back(CopyFace(f));
+        return;
+    }
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, piece.size());
+    loops[0].assign(piece.begin(), piece.end());
+    pieces.emplace_back(f.GetPlane(), std::move(loops), f.GetTag());  // its circle: RestoreOrigins
+}
+
+// a's part on one side of a plane (`away` pointing from it) where a is a convex prism
+// (ConvexPrism): every face clipped to that side as a convex polygon, and the cap through the
+// points where the pieces meet the plane, in order round them. Per piece, `from` takes the
+// index of the face it is cut from. False when a is no such prism or one of its faces lies in
+// the plane (CutSide then).
+bool PrismCutSide(const TVRMPolyhedron3d& a, const TVRMPlane3d& plane, const TVRMVector3d& away,
+                  std::vector<TVRMFace3d>& pieces, std::vector<TVRMFace3d>& caps, std::vector<int>& from)
+{
+    if (std::fabs(plane.GetNormal().z) <= kFlat || !ConvexPrism(a))
+        return false;
+    const TKeep keep[] = {{away, plane.GetBasePoint()}};
+    thread_local TVRMLoop3d kept;
+    thread_local std::vector<unsigned> bits;
+    thread_local std::vector<TVRMPoint3d> on;
+    on.clear();
+    for (const TVRMFace3d& f : a.GetFaces()) {
+        bool whole = false;
+        const TConvexClip clip = ClipConvex(f.GetLoop(0), keep, kept, bits, whole);
+        if (clip == TConvexClip::InPlane)
+            return false;
+        // The corners on the plane, of a face that only touches it too.
+        for (size_t k = 0; k < kept.size(); ++k)
+            if (bits[k])
+                on.push_back(kept[k]);
+        if (clip == TConvexClip::Gone)
+            continue;
+        from.push_back(static_cast<int>(&f - a.GetFaces().data()));
+        AddPiece(f, kept, whole, pieces);
+    }
+    // The cap: the section is convex.
+    caps.clear();
+    if (!pieces.empty())
+        AddConvexCap(on, 0, 1, away.z < 0, TVRMPlane3d(away, plane.GetBasePoint()), caps);
+    return true;
+}
+
+// The solid a subtraction from a keeps, made of `faces` (`known` as RestoreOrigins takes it; nil:
+// the faces are in their order, with their tags), into `result` with its volume; false where it
+// cannot be what a keeps: larger than a, or less by more than b holds.
+bool TakeKept(std::vector<TVRMFace3d> faces, std::vector<int>* known, const TVRMPolyhedron3d& a,
+              const TPlanarMeasure& ma, const TVRMPolyhedron3d& b, const TPlanarMeasure& mb, TVRMPolyhedron3d& result,
+              double& keptVolume)
+{
+    TVRMPolyhedron3d kept(std::move(faces));
+    keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
+    if (keptVolume > ma.volume + kMergeTol * ma.area ||
+        ma.volume - keptVolume > mb.volume * (1 + 1e-9) + kMergeTol * mb.area)
+        return false;
+    if (known && kept.HasFaces())
+        RestoreOrigins(kept, a, b, CVRMBoolSubtract, known);
+    result = std::move(kept);
     return true;
 }
 
@@ -3065,16 +3179,143 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
             faces.push_back(std::move((*part)[k]));
             known.push_back(from ? -2 - (*from)[k] : -1);
         }
-    TVRMPolyhedron3d kept(std::move(faces));
-    keptVolume = kept.HasFaces() ? PlanarMeasure(kept).volume : 0;
-    // What a keeps lies within a, and b takes no more than b holds.
-    if (keptVolume > ma.volume + kMergeTol * ma.area ||
-        ma.volume - keptVolume > mb.volume * (1 + 1e-9) + kMergeTol * mb.area)
+    return TakeKept(std::move(faces), &known, a, ma, b, mb, result, keptVolume);
+}
+
+// a - b where a is a convex prism (a column, a beam) reaching past the edge of b, a slab laid on
+// its plane over one convex ring (its sides lean along the plane's normal): near a, b is the
+// space inside its bottom, its top and the sides a reaches past. a keeps of each of its faces
+// the part under b's bottom, the part over b's top and, between the two, the part outside each
+// of those sides (inside the ones before it): convex pieces all. What a has in common with b is
+// closed by one face on each of those planes, its section there. Every corner is worked out
+// once, on the edge or in the face of a it lies on (a shear of a upright with b and back would
+// move every corner twice). False for anything else (the shear then).
+bool ConvexLessSlabEdge(const TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
+                        const TPlanarMeasure& mb, const TBetweenPlanes& pb, TVRMPolyhedron3d& result,
+                        double& keptVolume)
+{
+    if (!pb.oblique || pb.plan->GetCount() != 1 || !ConvexPrism(a))
         return false;
-    if (kept.HasFaces())
-        RestoreOrigins(kept, a, b, CVRMBoolSubtract, &known);
-    result = std::move(kept);
-    return true;
+    const auto& ring = pb.plan->GetItems(0).Vertices();
+    const size_t n = ring.size();
+    int turn = 0;  // the sign of every turn of b's plan
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint2d &p = ring[i].pt, &q = ring[(i + 1) % n].pt, &r = ring[(i + 2) % n].pt;
+        const double cross = (q - p).CrossProduct(r - q);
+        const int t = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (ring[i].IsArc() || t == 0 || (turn != 0 && t != turn))
+            return false;
+        turn = t;
+    }
+    // b's planes, facing out of it: its bottom, its top, then each side that a reaches past (a
+    // corner of a more than the plane tolerance outside it) once; per plane the face of b on it
+    // when that face alone lies there, else -1.
+    thread_local std::vector<TKeep> keep;
+    thread_local std::vector<int> source;
+    keep.assign({{pb.bottom.GetNormal(), pb.bottom.GetBasePoint()}, {pb.top.GetNormal(), pb.top.GetBasePoint()}});
+    source.assign(2, -2);  // -2: none found yet
+    const TSolidCache& ca = *CacheOf(a);
+    const auto& plan = ca.plan->GetItems(0).Vertices();
+    const TVRMVector3d& up = pb.top.GetNormal();
+    const auto found = [](int& at, int k) { at = at == -2 ? k : -1; };
+    for (int k = 0; k < b.GetFaceCount(); ++k) {
+        const TVRMPlane3d& plane = b.GetFace(k).GetPlane();
+        const double along = plane.GetNormal().InnerProduct(up);
+        if (std::fabs(along) > kMergeTol) {
+            found(source[along > 0 ? 1 : 0], k);  // a piece of b's top or bottom
+            continue;
+        }
+        bool past = false;
+        for (size_t i = 0; i < plan.size() && !past; ++i)
+            for (const double z : {ca.z0, ca.z1})
+                past = past || plane.GetDistance({plan[i].pt.x, plan[i].pt.y, z}) > CVRMPlaneEpsilon;
+        if (!past)
+            continue;
+        const auto same = std::find_if(keep.begin() + 2, keep.end(), [&plane](const TKeep& k) {
+            return (k.away - plane.GetNormal()).Length() <= kMergeTol &&
+                   std::fabs(plane.GetDistance(k.base)) <= CVRMPlaneEpsilon;
+        });
+        if (same != keep.end()) {
+            source[static_cast<size_t>(same - keep.begin())] = -1;
+            continue;
+        }
+        keep.push_back({plane.GetNormal(), plane.GetBasePoint()});
+        source.push_back(k);
+    }
+    constexpr size_t kMostPlanes = 31;  // the bits a corner carries
+    if (keep.size() == 2 || keep.size() > kMostPlanes)
+        return false;
+    // Each face of a split by the planes in turn: what each takes off it is a piece a keeps, and
+    // the corners of what is left (a's part in common with b) go, by the planes they lie on, to
+    // the faces that close it; so do b's corners inside a (where a takes two sides' corner).
+    // a's pieces by its faces in order; of one face the parts outside the sides, then under the
+    // bottom, then over the top.
+    thread_local TVRMLoop3d piece;
+    thread_local std::vector<unsigned> bits;
+    thread_local TOutside cutOff;
+    thread_local std::vector<std::vector<TVRMPoint3d>> on;
+    on.resize(keep.size());
+    for (auto& points : on)
+        points.clear();
+    std::vector<TVRMFace3d> faces;
+    std::vector<int> known;
+    for (const TVRMFace3d& f : a.GetFaces()) {
+        bool whole = false;
+        const TConvexClip clip = ClipConvex(f.GetLoop(0), keep, piece, bits, whole, &cutOff);
+        if (clip == TConvexClip::InPlane)
+            return false;
+        if (clip == TConvexClip::Piece)
+            for (size_t k = 0; k < piece.size(); ++k)
+                for (size_t j = 0; j < keep.size(); ++j)
+                    if (bits[k] >> j & 1)
+                        on[j].push_back(piece[k]);
+        for (size_t i = 2; i < keep.size() + 2; ++i) {
+            const size_t j = i < keep.size() ? i : i - keep.size();
+            if (cutOff.parts[j].empty())
+                continue;
+            AddPiece(f, cutOff.parts[j], cutOff.whole[j], faces);
+            known.push_back(-2 - static_cast<int>(&f - a.GetFaces().data()));
+        }
+    }
+    if (keep.size() > 3)
+        for (const TVRMFace3d& f : b.GetFaces())
+            for (const TVRMPoint3d& p : f.GetLoop(0)) {
+                const auto inA = [&p](const TVRMFace3d& g) { return g.GetPlane().GetDistance(p) < -CVRMPlaneEpsilon; };
+                if (!std::all_of(a.GetFaces().begin(), a.GetFaces().end(), inA))
+                    continue;
+                for (size_t j = 0; j < keep.size(); ++j)
+                    if (std::fabs(keep[j].away.InnerProduct(p - keep[j].base)) <= CVRMPlaneEpsilon)
+                        on[j].push_back(p);
+            }
+    // The faces on b's planes, facing into b, in the order of b's faces they lie on (when each
+    // lies on one face alone: a's faces carry no circle, every origin is then known).
+    const size_t pieces = faces.size();
+    bool named = std::none_of(a.GetFaces().begin(), a.GetFaces().end(),
+                              [](const TVRMFace3d& f) { return f.GetArc().has_value(); });
+    thread_local std::vector<int> rank;
+    rank.clear();
+    for (size_t j = 0; j < keep.size(); ++j) {
+        const TVRMVector3d into = -keep[j].away;
+        const TFrame frame(into);
+        const size_t before = faces.size();
+        AddConvexCap(on[j], frame.a, frame.b, false, TVRMPlane3d(into, keep[j].base), faces);
+        if (faces.size() > before) {
+            rank.push_back(source[j]);
+            named = named && source[j] >= 0;
+        }
+    }
+    if (faces.size() == pieces)
+        return false;  // no section: nothing taken, or b passes a by
+    if (!named) {
+        known.resize(faces.size(), -1);
+        return TakeKept(std::move(faces), &known, a, ma, b, mb, result, keptVolume);
+    }
+    for (size_t k = 1; k < rank.size(); ++k)  // a few faces: sorted by swaps
+        for (size_t m = k; m > 0 && rank[m] < rank[m - 1]; --m) {
+            std::swap(rank[m], rank[m - 1]);
+            std::swap(faces[pieces + m], faces[pieces + m - 1]);
+        }
+    return TakeKept(std::move(faces), nullptr, a, ma, b, mb, result, keptVolume);
 }
 
 }  // namespace
@@ -3185,7 +3426,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
     if (within || !pb.oblique) {
         if (!CutBetweenPlanes(a, ma, b, mb, pb, within, general, kept, keptVolume))
             return false;
-    } else {
+    } else if (!ConvexLessSlabEdge(a, ma, b, mb, pb, kept, keptVolume)) {
         const TBetweenSolid& up = *between;
         TVRMPolyhedron3d sa, cut;
         if (!up.sheared || !Shear(a, up.v, up.z0, sa))

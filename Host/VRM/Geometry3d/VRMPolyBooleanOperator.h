@@ -17,7 +17,8 @@
 // or a sloped solid less a solid between one top and one bottom plane (a slab,
 // level, sloped or laid on its plane with leaning sides, a beam, a column) keeps
 // its parts under and over those planes and, between them, its part outside the
-// other's plan. Every other pair goes through the
+// other's plan (a column or beam reaching past a slab laid on its plane: outside
+// the sides it reaches past). Every other pair goes through the
 // general corefinement engine. All give the same solids. A curved facet that
 // comes through whole keeps its circle (its analytic measure); a piece cut
 // across its width counts by its chord, on either engine.

@@ -872,92 +872,147 @@ struct TSlopedFrame {
     }
 };
 
-TEST(Boolean3dTest, MembersUnderAndAgainstASlopedSlab)
+// Runs `check` in the frames of four turns (along x, 30 and -45 degrees off it, along y) and
+// three slopes (1:100, 1:20, 1:4).
+template <class TCheck>
+void ForEachSlopedFrame(TCheck&& check)
 {
     constexpr double kTurns[] = {0, CVRMPi / 6, -CVRMPi / 4, CVRMPi / 2};
     constexpr double kSlopes[] = {0.01, 0.05, 0.25};
     for (const double turn : kTurns)
         for (const double k : kSlopes) {
-            const TSlopedFrame f{k, std::cos(turn), std::sin(turn)};
             SCOPED_TRACE(testing::Message() << "slope " << k << ", turned " << turn);
-            const auto slab = f.Slab();
-            const double t = f.Thick(), s0 = 3000;
-            struct Case {
-                const char* name;
-                std::unique_ptr<TVRMPolyhedron3d> subject, other;
-                double volume;
-            };
-            std::vector<Case> cases;
-            // A column 400 x 400 whose top meets the slab's top over its middle: it keeps what lies
-            // under the slab's bottom and the wedge over the slab's top on its low half.
-            cases.push_back({"column", f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)), nullptr,
-                             400 * 400 * (f.Top(s0) - t) + 400 * k * 200 * 200 / 2});
-            // The slab less that column: the column's plan through the slab's depth but that wedge.
-            cases.push_back({"slab less column", f.Slab(), f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)),
-                             8000 * 6000 * t - 400 * 400 * t + 400 * k * 200 * 200 / 2});
-            // A level beam 300 wide across the slope, 500 deep, raised so that its top meets the slab's
-            // top along its axis.
-            cases.push_back({"level beam", f.Member(s0 - 150, -2000, s0 + 150, 2000, f.Top(s0) - 500, f.Top(s0)),
-                             nullptr, 300 * 4000 * (500 - t) + 4000 * k * 150 * 150 / 2});
-            // A beam along the slope, its top in the slab's top.
-            {
-                const TVRMPoint2d p = f.Plan(1000, 0), q = f.Plan(5000, 0);
-                cases.push_back({"raised gradient beam",
-                                 TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d(p, q), 300, 150, f.Top(1000) - 500,
-                                                              f.Top(1000), f.Top(5000) - 500, f.Top(5000)),
-                                 nullptr, 300 * 4000 * (500 - t)});
-            }
-            // A level beam across the slope whose top edge lies on the slab's bottom: they only touch.
-            {
-                const double top = f.Top(s0 - 150) - t;
-                cases.push_back({"level beam touching the bottom",
-                                 f.Member(s0 - 150, -2000, s0 + 150, 2000, top - 500, top), nullptr,
-                                 300 * 4000 * 500.0});
-            }
-            // Beams 240 wide across the slope past the slab's edges, level with the slab's top at their
-            // inner face: each takes the slab's section over its width, which at an edge runs out in
-            // the triangle between the leaning side and the top or bottom (e along the slope).
-            {
-                const double e = 120 * k / std::sqrt(1 + k * k);
-                cases.push_back({"beam past the high edge",
-                                 f.Member(6880, -2000, 7120, 2000, f.Top(7000) - 500, f.Top(7000)), nullptr,
-                                 240 * 4000 * 500 - 4000 * (120 * t + t * e / 2)});
-                cases.push_back({"beam past the low edge",
-                                 f.Member(-1120, -2000, -880, 2000, f.Top(-880) - 500, f.Top(-880)), nullptr,
-                                 240 * 4000 * 500 - 4000 * (120 * t - t * e / 2)});
-            }
-            // A round column r 200 under the slab, its top within the slab everywhere: what lies under
-            // the slab's bottom (its plan's centroid is its centre).
-            {
-                const auto [x, y] = f.At(s0, 0);
-                auto round = RoundColumn(x, y, 200, 0, f.Top(s0) - t / 2);
-                const double volume = round->GetVolume() / (f.Top(s0) - t / 2) * (f.Top(s0) - t);
-                cases.push_back({"round column", std::move(round), nullptr, volume});
-            }
-            for (auto& c : cases) {
-                SCOPED_TRACE(c.name);
-                const TVRMPolyhedron3d& other = c.other ? *c.other : *slab;
-                for (Path path : {Path::Auto, Path::Prism}) {
-                    TVRMPolyhedron3d a = *c.subject;
-                    const bool done = TVRMNewPolyBooleanOperator::BooleanOperate(a, other, CVRMBoolSubtract, path);
-                    if (path == Path::Prism && !done) {
-                        // Only the slab less a turned member, and a steep slab's edge turned off the
-                        // axes, may go the general way.
-                        const bool edge = std::string(c.name).find("edge") != std::string::npos;
-                        EXPECT_TRUE((c.other && turn != 0) || (edge && k >= 0.25 && turn != 0 && turn != CVRMPi / 2))
-                            << "not on the fast path";
-                        continue;
-                    }
-                    ASSERT_TRUE(done) << static_cast<int>(path);
-                    EXPECT_NEAR(a.GetVolume(), c.volume, 1e-9 * c.subject->GetVolume()) << static_cast<int>(path);
-                    // What is left is a closed solid: the general engine takes it on.
-                    TVRMPolyhedron3d again = a;
-                    EXPECT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(again, *Box(-1e5, -1e5, -1e5, 1e5, 1e5, 0),
-                                                                           CVRMBoolSubtract, Path::General));
-                    EXPECT_NEAR(again.GetVolume(), a.GetVolume(), 1e-9 * c.subject->GetVolume());
+            check(TSlopedFrame{k, std::cos(turn), std::sin(turn)}, turn);
+        }
+}
+
+TEST(Boolean3dTest, MembersUnderAndAgainstASlopedSlab)
+{
+    ForEachSlopedFrame([](const TSlopedFrame& f, double turn) {
+        const double k = f.k;
+        const auto slab = f.Slab();
+        const double t = f.Thick(), s0 = 3000;
+        struct Case {
+            const char* name;
+            std::unique_ptr<TVRMPolyhedron3d> subject, other;
+            double volume;
+        };
+        std::vector<Case> cases;
+        // A column 400 x 400 whose top meets the slab's top over its middle: it keeps what lies
+        // under the slab's bottom and the wedge over the slab's top on its low half.
+        cases.push_back({"column", f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)), nullptr,
+                         400 * 400 * (f.Top(s0) - t) + 400 * k * 200 * 200 / 2});
+        // The slab less that column: the column's plan through the slab's depth but that wedge.
+        cases.push_back({"slab less column", f.Slab(), f.Member(s0 - 200, -200, s0 + 200, 200, 0, f.Top(s0)),
+                         8000 * 6000 * t - 400 * 400 * t + 400 * k * 200 * 200 / 2});
+        // A level beam 300 wide across the slope, 500 deep, raised so that its top meets the slab's
+        // top along its axis.
+        cases.push_back({"level beam", f.Member(s0 - 150, -2000, s0 + 150, 2000, f.Top(s0) - 500, f.Top(s0)), nullptr,
+                         300 * 4000 * (500 - t) + 4000 * k * 150 * 150 / 2});
+        // A beam along the slope, its top in the slab's top.
+        {
+            const TVRMPoint2d p = f.Plan(1000, 0), q = f.Plan(5000, 0);
+            cases.push_back({"raised gradient beam",
+                             TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d(p, q), 300, 150, f.Top(1000) - 500,
+                                                          f.Top(1000), f.Top(5000) - 500, f.Top(5000)),
+                             nullptr, 300 * 4000 * (500 - t)});
+        }
+        // A level beam across the slope whose top edge lies on the slab's bottom: they only touch.
+        {
+            const double top = f.Top(s0 - 150) - t;
+            cases.push_back({"level beam touching the bottom",
+                             f.Member(s0 - 150, -2000, s0 + 150, 2000, top - 500, top), nullptr, 300 * 4000 * 500.0});
+        }
+        // Beams 240 wide across the slope past the slab's edges, level with the slab's top at their
+        // inner face: each takes the slab's section over its width, which at an edge runs out in
+        // the triangle between the leaning side and the top or bottom (e along the slope).
+        {
+            const double e = 120 * k / std::sqrt(1 + k * k);
+            cases.push_back({"beam past the high edge",
+                             f.Member(6880, -2000, 7120, 2000, f.Top(7000) - 500, f.Top(7000)), nullptr,
+                             240 * 4000 * 500 - 4000 * (120 * t + t * e / 2)});
+            cases.push_back({"beam past the low edge",
+                             f.Member(-1120, -2000, -880, 2000, f.Top(-880) - 500, f.Top(-880)), nullptr,
+                             240 * 4000 * 500 - 4000 * (120 * t - t * e / 2)});
+        }
+        // A round column r 200 under the slab, its top within the slab everywhere: what lies under
+        // the slab's bottom (its plan's centroid is its centre).
+        {
+            const auto [x, y] = f.At(s0, 0);
+            auto round = RoundColumn(x, y, 200, 0, f.Top(s0) - t / 2);
+            const double volume = round->GetVolume() / (f.Top(s0) - t / 2) * (f.Top(s0) - t);
+            cases.push_back({"round column", std::move(round), nullptr, volume});
+        }
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TVRMPolyhedron3d& other = c.other ? *c.other : *slab;
+            for (Path path : {Path::Auto, Path::Prism}) {
+                TVRMPolyhedron3d a = *c.subject;
+                const bool done = TVRMNewPolyBooleanOperator::BooleanOperate(a, other, CVRMBoolSubtract, path);
+                if (path == Path::Prism && !done) {
+                    // Only the slab less a turned member, and a steep slab's edge turned off the
+                    // axes, may go the general way.
+                    const bool edge = std::string(c.name).find("edge") != std::string::npos;
+                    EXPECT_TRUE((c.other && turn != 0) || (edge && k >= 0.25 && turn != 0 && turn != CVRMPi / 2))
+                        << "not on the fast path";
+                    continue;
                 }
+                ASSERT_TRUE(done) << static_cast<int>(path);
+                EXPECT_NEAR(a.GetVolume(), c.volume, 1e-9 * c.subject->GetVolume()) << static_cast<int>(path);
+                // What is left is a closed solid: the general engine takes it on.
+                TVRMPolyhedron3d again = a;
+                EXPECT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(again, *Box(-1e5, -1e5, -1e5, 1e5, 1e5, 0),
+                                                                       CVRMBoolSubtract, Path::General));
+                EXPECT_NEAR(again.GetVolume(), a.GetVolume(), 1e-9 * c.subject->GetVolume());
             }
         }
+    });
+}
+
+// Members built over their plans (a column or a beam that knows its plan) reaching past the edges
+// of a slab laid on its plane: past the high or the low edge, past both (a beam along the slope,
+// longer than the slab), around a corner (the slab's corner inside the column). Each is taken
+// on the prism path and keeps what the same member given by its faces alone keeps (it is
+// sheared upright with the slab), and what the general engine gives where the solids cross.
+TEST(Boolean3dTest, PrismMembersPastTheEdgesOfASlopedSlab)
+{
+    ForEachSlopedFrame([](const TSlopedFrame& f, double) {
+        const double k = f.k;
+        const auto slab = f.Slab();
+        const double t = f.Thick(), e = 120 * k / std::sqrt(1 + k * k);
+        struct Case {
+            const char* name;
+            double s0, w0, s1, w1, z0, z1;
+            double volume;  // 0: the general engine's
+        } cases[] = {
+            {"beam past the high edge", 6880, -2000, 7120, 2000, f.Top(7000) - 500, f.Top(7000),
+             240 * 4000 * 500 - 4000 * (120 * t + t * e / 2)},
+            {"beam past the low edge", -1120, -2000, -880, 2000, f.Top(-880) - 500, f.Top(-880),
+             240 * 4000 * 500 - 4000 * (120 * t - t * e / 2)},
+            {"beam past both edges", -1500, -150, 7500, 150, f.Top(3000) - 400, f.Top(3000) + 37, 0},
+            {"column round the high corner", 6850, 2850, 7150, 3150, 0, f.Top(7000) + 200, 0},
+            {"column round the low corner", -1150, -3150, -850, -2850, 0, f.Top(-1000) + 200, 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            TVRMMultiPolygon2d plan;
+            plan.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{f.Plan(c.s0, c.w0), f.Plan(c.s1, c.w0), f.Plan(c.s1, c.w1),
+                                                            f.Plan(c.s0, c.w1)}));
+            const auto member = TVRMPolyhedron3d::CreatePrism(plan, c.z0, c.z1 - c.z0);
+            TVRMPolyhedron3d fast = *member, general = *member, sheared = *f.Member(c.s0, c.w0, c.s1, c.w1, c.z0, c.z1);
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(fast, *slab, CVRMBoolSubtract, Path::Prism));
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(sheared, *slab, CVRMBoolSubtract, Path::Auto));
+            const double tol = 1e-9 * member->GetVolume();
+            EXPECT_NEAR(fast.GetVolume(), sheared.GetVolume(), tol);
+            EXPECT_LT(fast.GetVolume(), member->GetVolume() - 1e3);
+            if (c.volume > 0) {
+                EXPECT_NEAR(fast.GetVolume(), c.volume, tol);
+                continue;
+            }
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(general, *slab, CVRMBoolSubtract, Path::General));
+            EXPECT_NEAR(fast.GetVolume(), general.GetVolume(), tol);
+        }
+    });
 }
 
 }  // namespace
