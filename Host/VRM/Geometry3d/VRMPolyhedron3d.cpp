@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <compare>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -1343,27 +1343,47 @@ bool IsIntersectant(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int)
 
 namespace {
 
-// The solid's vertices, each once, in no particular order (whether any of them lies in another
-// solid does not depend on the order): in a buffer of the thread, sorted in the total order of
-// the coordinates, which holds for any number.
-const std::vector<TVRMPoint3d>& DistinctVertices(const TVRMPolyhedron3d& solid, std::vector<TVRMPoint3d>& points)
+// Whether any vertex of the solid passes the test, each vertex tested once (the same point
+// to the bit, as met again at the other faces round it): the answer does not depend on the
+// order, so the vertices go in the order they are met and the first that passes ends it.
+template <class TTest>
+bool AnyVertex(const TVRMPolyhedron3d& solid, TTest&& test)
 {
-    points.clear();
+    // The points met so far: an open-addressing table of their bits, kept by each thread.
+    struct TKey {
+        uint64_t x, y, z;
+        bool operator==(const TKey&) const = default;
+    };
+    thread_local std::vector<TKey> table;
+    thread_local std::vector<char> used;
+    size_t count = 0;
     for (const auto& f : solid.GetFaces())
         for (const auto& l : f.GetLoops())
-            points.insert(points.end(), l.begin(), l.end());
-    const auto order = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
-        if (const auto x = std::strong_order(p.x, q.x); x != 0)
-            return x < 0;
-        if (const auto y = std::strong_order(p.y, q.y); y != 0)
-            return y < 0;
-        return std::strong_order(p.z, q.z) < 0;
-    };
-    std::sort(points.begin(), points.end(), order);
-    points.erase(std::unique(points.begin(), points.end(),
-                             [&order](const TVRMPoint3d& p, const TVRMPoint3d& q) { return !order(p, q); }),
-                 points.end());
-    return points;
+            count += l.size();
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    table.resize(size);
+    used.assign(size, 0);
+    const size_t mask = size - 1;
+    for (const auto& f : solid.GetFaces())
+        for (const auto& l : f.GetLoops())
+            for (const TVRMPoint3d& p : l) {
+                const TKey key{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y),
+                               std::bit_cast<uint64_t>(p.z)};
+                uint64_t h =
+                    key.x * 0x9E3779B97F4A7C15ULL ^ key.y * 0xC2B2AE3D27D4EB4FULL ^ key.z * 0x165667B19E3779F9ULL;
+                size_t k = static_cast<size_t>(h ^ (h >> 29)) & mask;
+                while (used[k] && !(table[k] == key))
+                    k = (k + 1) & mask;
+                if (used[k])
+                    continue;  // met before
+                used[k] = 1;
+                table[k] = key;
+                if (test(p))
+                    return true;
+            }
+    return false;
 }
 
 }  // namespace
@@ -1375,13 +1395,9 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     const TVRMBox3d boxA = a.GetBox(), boxB = b.GetBox();
     if (!boxA.Meets(boxB, tol))
         return false;
-    thread_local std::vector<TVRMPoint3d> points;
-    for (const auto& p : DistinctVertices(a, points))
-        if (PositionInSolid(b.GetFaces(), boxB, p, tol) != 2)
-            return true;
-    for (const auto& p : DistinctVertices(b, points))
-        if (PositionInSolid(a.GetFaces(), boxA, p, tol) != 2)
-            return true;
+    if (AnyVertex(a, [&](const TVRMPoint3d& p) { return PositionInSolid(b.GetFaces(), boxB, p, tol) != 2; }) ||
+        AnyVertex(b, [&](const TVRMPoint3d& p) { return PositionInSolid(a.GetFaces(), boxA, p, tol) != 2; }))
+        return true;
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other.
     auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
         for (const auto& f : s.GetFaces())

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Geometry3dTestUtils.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 namespace {
 
@@ -132,6 +133,21 @@ TEST(Polyhedron3dTest, IntersectantCountsTouching)
     auto bar2 = Box(1000, 0, 1000, 2000, 3000, 2000);
     EXPECT_TRUE(IsIntersectant(*bar1, *bar2));
     EXPECT_FALSE(IsIntersectant(*bar1, TVRMPolyhedron3d()));
+    // A round column (radius 200, faceted every 5 degrees: each corner met at three faces)
+    // beside the box: its corner at 180 degrees on the box's face, the column 1 mm off, the
+    // column reaching into the box, the box inside the column.
+    const struct {
+        double x;
+        double radius;
+        bool meets;
+    } round[] = {{1200, 200, true}, {1201, 200, false}, {1100, 200, true}, {500, 2000, true}};
+    for (const auto& c : round) {
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d::CreateCircle({c.x, 500}, c.radius));
+        const auto column = TVRMPolyhedron3d::CreatePrism(plan, -500, 3000);
+        EXPECT_EQ(IsIntersectant(*a, *column), c.meets) << c.x << ", " << c.radius;
+        EXPECT_EQ(IsIntersectant(*column, *a), c.meets) << c.x << ", " << c.radius;
+    }
 }
 
 TEST(Polyhedron3dTest, MergeFaceJoinsCoplanarPieces)
