@@ -1015,4 +1015,57 @@ TEST(Boolean3dTest, PrismMembersPastTheEdgesOfASlopedSlab)
     });
 }
 
+// Turned members over their plans near an edge or a corner of slabs laid on their planes over
+// convex plans of four to six corners, at slopes from 1:100 to 3:5 in any direction: the prism
+// path keeps what corefinement keeps.
+TEST(Boolean3dTest, PrismMembersAtConvexSlopedSlabsAgreeWithCorefinement)
+{
+    std::mt19937 rng(20261213);
+    const auto unit = [&rng] { return rng() / 4294967296.0; };
+    constexpr double kTwoPi = 2 * CVRMPi;
+    constexpr double kSlopes[] = {0.01, 0.05, 0.25, 0.6};
+    int compared = 0;
+    for (int it = 0; it < 150; ++it) {
+        SCOPED_TRACE(it);
+        const size_t corners = 4 + rng() % 3;
+        const double rx = 2000 + 3000 * unit(), ry = 2000 + 3000 * unit(), turn = kTwoPi * unit();
+        std::vector<TVRMPoint2d> ring;
+        for (size_t i = 0; i < corners; ++i) {
+            const double t = kTwoPi * (i + 0.3 * unit()) / corners, x = rx * std::cos(t), y = ry * std::sin(t);
+            ring.push_back({std::round(3000 + x * std::cos(turn) - y * std::sin(turn)),
+                            std::round(3000 + x * std::sin(turn) + y * std::cos(turn))});
+        }
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d(ring));
+        const double k = kSlopes[rng() % 4], towards = kTwoPi * unit();
+        const TVRMPlane3d top({-k * std::cos(towards), -k * std::sin(towards), 1}, {0, 0, 3000});
+        const auto slab = TVRMPolyhedron3d::CreateOnPlane(plan, top, 120 + 100 * unit());
+        // A member about a corner, or about a point of an edge, of the slab's plan.
+        const size_t i = rng() % corners;
+        const TVRMPoint2d p = ring[i], q = ring[(i + 1) % corners];
+        const double along = rng() % 2 ? 0 : unit();
+        const TVRMPoint2d c{p.x + (q.x - p.x) * along + 300 * (unit() - 0.5),
+                            p.y + (q.y - p.y) * along + 300 * (unit() - 0.5)};
+        const double w = 100 + 600 * unit(), l = 100 + 3000 * unit(), phi = kTwoPi * unit();
+        TVRMMultiPolygon2d memberPlan;
+        std::vector<TVRMPoint2d> memberRing;
+        for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            memberRing.push_back({std::round(c.x + u * w / 2 * std::cos(phi) - v * l / 2 * std::sin(phi)),
+                                  std::round(c.y + u * w / 2 * std::sin(phi) + v * l / 2 * std::cos(phi))});
+        memberPlan.Add(TVRMPolygon2d(memberRing));
+        double z = 0;
+        top.GetZ(c.x, c.y, z);
+        const double z0 = std::round(z - 100 - 800 * unit()),
+                     z1 = std::max(z0 + 50, std::round(z - 200 + 600 * unit()));
+        const auto member = TVRMPolyhedron3d::CreatePrism(memberPlan, z0, z1 - z0);
+        TVRMPolyhedron3d fast = *member, general = *member;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(fast, *slab, CVRMBoolSubtract, Path::Prism));
+        if (!TVRMNewPolyBooleanOperator::BooleanOperate(general, *slab, CVRMBoolSubtract, Path::General))
+            continue;
+        ++compared;
+        EXPECT_NEAR(fast.GetVolume(), general.GetVolume(), 1e-9 * member->GetVolume());
+    }
+    EXPECT_GE(compared, 140);
+}
+
 }  // namespace
