@@ -387,8 +387,7 @@ private:
         thread_local ClipperLib::Paths parts;
         for (size_t r = 0; r < count; ++r) {
             parts.resize(1);
-            WithPointsOnEdges(paths[r], parts[0]);
-            if (!HasRepeatedPoint(parts[0]))
+            if (!WithPointsOnEdges(paths[r], parts[0]))
                 continue;  // a run back passes a point twice
             // Each split drops the two ends of the run from the parts: it comes to an end.
             bool split = false;
@@ -405,16 +404,23 @@ private:
     }
 
     // The ring with every vertex of its own that lies on one of its edges (within the crossing
-    // steps, off the edge's ends) put into that edge, in order along it. The vertices are looked
-    // up by x within each edge's extent.
-    static void WithPointsOnEdges(const ClipperLib::Path& path, ClipperLib::Path& out)
+    // steps, off the edge's ends) put into that edge, in order along it; whether a point comes
+    // twice in it (a vertex so put in comes twice, as the ring's own and on the edge; else the
+    // ring as given must repeat one). The vertices are looked up by x (then y) within each
+    // edge's extent.
+    static bool WithPointsOnEdges(const ClipperLib::Path& path, ClipperLib::Path& out)
     {
         const size_t n = path.size();
         thread_local std::vector<size_t> byX;
         byX.resize(n);
         for (size_t k = 0; k < n; ++k)
             byX[k] = k;
-        std::sort(byX.begin(), byX.end(), [&path](size_t s, size_t t) { return path[s].X < path[t].X; });
+        std::sort(byX.begin(), byX.end(), [&path](size_t s, size_t t) {
+            return path[s].X < path[t].X || (path[s].X == path[t].X && path[s].Y < path[t].Y);
+        });
+        bool repeated = false;
+        for (size_t k = 1; k < n && !repeated; ++k)
+            repeated = path[byX[k - 1]] == path[byX[k]];
         out.clear();
         out.reserve(n);
         thread_local std::vector<std::pair<double, size_t>> on;
@@ -439,18 +445,12 @@ private:
             }
             std::sort(on.begin(), on.end());
             for (const auto& [t, at] : on)
-                if (out.back() != path[at])
+                if (out.back() != path[at]) {
                     out.push_back(path[at]);
+                    repeated = true;
+                }
         }
-    }
-
-    static bool HasRepeatedPoint(const ClipperLib::Path& ring)
-    {
-        thread_local ClipperLib::Path path;
-        path.assign(ring.begin(), ring.end());
-        std::sort(path.begin(), path.end(),
-                  [](const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); });
-        return std::adjacent_find(path.begin(), path.end()) != path.end();
+        return repeated;
     }
 
     // Where the ring runs along an edge u-v and later back v-u: the part between the two runs
