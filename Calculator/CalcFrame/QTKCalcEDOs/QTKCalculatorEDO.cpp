@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -831,24 +833,78 @@ bool TQTKCalculatorEDO::GetRelatedByTypeOrNil(int elementTypeId, TRecordList* li
 // ---------------------------------------------------------------------------
 // Intersection tests
 
+// The answers of the intersection test by the other record's id, each in one
+// 8-byte slot of an open-addressing table (the id and the answer, 0 a free
+// slot), at most three quarters full. Every element of a large building keeps
+// one for each of its neighbours: a node per answer, as a hash map keeps it,
+// cost some forty bytes.
+class TQTKIntersectAnswers {
+public:
+    bool Find(int id, bool& answer) const
+    {
+        if (slots_.empty())
+            return false;
+        for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0)
+                return false;
+            if ((slot >> 1) == Key(id)) {
+                answer = (slot & 1) != 0;
+                return true;
+            }
+        }
+    }
+    // The first answer stored for an id stays.
+    void Add(int id, bool answer)
+    {
+        bool known = false;
+        if (Find(id, known))
+            return;
+        if (4 * (count_ + 1) > 3 * slots_.size())
+            Grow();
+        Place((Key(id) << 1) | (answer ? 1 : 0));
+        ++count_;
+    }
+
+private:
+    static std::uint64_t Key(int id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) + 1; }
+    size_t Home(int id) const
+    {
+        return static_cast<size_t>((Key(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
+    void Place(std::uint64_t slot)
+    {
+        const int id = static_cast<int>(static_cast<std::uint32_t>((slot >> 1) - 1));
+        size_t i = Home(id);
+        while (slots_[i] != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(slots_.empty() ? 8 : 2 * slots_.size(), 0);
+        std::swap(old, slots_);
+        for (const std::uint64_t slot : old)
+            if (slot != 0)
+                Place(slot);
+    }
+
+    std::vector<std::uint64_t> slots_;  // a power of two in size
+    size_t count_ = 0;
+};
+
 bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 {
     std::lock_guard guard(dataLock_);
-    if (!intersectCache_)
-        return false;
-    auto it = intersectCache_->find(record->GetID());
-    if (it == intersectCache_->end())
-        return false;
-    intersects = it->second == 1;
-    return true;
+    return intersectCache_ && intersectCache_->Find(record->GetID(), intersects);
 }
 
 void TQTKCalculatorEDO::AddIntersectCache(IRDXRecord* record, bool intersects)
 {
     std::lock_guard guard(dataLock_);
     if (!intersectCache_)
-        intersectCache_ = std::make_unique<std::unordered_map<int, std::uint8_t>>();
-    intersectCache_->emplace(record->GetID(), intersects ? 1 : 0);
+        intersectCache_ = std::make_unique<TQTKIntersectAnswers>();
+    intersectCache_->Add(record->GetID(), intersects);
 }
 
 bool TQTKCalculatorEDO::QuickIntersect(IRDXRecord* record, bool& intersects)

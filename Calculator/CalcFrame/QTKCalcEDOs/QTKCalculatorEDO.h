@@ -21,7 +21,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +33,7 @@ class TParamPolyInfo;
 struct TVRMPoint3d;
 
 class IRDXTableSource;
+class TQTKIntersectAnswers;
 class IQTKLineEdoInfo;
 
 // A named quantity kept on an element object.
@@ -285,7 +285,7 @@ private:
     std::string material_;
     int type_ = 0;
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
-    std::unique_ptr<std::unordered_map<int, std::uint8_t>> intersectCache_;
+    std::unique_ptr<TQTKIntersectAnswers> intersectCache_;
     // The box of the solid the intersection tests compare (no box when it has
     // no faces), kept from its first reading: two elements whose boxes stay
     // apart never meet, which settles the test without either solid.

@@ -106,6 +106,32 @@ TEST(CalculatorEDOTest, QuantityItemsIntersectionCacheAndFlags)
     EXPECT_FALSE(edo->IsOptionBit2Set());
 }
 
+// An element keeps an answer for each neighbour it was tested with: many of
+// them (the table grows several times), each found again, the first answer of
+// an id kept, an id never stored not found.
+TEST(CalculatorEDOTest, IntersectionCacheKeepsManyAnswers)
+{
+    TTestBuilding model;
+    auto* drawObj = model.AddPoint(1, 25, 0, 0, 400, 400, 0, 3000);
+    const int count = 300;
+    for (int id = 2; id <= count + 1; ++id)
+        model.AddPoint(id, 25, 0, 0, 400, 400, 0, 3000);
+    model.AddPoint(count + 2, 25, 0, 0, 400, 400, 0, 3000);
+    Ref<IQTKCalculatorEDO> edo = NewEDO(2, drawObj);
+    for (int id = 2; id <= count + 1; ++id) {
+        edo->AddIntersectCache(model.Record(id), id % 3 == 0);
+        edo->AddIntersectCache(model.Record(id), id % 3 != 0);  // the first answer stays
+    }
+    for (int id = 2; id <= count + 1; ++id) {
+        bool intersects = id % 3 != 0;
+        ASSERT_TRUE(edo->FindIntersectCache(model.Record(id), intersects)) << id;
+        EXPECT_EQ(intersects, id % 3 == 0) << id;
+    }
+    bool intersects = true;
+    EXPECT_FALSE(edo->FindIntersectCache(model.Record(count + 2), intersects));
+    EXPECT_TRUE(intersects);  // untouched
+}
+
 TEST(CalculatorEDOTest, ListArgumentsAndUnbuiltListsAreChecked)
 {
     TTestBuilding model;
