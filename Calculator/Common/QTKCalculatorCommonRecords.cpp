@@ -233,6 +233,22 @@ int GetRecordElementTypeID(IRDXRecord* record)
     return FieldValueInteger(record, "ElementTypeID", -1);
 }
 
+std::vector<IRDXRecord*> GetElementRowsOfType(const IRDXTable* table, int typeId)
+{
+    std::vector<IRDXRecord*> found;
+    if (!table)
+        return found;
+    const ViewRef rows =
+        FieldExist(table, "ElementTypeID")
+            ? SyncCreateRdxStaticView(table, "ElementTypeID = " + std::to_string(typeId), "ElementTypeID", typeId)
+            : ViewRef();
+    const IRDXTable* read = rows ? rows.get() : table;
+    for (int i = 0; i < read->GetRowCount(); ++i)
+        if (IRDXRecord* row = read->GetRow(i); GetRecordElementTypeID(row) == typeId)
+            found.push_back(row);
+    return found;
+}
+
 // ---------------------------------------------------------------------------
 // Floors and project
 

@@ -69,6 +69,11 @@ double GetRecordPropFloat(IRDXRecord* record, std::string_view name, double defa
 // The element type id of a record: its draw object's, else the "ElementTypeID"
 // of its master "ElementID", else its own "ElementTypeID"; -1 when none.
 int GetRecordElementTypeID(IRDXRecord* record);
+// The rows of an element table whose element type is the given one, in table
+// order. Where the table has "ElementTypeID", only the rows holding the type
+// there are read (through the table's index of the field), so that a rule
+// reading every element of a kind pays for those, not for the whole model.
+std::vector<IRDXRecord*> GetElementRowsOfType(const IRDXTable* table, int typeId);
 // The element a record belongs to ("EDOPID"); nil when its table has no such
 // field or it names none.
 IRDXRecord* GetOwnerRecord(const IRDXRecord* record);

@@ -92,10 +92,8 @@ double TQTKSiteLevleingExtendTwoMeter::Calculate(const RecordRef& subject, const
     TQTKPlanarCalc2d calc(*extended, subject);
     double deducted = 0.0;
     // Every site levelling of the model: the element table's rows of the type.
-    const IRDXTable* table = subject->GetTable();
-    for (int i = 0; table && i < table->GetRowCount(); ++i) {
-        IRDXRecord* row = table->GetRow(i);
-        if (row == subject.get() || GetRecordElementTypeID(row) != CSiteLevelingType)
+    for (IRDXRecord* row : GetElementRowsOfType(subject->GetTable(), CSiteLevelingType)) {
+        if (row == subject.get())
             continue;
         const TVRMMultiPolygon2d* other = nullptr;
         if (IsEarlierOverlappingSiteLevel(subject.get(), *ring, row, other))
