@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKFloorAreaCalcEDO.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -32,31 +33,35 @@ constexpr double CApartMargin = 1.0;
 struct TFloorAreaEntry {
     IRDXRecord* record = nullptr;
     double top = 0.0;
+    const IQTKElementDrawObj* drawObj = nullptr;
+    const IQTKShape* shape = nullptr;
+    TVRMBox2d box;  // of the shape's outline
 };
+using TFloorAreaEntries = std::vector<TFloorAreaEntry>;
 
 // The floor areas of the element table, sorted by "TopElev" (equal tops in
-// table order): built once per calculation session and table, under one
-// lock, and handed out as copies.
+// table order), with the boxes of their outlines: built once per calculation
+// session and table, under one lock, and shared by every floor area.
 class TFloorAreaList {
 public:
-    std::vector<TFloorAreaEntry> Get(const IRDXTable* table)
+    std::shared_ptr<const TFloorAreaEntries> Get(const IRDXTable* table)
     {
         std::lock_guard guard(lock_);
         const uint64_t session = GetCalculationSessionNumber();
-        if (!built_ || session_ != session || table_ != table) {
-            items_.clear();
-            for (int i = 0; table && i < table->GetRowCount(); ++i) {
-                IRDXRecord* row = table->GetRow(i);
-                if (GetRecordElementTypeID(row) != CFloorAreaType)
-                    continue;
-                const IQTKElementDrawObj* drawObj = GetRecordDrawObj(row);
-                const double top = drawObj ? EdoPropValueFloat(drawObj->GetPropValues(), "TopElev")
-                                           : FieldValueFloat(row, "TopElev", 0.0);
-                items_.push_back({row, top});
+        if (!items_ || session_ != session || table_ != table) {
+            auto items = std::make_shared<TFloorAreaEntries>();
+            for (IRDXRecord* row : GetElementRowsOfType(table, CFloorAreaType)) {
+                TFloorAreaEntry entry{row, 0.0, GetRecordDrawObj(row), nullptr, {}};
+                entry.top = entry.drawObj ? EdoPropValueFloat(entry.drawObj->GetPropValues(), "TopElev")
+                                          : FieldValueFloat(row, "TopElev", 0.0);
+                entry.shape = entry.drawObj ? entry.drawObj->GetShape() : nullptr;
+                if (entry.shape)
+                    entry.box = entry.shape->GetOutline().Box();
+                items->push_back(entry);
             }
-            std::stable_sort(items_.begin(), items_.end(),
+            std::stable_sort(items->begin(), items->end(),
                              [](const TFloorAreaEntry& a, const TFloorAreaEntry& b) { return a.top < b.top; });
-            built_ = true;
+            items_ = std::move(items);
             session_ = session;
             table_ = table;
         }
@@ -65,10 +70,9 @@ public:
 
 private:
     std::mutex lock_;
-    bool built_ = false;
     uint64_t session_ = 0;
     const IRDXTable* table_ = nullptr;
-    std::vector<TFloorAreaEntry> items_;
+    std::shared_ptr<const TFloorAreaEntries> items_;
 };
 
 TFloorAreaList& SharedFloorAreas()
@@ -187,12 +191,29 @@ double TQTKFloorAreaCalcEDO::GetSpaceHeight()
     return height;
 }
 
+namespace {
+
+// What an upper floor area covers of a lower one lies within both their boxes:
+// where the boxes share less than half of what counts as covering, the upper
+// one cannot cover the lower (the polygon subtraction is not needed to say
+// so; a storey holds thousands of floor areas side by side).
+bool CanCover(const TVRMBox2d& lower, const TVRMBox2d& upper)
+{
+    const double width = std::min(lower.max.x, upper.max.x) - std::max(lower.min.x, upper.min.x);
+    const double depth = std::min(lower.max.y, upper.max.y) - std::max(lower.min.y, upper.min.y);
+    return width > 0.0 && depth > 0.0 && width * depth >= CCoverArea / 2;
+}
+
+}  // namespace
+
 double TQTKFloorAreaCalcEDO::CalcSpaceHeight()
 {
     IQTKElementDrawObj* drawObj = GetElementDrawObj();
     IRDXRecord* record = drawObj->GetRecord();
     const double storey = StoreyHeight(record);
-    const std::vector<TFloorAreaEntry> list = SharedFloorAreas().Get(record ? record->GetTable() : nullptr);
+    const std::shared_ptr<const TFloorAreaEntries> areas =
+        SharedFloorAreas().Get(record ? record->GetTable() : nullptr);
+    const TFloorAreaEntries& list = *areas;
     const auto own =
         std::find_if(list.begin(), list.end(), [&](const TFloorAreaEntry& e) { return e.record == record; });
     if (own == list.end())
@@ -204,6 +225,7 @@ double TQTKFloorAreaCalcEDO::CalcSpaceHeight()
     const double ownTop = GetTopElevMinusTwo();
     std::unique_ptr<TVRMMultiPolygon2d> uncovered = ShapeOf(drawObj).GetOutline().Clone();
     double area = uncovered->Area();
+    TVRMBox2d uncoveredBox = uncovered->Box();
 
     // The floor areas above that cover this one.
     const int method = FieldValueInteger(settings, "UnTopFloorAreaGetFloorCalcSetting", 0);
@@ -213,16 +235,20 @@ double TQTKFloorAreaCalcEDO::CalcSpaceHeight()
         const double top = it->top - 2.0;
         if (CompareValue(top, ownTop, CLayerTolerance) != 1)
             continue;
-        const IQTKElementDrawObj* upper = GetRecordDrawObj(it->record);
-        if (!upper)
+        if (!it->drawObj)
             continue;
-        std::unique_ptr<TVRMMultiPolygon2d> rest = SyncSubPolygon(*uncovered, ShapeOf(upper).GetOutline());
+        if (!it->shape)
+            ShapeOf(it->drawObj);  // fails naming the element
+        if (!CanCover(uncoveredBox, it->box))
+            continue;
+        std::unique_ptr<TVRMMultiPolygon2d> rest = SyncSubPolygon(*uncovered, it->shape->GetOutline());
         const double restArea = rest->Area();
         if (!GreaterEqualThan(area - restArea, CCoverArea))
             continue;
         covered = true;
         area = restArea;
         uncovered = std::move(rest);
+        uncoveredBox = uncovered->Box();
         const double space = top - ownTop;
         switch (method) {
             case 0:
