@@ -1,9 +1,10 @@
 // The take-off on one thread of walls cut by steel members given as triangle meshes (I-sections
 // with fillets, about 1,000 triangles each), under a rule table of volumes: one wall less one beam,
 // and 11 walls with 8 beams, several through the same wall. The general boolean keeps its last
-// answers for all the process: they are forgotten before each run, so that every run works out
-// what a take-off of the model works out (within one take-off the net and gross items of a wall
-// find the answers the first of them left).
+// answers and the meshes of the solids it met for all the process: they are forgotten before
+// each run's model is loaded (untimed; loading keeps what the reader's check finds of the
+// members), so that every run works out what a take-off of the model works out (within one
+// take-off the net and gross items of a wall find the answers the first of them left).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,11 +20,12 @@ void TakeoffOf(benchmark::State& state, const char* name)
     const std::string dir = QTK_SOLID_FIXTURES;
     for (auto _ : state) {
         state.PauseTiming();
+        vrm3d::TKeptBooleans::Instance().Clear();
+        vrm3d::ForgetKeptMeshes();
         Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(dir + "/" + name);
         AttachRuleSet(*model, dir + "/volume-rules.json");
         TQTKTakeoffOptions options;
         options.threads = 1;
-        vrm3d::TKeptBooleans::Instance().Clear();
         state.ResumeTiming();
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
         // The party wall of the 11 walls is no upright prism (a passage runs through it): its

@@ -9,6 +9,7 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/boost/graph/helpers.h>
+#include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,8 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -129,15 +132,22 @@ double Coordinate(const TVRMPoint3d& p, int axis)
     return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
 
-// Closed triangle mesh of a solid: every face triangulated in its plane
-// frame, with the vertices of neighbouring faces that lie on its edges
-// inserted so that the mesh has no T-junctions. With `merge`, vertices closer
-// than kMergeTol become one (the robust retry). False, with nothing handed to
-// the engine, when the solid does not make a closed mesh: non-finite
-// coordinates, a face without area, crossing edges, an open or non-manifold
-// surface. `triangleFaces` gets the solid's face of each triangle.
-bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
-            std::vector<std::vector<VIndex>>* faceVertices = nullptr, std::vector<int>* triangleFaces = nullptr)
+// A solid's triangle mesh on doubles: its corners and its triangles (corner indexes) in the
+// order they were made, and per triangle the solid's face it lies on. A mesh assembled from it
+// is the same mesh vertex for vertex and face for face, whatever numbers its corners are held in.
+struct TTriangles {
+    std::vector<TVRMPoint3d> points;
+    std::vector<std::array<uint32_t, 3>> corners;
+    std::vector<int> faces;
+};
+
+// The triangles of a solid: every face triangulated in its plane frame, with the vertices of
+// neighbouring faces that lie on its edges inserted so that the mesh has no T-junctions. With
+// `merge`, vertices closer than kMergeTol become one (the robust retry). False when a face
+// cannot be triangulated: non-finite coordinates, a face without area, crossing edges.
+// `faceVertices` gets per face the mesh vertices on its loops.
+bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
+                 std::vector<std::vector<VIndex>>* faceVertices = nullptr)
 {
     const std::vector<TVRMPoint3d> points = solid.GetVertices();
     for (const auto& p : points)
@@ -153,8 +163,10 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
         index.emplace(std::make_tuple(points[i].x, points[i].y, points[i].z), rep[i]);
     std::vector<VIndex> vertices(points.size());
     for (size_t i = 0; i < points.size(); ++i)
-        if (rep[i] == static_cast<int>(i))
-            vertices[i] = mesh.add_vertex(EK::Point_3(points[i].x, points[i].y, points[i].z));
+        if (rep[i] == static_cast<int>(i)) {
+            vertices[i] = VIndex(static_cast<Mesh::size_type>(out.points.size()));
+            out.points.push_back(points[i]);
+        }
     auto indexOf = [&](const TVRMPoint3d& p) { return index.at(std::make_tuple(p.x, p.y, p.z)); };
     // The distinct points in the order of each coordinate: the points that may lie on an edge are
     // looked for in a slab across the axis along which the edge runs least, not among them all.
@@ -245,35 +257,38 @@ bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
                       i2 = fh->vertex(2)->info().index;
             if (i0 < 0 || i1 < 0 || i2 < 0)
                 return false;  // edges of the face cross
-            const FIndex f = mesh.add_face(vertices[i0], vertices[i1], vertices[i2]);
-            if (f == Mesh::null_face())
-                return false;
-            if (triangleFaces)
-                triangleFaces->push_back(faceIndex);
+            out.corners.push_back({static_cast<uint32_t>(vertices[i0]), static_cast<uint32_t>(vertices[i1]),
+                                   static_cast<uint32_t>(vertices[i2])});
+            out.faces.push_back(faceIndex);
         }
     }
+    return true;
+}
+
+// The mesh of triangles, on exact numbers (the engine's) or on doubles (for tests that ask only
+// predicates of it: exact predicates on the same corners give the same answers). False when the
+// triangles make no closed surface: open, or non-manifold.
+template <class TMesh>
+bool Assemble(const TTriangles& triangles, TMesh& mesh)
+{
+    using TPoint = typename TMesh::Point;
+    using TVertex = typename TMesh::Vertex_index;
+    for (const TVRMPoint3d& p : triangles.points)
+        mesh.add_vertex(TPoint(p.x, p.y, p.z));
+    for (const auto& [i, j, k] : triangles.corners)
+        if (mesh.add_face(TVertex(i), TVertex(j), TVertex(k)) == TMesh::null_face())
+            return false;
     return !mesh.is_empty() && CGAL::is_closed(mesh);
 }
 
-// A mesh whose corners are all doubles (a solid's as ToMesh gives it) on doubles, vertex for
-// vertex and face for face (the same indexes).
-PlainMesh Plain(const Mesh& mesh)
+// Closed triangle mesh of a solid (Triangulate, then Assemble). False, with nothing handed to
+// the engine, when the solid does not make a closed mesh: non-finite coordinates, a face
+// without area, crossing edges, an open or non-manifold surface.
+bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
+            std::vector<std::vector<VIndex>>* faceVertices = nullptr)
 {
-    PlainMesh plain;
-    plain.reserve(mesh.number_of_vertices(), mesh.number_of_edges(), mesh.number_of_faces());
-    for (auto v : mesh.vertices()) {
-        const auto& p = mesh.point(v);
-        plain.add_vertex(IK::Point_3(CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())));
-    }
-    for (auto f : mesh.faces()) {
-        std::array<PlainMesh::Vertex_index, 3> corners;
-        int i = 0;
-        for (auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
-            if (i < 3)
-                corners[i++] = PlainMesh::Vertex_index(static_cast<PlainMesh::size_type>(v));
-        plain.add_face(corners[0], corners[1], corners[2]);
-    }
-    return plain;
+    TTriangles triangles;
+    return Triangulate(solid, merge, triangles, faceVertices) && Assemble(triangles, mesh);
 }
 
 bool Before(const TVRMPoint3d& p, const TVRMPoint3d& q)
@@ -719,25 +734,183 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
     return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
 }
 
-bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, bool merge, bool snap, bool planes,
-                  TVRMPolyhedron3d& result)
+// The closed triangle mesh of a solid as it is (nothing merged), and whether the whole of its
+// surface was found to cross itself nowhere. Never changed once made: it is shared by threads.
+struct TSolidMesh {
+    TTriangles triangles;
+    bool clean = false;
+};
+
+// The triangle meshes of the solids met last (a steel member given by its triangles, taken off
+// wall after wall; a wall's result, the next deduction's operand), shared by all threads: the
+// mesh of a solid whose faces are the same bit for bit is not triangulated again, and a solid
+// the reader found to cross itself nowhere is not looked at for crossings again. Only solids
+// of many faces are kept; bounded by entries and by faces held.
+class TKeptMeshes {
+public:
+    static TKeptMeshes& Instance()
+    {
+        static TKeptMeshes kept;
+        return kept;
+    }
+    static constexpr size_t kMinFaces = 64;
+    std::shared_ptr<const TSolidMesh> Find(const TVRMPolyhedron3d& solid, uint64_t hash)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->hash == hash && SameFaces(*it->solid, solid)) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return it->mesh;
+            }
+        return nullptr;
+    }
+    // Keeps the mesh (a clean one in place of one not known to be).
+    void Keep(const TVRMPolyhedron3d& solid, uint64_t hash, std::shared_ptr<const TSolidMesh> mesh)
+    {
+        const size_t faces = solid.GetFaces().size();
+        if (faces < kMinFaces || faces > kMaxFaces / 4)
+            return;
+        auto copy = std::make_shared<const TVRMPolyhedron3d>(solid);
+        std::list<TEntry> dropped;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->hash == hash && SameFaces(*it->solid, solid)) {
+                if (mesh->clean)
+                    it->mesh = std::move(mesh);
+                return;
+            }
+        faces_ += faces;
+        entries_.push_front({hash, std::move(copy), std::move(mesh)});
+        while (entries_.size() > kMaxEntries || faces_ > kMaxFaces) {
+            faces_ -= entries_.back().solid->GetFaces().size();
+            dropped.splice(dropped.begin(), entries_, std::prev(entries_.end()));
+        }
+    }
+    void Clear()
+    {
+        std::list<TEntry> dropped;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(entries_);
+        faces_ = 0;
+    }
+
+private:
+    struct TEntry {
+        uint64_t hash;
+        std::shared_ptr<const TVRMPolyhedron3d> solid;
+        std::shared_ptr<const TSolidMesh> mesh;
+    };
+    static constexpr size_t kMaxEntries = 256, kMaxFaces = 400000;
+    std::mutex mutex_;
+    std::list<TEntry> entries_;  // the last used first
+    size_t faces_ = 0;
+};
+
+// The mesh of a solid as it is, kept or made (and kept); nil when the solid makes no closed mesh.
+std::shared_ptr<const TSolidMesh> MeshOf(const TVRMPolyhedron3d& solid, uint64_t hash)
+{
+    TKeptMeshes& kept = TKeptMeshes::Instance();
+    const bool keep = solid.GetFaces().size() >= TKeptMeshes::kMinFaces;
+    if (keep)
+        if (auto found = kept.Find(solid, hash))
+            return found;
+    auto made = std::make_shared<TSolidMesh>();
+    PlainMesh check;
+    if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, check))
+        return nullptr;
+    if (keep)
+        kept.Keep(solid, hash, made);
+    return made;
+}
+
+// Whether the faces of `mesh` that the engine looks at for crossings when told to (those whose
+// box meets the box of an edge of `other`, and those on either side of an edge whose box meets
+// the box of a face of `other`) cross themselves; a face without area among them counts as a
+// crossing, as it does for the engine.
+bool CrossesNear(const TTriangles& own, const TTriangles& others)
+{
+    PlainMesh mesh, other;
+    if (!Assemble(own, mesh) || !Assemble(others, other))
+        return true;
+    // Boxes are sorted by the search through pointers to them: a box's identity is its address,
+    // which must not move while the boxes are sorted.
+    using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, PlainMesh::Halfedge_index,
+                                                           CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+    struct TBoxes {
+        std::vector<TBox> boxes;
+        std::vector<const TBox*> pointers;
+        void Add(const CGAL::Bbox_3& box, PlainMesh::Halfedge_index h) { boxes.emplace_back(box, h); }
+        std::vector<const TBox*>& Pointers()
+        {
+            for (const TBox& b : boxes)
+                pointers.push_back(&b);
+            return pointers;
+        }
+    };
+    auto faceBoxes = [](const PlainMesh& m, TBoxes& out) {
+        out.boxes.reserve(m.number_of_faces());
+        for (auto f : m.faces()) {
+            const auto h = m.halfedge(f);
+            out.Add(m.point(m.source(h)).bbox() + m.point(m.target(h)).bbox() + m.point(m.target(m.next(h))).bbox(), h);
+        }
+    };
+    auto edgeBoxes = [](const PlainMesh& m, TBoxes& out) {
+        out.boxes.reserve(m.number_of_edges());
+        for (auto e : m.edges()) {
+            const auto h = m.halfedge(e);
+            out.Add(m.point(m.source(h)).bbox() + m.point(m.target(h)).bbox(), h);
+        }
+    };
+    TBoxes ownFaces, ownEdges, otherFaces, otherEdges;
+    faceBoxes(mesh, ownFaces), edgeBoxes(mesh, ownEdges), faceBoxes(other, otherFaces), edgeBoxes(other, otherEdges);
+    std::set<PlainMesh::Face_index> looked;
+    auto search = [](std::vector<const TBox*>& faces, std::vector<const TBox*>& edges, auto&& found) {
+        const auto cutoff =
+            2 * static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(faces.size() + edges.size())));
+        CGAL::box_intersection_d(faces.begin(), faces.end(), edges.begin(), edges.end(), found, cutoff);
+    };
+    search(ownFaces.Pointers(), otherEdges.Pointers(),
+           [&](const TBox* f, const TBox*) { looked.insert(mesh.face(f->info())); });
+    search(otherFaces.Pointers(), ownEdges.Pointers(), [&](const TBox*, const TBox* e) {
+        for (auto h : {e->info(), mesh.opposite(e->info())})
+            if (!mesh.is_border(h))
+                looked.insert(mesh.face(h));
+    });
+    return !looked.empty() && PMP::does_self_intersect(looked, mesh);
+}
+
+bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
+                  bool merge, bool snap, bool planes, TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
         std::vector<std::vector<VIndex>> va, vb;
-        if (!ToMesh(a, ma, merge, planes ? &va : nullptr) || !ToMesh(b, mb, merge, planes ? &vb : nullptr))
+        // The engine takes surfaces that do not cross themselves: told to, it looks for a
+        // crossing among the faces that meet the other solid (facets of a very flat arc folded
+        // over each other, a face bent out of its plane) and throws, refusing the pair. Solids
+        // read from a model were refused on reading if they cross themselves anywhere: such a
+        // solid as it is is not looked at again (the faces of the other solid the engine would
+        // look at are looked at here, and the engine is told not to look). Merged or moved,
+        // both solids are looked at by the engine.
+        bool look = true;
+        if (!merge) {
+            const std::shared_ptr<const TSolidMesh> ka = MeshOf(a, key.a), kb = MeshOf(b, key.b);
+            if (!ka || !kb || !Assemble(ka->triangles, ma) || !Assemble(kb->triangles, mb))
+                return false;
+            if ((ka->clean && !kb->clean && CrossesNear(kb->triangles, ka->triangles)) ||
+                (kb->clean && !ka->clean && CrossesNear(ka->triangles, kb->triangles)))
+                return false;
+            look = !ka->clean && !kb->clean;
+        } else if (!ToMesh(a, ma, merge, planes ? &va : nullptr) || !ToMesh(b, mb, merge, planes ? &vb : nullptr)) {
             return false;
+        }
         if (planes)
             OntoCommonPlanes(a, va, ma, b, vb, mb);
         if (snap) {
             SnapOnto(ma, mb);
             SnapOnto(mb, ma);
         }
-        // The engine takes surfaces that do not cross themselves: told to, it looks for a
-        // crossing among the faces that meet the other solid (facets of a very flat arc folded
-        // over each other, a face bent out of its plane) and throws, refusing the pair. Solids
-        // read from a model were refused on reading if they cross themselves anywhere.
-        const auto np = CGAL::parameters::throw_on_self_intersection(true);
+        const auto np = CGAL::parameters::throw_on_self_intersection(look);
         bool ok = false;
         switch (kind) {
             case 0:
@@ -780,10 +953,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
         return ok;
+    // The result's mesh, kept for the next boolean it is an operand of.
     auto closes = [](const TVRMPolyhedron3d& solid) {
         try {
-            Mesh again;
-            return !solid.HasFaces() || ToMesh(solid, again, false);
+            return !solid.HasFaces() || MeshOf(solid, FacesHash(solid)) != nullptr;
         } catch (...) {
             return false;
         }
@@ -793,7 +966,7 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     for (const auto& [merge, snap, planes] :
          {std::array<bool, 3>{false, false, false}, std::array<bool, 3>{true, false, false},
           std::array<bool, 3>{true, true, false}, std::array<bool, 3>{true, true, true}}) {
-        if (!CorefineOnce(a, b, kind, merge, snap, planes, result))
+        if (!CorefineOnce(a, b, kind, key, merge, snap, planes, result))
             continue;
         if (closes(result)) {
             ok = true;
@@ -810,19 +983,27 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     return ok;
 }
 
+void ForgetKeptMeshes()
+{
+    TKeptMeshes::Instance().Clear();
+}
+
 }  // namespace vrm3d
 
 bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
 {
     using namespace vrm3d;
     try {
-        Mesh mesh;
-        std::vector<int> owner;
-        if (!ToMesh(solid, mesh, false, nullptr, &owner))
+        auto made = std::make_shared<TSolidMesh>();
+        PlainMesh plain;
+        if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, plain))
             return false;
-        const PlainMesh plain = Plain(mesh);
-        if (!PMP::does_self_intersect(plain))
+        if (!PMP::does_self_intersect(plain)) {
+            made->clean = true;
+            TKeptMeshes::Instance().Keep(solid, FacesHash(solid), std::move(made));
             return false;
+        }
+        const std::vector<int>& owner = made->triangles.faces;
         std::vector<std::pair<PlainMesh::Face_index, PlainMesh::Face_index>> pairs;
         PMP::self_intersections(plain, std::back_inserter(pairs));
         std::optional<std::pair<int, int>> lowest;

@@ -368,4 +368,8 @@ private:
     ~TKeptBooleans();
 };
 
+// Forgets the triangle meshes kept of solids met by the general boolean, and what the mesh
+// reader's check found of them (a bench timing a load and a take-off run after run).
+void ForgetKeptMeshes();
+
 }  // namespace vrm3d

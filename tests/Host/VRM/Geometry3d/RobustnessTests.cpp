@@ -493,8 +493,9 @@ TEST(Boolean3dRobustnessTest, AGeneralPairMetAgainInParallelGivesItsFacesBitForB
 }
 
 // A member given by many facets, read from a model and found to cross itself nowhere, taken
-// off a solid whose surface crosses itself: refused where the member meets the crossing, not
-// where it meets the solid away from it.
+// off a solid whose surface crosses itself, or that solid taken off the member: refused where
+// the member meets the crossing, not where it meets the solid away from it. (The member is not
+// looked at for crossings again; the solid is, where the member meets it.)
 TEST(Boolean3dRobustnessTest, ASolidCrossingItselfIsRefusedWhereTheMemberMeetsTheCrossing)
 {
     // Two boxes' faces as one solid: its surface crosses itself where the boxes overlap.
@@ -515,6 +516,9 @@ TEST(Boolean3dRobustnessTest, ASolidCrossingItselfIsRefusedWhereTheMemberMeetsTh
         ASSERT_FALSE(FindCrossingFaces(*column, first, second));
         TVRMPolyhedron3d a = crossing;
         EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(a, *column, CVRMBoolSubtract, Path::General), c.done);
+        TVRMPolyhedron3d member = *column;
+        EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(member, crossing, CVRMBoolSubtract, Path::General),
+                  c.done);
     }
 }
 
