@@ -54,6 +54,12 @@ Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(std::unique_ptr<TVRMPolyhedron
     return MakePolyhedronHolder(std::move(polyhedron));
 }
 
+Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(Ref<IQTKPolyhedron3dIntf> holder)
+{
+    QTK_ASSERT(holder != nullptr && holder->GetPolyhedron() != nullptr);
+    return holder;
+}
+
 TQTKExtendPolyhedronItem::TQTKExtendPolyhedronItem(Ref<IQTKExtendableCalcEdo> owner,
                                                    std::unique_ptr<TVRMPolyhedron3d> polyhedron, double distance,
                                                    std::uint8_t mode, Ref<IInterface> source)
@@ -153,6 +159,13 @@ Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::AddRelationItem(IQTKCalculato
                                                                    TQTKCacheSlot& slot)
 {
     return Insert(std::make_unique<TQTKRelationPolyhedronItem>(Ref(owner), std::move(polyhedron)), slot);
+}
+
+Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::AddRelationItem(IQTKCalculatorEDO* owner,
+                                                                   Ref<IQTKPolyhedron3dIntf> shared,
+                                                                   TQTKCacheSlot& slot)
+{
+    return Insert(std::make_unique<TQTKRelationPolyhedronItem>(Ref(owner), std::move(shared)), slot);
 }
 
 Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::AddOriginalItem(IQTKCalculatorEDO* owner,

@@ -84,6 +84,7 @@ private:
 // freeing the item calls the owner's release operation for it.
 void RequireCacheItemOwner(bool present);
 Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(std::unique_ptr<TVRMPolyhedron3d> polyhedron);
+Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(Ref<IQTKPolyhedron3dIntf> holder);
 
 template <class TOwner, class TSelf, void (TOwner::*Release)(const TSelf*)>
 class TQTKReleasingCacheItem : public TQTKOwnedCacheItem<TOwner> {
@@ -91,6 +92,12 @@ public:
     TQTKReleasingCacheItem(Ref<TOwner> owner, std::unique_ptr<TVRMPolyhedron3d> polyhedron)
         : TQTKOwnedCacheItem<TOwner>((RequireCacheItemOwner(owner != nullptr), std::move(owner)),
                                      RequiredCacheItemHolder(std::move(polyhedron)))
+    {
+    }
+    // An item over a solid that another holder keeps as well.
+    TQTKReleasingCacheItem(Ref<TOwner> owner, Ref<IQTKPolyhedron3dIntf> holder)
+        : TQTKOwnedCacheItem<TOwner>((RequireCacheItemOwner(owner != nullptr), std::move(owner)),
+                                     RequiredCacheItemHolder(std::move(holder)))
     {
     }
 
@@ -176,6 +183,10 @@ public:
     // the least recently used items are evicted while the list holds more than
     // its maximum (the new item always stays). Returns the new item's holder.
     Ref<IQTKPolyhedron3dIntf> AddRelationItem(IQTKCalculatorEDO* owner, std::unique_ptr<TVRMPolyhedron3d> polyhedron,
+                                              TQTKCacheSlot& slot);
+    // The same over a solid another holder keeps (an element's original solid
+    // that is its relation solid too): the item shares it.
+    Ref<IQTKPolyhedron3dIntf> AddRelationItem(IQTKCalculatorEDO* owner, Ref<IQTKPolyhedron3dIntf> shared,
                                               TQTKCacheSlot& slot);
     Ref<IQTKPolyhedron3dIntf> AddOriginalItem(IQTKCalculatorEDO* owner, std::unique_ptr<TVRMPolyhedron3d> polyhedron,
                                               TQTKCacheSlot& slot);

@@ -1128,6 +1128,12 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetRelationPolyhedronIntf()
     std::unique_ptr<TVRMPolyhedron3d> built = BuildRelationPolyhedron();
     if (!built)
         built = std::make_unique<TVRMPolyhedron3d>();
+    // An element without sub-solids (a column between its own elevations) has
+    // a relation solid the same as its original, face for face and bit for
+    // bit: the cache keeps the original's solid rather than a second copy.
+    if (const Ref<IQTKPolyhedron3dIntf> original = FindOriginalPolyhedron();
+        original && original->GetPolyhedron()->IsSameAs(*built))
+        return GRelationPolyhedronList.AddRelationItem(this, original, relationItem_);
     return GRelationPolyhedronList.AddRelationItem(this, std::move(built), relationItem_);
 }
 

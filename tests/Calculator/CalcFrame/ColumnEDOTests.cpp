@@ -48,6 +48,24 @@ TEST_F(ColumnEDOTest, NetElevationsBetweenBaseAndCap)
     EXPECT_NEAR(centre->GetEdge(0).start.x, 0, CTol);
 }
 
+// A column between its own elevations relates by its original solid: the
+// relation cache keeps that solid, not a second copy. Under a cap the two
+// differ (the original stops at the cap) and each is its own.
+TEST_F(ColumnEDOTest, RelationSolidSharesTheOriginalWhereTheyAreTheSame)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
+          PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000)});
+    const auto plain = Edo<IQTKColumnCalculatorEDO>(1);
+    const auto capped = Edo<IQTKColumnCalculatorEDO>(2);
+    const TVRMPolyhedron3d* plainOriginal = plain->GetOriginalPolyhedronIntf()->GetPolyhedron();
+    EXPECT_EQ(plain->GetRelationPolyhedronIntf()->GetPolyhedron(), plainOriginal);
+    const TVRMPolyhedron3d* original = capped->GetOriginalPolyhedronIntf()->GetPolyhedron();
+    const TVRMPolyhedron3d* relation = capped->GetRelationPolyhedronIntf()->GetPolyhedron();
+    EXPECT_NE(original, relation);
+    EXPECT_NEAR(original->GetVolume(), 400.0 * 400 * 2700, 1.0);
+    EXPECT_NEAR(relation->GetVolume(), 400.0 * 400 * 3000, 1.0);
+}
+
 TEST_F(ColumnEDOTest, ExtendedSolidIsCachedByDistanceModeAndSource)
 {
     Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), WallJson(2, 200, 0, 3000, 0, 240, 0, 3000),
