@@ -2,8 +2,12 @@
 
 #include <exception>
 #include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -12,11 +16,22 @@
 
 namespace {
 
-void SetOuterSide(const TQTKElementModel& model, const TQTKExternalEdgeInfo& edge)
+// The wall's object made ready, with the list of walls it relates to, which
+// the setting of its side reads. What fails here fails again, and is reported,
+// when the side is set or the wall's items are computed.
+void PrepareWall(IQTKElementDrawObj* drawObj)
 {
-    IQTKElementDrawObj* drawObj = edge.wallId != 0 ? model.FindElement(edge.wallId) : nullptr;
-    if (!drawObj)
-        return;
+    try {
+        if (const Ref<IQTKCalculatorEDO> wall = GetOrCreateCalcEDO(drawObj, true)) {
+            TRecordList related;
+            wall->GetRelatedByType(drawObj->GetElementTypeID(), &related);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void SetOuterSide(IQTKElementDrawObj* drawObj, const TQTKExternalEdgeInfo& edge)
+{
     // A wall that cannot be made ready, or whose neighbours cannot (a unit
     // without its composite), fails its own items when they are computed,
     // with what went wrong; the sides of the other walls are set and the rest
@@ -39,7 +54,7 @@ void SetOuterSide(const TQTKElementModel& model, const TQTKExternalEdgeInfo& edg
 
 }  // namespace
 
-void SetExternalWallSides(const TQTKElementModel& model)
+void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex& forEach)
 {
     const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
     if (!infos || infos->GetCount() == 0)
@@ -47,9 +62,22 @@ void SetExternalWallSides(const TQTKElementModel& model)
     std::set<int> floors;
     for (int i = 0; i < model.GetElementCount(); ++i)
         floors.insert(model.GetElement(i)->GetFloorID());
+    // The edges in the order their settings are made, each with its wall.
+    std::vector<std::pair<IQTKElementDrawObj*, const TQTKExternalEdgeInfo*>> edges;
     for (const int floorId : floors)
         if (const TQTKFloorExternalInfo* info = infos->GetWallInfo(floorId))
             for (const auto& ring : info->ringEdges)
                 for (const TQTKExternalEdgeInfo& edge : ring)
-                    SetOuterSide(model, edge);
+                    if (IQTKElementDrawObj* drawObj = edge.wallId != 0 ? model.FindElement(edge.wallId) : nullptr)
+                        edges.emplace_back(drawObj, &edge);
+    if (forEach) {
+        std::vector<IQTKElementDrawObj*> walls;
+        std::unordered_set<const IQTKElementDrawObj*> seen;
+        for (const auto& [drawObj, edge] : edges)
+            if (seen.insert(drawObj).second)
+                walls.push_back(drawObj);
+        forEach(walls.size(), [&walls](size_t i) { PrepareWall(walls[i]); });
+    }
+    for (const auto& [drawObj, edge] : edges)
+        SetOuterSide(drawObj, *edge);
 }

@@ -6,8 +6,18 @@
 // (inner and outer steel mesh, external faces).
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 class TQTKElementModel;
+
+// Runs work(0) ... work(count - 1), in any order and on as many threads as the
+// caller likes; returns when all are done.
+using TQTKForEachIndex = std::function<void(size_t count, const std::function<void(size_t)>& work)>;
 
 // Reads the session's external-wall information; does nothing without it. A
 // wall the information names on both of its sides keeps the first setting.
-void SetExternalWallSides(const TQTKElementModel& model);
+// With forEach, the walls named are made ready first (their objects, solids
+// and related lists), each on its own: the sides are then set in the order of
+// the information as before, on the calling thread.
+void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex& forEach = {});

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -580,6 +582,39 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
     return result;
 }
 
+// Runs work(0) ... work(count - 1) on up to `threads` threads, the calling
+// one among them, each taking the next index in turn; returns when all are
+// done. Threads the system cannot start leave their share to the others (as
+// when the objects are freed, the workers' start hook is not asked: it counts
+// the workers). What work raises is its own affair: it is to catch it.
+void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& work)
+{
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    // A helper keeps the details of what it computes to itself, as the workers do.
+    const auto help = [&run] {
+        TQTKDeductDetailContainer details;
+        SetDeductDetailContainer(&details);
+        run();
+        SetDeductDetailContainer(nullptr);
+    };
+    std::vector<std::thread> helpers;
+    const size_t runners = std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count);
+    for (size_t t = 1; t < runners; ++t) {
+        try {
+            helpers.emplace_back(help);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 struct TFloorInfo {
     int id = 0;
     std::string name;
@@ -712,7 +747,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
     stage("the external wall sides");
-    SetExternalWallSides(model);
+    SetExternalWallSides(model, [&options](size_t count, const std::function<void(size_t)>& work) {
+        RunOnThreads(options.threads, count, work);
+    });
 
     // Matchers of the calling thread; a match expression that does not
     // compile stops the take-off here.

@@ -3,11 +3,17 @@
 // (every wall 240 thick; the outline lies on the walls' outer faces).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
+#include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "tests/Support/TestBuilding.h"
@@ -191,6 +197,65 @@ TEST(FloorExternalWalls, TheSampleBuilding)
         EXPECT_NEAR(outline->Box().min.x, -120, 1e-6);
         EXPECT_NEAR(outline->Box().max.y, 6120, 1e-6);
     }
+}
+
+// The sides of the sample's walls come out the same whether the walls named
+// by the loops are made ready first on four threads or one by one as their
+// sides are set: each wall is handed out once, and every wall of the sample
+// (external or not) ends with the same sides set and external.
+TEST(FloorExternalWalls, SidesAreTheSameWhenTheWallsAreMadeReadyOnThreads)
+{
+    struct TSides {
+        bool leftSet, rightSet, leftExternal, rightExternal;
+        bool operator==(const TSides&) const = default;
+    };
+    const auto sides = [](const TQTKForEachIndex& forEach, std::vector<int>* handedOut) {
+        const auto building = TTestBuilding::FromFile("../../examples/building.json");
+        TQTKCalculationScopeOptions options;
+        options.session.externalWallInfos = BuildFloorExternalInfos(*building->Model());
+        options.session.multiThread = true;
+        building->Activate(std::move(options));
+        SetExternalWallSides(*building->Model(), forEach ? [&](size_t count, const std::function<void(size_t)>& work) {
+            handedOut->push_back(static_cast<int>(count));
+            forEach(count, work);
+        } : TQTKForEachIndex());
+        std::vector<std::pair<int, TSides>> result;
+        for (int i = 0; i < building->Model()->GetElementCount(); ++i) {
+            IQTKElementDrawObj* drawObj = building->Model()->GetElement(i);
+            if (drawObj->GetElementTypeID() != 0)
+                continue;
+            const auto wall = RefCast<IQTKCustomWallCalcEDO>(GetOrCreateCalcEDO(drawObj, true));
+            result.push_back({drawObj->GetIndexKey(),
+                              {wall->IsLeftSideSet(), wall->IsRightSideSet(), wall->IsLeftSideExternal(),
+                               wall->IsRightSideExternal()}});
+        }
+        return result;
+    };
+    std::vector<int> handedOut;
+    const auto onThreads = [](size_t count, const std::function<void(size_t)>& work) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (size_t i = next++; i < count; i = next++)
+                    work(i);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    const auto serial = sides({}, nullptr);
+    const auto prepared = sides(onThreads, &handedOut);
+    // Six walls on each of the two storeys with walls.
+    EXPECT_EQ(handedOut, std::vector<int>{12});
+    ASSERT_EQ(prepared.size(), serial.size());
+    int external = 0;
+    for (size_t i = 0; i < serial.size(); ++i) {
+        SCOPED_TRACE(serial[i].first);
+        EXPECT_EQ(prepared[i].first, serial[i].first);
+        EXPECT_TRUE(prepared[i].second == serial[i].second);
+        external += serial[i].second.leftExternal || serial[i].second.rightExternal;
+    }
+    EXPECT_EQ(external, 12);
 }
 
 }  // namespace
