@@ -2096,6 +2096,26 @@ void HeightsOver(const TSlopedSolid& d, const TVRMBox3d& box, const TVRMMultiPol
     high = std::min(high, h);
 }
 
+// Whether what the cut leaves of the top faces' plans, and of the bottom faces', each cover the
+// result's plan once, as those of the solid cut covered its outline (Monotone). The plan
+// booleans drop a corner that lies within their tolerance of the line through its neighbours:
+// on the plan of a steep face, a sliver (the side of a member sheared upright with a slab at a
+// slight slope is a millimetre or two wide in plan), such a corner stands far off that line in
+// height, and the face rebuilt without it leaves a gap against its neighbours.
+bool CoversOnce(const TSlopedCut& c, double area)
+{
+    if (c.top.size() == 1 && c.bottom.size() == 1 && c.top[0].plan == c.plan && c.bottom[0].plan == c.plan)
+        return true;  // one plan for all
+    for (const auto* faces : {&c.top, &c.bottom}) {
+        double covered = 0;
+        for (const TSlopedFace& f : *faces)
+            covered += f.plan->Area();
+        if (std::fabs(covered - area) > 1e-9 * std::max(1.0, area))
+            return false;
+    }
+    return true;
+}
+
 // a - b or a * b where a is such a solid and b one vertical prism reaching from below a's
 // lowest point to above its highest, or (`local`) only from below a's bottom to above its top
 // wherever they share plan (a column under one end of a sloped slab): the plan boolean under a's
@@ -2138,6 +2158,8 @@ bool SlopedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhedr
         result = TVRMPolyhedron3d();
         return true;
     }
+    if (!CoversOnce(c, area))
+        return false;
     const std::vector<TSlopedSide>& others = OtherSides(b, kind);
     thread_local std::vector<int> known;
     if (!BuildSloped(*c.plan, c.top, c.bottom, d->sides, others, a, result, known))

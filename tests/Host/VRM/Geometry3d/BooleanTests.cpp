@@ -1069,3 +1069,63 @@ TEST(Boolean3dTest, PrismMembersAtConvexSlopedSlabsAgreeWithCorefinement)
 }
 
 }  // namespace
+
+namespace {
+
+// Members given by their faces alone (no plan known), turned off the axes, past the edge of
+// slabs laid on their planes at slight slopes (1:100, 1:20) in any direction: sheared upright
+// with the slab, their sides lean so little that each is a sliver a millimetre or two wide in
+// plan. Each keeps what corefinement keeps. (The first is a column at a slab's edge that lost
+// 5,671 mm3 of what it keeps.)
+TEST(Boolean3dTest, MembersShearedUprightWithSlightlySlopedSlabsAgreeWithCorefinement)
+{
+    struct Case {
+        struct {
+            double k, towards, thickness;  // the slab's slope, the direction it rises in, its thickness
+            double z0, z1;                 // the member's bottom and top
+        } at;
+        std::vector<TVRMPoint2d> slab;
+        std::vector<std::pair<double, double>> member;
+    } cases[] = {
+        {{0.01, 0.46113867453846352, 196.78940527203434, 2838, 3019},
+         {{1532, 1246}, {4186, 370}, {5334, 2604}, {3118, 5681}, {801, 4463}},
+         {{1154, 3636}, {965, 3631}, {999, 2228}, {1188, 2233}}},
+        {{0.01, 4.7914088617770707, 166.22414817567915, 2263, 3004},
+         {{5928, 6346}, {1745, 5805}, {-1120, 1755}, {2261, -569}, {6439, 2270}},
+         {{3808, -776}, {3810, -347}, {746, -332}, {744, -761}}},
+        {{0.01, 1.6084668740272519, 174.41458846908063, 2616, 3050},
+         {{-860, 2721}, {1884, 849}, {4975, 871}, {6955, 2880}, {4145, 5144}, {418, 4916}},
+         {{5147, 4626}, {5243, 5063}, {3024, 5552}, {2928, 5115}}},
+        {{0.01, 5.6596135705366537, 172.21333594527096, 2674, 3041},
+         {{-901, 4287}, {1956, -1137}, {7002, 2023}, {5025, 6794}},
+         {{8106, 2753}, {7757, 3130}, {5943, 1453}, {6291, 1076}}},
+        {{0.01, 6.2618646293734903, 176.74928149674088, 2597, 3027},
+         {{3419, 652}, {5200, 2399}, {4370, 4881}, {2709, 5367}, {876, 3859}, {1298, 1449}},
+         {{3920, 813}, {3770, 1252}, {2365, 771}, {2515, 333}}},
+        {{0.05, 2.4953829252979278, 177.89725196082145, 2769, 2883},
+         {{5422, 3773}, {3733, 6089}, {646, 3349}, {2927, -107}},
+         {{5177, 4128}, {4912, 3755}, {5474, 3356}, {5740, 3729}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member from " << c.member[0].first << " " << c.member[0].second);
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d(c.slab));
+        const double k = c.at.k, towards = c.at.towards;
+        const TVRMPlane3d top({-k * std::cos(towards), -k * std::sin(towards), 1}, {0, 0, 3000});
+        const auto slab = TVRMPolyhedron3d::CreateOnPlane(plan, top, c.at.thickness);
+        const auto member = Prism({c.member}, c.at.z0, c.at.z1);
+        TVRMPolyhedron3d general = *member;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(general, *slab, CVRMBoolSubtract, Path::General));
+        EXPECT_LT(general.GetVolume(), member->GetVolume() - 1e3);
+        for (Path path : {Path::Auto, Path::Prism}) {
+            TVRMPolyhedron3d a = *member;
+            if (!TVRMNewPolyBooleanOperator::BooleanOperate(a, *slab, CVRMBoolSubtract, path)) {
+                EXPECT_EQ(path, Path::Prism);  // the prism paths may leave it to corefinement
+                continue;
+            }
+            EXPECT_NEAR(a.GetVolume(), general.GetVolume(), 1e-9 * member->GetVolume()) << static_cast<int>(path);
+        }
+    }
+}
+
+}  // namespace
