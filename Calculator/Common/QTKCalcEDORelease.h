@@ -8,11 +8,13 @@
 //   1. own = TakeOwnCalcEDOs(), then ClearCalcCache on each of own;
 //   2. each of own detached from its element (SetCalcEDO(nullptr));
 //   3. ReleaseCalcEDOCaches() on one of the workers;
-//   4. own released.
+//   4. own released;
+//   5. ReleaseCalcEDOPairTests(k, n) on each worker k of n.
 // What no worker took (objects made on other threads, those of a worker that
 // stopped early) FreeCalcEDOs frees as before.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
@@ -23,3 +25,8 @@ std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs();
 // Lets go of the shared solid caches and of what the objects registered
 // beside them (line extensions, hung-ceiling outlines, wide searchers).
 void ReleaseCalcEDOCaches();
+
+// Lets go of part `part` of `parts` of the tests of element pairs kept for the
+// calculation session (how line elements join end to end): each worker frees
+// its part, side by side. FreeCalcEDOs frees what is left.
+void ReleaseCalcEDOPairTests(size_t part, size_t parts);

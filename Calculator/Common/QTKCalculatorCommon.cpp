@@ -274,4 +274,5 @@ void FreeCalcEDOs()
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->GetElementDrawObj()->SetCalcEDO(nullptr); });
     ReleaseCalcEDOCaches();
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo = nullptr; });
+    ReleaseCalcEDOPairTests(0, 1);
 }

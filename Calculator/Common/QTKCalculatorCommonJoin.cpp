@@ -8,6 +8,7 @@
 
 #include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
@@ -149,6 +150,18 @@ public:
         return meets;
     }
 
+    // Forgets the pairs of every parts-th shard from `part` on, with the room they took.
+    void Release(size_t part, size_t parts)
+    {
+        for (size_t i = part; i < CShards; i += std::max<size_t>(parts, 1)) {
+            std::unordered_map<std::uint64_t, std::uint16_t> dropped;
+            {
+                std::lock_guard guard(shards_[i].lock);
+                dropped.swap(shards_[i].pairs);
+            }
+        }
+    }
+
 private:
     static constexpr size_t CShards = 64;
     struct TShard {
@@ -195,6 +208,15 @@ TJoinTests& JoinTests()
     static TJoinTests tests;
     return tests;
 }
+
+}  // namespace
+
+void ReleaseCalcEDOPairTests(size_t part, size_t parts)
+{
+    JoinTests().Release(part, parts);
+}
+
+namespace {
 
 // The search of GetOverlappingLineEdoInfos.
 struct TConnectedSearch {

@@ -885,6 +885,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 // part of it (QTKEdoGlobalDataRelease.h), the scope what is left.
                 phaseEnd.arrive_and_wait();
                 ReleaseEdoGlobalData(number, static_cast<size_t>(workerCount));
+                ReleaseCalcEDOPairTests(number, static_cast<size_t>(workerCount));
             } catch (...) {
                 {
                     std::lock_guard guard(escapedLock);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <utility>
 
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
@@ -337,9 +339,17 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
         {"node seen from a member", 6, true, {5, 7}},
         {"free end", 5, true, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall)), c.expected);
+    // The second pass after the pair tests kept for the session are let go
+    // of, part by part as the take-off's workers do: worked out afresh, the
+    // same neighbours.
+    for (const bool released : {false, true}) {
+        if (released)
+            for (size_t part = 0; part < 3; ++part)
+                ReleaseCalcEDOPairTests(part, 3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (released ? ", released" : ""));
+            EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall)), c.expected);
+        }
     }
     EXPECT_TRUE(GetOverlappingLineEdoInfos(walls[0], walltypes, false, none).empty());
     // The element found is related to the one searching.
