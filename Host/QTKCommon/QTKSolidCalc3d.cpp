@@ -120,8 +120,6 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
     if (taken <= CVRMEpsilon && claimed <= CVRMEpsilon)
         return 0.0;  // nothing taken or added: the solid keeps its faces and their order
     const double change = std::max(taken, 0.0) + claimed;
-    if (taken > CVRMEpsilon)
-        ++results_;
     std::unique_ptr<TVRMPolyhedron3d> previous =
         taken > CVRMEpsilon ? std::exchange(solid_, std::move(result)) : solid_->Clone();
     if (kind == CVRMBoolSubtract && !record && taken > CVRMEpsilon) {

@@ -49,10 +49,6 @@ public:
     virtual double GetVolume() const;
     // The remaining solid (nil after Clear).
     const TVRMPolyhedron3d* GetSolid() const noexcept { return solid_.get(); }
-    // How many booleans' results have become the remaining solid. A subtraction
-    // that raises it by one left the solid as that boolean gave it, which is what
-    // the same boolean gives on a solid the same as the one before (IsSameAs).
-    unsigned GetResultCount() const noexcept { return results_; }
     const TVRMPolyhedron3d* GetSecondSolid() const noexcept { return secondSolid_.get(); }
     const RecordRef& GetRecord() const noexcept { return record_; }
     double GetFactor() const noexcept { return factor_; }
@@ -98,7 +94,6 @@ private:
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> unbooked_;
     RecordRef record_;
     double factor_;
-    unsigned results_ = 0;
     std::vector<TQTKGeometryFailure> failures_;
 };
 

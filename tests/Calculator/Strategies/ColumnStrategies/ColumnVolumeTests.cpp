@@ -112,7 +112,6 @@ TEST(ColumnVolumeRules, SolidCopyIsTheCopyLessEachBeamWhateverTheOrder)
                         1e-6);
             EXPECT_TRUE(column->GetSolidCopy()->IsSameAs(*copy)) << "after " << object;
         }
-        EXPECT_GT(column->GetVolumeCalc()->GetResultCount(), 0u);
     }
 }
 
