@@ -4,7 +4,9 @@
 // service over them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,15 +48,24 @@ std::string GetElementTypeName(int typeID);
 class TQTKElementDrawObj;
 struct TQTKRegionInfo;  // Host/QTKCommon/QTKCalculatorCommonData.h
 
+// Where the reading of a model has got to, for a host that shows it: the
+// step ("reading the file", "parsing the file", "the element records", "the
+// elements", "the box index") and how many elements it has done of how many
+// (a total of 0 while the count is not known yet, and for steps that do not
+// go element by element). Called as each step begins and now and then within.
+using TQTKModelReadProgress = std::function<void(std::string_view step, std::size_t done, std::size_t total)>;
+
 class TQTKElementModel final : public TInterfacedObject {
 public:
     // Reads a model file; files it names are read relative to it. Raises
     // EQTKModelError, also for a file larger than sizeLimit (refused while it
     // is read).
     static Ref<TQTKElementModel> LoadFromFile(const std::filesystem::path& file,
-                                              std::uintmax_t sizeLimit = CQTKMaxInputFileSize);
+                                              std::uintmax_t sizeLimit = CQTKMaxInputFileSize,
+                                              const TQTKModelReadProgress& progress = {});
     // Reads a model from its text; named files relative to baseDir.
-    static Ref<TQTKElementModel> LoadFromText(std::string_view text, const std::filesystem::path& baseDir);
+    static Ref<TQTKElementModel> LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
+                                              const TQTKModelReadProgress& progress = {});
     ~TQTKElementModel() override;
 
     TRDXModel* GetRDXModel() const noexcept { return rdx_.get(); }

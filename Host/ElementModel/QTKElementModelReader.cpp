@@ -77,6 +77,8 @@ std::string Brief(const json& v)
 // Values nest at most this deep in a model file (an element's fields are
 // three levels below the file's top).
 constexpr size_t CMaxNesting = 64;
+// A host reading a model hears how far it has got every so many elements.
+constexpr size_t CProgressStep = 4096;
 
 // Parses a model file's text. Keeps track of where the parser is, so that a
 // fault (a syntax error, a number beyond the range of a double, nesting
@@ -86,8 +88,12 @@ constexpr size_t CMaxNesting = 64;
 // end of every object, a cost that grew with the square of the elements.
 class TModelParser {
 public:
+    explicit TModelParser(const TQTKModelReadProgress& progress) : progress_(progress) {}
+
     json Parse(std::string_view text)
     {
+        if (progress_)
+            progress_("parsing the file", 0, 0);
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
             throw EQTKModelError("the model file holds a NUL byte at offset " + std::to_string(nul) +
                                  " (a model file is text)");
@@ -167,6 +173,10 @@ private:
     {
         stack_.pop_back();
         Next();
+        // An element read: every CProgressStep elements the host hears of it.
+        if (progress_ && stack_.size() == 2 && !stack_[0].array && stack_[0].key == "elements" && stack_[1].array &&
+            stack_[1].index % CProgressStep == 0)
+            progress_("parsing the file", stack_[1].index, 0);
         return done;
     }
     bool Value(bool done)
@@ -211,6 +221,7 @@ private:
         throw EQTKModelError(0, Path(0), reason);
     }
 
+    const TQTKModelReadProgress& progress_;
     nlohmann::detail::json_sax_dom_parser<json>* builder_ = nullptr;
     std::vector<TFrame> stack_;
     std::pair<size_t, int> elementId_{0, 0};  // (index in "elements", id)
@@ -378,7 +389,8 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
 
 class TQTKElementModelReader {
 public:
-    TQTKElementModelReader(const json& root, std::filesystem::path baseDir) : root_(root), baseDir_(std::move(baseDir))
+    TQTKElementModelReader(const json& root, std::filesystem::path baseDir, const TQTKModelReadProgress& progress)
+        : root_(root), baseDir_(std::move(baseDir)), progress_(progress)
     {
     }
     Ref<TQTKElementModel> Read();
@@ -465,8 +477,15 @@ private:
     // table); 0 when the storey or the field is absent.
     double FloorValue(int floor, std::string_view field) const;
 
+    void Progress(std::string_view step, size_t done = 0, size_t total = 0) const
+    {
+        if (progress_)
+            progress_(step, done, total);
+    }
+
     const json& root_;
     std::filesystem::path baseDir_;
+    const TQTKModelReadProgress& progress_;
     Ref<TQTKElementModel> model_;
     std::vector<TElement> elements_;
     std::map<int, size_t> byId_;
@@ -1621,6 +1640,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     if (!root_.is_object())
         throw EQTKModelError("the model file must hold a JSON object");
     model_ = Ref<TQTKElementModel>(new TQTKElementModel);
+    Progress("the element records");
     ReadElementHeaders();
     CheckLinks();
     try {
@@ -1660,7 +1680,10 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     // parent failed is left out), then reported in file order.
     constexpr size_t maxErrors = 10;
     std::vector<std::pair<size_t, EQTKModelError>> errors;
+    size_t done = 0;
     for (size_t i : order) {
+        if (done++ % CProgressStep == 0)
+            Progress("the elements", done - 1, elements_.size());
         TElement& e = elements_[i];
         if (e.parent && !elements_[byId_.at(e.parent)].drawObj)
             continue;
@@ -1683,6 +1706,8 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
             first.AddFollowing(errors[k].second.what());
         throw first;
     }
+    Progress("the elements", elements_.size(), elements_.size());
+    Progress("the box index");
     std::vector<std::pair<int, TVRMBox3d>> boxes;
     boxes.reserve(elements_.size());
     for (TElement& e : elements_) {
@@ -1700,11 +1725,12 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
 // ---------------------------------------------------------------------------
 // Loading.
 
-Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, const std::filesystem::path& baseDir)
+Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
+                                                     const TQTKModelReadProgress& progress)
 {
-    const json root = TModelParser().Parse(text);
+    const json root = TModelParser(progress).Parse(text);
     try {
-        return TQTKElementModelReader(root, baseDir).Read();
+        return TQTKElementModelReader(root, baseDir, progress).Read();
     } catch (const EQTKModelError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -1714,8 +1740,11 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, cons
     }
 }
 
-Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path& file, std::uintmax_t sizeLimit)
+Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path& file, std::uintmax_t sizeLimit,
+                                                     const TQTKModelReadProgress& progress)
 {
+    if (progress)
+        progress("reading the file", 0, 0);
     std::string text;
     switch (ReadFileText(file, text, sizeLimit)) {
         case TQTKFileRead::CannotOpen:
@@ -1725,5 +1754,5 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path
         case TQTKFileRead::Read:
             break;
     }
-    return LoadFromText(text, file.parent_path());
+    return LoadFromText(text, file.parent_path(), progress);
 }

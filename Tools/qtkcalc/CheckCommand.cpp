@@ -3,13 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Tools/qtkcalc/TerminalProgress.h"
 #include "Tools/qtkcalc/TextColumns.h"
 
 CLI::App* AddCheckCommand(CLI::App& app, std::string& modelPath)
@@ -71,20 +75,30 @@ void PrintSummary(const std::string& path, const TQTKElementModel& model, std::o
 
 }  // namespace
 
-int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostream& err)
+int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostream& err, bool showProgress)
 {
+    std::mutex errLock;
+    TTerminalProgress shown(err, "check", errLock);
     try {
-        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(modelPath);
+        TQTKModelReadProgress reading;
+        if (showProgress)
+            reading = [&shown](std::string_view step, size_t done, size_t total) {
+                shown.ModelReading("", step, done, total);
+            };
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(modelPath, CQTKMaxInputFileSize, reading);
+        shown.Finish();
         PrintSummary(modelPath, *model, out);
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
         return 0;
     } catch (const EQTKModelError& error) {
+        shown.Finish();
         err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
         for (const std::string& message : error.Following())
             err << "qtkcalc check: " << modelPath << ": " << message << '\n';
         return 1;
     } catch (const std::exception& error) {
+        shown.Finish();
         err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
         return 1;
     }

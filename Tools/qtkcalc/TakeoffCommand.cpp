@@ -2,16 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <cstdio>
+#include <cstddef>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <thread>
 
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKHostMessage.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "Tools/qtkcalc/TerminalProgress.h"
 
 CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options)
 {
@@ -26,38 +27,23 @@ CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options)
     return takeoff;
 }
 
-namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double SecondsSince(TClock::time_point start)
-{
-    return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
-std::string Seconds(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-    return text;
-}
-
-}  // namespace
-
 int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, std::ostream& err, bool showProgress)
 {
-    const TClock::time_point start = TClock::now();
     TQTKTakeoffResult result;
     std::mutex errLock;
-    // On a terminal each step of the set-up shows, as the items do after it.
-    const auto showStage = [&](std::string_view name) {
-        std::lock_guard guard(errLock);
-        err << "\rtakeoff: " << name << "... " << Seconds(SecondsSince(start)) << "\x1b[K" << std::flush;
-    };
+    // On a terminal the reading of the model and each step of the set-up
+    // show, as the items do after them.
+    TTerminalProgress shown(err, "takeoff", errLock);
     try {
+        TQTKModelReadProgress reading;
         if (showProgress)
-            showStage("reading the model");
-        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
+            reading = [&shown](std::string_view step, size_t done, size_t total) {
+                shown.ModelReading("reading the model: ", step, done, total);
+            };
+        const Ref<TQTKElementModel> model =
+            TQTKElementModel::LoadFromFile(options.modelPath, CQTKMaxInputFileSize, reading);
+        if (!model->GetNotes().empty())
+            shown.Finish();
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc takeoff: note: " << note << '\n';
         AttachRuleSet(*model, options.rulesPath);
@@ -71,23 +57,16 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
             std::lock_guard guard(errLock);
             err << "qtkcalc takeoff: " << message << '\n';
         };
-        TClock::time_point shown{};
-        if (showProgress)
-            takeoff.stage = showStage;
-        if (showProgress)
-            takeoff.progress = [&](int done, int total) {
-                std::lock_guard guard(errLock);
-                const TClock::time_point now = TClock::now();
-                if (done != total && now - shown < std::chrono::milliseconds(100))
-                    return;
-                shown = now;
-                err << "\rtakeoff: " << done << '/' << total << " elements (" << (total ? done * 100 / total : 100)
-                    << "%) " << Seconds(SecondsSince(start)) << "\x1b[K" << std::flush;
+        if (showProgress) {
+            takeoff.stage = [&shown](std::string_view name) { shown.Step(name); };
+            takeoff.progress = [&shown](int done, int total) {
+                shown.Count("", static_cast<size_t>(done), static_cast<size_t>(total), "elements");
             };
+        }
         result = RunTakeoff(*model, takeoff);
-        if (showProgress)
-            err << '\n';
+        shown.Finish();
     } catch (const std::exception& error) {
+        shown.Finish();
         err << "qtkcalc takeoff: " << error.what() << '\n';
         return 1;
     }
@@ -105,6 +84,6 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         err << "qtkcalc takeoff: failed: " << failure << '\n';
     int elements = static_cast<int>(result.elements.size());
     err << "takeoff: " << elements << " elements, " << result.quantityCount << " quantities, " << result.failedCount
-        << " failed, " << Seconds(SecondsSince(start)) << '\n';
+        << " failed, " << TTerminalProgress::SecondsText(shown.Seconds()) << '\n';
     return result.failedCount > 0 || !result.unregistered.empty() ? 2 : 0;
 }

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         if (rules->parsed())
             return ListRules();
         if (check->parsed())
-            return RunCheckCommand(checkModel, std::cout, std::cerr);
+            return RunCheckCommand(checkModel, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
         if (calc->parsed())
             return RunCalcCommand(calcOptions, std::cout, std::cerr);
         if (takeoff->parsed())

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -123,6 +124,57 @@ TEST(ModelFile, CheckCommandSummarisesTheSampleBuilding)
     EXPECT_EQ(RunCheckCommand(Example().string(), out, err), 0) << err.str();
     EXPECT_NE(out.str().find("wall"), std::string::npos);
     EXPECT_NE(out.str().find("box (-9000, -1620, -2100)"), std::string::npos) << out.str();
+}
+
+// A host hears each step of the reading in order, and the elements counted
+// up to all of them, in steps (not once per element).
+TEST(ModelFile, ReadingReportsItsStepsAndTheElementsDone)
+{
+    std::string elements;
+    for (int id = 1; id <= 10000; ++id)
+        elements += (id > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(id) +
+                    R"(, "type": 25, "floor": 1, "props": {"SectionWidth": 400, "SectionHeight": 400}, )"
+                    R"("shape": {"kind": "point", "insertPt": [)" +
+                    std::to_string(id * 1000) + ", 0]}}";
+    const std::string text =
+        R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" + elements + "]}";
+    std::vector<std::string> steps;
+    size_t calls = 0, parsed = 0, done = 0, total = 0;
+    const auto model = TQTKElementModel::LoadFromText(text, ".", [&](std::string_view step, size_t n, size_t all) {
+        ++calls;
+        if (steps.empty() || steps.back() != step)
+            steps.emplace_back(step);
+        if (step == "parsing the file") {
+            EXPECT_GE(n, parsed);
+            parsed = n;
+        }
+        if (step == "the elements") {
+            EXPECT_GE(n, done);
+            done = n;
+            total = all;
+        }
+    });
+    EXPECT_EQ(model->GetElementCount(), 10000);
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"parsing the file", "the element records", "the elements", "the box index"}));
+    EXPECT_GT(parsed, 0u);
+    EXPECT_EQ(done, 10000u);
+    EXPECT_EQ(total, 10000u);
+    EXPECT_LT(calls, 20u);
+}
+
+TEST(ModelFile, CheckCommandShowsItsProgressOnATerminal)
+{
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheckCommand(Example().string(), out, err, true), 0) << err.str();
+    EXPECT_NE(err.str().find("\rcheck: reading the file..."), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("check: the box index..."), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().back(), '\n');
+    EXPECT_NE(out.str().find("box (-9000, -1620, -2100)"), std::string::npos) << out.str();
+    // A fault begins a line of its own.
+    std::ostringstream none, fault;
+    EXPECT_EQ(RunCheckCommand((Fixtures() / "elementmodel" / "no-such-file.json").string(), none, fault, true), 1);
+    EXPECT_NE(fault.str().find("\nqtkcalc check: "), std::string::npos) << fault.str();
 }
 
 TEST(ModelFile, LongParentChainsAndChildrenBeforeParents)

@@ -479,6 +479,25 @@ TCommandRun RunCommand(const std::string& rules)
     return {code, out.str(), err.str()};
 }
 
+// On a terminal the reading of the model shows before the set-up and the items.
+TEST(TakeoffCommand, ProgressCoversTheReadingOfTheModel)
+{
+    TTakeoffCommandOptions options;
+    options.modelPath = Fixture("building.json").string();
+    options.rulesPath = Fixture("rules.json").string();
+    options.threads = 1;
+    std::ostringstream out, err;
+    RunTakeoffCommand(options, out, err, true);
+    const std::string text = err.str();
+    const size_t reading = text.find("\rtakeoff: reading the model: the elements ");
+    const size_t setUp = text.find("\rtakeoff: the external wall loops... ");
+    const size_t items = text.find(" elements (100%) ");
+    EXPECT_NE(reading, std::string::npos) << text;
+    EXPECT_LT(reading, setUp) << text;
+    EXPECT_LT(setUp, items) << text;
+    EXPECT_NE(items, std::string::npos) << text;
+}
+
 TEST(TakeoffCommand, ExitCodes)
 {
     // The library knows none of the test rules: the bill is printed with
