@@ -1,5 +1,6 @@
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -167,7 +168,7 @@ void WidenLinePair(std::unique_ptr<TVRMCustomLine2d>& first, std::unique_ptr<TVR
     second = std::move(newSecond);
 }
 
-std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId)
+std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, const TVRMBox2d* near)
 {
     auto result = TVRMMultiPolygon2d::Create();
     const TableSourceRef business = GBusiness();
@@ -201,6 +202,15 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId)
         if (ring.IsHole())
             for (double& width : widths)
                 width = -width;
+        // A ring moves by its widths at most: one whose box stays that far from
+        // the box asked about cannot reach it.
+        if (near) {
+            double reach = 0.0;
+            for (const double width : widths)
+                reach = std::max(reach, std::fabs(width));
+            if (!ring.Box().Meets(*near, reach + CVRMEpsilon))
+                continue;
+        }
         TVRMPolygon2d moved;
         if (TVRMOffsetFunc2d::Offset(ring, widths, moved))
             result->Add(std::move(moved));

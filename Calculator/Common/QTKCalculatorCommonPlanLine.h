@@ -45,8 +45,10 @@ std::unique_ptr<TVRMMultiPolygon2d> ClipBoxBetweenLines(const TVRMBox2d& box, co
 // replaced. Lines that lie on each other are moved by -D and +D plainly.
 void WidenLinePair(std::unique_ptr<TVRMCustomLine2d>& first, std::unique_ptr<TVRMCustomLine2d>& second, double d);
 // The floor's external wall loops moved edge by edge onto the walls' outer
-// faces (host external-wall information, asserted present).
-std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId);
+// faces (host external-wall information, asserted present). Given a box, only
+// the loops that come to it once moved (a storey holds the loops of every
+// block of the estate; an element asks for those beside it).
+std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, const TVRMBox2d* near = nullptr);
 double GetPointElementPerimeter(IRDXRecord* record);
 // The free ends of a line element that lie inside the polygon: bit 1 its
 // start, bit 2 its end. The free ends are those where its line element object

@@ -149,7 +149,12 @@ std::shared_ptr<TVRMLinearCalcContr> TQTKApronCalcEDO::BuildTunchWallLengthCalc(
     auto container = std::make_shared<TVRMLinearCalcContr>();
     const IQTKElementDrawObj* own = GetElementDrawObj();
     const TVRMMultiPolygon2d& outline = OutlineOf(own);
-    const std::unique_ptr<TVRMMultiPolygon2d> external = BuildFloorExternalWallOutline(own->GetFloorID());
+    // The loops of the floor that can touch the apron: the length marked on
+    // the others would be none.
+    TVRMBox2d near = outline.Box();
+    near.Add(TVRMPoint2d{near.min.x - CLengthTol, near.min.y - CLengthTol});
+    near.Add(TVRMPoint2d{near.max.x + CLengthTol, near.max.y + CLengthTol});
+    const std::unique_ptr<TVRMMultiPolygon2d> external = BuildFloorExternalWallOutline(own->GetFloorID(), &near);
     if (!external->IsEmpty()) {
         TVRMMultiPolyLinearCalc2d edges;
         edges.Add(*external, true);

@@ -302,17 +302,21 @@ std::string ApronAroundWalls()
            wall(13, "[10000, 8000]", "[0, 8000]") + ", " + wall(14, "[0, 8000]", "[0, 0]");
 }
 
-// External wall information of the floor: the centre-line loop, each edge with its wall.
-std::shared_ptr<TQTKFloorExternalInfoContr> ExternalWalls(int floorId)
+// External wall information of the floor: the centre-line loop, each edge with its wall
+// (and as many more loops of the same walls, each a block 50 m further east).
+std::shared_ptr<TQTKFloorExternalInfoContr> ExternalWalls(int floorId, int blocksFarAway = 0)
 {
     TQTKFloorExternalInfo info;
     info.floorId = floorId;
-    TVRMPolygon2d ring;
-    for (const TVRMPoint2d& p :
-         {TVRMPoint2d{0, 0}, TVRMPoint2d{10000, 0}, TVRMPoint2d{10000, 8000}, TVRMPoint2d{0, 8000}})
-        ring.Add(p);
-    info.outline.Add(ring);
-    info.ringEdges = {{{11, false}, {12, false}, {13, false}, {14, false}}};
+    for (int block = 0; block <= blocksFarAway; ++block) {
+        const double x = 50000.0 * block;
+        TVRMPolygon2d ring;
+        for (const TVRMPoint2d& p :
+             {TVRMPoint2d{x, 0}, TVRMPoint2d{x + 10000, 0}, TVRMPoint2d{x + 10000, 8000}, TVRMPoint2d{x, 8000}})
+            ring.Add(p);
+        info.outline.Add(ring);
+        info.ringEdges.push_back({{11, false}, {12, false}, {13, false}, {14, false}});
+    }
     auto contr = std::make_shared<TQTKFloorExternalInfoContr>();
     contr->Add(std::move(info));
     return contr;
@@ -340,6 +344,19 @@ TEST(ApronEDOTest, WallTouchLengthFromTheExternalWallOutline)
     EXPECT_EQ(apron->GetTunchWallLengthCalc(), apron->GetTunchWallLengthCalc());
     // The walls only touch the apron: its net face is its outline.
     EXPECT_NEAR(apron->GetNetFacePolygon()->Area(), 11840.0 * 9840 - 10240.0 * 8240, 1e-3);
+}
+
+// A storey of an estate holds the loops of every block: the loop of a block
+// far away touches nothing of the apron, whichever of its walls it names.
+TEST(ApronEDOTest, WallTouchLengthOfTheLoopBesideTheApronAlone)
+{
+    const auto building = Building(ApronAroundWalls());
+    TQTKCalculationScopeOptions options;
+    options.session.externalWallInfos = ExternalWalls(1, 2);
+    building->Activate(std::move(options));
+    const Ref<IQTKApronCalcEDO> apron = Edo<IQTKApronCalcEDO>(*building, 1);
+    EXPECT_NEAR(apron->GetTunchWallLengthCalc()->GetAllLength(), 2 * (10240 + 8240), CTol);
+    EXPECT_EQ(apron->GetTunchWallLengthCalc()->GetCount(), 4);
 }
 
 // Attaches line objects to the four walls whose attach lines are the joined
