@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "Host/ElementModel/QTKElementModel.h"
@@ -138,36 +140,73 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
             << '\n';
 }
 
-std::string CsvField(const std::string& text)
+// Appends a text as one CSV field: quoted, its quotes doubled, when it holds
+// a comma, a quote or a line break.
+void AppendCsvField(std::string& out, std::string_view text)
 {
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+    if (text.find_first_of(",\"\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
+// The lines of each element are put together in one text and written at
+// once: a bill of some hundred thousand lines written field by field took
+// a good part of a second after the last item.
 void WriteCsv(const TQTKTakeoffResult& result, bool details, std::ostream& out)
 {
     out << "floor,element,name,kind,row,code,description,unit,quantity,expression,object,rule\n";
-    for (const TQTKTakeoffElement& element : result.elements)
+    std::string lines, prefix, itemPart;
+    for (const TQTKTakeoffElement& element : result.elements) {
+        lines.clear();
+        prefix.clear();
+        AppendCsvField(prefix, element.floorName);
+        prefix += ',' + std::to_string(element.id) + ',';
+        AppendCsvField(prefix, element.name);
+        prefix += ',';
+        AppendCsvField(prefix, GetElementTypeName(element.type));
+        prefix += ',';
         for (const TQTKTakeoffItem& item : element.items) {
-            const std::string prefix = CsvField(element.floorName) + ',' + std::to_string(element.id) + ',' +
-                                       CsvField(element.name) + ',' + CsvField(GetElementTypeName(element.type)) + ',';
-            const std::string itemPart =
-                CsvField(item.code) + ',' + CsvField(item.description) + ',' + CsvField(item.unit) + ',';
-            out << prefix << "item," << itemPart
-                << (item.failure.empty() ? FloatToStr(item.quantity) + ',' + CsvField(item.expression)
-                                         : std::string(",") + CsvField("failed: " + item.failure))
-                << ",,\n";
+            itemPart.clear();
+            for (const TQTKBillText* text : {&item.code, &item.description, &item.unit}) {
+                AppendCsvField(itemPart, text->str());
+                itemPart += ',';
+            }
+            lines += prefix;
+            lines += "item,";
+            lines += itemPart;
+            if (item.failure.empty()) {
+                lines += FloatToStr(item.quantity);
+                lines += ',';
+                AppendCsvField(lines, item.expression);
+            } else {
+                lines += ',';
+                AppendCsvField(lines, "failed: " + item.failure);
+            }
+            lines += ",,\n";
             if (!details)
                 continue;
-            for (const TQTKTakeoffChange& change : item.changes)
-                out << prefix << (change.sign < 0 ? "deduction," : "addition,") << itemPart << FloatToStr(change.amount)
-                    << ',' << CsvField(change.description) << ',' << change.objectId << ',' << CsvField(change.rule)
-                    << '\n';
+            for (const TQTKTakeoffChange& change : item.changes) {
+                lines += prefix;
+                lines += change.sign < 0 ? "deduction," : "addition,";
+                lines += itemPart;
+                lines += FloatToStr(change.amount);
+                lines += ',';
+                AppendCsvField(lines, change.description.str());
+                lines += ',' + std::to_string(change.objectId) + ',';
+                AppendCsvField(lines, change.rule.str());
+                lines += '\n';
+            }
         }
+        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    }
 }
 
 void WriteJson(const TQTKTakeoffResult& result, bool details, std::ostream& out)
