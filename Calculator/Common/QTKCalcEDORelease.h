@@ -30,3 +30,12 @@ void ReleaseCalcEDOCaches();
 // calculation session (how line elements join end to end): each worker frees
 // its part, side by side. FreeCalcEDOs frees what is left.
 void ReleaseCalcEDOPairTests(size_t part, size_t parts);
+
+// Empties the bounded caches of the solids an element builds for its own
+// quantities (cached original and extended solids, the finishes' half-block
+// and extended solids) while the objects stay: a host that calculates element
+// kinds in turn calls it between two kinds, so that what one kind built does
+// not stay to the end of the calculation. A solid asked again is built again.
+// The relation solids stay: the related lists of the later kinds test against
+// them, and building them again would cost more time than they hold memory.
+void EmptySolidCaches();

@@ -237,11 +237,17 @@ std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs()
     return own;
 }
 
-void ReleaseCalcEDOCaches()
+void EmptySolidCaches()
 {
-    for (TQTKPolyhedronCacheList* list : {&GRelationPolyhedronList, &GOriginalPolyhedronList, &GExtendPolyhedronList,
+    for (TQTKPolyhedronCacheList* list : {&GOriginalPolyhedronList, &GExtendPolyhedronList,
                                           &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
         list->Clear();
+}
+
+void ReleaseCalcEDOCaches()
+{
+    GRelationPolyhedronList.Clear();
+    EmptySolidCaches();
     // The extensions of the middle lines those objects worked out: the next calculation (of this
     // model or another) finds only its own.
     ClearLineExtendRegistry();

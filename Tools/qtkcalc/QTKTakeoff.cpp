@@ -843,7 +843,15 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // to end the process.
     std::mutex escapedLock;
     std::exception_ptr escaped;
-    std::barrier phaseEnd(std::max(1, workerCount));
+    // At the end of each phase (while every worker waits) the caches of the
+    // solids the phase's elements built for their own quantities are emptied:
+    // the next kind's elements build what they need.
+    size_t phaseEndsSeen = 0;
+    const auto endOfStep = [&]() noexcept {
+        if (phaseEndsSeen++ < phases.size())
+            EmptySolidCaches();
+    };
+    std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     std::atomic<bool> cachesReleased{false};
     std::atomic<size_t> workerNumbers{0};
     if (workerCount > 1) {
@@ -914,8 +922,10 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
     if (workers.empty()) {
         TQTKDetailModeScope detailMode(options.details);
-        for (size_t p = 0; p < phases.size(); ++p)
+        for (size_t p = 0; p < phases.size(); ++p) {
             work(p, 0, *mainMatchers);
+            EmptySolidCaches();
+        }
     }
     for (std::thread& worker : workers)
         worker.join();

@@ -9,10 +9,12 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCapCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieColumnCalcEDO.h"
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -85,6 +87,29 @@ TEST_F(ColumnEDOTest, ExtendedSolidIsCachedByDistanceModeAndSource)
     const Ref<IQTKPolyhedron3dIntf> b = extendable->GetExtendedPolyhedron(Record(3), true, 50);
     EXPECT_NE(b.get(), a.get());
     EXPECT_THROW(extendable->GetExtendedPolyhedron(nullptr, true, -1.0), EQTKAssertionFailed);
+}
+
+// Between two element kinds the take-off empties the caches of the solids an
+// element built for its own quantities: the extended solid goes (a reader
+// keeps its own), the next request builds the same solid again; the relation
+// solid stays.
+TEST_F(ColumnEDOTest, EmptiedSolidCachesBuildTheSameSolidAgain)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000)});
+    const auto column = Edo<IQTKColumnCalculatorEDO>(1);
+    auto* extendable = dynamic_cast<IQTKExtendableCalcEdo*>(column.get());
+    ASSERT_NE(extendable, nullptr);
+    const Ref<IQTKPolyhedron3dIntf> relation = column->GetRelationPolyhedronIntf();
+    const Ref<IQTKPolyhedron3dIntf> kept = extendable->GetExtendedPolyhedron(nullptr, true, 50);
+    const int relations = GRelationPolyhedronList.GetCount();
+    EmptySolidCaches();
+    EXPECT_EQ(GExtendPolyhedronList.GetCount(), 0);
+    EXPECT_EQ(GRelationPolyhedronList.GetCount(), relations);
+    EXPECT_EQ(column->GetRelationPolyhedronIntf().get(), relation.get());
+    EXPECT_NEAR(kept->GetPolyhedron()->GetVolume(), 500.0 * 500 * 3000, 1.0);
+    const Ref<IQTKPolyhedron3dIntf> again = extendable->GetExtendedPolyhedron(nullptr, true, 50);
+    EXPECT_NE(again.get(), kept.get());
+    EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*kept->GetPolyhedron()));
 }
 
 TEST_F(ColumnEDOTest, ProjectionOnAWall)
