@@ -235,7 +235,10 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSolidFromData(const TQTKSolidData& data)
         }
         faces.push_back(TVRMFace3d::FromLoop(std::move(loop)));
     }
-    return std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    // A member given by its faces is met by the booleans of every neighbour that deducts it.
+    auto solid = std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    solid->KeepBooleanFindings();
+    return solid;
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full, IInterface* /*context*/,

@@ -955,6 +955,15 @@ void vrm3d::SetCache(TVRMPolyhedron3d& solid, std::shared_ptr<const TSolidCache>
     solid.cache_ = std::move(cache);
 }
 
+void TVRMPolyhedron3d::KeepBooleanFindings()
+{
+    if (faces_.empty() || cache_)
+        return;
+    auto cache = std::make_shared<vrm3d::TSolidCache>();
+    cache->measured = false;  // measured from the faces when asked
+    cache_ = std::move(cache);
+}
+
 std::vector<TVRMFace3d>& vrm3d::FacesOf(TVRMPolyhedron3d& solid)
 {
     solid.cache_.reset();

@@ -372,6 +372,11 @@ public:
     // Reverses every face (inside out).
     void Negate();
     void Move(const TVRMVector3d& v);
+    // For a solid given by its faces that many booleans meet (a member read from a model as its
+    // triangles): what they work out of its faces (whether it lies between planar top and bottom
+    // faces, or between one top and one bottom plane) is worked out once, kept with the solid
+    // and its copies until its faces change.
+    void KeepBooleanFindings();
 
 private:
     std::vector<TVRMFace3d> faces_;

@@ -599,3 +599,50 @@ TEST(Boolean3dRobustnessTest, ABackfillCutAgainAndAgainStaysASolidTheNextCutCanT
     // 1.4 x 4.4 x 0.45 m less the wall (0.24 x 4.4 x 0.15 m) and the strip footing (0.6 x 4.4 x 0.3 m).
     EXPECT_NEAR(backfill.GetVolume(), 1821600000, 1);
 }
+
+// A solid given by its faces that keeps what the booleans find of it (a member read from a model,
+// met by every neighbour that deducts it) answers each boolean as the same solid that does not,
+// bit for bit: taken off other solids and taken from, met again (what was found the first time
+// kept), and through a copy (which shares what was found). A change of its faces lets go of it.
+TEST(Boolean3dRobustnessTest, ASolidKeepingWhatTheBooleansFindAnswersAsOneThatDoesNot)
+{
+    const TVRMPolyhedron3d slab = RoofSlab({{-2000, 0}, {2000, 200}, {2000, 400}, {-2000, 200}});
+    TVRMPolyhedron3d keeping = slab;
+    keeping.KeepBooleanFindings();
+    const TVRMPolyhedron3d copy = keeping;
+    const std::unique_ptr<TVRMPolyhedron3d> partners[] = {
+        Box(-100, -100, -500, 100, 100, 1000),  // a column through it
+        Box(-1000, -50, 100, 1000, 50, 250),    // a beam partly through it
+        Box(-50, -3000, -1000, 50, 3000, 150),  // a wall under it
+        RoundColumn(500, 500, 150, -200, 300),  // a round column partly into it
+    };
+    auto faces = [](const TVRMPolyhedron3d& solid) {
+        std::vector<double> numbers;
+        for (const auto& f : solid.GetFaces())
+            for (const auto& loop : f.GetLoops())
+                for (const auto& p : loop)
+                    numbers.insert(numbers.end(), {p.x, p.y, p.z});
+        return numbers;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& partner : partners)
+            for (const TVRMPolyhedron3d* other : {static_cast<const TVRMPolyhedron3d*>(&keeping), &copy}) {
+                SCOPED_TRACE(round);
+                TVRMPolyhedron3d a = *partner, b = *partner;
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, slab, CVRMBoolSubtract));
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(b, *other, CVRMBoolSubtract));
+                EXPECT_EQ(faces(a), faces(b));
+                TVRMPolyhedron3d c = slab, d = *other;
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(c, *partner, CVRMBoolSubtract));
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(d, *partner, CVRMBoolSubtract));
+                EXPECT_EQ(faces(c), faces(d));
+            }
+    // Its faces changed, it answers as the changed solid.
+    TVRMPolyhedron3d moved = keeping, plain = slab;
+    moved.Move({0, 0, 500});
+    plain.Move({0, 0, 500});
+    TVRMPolyhedron3d a = *partners[0], b = *partners[0];
+    ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, plain, CVRMBoolSubtract));
+    ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(b, moved, CVRMBoolSubtract));
+    EXPECT_EQ(faces(a), faces(b));
+}
