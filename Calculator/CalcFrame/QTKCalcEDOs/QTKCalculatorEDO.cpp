@@ -243,8 +243,6 @@ struct TTestBox {
     bool known = false;
     bool hasFaces = false;
     TVRMBox3d box;
-    // Known, and no element whose test box is known can meet it.
-    bool MeetsNothing() const { return known && !hasFaces; }
 };
 
 // An element of a storey-wide search (below) or a wide searcher, with the
@@ -282,32 +280,59 @@ private:
     std::unordered_multimap<const IQTKElementDrawObj*, size_t> byDrawObj_, byUp_;
 };
 
-// The positions among Count items that an element whose test box is Own
-// must still look at: all when its box is not known; else those whose test
-// boxes meet its box (by the index of the known ones that have faces), those
-// whose boxes are not known, and those host-linked to it. The others are
-// elements the related-list test settles as apart by their boxes.
-std::vector<int> PositionsToTest(size_t count, const TTestBox& own, const IQTKElementDrawObj* element,
-                                 const std::vector<TTestBox>& boxes, const TBoxIndex& index,
-                                 const std::vector<int>& unknown, const TLinks& links)
-{
-    std::vector<int> positions;
-    if (!own.known) {
-        positions.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            positions[i] = static_cast<int>(i);
+// A list of elements, each with its test box and host links, that an element
+// looks at only when their test boxes can meet its own.
+class TTestedItems {
+public:
+    // The next item (its position is the number added before it).
+    void Add(const IQTKElementDrawObj* drawObj, const TTestBox& box)
+    {
+        const int position = static_cast<int>(boxes_.size());
+        boxes_.push_back(box);
+        links_.Add(static_cast<size_t>(position), drawObj);
+        if (!box.known)
+            unknown_.push_back(position);
+        else if (box.hasFaces)
+            tested_.emplace_back(position, box.box);
+    }
+    // Indexes the known test boxes that have faces, once every item is added.
+    void Close()
+    {
+        index_ = std::make_unique<TBoxIndex>(tested_);
+        tested_ = {};
+    }
+    // The positions that an element whose test box is Own must still look at:
+    // all when its box is not known; else those whose test boxes meet its box
+    // (by the index of the known ones that have faces), those whose boxes are
+    // not known, and those host-linked to it. The others are elements the
+    // related-list test settles as apart by their boxes.
+    std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element) const
+    {
+        std::vector<int> positions;
+        if (!own.known) {
+            positions.resize(boxes_.size());
+            for (size_t i = 0; i < boxes_.size(); ++i)
+                positions[i] = static_cast<int>(i);
+            return positions;
+        }
+        if (own.hasFaces)
+            for (int position : index_->Near(own.box))
+                if (own.box.Meets(boxes_[static_cast<size_t>(position)].box, CVRMPlaneEpsilon))
+                    positions.push_back(position);
+        positions.insert(positions.end(), unknown_.begin(), unknown_.end());
+        links_.Append(element, positions);
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return positions;
     }
-    if (own.hasFaces)
-        for (int position : index.Near(own.box))
-            if (own.box.Meets(boxes[static_cast<size_t>(position)].box, CVRMPlaneEpsilon))
-                positions.push_back(position);
-    positions.insert(positions.end(), unknown.begin(), unknown.end());
-    links.Append(element, positions);
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    return positions;
-}
+
+private:
+    std::vector<TTestBox> boxes_;
+    std::vector<int> unknown_;                       // items whose test boxes are not known
+    std::vector<std::pair<int, TVRMBox3d>> tested_;  // until Close
+    std::unique_ptr<TBoxIndex> index_;
+    TLinks links_;
+};
 
 // The test box of an element object whose object can be made (building its
 // test solid if need be); not known when the object or its solid cannot be
@@ -322,10 +347,7 @@ TTestBox ReadTestBox(IRDXRecord* record);
 // its own (and those the boxes cannot settle).
 struct TOpenSearch {
     std::vector<TLinkedItem> items;  // ascending record id
-    std::vector<TTestBox> boxes;
-    std::vector<int> unknown;  // items whose test boxes are not known
-    std::unique_ptr<TBoxIndex> index;
-    TLinks links;
+    TTestedItems tested;
 };
 
 // The elements of a model whose search box is not their own box, with their
@@ -340,11 +362,8 @@ struct TWideSearchers {
     std::unique_ptr<TBoxIndex> bounded;
     // Those open in plan (one floor area per block and storey): an element
     // looks only at those whose test boxes can meet its own.
-    std::vector<int> open;  // positions in items
-    std::vector<TTestBox> openBoxes;
-    std::vector<int> openUnknown;  // positions in open
-    std::unique_ptr<TBoxIndex> openIndex;
-    TLinks openLinks;
+    std::vector<int> open;    // positions in items
+    TTestedItems openTested;  // by positions in open
 
     // The items whose search boxes meet the box, in table order, of those
     // open in plan only the ones the element with that test box must test.
@@ -354,20 +373,12 @@ struct TWideSearchers {
         for (int position : bounded->Near(box))
             if (IsBox3dIntersectant(items[static_cast<size_t>(position)].second, box, 1))
                 near.push_back(static_cast<size_t>(position));
-        for (int k : PositionsToTest(open.size(), testBox, element, openBoxes, *openIndex, openUnknown, openLinks))
+        for (int k : openTested.ToTest(testBox, element))
             if (const size_t position = static_cast<size_t>(open[static_cast<size_t>(k)]);
                 IsBox3dIntersectant(items[position].second, box, 1))
                 near.push_back(position);
         std::sort(near.begin(), near.end());
         return near;
-    }
-    // Whether an item open in plan has a search box meeting the box.
-    bool AnyOpenMeets(const TVRMBox3d& box) const
-    {
-        for (int position : open)
-            if (IsBox3dIntersectant(items[static_cast<size_t>(position)].second, box, 1))
-                return true;
-        return false;
     }
 
     // The storey-wide searches made so far, by search box and the searcher's kind.
@@ -441,25 +452,18 @@ std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDa
             found->byRecord.insert(record);
         }
     }
-    std::vector<std::pair<int, TVRMBox3d>> bounded, openTested;
+    std::vector<std::pair<int, TVRMBox3d>> bounded;
     for (size_t k = 0; k < found->items.size(); ++k) {
         const auto& [record, box] = found->items[k];
         if (!IsOpenInPlan(box)) {
             bounded.emplace_back(static_cast<int>(k), box);
             continue;
         }
-        const int position = static_cast<int>(found->open.size());
         found->open.push_back(static_cast<int>(k));
-        found->openLinks.Add(static_cast<size_t>(position), GetRecordDrawObj(record));
-        const TTestBox testBox = readTestBoxes ? ReadTestBox(record) : TTestBox();
-        found->openBoxes.push_back(testBox);
-        if (!testBox.known)
-            found->openUnknown.push_back(position);
-        else if (testBox.hasFaces)
-            openTested.emplace_back(position, testBox.box);
+        found->openTested.Add(GetRecordDrawObj(record), readTestBoxes ? ReadTestBox(record) : TTestBox());
     }
     found->bounded = std::make_unique<TBoxIndex>(bounded);
-    found->openIndex = std::make_unique<TBoxIndex>(openTested);
+    found->openTested.Close();
     return found;
 }
 
@@ -639,7 +643,6 @@ std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const 
     // Found outside the lock (the test boxes are read from element objects);
     // two threads that find the same search at once keep the first.
     auto search = std::make_shared<TOpenSearch>();
-    std::vector<std::pair<int, TVRMBox3d>> tested;
     for (int id : wide.service->Query(searchBox, 1)) {
         IRDXRecord* record = wide.table->GetRecordByID(id);
         IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
@@ -653,16 +656,10 @@ std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const 
         } catch (...) {
             box.known = false;  // each searcher makes the object itself, and fails as it does
         }
-        const auto position = static_cast<int>(search->items.size());
         search->items.push_back({record, other});
-        search->boxes.push_back(box);
-        search->links.Add(static_cast<size_t>(position), other);
-        if (!box.known)
-            search->unknown.push_back(position);
-        else if (box.hasFaces)
-            tested.emplace_back(position, box.box);
+        search->tested.Add(other, box);
     }
-    search->index = std::make_unique<TBoxIndex>(tested);
+    search->tested.Close();
     std::lock_guard guard(wide.openSearchLock);
     return wide.openSearches.emplace(key, std::move(search)).first->second;
 }
@@ -710,8 +707,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         // A floor area: of the storey's elements, those whose test solids can
         // meet its own (the others the intersection test settles by boxes).
         const auto search = OpenSearch(*wide, searchBox, drawObj_);
-        for (int k : PositionsToTest(search->items.size(), ownTestBox(), drawObj_, search->boxes, *search->index,
-                                     search->unknown, search->links))
+        for (int k : search->tested.ToTest(ownTestBox(), drawObj_))
             take(search->items[static_cast<size_t>(k)].record, search->items[static_cast<size_t>(k)].drawObj);
     } else {
         inSearchBox = service->Query(searchBox, 1);
