@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 
@@ -63,12 +64,18 @@ bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y)
 {
     if (x.GetFaces().size() != y.GetFaces().size())
         return false;
-    std::vector<uint64_t> fx, fy;
+    // Per face x's numbers, then y's compared with them as they come.
+    thread_local std::vector<uint64_t> fx;
     for (size_t i = 0; i < x.GetFaces().size(); ++i) {
-        fx.clear(), fy.clear();
-        VisitFace(x.GetFaces()[i], [&fx](uint64_t v) { fx.push_back(v); });
-        VisitFace(y.GetFaces()[i], [&fy](uint64_t v) { fy.push_back(v); });
-        if (fx != fy)
+        fx.clear();
+        VisitFace(x.GetFaces()[i], [](uint64_t v) { fx.push_back(v); });
+        size_t k = 0;
+        bool same = true;
+        VisitFace(y.GetFaces()[i], [&k, &same](uint64_t v) {
+            same = same && k < fx.size() && fx[k] == v;
+            ++k;
+        });
+        if (!same || k != fx.size())
             return false;
     }
     return true;
