@@ -2664,14 +2664,22 @@ struct TBetweenPlanes {
 
 constexpr double kTallReach = 10000;  // mm: members around a slab lie within a storey or two of it
 
+// Whether a ring of the plan has an arc edge (the deductions between planes take none).
+bool HasArcEdge(const TVRMMultiPolygon2d& plan)
+{
+    for (const auto& item : plan.Items())
+        for (const auto& v : item.Vertices())
+            if (v.IsArc())
+                return true;
+    return false;
+}
+
 // Keeps with `pb` the upright prism over its plan from kTallReach under `box` to kTallReach
 // over it (nothing for a plan with arc edges, which the deductions between planes do not take).
 void ShareTallPrism(TBetweenPlanes& pb, const TVRMBox3d& box)
 {
-    for (const auto& item : pb.plan->Items())
-        for (const auto& v : item.Vertices())
-            if (v.IsArc())
-                return;
+    if (HasArcEdge(*pb.plan))
+        return;
     pb.tall = TVRMPolyhedron3d::CreatePrism(*pb.plan, box.min.z - kTallReach, box.max.z - box.min.z + 2 * kTallReach);
 }
 
@@ -3437,12 +3445,8 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         return true;
     }
     bool within = false;
-    if (!WithinPlan(a, ma, pb, within))
+    if (!WithinPlan(a, ma, pb, within) || HasArcEdge(*pb.plan))
         return false;
-    for (const auto& item : pb.plan->Items())
-        for (const auto& v : item.Vertices())
-            if (v.IsArc())
-                return false;
     TVRMPolyhedron3d kept;
     double keptVolume = 0;
     if (within || !pb.oblique) {

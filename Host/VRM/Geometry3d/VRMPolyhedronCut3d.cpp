@@ -354,10 +354,6 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
     return true;
 }
 
-namespace {
-
-}  // namespace
-
 TVRMFace3d CopyFace(const TVRMFace3d& face)
 {
     const std::vector<TVRMLoop3d>& from = face.GetLoops();
