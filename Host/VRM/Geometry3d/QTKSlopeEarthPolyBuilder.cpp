@@ -5,21 +5,13 @@
 
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
 
 constexpr double CLengthTol = CVRMEpsilon;
-
-bool HasArcEdge(const TVRMMultiPolygon2d& outline)
-{
-    for (const TVRMPolygon2d& ring : outline.Items())
-        for (const TVRMVertex2d& v : ring.Vertices())
-            if (v.IsArc())
-                return true;
-    return false;
-}
 
 // The plane's elevation at a plan point.
 double ElevAt(const TVRMPlane3d& plane, double x, double y)
@@ -176,7 +168,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSlopeEarthPolyBuilder::BuildEarthPoly(cons
         failed = false;
         return solid;
     }
-    if (HasArcEdge(outline))
+    if (vrm3d::HasArcEdge(outline))
         return empty;
     std::unique_ptr<TVRMPolyhedron3d> result;
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> holes;

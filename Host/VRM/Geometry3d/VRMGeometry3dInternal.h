@@ -255,6 +255,9 @@ private:
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);
+// Whether a ring of the plan has an arc edge (a deduction between planes or a sloped earth
+// solid takes none).
+bool HasArcEdge(const TVRMMultiPolygon2d& plan);
 // The cached measure, else the measure of the faces.
 TPlanarMeasure MeasureOf(const TVRMPolyhedron3d& solid);
 // Caches a vertical prism just built (ExtrudeRings, upward) on level rings, its measure and

@@ -29,6 +29,15 @@ TVRMBox2d vrm3d::VertexBox(const TVRMMultiPolygon2d& plan)
     return box;
 }
 
+bool vrm3d::HasArcEdge(const TVRMMultiPolygon2d& plan)
+{
+    for (const auto& item : plan.Items())
+        for (const auto& v : item.Vertices())
+            if (v.IsArc())
+                return true;
+    return false;
+}
+
 namespace {
 
 constexpr double kFlat = 1e-12;  // normal components below this count as zero
@@ -2663,16 +2672,6 @@ struct TBetweenPlanes {
 };
 
 constexpr double kTallReach = 10000;  // mm: members around a slab lie within a storey or two of it
-
-// Whether a ring of the plan has an arc edge (the deductions between planes take none).
-bool HasArcEdge(const TVRMMultiPolygon2d& plan)
-{
-    for (const auto& item : plan.Items())
-        for (const auto& v : item.Vertices())
-            if (v.IsArc())
-                return true;
-    return false;
-}
 
 // Keeps with `pb` the upright prism over its plan from kTallReach under `box` to kTallReach
 // over it (nothing for a plan with arc edges, which the deductions between planes do not take).
