@@ -3,13 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstddef>
 #include <iomanip>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <set>
-#include <string_view>
 
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/Runtime/SysUtils.h"
@@ -80,12 +78,8 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
     std::mutex errLock;
     TTerminalProgress shown(err, "check", errLock);
     try {
-        TQTKModelReadProgress reading;
-        if (showProgress)
-            reading = [&shown](std::string_view step, size_t done, size_t total) {
-                shown.ModelReading("", step, done, total);
-            };
-        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(modelPath, CQTKMaxInputFileSize, reading);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
+            modelPath, CQTKMaxInputFileSize, showProgress ? shown.ModelReading("") : TQTKModelReadProgress());
         shown.Finish();
         PrintSummary(modelPath, *model, out);
         for (const std::string& note : model->GetNotes())

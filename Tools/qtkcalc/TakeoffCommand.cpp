@@ -35,13 +35,9 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
     // show, as the items do after them.
     TTerminalProgress shown(err, "takeoff", errLock);
     try {
-        TQTKModelReadProgress reading;
-        if (showProgress)
-            reading = [&shown](std::string_view step, size_t done, size_t total) {
-                shown.ModelReading("reading the model: ", step, done, total);
-            };
-        const Ref<TQTKElementModel> model =
-            TQTKElementModel::LoadFromFile(options.modelPath, CQTKMaxInputFileSize, reading);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
+            options.modelPath, CQTKMaxInputFileSize,
+            showProgress ? shown.ModelReading("reading the model: ") : TQTKModelReadProgress());
         if (!model->GetNotes().empty())
             shown.Finish();
         for (const std::string& note : model->GetNotes())

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TTerminalProgress {
 public:
@@ -31,17 +33,20 @@ public:
     {
         Show(name, done, total, unit, true);
     }
-    // A step of reading a model (TQTKModelReadProgress), its name after `prefix`:
-    // the elements parsed so far, then read of all, are counted.
-    void ModelReading(std::string_view prefix, std::string_view step, std::size_t done, std::size_t total)
+    // What a model reader is to call as it goes (TQTKModelReadProgress): each
+    // step of the reading shows, its name after `prefix`; the elements parsed
+    // so far, then read of all, are counted.
+    std::function<void(std::string_view, std::size_t, std::size_t)> ModelReading(std::string prefix)
     {
-        const std::string name = std::string(prefix) + std::string(step);
-        if (step == "parsing the file")
-            Count(name, done, total, "elements");
-        else if (step == "the elements")
-            Count(name, done, total);
-        else
-            Step(name);
+        return [this, prefix = std::move(prefix)](std::string_view step, std::size_t done, std::size_t total) {
+            const std::string name = prefix + std::string(step);
+            if (step == "parsing the file")
+                Count(name, done, total, "elements");
+            else if (step == "the elements")
+                Count(name, done, total);
+            else
+                Step(name);
+        };
     }
     // Ends the line when anything was shown.
     void Finish()
