@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalcEDOPrepareState.h"
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
+#include "Calculator/Common/QTKSharedOut.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -183,6 +184,31 @@ int GetCalcEDOCount()
     return static_cast<int>(registry.edos.size());
 }
 
+void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::function<void(size_t)>& work,
+                  const std::function<void(const std::function<void()>&)>& helper)
+{
+    std::atomic<size_t> next{0};
+    const std::function<void()> run = [&] {
+        for (size_t begin = next.fetch_add(chunk); begin < count; begin = next.fetch_add(chunk))
+            for (size_t i = begin; i < std::min(count, begin + chunk); ++i)
+                work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            if (helper)
+                helpers.emplace_back([&] { helper(run); });
+            else
+                helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // the threads there are do it
+        }
+    }
+    run();
+    for (std::thread& started : helpers)
+        started.join();
+}
+
 namespace {
 
 // Runs `step` on every object, the objects shared out over up to `threads`
@@ -190,24 +216,7 @@ namespace {
 void ForEachObject(std::vector<Ref<IQTKCalculatorEDO>>& edos, size_t threads,
                    const std::function<void(Ref<IQTKCalculatorEDO>&)>& step)
 {
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        constexpr size_t CChunk = 64;
-        for (size_t begin = next.fetch_add(CChunk); begin < edos.size(); begin = next.fetch_add(CChunk))
-            for (size_t i = begin; i < std::min(edos.size(), begin + CChunk); ++i)
-                step(edos[i]);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;  // the threads there are do it
-        }
-    }
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunSharedOut(threads, edos.size(), 64, [&](size_t i) { step(edos[i]); });
 }
 
 }  // namespace

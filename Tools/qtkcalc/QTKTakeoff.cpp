@@ -13,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -32,6 +31,7 @@
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Common/QTKSettingLimits.h"
+#include "Calculator/Common/QTKSharedOut.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -589,30 +589,14 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
 // the workers). What work raises is its own affair: it is to catch it.
 void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& work)
 {
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        for (size_t i = next++; i < count; i = next++)
-            work(i);
-    };
     // A helper keeps the details of what it computes to itself, as the workers do.
-    const auto help = [&run] {
+    const auto help = [](const std::function<void()>& run) {
         TQTKDeductDetailContainer details;
         SetDeductDetailContainer(&details);
         run();
         SetDeductDetailContainer(nullptr);
     };
-    std::vector<std::thread> helpers;
-    const size_t runners = std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count);
-    for (size_t t = 1; t < runners; ++t) {
-        try {
-            helpers.emplace_back(help);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunSharedOut(std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count), count, 1, work, help);
 }
 
 struct TFloorInfo {
