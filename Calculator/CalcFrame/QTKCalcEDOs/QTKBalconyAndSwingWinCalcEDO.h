@@ -30,6 +30,8 @@ public:
     // meets them; the floor areas and courtyards of its storey whose outlines
     // its outline meets (touching included); nothing else.
     bool IsIntersectWith(IRDXRecord* record) override;
+    // Related by outlines and parts, not by its test solid's box.
+    bool RelatesByTestSolids() const override { return false; }
     // Reads the parametric information again.
     void ClearQtyItems() override;
     // Quantity 351 of a balcony: its original solid as the original detail.

@@ -621,6 +621,9 @@ TTestBox ReadTestBox(IRDXRecord* record)
     TTestBox read;
     try {
         auto* object = dynamic_cast<TQTKCalculatorEDO*>(GetOrCreateCalcEDO(GetRecordDrawObj(record), false).get());
+        // An element that relates by a test of its own is looked at by every
+        // searcher, whatever its box: the searcher's test may ask it (a floor
+        // area asks a swing window whether their outlines meet).
         read.known = object && object->ReadTestBox(read.hasFaces, read.box);
     } catch (...) {
         read.known = false;  // an object that cannot be made now: its tests say why, in their place
@@ -1001,7 +1004,7 @@ bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box)
     }
     hasFaces = testHasFaces_;
     box = testBox_;
-    return true;
+    return RelatesByTestSolids();
 }
 
 void TQTKCalculatorEDO::NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid)

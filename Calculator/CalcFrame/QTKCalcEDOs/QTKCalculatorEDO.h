@@ -110,7 +110,9 @@ public:
     // The box of the solid the intersection test compares (building the
     // solid if need be), as the searches of related elements read it: False
     // when the solid cannot be had now (the test meets that failure again in
-    // its own place).
+    // its own place), or when the box settles nothing for this class
+    // (RelatesByTestSolids False; the box is read all the same, for the
+    // intersection test's first step).
     bool ReadTestBox(bool& hasFaces, TVRMBox3d& box);
     // The original solid if one exists (kept or cached), building nothing.
     Ref<IQTKPolyhedron3dIntf> FindOriginalPolyhedron();
@@ -158,8 +160,11 @@ protected:
     // True while the related test is this class's (the host's link, or test
     // solids that meet, see IsIntersectWith): the searches of related
     // elements then leave out, before reading them, the elements whose test
-    // boxes lie apart from this one's. A class that relates by a test of its
-    // own (TryAddRelated or IsIntersectWith overridden) says False.
+    // boxes lie apart from this one's, and searchers leave this one out when
+    // its box lies apart from theirs. A class whose TryAddRelated or
+    // IsIntersectWith can relate an element whose test box lies apart from
+    // its own (by outlines, by parts, by another element's solid) says False;
+    // an override that only narrows the base test keeps True.
     virtual bool RelatesByTestSolids() const { return true; }
     // Asks the host's box service for the elements around this one and
     // relates those that pass the type filters, the host's relation test and

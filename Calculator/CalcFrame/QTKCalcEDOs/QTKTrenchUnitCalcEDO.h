@@ -47,6 +47,8 @@ public:
     // IQTKCalculatorEDO
     // Units of the same trench never intersect; otherwise the trench answers.
     bool IsIntersectWith(IRDXRecord* record) override;
+    // The trench's solid relates a unit, not the unit's own.
+    bool RelatesByTestSolids() const override { return false; }
     void Prepare(IRDXRecord* record) override;
     void FreeCalcCache() override;
     // Quantities 580 and 634 with an empty detail container: the original solid as the original-quantity detail.

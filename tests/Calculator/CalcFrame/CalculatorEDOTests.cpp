@@ -474,4 +474,31 @@ TEST(RelatedListTest, FloorAreasOfAStoreyOfBlocks)
     }
 }
 
+// A swing window relates to the floor areas of its storey by their outlines
+// (touching within the length tolerance), not by their solids: one standing
+// 0.0005 mm off a floor area's edge, as converted models give, is related to
+// it from both sides, although the boxes of the two solids lie apart.
+TEST(RelatedListTest, SwingWindowsRelateToFloorAreasByTheirOutlines)
+{
+    for (const bool areaFirst : {true, false}) {
+        SCOPED_TRACE(areaFirst ? "floor area first" : "swing window first");
+        const auto model = TTestBuilding::FromElements(
+            R"([{"id": 1, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face",
+                 "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]], "elevation": {"kind": "level", "elev": 0}}},
+                {"id": 2, "type": 66, "floor": 1, "props": {}, "shape": {"kind": "point", "insertPt": [5000, 8300.0005],
+                 "size": [3000, 600], "bottom": 600, "top": 2700}},
+                {"id": 3, "type": 66, "floor": 1, "props": {}, "shape": {"kind": "point", "insertPt": [5000, 8310],
+                 "size": [3000, 600], "bottom": 600, "top": 2700}}])");
+        model->Activate();
+        ASSERT_NEAR(model->Record(2)->GetObject() ? GetRecordDrawObj(model->Record(2))->GetBox().min.y : 0, 8000.0005,
+                    1e-9);
+        std::map<int, std::vector<int>> lists;
+        for (int id : areaFirst ? std::vector{1, 2, 3} : std::vector{2, 3, 1})
+            lists[id] = RelatedIds(*GetCalcEDO(model->Record(id), true));
+        EXPECT_EQ(lists[1], (std::vector<int>{2}));
+        EXPECT_EQ(lists[2], (std::vector<int>{1}));
+        EXPECT_EQ(lists[3], (std::vector<int>{}));
+    }
+}
+
 }  // namespace
