@@ -265,9 +265,12 @@ std::string TQTKDetailExprBuilder::BuildUnaryText(IPXENode* node)
     if (operand.empty()) {
         if (op.symbol == "-" || op.symbol == "+")
             return {};
-        operand = "0";
+        operand.push_back('0');
     }
-    return op.placement == popPrefix ? std::string(op.symbol) + operand : operand + std::string(op.symbol);
+    if (op.placement == popPostfix)
+        return operand.append(op.symbol);
+    std::string text(op.symbol);
+    return text.append(operand);
 }
 
 std::string TQTKDetailExprBuilder::BuildBinaryText(IPXENode* node)
@@ -286,9 +289,9 @@ std::string TQTKDetailExprBuilder::BuildBinaryText(IPXENode* node)
     // Only sums drop a term of 0; a comparison or a logical operator keeps it.
     if (!additive && !(op == "*" || op == "/")) {
         if (l.empty())
-            l = "0";
+            l.push_back('0');
         if (r.empty())
-            r = "0";
+            r.push_back('0');
     }
     std::string text;
     if (!l.empty() && !r.empty())

@@ -45,7 +45,8 @@ inline void ExpectTakeoffItems(const TQTKTakeoffResult& result, std::initializer
         const TQTKTakeoffItem* found = FindTakeoffItem(result, c.id, c.code);
         ASSERT_NE(found, nullptr) << c.id << " " << c.code;
         EXPECT_NEAR(found->quantity, c.quantity, tolerance) << c.id << " " << c.code;
-        if (c.expression)
+        if (c.expression) {
             EXPECT_EQ(found->expression, c.expression) << c.id << " " << c.code;
+        }
     }
 }

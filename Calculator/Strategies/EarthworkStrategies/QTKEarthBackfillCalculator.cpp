@@ -222,7 +222,7 @@ void DeductOtherBackfills(IRDXRecord* unitRecord, IQTKEarthBackfillUnitCalcEDO& 
     const double amount = before - calc.GetVolume();
     const double rounded = FRound(amount * 1e-9, 4, 1e-12);
     if (rounded > CTol)
-        AppendExprText(unitRecord, "-" + FormatGeneral(rounded) + "<扣回填土>");
+        AppendExprText(unitRecord, std::string("-").append(FormatGeneral(rounded)).append("<扣回填土>"));
 }
 
 // Whether the backfill's bottom is level: a ditch's line shape with equal
@@ -326,7 +326,8 @@ double TQTKEarthBackfillRule::Calculate(const RecordRef& subject, const RecordRe
     const int depth = EdoPropValueInteger(unit->GetElementDrawObj()->GetPropValues(), "Depth");
     const double increment = UnitSlopeIncrement(*backfill, kind, depth);
     if (increment > CTol)
-        AppendExprText(record, "+" + FormatGeneral(FRound(increment * 1e-9, 4, 1e-12)) + "<放坡增量>");
+        AppendExprText(record,
+                       std::string("+").append(FormatGeneral(FRound(increment * 1e-9, 4, 1e-12))).append("<放坡增量>"));
     return volume + increment;
 }
 

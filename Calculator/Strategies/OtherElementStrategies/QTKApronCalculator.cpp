@@ -265,7 +265,9 @@ double TQTKApronLength::Calculate(const RecordRef& subject, const RecordRef&, co
                 sum += AxisLength(side.GetLine(), shape->GetLine(), stretch);
         }
         result += sum;
-        text += (text.empty() ? "" : "+") + Format("%g<%s>", {FRound(sum / 1000.0, 4, 1e-12), std::to_string(number)});
+        if (!text.empty())
+            text.push_back('+');
+        text += Format("%g<%s>", {FRound(sum / 1000.0, 4, 1e-12), std::to_string(number)});
     }
     if (result > 0.0)
         AddExprText(subject.get(), text);

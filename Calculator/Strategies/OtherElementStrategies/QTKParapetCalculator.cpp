@@ -431,7 +431,7 @@ double TQTKCustomFormboardArea::Calculate(const RecordRef&, const RecordRef&, co
 }
 
 void TQTKCustomFormboardArea::BuildFormboardCalc(IQTKParapetCalcEDO& parapet, IRDXRecord* record,
-                                                 const TableSourceRef& ruleContext) const
+                                                 const TableSourceRef& /*ruleContext*/) const
 {
     for (const TFormboardKind kind : {TFormboardKind::Side, TFormboardKind::Bottom, TFormboardKind::Head})
         if (!StoredFormboard(parapet, kind))

@@ -180,15 +180,18 @@ TEST_F(TEarthworkTest, SettingsSwitches)
         const Ref<TQTKPitEarthCalcEDO> pit = Pit(1);
         EXPECT_EQ(pit->HasWorkingFace(), c.face == 1);
         EXPECT_EQ(pit->HasSlope(), c.slope == 1);
-        if (c.fact > 0)
+        if (c.fact > 0) {
             EXPECT_NEAR(pit->GetFactSolid()->GetVolume(), c.fact, 1);
+        }
         EXPECT_NEAR(pit->GetErectSolid()->GetVolume(), c.erect, 1);
         EXPECT_NEAR(pit->GetLaggingBoardShell()->GetArea(), c.lagging, 0.05);
-        if (c.side > 0)
+        if (c.side > 0) {
             EXPECT_NEAR(pit->GetSideShell()->GetArea(), c.side, 0.05);
+        }
         EXPECT_EQ(!pit->GetEdgeMap().empty(), c.edgeMap);
-        if (!c.edgeMap)
+        if (!c.edgeMap) {
             EXPECT_NEAR(pit->GetBottomPolygon()->Area(), 6'000'000, 1e-3);
+        }
         std::vector<double> widths;
         pit->CalcSlopeWidths(widths, 1500);
         for (double w : widths)

@@ -586,10 +586,12 @@ TEST_F(TJunctionKindChainTest, EveryKindInBothOrders)
     int id = 0;
     for (const Pair& p : pairs) {
         const double y = 20000.0 * (id / 2);
-        for (const auto& [line, width] : {std::pair(p.a, p.widthA), std::pair(p.b, p.widthB)})
-            text << (id ? "," : "") << R"({"id": )" << ++id << R"(, "type": 0, "shape": {"kind": "line", "start": [)"
-                 << line[0] << ", " << line[1] + y << "], \"end\": [" << line[2] << ", " << line[3] + y
-                 << "], \"width\": " << width << R"(, "bottom": 0, "top": 3000}})";
+        for (const auto& [line, width] : {std::pair(p.a, p.widthA), std::pair(p.b, p.widthB)}) {
+            text << (id ? "," : "");
+            text << R"({"id": )" << ++id << R"(, "type": 0, "shape": {"kind": "line", "start": [)" << line[0] << ", "
+                 << line[1] + y << "], \"end\": [" << line[2] << ", " << line[3] + y << "], \"width\": " << width
+                 << R"(, "bottom": 0, "top": 3000}})";
+        }
     }
     text << "]";
     Load(text.str());

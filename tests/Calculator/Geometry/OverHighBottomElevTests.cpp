@@ -73,7 +73,7 @@ constexpr const char* CFloors =
 
 struct TModel {
     std::string elements;
-    std::string settings;                                           // settings tables, comma-separated; "" none
+    std::string settings{};                                         // settings tables, comma-separated; "" none
     std::string floors = CFloors;                                   // the "floors" array
     std::string project = R"({"Name": "P", "GroundElev": -0.45})";  // "" no project
     bool regionFlag = false;                                        // the flag of region 1
@@ -147,7 +147,7 @@ TEST_F(TOverHighBottomElevTest, TheAnalysedElementIsNeverACandidate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load({Slab(1, 0, 0, 4000, 4000, 3000, 100, R"(, "BottomElev": 2900)") + c.others});
+        Load({.elements = Slab(1, 0, 0, 4000, 4000, 3000, 100, R"(, "BottomElev": 2900)") + c.others});
         EXPECT_EQ(Bands<TQTKFloorAreaOverHighBottomElevAnalyzer>(1), c.bands);
     }
 }
@@ -265,7 +265,7 @@ TEST_F(TOverHighBottomElevTest, SlabsThatAreNeverCandidates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load({wall + ", " + c.others});
+        Load({.elements = wall + ", " + c.others});
         EXPECT_EQ(Bands<TQTKWallOverHighBottomElevAnalyzer>(1), c.bands);
     }
 }
@@ -274,7 +274,8 @@ TEST_F(TOverHighBottomElevTest, ASlopedSlabAboveAFloorAreaIsTheRangeOverIt)
 {
     // Floor area 1 over x 0..4000 at 0; slab 2 rises 1 in 10 from y = -500
     // (4000) northward, over the floor area from y 0 (4050) to 500 (4100).
-    Load({R"({"id": 1, "type": 58, "floor": 1, "props": {"BottomElev": 0, "TopElev": 0}, "shape": {"kind": "face",
+    Load({.elements =
+              R"({"id": 1, "type": 58, "floor": 1, "props": {"BottomElev": 0, "TopElev": 0}, "shape": {"kind": "face",
           "outline": [[0, 0], [4000, 0], [4000, 500], [0, 500]], "elevation": {"kind": "level", "elev": 0}}},
           {"id": 2, "type": 19, "floor": 1, "props": {"Thickness": 100, "TopElev": 4000}, "shape": {"kind": "face",
           "outline": [[-500, -500], [4500, -500], [4500, 1000], [-500, 1000]],
@@ -307,8 +308,8 @@ TEST_F(TOverHighBottomElevTest, TheWalkStopsAfterABandThatHoldsTheBottom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load({Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, c.firstTop) + ", " +
-              Slab(3, 2000, -500, 4500, 500, -500)});
+        Load({.elements = Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, c.firstTop) + ", " +
+                          Slab(3, 2000, -500, 4500, 500, -500)});
         bool covered = false;
         EXPECT_EQ(Bands<TQTKWallOverHighBottomElevAnalyzer>(1, 0, &covered), c.bands);
         EXPECT_EQ(covered, c.covered);
@@ -338,7 +339,7 @@ TEST_F(TOverHighBottomElevTest, SmallOutlinesAndTouchingBands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load({c.elements});
+        Load({.elements = c.elements});
         bool covered = false;
         const TIds bands = c.analyzer == 0   ? Bands<TQTKFloorAreaOverHighBottomElevAnalyzer>(1, 0, &covered)
                            : c.analyzer == 1 ? Bands<TQTKColumnOverHighBottomElevAnalyzer>(1, 0, &covered)
@@ -352,7 +353,7 @@ TEST_F(TOverHighBottomElevTest, SideLinesOfAttachedAndUnitElements)
 {
     // A line element measured on its own side lines; one without any is a
     // programming error.
-    Load({Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, 0)});
+    Load({.elements = Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, 0)});
     auto& face = scope_->Attach<TFakeWallFaceEDO>(DrawObj(1));
     face.leftLine = TVRMCustomLine2d({0, 100}, {4000, 100});
     face.rightLine = TVRMCustomLine2d({0, -100}, {1000, -100});
@@ -360,7 +361,7 @@ TEST_F(TOverHighBottomElevTest, SideLinesOfAttachedAndUnitElements)
     EXPECT_EQ(Bands<TQTKWallOverHighBottomElevAnalyzer>(1, 0, &covered), TIds{2});
     EXPECT_FALSE(covered);  // the left line is covered only to 2000
 
-    Load({Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, 0)});
+    Load({.elements = Wall(1, 0, 4000, 0, 0) + ", " + Slab(2, -500, -500, 2000, 500, 0)});
     scope_->Attach<TFakePlainEDO>(DrawObj(1));
     EXPECT_THROW(Bands<TQTKWallOverHighBottomElevAnalyzer>(1), EQTKAssertionFailed);
 }
@@ -372,7 +373,7 @@ TEST_F(TOverHighBottomElevTest, WallWithUnevenEndsTakesTheirMeanByBottomMethods3
 {
     for (int floorMethod : {0, 1, 2, 3, 7}) {
         SCOPED_TRACE(floorMethod);
-        Load({Wall(1, 0, 4000, 0, 600) + ", " + Slab(2, -500, -500, 4500, 500, -100)});
+        Load({.elements = Wall(1, 0, 4000, 0, 600) + ", " + Slab(2, -500, -500, 4500, 500, -100)});
         for (int bottomMethod : {3, 4, 5})
             EXPECT_DOUBLE_EQ(TQTKOverHighBottomElevCalculator::CalcWallColumnBottomElev(
                                  Edo(1).get(), bottomMethod, floorMethod,
@@ -483,7 +484,7 @@ TEST_F(TOverHighBottomElevTest, BeamOnParallelWalls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load({beam + ", " + c.walls});
+        Load({.elements = beam + ", " + c.walls});
         auto& edo = scope_->Attach<TFakeBeamEDO>(DrawObj(1));
         for (int id : {2, 3})
             if (Record(id))

@@ -54,8 +54,9 @@ void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& refe
             const TQTKTakeoffItem &g = got.items[i], &w = want.items[i];
             SCOPED_TRACE("element " + std::to_string(got.id) + " item " + w.code);
             EXPECT_EQ(g.failure, "");
-            if (types.size() == 0 || std::find(types.begin(), types.end(), want.type) != types.end())
+            if (types.size() == 0 || std::find(types.begin(), types.end(), want.type) != types.end()) {
                 EXPECT_NEAR(g.quantity, w.quantity, relative * std::max(1.0, std::fabs(w.quantity)));
+            }
         }
     }
 }

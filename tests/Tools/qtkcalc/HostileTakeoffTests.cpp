@@ -570,14 +570,14 @@ TEST(HostileTakeoff, AFormulaWithoutAValueFailsItsItemAndEveryPrintedFormulaIsWo
         });
         const TRun run = Takeoff(model, rulesFile, 1, false);
         EXPECT_EQ(run.code, riser == 0 ? 2 : 0) << run.err;
-        if (riser == 0)
+        if (riser == 0) {
             EXPECT_TRUE(Has(run.err,
                             "failed: element 4004 LT2 (stair), item P900002 TQTKParamStairSkirtSlopeArea, "
                             "rule TQTKParamStairSkirtSlopeArea, original quantity: the formula "
                             "\"(SQRT(SQR(N1*TB1KD)+SQR(N1*TB1GD))"))
                 << run.err;
-        if (riser == 0)
             EXPECT_TRUE(Has(run.err, "cannot be evaluated: it divides by \"TB1GD\", which is 0")) << run.err;
+        }
         const nlohmann::json items = Items(run);
         int measured = 0;
         for (const nlohmann::json& element : items) {

@@ -162,7 +162,7 @@ const char* const CFinishRules[] = {
 
 TEST(AloneBeamFinishRules, ABeamNotMeasuredAloneHasNone)
 {
-    for (const std::string props : {std::string(), std::string(R"(, "CalcAloneBeamFinishQty": 0)")}) {
+    for (const std::string& props : {std::string(), std::string(R"(, "CalcAloneBeamFinishQty": 0)")}) {
         const auto building =
             BeamBuilding("[" + LineBeam(1, 15, 0, 0, 6000, 0, 500, 3000, props) + ", " +
                          LineBeam(2, 15, 3000, -3000, 3000, 3000, 500, 3000) + ", " + Slab(10, -1000, 7000) + "]");

@@ -106,8 +106,9 @@ TEST(ColumnVolumeRules, SolidCopyIsTheCopyLessEachBeamWhateverTheOrder)
             const TVRMPolyhedron3d& solid = *GetOriginalSolidHolder(building->Record(object))->GetPolyhedron();
             const double before = volume->GetVolume();
             ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*volume, solid, CVRMBoolSubtract));
-            if (object != 4)
+            if (object != 4) {
                 ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*copy, solid, CVRMBoolSubtract));
+            }
             EXPECT_NEAR(RunWallRule("TQTKColumnVolDeductByFact", *building, 1, object), before - volume->GetVolume(),
                         1e-6);
             EXPECT_TRUE(column->GetSolidCopy()->IsSameAs(*copy)) << "after " << object;

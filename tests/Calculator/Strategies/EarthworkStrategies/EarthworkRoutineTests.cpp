@@ -127,8 +127,9 @@ TEST(EarthworkCoefficients, BandsByDepth)
                              : kind == "pit" ? PitSlopeIncrement(c.d, c.h, 1)
                                              : ExcavationSlopeIncrement(c.d, c.h, 1, 0);
         EXPECT_DOUBLE_EQ(value, c.expected);
-        if (kind == "excavation")
+        if (kind == "excavation") {
             EXPECT_DOUBLE_EQ(ExcavationSlopeIncrement(c.d, c.h, 1, 1), c.expected);
+        }
     }
     // The deep band on the whole height: n = 2 metres beyond 13 in both methods.
     EXPECT_DOUBLE_EQ(ExcavationSlopeIncrement(14200, 14200, 40000, 0), 40000.0 * (2 * 1000 * 240 + 13000 * 2380));

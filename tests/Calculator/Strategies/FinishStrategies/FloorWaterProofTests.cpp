@@ -416,8 +416,9 @@ TEST(FloorWaterProofNeighbours, EightThreadsTakingNeighboursOffOneSheetGetTheNum
             thread.join();
         double taken = 0.0;
         for (size_t i = 0; i < deductions.size(); ++i) {
-            if (deductions[i].area > 0.0)
+            if (deductions[i].area > 0.0) {
                 EXPECT_NEAR(got[i], deductions[i].area, CTol) << deductions[i].object;
+            }
             taken += deductions[i].area;
         }
         // The face's copy is made once for the floor: the wall's footprint is added once.

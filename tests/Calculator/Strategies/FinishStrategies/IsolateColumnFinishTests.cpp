@@ -51,11 +51,11 @@ const char* const CSkirting =
          "shape": {"kind": "line", "start": [1700, 1950], "end": [2300, 1950], "width": 10, "bottom": 0, "top": 150}}])";
 
 struct TSetup {
-    std::vector<int> without;  // elements left out
-    std::string more = "[]";   // elements added
-    TSettings settings;        // "QTKIsolatedColumnFinsishCalcSettings"
-    bool region = false;       // the storey is the first of region 1 (base 0)
-    bool regionFlag = true;    // that region's flag
+    std::vector<int> without{};  // elements left out
+    std::string more = "[]";     // elements added
+    TSettings settings{};        // "QTKIsolatedColumnFinsishCalcSettings"
+    bool region = false;         // the storey is the first of region 1 (base 0)
+    bool regionFlag = true;      // that region's flag
 };
 
 std::unique_ptr<TTestBuilding> Build(const TSetup& setup)
@@ -199,7 +199,7 @@ TEST(IsolateColumnFinishHeights, SlopedSlabsMoveTheirSoffitsSquare)
             {"id": 91, "type": 20, "floor": 1, "props": {"Thickness": 120, "TopElev": 3300},
              "shape": {"kind": "face", "outline": [[0, 0], [3000, 0], [3000, 3000], [0, 3000]],
                        "elevation": {"kind": "ratio", "edge": 0, "elev": 3300, "ratio": 1.11803398875}}}])";
-    const auto building = Build(TSetup{{}, slabs});
+    const auto building = Build(TSetup{.more = slabs});
     EXPECT_NEAR(GetSlabSoffitOffset(building->Record(90), 80), 80 / 1.2, 1e-6);
     EXPECT_NEAR(GetSlabSoffitOffset(building->Record(91), 80), 80 / 1.5, 1e-6);
     EXPECT_NEAR(GetSlabSoffitOffset(building->Record(CSlab), 80), 80, 1e-9);

@@ -196,8 +196,9 @@ TEST(RoomHorizonPolygons, SliverRingsAndSmallFaces)
                                                               MakeElementTypeSet({0, 1, 69}), true, nullptr);
         EXPECT_NEAR(polygon->Area(), c.area, CTol);
         EXPECT_EQ(polygon->GetCount(), c.rings);
-        if (c.area < 200.0)
+        if (c.area < 200.0) {
             EXPECT_TRUE(subtracted.empty()) << "the list is cleared, nothing is subtracted";
+        }
     }
 }
 

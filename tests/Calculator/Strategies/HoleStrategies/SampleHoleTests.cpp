@@ -46,8 +46,9 @@ TEST(SampleOpenings, TakeoffBillsWindowsRibbonAndCustomElements)
         const TQTKTakeoffItem* found = item(c.id, c.code);
         ASSERT_NE(found, nullptr);
         EXPECT_NEAR(found->quantity, c.quantity, 1e-9);
-        if (c.expression)
+        if (c.expression) {
             EXPECT_EQ(found->expression, c.expression);
+        }
     }
 }
 

@@ -113,8 +113,9 @@ TEST(EaveAndCanopyCarried, BeamHalfOverThePlan)
     for (const bool areaFirst : {false, true}) {
         SCOPED_TRACE(areaFirst);
         const auto building = CanopyWithParapet(300);
-        if (areaFirst)
+        if (areaFirst) {
             EXPECT_NEAR(RunEave("TQTKEaveAndCanopyHorizonArea", *building, 1), 3.6e6, 1e-3);
+        }
         EXPECT_NEAR(RunEave("TQTKCanopyBeamVol", *building, 1), 1e8, 1e-3);
         EXPECT_NEAR(RunEave("TQTKCanopyParateVol", *building, 1), 1.08e8, 1e-3);
     }

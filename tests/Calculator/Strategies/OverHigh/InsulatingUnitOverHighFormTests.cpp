@@ -312,8 +312,9 @@ void RunLayerTwinCases(const std::vector<TLayerTwinCase>& cases)
 {
     for (const TLayerTwinCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.overhigh);
-        if (c.twin)
+        if (c.twin) {
             EXPECT_NEAR(RunOnOnePieceLayer(c.twin, c.object), c.expected, 0.01);
+        }
         EXPECT_NEAR(RunOnOnePieceLayer(c.overhigh, c.object), c.expected, 0.01);
     }
 }

@@ -76,8 +76,9 @@ void RunTwinCases(const std::vector<TTwinCase>& cases)
 {
     for (const TTwinCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.overhigh);
-        if (c.twin)
+        if (c.twin) {
             EXPECT_NEAR(RunOnSideFaces(c.twin, c.wall, c.object, false), c.expected, 0.01);
+        }
         EXPECT_NEAR(RunOnSideFaces(c.overhigh, c.wall, c.object, true), c.expected, 0.01);
     }
 }

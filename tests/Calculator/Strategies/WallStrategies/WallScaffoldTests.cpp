@@ -239,8 +239,9 @@ TEST(WallScaffoldHeights, AFailedConditionStoresZero)
         TQTKCalculationScope& scope = building->Activate(true);
         ASSERT_NEAR(RunRule("TQTKInWallScaffoldMiddleLineLen", *building, 1), 6000, 0.001);
         ASSERT_NEAR(RunRule("TQTKInWallScaffoldHeight", *building, 1), 3000, 0.001);
-        if (failedHeightLast)
+        if (failedHeightLast) {
             ASSERT_EQ(RunRule("TQTKExWallInScaffoldHeight", *building, 1), 0.0);
+        }
         RunRule("TQTKInWallScaffoldMiddleLineLen", *building, 1);
         ASSERT_EQ(scope.Details().GetCount(), 1);
         const TQTKDeductDetail* detail = scope.Details().GetItems(0);
@@ -571,8 +572,9 @@ TEST(WallScaffoldHeights, TopsUnderBeamsBySet)
         SCOPED_TRACE(c.name);
         const auto building = Building(Wall(1, 0, 0, 6000, 0, 4000) + "," + beam(8, 15, 3500) + "," +
                                        beam(9, 17, 3300) + "," + beam(10, 18, 3400));
-        if (c.lengthRule)
+        if (c.lengthRule) {
             EXPECT_NEAR(RunRule(c.lengthRule, *building, 1), 6000, 0.01);
+        }
         EXPECT_NEAR(RunRule(c.rule, *building, 1), c.expected, 0.01);
     }
 }

@@ -388,8 +388,9 @@ TEST(Build3dTest, SweptFacesOfSectionLines)
         double area = 0;
         for (const auto& face : faces) {
             area += face.GetArea();
-            if (c.normalZ <= 1)
+            if (c.normalZ <= 1) {
                 EXPECT_NEAR(face.GetNormal().z, c.normalZ, 1e-9);
+            }
         }
         EXPECT_NEAR(area, c.area, 1e-9 * std::max(1.0, c.area));
     }
