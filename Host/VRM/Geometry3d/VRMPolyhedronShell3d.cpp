@@ -1,6 +1,8 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -101,27 +103,51 @@ bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlan
     return !planes.empty();
 }
 
+// The nearest and farthest distance of the points of some loops from a plane.
+template <class TLoops>
+std::pair<double, double> DistanceRange(const TLoops& loops, const TVRMPlane3d& plane)
+{
+    double nearest = 1e300, farthest = -1e300;
+    for (const TVRMLoop3d& loop : loops)
+        for (const TVRMPoint3d& p : loop) {
+            const double d = plane.GetDistance(p);
+            nearest = std::min(nearest, d), farthest = std::max(farthest, d);
+        }
+    return {nearest, farthest};
+}
+
+// On the outer side of the plane, off it (touching it along a line at most).
+bool Beyond(const std::pair<double, double>& range)
+{
+    return range.first >= -CVRMPlaneEpsilon && range.second > CVRMPlaneEpsilon;
+}
+
 // Where a face lies against a convex solid given by its face planes: 2 on
-// the outer side of one of them (outside, or touching it along a line), 0 on
-// the inner side of all of them without lying in any (inside, or touching
-// along a line), 1 anything else (it crosses the boundary or lies in a face
-// plane: sections and superposition kinds decide).
+// the outer side of one of them (outside, or touching it along a line), or
+// each of its loops so (the parts of a face an earlier cut split, one below
+// a slab and one above it), 0 on the inner side of all of them without lying
+// in any (inside, or touching along a line), 1 anything else (it crosses the
+// boundary or lies in a face plane: sections and superposition kinds decide).
 int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>& planes)
 {
     bool inside = true;
     for (const TVRMPlane3d* plane : planes) {
-        double nearest = 1e300, farthest = -1e300;
-        for (const TVRMLoop3d& loop : face.GetLoops())
-            for (const TVRMPoint3d& p : loop) {
-                const double d = plane->GetDistance(p);
-                nearest = std::min(nearest, d), farthest = std::max(farthest, d);
-            }
-        if (nearest >= -CVRMPlaneEpsilon && farthest > CVRMPlaneEpsilon)
+        const auto range = DistanceRange(face.GetLoops(), *plane);
+        if (Beyond(range))
             return 2;
-        if (farthest > CVRMPlaneEpsilon || nearest >= -CVRMPlaneEpsilon)
+        if (range.second > CVRMPlaneEpsilon || range.first >= -CVRMPlaneEpsilon)
             inside = false;
     }
-    return inside ? 0 : 1;
+    if (inside)
+        return 0;
+    // A loop's points on the outer side of a plane: so is all it bounds.
+    const auto loopBeyond = [&planes](const TVRMLoop3d& loop) {
+        return std::any_of(planes.begin(), planes.end(), [&loop](const TVRMPlane3d* plane) {
+            return Beyond(DistanceRange(std::span(&loop, 1), *plane));
+        });
+    };
+    const std::vector<TVRMLoop3d>& loops = face.GetLoops();
+    return loops.size() > 1 && std::all_of(loops.begin(), loops.end(), loopBeyond) ? 2 : 1;
 }
 
 }  // namespace

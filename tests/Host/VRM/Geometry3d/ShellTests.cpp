@@ -61,6 +61,35 @@ TEST(Shell3dTest, SuperpositionKindsOfSubtractAndIntersect)
     EXPECT_EQ(shell.GetFace(0).GetNormal(), (TVRMVector3d{0, 0, 1}));
 }
 
+// A column side that an earlier cut split in two (one piece under a slab, one
+// over it) loses nothing to the slab and keeps both pieces point for point;
+// a slab across one of the pieces still cuts it.
+TEST(Shell3dTest, SplitFaceAroundASlab)
+{
+    const TVRMLoop3d lower{{0, 0, 0}, {1000, 0, 0}, {1000, 0, 1000}, {0, 0, 1000}};
+    const TVRMLoop3d upper{{0, 0, 1200}, {1000, 0, 1200}, {1000, 0, 3000}, {0, 0, 3000}};
+    const TVRMFace3d split(TVRMFace3d::FromLoop(lower).GetPlane(), {lower, upper}, 7);
+    struct {
+        const char* name;
+        TVRMBox3d slab;
+        double removed;
+    } cases[] = {
+        {"between the pieces", {{-500, -500, 1000}, {1500, 500, 1200}}, 0},
+        {"across the upper piece", {{-500, -500, 2800}, {1500, 500, 3100}}, 2e5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedronShell3d shell;
+        shell.AddFace(split);
+        EXPECT_NEAR(shell.Subtract(*TVRMPolyhedron3d::CreateBox(c.slab), CVRMSuperpositionBoth), c.removed, 1e-6);
+        ASSERT_EQ(shell.GetFaceCount(), 1);
+        if (c.removed == 0) {
+            EXPECT_EQ(shell.GetFace(0).GetLoops(), split.GetLoops());
+            EXPECT_EQ(shell.GetFace(0).GetTag(), 7);
+        }
+    }
+}
+
 TEST(Shell3dTest, FacesFromSolidsAndPlanLines)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 3000);
