@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -163,9 +164,12 @@ public:
     }
 
 private:
-    static constexpr size_t CShards = 64;
-    struct TShard {
-        std::mutex lock;
+    // The workers walk the same chains side by side and ask for the same pairs at once: the
+    // pairs are spread over many shards, each on cache lines of its own, and a pair known
+    // is read under a shared lock, so that threads that only read do not wait for each other.
+    static constexpr size_t CShards = 1024;
+    struct alignas(64) TShard {
+        std::shared_mutex lock;
         std::uint64_t session = 0;
         std::unordered_map<std::uint64_t, std::uint16_t> pairs;
     };
@@ -174,7 +178,7 @@ private:
     {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
     }
-    TShard& ShardOf(std::uint64_t key) { return shards_[(key * 0x9E3779B97F4A7C15ull) >> 58]; }
+    TShard& ShardOf(std::uint64_t key) { return shards_[(key * 0x9E3779B97F4A7C15ull) >> 54]; }
     // The shard's pairs of the session in use (those of an earlier session are dropped).
     std::unordered_map<std::uint64_t, std::uint16_t>& PairsOf(TShard& shard)
     {
@@ -188,10 +192,11 @@ private:
     std::uint16_t Find(std::uint64_t key)
     {
         TShard& shard = ShardOf(key);
-        std::lock_guard guard(shard.lock);
-        const auto& pairs = PairsOf(shard);
-        const auto it = pairs.find(key);
-        return it == pairs.end() ? 0 : it->second;
+        std::shared_lock guard(shard.lock);
+        if (shard.session != GetCalculationSessionNumber())
+            return 0;  // the pairs of an earlier session: none known
+        const auto it = shard.pairs.find(key);
+        return it == shard.pairs.end() ? 0 : it->second;
     }
     void Add(std::uint64_t key, std::uint16_t bits)
     {
