@@ -28,7 +28,10 @@ void ReleaseCalcEDOCaches();
 
 // Lets go of part `part` of `parts` of the tests of element pairs kept for the
 // calculation session (how line elements join end to end): each worker frees
-// its part, side by side. FreeCalcEDOs frees what is left.
+// its part, side by side. FreeCalcEDOs frees what is left. They serve the walks
+// along the joined elements of one kind (each member of a chain walks it from
+// both ends): a host that calculates element kinds in turn lets go of all of
+// them (part 0 of 1) between two kinds, and a pair asked again is tested again.
 void ReleaseCalcEDOPairTests(size_t part, size_t parts);
 
 // Empties the bounded caches of the solids an element builds for its own

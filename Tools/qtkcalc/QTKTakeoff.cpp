@@ -828,12 +828,17 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::mutex escapedLock;
     std::exception_ptr escaped;
     // At the end of each phase (while every worker waits) the caches of the
-    // solids the phase's elements built for their own quantities are emptied:
+    // solids the phase's elements built for their own quantities are emptied,
+    // and the tests of element pairs that its walks along joined elements kept:
     // the next kind's elements build what they need.
     size_t phaseEndsSeen = 0;
+    const auto endOfPhase = [] {
+        EmptySolidCaches();
+        ReleaseCalcEDOPairTests(0, 1);
+    };
     const auto endOfStep = [&]() noexcept {
         if (phaseEndsSeen++ < phases.size())
-            EmptySolidCaches();
+            endOfPhase();
     };
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     std::atomic<bool> cachesReleased{false};
@@ -908,7 +913,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         TQTKDetailModeScope detailMode(options.details);
         for (size_t p = 0; p < phases.size(); ++p) {
             work(p, 0, *mainMatchers);
-            EmptySolidCaches();
+            endOfPhase();
         }
     }
     for (std::thread& worker : workers)
