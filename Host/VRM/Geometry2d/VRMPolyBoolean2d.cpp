@@ -12,9 +12,11 @@
 // points that are input vertices get their exact input coordinates back.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -779,7 +781,7 @@ void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMM
     }
 }
 
-std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
+std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
                                             const TVRMMultiPolygon2d* b)
 {
     std::vector<const TVRMMultiPolygon2d*> operands{&a};
@@ -799,6 +801,160 @@ std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMM
     std::unique_ptr<TVRMMultiPolygon2d> result =
         subject.empty() && clip.empty() ? TVRMMultiPolygon2d::Create() : adapter.Execute(op, subject, clip);
     result->Add(passed);
+    return result;
+}
+
+// The answers of the last booleans a thread worked out, by their operands bit for bit: the
+// deductions ask the same boolean again and again (a slab's area and its projection less one
+// column, a face shell's subtraction and the part of it booked, a room's floor and ceiling less
+// the same columns). An answer is handed out as a copy of the one worked out, so it is the same
+// whether found here or not; the oldest go first once there are too many or too many points.
+class TBooleanMemo {
+public:
+    static TBooleanMemo& Local()
+    {
+        thread_local TBooleanMemo memo;
+        return memo;
+    }
+
+    const TVRMMultiPolygon2d* Find(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
+                                   const TVRMMultiPolygon2d* b) const
+    {
+        const auto it = index_.find(key);
+        if (it == index_.end())
+            return nullptr;
+        const TEntry& e = entries_[it->second];
+        if (e.op != op || e.hasB != (b != nullptr) || !Same(e.a, a) || (b && !Same(e.b, *b)))
+            return nullptr;
+        return &e.result;
+    }
+
+    void Keep(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+              const TVRMMultiPolygon2d& result)
+    {
+        const size_t points = Points(a) + (b ? Points(*b) : 0) + Points(result);
+        if (points > CMaxPoints / 4)
+            return;  // a large boolean is seldom asked again, and would push out many small ones
+        if (const auto it = index_.find(key); it != index_.end()) {
+            Drop(it->second);
+            index_.erase(it);
+        }
+        while (!order_.empty() && (order_.size() >= CMaxEntries || points_ + points > CMaxPoints)) {
+            const size_t slot = order_.front();
+            order_.erase(order_.begin());
+            if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
+                index_.erase(it);
+            Drop(slot);
+        }
+        size_t slot;
+        if (!free_.empty()) {
+            slot = free_.back();
+            free_.pop_back();
+        } else {
+            slot = entries_.size();
+            entries_.emplace_back();
+        }
+        TEntry& e = entries_[slot];
+        e = {key, op, b != nullptr, a, b ? *b : TVRMMultiPolygon2d(), result, points, true};
+        points_ += points;
+        index_[key] = slot;
+        order_.push_back(slot);
+    }
+
+    // A key over the operation and every number of the operands.
+    static uint64_t Key(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b)
+    {
+        uint64_t h = 0xcbf29ce484222325ULL ^ static_cast<uint64_t>(op);
+        const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; };
+        const auto add = [&](const TVRMMultiPolygon2d& set) {
+            mix(static_cast<uint64_t>(set.GetCount()));
+            for (const TVRMPolygon2d& ring : set.Items()) {
+                mix(static_cast<uint64_t>(ring.Vertices().size()));
+                for (const TVRMVertex2d& v : ring.Vertices()) {
+                    mix(std::bit_cast<uint64_t>(v.pt.x));
+                    mix(std::bit_cast<uint64_t>(v.pt.y));
+                    if (v.kind != CVRMArcKindNone)
+                        mix(std::bit_cast<uint64_t>(v.radius) ^ static_cast<uint64_t>(v.kind));
+                }
+            }
+        };
+        add(a);
+        mix(b ? 1 : 0);
+        if (b)
+            add(*b);
+        return h ^ (h >> 31);
+    }
+
+private:
+    static constexpr size_t CMaxEntries = 512;
+    static constexpr size_t CMaxPoints = 1 << 16;
+
+    struct TEntry {
+        uint64_t key = 0;
+        ClipperLib::ClipType op = ClipperLib::ctIntersection;
+        bool hasB = false;
+        TVRMMultiPolygon2d a, b, result;
+        size_t points = 0;
+        bool used = false;
+    };
+
+    static size_t Points(const TVRMMultiPolygon2d& set)
+    {
+        size_t n = 0;
+        for (const TVRMPolygon2d& ring : set.Items())
+            n += ring.Vertices().size();
+        return n;
+    }
+
+    static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
+
+    // The same rings, vertex for vertex and bit for bit, of the same kind and cleaning.
+    static bool Same(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y)
+    {
+        if (x.GetCount() != y.GetCount())
+            return false;
+        for (int k = 0; k < x.GetCount(); ++k) {
+            const TVRMPolygon2d &r = x.GetItems(k), &s = y.GetItems(k);
+            if (r.ItemKind() != s.ItemKind() || r.IsNormalized() != s.IsNormalized() ||
+                r.Vertices().size() != s.Vertices().size())
+                return false;
+            for (size_t i = 0; i < r.Vertices().size(); ++i) {
+                const TVRMVertex2d &v = r.Vertices()[i], &w = s.Vertices()[i];
+                if (!SameBits(v.pt.x, w.pt.x) || !SameBits(v.pt.y, w.pt.y) || !SameBits(v.radius, w.radius) ||
+                    v.kind != w.kind)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void Drop(size_t slot)
+    {
+        TEntry& e = entries_[slot];
+        if (!e.used)
+            return;
+        points_ -= e.points;
+        e = TEntry();
+        free_.push_back(slot);
+        std::erase(order_, slot);
+    }
+
+    std::vector<TEntry> entries_;
+    std::vector<size_t> free_;
+    std::vector<size_t> order_;  // the kept entries, oldest first
+    std::unordered_map<uint64_t, size_t> index_;
+    size_t points_ = 0;
+};
+
+std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
+                                            const TVRMMultiPolygon2d* b)
+{
+    TBooleanMemo& memo = TBooleanMemo::Local();
+    const uint64_t key = TBooleanMemo::Key(op, a, b);
+    if (const TVRMMultiPolygon2d* known = memo.Find(key, op, a, b))
+        return known->Clone();
+    std::unique_ptr<TVRMMultiPolygon2d> result = Compute(op, a, b);
+    memo.Keep(key, op, a, b, *result);
     return result;
 }
 

@@ -233,6 +233,30 @@ TEST(Boolean2d, SubtractionFromSeveralThreads)
         EXPECT_NEAR(a, 6000.0 * 4500 - 200 * 200 - Pi * 300 * 300, 1e-6 * a);
 }
 
+// A boolean asked again (a slab's area and its projection less one column) answers as it did
+// the first time, with a set of its own; operands a bit apart are answered for themselves.
+TEST(Boolean2d, AskedAgainAnswersAsTheFirstTime)
+{
+    const Footprints f;
+    const auto vertices = [](const TVRMMultiPolygon2d& set) {
+        std::vector<TVRMVertex2d> all;
+        for (const TVRMPolygon2d& ring : set.Items())
+            all.insert(all.end(), ring.Vertices().begin(), ring.Vertices().end());
+        return all;
+    };
+    const auto first = IF::SyncSubPolygon(f.room, f.column);
+    auto again = IF::SyncSubPolygon(f.room, f.column);
+    EXPECT_EQ(vertices(*again), vertices(*first));
+    again->Move({100, 100});
+    EXPECT_EQ(vertices(*IF::SyncSubPolygon(f.room, f.column)), vertices(*first));
+    // The column's corner a bit higher: the room's notch follows it.
+    const TVRMMultiPolygon2d higher = BoxSet(-200, -200, 200, std::nextafter(200.0, 300.0));
+    const std::vector<TVRMVertex2d> notched = vertices(*IF::SyncSubPolygon(f.room, higher));
+    ASSERT_EQ(notched.size(), vertices(*first).size());
+    EXPECT_NE(notched, vertices(*first));
+    EXPECT_EQ(vertices(*IF::SyncSubPolygon(f.room, f.column)), vertices(*first));
+}
+
 // Rings with non-finite or huge values, arc vertices included: the booleans
 // and Cut (built on them) raise EVRMIntersectException, never anything worse.
 TEST(Boolean2d, NonFiniteAndHugeInputRaisesTheBooleanError)
