@@ -318,6 +318,22 @@ TVRMPoint3d ToPoint(const EK::Point_3& p)
     return {CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())};
 }
 
+// Whether four corners lie in one plane, exactly. Corners held exactly by doubles (the solids'
+// own, and cut points whose numbers were worked out for an earlier test) are tested on those
+// doubles, with the same exact answer, without building the exact numbers of the test.
+bool Coplanar(const EK::Point_3& p, const EK::Point_3& q, const EK::Point_3& r, const EK::Point_3& s)
+{
+    std::array<IK::Point_3, 4> d;
+    int held = 0;
+    for (const EK::Point_3* x : {&p, &q, &r, &s}) {
+        const auto& a = x->approx();
+        if (!a.x().is_point() || !a.y().is_point() || !a.z().is_point())
+            return CGAL::coplanar(p, q, r, s);
+        d[held++] = IK::Point_3(a.x().inf(), a.y().inf(), a.z().inf());
+    }
+    return CGAL::coplanar(d[0], d[1], d[2], d[3]);
+}
+
 // Triangles (p, q, r) and (q, p, s) across the edge p-q that lie in one plane up to the
 // rounding of earlier results (a facet whose corners came back from a corefinement as doubles):
 // each far corner within kMergeTol of the other triangle's plane, the normals parallel.
@@ -418,7 +434,7 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
         const auto& q = mesh.point(mesh.target(h));
         const auto& r = mesh.point(mesh.target(mesh.next(h)));
         const auto& s = mesh.point(mesh.target(mesh.next(mesh.opposite(h))));
-        if (!(CGAL::coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
+        if (!(Coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
             !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
             !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
             continue;
