@@ -895,6 +895,232 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
     return !looked.empty() && PMP::does_self_intersect(looked, mesh);
 }
 
+// Whether the surface of a closed triangle mesh crosses itself, the answer of
+// PMP::does_self_intersect: two triangles meet other than along the edge or at the corner they
+// share, or a triangle has no area. A steel member given by its triangles has end faces of
+// hundreds of triangles in one plane, and long triangles that touch them only along that plane:
+// such pairs, which the general test takes one by one with exact numbers, are told apart first
+// in the plane (a line of it that separates them); a pair not told apart so goes to the general
+// test.
+bool CrossesItself(const PlainMesh& mesh)
+{
+    using TFace = PlainMesh::Face_index;
+    using TPoint = IK::Point_3;
+    const size_t faceCount = mesh.number_of_faces();
+    std::vector<std::array<uint32_t, 3>> corners(faceCount);
+    for (TFace f : mesh.faces()) {
+        const auto h = mesh.halfedge(f);
+        corners[f] = {static_cast<uint32_t>(mesh.target(h)), static_cast<uint32_t>(mesh.target(mesh.next(h))),
+                      static_cast<uint32_t>(mesh.source(h))};
+    }
+    const auto point = [&mesh](uint32_t v) -> const TPoint& { return mesh.point(PlainMesh::Vertex_index(v)); };
+    // A point of a plane as seen along an axis the plane does not run along.
+    const auto flat = [](int axis, const TPoint& p) {
+        return IK::Point_2(axis == 0 ? p.y() : p.x(), axis == 2 ? p.y() : p.z());
+    };
+    for (const auto& c : corners)
+        if (CGAL::collinear(point(c[0]), point(c[1]), point(c[2])))
+            return true;
+    // Planes of triangles: triangles joined across their edges where the four corners lie in one
+    // plane, exactly. A corner of a plane's triangle lies in that plane.
+    std::vector<int> plane(faceCount);
+    std::iota(plane.begin(), plane.end(), 0);
+    const auto root = [&plane](int i) {
+        while (plane[i] != i)
+            i = plane[i] = plane[plane[i]];
+        return i;
+    };
+    for (auto e : mesh.edges()) {
+        const auto h = mesh.halfedge(e), o = mesh.opposite(h);
+        if (mesh.is_border(h) || mesh.is_border(o))
+            continue;
+        const int f = root(static_cast<int>(mesh.face(h))), g = root(static_cast<int>(mesh.face(o)));
+        if (f != g && CGAL::coplanar(mesh.point(mesh.source(h)), mesh.point(mesh.target(h)),
+                                     mesh.point(mesh.target(mesh.next(h))), mesh.point(mesh.target(mesh.next(o)))))
+            plane[std::max(f, g)] = std::min(f, g);
+    }
+    for (size_t f = 0; f < faceCount; ++f)
+        plane[f] = root(static_cast<int>(f));
+    // Per plane the axis its points are seen along (its triangles keep their shape in the other
+    // two: the plane's first triangle is seen with area), -1 where none is found.
+    std::vector<int> along(faceCount, -1);
+    std::vector<std::vector<int>> vertexPlanes(mesh.number_of_vertices());
+    for (size_t f = 0; f < faceCount; ++f) {
+        const int r = root(static_cast<int>(f));
+        if (r == static_cast<int>(f)) {
+            const auto& c = corners[f];
+            const auto n = CGAL::cross_product(point(c[1]) - point(c[0]), point(c[2]) - point(c[0]));
+            const std::array<double, 3> size{std::fabs(n.x()), std::fabs(n.y()), std::fabs(n.z())};
+            const int axis = static_cast<int>(std::max_element(size.begin(), size.end()) - size.begin());
+            if (CGAL::orientation(flat(axis, point(c[0])), flat(axis, point(c[1])), flat(axis, point(c[2]))) !=
+                CGAL::COLLINEAR)
+                along[f] = axis;
+        }
+        for (uint32_t v : corners[f]) {
+            std::vector<int>& own = vertexPlanes[v];
+            if (std::find(own.begin(), own.end(), r) == own.end())
+                own.push_back(r);
+        }
+    }
+    const auto onPlane = [&vertexPlanes](uint32_t v, int r) {
+        const std::vector<int>& own = vertexPlanes[v];
+        return std::find(own.begin(), own.end(), r) != own.end();
+    };
+    // Side of q of the line from a to b in the plane seen along `axis`.
+    const auto side = [&point, &flat](int axis, uint32_t a, uint32_t b, uint32_t q) {
+        if (q == a || q == b)
+            return 0;
+        return static_cast<int>(CGAL::orientation(flat(axis, point(a)), flat(axis, point(b)), flat(axis, point(q))));
+    };
+    // Up to three corners.
+    struct TCorners {
+        std::array<uint32_t, 3> at{};
+        int count = 0;
+        void Add(uint32_t v) { at[static_cast<size_t>(count++)] = v; }
+        bool Has(uint32_t v) const { return std::find(at.begin(), at.begin() + count, v) != at.begin() + count; }
+    };
+    // Whether the line of the plane through a and b has all of one set of corners on one side (or
+    // on it) and all of the other strictly on the other side: the two then meet on that line at
+    // most, and only where the first touches it.
+    const auto separates = [&side](int axis, uint32_t a, uint32_t b, const TCorners& x, const TCorners& y) {
+        std::array<int, 3> sx{}, sy{};
+        bool xPos = true, xNeg = true, xStrictPos = true, xStrictNeg = true;
+        for (int i = 0; i < x.count; ++i) {
+            sx[i] = side(axis, a, b, x.at[i]);
+            xPos = xPos && sx[i] >= 0, xNeg = xNeg && sx[i] <= 0;
+            xStrictPos = xStrictPos && sx[i] > 0, xStrictNeg = xStrictNeg && sx[i] < 0;
+        }
+        if (!xPos && !xNeg)
+            return false;
+        bool yPos = true, yNeg = true, yStrictPos = true, yStrictNeg = true;
+        for (int i = 0; i < y.count; ++i) {
+            sy[i] = side(axis, a, b, y.at[i]);
+            yPos = yPos && sy[i] >= 0, yNeg = yNeg && sy[i] <= 0;
+            yStrictPos = yStrictPos && sy[i] > 0, yStrictNeg = yStrictNeg && sy[i] < 0;
+        }
+        return (xPos && yStrictNeg) || (xNeg && yStrictPos) || (yPos && xStrictNeg) || (yNeg && xStrictPos);
+    };
+    // A triangle of a plane and corners of another triangle in that plane (all its corners, an
+    // edge or one corner) meet nowhere, or only at the corner `shared` (when not -1) they share.
+    const auto apartInPlane = [&](int axis, const std::array<uint32_t, 3>& t, const TCorners& other, int64_t shared) {
+        if (shared < 0) {
+            TCorners own;
+            for (uint32_t v : t)
+                own.Add(v);
+            for (int i = 0; i < 3; ++i)
+                if (separates(axis, t[i], t[(i + 1) % 3], own, other))
+                    return true;
+            for (int i = 0; i + 1 < other.count; ++i)
+                for (int j = i + 1; j < other.count; ++j)
+                    if (separates(axis, other.at[i], other.at[j], other, own))
+                        return true;
+            return false;
+        }
+        // Lines through the shared corner and each other corner.
+        const auto v = static_cast<uint32_t>(shared);
+        TCorners own, rest;
+        for (uint32_t q : t)
+            if (q != v)
+                own.Add(q);
+        for (int i = 0; i < other.count; ++i)
+            if (other.at[i] != v)
+                rest.Add(other.at[i]);
+        for (const TCorners* lines : {&own, &rest})
+            for (int i = 0; i < lines->count; ++i)
+                if (separates(axis, v, lines->at[i], own, rest))
+                    return true;
+        return false;
+    };
+    // Whether triangles f and g, with the corners they share, are told apart: in one plane, or g
+    // on one side of f's plane but for the corners it has in that plane (or the other way round).
+    const auto apart = [&](size_t f, size_t g) {
+        const auto &cf = corners[f], &cg = corners[g];
+        TCorners shared;
+        for (uint32_t v : cf)
+            if (std::find(cg.begin(), cg.end(), v) != cg.end())
+                shared.Add(v);
+        if (shared.count > 2)
+            return false;
+        const int64_t corner = shared.count == 0 ? int64_t{-1} : int64_t{shared.at[0]};
+        const int rf = root(static_cast<int>(f)), rg = root(static_cast<int>(g));
+        if (rf == rg) {
+            if (along[rf] < 0)
+                return false;
+            if (shared.count == 2) {
+                const auto third = [&shared](const std::array<uint32_t, 3>& c) {
+                    for (uint32_t v : c)
+                        if (!shared.Has(v))
+                            return v;
+                    return c[0];
+                };
+                return side(along[rf], shared.at[0], shared.at[1], third(cf)) *
+                           side(along[rf], shared.at[0], shared.at[1], third(cg)) <
+                       0;
+            }
+            TCorners other;
+            for (uint32_t v : cg)
+                other.Add(v);
+            return apartInPlane(along[rf], cf, other, corner);
+        }
+        for (const auto& [t, other, r] : {std::tuple{&cf, &cg, rf}, std::tuple{&cg, &cf, rg}}) {
+            if (along[r] < 0)
+                continue;
+            TCorners in;
+            int sign = 0;
+            bool oneSide = true;
+            for (uint32_t v : *other) {
+                if (onPlane(v, r)) {
+                    in.Add(v);
+                    continue;
+                }
+                const int s =
+                    static_cast<int>(CGAL::orientation(point((*t)[0]), point((*t)[1]), point((*t)[2]), point(v)));
+                oneSide = oneSide && s != 0 && (sign == 0 || s == sign);
+                sign = s;
+            }
+            if (!oneSide || in.count == 0 || in.count == 3)
+                continue;
+            // What of the other triangle lies in the plane is its corners there (and the edge
+            // between them): an edge shared is all the two have in common.
+            if (shared.count == 2 || apartInPlane(along[r], *t, in, corner))
+                return true;
+        }
+        return false;
+    };
+    using TBox =
+        CGAL::Box_intersection_d::Box_with_info_d<double, 3, TFace, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+    std::vector<TBox> boxes;
+    boxes.reserve(faceCount);
+    for (TFace f : mesh.faces()) {
+        const auto& c = corners[f];
+        boxes.emplace_back(point(c[0]).bbox() + point(c[1]).bbox() + point(c[2]).bbox(), f);
+    }
+    // The search sorts pointers to the boxes: a box's identity is its address.
+    std::vector<const TBox*> pointers;
+    pointers.reserve(boxes.size());
+    for (const TBox& b : boxes)
+        pointers.push_back(&b);
+    struct TFound {};
+    const IK traits;
+    try {
+        CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
+            pointers.begin(), pointers.end(),
+            [&](const TBox* x, const TBox* y) {
+                const TFace f = x->info(), g = y->info();
+                if (apart(f, g))
+                    return;
+                if (PMP::internal::do_faces_intersect<IK>(
+                        mesh.halfedge(f), mesh.halfedge(g), mesh, mesh.points(), traits.construct_segment_3_object(),
+                        traits.construct_triangle_3_object(), traits.do_intersect_3_object()))
+                    throw TFound{};
+            },
+            std::ptrdiff_t(2000));
+    } catch (const TFound&) {
+        return true;
+    }
+    return false;
+}
+
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
                   bool merge, bool snap, bool planes, TVRMPolyhedron3d& result)
 {
@@ -1014,7 +1240,7 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
         PlainMesh plain;
         if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, plain))
             return false;
-        if (!PMP::does_self_intersect(plain)) {
+        if (!CrossesItself(plain)) {
             made->clean = true;
             TKeptMeshes::Instance().Keep(solid, FacesHash(solid), std::move(made));
             return false;

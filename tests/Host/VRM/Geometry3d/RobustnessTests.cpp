@@ -522,6 +522,57 @@ TEST(Boolean3dRobustnessTest, ASolidCrossingItselfIsRefusedWhereTheMemberMeetsTh
     }
 }
 
+// A bar given by its triangles, as a steel member comes from a model: each end a fan of triangles
+// from its first corner, each side two long triangles. Triangles in one end plane, and long ones
+// touching it only along its edges, are apart; an end corner pulled past the fan's next edge
+// folds its triangles over their neighbours, and a far corner laid into the near end's plane lays
+// its long triangles over the near end: both cross.
+TEST(Boolean3dRobustnessTest, AMemberGivenByTrianglesCrossesItselfOnlyWhereItsTrianglesOverlap)
+{
+    constexpr int n = 24;
+    constexpr double length = 6000;
+    struct Case {
+        const char* name;
+        int corner;      // moved corner of the near end, or n + k for corner k of the far end
+        TVRMPoint3d to;  // where it goes
+        bool crosses;
+    };
+    std::vector<TVRMPoint3d> ring;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        ring.push_back({150 * std::cos(a), 0, 100 * std::sin(a)});
+    }
+    const TVRMPoint3d pulledIn{ring[5].x * 0.9, 0, ring[5].z * 0.9};
+    const TVRMPoint3d pulledPast{ring[5].x * 0.6, 0, ring[5].z * 0.6};
+    for (const Case& c : {Case{"as built", -1, {}, false},
+                          Case{"an end corner pulled in, seen from the fan's corner", 5, pulledIn, false},
+                          Case{"an end corner pulled past the fan's next edge", 5, pulledPast, true},
+                          Case{"a far corner laid into the near end's plane", n + 12, {-20, 0, 10}, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<TVRMPoint3d> near = ring, far = ring;
+        for (auto& p : far)
+            p.y = length;
+        if (c.corner >= n)
+            far[static_cast<size_t>(c.corner - n)] = c.to;
+        else if (c.corner >= 0)
+            near[static_cast<size_t>(c.corner)] = c.to;
+        std::vector<TVRMFace3d> faces;
+        for (int k = 1; k + 1 < n; ++k) {
+            faces.push_back(TVRMFace3d::FromLoop({near[0], near[k], near[k + 1]}));
+            faces.push_back(TVRMFace3d::FromLoop({far[0], far[k + 1], far[k]}));
+        }
+        for (int k = 0; k < n; ++k) {
+            const int m = (k + 1) % n;
+            faces.push_back(TVRMFace3d::FromLoop({near[k], far[k], far[m]}));
+            faces.push_back(TVRMFace3d::FromLoop({near[k], far[m], near[m]}));
+        }
+        const TVRMPolyhedron3d bar(std::move(faces));
+        ASSERT_EQ(bar.GetFaceCount(), 4 * n - 4);
+        int first = -1, second = -1;
+        EXPECT_EQ(FindCrossingFaces(bar, first, second), c.crosses);
+    }
+}
+
 // A trench's backfill turned 70 degrees in plan: the box between the trench's sides in common
 // with the pit whose sloped sides start at its bottom (its end face upright, a rounding away from
 // the box's), then less the wall over it, the strip footing flush with its end and the pad
