@@ -173,11 +173,11 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
     return true;
 }
 
-// The face of edges that chain into one closed ring through points each met once (a face cut
-// once by a plane, the section of a convex solid): the ring from the first edge's start, as the
-// walk below finds it. False for anything else (points within kMergeTol of another, a point
-// met twice, two rings, too little area), which the walk then sorts out.
-bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
+// The ring of edges that chain into one closed ring through points each met once (a face cut
+// once by a plane, the section of a convex solid): from the first edge's start, as the walk
+// below finds it. False for anything else (points within kMergeTol of another, a point met
+// twice, two rings, too little area), which the walk then sorts out.
+bool OneRingOf(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, TVRMLoop3d& ring)
 {
     const size_t n = input.size();
     if (n < 3)
@@ -185,19 +185,24 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
     thread_local std::vector<size_t> next;
     if (!FollowingEdges(input, next))
         return false;
-    // The ring in the storage of a face given up before, when there is one.
-    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, n);
-    TVRMLoop3d& ring = loops[0];
     ring.reserve(n);
     size_t k = 0;
     do {
         ring.push_back(input[k].from);
         k = next[k];
     } while (k != 0 && ring.size() <= n);
-    if (ring.size() != n)
+    return ring.size() == n && SignedArea2(TFrame(plane.GetNormal()), ring) > kAreaTol;
+}
+
+bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
+{
+    thread_local TVRMLoop3d ring;
+    ring.clear();
+    if (!OneRingOf(input, plane, ring))
         return false;
-    if (!(SignedArea2(TFrame(plane.GetNormal()), ring) > kAreaTol))
-        return false;
+    // The ring in the storage of a face given up before, when there is one.
+    std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, ring.size());
+    loops[0].assign(ring.begin(), ring.end());
     faces.emplace_back(plane, std::move(loops), tag);
     return true;
 }
@@ -392,19 +397,22 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         }
     if (!anyIn && !anyOut)
         return TClip::Coplanar;
-    auto addOnPlaneEdges = [&](const TVRMFace3d& f) {
+    auto addOnPlaneEdges = [&](const TVRMLoop3d& l) {
+        for (size_t i = 0; i < l.size(); ++i) {
+            const TVRMPoint3d& p = l[i];
+            const TVRMPoint3d& q = l[(i + 1) % l.size()];
+            if (std::fabs(plane.GetDistance(p)) <= tol && std::fabs(plane.GetDistance(q)) <= tol)
+                onPlane.push_back({p, q});
+        }
+    };
+    auto addFaceOnPlaneEdges = [&](const TVRMFace3d& f) {
         for (const auto& l : f.GetLoops())
-            for (size_t i = 0; i < l.size(); ++i) {
-                const TVRMPoint3d& p = l[i];
-                const TVRMPoint3d& q = l[(i + 1) % l.size()];
-                if (std::fabs(plane.GetDistance(p)) <= tol && std::fabs(plane.GetDistance(q)) <= tol)
-                    onPlane.push_back({p, q});
-            }
+            addOnPlaneEdges(l);
     };
     if (!anyIn)
         return TClip::Done;
     if (!anyOut) {
-        addOnPlaneEdges(face);
+        addFaceOnPlaneEdges(face);
         if (pieces)
             pieces->push_back(CopyFace(face));
         return TClip::Done;
@@ -455,11 +463,21 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         if (PointInLoops2(frame.To2d((a + b) * 0.5), frame, face.GetLoops(), kMergeTol) == 0)
             edges.push_back({a, b});
     }
+    if (!pieces) {
+        // Only the edges in the plane are wanted: when the piece is one ring, they are read off
+        // it without making the face.
+        thread_local TVRMLoop3d ring;
+        ring.clear();
+        if (OneRingOf(edges, face.GetPlane(), ring)) {
+            addOnPlaneEdges(ring);
+            return TClip::Done;
+        }
+    }
     built.clear();
     if (!BuildFacesFromEdges(edges, face.GetPlane(), face.GetTag(), built))
         return TClip::Failed;
     for (auto& piece : built) {
-        addOnPlaneEdges(piece);
+        addFaceOnPlaneEdges(piece);
         if (pieces) {
             InheritArc(face, piece);
             pieces->push_back(std::move(piece));
