@@ -1,10 +1,8 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,13 +10,13 @@
 #include "Calculator/Common/QTKCalcEDOPrepareState.h"
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
-#include "Calculator/Common/QTKSharedOut.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 
 namespace {
@@ -182,31 +180,6 @@ int GetCalcEDOCount()
     auto& registry = Registry();
     std::lock_guard guard(registry.lock);
     return static_cast<int>(registry.edos.size());
-}
-
-void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::function<void(size_t)>& work,
-                  const std::function<void(const std::function<void()>&)>& helper)
-{
-    std::atomic<size_t> next{0};
-    const std::function<void()> run = [&] {
-        for (size_t begin = next.fetch_add(chunk); begin < count; begin = next.fetch_add(chunk))
-            for (size_t i = begin; i < std::min(count, begin + chunk); ++i)
-                work(i);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            if (helper)
-                helpers.emplace_back([&] { helper(run); });
-            else
-                helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;  // the threads there are do it
-        }
-    }
-    run();
-    for (std::thread& started : helpers)
-        started.join();
 }
 
 namespace {

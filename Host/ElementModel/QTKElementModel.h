@@ -59,13 +59,15 @@ class TQTKElementModel final : public TInterfacedObject {
 public:
     // Reads a model file; files it names are read relative to it. Raises
     // EQTKModelError, also for a file larger than sizeLimit (refused while it
-    // is read).
+    // is read). The elements' objects, shapes and solids are made on up to
+    // `threads` threads (the calling one among them); the model is the same
+    // on any number.
     static Ref<TQTKElementModel> LoadFromFile(const std::filesystem::path& file,
                                               std::uintmax_t sizeLimit = CQTKMaxInputFileSize,
-                                              const TQTKModelReadProgress& progress = {});
+                                              const TQTKModelReadProgress& progress = {}, std::size_t threads = 1);
     // Reads a model from its text; named files relative to baseDir.
     static Ref<TQTKElementModel> LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
-                                              const TQTKModelReadProgress& progress = {});
+                                              const TQTKModelReadProgress& progress = {}, std::size_t threads = 1);
     ~TQTKElementModel() override;
 
     TRDXModel* GetRDXModel() const noexcept { return rdx_.get(); }

@@ -2,6 +2,7 @@
 // into draw objects, the project, floors and element records into tables.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -25,6 +26,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FileText.h"
 #include "Host/Runtime/NameList.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -389,8 +391,9 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
 
 class TQTKElementModelReader {
 public:
-    TQTKElementModelReader(const json& root, std::filesystem::path baseDir, const TQTKModelReadProgress& progress)
-        : root_(root), baseDir_(std::move(baseDir)), progress_(progress)
+    TQTKElementModelReader(const json& root, std::filesystem::path baseDir, const TQTKModelReadProgress& progress,
+                           size_t threads)
+        : root_(root), baseDir_(std::move(baseDir)), progress_(progress), threads_(std::max<size_t>(threads, 1))
     {
     }
     Ref<TQTKElementModel> Read();
@@ -405,6 +408,7 @@ private:
         int parent = 0;  // 0: none
         int owner = 0;
         Ref<TQTKElementDrawObj> drawObj;
+        std::string note;  // for the user, about how the element is measured
     };
 
     [[noreturn]] void Fail(const TElement& e, const std::string& field, const std::string& reason) const
@@ -486,6 +490,7 @@ private:
     const json& root_;
     std::filesystem::path baseDir_;
     const TQTKModelReadProgress& progress_;
+    size_t threads_;
     Ref<TQTKElementModel> model_;
     std::vector<TElement> elements_;
     std::map<int, size_t> byId_;
@@ -1626,8 +1631,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         bool stepped = true;
         BuildFlightElementSolid(*face, e.drawObj->GetPropValues(), true, e.type == CSpiralFlightType, &stepped);
         if (!stepped)
-            model_->notes_.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-                                     "): it cannot be stepped, so it is measured as its plan up by its height");
+            e.note = "element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                     "): it cannot be stepped, so it is measured as its plan up by its height";
     }
     IRDXRecord* record = model_->elementTable_->GetRecordByID(e.id);
     QTK_ASSERT(record != nullptr);
@@ -1677,27 +1682,41 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
     // Shape faults of independent elements are gathered (an element whose
-    // parent failed is left out), then reported in file order.
+    // parent failed is left out), then reported in file order. The elements of
+    // one depth, which read only what elements before them made, have their
+    // objects, shapes and solids made side by side, up to CProgressStep at a
+    // time; what each made or raised is then taken up in this order, as one
+    // thread reading them one by one would.
     constexpr size_t maxErrors = 10;
     std::vector<std::pair<size_t, EQTKModelError>> errors;
-    size_t done = 0;
-    for (size_t i : order) {
-        if (done++ % CProgressStep == 0)
-            Progress("the elements", done - 1, elements_.size());
-        TElement& e = elements_[i];
-        if (e.parent && !elements_[byId_.at(e.parent)].drawObj)
-            continue;
-        try {
-            ReadElement(e);
-        } catch (const EQTKModelError& error) {
-            errors.emplace_back(i, error);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& error) {
-            errors.emplace_back(i, EQTKModelError(e.id, "", error.what()));
+    std::vector<std::optional<EQTKModelError>> faults(elements_.size());
+    std::vector<std::exception_ptr> fatal(elements_.size());
+    for (size_t begin = 0, end = 0; begin < order.size() && errors.size() < maxErrors; begin = end) {
+        Progress("the elements", begin, elements_.size());
+        for (end = begin + 1; end < order.size() && end - begin < CProgressStep; ++end)
+            if (depth[order[end]] != depth[order[begin]])
+                break;
+        RunSharedOut(threads_, end - begin, 16, [&](size_t k) {
+            const size_t i = order[begin + k];
+            TElement& e = elements_[i];
+            if (e.parent && !elements_[byId_.at(e.parent)].drawObj)
+                return;
+            try {
+                ReadElement(e);
+            } catch (const EQTKModelError& error) {
+                faults[i] = error;
+            } catch (const std::bad_alloc&) {
+                fatal[i] = std::current_exception();
+            } catch (const std::exception& error) {
+                faults[i] = EQTKModelError(e.id, "", error.what());
+            }
+        });
+        for (size_t k = begin; k < end && errors.size() < maxErrors; ++k) {
+            if (fatal[order[k]])
+                std::rethrow_exception(fatal[order[k]]);
+            if (faults[order[k]])
+                errors.emplace_back(order[k], *faults[order[k]]);
         }
-        if (errors.size() == maxErrors)
-            break;
     }
     if (!errors.empty()) {
         std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1706,6 +1725,9 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
             first.AddFollowing(errors[k].second.what());
         throw first;
     }
+    for (size_t i : order)
+        if (!elements_[i].note.empty())
+            model_->notes_.push_back(std::move(elements_[i].note));
     Progress("the elements", elements_.size(), elements_.size());
     Progress("the box index");
     std::vector<std::pair<int, TVRMBox3d>> boxes;
@@ -1726,11 +1748,11 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
 // Loading.
 
 Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
-                                                     const TQTKModelReadProgress& progress)
+                                                     const TQTKModelReadProgress& progress, size_t threads)
 {
     const json root = TModelParser(progress).Parse(text);
     try {
-        return TQTKElementModelReader(root, baseDir, progress).Read();
+        return TQTKElementModelReader(root, baseDir, progress, threads).Read();
     } catch (const EQTKModelError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -1741,7 +1763,7 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, cons
 }
 
 Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path& file, std::uintmax_t sizeLimit,
-                                                     const TQTKModelReadProgress& progress)
+                                                     const TQTKModelReadProgress& progress, size_t threads)
 {
     if (progress)
         progress("reading the file", 0, 0);
@@ -1754,5 +1776,5 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path
         case TQTKFileRead::Read:
             break;
     }
-    return LoadFromText(text, file.parent_path(), progress);
+    return LoadFromText(text, file.parent_path(), progress, threads);
 }

@@ -31,7 +31,6 @@
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Common/QTKSettingLimits.h"
-#include "Calculator/Common/QTKSharedOut.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -45,6 +44,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
 #include "Host/Runtime/NameList.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 

@@ -34,10 +34,14 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
     // On a terminal the reading of the model and each step of the set-up
     // show, as the items do after them.
     TTerminalProgress shown(err, "takeoff", errLock);
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     try {
+        // The elements are made on the take-off's threads.
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
             options.modelPath, CQTKMaxInputFileSize,
-            showProgress ? shown.ModelReading("reading the model: ") : TQTKModelReadProgress());
+            showProgress ? shown.ModelReading("reading the model: ") : TQTKModelReadProgress(),
+            static_cast<size_t>(threads));
         if (!model->GetNotes().empty())
             shown.Finish();
         for (const std::string& note : model->GetNotes())
@@ -45,8 +49,7 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         AttachRuleSet(*model, options.rulesPath);
         TQTKTakeoffOptions takeoff;
         takeoff.floors = options.floors;
-        takeoff.threads =
-            options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        takeoff.threads = threads;
         takeoff.details = options.details;
         // Messages rules send to the host (once per rule id, say) go to stderr.
         takeoff.messages = [&](std::string_view message) {

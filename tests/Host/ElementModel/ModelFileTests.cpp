@@ -2,6 +2,7 @@
 // files, each naming the element and the field.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "tests/Host/ElementModel/ElementModelTestUtils.h"
 
@@ -409,6 +411,73 @@ TEST(ModelFile, FaultsOfSeveralElementsAreReportedTogether)
     EXPECT_NE(err.str().find("element 4"), std::string::npos);
     EXPECT_EQ(err.str().find("element 3"), std::string::npos);
     std::filesystem::remove(file);
+}
+
+// The elements made side by side on several threads are those made on one:
+// the same objects and notes, and for a bad file the same faults in the same
+// order (the first ten of them).
+TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
+{
+    // 3,000 groups over three depths (a marker, a wall in it, an opening in the
+    // wall), a flight that cannot be stepped in every 500th; the walls of `bad`
+    // groups have no thickness, and their openings are left out.
+    const auto text = [](int bad) {
+        std::string elements;
+        for (int k = 0; k < 3000; ++k) {
+            const std::string marker = std::to_string(4 * k + 1), wall = std::to_string(4 * k + 2);
+            const std::string x = std::to_string(k * 5000);
+            elements += (k > 0 ? ", " : "") + std::string(R"({"id": )") + marker + R"(, "type": 73, "floor": 1, )" +
+                        R"("shape": {"kind": "point", "insertPt": [)" + x + R"(, 0], "size": [10, 10]}})";
+            elements += R"(, {"id": )" + wall + R"(, "type": 0, "floor": 1, "parent": )" + marker + ", " +
+                        (k % 300 < bad ? std::string() : std::string(R"("props": {"Thickness": 240}, )")) +
+                        R"("shape": {"kind": "line", "start": [)" + x + ", 0], \"end\": [" +
+                        std::to_string(k * 5000 + 3000) + ", 0]}}";
+            elements += R"(, {"id": )" + std::to_string(4 * k + 3) + R"(, "type": 4, "floor": 1, "parent": )" + wall +
+                        R"(, "shape": {"kind": "opening", "at": 500, "width": 900, "height": 2100}})";
+            if (k % 500 == 0)
+                elements +=
+                    R"(, {"id": )" + std::to_string(4 * k + 4) +
+                    R"(, "type": 30, "floor": 1, "props": {"BottomElev": 0, "Height": 1500, "StepHeight": 150, )"
+                    R"("Thickness": 0}, "shape": {"kind": "face", "outline": [[)" +
+                    x + ", 4600], [" + std::to_string(k * 5000 + 3000) + ", 4600], [" +
+                    std::to_string(k * 5000 + 3000) + ", 5800], [" + x +
+                    R"(, 5800]], "edges": [null, {"kind": "flight", "flag": 1}, null, null]}})";
+        }
+        return R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" + elements + "]}";
+    };
+    // What a reading gives: each element with its box, and the notes; or the faults.
+    const auto read = [](const std::string& model, size_t threads) {
+        std::string got;
+        try {
+            const auto loaded = TQTKElementModel::LoadFromText(model, ".", {}, threads);
+            for (int i = 0; i < loaded->GetElementCount(); ++i) {
+                const IQTKElementDrawObj* element = loaded->GetElement(i);
+                const TVRMBox3d& box = element->GetBox();
+                got += std::to_string(element->GetIndexKey()) +
+                       Format(" %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                              {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z});
+            }
+            for (const std::string& note : loaded->GetNotes())
+                got += note + "\n";
+        } catch (const EQTKModelError& error) {
+            got = error.what();
+            for (const std::string& following : error.Following())
+                got += "\n" + following;
+        }
+        return got;
+    };
+    // None bad, ten (as many as are reported), and 400.
+    for (const int bad : {0, 1, 40}) {
+        SCOPED_TRACE("bad walls in every 300 groups: " + std::to_string(bad));
+        const std::string model = text(bad);
+        const std::string one = read(model, 1);
+        if (bad == 0)
+            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9006 + 6);
+        else
+            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9) << one;
+        for (const size_t threads : {2, 4, 7})
+            EXPECT_EQ(read(model, threads), one) << threads << " threads";
+    }
 }
 
 TEST(ModelFile, CheckCommandFailsOnABadFile)
