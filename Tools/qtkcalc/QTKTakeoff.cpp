@@ -5,6 +5,7 @@
 #include <barrier>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
@@ -841,6 +842,19 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             endOfPhase();
     };
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
+    // Each worker past its last item (or stopped by what escaped it) counts
+    // itself here: the calling thread then puts the bill together and hands it
+    // to the host while the workers free what they made.
+    std::mutex pastLock;
+    std::condition_variable pastChanged;
+    size_t workersPast = 0;
+    const auto countPast = [&]() {
+        {
+            std::lock_guard guard(pastLock);
+            ++workersPast;
+        }
+        pastChanged.notify_one();
+    };
     std::atomic<bool> cachesReleased{false};
     std::atomic<size_t> workerNumbers{0};
     if (workerCount > 1) {
@@ -857,13 +871,18 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             const size_t number = workerNumbers++;
             TQTKDeductDetailContainer details;
             SetDeductDetailContainer(&details);
+            bool past = false;
             try {
-                TQTKDetailModeScope detailMode(options.details);
-                TMatcherSet matchers(rules, cache);
-                for (size_t p = 0; p < phases.size(); ++p) {
-                    work(p, number, matchers);
-                    phaseEnd.arrive_and_wait();
+                {
+                    TQTKDetailModeScope detailMode(options.details);
+                    TMatcherSet matchers(rules, cache);
+                    for (size_t p = 0; p < phases.size(); ++p) {
+                        work(p, number, matchers);
+                        phaseEnd.arrive_and_wait();
+                    }
                 }
+                past = true;
+                countPast();
                 // The workers free the element objects each made, side by side
                 // and step by step (QTKCalcEDORelease.h), before they end; the
                 // scope frees what is left.
@@ -890,6 +909,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                         escaped = std::current_exception();
                 }
                 phaseEnd.arrive_and_drop();
+                if (!past)
+                    countPast();
             }
             SetDeductDetailContainer(nullptr);
         };
@@ -916,44 +937,56 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             endOfPhase();
         }
     }
+    {
+        std::unique_lock guard(pastLock);
+        pastChanged.wait(guard, [&] { return workersPast == workers.size(); });
+    }
+    const bool complete = [&] {
+        std::lock_guard guard(escapedLock);
+        return !escaped;
+    }();
+    if (complete) {
+        // The bill: floors in table order, elements by record id (each element's
+        // floor looked up once, the elements moved once).
+        std::vector<TQTKTakeoffElement*> calculated;
+        std::vector<std::tuple<int, int, size_t>> billOrder;  // floor order, record id, place in `calculated`
+        calculated.reserve(total);
+        billOrder.reserve(total);
+        for (auto& results : phaseResults)
+            for (TQTKTakeoffElement& element : results) {
+                const auto floor = floors.find(element.floorId);
+                element.floorName = floor != floors.end() ? floor->second.name : std::string();
+                billOrder.emplace_back(floor != floors.end() ? floor->second.order : -1, element.id, calculated.size());
+                calculated.push_back(&element);
+            }
+        std::sort(billOrder.begin(), billOrder.end());
+        std::vector<TQTKTakeoffElement> computed;
+        computed.reserve(total);
+        for (const auto& [floorOrder, id, place] : billOrder)
+            computed.push_back(std::move(*calculated[place]));
+        std::vector<const TFloorInfo*> billedFloors;
+        for (const auto& [id, floor] : floors)
+            if (selected.empty() || selected.count(id))
+                billedFloors.push_back(&floor);
+        std::sort(billedFloors.begin(), billedFloors.end(), [](auto* a, auto* b) { return a->order < b->order; });
+        for (const TFloorInfo* floor : billedFloors)
+            result.floorNames.push_back(floor->name);
+        for (const auto& element : computed)
+            for (const auto& item : element.items) {
+                ++result.quantityCount;
+                if (!item.failure.empty()) {
+                    ++result.failedCount;
+                    result.failures.push_back(item.failure);
+                }
+            }
+        result.elements = std::move(computed);
+        result.missingSettings = GetMissingSettingTables();
+        if (options.finished)
+            options.finished(result);
+    }
     for (std::thread& worker : workers)
         worker.join();
     if (escaped)
         std::rethrow_exception(escaped);
-    // The bill: floors in table order, elements by record id (each element's
-    // floor looked up once, the elements moved once).
-    std::vector<TQTKTakeoffElement*> calculated;
-    std::vector<std::tuple<int, int, size_t>> billOrder;  // floor order, record id, place in `calculated`
-    calculated.reserve(total);
-    billOrder.reserve(total);
-    for (auto& results : phaseResults)
-        for (TQTKTakeoffElement& element : results) {
-            const auto floor = floors.find(element.floorId);
-            element.floorName = floor != floors.end() ? floor->second.name : std::string();
-            billOrder.emplace_back(floor != floors.end() ? floor->second.order : -1, element.id, calculated.size());
-            calculated.push_back(&element);
-        }
-    std::sort(billOrder.begin(), billOrder.end());
-    std::vector<TQTKTakeoffElement> computed;
-    computed.reserve(total);
-    for (const auto& [floorOrder, id, place] : billOrder)
-        computed.push_back(std::move(*calculated[place]));
-    std::vector<const TFloorInfo*> billedFloors;
-    for (const auto& [id, floor] : floors)
-        if (selected.empty() || selected.count(id))
-            billedFloors.push_back(&floor);
-    std::sort(billedFloors.begin(), billedFloors.end(), [](auto* a, auto* b) { return a->order < b->order; });
-    for (const TFloorInfo* floor : billedFloors)
-        result.floorNames.push_back(floor->name);
-    for (const auto& element : computed)
-        for (const auto& item : element.items) {
-            ++result.quantityCount;
-            if (!item.failure.empty()) {
-                ++result.failedCount;
-                result.failures.push_back(item.failure);
-            }
-        }
-    result.elements = std::move(computed);
-    result.missingSettings = GetMissingSettingTables();
     return result;
 }

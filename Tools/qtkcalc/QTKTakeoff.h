@@ -43,6 +43,8 @@ void BringInEarthworkSettings(const TQTKElementModel& model);
 // the rule's amount is not to be trusted. Forgets the notes.
 void ThrowOnGeometryFailures();
 
+struct TQTKTakeoffResult;
+
 struct TQTKTakeoffOptions {
     std::vector<std::string> floors;  // names or ids; empty: every floor
     int threads = 1;
@@ -58,6 +60,11 @@ struct TQTKTakeoffOptions {
     std::function<void(int, int)> progress;
     // Called as each step of the set-up before the first item begins, with its name.
     std::function<void(std::string_view)> stage;
+    // Called on the calling thread with the whole result once the last item
+    // is computed, while the workers free what they made (a host writes its
+    // bill there); RunTakeoff returns the same result when they are done. Not
+    // called when the take-off raises before its last item.
+    std::function<void(const TQTKTakeoffResult&)> finished;
     // Starts a worker thread (nil: std::thread). Tests give their own to
     // refuse some starts, as a system out of threads or memory does.
     std::function<std::thread(std::function<void()>)> startThread;

@@ -36,6 +36,9 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
     TTerminalProgress shown(err, "takeoff", errLock);
     const int threads =
         options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const TQTKBillFormat format = options.format == "csv"    ? TQTKBillFormat::Csv
+                                  : options.format == "json" ? TQTKBillFormat::Json
+                                                             : TQTKBillFormat::Table;
     try {
         // The elements are made on the take-off's threads.
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
@@ -62,6 +65,9 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                 shown.Count("", static_cast<size_t>(done), static_cast<size_t>(total), "elements");
             };
         }
+        // The bill is written as soon as the last item is computed, while the
+        // workers free what they made (what escapes them then still fails the command).
+        takeoff.finished = [&](const TQTKTakeoffResult& done) { WriteBill(done, format, options.details, out); };
         result = RunTakeoff(*model, takeoff);
         shown.Finish();
     } catch (const std::exception& error) {
@@ -70,10 +76,6 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         return 1;
     }
 
-    const TQTKBillFormat format = options.format == "csv"    ? TQTKBillFormat::Csv
-                                  : options.format == "json" ? TQTKBillFormat::Json
-                                                             : TQTKBillFormat::Table;
-    WriteBill(result, format, options.details, out);
     for (const std::string& name : result.missingSettings)
         err << "qtkcalc takeoff: warning: the rule set has no settings table \"" << name
             << "\"; the rules used their defaults\n";

@@ -192,10 +192,11 @@ TEST(HostileTakeoff, TheBillIsTheSameHoweverItIsAskedFor)
 
 // A system that cannot start as many threads as asked (out of memory or of
 // threads): the take-off goes on with the workers it could start, or on the
-// calling thread when it could start none, says so, and bills the same.
+// calling thread when it could start none, says so, and bills the same; the
+// bill it hands over once, as its last item is done, is the one it returns.
 TEST(HostileTakeoff, ThreadsThatCannotStartLeaveTheBillAsItIs)
 {
-    const auto run = [](int threads, int startable, std::string* said) {
+    const auto run = [](int threads, int startable, std::string* said, std::string* handed = nullptr) {
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Sample("building.json"));
         AttachRuleSet(*model, Sample("rules/sample-rules.json"));
         TQTKTakeoffOptions options;
@@ -211,14 +212,23 @@ TEST(HostileTakeoff, ThreadsThatCannotStartLeaveTheBillAsItIs)
             if (said)
                 *said += std::string(message) + "\n";
         };
+        options.finished = [handed](const TQTKTakeoffResult& done) {
+            std::ostringstream bill;
+            WriteBill(done, TQTKBillFormat::Csv, false, bill);
+            if (handed)
+                *handed += bill.str();
+        };
         return RunTakeoff(*model, options);
     };
     const TQTKTakeoffResult one = run(1, 0, nullptr);
     for (const int startable : {0, 3}) {
         SCOPED_TRACE(startable);
-        std::string said;
-        const TQTKTakeoffResult result = run(100, startable, &said);
+        std::string said, handed;
+        const TQTKTakeoffResult result = run(100, startable, &said, &handed);
         EXPECT_TRUE(Has(said, "only " + std::to_string(startable) + " of ")) << said;
+        std::ostringstream returned;
+        WriteBill(result, TQTKBillFormat::Csv, false, returned);
+        EXPECT_EQ(handed, returned.str());
         ASSERT_EQ(result.elements.size(), one.elements.size());
         for (size_t e = 0; e < one.elements.size(); ++e) {
             ASSERT_EQ(result.elements[e].items.size(), one.elements[e].items.size());
