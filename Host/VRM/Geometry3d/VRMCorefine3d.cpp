@@ -318,18 +318,43 @@ TVRMPoint3d ToPoint(const EK::Point_3& p)
     return {CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())};
 }
 
-// Whether four corners lie in one plane, exactly. Corners held exactly by doubles (the solids'
-// own, and cut points whose numbers were worked out for an earlier test) are tested on those
-// doubles, with the same exact answer, without building the exact numbers of the test.
+// Whether four corners lie in one plane, exactly. The test is made on the doubles the corners
+// are held in where every corner is held exactly by doubles (the solids' own corners, and cut
+// points whose exact numbers are known and are doubles), with the same exact answer, without
+// building the exact numbers of the test. A cut point not known exactly is worked out first
+// where its approximation lies in the others' plane up to rounding (the exact test would work it
+// out too), and once worked out it is known to the next test.
 bool Coplanar(const EK::Point_3& p, const EK::Point_3& q, const EK::Point_3& r, const EK::Point_3& s)
 {
-    std::array<IK::Point_3, 4> d;
-    int held = 0;
-    for (const EK::Point_3* x : {&p, &q, &r, &s}) {
-        const auto& a = x->approx();
+    const std::array<const EK::Point_3*, 4> at{&p, &q, &r, &s};
+    const auto held = [](const EK::Point_3& x, IK::Point_3& out) {
+        const auto& a = x.approx();
         if (!a.x().is_point() || !a.y().is_point() || !a.z().is_point())
+            return false;
+        out = IK::Point_3(a.x().inf(), a.y().inf(), a.z().inf());
+        return true;
+    };
+    const auto nearlyFlat = [&at] {
+        std::array<TVRMPoint3d, 4> c;
+        for (size_t i = 0; i < 4; ++i) {
+            const auto& a = at[i]->approx();
+            c[i] = {CGAL::to_double(a.x()), CGAL::to_double(a.y()), CGAL::to_double(a.z())};
+        }
+        const TVRMVector3d u = c[1] - c[0], v = c[2] - c[0], w = c[3] - c[0];
+        return std::fabs(u.CrossProduct(v).InnerProduct(w)) <= 1e-9 * u.Length() * v.Length() * w.Length();
+    };
+    std::array<IK::Point_3, 4> d;
+    std::optional<bool> flat;
+    for (size_t i = 0; i < 4; ++i) {
+        if (held(*at[i], d[i]))
+            continue;
+        if (!flat)
+            flat = nearlyFlat();
+        if (!*flat)
             return CGAL::coplanar(p, q, r, s);
-        d[held++] = IK::Point_3(a.x().inf(), a.y().inf(), a.z().inf());
+        at[i]->exact();
+        if (!held(*at[i], d[i]))
+            return CGAL::coplanar(p, q, r, s);
     }
     return CGAL::coplanar(d[0], d[1], d[2], d[3]);
 }
@@ -428,13 +453,16 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
             continue;
         // Triangles of one group already are not looked at again.
         const int rf = find(static_cast<int>(f)), rg = find(static_cast<int>(g));
-        if (rf == rg || CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE)
+        if (rf == rg)
             continue;
+        // In one plane first: triangles across an edge meet mostly at an angle (a member's side
+        // through a wall's face), where the facing of their normals is no quick test.
         const auto& p = mesh.point(mesh.source(h));
         const auto& q = mesh.point(mesh.target(h));
         const auto& r = mesh.point(mesh.target(mesh.next(h)));
         const auto& s = mesh.point(mesh.target(mesh.next(mesh.opposite(h))));
         if (!(Coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
+            CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE ||
             !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
             !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
             continue;
