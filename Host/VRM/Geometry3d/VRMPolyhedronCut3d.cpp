@@ -374,10 +374,13 @@ TVRMFace3d CopyFace(const TVRMFace3d& face)
 
 namespace {
 
-// ClipFace; without Pieces only the edges in the plane are wanted.
+// ClipFace; without Pieces only the edges in the plane are wanted. `clean`, when given, tells
+// whether the face was crossed in one stretch and its piece is one ring (read without making it).
 TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-                 std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
+                 std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane, bool* clean = nullptr)
 {
+    if (clean)
+        *clean = false;
     const double sense = away.InnerProduct(plane.GetNormal()) > 0 ? 1 : -1;
     // Working lists kept by each thread from one call to the next.
     thread_local std::vector<double> dist;  // of every loop's points, loop after loop
@@ -470,6 +473,8 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         ring.clear();
         if (OneRingOf(edges, face.GetPlane(), ring)) {
             addOnPlaneEdges(ring);
+            if (clean)
+                *clean = linePoints.size() == 2;
             return TClip::Done;
         }
     }
@@ -523,9 +528,102 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
     return BuildFacesFromEdges(capEdges, TVRMPlane3d(away, plane.GetBasePoint()), capTag, caps);
 }
 
+namespace {
+
+// The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
+// and each face it crosses one loop crossed in one stretch, its piece behind the plane one ring.
+// Each face's piece in front of the plane then meets the plane in that stretch run the other way
+// (its own corners apart from each other and its area clear of the least a face keeps), so the
+// cap in front is the cap behind run the other way from its first edge's end: what the cut of
+// the front would build, read off the back's. False, leaving the caps as they were, for any
+// other section.
+bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
+                  std::vector<TVRMFace3d>& above)
+{
+    const TVRMVector3d& n = plane.GetNormal();
+    thread_local std::vector<TEdge3> onPlane, capEdges;
+    thread_local std::vector<double> dist;
+    thread_local TVRMLoop3d front;
+    onPlane.clear();
+    for (const TVRMFace3d& f : solid.GetFaces()) {
+        if (f.GetLoops().size() != 1)
+            return false;
+        const TVRMLoop3d& loop = f.GetLoop(0);
+        dist.clear();
+        bool anyIn = false, anyOut = false;
+        for (const TVRMPoint3d& p : loop) {
+            const double v = plane.GetDistance(p);
+            if (std::fabs(v) <= tol)
+                return false;
+            dist.push_back(v);
+            anyIn = anyIn || v < 0;
+            anyOut = anyOut || v > 0;
+        }
+        if (!anyIn || !anyOut)
+            continue;  // wholly on one side: nothing in the plane on either
+        const size_t before = onPlane.size();
+        bool clean = false;
+        if (ClipFaceTo(f, plane, n, tol, nullptr, onPlane, &clean) != TClip::Done || !clean ||
+            onPlane.size() != before + 1)
+            return false;
+        // The stretch's ends, in the order the cut of either side sorts them, apart.
+        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
+        const TEdge3& stretch = onPlane.back();
+        if (!(u.InnerProduct(stretch.from) < u.InnerProduct(stretch.to)))
+            return false;
+        // The piece in front: its corners, the stretch's ends among them, in the loop's order.
+        front.clear();
+        const size_t m = loop.size();
+        for (size_t i = 0; i < m; ++i) {
+            const size_t j = (i + 1) % m;
+            if (dist[i] > 0)
+                front.push_back(loop[i]);
+            if ((dist[i] > 0) != (dist[j] > 0))
+                front.push_back(dist[i] > 0 ? stretch.to : stretch.from);
+        }
+        for (size_t i = 0; i < front.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (NearPoint(front[i], front[j]))
+                    return false;
+        TVRMBox3d box;
+        for (const TVRMPoint3d& p : front)
+            box.Extend(p);
+        const double size = box.Size().Length();
+        if (!(SignedArea2(TFrame(f.GetNormal()), front) > kAreaTol + 1e-9 * size * size))
+            return false;
+    }
+    capEdges.clear();
+    for (const TEdge3& e : onPlane)
+        capEdges.push_back({e.to, e.from});
+    thread_local TVRMLoop3d back;
+    back.clear();
+    if (!OneRingOf(capEdges, TVRMPlane3d(n, plane.GetBasePoint()), back))
+        return false;
+    // The front's cap from the back's: r1, r0, r(n-1), ..., r2.
+    const size_t k = back.size();
+    std::vector<TVRMLoop3d> frontLoops = TSpareLoops::Local().TakeFor(1, k);
+    TVRMLoop3d& ring = frontLoops[0];
+    ring.push_back(back[1]);
+    ring.push_back(back[0]);
+    for (size_t i = k - 1; i >= 2; --i)
+        ring.push_back(back[i]);
+    const TVRMPlane3d frontPlane(-n, plane.GetBasePoint());
+    if (!(SignedArea2(TFrame(frontPlane.GetNormal()), ring) > kAreaTol))
+        return false;
+    std::vector<TVRMLoop3d> backLoops = TSpareLoops::Local().TakeFor(1, k);
+    backLoops[0].assign(back.begin(), back.end());
+    below.emplace_back(TVRMPlane3d(n, plane.GetBasePoint()), std::move(backLoops), -1);
+    above.emplace_back(frontPlane, std::move(frontLoops), -1);
+    return true;
+}
+
+}  // namespace
+
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                  std::vector<TVRMFace3d>& above)
 {
+    if (CleanSection(solid, plane, tol, below, above))
+        return true;
     return CutSide(solid, plane, plane.GetNormal(), tol, nullptr, below) &&
            CutSide(solid, plane, -plane.GetNormal(), tol, nullptr, above);
 }

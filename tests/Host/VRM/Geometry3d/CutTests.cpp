@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Geometry3dTestUtils.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
@@ -190,6 +193,63 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
             ASSERT_EQ(faces[f].GetLoops(), walked[f].GetLoops());
         }
     }
+}
+
+// A solid's section on both sides of a plane is what cutting it from either side gives, face for
+// face and bit for bit: planes that cut a round column, a box and a turned prism cleanly (the
+// cap in front read off the one behind), and planes through a corner, along a face or past the
+// solid.
+TEST(Cut3dTest, SectionCapsAreTheCutsOfBothSides)
+{
+    TVRMMultiPolygon2d round, turned;
+    round.Add(TVRMPolygon2d::CreateCircle({1000, 2000}, 200));
+    turned.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {300, 100}, {200, 400}, {-100, 300}}));
+    const std::unique_ptr<TVRMPolyhedron3d> solids[] = {
+        TVRMPolyhedron3d::CreatePrism(round, -1100, 4400),
+        TVRMPolyhedron3d::CreateBox({{0, 0, 3180}, {4500, 6000, 3300}}),
+        TVRMPolyhedron3d::CreatePrism(turned, 0, 500),
+    };
+    const TVRMPlane3d planes[] = {
+        {{0, 0, 1}, {0, 0, 3250}},                 // level, through all three
+        {{0, 0, -1}, {0, 0, 100}},                 // level, turned down
+        {{0, 0, 1}, {0, 0, 3300}},                 // along the box's top
+        {{1, 0, 0}, {1110, 0, 0}},                 // upright, across the column
+        {{0.6, 0.8, 0}, {1000, 2100, 0}},          // upright, slanting across
+        {{0.3, -0.4, 0.866}, {1000, 2000, 2000}},  // leaning
+        {{0, 1, 0}, {0, 1800, 0}},                 // through the column's quarter point
+        {{1, 0, 0}, {300, 0, 0}},                  // through a corner of the turned prism
+        {{1, 0, 0}, {9000, 0, 0}},                 // past everything
+    };
+    const auto bits = [](const std::vector<TVRMFace3d>& faces) {
+        std::vector<double> all;
+        for (const TVRMFace3d& f : faces) {
+            const TVRMVector3d& n = f.GetNormal();
+            const TVRMPoint3d& o = f.GetPlane().GetBasePoint();
+            all.insert(all.end(), {n.x, n.y, n.z, o.x, o.y, o.z, double(f.GetTag())});
+            for (const TVRMLoop3d& l : f.GetLoops()) {
+                all.push_back(double(l.size()));
+                for (const TVRMPoint3d& p : l)
+                    all.insert(all.end(), {p.x, p.y, p.z});
+            }
+        }
+        std::vector<uint64_t> out;
+        for (double d : all)
+            out.push_back(std::bit_cast<uint64_t>(d));
+        return out;
+    };
+    for (size_t s = 0; s < std::size(solids); ++s)
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+
+            const TVRMPlane3d& plane = planes[p];
+            std::vector<TVRMFace3d> below, above, back, front;
+            const bool both = vrm3d::SectionCaps(*solids[s], plane, CVRMPlaneEpsilon, below, above);
+            const bool cut = vrm3d::CutSide(*solids[s], plane, plane.GetNormal(), CVRMPlaneEpsilon, nullptr, back) &&
+                             vrm3d::CutSide(*solids[s], plane, -plane.GetNormal(), CVRMPlaneEpsilon, nullptr, front);
+            ASSERT_EQ(both, cut);
+            EXPECT_EQ(bits(below), bits(back));
+            EXPECT_EQ(bits(above), bits(front));
+        }
 }
 
 }  // namespace
