@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <list>
 #include <map>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
@@ -99,7 +101,18 @@ void MarkDomains(CDT& cdt)
 std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double tol)
 {
     std::vector<int> rep(points.size());
-    std::map<std::tuple<long long, long long, long long>, std::vector<int>> cells;
+    // The cells of the points kept (the point found is the earliest one, whatever the order in
+    // which the cells are read).
+    struct TCellHash {
+        size_t operator()(const std::tuple<long long, long long, long long>& c) const
+        {
+            const auto [x, y, z] = c;
+            return std::hash<long long>()(x) ^ (std::hash<long long>()(y) * 0x9e3779b97f4a7c15ull) ^
+                   (std::hash<long long>()(z) * 0xc2b2ae3d27d4eb4full);
+        }
+    };
+    std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, TCellHash> cells;
+    cells.reserve(points.size());
     auto cell = [tol](double v) { return static_cast<long long>(std::floor(v / tol)); };
     for (size_t i = 0; i < points.size(); ++i) {
         const TVRMPoint3d& p = points[i];
@@ -873,8 +886,8 @@ std::shared_ptr<const TSolidMesh> MeshOf(const TVRMPolyhedron3d& solid, uint64_t
 // crossing, as it does for the engine.
 bool CrossesNear(const TTriangles& own, const TTriangles& others)
 {
-    PlainMesh mesh, other;
-    if (!Assemble(own, mesh) || !Assemble(others, other))
+    PlainMesh mesh;
+    if (!Assemble(own, mesh))
         return true;
     // Boxes are sorted by the search through pointers to them: a box's identity is its address,
     // which must not move while the boxes are sorted.
@@ -906,7 +919,25 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
         }
     };
     TBoxes ownFaces, ownEdges, otherFaces, otherEdges;
-    faceBoxes(mesh, ownFaces), edgeBoxes(mesh, ownEdges), faceBoxes(other, otherFaces), edgeBoxes(other, otherEdges);
+    faceBoxes(mesh, ownFaces), edgeBoxes(mesh, ownEdges);
+    // The other solid's boxes straight from its triangles (its mesh closed when it was made).
+    const auto box = [&others](uint32_t v) {
+        const TVRMPoint3d& p = others.points[v];
+        return CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    edges.reserve(3 * others.corners.size());
+    otherFaces.boxes.reserve(others.corners.size());
+    for (const auto& c : others.corners) {
+        otherFaces.Add(box(c[0]) + box(c[1]) + box(c[2]), PlainMesh::Halfedge_index());
+        for (int i = 0; i < 3; ++i)
+            edges.push_back(std::minmax(c[i], c[(i + 1) % 3]));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    otherEdges.boxes.reserve(edges.size());
+    for (const auto& [v, w] : edges)
+        otherEdges.Add(box(v) + box(w), PlainMesh::Halfedge_index());
     std::set<PlainMesh::Face_index> looked;
     auto search = [](std::vector<const TBox*>& faces, std::vector<const TBox*>& edges, auto&& found) {
         const auto cutoff =
