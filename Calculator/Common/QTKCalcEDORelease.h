@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
@@ -31,7 +32,8 @@ void ReleaseCalcEDOCaches();
 // its part, side by side. FreeCalcEDOs frees what is left. They serve the walks
 // along the joined elements of one kind (each member of a chain walks it from
 // both ends): a host that calculates element kinds in turn lets go of all of
-// them (part 0 of 1) between two kinds, and a pair asked again is tested again.
+// them between two kinds (part 0 of 1, or each worker its part as it goes on
+// with the next kind), and a pair asked again is tested again.
 void ReleaseCalcEDOPairTests(size_t part, size_t parts);
 
 // Empties the bounded caches of the solids an element builds for its own
@@ -42,3 +44,25 @@ void ReleaseCalcEDOPairTests(size_t part, size_t parts);
 // The relation solids stay: the related lists of the later kinds test against
 // them, and building them again would cost more time than they hold memory.
 void EmptySolidCaches();
+
+class TQTKLinkListItem;
+
+// The solids EmptySolidCaches lets go of, taken out of their caches (which are
+// empty from then on, as after EmptySolidCaches) but not freed yet: a host
+// whose workers wait between two kinds takes them on one thread and has each
+// worker free its part as it goes on with the next kind.
+class TQTKTakenSolids {
+public:
+    TQTKTakenSolids();
+    ~TQTKTakenSolids();
+    TQTKTakenSolids(TQTKTakenSolids&&) noexcept;
+    TQTKTakenSolids& operator=(TQTKTakenSolids&&) noexcept;
+
+    // Frees part `part` of `parts` of them; the parts may be freed side by side.
+    void Free(size_t part, size_t parts);
+
+private:
+    friend TQTKTakenSolids TakeSolidCaches();
+    std::vector<std::unique_ptr<TQTKLinkListItem>> items_;
+};
+TQTKTakenSolids TakeSolidCaches();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -221,9 +223,30 @@ std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs()
 
 void EmptySolidCaches()
 {
+    TakeSolidCaches();
+}
+
+TQTKTakenSolids::TQTKTakenSolids() = default;
+TQTKTakenSolids::~TQTKTakenSolids() = default;
+TQTKTakenSolids::TQTKTakenSolids(TQTKTakenSolids&&) noexcept = default;
+TQTKTakenSolids& TQTKTakenSolids::operator=(TQTKTakenSolids&&) noexcept = default;
+
+void TQTKTakenSolids::Free(size_t part, size_t parts)
+{
+    for (size_t i = part; i < items_.size(); i += std::max<size_t>(parts, 1))
+        items_[i].reset();
+}
+
+TQTKTakenSolids TakeSolidCaches()
+{
+    TQTKTakenSolids taken;
     for (TQTKPolyhedronCacheList* list : {&GOriginalPolyhedronList, &GExtendPolyhedronList,
-                                          &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList})
-        list->Clear();
+                                          &GFinishHalfBlockPolyhedronList, &GFinishExtendOriginalPolyhedronList}) {
+        std::vector<std::unique_ptr<TQTKLinkListItem>> items = list->TakeAll();
+        taken.items_.insert(taken.items_.end(), std::make_move_iterator(items.begin()),
+                            std::make_move_iterator(items.end()));
+    }
+    return taken;
 }
 
 void ReleaseCalcEDOCaches()

@@ -248,12 +248,16 @@ void TQTKPolyhedronCacheList::RemoveItem(const TQTKLinkListItem* item)
 
 void TQTKPolyhedronCacheList::Clear()
 {
+    TakeAll();
+}
+
+std::vector<std::unique_ptr<TQTKLinkListItem>> TQTKPolyhedronCacheList::TakeAll()
+{
     TVictims victims;
-    {
-        TVRMLockGuard guard(lock_);
-        while (oldest_)
-            Unlink(oldest_, victims);
-    }
+    TVRMLockGuard guard(lock_);
+    while (oldest_)
+        Unlink(oldest_, victims);
+    return victims;
 }
 
 int TQTKPolyhedronCacheList::GetCount() const

@@ -209,6 +209,9 @@ public:
     void RemoveItem(const TQTKLinkListItem* item);
     // Frees every item.
     void Clear();
+    // Takes every item out of the list (each owner told, as Clear does) and
+    // hands them to the caller to free.
+    std::vector<std::unique_ptr<TQTKLinkListItem>> TakeAll();
 
     int GetCount() const;
     int GetMaximum() const;

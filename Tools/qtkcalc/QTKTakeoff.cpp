@@ -828,18 +828,21 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // to end the process.
     std::mutex escapedLock;
     std::exception_ptr escaped;
-    // At the end of each phase (while every worker waits) the caches of the
-    // solids the phase's elements built for their own quantities are emptied,
-    // and the tests of element pairs that its walks along joined elements kept:
-    // the next kind's elements build what they need.
+    // At the end of each phase the caches of the solids the phase's elements
+    // built for their own quantities are emptied, and the tests of element
+    // pairs that its walks along joined elements kept: the next kind's elements
+    // build what they need. On the workers the solids are taken out of their
+    // caches while every worker waits, and each worker frees its part of them
+    // and of the pair tests as it goes on with the next phase.
     size_t phaseEndsSeen = 0;
     const auto endOfPhase = [] {
         EmptySolidCaches();
         ReleaseCalcEDOPairTests(0, 1);
     };
+    TQTKTakenSolids phaseSolids;
     const auto endOfStep = [&]() noexcept {
         if (phaseEndsSeen++ < phases.size())
-            endOfPhase();
+            phaseSolids = TakeSolidCaches();
     };
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     // Each worker past its last item (or stopped by what escaped it) counts
@@ -879,6 +882,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                     for (size_t p = 0; p < phases.size(); ++p) {
                         work(p, number, matchers);
                         phaseEnd.arrive_and_wait();
+                        phaseSolids.Free(number, static_cast<size_t>(workerCount));
+                        ReleaseCalcEDOPairTests(number, static_cast<size_t>(workerCount));
                     }
                 }
                 past = true;

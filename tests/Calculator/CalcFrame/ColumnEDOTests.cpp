@@ -92,7 +92,8 @@ TEST_F(ColumnEDOTest, ExtendedSolidIsCachedByDistanceModeAndSource)
 // Between two element kinds the take-off empties the caches of the solids an
 // element built for its own quantities: the extended solid goes (a reader
 // keeps its own), the next request builds the same solid again; the relation
-// solid stays.
+// solid stays. The take-off's workers take the solids out at once and free
+// them in parts as they go on: the caches are empty from the taking on.
 TEST_F(ColumnEDOTest, EmptiedSolidCachesBuildTheSameSolidAgain)
 {
     Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000)});
@@ -100,16 +101,26 @@ TEST_F(ColumnEDOTest, EmptiedSolidCachesBuildTheSameSolidAgain)
     auto* extendable = dynamic_cast<IQTKExtendableCalcEdo*>(column.get());
     ASSERT_NE(extendable, nullptr);
     const Ref<IQTKPolyhedron3dIntf> relation = column->GetRelationPolyhedronIntf();
-    const Ref<IQTKPolyhedron3dIntf> kept = extendable->GetExtendedPolyhedron(nullptr, true, 50);
-    const int relations = GRelationPolyhedronList.GetCount();
-    EmptySolidCaches();
-    EXPECT_EQ(GExtendPolyhedronList.GetCount(), 0);
-    EXPECT_EQ(GRelationPolyhedronList.GetCount(), relations);
-    EXPECT_EQ(column->GetRelationPolyhedronIntf().get(), relation.get());
-    EXPECT_NEAR(kept->GetPolyhedron()->GetVolume(), 500.0 * 500 * 3000, 1.0);
-    const Ref<IQTKPolyhedron3dIntf> again = extendable->GetExtendedPolyhedron(nullptr, true, 50);
-    EXPECT_NE(again.get(), kept.get());
-    EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*kept->GetPolyhedron()));
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "taken, then freed in two parts" : "emptied");
+        const Ref<IQTKPolyhedron3dIntf> kept = extendable->GetExtendedPolyhedron(nullptr, true, 50);
+        const int relations = GRelationPolyhedronList.GetCount();
+        TQTKTakenSolids solids;
+        if (taken)
+            solids = TakeSolidCaches();
+        else
+            EmptySolidCaches();
+        EXPECT_EQ(GExtendPolyhedronList.GetCount(), 0);
+        EXPECT_EQ(GRelationPolyhedronList.GetCount(), relations);
+        EXPECT_EQ(column->GetRelationPolyhedronIntf().get(), relation.get());
+        const Ref<IQTKPolyhedron3dIntf> again = extendable->GetExtendedPolyhedron(nullptr, true, 50);
+        EXPECT_NE(again.get(), kept.get());
+        EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*kept->GetPolyhedron()));
+        solids.Free(1, 2);
+        solids.Free(0, 2);
+        EXPECT_NEAR(kept->GetPolyhedron()->GetVolume(), 500.0 * 500 * 3000, 1.0);
+        EXPECT_EQ(extendable->GetExtendedPolyhedron(nullptr, true, 50).get(), again.get());
+    }
 }
 
 TEST_F(ColumnEDOTest, ProjectionOnAWall)
