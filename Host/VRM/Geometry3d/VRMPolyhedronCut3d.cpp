@@ -374,13 +374,21 @@ TVRMFace3d CopyFace(const TVRMFace3d& face)
 
 namespace {
 
-// ClipFace; without Pieces only the edges in the plane are wanted. `clean`, when given, tells
-// whether the face was crossed in one stretch and its piece is one ring (read without making it).
-TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
-                 std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane, bool* clean = nullptr)
+// Where the plane crosses the edge p-q, p and q at distances dp and dq from it: computed from the
+// ordered end points so that the face on the other side of the edge finds the same point.
+TVRMPoint3d PlaneCrossing(const TVRMPoint3d& p, const TVRMPoint3d& q, double dp, double dq)
 {
-    if (clean)
-        *clean = false;
+    const bool pFirst = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    const TVRMPoint3d& a = pFirst ? p : q;
+    const TVRMPoint3d& b = pFirst ? q : p;
+    const double da = pFirst ? dp : dq, db = pFirst ? dq : dp;
+    return a + (b - a) * (da / (da - db));
+}
+
+// ClipFace; without Pieces only the edges in the plane are wanted.
+TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
+                 std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
+{
     const double sense = away.InnerProduct(plane.GetNormal()) > 0 ? 1 : -1;
     // Working lists kept by each thread from one call to the next.
     thread_local std::vector<double> dist;  // of every loop's points, loop after loop
@@ -442,13 +450,7 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
             } else if (kp <= 0 && kq <= 0) {
                 edges.push_back({p, q});
             } else if (kp * kq < 0) {
-                // Computed from the ordered end points so that the face on the
-                // other side of this edge finds the same point.
-                const bool pFirst = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-                const TVRMPoint3d& a = pFirst ? p : q;
-                const TVRMPoint3d& b = pFirst ? q : p;
-                const double da = pFirst ? d[i] : d[j], db = pFirst ? d[j] : d[i];
-                const TVRMPoint3d x = a + (b - a) * (da / (da - db));
+                const TVRMPoint3d x = PlaneCrossing(p, q, d[i], d[j]);
                 linePoints.push_back(x);
                 edges.push_back(kp < 0 ? TEdge3{p, x} : TEdge3{x, q});
             }
@@ -473,8 +475,6 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         ring.clear();
         if (OneRingOf(edges, face.GetPlane(), ring)) {
             addOnPlaneEdges(ring);
-            if (clean)
-                *clean = linePoints.size() == 2;
             return TClip::Done;
         }
     }
@@ -543,8 +543,33 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
     const TVRMVector3d& n = plane.GetNormal();
     thread_local std::vector<TEdge3> onPlane, capEdges;
     thread_local std::vector<double> dist;
-    thread_local TVRMLoop3d front;
+    thread_local TVRMLoop3d piece;
     onPlane.clear();
+    // The piece of a face on one side (behind: d < 0), the stretch's ends among its corners in
+    // the loop's order, as the cut of that side chains it into one ring: its corners apart from
+    // each other and its area clear of the least a face keeps.
+    const auto oneRing = [&](const TVRMFace3d& f, double side, const TEdge3& stretch) {
+        const TVRMLoop3d& loop = f.GetLoop(0);
+        const size_t m = loop.size();
+        piece.clear();
+        for (size_t i = 0; i < m; ++i) {
+            const size_t j = (i + 1) % m;
+            const bool kept = side * dist[i] < 0;
+            if (kept)
+                piece.push_back(loop[i]);
+            if (kept != (side * dist[j] < 0))
+                piece.push_back(kept ? stretch.from : stretch.to);
+        }
+        for (size_t i = 0; i < piece.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (NearPoint(piece[i], piece[j]))
+                    return false;
+        TVRMBox3d box;
+        for (const TVRMPoint3d& p : piece)
+            box.Extend(p);
+        const double size = box.Size().Length();
+        return SignedArea2(TFrame(f.GetNormal()), piece) > kAreaTol + 1e-9 * size * size;
+    };
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
             return false;
@@ -561,36 +586,32 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
         }
         if (!anyIn || !anyOut)
             continue;  // wholly on one side: nothing in the plane on either
-        const size_t before = onPlane.size();
-        bool clean = false;
-        if (ClipFaceTo(f, plane, n, tol, nullptr, onPlane, &clean) != TClip::Done || !clean ||
-            onPlane.size() != before + 1)
-            return false;
-        // The stretch's ends, in the order the cut of either side sorts them, apart.
-        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
-        const TEdge3& stretch = onPlane.back();
-        if (!(u.InnerProduct(stretch.from) < u.InnerProduct(stretch.to)))
-            return false;
-        // The piece in front: its corners, the stretch's ends among them, in the loop's order.
-        front.clear();
+        // The loop crossed in one stretch: where it leaves the back (d < 0) and where it comes back.
         const size_t m = loop.size();
+        TVRMPoint3d leaves, returns;
+        int crossings = 0;
         for (size_t i = 0; i < m; ++i) {
             const size_t j = (i + 1) % m;
-            if (dist[i] > 0)
-                front.push_back(loop[i]);
-            if ((dist[i] > 0) != (dist[j] > 0))
-                front.push_back(dist[i] > 0 ? stretch.to : stretch.from);
+            if ((dist[i] < 0) == (dist[j] < 0))
+                continue;
+            (dist[i] < 0 ? leaves : returns) = PlaneCrossing(loop[i], loop[j], dist[i], dist[j]);
+            ++crossings;
         }
-        for (size_t i = 0; i < front.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (NearPoint(front[i], front[j]))
-                    return false;
-        TVRMBox3d box;
-        for (const TVRMPoint3d& p : front)
-            box.Extend(p);
-        const double size = box.Size().Length();
-        if (!(SignedArea2(TFrame(f.GetNormal()), front) > kAreaTol + 1e-9 * size * size))
+        if (crossings != 2)
             return false;
+        // The stretch runs as the cut of the back sorts its ends (and that of the front the other
+        // way), from where the back's piece leaves the plane's line to where it comes back.
+        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
+        if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
+            !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
+            return false;
+        const TFrame frame(f.GetNormal());
+        if (PointInLoops2(frame.To2d((leaves + returns) * 0.5), frame, f.GetLoops(), kMergeTol) != 0)
+            return false;
+        const TEdge3 stretch{leaves, returns};
+        if (!oneRing(f, 1, stretch) || !oneRing(f, -1, {returns, leaves}))
+            return false;
+        onPlane.push_back(stretch);
     }
     capEdges.clear();
     for (const TEdge3& e : onPlane)
