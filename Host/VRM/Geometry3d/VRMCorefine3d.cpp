@@ -397,8 +397,10 @@ double Longest(const std::array<TVRMPoint3d, 3>& c)
 // edge and are dropped. A group keeps the plane of its largest triangle, and
 // triangles nearly coplanar join only when both lie on both groups' planes (a
 // sliver between two facets of a curved surface, coplanar with each of them
-// in turn, exactly or nearly, joins neither to the other).
-void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
+// in turn, exactly or nearly, joins neither to the other). `within`, when given, holds per
+// triangle the operand's triangle it was cut from (-1 where not known): two cut from one lie in
+// its plane exactly.
+void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within = nullptr)
 {
     std::vector<int> parent(mesh.number_of_faces());
     std::iota(parent.begin(), parent.end(), 0);
@@ -474,7 +476,8 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result)
         const auto& q = mesh.point(mesh.target(h));
         const auto& r = mesh.point(mesh.target(mesh.next(h)));
         const auto& s = mesh.point(mesh.target(mesh.next(mesh.opposite(h))));
-        if (!(Coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
+        const bool cutFromOne = within && (*within)[f] >= 0 && (*within)[f] == (*within)[g];
+        if (!(cutFromOne || Coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
             CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE ||
             !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
             !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
@@ -1180,6 +1183,52 @@ bool CrossesItself(const PlainMesh& mesh)
     return false;
 }
 
+// Per triangle of the engine's result, the operand's triangle it was cut from: the triangles of
+// each operand are numbered (a's, then b's), a triangle the engine cuts into pieces through a
+// triangulation hands its number on to them, and a result triangle takes the number of the one
+// it was copied from. A piece made otherwise is not known (-1).
+class TCutFrom : public PMP::Corefinement::Default_visitor<Mesh> {
+public:
+    struct TState {
+        const Mesh* a = nullptr;
+        std::array<std::vector<int64_t>, 2> operand;  // per triangle of a, of b
+        int64_t splitting = -1;
+        std::vector<int64_t> result;
+    };
+    explicit TCutFrom(TState& state) : state_(&state) {}
+    static void Start(TState& state, const Mesh& a, const Mesh& b)
+    {
+        state.a = &a;
+        state.operand[0].assign(a.number_of_faces(), 0);
+        std::iota(state.operand[0].begin(), state.operand[0].end(), int64_t{0});
+        state.operand[1].assign(b.number_of_faces(), 0);
+        std::iota(state.operand[1].begin(), state.operand[1].end(), static_cast<int64_t>(a.number_of_faces()));
+    }
+    void before_subface_creations(FIndex split, Mesh& mesh) { state_->splitting = Of(split, mesh); }
+    void after_subface_created(FIndex made, Mesh& mesh) { Set(Own(mesh), made, state_->splitting); }
+    void after_face_copy(FIndex from, const Mesh& mesh, FIndex made, Mesh&)
+    {
+        Set(state_->result, made, Of(from, mesh));
+    }
+
+private:
+    std::vector<int64_t>& Own(const Mesh& mesh) const { return state_->operand[&mesh == state_->a ? 0 : 1]; }
+    int64_t Of(FIndex f, const Mesh& mesh) const
+    {
+        const std::vector<int64_t>& own = Own(mesh);
+        const auto i = static_cast<size_t>(f);
+        return i < own.size() ? own[i] : -1;
+    }
+    static void Set(std::vector<int64_t>& own, FIndex f, int64_t value)
+    {
+        const auto i = static_cast<size_t>(f);
+        if (own.size() <= i)
+            own.resize(i + 1, -1);
+        own[i] = value;
+    }
+    TState* state_;
+};
+
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
                   bool merge, bool snap, bool planes, TVRMPolyhedron3d& result)
 {
@@ -1211,24 +1260,28 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             SnapOnto(ma, mb);
             SnapOnto(mb, ma);
         }
+        TCutFrom::TState cutFrom;
+        TCutFrom::Start(cutFrom, ma, mb);
         const auto np = CGAL::parameters::throw_on_self_intersection(look);
+        const auto npa = CGAL::parameters::throw_on_self_intersection(look).visitor(TCutFrom(cutFrom));
         bool ok = false;
         switch (kind) {
             case 0:
-                ok = PMP::corefine_and_compute_intersection(ma, mb, out, np, np);
+                ok = PMP::corefine_and_compute_intersection(ma, mb, out, npa, np);
                 break;
             case 1:
-                ok = PMP::corefine_and_compute_union(ma, mb, out, np, np);
+                ok = PMP::corefine_and_compute_union(ma, mb, out, npa, np);
                 break;
             case 2:
-                ok = PMP::corefine_and_compute_difference(ma, mb, out, np, np);
+                ok = PMP::corefine_and_compute_difference(ma, mb, out, npa, np);
                 break;
             default:
                 return false;
         }
         if (!ok || !FacesClose(out))
             return false;
-        FromMesh(out, result);
+        cutFrom.result.resize(out.number_of_faces(), -1);
+        FromMesh(out, result, &cutFrom.result);
         if (!SameMeasure(out, result))
             return false;
         RestoreOrigins(result, a, b, kind);
