@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -836,15 +837,16 @@ public:
         if (points > CMaxPoints / 4)
             return;  // a large boolean is seldom asked again, and would push out many small ones
         if (const auto it = index_.find(key); it != index_.end()) {
-            Drop(it->second);
+            std::erase(order_, it->second);
+            Release(it->second);
             index_.erase(it);
         }
         while (!order_.empty() && (order_.size() >= CMaxEntries || points_ + points > CMaxPoints)) {
             const size_t slot = order_.front();
-            order_.erase(order_.begin());
+            order_.pop_front();
             if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
                 index_.erase(it);
-            Drop(slot);
+            Release(slot);
         }
         size_t slot;
         if (!free_.empty()) {
@@ -855,7 +857,7 @@ public:
             entries_.emplace_back();
         }
         TEntry& e = entries_[slot];
-        e = {key, op, b != nullptr, a, b ? *b : TVRMMultiPolygon2d(), result, points, true};
+        e = {key, op, b != nullptr, a, b ? *b : TVRMMultiPolygon2d(), result, points};
         points_ += points;
         index_[key] = slot;
         order_.push_back(slot);
@@ -895,7 +897,6 @@ private:
         bool hasB = false;
         TVRMMultiPolygon2d a, b, result;
         size_t points = 0;
-        bool used = false;
     };
 
     static size_t Points(const TVRMMultiPolygon2d& set)
@@ -928,20 +929,18 @@ private:
         return true;
     }
 
-    void Drop(size_t slot)
+    // The entry's room, once it is out of the order, for the next answer.
+    void Release(size_t slot)
     {
         TEntry& e = entries_[slot];
-        if (!e.used)
-            return;
         points_ -= e.points;
         e = TEntry();
         free_.push_back(slot);
-        std::erase(order_, slot);
     }
 
     std::vector<TEntry> entries_;
     std::vector<size_t> free_;
-    std::vector<size_t> order_;  // the kept entries, oldest first
+    std::deque<size_t> order_;  // the kept entries, oldest first
     std::unordered_map<uint64_t, size_t> index_;
     size_t points_ = 0;
 };
