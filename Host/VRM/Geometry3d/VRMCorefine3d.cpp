@@ -96,6 +96,18 @@ void MarkDomains(CDT& cdt)
     }
 }
 
+// Hash of three numbers: a cell of a grid, or a corner by its coordinates (0 and -0 alike, as
+// they compare equal).
+struct TTripleHash {
+    template <class T>
+    size_t operator()(const std::tuple<T, T, T>& c) const
+    {
+        const auto& [x, y, z] = c;
+        return std::hash<T>()(x) ^ (std::hash<T>()(y) * 0x9e3779b97f4a7c15ull) ^
+               (std::hash<T>()(z) * 0xc2b2ae3d27d4eb4full);
+    }
+};
+
 // For each point, the first earlier point within tol of it (itself when there
 // is none): near-coincident points become one node. Non-finite points stay apart.
 std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double tol)
@@ -103,15 +115,7 @@ std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double 
     std::vector<int> rep(points.size());
     // The cells of the points kept (the point found is the earliest one, whatever the order in
     // which the cells are read).
-    struct TCellHash {
-        size_t operator()(const std::tuple<long long, long long, long long>& c) const
-        {
-            const auto [x, y, z] = c;
-            return std::hash<long long>()(x) ^ (std::hash<long long>()(y) * 0x9e3779b97f4a7c15ull) ^
-                   (std::hash<long long>()(z) * 0xc2b2ae3d27d4eb4full);
-        }
-    };
-    std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, TCellHash> cells;
+    std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, TTripleHash> cells;
     cells.reserve(points.size());
     auto cell = [tol](double v) { return static_cast<long long>(std::floor(v / tol)); };
     for (size_t i = 0; i < points.size(); ++i) {
@@ -171,7 +175,8 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         rep = MergeNearPoints(points, kMergeTol);
     else
         std::iota(rep.begin(), rep.end(), 0);
-    std::map<std::tuple<double, double, double>, int> index;
+    std::unordered_map<std::tuple<double, double, double>, int, TTripleHash> index;
+    index.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         index.emplace(std::make_tuple(points[i].x, points[i].y, points[i].z), rep[i]);
     std::vector<VIndex> vertices(points.size());
