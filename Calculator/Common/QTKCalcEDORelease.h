@@ -8,8 +8,7 @@
 //   1. own = TakeOwnCalcEDOs(), then ClearCalcCache on each of own;
 //   2. each of own detached from its element (SetCalcEDO(nullptr));
 //   3. ReleaseCalcEDOCaches() on one of the workers;
-//   4. own released;
-//   5. ReleaseCalcEDOPairTests(k, n) on each worker k of n.
+//   4. own released.
 // What no worker took (objects made on other threads, those of a worker that
 // stopped early) FreeCalcEDOs frees as before.
 #pragma once
@@ -26,15 +25,6 @@ std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs();
 // Lets go of the shared solid caches and of what the objects registered
 // beside them (line extensions, hung-ceiling outlines, wide searchers).
 void ReleaseCalcEDOCaches();
-
-// Lets go of part `part` of `parts` of the tests of element pairs kept for the
-// calculation session (how line elements join end to end): each worker frees
-// its part, side by side. FreeCalcEDOs frees what is left. They serve the walks
-// along the joined elements of one kind (each member of a chain walks it from
-// both ends): a host that calculates element kinds in turn lets go of all of
-// them between two kinds (part 0 of 1, or each worker its part as it goes on
-// with the next kind), and a pair asked again is tested again.
-void ReleaseCalcEDOPairTests(size_t part, size_t parts);
 
 // Empties the bounded caches of the solids an element builds for its own
 // quantities (cached original and extended solids, the finishes' half-block

@@ -285,5 +285,4 @@ void FreeCalcEDOs()
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo->GetElementDrawObj()->SetCalcEDO(nullptr); });
     ReleaseCalcEDOCaches();
     ForEachObject(edos, threads, [](Ref<IQTKCalculatorEDO>& edo) { edo = nullptr; });
-    ReleaseCalcEDOPairTests(0, 1);
 }

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
-#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
@@ -113,115 +109,50 @@ const IQTKElementDrawObj* DrawObjOf(IQTKLineEdoInfo* info)
 }
 
 // The two pair tests of the connected search (the overlap by length of the
-// two elevations, and where the one meets the other at an end), kept for the
-// calculation session by the pair's record ids: a chain of finishes joined end
-// to end is walked from both ends of each of its members, and every walk meets
-// the same pairs again. Both tests read only the pair's shapes and properties.
-class TJoinTests {
-public:
-    // Bits of a pair: the overlap (known, passes), then per end (start, end)
-    // whether they meet there (known, meets) and the two flags.
-    static constexpr std::uint16_t COverlapKnown = 1, COverlaps = 2;
+// two elevations, and where the one meets the other at an end), kept by the
+// element object of the pair's first element under the other's record id: a
+// chain of finishes joined end to end is walked from both ends of each of its
+// members, and every walk meets the same pairs again. Both tests read only the
+// pair's shapes and properties. Kept beside the rest of the element's data,
+// they are read where the search reads the element anyway, whatever the size
+// of the building.
+namespace JoinTests {
 
-    bool Overlaps(IRDXRecord* a, IRDXRecord* b)
-    {
-        if (!a || !b || a->GetID() <= 0 || b->GetID() <= 0)
-            return IsLineEntAndLineEntIntByLength(a, b, 0.1);
-        const std::uint64_t key = Key(a->GetID(), b->GetID());
-        if (const std::uint16_t bits = Find(key); bits & COverlapKnown)
-            return (bits & COverlaps) != 0;
-        const bool overlaps = IsLineEntAndLineEntIntByLength(a, b, 0.1);
-        Add(key, static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0)));
-        return overlaps;
-    }
+// Bits of a pair: the overlap (known, passes), then per end (start, end)
+// whether they meet there (known, meets) and the two flags.
+constexpr std::uint16_t COverlapKnown = 1, COverlaps = 2;
 
-    bool Meets(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag, bool& startFlag)
-    {
-        if (a->GetID() <= 0 || b->GetID() <= 0)
-            return IsIntersect(a, atStart, b, endFlag, startFlag);
-        const std::uint64_t key = Key(a->GetID(), b->GetID());
-        const int shift = atStart ? 2 : 6;
-        if (const std::uint16_t bits = Find(key) >> shift; bits & 1) {
-            endFlag = (bits & 4) != 0;
-            startFlag = (bits & 8) != 0;
-            return (bits & 2) != 0;
-        }
-        const bool meets = IsIntersect(a, atStart, b, endFlag, startFlag);
-        Add(key, static_cast<std::uint16_t>((1 | (meets ? 2 : 0) | (endFlag ? 4 : 0) | (startFlag ? 8 : 0)) << shift));
-        return meets;
-    }
-
-    // Forgets the pairs of every parts-th shard from `part` on, with the room they took.
-    void Release(size_t part, size_t parts)
-    {
-        for (size_t i = part; i < CShards; i += std::max<size_t>(parts, 1)) {
-            std::unordered_map<std::uint64_t, std::uint16_t> dropped;
-            {
-                std::lock_guard guard(shards_[i].lock);
-                dropped.swap(shards_[i].pairs);
-            }
-        }
-    }
-
-private:
-    // The workers walk the same chains side by side and ask for the same pairs at once: the
-    // pairs are spread over many shards, each on cache lines of its own, and a pair known
-    // is read under a shared lock, so that threads that only read do not wait for each other.
-    static constexpr size_t CShards = 1024;
-    struct alignas(64) TShard {
-        std::shared_mutex lock;
-        std::uint64_t session = 0;
-        std::unordered_map<std::uint64_t, std::uint16_t> pairs;
-    };
-
-    static std::uint64_t Key(int a, int b)
-    {
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
-    }
-    TShard& ShardOf(std::uint64_t key) { return shards_[(key * 0x9E3779B97F4A7C15ull) >> 54]; }
-    // The shard's pairs of the session in use (those of an earlier session are dropped).
-    std::unordered_map<std::uint64_t, std::uint16_t>& PairsOf(TShard& shard)
-    {
-        const std::uint64_t session = GetCalculationSessionNumber();
-        if (shard.session != session) {
-            shard.pairs.clear();
-            shard.session = session;
-        }
-        return shard.pairs;
-    }
-    std::uint16_t Find(std::uint64_t key)
-    {
-        TShard& shard = ShardOf(key);
-        std::shared_lock guard(shard.lock);
-        if (shard.session != GetCalculationSessionNumber())
-            return 0;  // the pairs of an earlier session: none known
-        const auto it = shard.pairs.find(key);
-        return it == shard.pairs.end() ? 0 : it->second;
-    }
-    void Add(std::uint64_t key, std::uint16_t bits)
-    {
-        TShard& shard = ShardOf(key);
-        std::lock_guard guard(shard.lock);
-        PairsOf(shard)[key] |= bits;
-    }
-
-    TShard shards_[CShards];
-};
-
-TJoinTests& JoinTests()
+bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b)
 {
-    static TJoinTests tests;
-    return tests;
+    IRDXRecord* own = RecordOf(a);
+    if (!own || !b || own->GetID() <= 0 || b->GetID() <= 0)
+        return IsLineEntAndLineEntIntByLength(own, b, 0.1);
+    if (const std::uint16_t bits = a->FindJoinTests(b->GetID()); bits & COverlapKnown)
+        return (bits & COverlaps) != 0;
+    const bool overlaps = IsLineEntAndLineEntIntByLength(own, b, 0.1);
+    a->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0)));
+    return overlaps;
 }
 
-}  // namespace
-
-void ReleaseCalcEDOPairTests(size_t part, size_t parts)
+// A is the line information of the element object AEdo.
+bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag,
+           bool& startFlag)
 {
-    JoinTests().Release(part, parts);
+    if (a->GetID() <= 0 || b->GetID() <= 0)
+        return IsIntersect(a, atStart, b, endFlag, startFlag);
+    const int shift = atStart ? 2 : 6;
+    if (const std::uint16_t bits = aEdo->FindJoinTests(b->GetID()) >> shift; bits & 1) {
+        endFlag = (bits & 4) != 0;
+        startFlag = (bits & 8) != 0;
+        return (bits & 2) != 0;
+    }
+    const bool meets = IsIntersect(a, atStart, b, endFlag, startFlag);
+    aEdo->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(
+                                       (1 | (meets ? 2 : 0) | (endFlag ? 4 : 0) | (startFlag ? 8 : 0)) << shift));
+    return meets;
 }
 
-namespace {
+}  // namespace JoinTests
 
 // The search of GetOverlappingLineEdoInfos.
 struct TConnectedSearch {
@@ -240,18 +171,17 @@ struct TConnectedSearch {
             candidates(edo, types, list);
         else
             edo->GetRelatedByTypes(types, &list);
-        IRDXRecord* own = RecordOf(edo);
         for (const RecordRef& record : list) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
-            if (!record || visited.count(record->GetID()) != 0 || !JoinTests().Overlaps(own, record.get()))
+            if (!record || visited.count(record->GetID()) != 0 || !JoinTests::Overlaps(edo, record.get()))
                 continue;
             const Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
             auto* info = FastCast<IQTKLineEdoInfo>(other.get());
             if (!info || !info->IsMidlineConnectable())
                 continue;
             bool endFlag = false, startFlag = false;
-            if (!JoinTests().Meets(current, atStart, info, endFlag, startFlag))
+            if (!JoinTests::Meets(edo, current, atStart, info, endFlag, startFlag))
                 continue;
             infos.push_back(Ref<IQTKLineEdoInfo>(info));
             visited.insert(info->GetID());
@@ -499,10 +429,9 @@ TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQ
     TConnectedSearch search{types, candidates, {}, {self->GetID()}};
     search.Collect(edo, atStart);
 
-    IRDXRecord* record = RecordOf(edo);
     TQTKLineEdoInfoArray kept;
     for (const Ref<IQTKLineEdoInfo>& info : search.infos)
-        if (JoinTests().Overlaps(record, info->GetRecord()))
+        if (JoinTests::Overlaps(edo, info->GetRecord()))
             kept.push_back(info);
 
     // Relate the element and its composite units to the elements found and their units.

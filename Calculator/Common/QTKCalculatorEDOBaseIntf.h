@@ -183,6 +183,11 @@ public:
     // value of a record stays.
     virtual bool FindIntersectCache(IRDXRecord* record, bool& intersects) = 0;
     virtual void AddIntersectCache(IRDXRecord* record, bool intersects) = 0;
+    // The connected search's pair tests of this element with another (by its
+    // record id; GetOverlappingLineEdoInfos says what the bits mean): 0 while
+    // none is known. Adding ORs the bits into what is kept.
+    virtual std::uint16_t FindJoinTests(int otherId) = 0;
+    virtual void AddJoinTests(int otherId, std::uint16_t bits) = 0;
 
     // Called by the solid caches when they free the object's item; the object
     // forgets the item when it is the one it holds.

@@ -829,16 +829,11 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::mutex escapedLock;
     std::exception_ptr escaped;
     // At the end of each phase the caches of the solids the phase's elements
-    // built for their own quantities are emptied, and the tests of element
-    // pairs that its walks along joined elements kept: the next kind's elements
+    // built for their own quantities are emptied: the next kind's elements
     // build what they need. On the workers the solids are taken out of their
     // caches while every worker waits, and each worker frees its part of them
-    // and of the pair tests as it goes on with the next phase.
+    // as it goes on with the next phase.
     size_t phaseEndsSeen = 0;
-    const auto endOfPhase = [] {
-        EmptySolidCaches();
-        ReleaseCalcEDOPairTests(0, 1);
-    };
     TQTKTakenSolids phaseSolids;
     const auto endOfStep = [&]() noexcept {
         if (phaseEndsSeen++ < phases.size())
@@ -883,7 +878,6 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                         work(p, number, matchers);
                         phaseEnd.arrive_and_wait();
                         phaseSolids.Free(number, static_cast<size_t>(workerCount));
-                        ReleaseCalcEDOPairTests(number, static_cast<size_t>(workerCount));
                     }
                 }
                 past = true;
@@ -906,7 +900,6 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 // part of it (QTKEdoGlobalDataRelease.h), the scope what is left.
                 phaseEnd.arrive_and_wait();
                 ReleaseEdoGlobalData(number, static_cast<size_t>(workerCount));
-                ReleaseCalcEDOPairTests(number, static_cast<size_t>(workerCount));
             } catch (...) {
                 {
                     std::lock_guard guard(escapedLock);
@@ -939,7 +932,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         TQTKDetailModeScope detailMode(options.details);
         for (size_t p = 0; p < phases.size(); ++p) {
             work(p, 0, *mainMatchers);
-            endOfPhase();
+            EmptySolidCaches();
         }
     }
     {

@@ -832,36 +832,33 @@ bool TQTKCalculatorEDO::GetRelatedByTypeOrNil(int elementTypeId, TRecordList* li
 // ---------------------------------------------------------------------------
 // Intersection tests
 
-// The answers of the intersection test by the other record's id, each in one
-// 8-byte slot of an open-addressing table (the id and the answer, 0 a free
-// slot), at most three quarters full. Every element of a large building keeps
-// one for each of its neighbours: a node per answer, as a hash map keeps it,
-// cost some forty bytes.
-class TQTKIntersectAnswers {
+// What an element object keeps of its tests against other elements, by the
+// other record's id, each in one 8-byte slot of an open-addressing table (the
+// id and 16 bits of answers, 0 a free slot), at most three quarters full:
+// bits 0 and 1 the intersection test (known, intersects), the bits above them
+// the connected search's pair tests. Every element of a large building keeps
+// one for each of its neighbours, beside its other data: a node per answer in
+// a hash map, as one map for the whole building kept them, cost some forty
+// bytes and, once the building outgrew the processor's caches, a cache miss.
+class TQTKPairAnswers {
 public:
-    bool Find(int id, bool& answer) const
+    static constexpr std::uint16_t CIntersectKnown = 1, CIntersects = 2, CJoinShift = 2;
+
+    std::uint16_t Find(int id) const
     {
-        if (slots_.empty())
-            return false;
-        for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
-            const std::uint64_t slot = slots_[i];
-            if (slot == 0)
-                return false;
-            if ((slot >> 1) == Key(id)) {
-                answer = (slot & 1) != 0;
-                return true;
-            }
-        }
+        const std::uint64_t* slot = SlotOf(id);
+        return slot ? static_cast<std::uint16_t>(*slot & 0xFFFF) : 0;
     }
-    // The first answer stored for an id stays.
-    void Add(int id, bool answer)
+    // Adds Bits to what is kept for the id.
+    void Add(int id, std::uint16_t bits)
     {
-        bool known = false;
-        if (Find(id, known))
+        if (const std::uint64_t* slot = SlotOf(id)) {
+            slots_[static_cast<size_t>(slot - slots_.data())] |= bits;
             return;
+        }
         if (4 * (count_ + 1) > 3 * slots_.size())
             Grow();
-        Place((Key(id) << 1) | (answer ? 1 : 0));
+        Place((Key(id) << 16) | bits);
         ++count_;
     }
 
@@ -871,9 +868,21 @@ private:
     {
         return static_cast<size_t>((Key(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
     }
+    // The id's slot; nil when the id has none.
+    const std::uint64_t* SlotOf(int id) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0)
+                return nullptr;
+            if ((slots_[i] >> 16) == Key(id))
+                return &slots_[i];
+        }
+    }
     void Place(std::uint64_t slot)
     {
-        const int id = static_cast<int>(static_cast<std::uint32_t>((slot >> 1) - 1));
+        const int id = static_cast<int>(static_cast<std::uint32_t>((slot >> 16) - 1));
         size_t i = Home(id);
         while (slots_[i] != 0)
             i = (i + 1) & (slots_.size() - 1);
@@ -895,15 +904,37 @@ private:
 bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 {
     std::lock_guard guard(dataLock_);
-    return intersectCache_ && intersectCache_->Find(record->GetID(), intersects);
+    const std::uint16_t bits = pairAnswers_ ? pairAnswers_->Find(record->GetID()) : 0;
+    if (!(bits & TQTKPairAnswers::CIntersectKnown))
+        return false;
+    intersects = (bits & TQTKPairAnswers::CIntersects) != 0;
+    return true;
 }
 
 void TQTKCalculatorEDO::AddIntersectCache(IRDXRecord* record, bool intersects)
 {
     std::lock_guard guard(dataLock_);
-    if (!intersectCache_)
-        intersectCache_ = std::make_unique<TQTKIntersectAnswers>();
-    intersectCache_->Add(record->GetID(), intersects);
+    if (!pairAnswers_)
+        pairAnswers_ = std::make_unique<TQTKPairAnswers>();
+    // The first answer stored for a record stays.
+    if (!(pairAnswers_->Find(record->GetID()) & TQTKPairAnswers::CIntersectKnown))
+        pairAnswers_->Add(record->GetID(), static_cast<std::uint16_t>(TQTKPairAnswers::CIntersectKnown |
+                                                                      (intersects ? TQTKPairAnswers::CIntersects : 0)));
+}
+
+std::uint16_t TQTKCalculatorEDO::FindJoinTests(int otherId)
+{
+    std::lock_guard guard(dataLock_);
+    return pairAnswers_ ? static_cast<std::uint16_t>(pairAnswers_->Find(otherId) >> TQTKPairAnswers::CJoinShift) : 0;
+}
+
+void TQTKCalculatorEDO::AddJoinTests(int otherId, std::uint16_t bits)
+{
+    QTK_ASSERT(bits < (1u << (16 - TQTKPairAnswers::CJoinShift)));
+    std::lock_guard guard(dataLock_);
+    if (!pairAnswers_)
+        pairAnswers_ = std::make_unique<TQTKPairAnswers>();
+    pairAnswers_->Add(otherId, static_cast<std::uint16_t>(bits << TQTKPairAnswers::CJoinShift));
 }
 
 bool TQTKCalculatorEDO::QuickIntersect(IRDXRecord* record, bool& intersects)

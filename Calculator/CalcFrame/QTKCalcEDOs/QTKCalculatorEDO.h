@@ -33,7 +33,7 @@ class TParamPolyInfo;
 struct TVRMPoint3d;
 
 class IRDXTableSource;
-class TQTKIntersectAnswers;
+class TQTKPairAnswers;
 class IQTKLineEdoInfo;
 
 // A named quantity kept on an element object.
@@ -95,6 +95,8 @@ public:
 
     bool FindIntersectCache(IRDXRecord* record, bool& intersects) override;
     void AddIntersectCache(IRDXRecord* record, bool intersects) override;
+    std::uint16_t FindJoinTests(int otherId) override;
+    void AddJoinTests(int otherId, std::uint16_t bits) override;
 
     void ReleaseRelationPolyhedronItem(const TQTKRelationPolyhedronItem* item) override;
     void ReleaseOriginalPolyhedronItem(const TQTKOriginalPolyhedronItem* item) override;
@@ -290,7 +292,7 @@ private:
     std::string material_;
     int type_ = 0;
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
-    std::unique_ptr<TQTKIntersectAnswers> intersectCache_;
+    std::unique_ptr<TQTKPairAnswers> pairAnswers_;  // intersection and join tests by the other's id
     // The box of the solid the intersection tests compare (no box when it has
     // no faces), kept from its first reading: two elements whose boxes stay
     // apart never meet, which settles the test without either solid.

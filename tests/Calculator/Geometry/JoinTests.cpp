@@ -8,7 +8,6 @@
 #include <tuple>
 #include <utility>
 
-#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
@@ -339,17 +338,15 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
         {"node seen from a member", 6, true, {5, 7}},
         {"free end", 5, true, {}},
     };
-    // The second pass after the pair tests kept for the session are let go
-    // of, part by part as the take-off's workers do: worked out afresh, the
-    // same neighbours.
-    for (const bool released : {false, true}) {
-        if (released)
-            for (size_t part = 0; part < 3; ++part)
-                ReleaseCalcEDOPairTests(part, 3);
+    // The second pass reads the pair tests the element objects kept from the
+    // first: the same neighbours.
+    for (const bool again : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (released ? ", released" : ""));
+            SCOPED_TRACE(std::string(c.name) + (again ? ", again" : ""));
             EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall)), c.expected);
         }
+        // The searching wall keeps the tests with its neighbours: 1 overlaps 2 and meets it at its end.
+        EXPECT_NE(walls[0]->FindJoinTests(2), 0);
     }
     EXPECT_TRUE(GetOverlappingLineEdoInfos(walls[0], walltypes, false, none).empty());
     // The element found is related to the one searching.
