@@ -584,10 +584,13 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
 }
 
 // Runs work(0) ... work(count - 1) on up to `threads` threads, the calling
-// one among them, each taking the next index in turn; returns when all are
-// done. Threads the system cannot start leave their share to the others (as
-// when the objects are freed, the workers' start hook is not asked: it counts
-// the workers). What work raises is its own affair: it is to catch it.
+// one among them, each taking the next run of indexes in turn (a quarter of a
+// thread's even share: the walls of the external loops come in loop order, and
+// threads that made ready neighbouring walls at once waited for each other's
+// work on the neighbours they share); returns when all are done. Threads the
+// system cannot start leave their share to the others (as when the objects are
+// freed, the workers' start hook is not asked: it counts the workers). What
+// work raises is its own affair: it is to catch it.
 void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& work)
 {
     // A helper keeps the details of what it computes to itself, as the workers do.
@@ -597,7 +600,8 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
         run();
         SetDeductDetailContainer(nullptr);
     };
-    RunSharedOut(std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count), count, 1, work, help);
+    const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count);
+    RunSharedOut(helpers, count, std::max<size_t>(1, count / (4 * std::max<size_t>(helpers, 1))), work, help);
 }
 
 struct TFloorInfo {
