@@ -1,10 +1,11 @@
 // The take-off on one thread of walls cut by steel members given as triangle meshes (I-sections
 // with fillets, about 1,000 triangles each), under a rule table of volumes: one wall less one beam,
-// and 11 walls with 8 beams, several through the same wall. The general boolean keeps its last
-// answers and the meshes of the solids it met for all the process: they are forgotten before
-// each run's model is loaded (untimed; loading keeps what the reader's check finds of the
-// members), so that every run works out what a take-off of the model works out (within one
-// take-off the net and gross items of a wall find the answers the first of them left).
+// and 11 walls with 8 beams, several through the same wall; and the reading of that model. The
+// general boolean keeps its last answers and the meshes of the solids it met for all the process:
+// they are forgotten before each run's model is loaded (untimed; loading keeps what the reader's
+// check finds of the members), so that every run works out what a take-off of the model works
+// out (within one take-off the net and gross items of a wall find the answers the first of them
+// left).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -48,5 +49,22 @@ void BM_WallsLessEightMeshedBeams(benchmark::State& state)
     TakeoffOf(state, "walls-steel-beams.json");
 }
 BENCHMARK(BM_WallsLessEightMeshedBeams)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the 11 walls with the 8 beams: each beam's triangles are checked for crossing
+// themselves once (pairs of triangles in one end plane, long triangles touching it).
+void BM_ReadWallsWithEightMeshedBeams(benchmark::State& state)
+{
+    const std::string path = std::string(QTK_SOLID_FIXTURES) + "/walls-steel-beams.json";
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::ForgetKeptMeshes();
+        state.ResumeTiming();
+        Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(path);
+        state.PauseTiming();
+        model = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadWallsWithEightMeshedBeams)->Unit(benchmark::kMillisecond);
 
 }  // namespace
