@@ -56,3 +56,13 @@ private:
     std::vector<std::unique_ptr<TQTKLinkListItem>> items_;
 };
 TQTKTakenSolids TakeSolidCaches();
+
+// The element objects of every kind but those of KindsToCome let go of the
+// original solid each built itself when first asked and builds again, the
+// same, when asked again (IQTKCalculatorEDO::LetGoOfRebuildableOriginal). A
+// host that calculates element kinds in turn calls it between two kinds, while
+// no rule runs, with the kinds it has still to calculate: the originals built
+// for one kind's quantities, or for the relation tests of its searches, stayed
+// on their objects to the end of the calculation; those of the kinds to come
+// stay for their own quantities.
+void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome);

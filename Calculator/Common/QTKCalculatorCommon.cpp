@@ -249,6 +249,14 @@ TQTKTakenSolids TakeSolidCaches()
     return taken;
 }
 
+void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome)
+{
+    auto& registry = Registry();
+    std::lock_guard guard(registry.lock);
+    for (const Ref<IQTKCalculatorEDO>& edo : registry.edos)
+        edo->LetGoOfRebuildableOriginal(kindsToCome);
+}
+
 void ReleaseCalcEDOCaches()
 {
     GRelationPolyhedronList.Clear();

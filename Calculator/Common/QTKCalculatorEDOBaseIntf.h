@@ -193,6 +193,12 @@ public:
     // forgets the item when it is the one it holds.
     virtual void ReleaseRelationPolyhedronItem(const TQTKRelationPolyhedronItem* item) = 0;
     virtual void ReleaseOriginalPolyhedronItem(const TQTKOriginalPolyhedronItem* item) = 0;
+    // Unless the element's kind is one of KindsKept: lets go of the original
+    // solid the object built itself when first asked (not one laid on it, nor
+    // one that replaced another), which it builds again, the same, when asked
+    // again, and of the cached solid it last handed out. Only while no rule
+    // runs: a rule reads the solid by raw pointer.
+    virtual void LetGoOfRebuildableOriginal(const TQTKElementTypeSet& /*kindsKept*/) {}
 
     // Named quantities: appended as given; lookup ignores letter case and
     // answers the first match, 0.0 when none.

@@ -833,15 +833,26 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::mutex escapedLock;
     std::exception_ptr escaped;
     // At the end of each phase the caches of the solids the phase's elements
-    // built for their own quantities are emptied: the next kind's elements
-    // build what they need. On the workers the solids are taken out of their
-    // caches while every worker waits, and each worker frees its part of them
-    // as it goes on with the next phase.
+    // built for their own quantities are emptied, and the objects of the kinds
+    // done let go of the originals they built on demand: the next kind's
+    // elements build what they need. On the workers the cached solids are taken
+    // out of their caches while every worker waits, and each worker frees its
+    // part of them as it goes on with the next phase.
     size_t phaseEndsSeen = 0;
     TQTKTakenSolids phaseSolids;
+    const auto letGoOfOriginals = [&](size_t phase) {
+        TQTKElementTypeSet kindsToCome;
+        for (size_t later = phase + 1; later < phases.size(); ++later)
+            if (const int type = phases[later].front()->GetElementTypeID(); type >= 0 && type < 256)
+                kindsToCome.set(static_cast<size_t>(type));
+        LetGoOfRebuildableOriginals(kindsToCome);
+    };
     const auto endOfStep = [&]() noexcept {
-        if (phaseEndsSeen++ < phases.size())
+        if (phaseEndsSeen < phases.size()) {
             phaseSolids = TakeSolidCaches();
+            letGoOfOriginals(phaseEndsSeen);
+        }
+        ++phaseEndsSeen;
     };
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     // Each worker past its last item (or stopped by what escaped it) counts
@@ -937,6 +948,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         for (size_t p = 0; p < phases.size(); ++p) {
             work(p, 0, *mainMatchers);
             EmptySolidCaches();
+            letGoOfOriginals(p);
         }
     }
     {

@@ -1098,8 +1098,11 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     if (!IsOriginalPolyhedronOwned())
         return GOriginalPolyhedronList.AddOriginalItem(this, std::move(built), originalItem_);
     std::lock_guard guard(dataLock_);
-    if (!originalHolder_)
+    if (!originalHolder_) {
         originalHolder_ = MakePolyhedronHolder(std::move(built));
+        originalBuiltOnDemand_ = true;
+        rebuildableHeld_.store(true, std::memory_order_relaxed);
+    }
     return originalHolder_;
 }
 
@@ -1111,6 +1114,7 @@ TVRMPolyhedron3d* TQTKCalculatorEDO::GetOriginalPolyhedron()
         // it handed out alive until it hands out the next one.
         std::lock_guard guard(dataLock_);
         pinnedOriginal_ = holder;
+        rebuildableHeld_.store(true, std::memory_order_relaxed);
     }
     return holder->GetPolyhedron();
 }
@@ -1121,6 +1125,7 @@ void TQTKCalculatorEDO::SetOriginalPolyhedron(std::unique_ptr<TVRMPolyhedron3d> 
         Ref<IQTKPolyhedron3dIntf> holder = polyhedron ? MakePolyhedronHolder(std::move(polyhedron)) : nullptr;
         std::lock_guard guard(dataLock_);
         originalHolder_ = std::move(holder);
+        originalBuiltOnDemand_ = false;
         return;
     }
     if (polyhedron)
@@ -1194,6 +1199,23 @@ void TQTKCalculatorEDO::ReleaseRelationPolyhedronItem(const TQTKRelationPolyhedr
 void TQTKCalculatorEDO::ReleaseOriginalPolyhedronItem(const TQTKOriginalPolyhedronItem* item)
 {
     originalItem_.Forget(item);
+}
+
+void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kindsKept)
+{
+    if (!rebuildableHeld_.load(std::memory_order_relaxed))
+        return;
+    const int type = drawObj_->GetElementTypeID();
+    if (type >= 0 && type < static_cast<int>(kindsKept.size()) && kindsKept.test(static_cast<size_t>(type)))
+        return;
+    Ref<IQTKPolyhedron3dIntf> original, pinned;  // freed outside the lock
+    std::lock_guard guard(dataLock_);
+    if (originalBuiltOnDemand_) {
+        original = std::move(originalHolder_);
+        originalBuiltOnDemand_ = false;
+    }
+    pinned = std::move(pinnedOriginal_);
+    rebuildableHeld_.store(false, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------

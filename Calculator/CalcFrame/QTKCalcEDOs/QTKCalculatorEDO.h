@@ -100,6 +100,7 @@ public:
 
     void ReleaseRelationPolyhedronItem(const TQTKRelationPolyhedronItem* item) override;
     void ReleaseOriginalPolyhedronItem(const TQTKOriginalPolyhedronItem* item) override;
+    void LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kindsKept) override;
 
     void AddQtyItem(std::string_view name, double value) override;
     double GetQtyItem(std::string_view name) override;
@@ -281,6 +282,10 @@ private:
     TQTKEDOQtyArr qtyItems_;
 
     Ref<IQTKPolyhedron3dIntf> originalHolder_;  // owned mode
+    bool originalBuiltOnDemand_ = false;        // originalHolder_ is what BuildOriginalPolyhedron made
+    // Set with originalBuiltOnDemand_ or pinnedOriginal_: LetGoOfRebuildableOriginal has
+    // something to do (read without the lock, the objects with nothing are passed over at once).
+    std::atomic<bool> rebuildableHeld_{false};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

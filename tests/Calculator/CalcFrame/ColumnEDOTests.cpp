@@ -1,11 +1,13 @@
 // Column, tie column, column base and column cap objects: net elevations
-// between a base and a cap, the extended solid cache, projections on walls,
-// standing free, finish thicknesses, the tie column's toothing and relation
-// solid, and the face groups of stepped bases and frustum caps.
+// between a base and a cap, the extended solid cache, originals let go of and
+// built again, projections on walls, standing free, finish thicknesses, the tie
+// column's toothing and relation solid, and the face groups of stepped bases
+// and frustum caps.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCapCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKTieColumnCalcEDO.h"
@@ -121,6 +123,27 @@ TEST_F(ColumnEDOTest, EmptiedSolidCachesBuildTheSameSolidAgain)
         EXPECT_NEAR(kept->GetPolyhedron()->GetVolume(), 500.0 * 500 * 3000, 1.0);
         EXPECT_EQ(extendable->GetExtendedPolyhedron(nullptr, true, 50).get(), again.get());
     }
+}
+
+// Between two element kinds the take-off also has every object let go of the
+// original solid it built itself when first asked: a reader keeps its own, the
+// next request builds the same solid again. A solid laid on an object stays.
+TEST_F(ColumnEDOTest, OriginalsBuiltOnDemandAreLetGoAndBuiltTheSameAgain)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 5000, 0, 400, 400, 0, 3000)});
+    const auto built = Edo<IQTKColumnCalculatorEDO>(1);
+    const auto laidOn = Edo<IQTKColumnCalculatorEDO>(2);
+    auto* laidOnObject = dynamic_cast<TQTKCalculatorEDO*>(laidOn.get());
+    ASSERT_NE(laidOnObject, nullptr);
+    const Ref<IQTKPolyhedron3dIntf> kept = built->GetOriginalPolyhedronIntf();
+    laidOnObject->SetOriginalPolyhedron(laidOn->GetOriginalPolyhedron()->Clone());
+    const TVRMPolyhedron3d* laid = laidOn->GetOriginalPolyhedron();
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+    EXPECT_NEAR(kept->GetPolyhedron()->GetVolume(), 400.0 * 400 * 3000, 1.0);
+    const Ref<IQTKPolyhedron3dIntf> again = built->GetOriginalPolyhedronIntf();
+    EXPECT_NE(again.get(), kept.get());
+    EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*kept->GetPolyhedron()));
+    EXPECT_EQ(laidOn->GetOriginalPolyhedron(), laid);
 }
 
 TEST_F(ColumnEDOTest, ProjectionOnAWall)
