@@ -535,6 +535,7 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         item.quantity = net * bill.toBill;
         ThrowOnNoNumber(item.quantity);
         item.expression = std::move(text);
+        item.expression.shrink_to_fit();  // kept to the end of the take-off, written piece by piece
         edo.AddQtyItem(bill.code.str(), item.quantity);
         GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code.str(),
                              TQTKInternalQtyEntry{recordId, item.quantity});

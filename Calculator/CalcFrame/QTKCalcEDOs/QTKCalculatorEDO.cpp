@@ -590,6 +590,11 @@ void TQTKCalculatorEDO::EnsureRelatedList()
         throw;
     }
     relatedBuilding_ = false;
+    {
+        // Kept as long as the object, filled one element at a time: no spare room.
+        std::lock_guard guard(dataLock_);
+        related_.shrink_to_fit();
+    }
     relatedBuilt_.store(true, std::memory_order_release);
 }
 
