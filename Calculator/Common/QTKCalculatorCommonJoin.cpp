@@ -122,26 +122,55 @@ namespace JoinTests {
 // whether they meet there (known, meets) and the two flags.
 constexpr std::uint16_t COverlapKnown = 1, COverlaps = 2;
 
-bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b)
+// What A keeps of the pair (A, B): 0 while nothing is, and always for an
+// element without a stored record (its tests are not kept).
+std::uint16_t Kept(IQTKCalculatorEDO* a, IRDXRecord* b)
+{
+    IRDXRecord* own = RecordOf(a);
+    if (!own || !b || own->GetID() <= 0 || b->GetID() <= 0)
+        return 0;
+    return a->FindJoinTests(b->GetID());
+}
+
+// Kept is what A keeps of the pair (Kept above).
+bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b, std::uint16_t kept)
 {
     IRDXRecord* own = RecordOf(a);
     if (!own || !b || own->GetID() <= 0 || b->GetID() <= 0)
         return IsLineEntAndLineEntIntByLength(own, b, 0.1);
-    if (const std::uint16_t bits = a->FindJoinTests(b->GetID()); bits & COverlapKnown)
-        return (bits & COverlaps) != 0;
+    if (kept & COverlapKnown)
+        return (kept & COverlaps) != 0;
     const bool overlaps = IsLineEntAndLineEntIntByLength(own, b, 0.1);
     a->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0)));
     return overlaps;
 }
 
-// A is the line information of the element object AEdo.
-bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag,
-           bool& startFlag)
+bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b)
+{
+    return Overlaps(a, b, Kept(a, b));
+}
+
+constexpr int MeetShift(bool atStart)
+{
+    return atStart ? 2 : 6;
+}
+
+// Whether the pair is known not to meet at A's start (AtStart) or end: a
+// candidate so known is passed over before its element object is looked up.
+bool KnownApart(std::uint16_t kept, bool atStart)
+{
+    return ((kept >> MeetShift(atStart)) & 3) == 1;
+}
+
+// A is the line information of the element object AEdo; Kept is what AEdo
+// keeps of the pair (Kept above).
+bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, std::uint16_t kept,
+           bool& endFlag, bool& startFlag)
 {
     if (a->GetID() <= 0 || b->GetID() <= 0)
         return IsIntersect(a, atStart, b, endFlag, startFlag);
-    const int shift = atStart ? 2 : 6;
-    if (const std::uint16_t bits = aEdo->FindJoinTests(b->GetID()) >> shift; bits & 1) {
+    const int shift = MeetShift(atStart);
+    if (const std::uint16_t bits = kept >> shift; bits & 1) {
         endFlag = (bits & 4) != 0;
         startFlag = (bits & 8) != 0;
         return (bits & 2) != 0;
@@ -174,14 +203,20 @@ struct TConnectedSearch {
         for (const RecordRef& record : list) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
-            if (!record || visited.count(record->GetID()) != 0 || !JoinTests::Overlaps(edo, record.get()))
+            if (!record || visited.count(record->GetID()) != 0)
+                continue;
+            // Most candidates (the finishes on the far side of a wall, those of
+            // the next wall along) are known from an earlier walk not to meet
+            // this end: passed over on what the element keeps of the pair.
+            const std::uint16_t kept = JoinTests::Kept(edo, record.get());
+            if (!JoinTests::Overlaps(edo, record.get(), kept) || JoinTests::KnownApart(kept, atStart))
                 continue;
             const Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
             auto* info = FastCast<IQTKLineEdoInfo>(other.get());
             if (!info || !info->IsMidlineConnectable())
                 continue;
             bool endFlag = false, startFlag = false;
-            if (!JoinTests::Meets(edo, current, atStart, info, endFlag, startFlag))
+            if (!JoinTests::Meets(edo, current, atStart, info, kept, endFlag, startFlag))
                 continue;
             infos.push_back(Ref<IQTKLineEdoInfo>(info));
             visited.insert(info->GetID());
