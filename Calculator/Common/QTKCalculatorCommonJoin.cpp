@@ -122,21 +122,24 @@ namespace JoinTests {
 // whether they meet there (known, meets) and the two flags.
 constexpr std::uint16_t COverlapKnown = 1, COverlaps = 2;
 
+// Whether the tests of the pair (Own, B) are kept: only between stored records.
+bool Keepable(IRDXRecord* own, IRDXRecord* b)
+{
+    return own && b && own->GetID() > 0 && b->GetID() > 0;
+}
+
 // What A keeps of the pair (A, B): 0 while nothing is, and always for an
 // element without a stored record (its tests are not kept).
 std::uint16_t Kept(IQTKCalculatorEDO* a, IRDXRecord* b)
 {
-    IRDXRecord* own = RecordOf(a);
-    if (!own || !b || own->GetID() <= 0 || b->GetID() <= 0)
-        return 0;
-    return a->FindJoinTests(b->GetID());
+    return Keepable(RecordOf(a), b) ? a->FindJoinTests(b->GetID()) : 0;
 }
 
 // Kept is what A keeps of the pair (Kept above).
 bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b, std::uint16_t kept)
 {
     IRDXRecord* own = RecordOf(a);
-    if (!own || !b || own->GetID() <= 0 || b->GetID() <= 0)
+    if (!Keepable(own, b))
         return IsLineEntAndLineEntIntByLength(own, b, 0.1);
     if (kept & COverlapKnown)
         return (kept & COverlaps) != 0;

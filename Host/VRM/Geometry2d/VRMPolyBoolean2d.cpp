@@ -26,6 +26,7 @@
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 #include "Host/VRM/VRMCommon2d.h"
+#include "Host/VRM/VRMHashMix.h"
 
 using namespace VRMGeom2d;
 using ClipperLib::cInt;
@@ -866,8 +867,8 @@ public:
     // A key over the operation and every number of the operands.
     static uint64_t Key(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b)
     {
-        uint64_t h = 0xcbf29ce484222325ULL ^ static_cast<uint64_t>(op);
-        const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; };
+        TVRMHashMix h(static_cast<uint64_t>(op));
+        const auto mix = [&h](uint64_t v) { h.Add(v); };
         const auto add = [&](const TVRMMultiPolygon2d& set) {
             mix(static_cast<uint64_t>(set.GetCount()));
             for (const TVRMPolygon2d& ring : set.Items()) {
@@ -884,7 +885,7 @@ public:
         mix(b ? 1 : 0);
         if (b)
             add(*b);
-        return h ^ (h >> 31);
+        return h.Value();
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+#include "Host/VRM/VRMHashMix.h"
 
 namespace vrm3d {
 
@@ -51,13 +52,10 @@ void VisitFace(const TVRMFace3d& f, TVisit&& visit)
 
 uint64_t FacesHash(const TVRMPolyhedron3d& solid)
 {
-    uint64_t h = 0xcbf29ce484222325ull ^ solid.GetFaces().size();
+    TVRMHashMix h(solid.GetFaces().size());
     for (const auto& f : solid.GetFaces())
-        VisitFace(f, [&h](uint64_t v) {
-            h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-            h *= 0x100000001b3ull;
-        });
-    return h;
+        VisitFace(f, [&h](uint64_t v) { h.Add(v); });
+    return h.Value();
 }
 
 bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y)
