@@ -473,6 +473,24 @@ void ReleaseEdoGlobalData(size_t part, size_t parts)
     }
 }
 
+std::vector<std::unique_ptr<TQTKEdoGlobalData>> TakeEdoGlobalData(std::span<const int> recordIds)
+{
+    TQTKSession& s = Session();
+    s.dataRelease.fetch_add(1, std::memory_order_acq_rel);
+    std::vector<std::unique_ptr<TQTKEdoGlobalData>> taken;
+    taken.reserve(recordIds.size());
+    for (const int recordId : recordIds) {
+        TQTKSession::TDataShard& shard = s.DataShard(recordId);
+        std::unique_lock guard(shard.lock);
+        const auto it = shard.data.find(recordId);
+        if (it == shard.data.end())
+            continue;
+        taken.push_back(std::move(it->second));
+        shard.data.erase(it);
+    }
+    return taken;
+}
+
 TableSourceRef GBusiness()
 {
     return ReadOption(&TQTKCalcSessionOptions::business);

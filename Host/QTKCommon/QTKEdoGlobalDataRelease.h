@@ -11,5 +11,17 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TQTKEdoGlobalData;
 
 void ReleaseEdoGlobalData(size_t part, size_t parts);
+
+// Takes the blocks of some records out of the session before it ends, for a
+// host done with those records (every item of theirs computed) while no thread
+// reads per-record data: a block asked for afterwards is made afresh, empty,
+// also on a thread whose last answer was a taken one. Records without a block
+// are passed over. The caller frees what it gets, on any thread.
+std::vector<std::unique_ptr<TQTKEdoGlobalData>> TakeEdoGlobalData(std::span<const int> recordIds);

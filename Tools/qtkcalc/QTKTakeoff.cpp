@@ -841,6 +841,18 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // part of them as it goes on with the next phase.
     size_t phaseEndsSeen = 0;
     TQTKTakenSolids phaseSolids;
+    // So is the session's per-record data of the kind's subjects (expression
+    // texts, current quantity): the take-off has copied what it bills from it,
+    // and a later kind's rule that writes on such a record's data gets a fresh
+    // block, which nothing billed reads.
+    std::vector<std::unique_ptr<TQTKEdoGlobalData>> phaseData;
+    const auto takeSubjectData = [&](size_t phase) {
+        std::vector<int> recordIds;
+        recordIds.reserve(phases[phase].size());
+        for (const IQTKElementDrawObj* subject : phases[phase])
+            recordIds.push_back(subject->GetRecord()->GetID());
+        return TakeEdoGlobalData(recordIds);
+    };
     const auto letGoOfOriginals = [&](size_t phase) {
         TQTKElementTypeSet kindsToCome;
         for (size_t later = phase + 1; later < phases.size(); ++later)
@@ -851,6 +863,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     const auto endOfStep = [&]() noexcept {
         if (phaseEndsSeen < phases.size()) {
             phaseSolids = TakeSolidCaches();
+            phaseData = takeSubjectData(phaseEndsSeen);
             letGoOfOriginals(phaseEndsSeen);
         }
         ++phaseEndsSeen;
@@ -894,6 +907,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                         work(p, number, matchers);
                         phaseEnd.arrive_and_wait();
                         phaseSolids.Free(number, static_cast<size_t>(workerCount));
+                        for (size_t i = number; i < phaseData.size(); i += static_cast<size_t>(workerCount))
+                            phaseData[i].reset();
                     }
                 }
                 past = true;
@@ -949,6 +964,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         for (size_t p = 0; p < phases.size(); ++p) {
             work(p, 0, *mainMatchers);
             EmptySolidCaches();
+            takeSubjectData(p);  // freed at once
             letGoOfOriginals(p);
         }
     }

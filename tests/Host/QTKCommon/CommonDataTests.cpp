@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,33 @@ TEST_F(CommonData, PerRecordDataFreedByPartsComesBackEmpty)
         EXPECT_FALSE(GetEdoGlobalData(id)->GetExprText("TJ", text)) << id;
         EXPECT_EQ(GetEdoGlobalData(id)->GetCurQtyCode(), "") << id;
     }
+}
+
+// A host done with some records takes their blocks out before the session ends; the other
+// records keep theirs, and a taken record asked for again gets a fresh block, also on the
+// thread whose last answer was the taken one.
+TEST_F(CommonData, PerRecordDataTakenOutComesBackEmptyOthersKeepTheirs)
+{
+    for (int id : {8, 7}) {
+        TQTKEdoGlobalData* data = GetEdoGlobalData(id);
+        data->SetCurQty("TJ", "TJ", "体积");
+        data->SetIsExprMode(true);
+        EXPECT_TRUE(data->AddExprText("1<体积>"));
+    }
+    const int taken[] = {7, 9};  // 9 has no block
+    const std::vector<std::unique_ptr<TQTKEdoGlobalData>> blocks = TakeEdoGlobalData(taken);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->GetRecordID(), 7);
+    std::string text;
+    EXPECT_TRUE(blocks[0]->GetExprText("TJ", text));
+    TQTKEdoGlobalData* fresh = GetEdoGlobalData(7);
+    EXPECT_NE(fresh, blocks[0].get());
+    EXPECT_FALSE(fresh->GetExprText("TJ", text));
+    EXPECT_FALSE(fresh->GetIsExprMode());
+    EXPECT_EQ(fresh->GetCurQtyCode(), "");
+    EXPECT_TRUE(GetEdoGlobalData(8)->GetExprText("TJ", text));
+    EXPECT_EQ(text, "1<体积>");
+    EXPECT_TRUE(GetEdoGlobalData(8)->GetIsExprMode());
 }
 
 TEST_F(CommonData, CurrentDeductionAndExpressionModeLastForTheSession)
