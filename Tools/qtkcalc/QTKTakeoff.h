@@ -100,19 +100,24 @@ private:
 };
 
 // One deduction or addition of an item: what the object element took away
-// (sign -1) or added (+1), in the bill's unit.
+// (sign -1) or added (+1), in the bill's unit. A bill keeps some hundred
+// thousand of these and of its items to its end: the small fields are kept
+// side by side, leaving no padding between the wide ones (an item of 128
+// bytes instead of 136, so that a typical element's items fill a block of
+// the allocator's sizes instead of leaving a fifth of the next one empty).
 struct TQTKTakeoffChange {
     int objectId = 0;
-    TQTKBillText objectName;
     int objectType = -1;
+    TQTKBillText objectName;
     TQTKBillText rule;
     TQTKBillText description;  // of the internal quantity ("扣门窗洞口")
+    double amount = 0.0;       // positive, bill unit
     int sign = -1;
-    double amount = 0.0;  // positive, bill unit
 };
 
 struct TQTKTakeoffItem {
     int qtyId = 0;
+    bool unregistered = false;  // a rule of the item is not registered
     TQTKBillText code;
     TQTKBillText description;
     TQTKBillText unit;
@@ -120,7 +125,6 @@ struct TQTKTakeoffItem {
     std::string expression;
     std::vector<TQTKTakeoffChange> changes;  // non-zero ones; all with details
     std::string failure;                     // empty when the item is complete
-    bool unregistered = false;               // a rule of the item is not registered
 };
 
 struct TQTKTakeoffElement {
