@@ -15,7 +15,7 @@ using namespace vrm3d;
 namespace {
 
 // Loops of faces as a plan set in `frame` (outer rings counter-clockwise).
-TVRMMultiPolygon2d ToPlan(const TFrame& frame, const std::vector<TVRMFace3d>& faces, bool reversed)
+TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces, bool reversed)
 {
     TVRMMultiPolygon2d set;
     for (const auto& f : faces)
@@ -249,24 +249,29 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
     int failed = 0;
     const bool keepInside = op == CVRMBoolIntersect;
     const TVRMBox3d box = solid.GetBox();
-    const bool empty = !solid.HasFaces() || IsFlat(solid);  // a solid without volume takes nothing
+    // Whether the solid has no volume (it takes nothing) and is small and convex (a box, a prism
+    // between two straight lines: its planes alone tell the faces wholly outside or inside it),
+    // looked at once a face comes near it.
+    int known = !solid.HasFaces() ? 1 : -1;  // -1 not yet, 1 empty, 0 a solid
+    bool convex = false;
+    std::vector<const TVRMPlane3d*> planes;
     double removed = 0;
     std::vector<TVRMFace3d> result;
-    // A small convex solid (a box, a prism between two straight lines) tells
-    // the faces wholly outside or inside it by its planes alone.
-    std::vector<const TVRMPlane3d*> planes;
-    const bool convex = !empty && SmallConvexPlanes(solid, planes);
     for (const auto& face : faces_) {
-        const double area = face.GetArea();
         std::vector<TVRMFace3d> below, above;
-        bool apart = empty || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
+        bool apart = known == 1 || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
+        if (!apart && known < 0) {
+            known = IsFlat(solid) ? 1 : 0;
+            convex = known == 0 && SmallConvexPlanes(solid, planes);
+            apart = known == 1;
+        }
         if (!apart && convex) {
             const int position = ConvexPosition(face, planes);
             if (position == 0) {
                 if (keepInside)
                     result.push_back(face);
                 else
-                    removed += area;
+                    removed += face.GetArea();
                 continue;
             }
             apart = position == 2;
@@ -277,7 +282,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
         }
         if (apart || (below.empty() && above.empty())) {
             if (keepInside)
-                removed += area;
+                removed += face.GetArea();
             else
                 result.push_back(face);
             continue;
@@ -302,7 +307,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
                     taken = TVRMIntersectFunc2d::MergePolygon(behind, front);
                     break;
             }
-            const TVRMMultiPolygon2d own = ToPlan(frame, {face}, false);
+            const TVRMMultiPolygon2d own = ToPlan(frame, std::span(&face, 1), false);
             auto rest = keepInside ? TVRMIntersectFunc2d::IntPolygon(own, *taken)
                                    : TVRMIntersectFunc2d::SubPolygon(own, *taken);
             const double kept = rest->Area(), whole = own.Area();
@@ -311,13 +316,13 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
                 continue;
             }
             if (rest->IsEmpty()) {
-                removed += area;
+                removed += face.GetArea();
                 continue;
             }
             // Pieces of a curved facet stay on its cylinder: same arc-over-chord measure.
             TVRMFace3d piece = FromPlan(frame, face.GetPlane(), *rest, face.GetTag());
             piece.SetArc(face.GetArc());
-            removed += area - piece.GetArea();
+            removed += face.GetArea() - piece.GetArea();
             result.push_back(std::move(piece));
         } catch (const EVRMIntersectException&) {
             result.push_back(face);  // left whole when the plan boolean cannot resolve it
