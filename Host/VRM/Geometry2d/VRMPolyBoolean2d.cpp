@@ -133,6 +133,83 @@ private:
     std::vector<uint32_t> slots_;  // 0 empty, else the entry's index + 1
 };
 
+// An axis-aligned rectangle on the grid, given as one counter-clockwise ring of its four corners.
+struct TGridRectangle {
+    cInt x0, y0, x1, y1;
+};
+
+bool AsRectangle(const ClipperLib::Paths& paths, TGridRectangle& r)
+{
+    if (paths.size() != 1 || paths[0].size() != 4)
+        return false;
+    const ClipperLib::Path& p = paths[0];
+    r = {p[0].X, p[0].Y, p[0].X, p[0].Y};
+    for (const IntPoint& v : p)
+        r.x0 = std::min(r.x0, v.X), r.x1 = std::max(r.x1, v.X), r.y0 = std::min(r.y0, v.Y), r.y1 = std::max(r.y1, v.Y);
+    if (r.x0 == r.x1 || r.y0 == r.y1)
+        return false;
+    double area2 = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const IntPoint &a = p[i], &b = p[(i + 1) % 4];
+        if ((a.X != b.X) == (a.Y != b.Y))
+            return false;  // an edge off the axes, or of no length
+        if ((a.X != r.x0 && a.X != r.x1) || (a.Y != r.y0 && a.Y != r.y1))
+            return false;
+        area2 +=
+            static_cast<double>(a.X) * static_cast<double>(b.Y) - static_cast<double>(b.X) * static_cast<double>(a.Y);
+    }
+    return area2 > 0;
+}
+
+// A rectangle as the engine gives it back: counter-clockwise from its corner of greatest x and y.
+ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
+{
+    return {{x1, y1}, {x0, y1}, {x0, y0}, {x1, y0}};
+}
+
+// The engine's answer where both operands are such rectangles and it is known without the sweep:
+// a formwork facet of a round column (a thin upright rectangle in its own plane) less the band a
+// beam or slab crosses it in, or the union of that band with itself. Each answer is the engine's
+// ring for ring and point for point; false (solution untouched) for any other case, a side of the
+// cutter on a side of the facet among them (there the engine starts its rings elsewhere).
+bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+                      ClipperLib::Paths& solution)
+{
+    if (op != ClipperLib::ctUnion && op != ClipperLib::ctDifference)
+        return false;
+    TGridRectangle s, c;
+    if (!AsRectangle(subject, s))
+        return false;
+    if (clip.empty()) {
+        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+        return true;
+    }
+    if (!AsRectangle(clip, c))
+        return false;
+    if (op == ClipperLib::ctUnion) {
+        if (c.x0 != s.x0 || c.y0 != s.y0 || c.x1 != s.x1 || c.y1 != s.y1)
+            return false;
+        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+        return true;
+    }
+    if (c.x0 == s.x0 || c.x0 == s.x1 || c.x1 == s.x0 || c.x1 == s.x1)
+        return false;
+    const cInt x0 = std::max(s.x0, c.x0), x1 = std::min(s.x1, c.x1), y0 = std::max(s.y0, c.y0),
+               y1 = std::min(s.y1, c.y1);
+    if (x0 >= x1 || y0 >= y1) {
+        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));  // apart
+        return true;
+    }
+    if (x0 != s.x0 || x1 != s.x1)
+        return false;  // the cutter ends inside the facet's width: a notch
+    // A band across the whole width: what is left above it, then what is left below it.
+    if (y1 < s.y1)
+        solution.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
+    if (y0 > s.y0)
+        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, y0));
+    return true;
+}
+
 class TClipperAdapter {
 public:
     // Room in the point table for this many input vertices (arc steps come on top).
@@ -183,14 +260,16 @@ public:
                                                 const ClipperLib::Paths& clip)
     {
         ClipperLib::Paths solution;
-        try {
-            ClipperLib::Clipper clipper;
-            clipper.AddPaths(subject, ClipperLib::ptSubject, true);
-            clipper.AddPaths(clip, ClipperLib::ptClip, true);
-            if (!clipper.Execute(op, solution, ClipperLib::pftPositive, ClipperLib::pftPositive))
-                throw EVRMIntersectException("polygon boolean failed");
-        } catch (const ClipperLib::clipperException& e) {
-            throw EVRMIntersectException(e.what());
+        if (!RectangleBoolean(op, subject, clip, solution)) {
+            try {
+                ClipperLib::Clipper clipper;
+                clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+                clipper.AddPaths(clip, ClipperLib::ptClip, true);
+                if (!clipper.Execute(op, solution, ClipperLib::pftPositive, ClipperLib::pftPositive))
+                    throw EVRMIntersectException("polygon boolean failed");
+            } catch (const ClipperLib::clipperException& e) {
+                throw EVRMIntersectException(e.what());
+            }
         }
         auto result = TVRMMultiPolygon2d::Create();
         for (ClipperLib::Path& path : solution)

@@ -257,6 +257,72 @@ TEST(Boolean2d, AskedAgainAnswersAsTheFirstTime)
     EXPECT_EQ(vertices(*IF::SyncSubPolygon(f.room, f.column)), vertices(*first));
 }
 
+// A formwork facet of a round column in its own plane (a thin upright rectangle) less the band
+// a beam or slab crosses it in, and such a band joined with itself, answer ring for ring and
+// point for point as the same rectangles given with one more point on a side of the band, which
+// go the engine's general way. Where the band's side lies on the facet's side, or the band ends
+// inside the facet's width, the engine's rings start at another corner than a band across it:
+// those must come out as the general way gives them too.
+TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
+{
+    const double x0 = 1234.5678, x1 = 1297.3996, top = 3000;
+    const TVRMMultiPolygon2d facet = BoxSet(x0, 0, x1, top);
+    // The band with a further point halfway along its side `side` (0 bottom, 1 right, 2 top, 3 left).
+    const auto withPoint = [](double a0, double b0, double a1, double b1, int side) {
+        const std::vector<TVRMPoint2d> corners{{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}};
+        std::vector<TVRMPoint2d> points;
+        for (int k = 0; k < 4; ++k) {
+            points.push_back(corners[k]);
+            if (k == side)
+                points.push_back(
+                    {(corners[k].x + corners[(k + 1) % 4].x) / 2, (corners[k].y + corners[(k + 1) % 4].y) / 2});
+        }
+        return SetOf({TVRMPolygon2d(points)});
+    };
+    const auto vertices = [](const TVRMMultiPolygon2d& set) {
+        std::vector<std::vector<TVRMVertex2d>> rings;
+        for (const TVRMPolygon2d& ring : set.Items())
+            rings.push_back(ring.Vertices());
+        return rings;
+    };
+    struct Case {
+        const char* what;
+        double a0, b0, a1, b1;  // the band
+        size_t rings;           // rings left of the facet
+    };
+    const Case cases[] = {
+        {"a beam flush with the facet's top", x0 - 150, 2400, x1 + 150, top, 1},
+        {"a slab over the top", x0 - 3000, 2880, x1 + 3000, 3120, 1},
+        {"a band over the bottom", x0 - 80, -200, x1 + 80, 300, 1},
+        {"a band through the middle", x0 - 80, 1000, x1 + 80, 1500, 2},
+        {"a band over the whole facet", x0 - 80, -10, x1 + 80, 4000, 0},
+        {"a band beside the facet", x1 + 10, 1000, x1 + 300, 1500, 1},
+        {"a band beside the facet, touching it", x1, 1000, x1 + 300, 1500, 1},
+        {"a band flush with the facet's side", x0, 2400, x1 + 150, top, 1},
+        {"a band ending inside the facet", x0 + 20, 2400, x1 + 150, top, 1},
+        {"a band inside the facet's width", x0 + 20, 2400, x1 - 20, top, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TVRMMultiPolygon2d band = BoxSet(c.a0, c.b0, c.a1, c.b1);
+        const auto rest = IF::SyncSubPolygon(facet, band);
+        EXPECT_EQ(rest->GetCount(), static_cast<int>(c.rings));
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(vertices(*rest), vertices(*IF::SyncSubPolygon(facet, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
+                << "point on side " << side;
+        const auto joined = IF::MergePolygon(band, band);
+        EXPECT_EQ(vertices(*joined), vertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
+        EXPECT_EQ(vertices(*IF::MergePolygon(band)), vertices(*IF::MergePolygon(withPoint(c.a0, c.b0, c.a1, c.b1, 0))));
+    }
+    // A band through the middle leaves the part above it first; each part starts at its corner
+    // of greatest x and height and runs counter-clockwise.
+    const auto split = IF::SyncSubPolygon(facet, BoxSet(x0 - 80, 1000, x1 + 80, 1500));
+    ASSERT_EQ(split->GetCount(), 2);
+    EXPECT_EQ(split->GetItems(0).GetVertex(0).pt, TVRMPoint2d(x1, top));
+    EXPECT_EQ(split->GetItems(1).GetVertex(0).pt, TVRMPoint2d(x1, 1000));
+    EXPECT_EQ(split->GetItems(1).GetVertex(2).pt, TVRMPoint2d(x0, 0));
+}
+
 // Rings with non-finite or huge values, arc vertices included: the booleans
 // and Cut (built on them) raise EVRMIntersectException, never anything worse.
 TEST(Boolean2d, NonFiniteAndHugeInputRaisesTheBooleanError)
