@@ -183,8 +183,9 @@ private:
 // The faces by the x of their normals (sorted pairs of that x and the face's index) are worked
 // out once, when a boolean first looks for faces by their normal (a neighbour met again and
 // again: a column under several slabs and beams).
-struct TSlopedSolid;   // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
-struct TBetweenSolid;  // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
+struct TSlopedSolid;     // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
+struct TBetweenSolid;    // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
+struct TExtrudedMember;  // a member given as an extruded section (VRMMemberCut3d.cpp)
 
 // A part of what is known of a solid worked out when first asked for, by whichever thread asks
 // first, or set by the boolean that built the solid (before the cache is shared). Not a once
@@ -246,12 +247,19 @@ struct TSolidCache {
     {
         return between_.Get(solid, make);
     }
+    // The solid as a member given as an extruded section (a steel member converted to triangles),
+    // worked out once; nil for another solid.
+    const TExtrudedMember* Member(const TVRMPolyhedron3d& solid, TLazyPart<TExtrudedMember>::TMake make) const
+    {
+        return member_.Get(solid, make);
+    }
 
 private:
     mutable std::once_flag byNormalOnce_;
     mutable std::vector<std::pair<double, int>> byNormalX_;
     TLazyPart<TSlopedSolid> sloped_;
     TLazyPart<TBetweenSolid> between_;
+    TLazyPart<TExtrudedMember> member_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);
@@ -335,6 +343,13 @@ bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double
 // handle the input (open or self-intersecting meshes). A pair met again (the
 // same faces bit for bit) gets the answer kept from the first time.
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
+
+// a - b (kind 2) or a * b (kind 0) where b is a member given as an extruded section (two ends in
+// parallel planes across one coordinate axis, its sides along it: a steel member converted to
+// triangles) and the faces of a near b are plainly a wall's around it: each either crossed by b
+// between its ends, the whole section within the face, or lying flush with one of b's sides, b
+// within a. False, with nothing done, for any other pair (the general boolean takes it).
+bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
 
 // A hash of every number of a solid's faces (planes, tags, circles, loops), bit for bit.
 uint64_t FacesHash(const TVRMPolyhedron3d& solid);

@@ -3525,7 +3525,8 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
                    SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
                    SlopedBoolean(a, ma.box, b, mb, kind, result, true, true, &reach) ||
                    SteppedBoolean(a, ma.box, b, mb, kind, result, true, &reach) ||
-                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result, untouched);
+                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result, untouched) ||
+                   MemberBoolean(a, b, kind, result);
         } catch (const EVRMIntersectException&) {
             done = untouched = false;
         }

@@ -18,8 +18,12 @@
 // level, sloped or laid on its plane with leaning sides, a beam, a column) keeps
 // its parts under and over those planes and, between them, its part outside the
 // other's plan (a column or beam reaching past a slab laid on its plane: outside
-// the sides it reaches past). Every other pair goes through the
-// general corefinement engine. All give the same solids. A curved facet that
+// the sides it reaches past). A member given as an extruded section of many
+// triangles (a converted steel member: two ends across one coordinate axis,
+// its sides along it) less, or in common with, a solid whose faces near it it
+// passes through (the whole section within the face) or lies flush with is
+// cut out of those faces and lined with its sides. Every other pair goes
+// through the general corefinement engine. All give the same solids. A curved facet that
 // comes through whole keeps its circle (its analytic measure); a piece cut
 // across its width counts by its chord, on either engine.
 // Result faces are ordered by the face of A they come from (A's order),

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 
@@ -200,4 +202,57 @@ TEST(SolidTakeoff, ARefusedBooleanFailsCalcAsItFailsTheTakeoff)
     std::ostringstream out, err;
     EXPECT_EQ(RunCalcCommand(options, out, err), 1) << out.str();
     EXPECT_NE(err.str().find(failure), std::string::npos) << err.str();
+}
+
+namespace {
+
+// Each wall of a model less each steel member that meets it, one member after another as a wall's
+// volume item takes them, and what each member has in common with the wall: where the member path
+// answers, the general boolean gives the same volume (to 1e-12) and surface.
+void MembersAnswerAsTheGeneralBoolean(const std::string& name, int& answered)
+{
+    SCOPED_TRACE(name);
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> walls, members;
+    for (int i = 0; i < model->GetElementCount(); ++i) {
+        IQTKElementDrawObj* e = model->GetElement(i);
+        (e->GetElementTypeID() == 0 ? walls : members).push_back(e->BuildPolyhedron());
+    }
+    auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y)); };
+    for (const auto& wall : walls) {
+        TVRMPolyhedron3d left = *wall, leftByEngine = *wall;
+        for (const auto& member : members) {
+            TVRMPolyhedron3d common;
+            if (vrm3d::MemberBoolean(*wall, *member, CVRMBoolIntersect, common)) {
+                TVRMPolyhedron3d general = *wall;
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(general, *member, CVRMBoolIntersect,
+                                                                       TVRMBooleanPath::General));
+                EXPECT_TRUE(near(common.GetVolume(), general.GetVolume()))
+                    << common.GetVolume() << " " << general.GetVolume();
+                ++answered;
+            }
+            TVRMPolyhedron3d less;
+            if (!vrm3d::MemberBoolean(left, *member, CVRMBoolSubtract, less))
+                continue;
+            ++answered;
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(leftByEngine, *member, CVRMBoolSubtract,
+                                                                   TVRMBooleanPath::General));
+            left = std::move(less);
+            EXPECT_TRUE(near(left.GetVolume(), leftByEngine.GetVolume()))
+                << left.GetVolume() << " " << leftByEngine.GetVolume();
+            EXPECT_TRUE(near(left.GetSurfaceArea(), leftByEngine.GetSurfaceArea()))
+                << left.GetSurfaceArea() << " " << leftByEngine.GetSurfaceArea();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(SolidTakeoff, MeshedSteelMembersAnswerAsTheGeneralBoolean)
+{
+    int answered = 0;
+    MembersAnswerAsTheGeneralBoolean("wall-beam-mesh-valid.json", answered);
+    EXPECT_GT(answered, 0);
+    MembersAnswerAsTheGeneralBoolean("walls-steel-beams.json", answered);
+    EXPECT_GT(answered, 8);
 }

@@ -1,0 +1,497 @@
+// A member given as an extruded section (a steel section converted to triangles: two end caps of
+// many triangles in parallel planes, long side faces between them) taken off a wall it lies in or
+// enters, without the general engine: each face of the wall that the member passes through loses
+// the member's section, each face the member lies flush with loses the member's side in it, and
+// the member's sides (and its ends within the wall) line the hole. Only where the wall's faces
+// near the member are plainly such faces: anything else is left to the general boolean.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+
+namespace vrm3d {
+
+struct TExtrudedMember {
+    int axis = 0;           // the coordinate axis the sides run along
+    double t0 = 0, t1 = 0;  // the ends' planes on that axis, t0 < t1
+    // The section in the two axes after `axis` in turn, counter-clockwise seen from +axis; per
+    // edge (ring[i] to the next), the first face of the member on it.
+    std::vector<TPoint2> ring;
+    std::vector<int> side;
+    int end0 = -1, end1 = -1;  // the first face of each end
+    TPoint2 lo, hi;            // the section's box
+    double area = 0;
+};
+
+namespace {
+
+constexpr size_t kMinMemberFaces = 64;  // a member of few faces costs the engine little
+// Faces of the wall this near the member's box are looked at; the member's box is met within it.
+constexpr double kNear = 10 * kMergeTol;
+
+int AxisAfter(int axis, int n)
+{
+    return (axis + n) % 3;
+}
+
+TVRMPoint3d Lift(const TPoint2& p, int axis, double t)
+{
+    TVRMPoint3d q;
+    q[axis] = t;
+    q[AxisAfter(axis, 1)] = p.x;
+    q[AxisAfter(axis, 2)] = p.y;
+    return q;
+}
+
+bool SamePoint(const TPoint2& p, const TPoint2& q)
+{
+    return p.x == q.x && p.y == q.y;
+}
+
+bool Relative(double x, double y, double tol)
+{
+    return std::fabs(x - y) <= tol * std::max(std::fabs(x), std::fabs(y));
+}
+
+// The member along `axis` between t0 and t1, when every face is an end (all corners in one end
+// plane, facing out along the axis) or a side (its corners over two points of the section,
+// facing out across the axis), the sides chain into one ring, and the ends and sides have the
+// areas that ring gives them.
+std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& solid, int axis, double t0, double t1)
+{
+    auto m = std::make_shared<TExtrudedMember>();
+    m->axis = axis, m->t0 = t0, m->t1 = t1;
+    const int u = AxisAfter(axis, 1), v = AxisAfter(axis, 2);
+    struct TSide {
+        TPoint2 from, to;
+        int face;
+    };
+    std::vector<TSide> sides;
+    std::vector<TPoint2> flat;
+    double ends[2] = {0, 0}, sideArea = 0;
+    for (int i = 0; i < solid.GetFaceCount(); ++i) {
+        const TVRMFace3d& f = solid.GetFace(i);
+        const TVRMLoop3d& loop = f.GetLoop(0);
+        bool at0 = true, at1 = true;
+        for (const auto& p : loop)
+            at0 = at0 && p[axis] == t0, at1 = at1 && p[axis] == t1;
+        if (at0 || at1) {
+            flat.clear();
+            for (const auto& p : loop)
+                flat.push_back({p[u], p[v]});
+            const double area = SignedArea2(flat);
+            if (at0 ? !(area < 0) : !(area > 0))
+                return nullptr;
+            ends[at1 ? 1 : 0] += std::fabs(area);
+            int& first = at1 ? m->end1 : m->end0;
+            if (first < 0)
+                first = i;
+            continue;
+        }
+        TPoint2 p{loop[0][u], loop[0][v]}, q = p;
+        for (const auto& c : loop) {
+            const TPoint2 s{c[u], c[v]};
+            if (SamePoint(s, p) || SamePoint(s, q))
+                continue;
+            if (!SamePoint(q, p))
+                return nullptr;  // over a third point: no side along the axis
+            q = s;
+        }
+        if (SamePoint(p, q))
+            return nullptr;
+        // Run counter-clockwise, the section's edge has the outward normal on its right.
+        const TVRMVector3d& n = f.GetNormal();
+        const double du = q.x - p.x, dv = q.y - p.y;
+        const double right = dv * n[u] - du * n[v];
+        if (std::fabs(right) < 0.5 * std::hypot(du, dv) || std::fabs(n[axis]) > 1e-9)
+            return nullptr;
+        if (right < 0)
+            std::swap(p, q);
+        sides.push_back({p, q, i});
+        sideArea += f.GetPlanarArea();
+    }
+    if (sides.size() < 3 || m->end0 < 0 || m->end1 < 0)
+        return nullptr;
+    // The two triangles of a side give one edge of the section; its first face stands for it.
+    auto before = [](const TSide& x, const TSide& y) {
+        return std::tie(x.from.x, x.from.y, x.to.x, x.to.y, x.face) <
+               std::tie(y.from.x, y.from.y, y.to.x, y.to.y, y.face);
+    };
+    std::sort(sides.begin(), sides.end(), before);
+    sides.erase(
+        std::unique(sides.begin(), sides.end(),
+                    [](const TSide& x, const TSide& y) { return SamePoint(x.from, y.from) && SamePoint(x.to, y.to); }),
+        sides.end());
+    for (size_t i = 1; i < sides.size(); ++i)
+        if (SamePoint(sides[i - 1].from, sides[i].from))
+            return nullptr;  // two edges leave one corner
+    auto next = [&sides](const TPoint2& p) -> const TSide* {
+        const auto it = std::lower_bound(sides.begin(), sides.end(), p, [](const TSide& s, const TPoint2& x) {
+            return std::tie(s.from.x, s.from.y) < std::tie(x.x, x.y);
+        });
+        return it != sides.end() && SamePoint(it->from, p) ? &*it : nullptr;
+    };
+    const TSide* s = &sides[0];
+    double perimeter = 0;
+    m->lo = m->hi = s->from;
+    do {
+        m->ring.push_back(s->from);
+        m->side.push_back(s->face);
+        perimeter += std::hypot(s->to.x - s->from.x, s->to.y - s->from.y);
+        m->lo = {std::min(m->lo.x, s->from.x), std::min(m->lo.y, s->from.y)};
+        m->hi = {std::max(m->hi.x, s->from.x), std::max(m->hi.y, s->from.y)};
+        s = next(s->to);
+    } while (s && s != &sides[0] && m->ring.size() <= sides.size());
+    if (s != &sides[0] || m->ring.size() != sides.size())
+        return nullptr;  // open, or more than one ring
+    m->area = SignedArea2(m->ring);
+    constexpr double kTol = 1e-9;
+    if (!(m->area > 0) || !Relative(ends[0], m->area, kTol) || !Relative(ends[1], m->area, kTol) ||
+        !Relative(sideArea, perimeter * (t1 - t0), kTol))
+        return nullptr;
+    return m;
+}
+
+std::shared_ptr<const TExtrudedMember> DescribeMember(const TVRMPolyhedron3d& solid)
+{
+    if (solid.GetFaces().size() < kMinMemberFaces)
+        return nullptr;
+    for (const auto& f : solid.GetFaces())
+        if (f.GetArc() || f.GetArcArea() != 0 || f.GetArcVolume() != 0 || f.GetLoopCount() != 1)
+            return nullptr;
+    // The axis: the coordinate that takes two values only (the ends' planes).
+    for (int axis = 0; axis < 3; ++axis) {
+        const double first = solid.GetFace(0).GetLoop(0)[0][axis];
+        double second = first;
+        bool two = true;
+        for (const auto& f : solid.GetFaces())
+            for (const auto& p : f.GetLoop(0)) {
+                const double c = p[axis];
+                if (c == first || c == second)
+                    continue;
+                two = two && second == first;
+                second = c;
+            }
+        if (two && second != first)
+            if (auto m = DescribeAlong(solid, axis, std::min(first, second), std::max(first, second)))
+                return m;
+    }
+    return nullptr;
+}
+
+// Segments p-q and r-s cross at a point inside both. A corner off the other's line by no more
+// than rounding (a point worked out on an oblique face) counts as on it.
+bool Crossing(const TPoint2& p, const TPoint2& q, const TPoint2& r, const TPoint2& s)
+{
+    if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
+        std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y))
+        return false;
+    const double scale = (std::fabs(q.x - p.x) + std::fabs(q.y - p.y)) * (std::fabs(s.x - r.x) + std::fabs(s.y - r.y));
+    auto sign = [scale](double d) { return std::fabs(d) <= 1e-12 * scale ? 0 : d > 0 ? 1 : -1; };
+    const int d1 = sign(Cross2(p, q, r)), d2 = sign(Cross2(p, q, s)), d3 = sign(Cross2(r, s, p)),
+              d4 = sign(Cross2(r, s, q));
+    return d1 * d2 < 0 && d3 * d4 < 0;
+}
+
+// The face `f` less the regions `cut` (loops in its plane, each facing as the face does), into
+// `pieces`; false unless each region lies within the face, meeting its edges only along them or
+// at corners.
+bool CutAway(const TVRMFace3d& f, const std::vector<TVRMLoop3d>& cut, std::vector<TVRMFace3d>& pieces)
+{
+    const TFrame frame(f.GetNormal());
+    auto flat = [&frame](const TVRMLoop3d& loop) {
+        std::vector<TPoint2> ring;
+        ring.reserve(loop.size());
+        for (const auto& p : loop)
+            ring.push_back(frame.To2d(p));
+        return ring;
+    };
+    std::vector<std::vector<TPoint2>> face, regions;
+    for (const auto& l : f.GetLoops())
+        face.push_back(flat(l));
+    for (const auto& l : cut)
+        regions.push_back(flat(l));
+    constexpr double kOn = 1e-9;
+    bool inside = false;
+    for (const auto& r : regions)
+        for (size_t i = 0; i < r.size(); ++i) {
+            const TPoint2& p = r[i];
+            const TPoint2& q = r[(i + 1) % r.size()];
+            const TPoint2 mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            const int at = PointInLoops2(mid, face, kOn);
+            if (at == 2 || PointInLoops2(p, face, kOn) == 2)
+                return false;
+            inside = inside || at == 0;
+            for (const auto& g : face)
+                for (size_t j = 0; j < g.size(); ++j)
+                    if (Crossing(p, q, g[j], g[(j + 1) % g.size()]))
+                        return false;
+        }
+    if (!inside)
+        return false;
+    // No corner or edge of the face within a region (a hole of the face left by an earlier cut).
+    for (const auto& g : face)
+        for (size_t j = 0; j < g.size(); ++j) {
+            const TPoint2& p = g[j];
+            const TPoint2& q = g[(j + 1) % g.size()];
+            const TPoint2 mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            for (const auto& r : regions)
+                if (PointInRing2(p, r, kOn) == 0 || PointInRing2(mid, r, kOn) == 0)
+                    return false;
+        }
+    std::vector<TEdge3> edges;
+    for (const auto& l : f.GetLoops())
+        for (size_t i = 0; i < l.size(); ++i)
+            edges.push_back({l[i], l[(i + 1) % l.size()]});
+    for (const auto& l : cut)
+        for (size_t i = 0; i < l.size(); ++i)
+            edges.push_back({l[(i + 1) % l.size()], l[i]});
+    return BuildFacesFromEdges(edges, f.GetPlane(), f.GetTag(), pieces, true);
+}
+
+// The section's corners where the axis lines through them meet a plane, facing +axis or -axis.
+TVRMLoop3d LiftRing(const std::vector<TPoint2>& ring, int axis, const std::vector<double>& t, bool up)
+{
+    TVRMLoop3d loop;
+    loop.reserve(ring.size());
+    for (size_t i = 0; i < ring.size(); ++i)
+        loop.push_back(Lift(ring[i], axis, t[i]));
+    if (!up)
+        std::reverse(loop.begin(), loop.end());
+    return loop;
+}
+
+// The side p, q, r, s (run so that it faces out of the member), or turned to face into it.
+TVRMLoop3d Quad(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r, const TVRMPoint3d& s, bool reversed)
+{
+    return reversed ? TVRMLoop3d{s, r, q, p} : TVRMLoop3d{p, q, r, s};
+}
+
+}  // namespace
+
+bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result)
+{
+    if (kind == CVRMBoolUnion || b.GetFaces().size() < kMinMemberFaces)
+        return false;
+    std::shared_ptr<const TExtrudedMember> own;
+    const TSolidCache* cache = CacheOf(b).get();
+    const TExtrudedMember* m = cache ? cache->Member(b, DescribeMember) : (own = DescribeMember(b)).get();
+    if (!m)
+        return false;
+    const int k = m->axis, u = AxisAfter(k, 1), v = AxisAfter(k, 2);
+    const std::vector<TPoint2>& ring = m->ring;
+    const size_t n = ring.size();
+    const TVRMPoint3d lo = Lift(m->lo, k, m->t0), hi = Lift(m->hi, k, m->t1);
+    // A wall whose box only touches the member's (a wall standing on the member's top) keeps all
+    // of itself: nothing of one lies within the other.
+    const TVRMBox3d boxA = MeasureOf(a).box;
+    for (int c = 0; c < 3; ++c)
+        if (boxA.min[c] >= hi[c] || boxA.max[c] <= lo[c]) {
+            if (kind == CVRMBoolSubtract)
+                result = a;
+            else
+                result.Clear();
+            return true;
+        }
+    // The faces of the wall near the member: each in a plane that the member passes through
+    // between its ends (across), or in the plane of one of its sides, the wall beyond it (flush)
+    // or the member outside against it.
+    struct TAcross {
+        int face;
+        double facing;          // the face's normal along the axis
+        std::vector<double> t;  // per section corner, where its axis line meets the face's plane
+    };
+    struct TFlush {
+        int face, axis;
+        double at;
+    };
+    std::vector<TAcross> across;
+    std::vector<TFlush> flush;
+    bool against = false;
+    for (int i = 0; i < a.GetFaceCount(); ++i) {
+        const TVRMFace3d& f = a.GetFace(i);
+        TVRMBox3d box;
+        for (const auto& l : f.GetLoops())
+            for (const auto& p : l)
+                box.Extend(p);
+        bool meets = true;
+        for (int c = 0; c < 3; ++c)
+            meets = meets && box.min[c] <= hi[c] + kNear && box.max[c] >= lo[c] - kNear;
+        if (!meets)
+            continue;
+        if (f.GetArc() || f.GetArcArea() != 0 || f.GetArcVolume() != 0)
+            return false;
+        const TVRMVector3d& normal = f.GetNormal();
+        int j = 0;
+        while (j < 3 && box.min[j] != box.max[j])
+            ++j;
+        if (j != k && j < 3) {
+            const TPoint2& beyond = normal[j] > 0 ? m->hi : m->lo;
+            const TPoint2& before = normal[j] > 0 ? m->lo : m->hi;
+            if (box.min[j] == (j == u ? beyond.x : beyond.y))
+                flush.push_back({i, j, box.min[j]});
+            else if (box.min[j] == (j == u ? before.x : before.y))
+                against = true;
+            else
+                return false;
+            continue;
+        }
+        // Across the axis: square to it (where each corner's line meets it is the face's level),
+        // or slanting (worked out corner by corner), between the member's ends.
+        TAcross x{i, normal[k], std::vector<double>(n, box.min[k])};
+        if (j != k) {
+            if (!(std::fabs(normal[k]) > 0.1))
+                return false;
+            const TVRMPoint3d& base = f.GetPlane().GetBasePoint();
+            const double d = normal.InnerProduct(base);
+            for (size_t c = 0; c < n; ++c)
+                x.t[c] = (d - normal[u] * ring[c].x - normal[v] * ring[c].y) / normal[k];
+        }
+        for (double t : x.t)
+            if (!(t > m->t0 + kNear && t < m->t1 - kNear))
+                return false;
+        across.push_back(std::move(x));
+    }
+    if (against) {
+        // The member lies against the wall's faces from outside: the wall keeps all of itself.
+        if (!across.empty() || !flush.empty())
+            return false;
+        if (kind == CVRMBoolSubtract)
+            result = a;
+        else
+            result.Clear();
+        return true;
+    }
+    auto samePlane = [](const TFlush& x, const TFlush& y) { return x.axis == y.axis && x.at == y.at; };
+    std::sort(flush.begin(), flush.end(),
+              [](const TFlush& x, const TFlush& y) { return std::tie(x.axis, x.at) < std::tie(y.axis, y.at); });
+    if (std::adjacent_find(flush.begin(), flush.end(), samePlane) != flush.end())
+        return false;  // a plane of several faces along the member
+    std::sort(across.begin(), across.end(), [](const TAcross& x, const TAcross& y) { return x.t[0] < y.t[0]; });
+    // Where the member lies within the wall: from the face it enters by (or its end) to the face
+    // it leaves by (or its other end), every corner's line in that order.
+    if (across.size() > 2 || (across.empty() && flush.empty()))
+        return false;
+    if (across.size() == 2) {
+        if (!(across[0].facing < 0 && across[1].facing > 0))
+            return false;
+        for (size_t c = 0; c < n; ++c)
+            if (!(across[0].t[c] < across[1].t[c] - kNear))
+                return false;
+    }
+    const TAcross* enter = nullptr;
+    const TAcross* leave = nullptr;
+    for (const auto& x : across)
+        (x.facing > 0 ? leave : enter) = &x;
+    if (across.size() == 2 && (!enter || !leave))
+        return false;
+    const std::vector<double> ends0(n, m->t0), ends1(n, m->t1);
+    const std::vector<double>& c0 = enter ? enter->t : ends0;
+    const std::vector<double>& c1 = leave ? leave->t : ends1;
+    const bool subtract = kind == CVRMBoolSubtract;
+    const int na = a.GetFaceCount();
+    std::vector<std::pair<int, TVRMFace3d>> faces;  // each with its place: a's face, or na + b's face
+    std::vector<char> near(na, 0);
+    for (const auto& x : across)
+        near[x.face] = 1;
+    for (const auto& x : flush)
+        near[x.face] = 1;
+    if (subtract)
+        for (int i = 0; i < na; ++i)
+            if (!near[i])
+                faces.push_back({i, a.GetFace(i)});
+    std::vector<TVRMFace3d> pieces;
+    auto takeAway = [&](int face, std::vector<TVRMLoop3d> cut) {
+        const TVRMFace3d& f = a.GetFace(face);
+        pieces.clear();
+        if (!CutAway(f, cut, pieces))
+            return false;
+        if (subtract) {
+            for (auto& p : pieces)
+                faces.push_back({face, std::move(p)});
+        } else {
+            // Of the face, what the member covers.
+            for (auto& l : cut)
+                faces.push_back({face, TVRMFace3d(f.GetPlane(), {std::move(l)}, f.GetTag())});
+        }
+        return true;
+    };
+    for (const auto& x : across)
+        if (!takeAway(x.face, {LiftRing(ring, k, x.t, x.facing > 0)}))
+            return false;
+    // The member's sides in a flush face's plane, where the member lies within the wall.
+    std::vector<char> covered(n, 0);
+    auto side = [&](size_t i, bool reversed) {
+        const size_t j = (i + 1) % n;
+        return Quad(Lift(ring[i], k, c0[i]), Lift(ring[j], k, c0[j]), Lift(ring[j], k, c1[j]), Lift(ring[i], k, c1[i]),
+                    reversed);
+    };
+    for (const auto& x : flush) {
+        const bool first = x.axis == u;
+        std::vector<TVRMLoop3d> cut;
+        for (size_t i = 0; i < n; ++i) {
+            const TPoint2& p = ring[i];
+            const TPoint2& q = ring[(i + 1) % n];
+            if ((first ? p.x : p.y) != x.at || (first ? q.x : q.y) != x.at)
+                continue;
+            covered[i] = 1;
+            cut.push_back(side(i, false));
+        }
+        if (cut.empty() || !takeAway(x.face, std::move(cut)))
+            return false;
+    }
+    // The member's other sides within the wall (turned to face into the hole, or as they are).
+    for (size_t i = 0; i < n; ++i)
+        if (!covered[i])
+            faces.push_back({na + m->side[i], TVRMFace3d::FromLoop(side(i, subtract))});
+    // Its ends within the wall (where it passes through a face, that face's piece or hole).
+    auto end = [&](double t, bool up, int face) {
+        TVRMVector3d normal;
+        normal[k] = up ? 1 : -1;
+        const std::vector<double> at(n, t);
+        faces.push_back({na + face, TVRMFace3d(TVRMPlane3d(normal, Lift(ring[0], k, t)), {LiftRing(ring, k, at, up)})});
+    };
+    if (!enter)
+        end(m->t0, subtract, m->end0);
+    if (!leave)
+        end(m->t1, !subtract, m->end1);
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<TVRMFace3d> out;
+    out.reserve(faces.size());
+    for (auto& [place, f] : faces) {
+        if (place >= na)
+            f.SetTag(-1);
+        out.push_back(std::move(f));
+    }
+    TVRMPolyhedron3d made(std::move(out));
+    // The hole takes the section times its length within the wall at the section's centroid (the
+    // faces it passes through are planes).
+    double cx = 0, cy = 0, twice = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2& p = ring[i];
+        const TPoint2& q = ring[(i + 1) % n];
+        const double w = p.x * q.y - q.x * p.y;
+        twice += w, cx += (p.x + q.x) * w, cy += (p.y + q.y) * w;
+    }
+    cx /= 3 * twice, cy /= 3 * twice;
+    auto at = [&](const TAcross* x, double end) {
+        if (!x)
+            return end;
+        const TVRMFace3d& f = a.GetFace(x->face);
+        const TVRMVector3d& normal = f.GetNormal();
+        return (normal.InnerProduct(f.GetPlane().GetBasePoint()) - normal[u] * cx - normal[v] * cy) / normal[k];
+    };
+    const double taken = m->area * (at(leave, m->t1) - at(enter, m->t0));
+    const double expected = subtract ? MeasureOf(a).volume - taken : taken;
+    if (!(std::fabs(PlanarMeasure(made).volume - expected) <= 1e-9 * std::max(std::fabs(expected), taken)))
+        return false;
+    result = std::move(made);
+    return true;
+}
+
+}  // namespace vrm3d

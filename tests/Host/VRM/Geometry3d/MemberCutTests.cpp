@@ -1,0 +1,257 @@
+// Steel members given as triangle meshes of an extruded section, taken off (and intersected with)
+// walls: the member path answers as the general boolean does, and leaves to it what it cannot
+// plainly take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+
+namespace {
+
+using Path = TVRMBooleanPath;
+using TFlat = std::pair<double, double>;
+
+// An I-section 100 wide and 200 high (flanges 10, web 8) with rounded corners where the web
+// meets the flanges (three facets each), counter-clockwise, its bottom at 0.
+std::vector<TFlat> ISection()
+{
+    std::vector<TFlat> ring;
+    const double w = 50, h = 200, tf = 10, tw = 4, r = 6;
+    auto fillet = [&](double cx, double cy, double from, double to) {
+        for (int i = 0; i <= 3; ++i) {
+            const double a = from + (to - from) * i / 3;
+            ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    };
+    const double pi = std::acos(-1.0);
+    ring.push_back({-w, 0});
+    ring.push_back({w, 0});
+    ring.push_back({w, tf});
+    fillet(tw + r, tf + r, 1.5 * pi, pi);
+    fillet(tw + r, h - tf - r, pi, 0.5 * pi);
+    ring.push_back({w, h - tf});
+    ring.push_back({w, h});
+    ring.push_back({-w, h});
+    ring.push_back({-w, h - tf});
+    fillet(-tw - r, h - tf - r, 0.5 * pi, 0);
+    fillet(-tw - r, tf + r, 0, -0.5 * pi);
+    ring.push_back({-w, tf});
+    return ring;
+}
+
+double Cross(const TFlat& o, const TFlat& p, const TFlat& q)
+{
+    return (p.first - o.first) * (q.second - o.second) - (p.second - o.second) * (q.first - o.first);
+}
+
+// Triangles of a simple counter-clockwise ring, by cutting off ears.
+std::vector<std::array<int, 3>> Ears(const std::vector<TFlat>& ring)
+{
+    std::vector<int> left(ring.size());
+    std::iota(left.begin(), left.end(), 0);
+    std::vector<std::array<int, 3>> out;
+    while (left.size() > 3) {
+        const size_t n = left.size();
+        bool cut = false;
+        for (size_t i = 0; i < n && !cut; ++i) {
+            const int a = left[(i + n - 1) % n], b = left[i], c = left[(i + 1) % n];
+            if (Cross(ring[a], ring[b], ring[c]) <= 0)
+                continue;
+            bool empty = true;
+            for (int k : left)
+                if (k != a && k != b && k != c && Cross(ring[a], ring[b], ring[k]) >= 0 &&
+                    Cross(ring[b], ring[c], ring[k]) >= 0 && Cross(ring[c], ring[a], ring[k]) >= 0)
+                    empty = false;
+            if (!empty)
+                continue;
+            out.push_back({a, b, c});
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+            cut = true;
+        }
+        if (!cut)
+            break;
+    }
+    out.push_back({left[0], left[1], left[2]});
+    return out;
+}
+
+// Where the test's frame (t along the member, a and b across it) lies in space: the member's
+// axis is one of the coordinate axes, its section turned by the axes that follow it, the section
+// mirrored when asked.
+struct TFrame {
+    int axis = 0;
+    bool mirrored = false;
+    TVRMPoint3d At(double t, double a, double b) const
+    {
+        TVRMPoint3d p;
+        p[axis] = t;
+        p[(axis + 1) % 3] = mirrored ? -a : a;
+        p[(axis + 2) % 3] = b;
+        return p;
+    }
+};
+
+TVRMFace3d Triangle(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r)
+{
+    return TVRMFace3d::FromLoop({p, q, r});
+}
+
+// The member from t0 to t1 as a converter gives it: every face a triangle, each side two.
+TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, double db = 0)
+{
+    std::vector<TFlat> ring = ISection();
+    for (auto& p : ring)
+        p.first += da, p.second += db;
+    auto at = [&f](double t, const TFlat& p) { return f.At(t, p.first, p.second); };
+    // A mirrored frame turns every face inside out: its loops run the other way round.
+    auto triangle = [&f](const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r) {
+        return f.mirrored ? Triangle(r, q, p) : Triangle(p, q, r);
+    };
+    std::vector<TVRMFace3d> faces;
+    for (const auto& [a, b, c] : Ears(ring)) {
+        faces.push_back(triangle(at(t1, ring[a]), at(t1, ring[b]), at(t1, ring[c])));
+        faces.push_back(triangle(at(t0, ring[c]), at(t0, ring[b]), at(t0, ring[a])));
+    }
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TFlat& p = ring[i];
+        const TFlat& q = ring[(i + 1) % ring.size()];
+        faces.push_back(triangle(at(t0, p), at(t0, q), at(t1, q)));
+        faces.push_back(triangle(at(t0, p), at(t1, q), at(t1, p)));
+    }
+    TVRMPolyhedron3d solid(std::move(faces));
+    solid.KeepBooleanFindings();
+    return solid;
+}
+
+// A wall as a box in the frame: t from t0 to t1, a from a0 to a1, b from b0 to b1.
+TVRMPolyhedron3d Wall(const TFrame& f, double t0, double t1, double a0, double a1, double b0, double b1)
+{
+    std::array<TVRMPoint3d, 8> c;
+    for (int i = 0; i < 8; ++i)
+        c[i] = f.At(i & 1 ? t1 : t0, i & 2 ? a1 : a0, i & 4 ? b1 : b0);
+    const int quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    std::vector<TVRMFace3d> faces;
+    for (const auto& q : quads) {
+        TVRMFace3d face = TVRMFace3d::FromLoop({c[q[0]], c[q[1]], c[q[2]], c[q[3]]});
+        // Outward, whatever the frame's handedness.
+        TVRMPoint3d centre = (c[0] + c[7]) * 0.5;
+        if (face.GetNormal().InnerProduct(c[q[0]] - centre) < 0)
+            face = TVRMFace3d::FromLoop({c[q[3]], c[q[2]], c[q[1]], c[q[0]]});
+        face.SetTag(static_cast<int>(faces.size()));
+        faces.push_back(std::move(face));
+    }
+    return TVRMPolyhedron3d(std::move(faces));
+}
+
+// Pieces of a solid: faces joined where they share a corner.
+int Shells(const TVRMPolyhedron3d& solid)
+{
+    std::vector<int> up(solid.GetFaceCount());
+    std::iota(up.begin(), up.end(), 0);
+    auto root = [&up](int i) {
+        while (up[i] != i)
+            i = up[i] = up[up[i]];
+        return i;
+    };
+    std::map<std::array<double, 3>, int> owner;
+    for (int i = 0; i < solid.GetFaceCount(); ++i)
+        for (const auto& l : solid.GetFace(i).GetLoops())
+            for (const auto& p : l) {
+                auto [it, added] = owner.insert({{p.x, p.y, p.z}, i});
+                if (!added)
+                    up[root(i)] = root(it->second);
+            }
+    int shells = 0;
+    for (int i = 0; i < solid.GetFaceCount(); ++i)
+        shells += root(i) == i;
+    return shells;
+}
+
+struct TCase {
+    const char* name;
+    double wall[6];    // t0, t1, a0, a1, b0, b1
+    double member[2];  // t0, t1
+    double da = 0, db = 0;
+};
+
+// Member and wall placed as they meet in buildings; every axis, the section mirrored or not.
+const TCase kTaken[] = {
+    {"through both faces", {0, 300, -200, 200, -100, 400}, {-100, 400}},
+    {"in at one face, its end within", {0, 300, -200, 200, -100, 400}, {100, 500}},
+    {"out at one face, its end within", {0, 300, -200, 200, -100, 400}, {-250, 120}},
+    {"flush with the top, within lengthwise", {0, 3000, -200, 200, -1000, 200}, {50, 2500}},
+    {"flush with the top, in at one face", {0, 300, -200, 200, -1000, 200}, {100, 4000}},
+    {"flush with the top, through", {0, 300, -200, 200, -1000, 200}, {-100, 400}},
+    {"flush with the bottom, through, off centre", {0, 300, -200, 200, 0, 900}, {-100, 400}, 37.5, 0},
+    {"flush with a side", {0, 3000, -50, 300, -100, 400}, {200, 2500}},
+    {"flush with top and bottom: the wall in two", {0, 300, -200, 200, 0, 200}, {-100, 400}},
+    {"standing on the member's top", {0, 300, -200, 200, 200, 900}, {-100, 400}},
+    {"beside the member, against its flange", {0, 300, 50, 400, -100, 400}, {-100, 400}},
+};
+
+// Pairs the member path must leave to the general boolean.
+const TCase kDeclined[] = {
+    {"the member's top above the wall's", {0, 300, -200, 200, -100, 150}, {-100, 400}},
+    {"the member's end in the wall's face", {0, 300, -200, 200, -100, 400}, {0, 400}},
+    {"the section partly past the wall's side", {0, 300, -200, 200, -100, 400}, {-100, 400}, 180, 0},
+    {"the member wholly within the wall", {0, 300, -200, 200, -100, 400}, {50, 250}},
+    {"the wall's side through the web", {0, 300, 0, 400, -100, 400}, {-100, 400}},
+};
+
+double Relative(double x, double y)
+{
+    return std::fabs(x - y) / std::max(std::fabs(x), std::fabs(y));
+}
+
+// Each case on every axis, the section mirrored or not, as a difference and as an intersection.
+template <size_t N, class TVisit>
+void EachPairOf(const TCase (&cases)[N], TVisit&& visit)
+{
+    for (const TCase& c : cases)
+        for (int axis = 0; axis < 3; ++axis)
+            for (bool mirrored : {false, true})
+                for (int kind : {CVRMBoolSubtract, CVRMBoolIntersect}) {
+                    SCOPED_TRACE(std::string(c.name) + ", axis " + std::to_string(axis) +
+                                 (mirrored ? ", mirrored" : "") + ", kind " + std::to_string(kind));
+                    const TFrame f{axis, mirrored};
+                    visit(Wall(f, c.wall[0], c.wall[1], c.wall[2], c.wall[3], c.wall[4], c.wall[5]),
+                          Member(f, c.member[0], c.member[1], c.da, c.db), kind);
+                }
+}
+
+TEST(MemberCut, AnswersAsTheGeneralBoolean)
+{
+    EachPairOf(kTaken, [](const TVRMPolyhedron3d& wall, const TVRMPolyhedron3d& member, int kind) {
+        TVRMPolyhedron3d fast, general = wall;
+        ASSERT_TRUE(vrm3d::MemberBoolean(wall, member, kind, fast));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(general, member, kind, Path::General));
+        if (!general.HasFaces()) {
+            EXPECT_FALSE(fast.HasFaces());
+            return;
+        }
+        EXPECT_LE(Relative(fast.GetVolume(), general.GetVolume()), 1e-12);
+        EXPECT_LE(Relative(fast.GetSurfaceArea(), general.GetSurfaceArea()), 1e-12);
+        EXPECT_EQ(Shells(fast), Shells(general));
+        // What the member path gives is a solid the next boolean takes as it is.
+        TVRMPolyhedron3d again = fast;
+        EXPECT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(again, member, CVRMBoolSubtract, Path::General));
+    });
+}
+
+TEST(MemberCut, LeavesToTheGeneralBooleanWhatItCannotPlainlyTake)
+{
+    EachPairOf(kDeclined, [](const TVRMPolyhedron3d& wall, const TVRMPolyhedron3d& member, int kind) {
+        TVRMPolyhedron3d fast;
+        EXPECT_FALSE(vrm3d::MemberBoolean(wall, member, kind, fast));
+    });
+}
+
+}  // namespace
