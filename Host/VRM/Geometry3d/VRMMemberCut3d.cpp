@@ -254,16 +254,18 @@ bool CutAway(const TVRMFace3d& f, const std::vector<TVRMLoop3d>& cut, std::vecto
     return BuildFacesFromEdges(edges, f.GetPlane(), f.GetTag(), pieces, true);
 }
 
-// The section's corners where the axis lines through them meet a plane, facing +axis or -axis.
-TVRMLoop3d LiftRing(const std::vector<TPoint2>& ring, int axis, const std::vector<double>& t, bool up)
+// Area and centroid of a ring.
+void Moments(const std::vector<TPoint2>& ring, double& area, TPoint2& centre)
 {
-    TVRMLoop3d loop;
-    loop.reserve(ring.size());
-    for (size_t i = 0; i < ring.size(); ++i)
-        loop.push_back(Lift(ring[i], axis, t[i]));
-    if (!up)
-        std::reverse(loop.begin(), loop.end());
-    return loop;
+    double twice = 0, cx = 0, cy = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TPoint2& p = ring[i];
+        const TPoint2& q = ring[(i + 1) % ring.size()];
+        const double w = p.x * q.y - q.x * p.y;
+        twice += w, cx += (p.x + q.x) * w, cy += (p.y + q.y) * w;
+    }
+    area = twice / 2;
+    centre = {cx / (3 * twice), cy / (3 * twice)};
 }
 
 // The side p, q, r, s (run so that it faces out of the member), or turned to face into it.
@@ -271,6 +273,33 @@ TVRMLoop3d Quad(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r
 {
     return reversed ? TVRMLoop3d{s, r, q, p} : TVRMLoop3d{p, q, r, s};
 }
+
+}  // namespace
+
+namespace {
+
+// A face of the wall that the member passes through between its ends, and where the line along
+// the axis through a point of the section meets its plane. A slanting face (a mitred wall end)
+// may pass through the member's end: there part of the end lies within the wall (`kinked`).
+struct TAcross {
+    int face = -1;
+    bool leave = false;   // the member leaves the wall by it (its normal along the axis)
+    bool square = false;  // square to the axis: met at one level
+    bool kinked = false;
+    double level = 0, d = 0;
+    TVRMVector3d normal;
+    int k = 0, u = 1, v = 2;
+    double At(const TPoint2& p) const { return square ? level : (d - normal[u] * p.x - normal[v] * p.y) / normal[k]; }
+};
+
+// A corner of the section, with the points where a kinked face's plane passes through the
+// member's end inserted on its edges: the section edge it lies on, the kinked face's line it lies
+// on (0 entering, 1 leaving, -1 none), and where the member enters and leaves the wall along it.
+struct TCorner {
+    TPoint2 p;
+    int edge = 0, on = -1;
+    double enter = 0, leave = 0;
+};
 
 }  // namespace
 
@@ -299,19 +328,16 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
             return true;
         }
     // The faces of the wall near the member: each in a plane that the member passes through
-    // between its ends (across), or in the plane of one of its sides, the wall beyond it (flush)
-    // or the member outside against it.
-    struct TAcross {
-        int face;
-        double facing;          // the face's normal along the axis
-        std::vector<double> t;  // per section corner, where its axis line meets the face's plane
-    };
+    // (across), or in the plane of one of its sides, the wall beyond it (flush) or the member
+    // outside against it.
     struct TFlush {
         int face, axis;
         double at;
     };
-    std::vector<TAcross> across;
     std::vector<TFlush> flush;
+    const TAcross* enter = nullptr;
+    const TAcross* leave = nullptr;
+    TAcross found[2];
     bool against = false;
     for (int i = 0; i < a.GetFaceCount(); ++i) {
         const TVRMFace3d& f = a.GetFace(i);
@@ -341,25 +367,36 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
                 return false;
             continue;
         }
-        // Across the axis: square to it (where each corner's line meets it is the face's level),
-        // or slanting (worked out corner by corner), between the member's ends.
-        TAcross x{i, normal[k], std::vector<double>(n, box.min[k])};
-        if (j != k) {
-            if (!(std::fabs(normal[k]) > 0.1))
+        // Across the axis: square to it, or slanting (not too flat to it).
+        TAcross x;
+        x.face = i, x.leave = normal[k] > 0, x.square = j == k, x.level = box.min[k];
+        x.normal = normal, x.d = normal.InnerProduct(f.GetPlane().GetBasePoint()), x.k = k, x.u = u, x.v = v;
+        if (!x.square && !(std::fabs(normal[k]) > 0.1))
+            return false;
+        // Per corner of the section: the plane beyond the member's end (the member's end there
+        // within the wall), or between its ends.
+        int within = 0, crossing = 0;
+        for (const auto& p : ring) {
+            const double t = x.At(p);
+            if (x.leave ? t > m->t1 + kNear : t < m->t0 - kNear)
+                ++within;
+            else if (t > m->t0 + kNear && t < m->t1 - kNear)
+                ++crossing;
+            else
                 return false;
-            const TVRMPoint3d& base = f.GetPlane().GetBasePoint();
-            const double d = normal.InnerProduct(base);
-            for (size_t c = 0; c < n; ++c)
-                x.t[c] = (d - normal[u] * ring[c].x - normal[v] * ring[c].y) / normal[k];
         }
-        for (double t : x.t)
-            if (!(t > m->t0 + kNear && t < m->t1 - kNear))
-                return false;
-        across.push_back(std::move(x));
+        if (crossing == 0)
+            continue;  // the member lies wholly on the wall's side of the face's plane, clear of it
+        x.kinked = within > 0;
+        TAcross& slot = found[x.leave ? 1 : 0];
+        if (slot.face >= 0)
+            return false;  // two faces it enters by, or leaves by
+        slot = x;
+        (x.leave ? leave : enter) = &slot;
     }
     if (against) {
         // The member lies against the wall's faces from outside: the wall keeps all of itself.
-        if (!across.empty() || !flush.empty())
+        if (enter || leave || !flush.empty())
             return false;
         if (kind == CVRMBoolSubtract)
             result = a;
@@ -367,38 +404,125 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
             result.Clear();
         return true;
     }
+    if (!enter && !leave && flush.empty())
+        return false;  // wholly within the wall: a hollow in it
     auto samePlane = [](const TFlush& x, const TFlush& y) { return x.axis == y.axis && x.at == y.at; };
     std::sort(flush.begin(), flush.end(),
               [](const TFlush& x, const TFlush& y) { return std::tie(x.axis, x.at) < std::tie(y.axis, y.at); });
     if (std::adjacent_find(flush.begin(), flush.end(), samePlane) != flush.end())
         return false;  // a plane of several faces along the member
-    std::sort(across.begin(), across.end(), [](const TAcross& x, const TAcross& y) { return x.t[0] < y.t[0]; });
-    // Where the member lies within the wall: from the face it enters by (or its end) to the face
-    // it leaves by (or its other end), every corner's line in that order.
-    if (across.size() > 2 || (across.empty() && flush.empty()))
-        return false;
-    if (across.size() == 2) {
-        if (!(across[0].facing < 0 && across[1].facing > 0))
-            return false;
-        for (size_t c = 0; c < n; ++c)
-            if (!(across[0].t[c] < across[1].t[c] - kNear))
-                return false;
+    // The section's corners, and where a kinked face's plane passes through the member's end
+    // on its edges.
+    const TAcross* by[2] = {enter, leave};
+    const double ends[2] = {m->t0, m->t1};
+    std::vector<TCorner> corners;
+    corners.reserve(n + 8);
+    std::vector<std::pair<double, int>> cuts;
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2& p = ring[i];
+        const TPoint2& q = ring[(i + 1) % n];
+        corners.push_back({p, static_cast<int>(i)});
+        cuts.clear();
+        for (int w = 0; w < 2; ++w)
+            if (by[w] && by[w]->kinked) {
+                const double tp = by[w]->At(p) - ends[w], tq = by[w]->At(q) - ends[w];
+                if ((tp < 0) != (tq < 0))
+                    cuts.push_back({tp / (tp - tq), w});
+            }
+        std::sort(cuts.begin(), cuts.end());
+        for (const auto& [along, w] : cuts)
+            corners.push_back({{p.x + (q.x - p.x) * along, p.y + (q.y - p.y) * along}, static_cast<int>(i), w});
     }
-    const TAcross* enter = nullptr;
-    const TAcross* leave = nullptr;
-    for (const auto& x : across)
-        (x.facing > 0 ? leave : enter) = &x;
-    if (across.size() == 2 && (!enter || !leave))
-        return false;
-    const std::vector<double> ends0(n, m->t0), ends1(n, m->t1);
-    const std::vector<double>& c0 = enter ? enter->t : ends0;
-    const std::vector<double>& c1 = leave ? leave->t : ends1;
+    const size_t nc = corners.size();
+    for (auto& c : corners) {
+        c.enter = !enter ? m->t0 : c.on == 0 ? m->t0 : std::max(m->t0, enter->At(c.p));
+        c.leave = !leave ? m->t1 : c.on == 1 ? m->t1 : std::min(m->t1, leave->At(c.p));
+        if (!(c.enter < c.leave - kNear))
+            return false;  // the faces it enters and leaves by meet within it
+    }
+    // A kinked face's two sides of its line through the member's end, as loops of corners: where
+    // the face bounds the member within the wall (the face loses it), and where the member's end
+    // does. The line runs through the section where the face's plane meets the end's; along it,
+    // in turn, pieces of the line lie within the section and without.
+    auto split = [&](int w, bool plane, std::vector<std::vector<int>>& loops) {
+        const TAcross& x = *by[w];
+        const double sense = w == 0 ? 1 : -1;  // the face's side of the line: the plane beyond the end
+        auto side = [&](const TCorner& c) { return c.on == w ? 0 : (x.At(c.p) - ends[w]) * sense > 0 ? 1 : -1; };
+        for (const auto& c : corners)
+            if (c.on != w && std::fabs(x.At(c.p) - ends[w]) <= kNear)
+                return false;  // the other face's line meets this one on the section's edge
+        const int keep = plane ? 1 : -1;
+        std::vector<int> next(nc, -1);
+        for (size_t c = 0; c < nc; ++c) {
+            const size_t d = (c + 1) % nc;
+            if (side(corners[c]) != -keep && side(corners[d]) != -keep)
+                next[c] = static_cast<int>(d);
+        }
+        // Where the section lies on the face's side of the line is on the line's left, run along
+        // the line so.
+        const TPoint2 g{-x.normal[u] / x.normal[k] * sense, -x.normal[v] / x.normal[k] * sense};
+        std::vector<std::pair<double, int>> on;
+        for (size_t c = 0; c < nc; ++c)
+            if (corners[c].on == w)
+                on.push_back({corners[c].p.x * g.y - corners[c].p.y * g.x, static_cast<int>(c)});
+        std::sort(on.begin(), on.end());
+        if (on.size() % 2 != 0)
+            return false;
+        for (size_t i = 0; i < on.size(); i += 2) {
+            const int from = on[i + (plane ? 0 : 1)].second, to = on[i + (plane ? 1 : 0)].second;
+            if (next[from] >= 0)
+                return false;
+            next[from] = to;
+        }
+        std::vector<char> used(nc, 0);
+        for (size_t c = 0; c < nc; ++c) {
+            if (next[c] < 0 || used[c])
+                continue;
+            std::vector<int> loop;
+            int at = static_cast<int>(c);
+            do {
+                if (next[at] < 0 || used[at])
+                    return false;
+                used[at] = 1;
+                loop.push_back(at);
+                at = next[at];
+            } while (at != static_cast<int>(c));
+            if (loop.size() < 3)
+                return false;
+            loops.push_back(std::move(loop));
+        }
+        return true;
+    };
+    std::vector<int> whole(nc);
+    for (size_t c = 0; c < nc; ++c)
+        whole[c] = static_cast<int>(c);
+    // Per end: the loops of the face the member passes through there, and of its end within the wall.
+    std::vector<std::vector<int>> through[2], endLoops[2];
+    for (int w = 0; w < 2; ++w) {
+        if (!by[w]) {
+            endLoops[w].push_back(whole);
+        } else if (!by[w]->kinked) {
+            through[w].push_back(whole);
+        } else if (!split(w, true, through[w]) || !split(w, false, endLoops[w])) {
+            return false;
+        }
+    }
+    auto lift = [&](const std::vector<int>& loop, int w, bool up) {
+        TVRMLoop3d out;
+        out.reserve(loop.size());
+        for (int c : loop)
+            out.push_back(Lift(corners[c].p, k, w == 0 ? corners[c].enter : corners[c].leave));
+        if (!up)
+            std::reverse(out.begin(), out.end());
+        return out;
+    };
     const bool subtract = kind == CVRMBoolSubtract;
     const int na = a.GetFaceCount();
     std::vector<std::pair<int, TVRMFace3d>> faces;  // each with its place: a's face, or na + b's face
     std::vector<char> near(na, 0);
-    for (const auto& x : across)
-        near[x.face] = 1;
+    for (const TAcross* x : by)
+        if (x)
+            near[x->face] = 1;
     for (const auto& x : flush)
         near[x.face] = 1;
     if (subtract)
@@ -421,45 +545,51 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
         }
         return true;
     };
-    for (const auto& x : across)
-        if (!takeAway(x.face, {LiftRing(ring, k, x.t, x.facing > 0)}))
+    for (int w = 0; w < 2; ++w) {
+        if (!by[w])
+            continue;
+        std::vector<TVRMLoop3d> cut;
+        for (const auto& loop : through[w])
+            cut.push_back(lift(loop, w, w == 1));
+        if (!takeAway(by[w]->face, std::move(cut)))
             return false;
-    // The member's sides in a flush face's plane, where the member lies within the wall.
-    std::vector<char> covered(n, 0);
-    auto side = [&](size_t i, bool reversed) {
-        const size_t j = (i + 1) % n;
-        return Quad(Lift(ring[i], k, c0[i]), Lift(ring[j], k, c0[j]), Lift(ring[j], k, c1[j]), Lift(ring[i], k, c1[i]),
+    }
+    // The member's sides, from where it enters the wall to where it leaves it; those in a flush
+    // face's plane are what that face loses.
+    auto side = [&](size_t c, bool reversed) {
+        const TCorner& p = corners[c];
+        const TCorner& q = corners[(c + 1) % nc];
+        return Quad(Lift(p.p, k, p.enter), Lift(q.p, k, q.enter), Lift(q.p, k, q.leave), Lift(p.p, k, p.leave),
                     reversed);
     };
+    std::vector<char> covered(nc, 0);
     for (const auto& x : flush) {
         const bool first = x.axis == u;
         std::vector<TVRMLoop3d> cut;
-        for (size_t i = 0; i < n; ++i) {
-            const TPoint2& p = ring[i];
-            const TPoint2& q = ring[(i + 1) % n];
+        for (size_t c = 0; c < nc; ++c) {
+            const TPoint2& p = corners[c].p;
+            const TPoint2& q = corners[(c + 1) % nc].p;
             if ((first ? p.x : p.y) != x.at || (first ? q.x : q.y) != x.at)
                 continue;
-            covered[i] = 1;
-            cut.push_back(side(i, false));
+            covered[c] = 1;
+            cut.push_back(side(c, false));
         }
         if (cut.empty() || !takeAway(x.face, std::move(cut)))
             return false;
     }
-    // The member's other sides within the wall (turned to face into the hole, or as they are).
-    for (size_t i = 0; i < n; ++i)
-        if (!covered[i])
-            faces.push_back({na + m->side[i], TVRMFace3d::FromLoop(side(i, subtract))});
-    // Its ends within the wall (where it passes through a face, that face's piece or hole).
-    auto end = [&](double t, bool up, int face) {
-        TVRMVector3d normal;
-        normal[k] = up ? 1 : -1;
-        const std::vector<double> at(n, t);
-        faces.push_back({na + face, TVRMFace3d(TVRMPlane3d(normal, Lift(ring[0], k, t)), {LiftRing(ring, k, at, up)})});
-    };
-    if (!enter)
-        end(m->t0, subtract, m->end0);
-    if (!leave)
-        end(m->t1, !subtract, m->end1);
+    // The other sides within the wall (turned to face into the hole, or as they are).
+    for (size_t c = 0; c < nc; ++c)
+        if (!covered[c])
+            faces.push_back({na + m->side[corners[c].edge], TVRMFace3d::FromLoop(side(c, subtract))});
+    // Its ends, or their parts, within the wall.
+    for (int w = 0; w < 2; ++w)
+        for (const auto& loop : endLoops[w]) {
+            const bool up = (w == 1) != subtract;
+            TVRMVector3d normal;
+            normal[k] = up ? 1 : -1;
+            faces.push_back({na + (w == 0 ? m->end0 : m->end1),
+                             TVRMFace3d(TVRMPlane3d(normal, Lift(ring[0], k, ends[w])), {lift(loop, w, up)})});
+        }
     std::stable_sort(faces.begin(), faces.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<TVRMFace3d> out;
     out.reserve(faces.size());
@@ -469,24 +599,24 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
         out.push_back(std::move(f));
     }
     TVRMPolyhedron3d made(std::move(out));
-    // The hole takes the section times its length within the wall at the section's centroid (the
-    // faces it passes through are planes).
-    double cx = 0, cy = 0, twice = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2& p = ring[i];
-        const TPoint2& q = ring[(i + 1) % n];
-        const double w = p.x * q.y - q.x * p.y;
-        twice += w, cx += (p.x + q.x) * w, cy += (p.y + q.y) * w;
+    // The hole takes, over the section, the length from where the member enters the wall to
+    // where it leaves it: over each piece of the section that length is linear, and its mean the
+    // length at the piece's centroid.
+    double taken = 0;
+    std::vector<TPoint2> flat;
+    for (int w = 0; w < 2; ++w) {
+        const double sense = w == 0 ? -1 : 1;
+        for (const auto* loops : {&through[w], &endLoops[w]})
+            for (const auto& loop : *loops) {
+                flat.clear();
+                for (int c : loop)
+                    flat.push_back(corners[c].p);
+                double area = 0;
+                TPoint2 centre;
+                Moments(flat, area, centre);
+                taken += sense * area * (loops == &through[w] ? by[w]->At(centre) : ends[w]);
+            }
     }
-    cx /= 3 * twice, cy /= 3 * twice;
-    auto at = [&](const TAcross* x, double end) {
-        if (!x)
-            return end;
-        const TVRMFace3d& f = a.GetFace(x->face);
-        const TVRMVector3d& normal = f.GetNormal();
-        return (normal.InnerProduct(f.GetPlane().GetBasePoint()) - normal[u] * cx - normal[v] * cy) / normal[k];
-    };
-    const double taken = m->area * (at(leave, m->t1) - at(enter, m->t0));
     const double expected = subtract ? MeasureOf(a).volume - taken : taken;
     if (!(std::fabs(PlanarMeasure(made).volume - expected) <= 1e-9 * std::max(std::fabs(expected), taken)))
         return false;

@@ -131,18 +131,23 @@ TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, do
     return solid;
 }
 
-// A wall as a box in the frame: t from t0 to t1, a from a0 to a1, b from b0 to b1.
-TVRMPolyhedron3d Wall(const TFrame& f, double t0, double t1, double a0, double a1, double b0, double b1)
+// A wall as a box in the frame: t from t0 to t1, a from a0 to a1, b from b0 to b1; an end mitred
+// when asked (that end at t0 + slant0 a, or t1 + slant1 a).
+TVRMPolyhedron3d Wall(const TFrame& f, const double (&w)[6], double slant0 = 0, double slant1 = 0)
 {
     std::array<TVRMPoint3d, 8> c;
-    for (int i = 0; i < 8; ++i)
-        c[i] = f.At(i & 1 ? t1 : t0, i & 2 ? a1 : a0, i & 4 ? b1 : b0);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i & 2 ? w[3] : w[2];
+        c[i] = f.At(i & 1 ? w[1] + slant1 * a : w[0] + slant0 * a, a, i & 4 ? w[5] : w[4]);
+    }
     const int quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     std::vector<TVRMFace3d> faces;
+    TVRMPoint3d centre;
+    for (const auto& p : c)
+        centre += p * 0.125;
     for (const auto& q : quads) {
         TVRMFace3d face = TVRMFace3d::FromLoop({c[q[0]], c[q[1]], c[q[2]], c[q[3]]});
         // Outward, whatever the frame's handedness.
-        TVRMPoint3d centre = (c[0] + c[7]) * 0.5;
         if (face.GetNormal().InnerProduct(c[q[0]] - centre) < 0)
             face = TVRMFace3d::FromLoop({c[q[3]], c[q[2]], c[q[1]], c[q[0]]});
         face.SetTag(static_cast<int>(faces.size()));
@@ -180,6 +185,7 @@ struct TCase {
     double wall[6];    // t0, t1, a0, a1, b0, b1
     double member[2];  // t0, t1
     double da = 0, db = 0;
+    double slant0 = 0, slant1 = 0;  // the wall's ends mitred
 };
 
 // Member and wall placed as they meet in buildings; every axis, the section mirrored or not.
@@ -195,6 +201,10 @@ const TCase kTaken[] = {
     {"flush with top and bottom: the wall in two", {0, 300, -200, 200, 0, 200}, {-100, 400}},
     {"standing on the member's top", {0, 300, -200, 200, 200, 900}, {-100, 400}},
     {"beside the member, against its flange", {0, 300, 50, 400, -100, 400}, {-100, 400}},
+    {"out at a mitred end", {0, 3000, -200, 200, -1000, 200}, {-300, 2500}, 0, 0, 1},
+    {"a mitred end through the member's end", {0, 3000, -200, 200, -1000, 200}, {0, 2500}, 0, 0, 1},
+    {"a mitred far end through the member's end", {0, 3000, -200, 200, -1000, 200}, {100, 3000}, 0, 0, 0, -1},
+    {"mitred ends through both its ends", {0, 3000, -200, 200, -100, 400}, {5, 2995}, 21, 0, 0.5, 0.5},
 };
 
 // Pairs the member path must leave to the general boolean.
@@ -204,6 +214,7 @@ const TCase kDeclined[] = {
     {"the section partly past the wall's side", {0, 300, -200, 200, -100, 400}, {-100, 400}, 180, 0},
     {"the member wholly within the wall", {0, 300, -200, 200, -100, 400}, {50, 250}},
     {"the wall's side through the web", {0, 300, 0, 400, -100, 400}, {-100, 400}},
+    {"mitred ends meeting its ends on one line", {0, 3000, -200, 200, -100, 400}, {0, 3000}, 20, 0, 0.5, 0.5},
 };
 
 double Relative(double x, double y)
@@ -222,8 +233,7 @@ void EachPairOf(const TCase (&cases)[N], TVisit&& visit)
                     SCOPED_TRACE(std::string(c.name) + ", axis " + std::to_string(axis) +
                                  (mirrored ? ", mirrored" : "") + ", kind " + std::to_string(kind));
                     const TFrame f{axis, mirrored};
-                    visit(Wall(f, c.wall[0], c.wall[1], c.wall[2], c.wall[3], c.wall[4], c.wall[5]),
-                          Member(f, c.member[0], c.member[1], c.da, c.db), kind);
+                    visit(Wall(f, c.wall, c.slant0, c.slant1), Member(f, c.member[0], c.member[1], c.da, c.db), kind);
                 }
 }
 
