@@ -138,11 +138,10 @@ struct TGridRectangle {
     cInt x0, y0, x1, y1;
 };
 
-bool AsRectangle(const ClipperLib::Paths& paths, TGridRectangle& r)
+bool AsRectangle(const ClipperLib::Path& p, TGridRectangle& r)
 {
-    if (paths.size() != 1 || paths[0].size() != 4)
+    if (p.size() != 4)
         return false;
-    const ClipperLib::Path& p = paths[0];
     r = {p[0].X, p[0].Y, p[0].X, p[0].Y};
     for (const IntPoint& v : p)
         r.x0 = std::min(r.x0, v.X), r.x1 = std::max(r.x1, v.X), r.y0 = std::min(r.y0, v.Y), r.y1 = std::max(r.y1, v.Y);
@@ -167,46 +166,124 @@ ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
     return {{x1, y1}, {x0, y1}, {x0, y0}, {x1, y0}};
 }
 
-// The engine's answer where both operands are such rectangles and it is known without the sweep:
-// a formwork facet of a round column (a thin upright rectangle in its own plane) less the band a
-// beam or slab crosses it in, or the union of that band with itself. Each answer is the engine's
-// ring for ring and point for point; false (solution untouched) for any other case, a side of the
-// cutter on a side of the facet among them (there the engine starts its rings elsewhere).
-bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
-                      ClipperLib::Paths& solution)
+// What is left of rectangle s less rectangle c, added to `rings` as the engine gives it (each
+// ring's first point and sense as the engine's sweep leaves them, told apart by the sides of s
+// that the common part reaches); false where that is not known here: a side of c on a side of s
+// across x (the engine starts its rings elsewhere then), c within s (a hole), c through the
+// middle of s from bottom to top (two parts side by side), c into the bottom of s only.
+bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, ClipperLib::Paths& rings)
 {
-    if (op != ClipperLib::ctUnion && op != ClipperLib::ctDifference)
-        return false;
-    TGridRectangle s, c;
-    if (!AsRectangle(subject, s))
-        return false;
-    if (clip.empty()) {
-        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
-        return true;
-    }
-    if (!AsRectangle(clip, c))
-        return false;
-    if (op == ClipperLib::ctUnion) {
-        if (c.x0 != s.x0 || c.y0 != s.y0 || c.x1 != s.x1 || c.y1 != s.y1)
-            return false;
-        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
-        return true;
-    }
     if (c.x0 == s.x0 || c.x0 == s.x1 || c.x1 == s.x0 || c.x1 == s.x1)
         return false;
     const cInt x0 = std::max(s.x0, c.x0), x1 = std::min(s.x1, c.x1), y0 = std::max(s.y0, c.y0),
                y1 = std::min(s.y1, c.y1);
     if (x0 >= x1 || y0 >= y1) {
-        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));  // apart
+        rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));  // apart
         return true;
     }
-    if (x0 != s.x0 || x1 != s.x1)
-        return false;  // the cutter ends inside the facet's width: a notch
-    // A band across the whole width: what is left above it, then what is left below it.
-    if (y1 < s.y1)
-        solution.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
-    if (y0 > s.y0)
-        solution.push_back(RectangleRing(s.x0, s.y0, s.x1, y0));
+    enum { CLeft = 1, CRight = 2, CBottom = 4, CTop = 8 };
+    const int sides =
+        (x0 == s.x0 ? CLeft : 0) | (x1 == s.x1 ? CRight : 0) | (y0 == s.y0 ? CBottom : 0) | (y1 == s.y1 ? CTop : 0);
+    switch (sides) {
+        case CLeft | CRight | CBottom | CTop:
+            return true;  // all of it taken
+        case CLeft | CRight | CTop:
+            rings.push_back(RectangleRing(s.x0, s.y0, s.x1, y0));
+            return true;
+        case CLeft | CRight | CBottom:
+            rings.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
+            return true;
+        case CLeft | CRight:  // a band through the middle: the part above it first
+            rings.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
+            rings.push_back(RectangleRing(s.x0, s.y0, s.x1, y0));
+            return true;
+        case CBottom | CTop | CLeft:
+            rings.push_back(RectangleRing(x1, s.y0, s.x1, s.y1));
+            return true;
+        case CBottom | CTop | CRight:
+            rings.push_back(RectangleRing(s.x0, s.y0, x0, s.y1));
+            return true;
+        case CTop:
+            rings.push_back(
+                {{s.x1, s.y1}, {x1, s.y1}, {x1, y0}, {x0, y0}, {x0, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {s.x1, s.y0}});
+            return true;
+        case CTop | CRight:
+            rings.push_back({{s.x1, y0}, {x0, y0}, {x0, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {s.x1, s.y0}});
+            return true;
+        case CTop | CLeft:
+            rings.push_back({{s.x1, s.y1}, {x1, s.y1}, {x1, y0}, {s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}});
+            return true;
+        case CBottom | CLeft:
+            rings.push_back({{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, y1}, {x1, y1}, {x1, s.y0}, {s.x1, s.y0}});
+            return true;
+        case CBottom | CRight:
+            rings.push_back({{x0, y1}, {s.x1, y1}, {s.x1, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {x0, s.y0}});
+            return true;
+        case CRight:
+            rings.push_back(
+                {{s.x1, y0}, {x0, y0}, {x0, y1}, {s.x1, y1}, {s.x1, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {s.x1, s.y0}});
+            return true;
+        case CLeft:
+            rings.push_back(
+                {{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, y1}, {x1, y1}, {x1, y0}, {s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}});
+            return true;
+        default:
+            return false;
+    }
+}
+
+cInt RingTop(const ClipperLib::Path& ring)
+{
+    cInt top = ring[0].Y;
+    for (const IntPoint& v : ring)
+        top = std::max(top, v.Y);
+    return top;
+}
+
+// The engine's answer where it is known without the sweep: rectangles apart from each other (a
+// round column's formwork facet in its own plane, a thin upright rectangle, or the parts an
+// earlier cut left of it) less one rectangle (the band or end of a beam or slab through it), or
+// a rectangle joined with itself or alone. Each answer is the engine's, ring for ring and point
+// for point: the rings in the order the sweep meets their tops, highest first (two rings whose
+// tops are level go the engine's way). False (solution untouched) for any other case.
+bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+                      ClipperLib::Paths& solution)
+{
+    if ((op != ClipperLib::ctUnion && op != ClipperLib::ctDifference) || subject.empty() || clip.size() > 1)
+        return false;
+    thread_local std::vector<TGridRectangle> parts;
+    parts.resize(subject.size());
+    for (size_t i = 0; i < subject.size(); ++i) {
+        const TGridRectangle& r = parts[i];
+        if (!AsRectangle(subject[i], parts[i]))
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (!(r.x0 > parts[j].x1 || parts[j].x0 > r.x1 || r.y0 > parts[j].y1 || parts[j].y0 > r.y1))
+                return false;  // rectangles that meet or overlap are joined by the engine
+    }
+    TGridRectangle c;
+    if (!clip.empty() && !AsRectangle(clip[0], c))
+        return false;
+    ClipperLib::Paths rings;
+    if (op == ClipperLib::ctUnion) {
+        if (parts.size() != 1 || (!clip.empty() && (c.x0 != parts[0].x0 || c.y0 != parts[0].y0 || c.x1 != parts[0].x1 ||
+                                                    c.y1 != parts[0].y1)))
+            return false;
+        rings.push_back(RectangleRing(parts[0].x0, parts[0].y0, parts[0].x1, parts[0].y1));
+    } else {
+        for (const TGridRectangle& s : parts) {
+            if (clip.empty())
+                rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+            else if (!RectangleLess(s, c, rings))
+                return false;
+        }
+    }
+    std::stable_sort(rings.begin(), rings.end(),
+                     [](const ClipperLib::Path& a, const ClipperLib::Path& b) { return RingTop(a) > RingTop(b); });
+    for (size_t i = 1; i < rings.size(); ++i)
+        if (RingTop(rings[i]) == RingTop(rings[i - 1]))
+            return false;
+    solution = std::move(rings);
     return true;
 }
 

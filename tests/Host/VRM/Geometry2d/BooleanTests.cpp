@@ -257,16 +257,18 @@ TEST(Boolean2d, AskedAgainAnswersAsTheFirstTime)
     EXPECT_EQ(vertices(*IF::SyncSubPolygon(f.room, f.column)), vertices(*first));
 }
 
-// A formwork facet of a round column in its own plane (a thin upright rectangle) less the band
-// a beam or slab crosses it in, and such a band joined with itself, answer ring for ring and
-// point for point as the same rectangles given with one more point on a side of the band, which
-// go the engine's general way. Where the band's side lies on the facet's side, or the band ends
-// inside the facet's width, the engine's rings start at another corner than a band across it:
-// those must come out as the general way gives them too.
+// A formwork facet of a round column in its own plane (a thin upright rectangle, whole or in
+// the parts an earlier cut left) less the band or end of a beam or slab crossing it, and such a
+// band joined with itself, answer ring for ring and point for point as the same rectangles given
+// with one more point on a side of the band, which go the engine's general way. The engine starts
+// its rings at corners that depend on which sides of the facet the band reaches, and elsewhere
+// again where the band's side lies on the facet's side: every such case must come out as the
+// general way gives it.
 TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
 {
     const double x0 = 1234.5678, x1 = 1297.3996, top = 3000;
     const TVRMMultiPolygon2d facet = BoxSet(x0, 0, x1, top);
+    const TVRMMultiPolygon2d parts = SetOf({Box2d(x0, 1500, x1, top), Box2d(x0, 0, x1, 1000)});
     // The band with a further point halfway along its side `side` (0 bottom, 1 right, 2 top, 3 left).
     const auto withPoint = [](double a0, double b0, double a1, double b1, int side) {
         const std::vector<TVRMPoint2d> corners{{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}};
@@ -288,32 +290,46 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
     struct Case {
         const char* what;
         double a0, b0, a1, b1;  // the band
-        size_t rings;           // rings left of the facet
+        int rings;              // rings left of the whole facet
     };
     const Case cases[] = {
         {"a beam flush with the facet's top", x0 - 150, 2400, x1 + 150, top, 1},
         {"a slab over the top", x0 - 3000, 2880, x1 + 3000, 3120, 1},
         {"a band over the bottom", x0 - 80, -200, x1 + 80, 300, 1},
-        {"a band through the middle", x0 - 80, 1000, x1 + 80, 1500, 2},
+        {"a band through the middle", x0 - 80, 1200, x1 + 80, 1300, 2},
         {"a band over the whole facet", x0 - 80, -10, x1 + 80, 4000, 0},
         {"a band beside the facet", x1 + 10, 1000, x1 + 300, 1500, 1},
         {"a band beside the facet, touching it", x1, 1000, x1 + 300, 1500, 1},
         {"a band flush with the facet's side", x0, 2400, x1 + 150, top, 1},
-        {"a band ending inside the facet", x0 + 20, 2400, x1 + 150, top, 1},
-        {"a band inside the facet's width", x0 + 20, 2400, x1 - 20, top, 1},
+        {"a beam's side through the top right", x0 + 20, 2400, x1 + 150, top, 1},
+        {"a beam's side through the top left", x0 - 150, 2400, x1 - 20, top + 10, 1},
+        {"a beam within the width at the top", x0 + 20, 2400, x1 - 20, top, 1},
+        {"a beam's end over the right, top to bottom", x0 + 30, -10, x1 + 100, top + 10, 1},
+        {"a beam's end over the left, top to bottom", x0 - 100, -10, x1 - 30, top + 10, 1},
+        {"into the right side", x0 + 30, 1000, x1 + 100, 1500, 1},
+        {"into the left side", x0 - 30, 1000, x1 - 30, 1500, 1},
+        {"the bottom left corner", x0 - 30, -10, x1 - 30, 1500, 1},
+        {"the bottom right corner", x0 + 30, -10, x1 + 30, 1500, 1},
+        {"into the bottom", x0 + 20, -100, x1 - 20, 300, 1},
+        {"within the width from bottom to top", x0 + 20, -100, x1 - 20, top + 100, 2},
+        {"within the facet", x0 + 20, 1000, x1 - 20, 1500, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TVRMMultiPolygon2d band = BoxSet(c.a0, c.b0, c.a1, c.b1);
-        const auto rest = IF::SyncSubPolygon(facet, band);
-        EXPECT_EQ(rest->GetCount(), static_cast<int>(c.rings));
-        for (int side = 0; side < 4; ++side)
-            EXPECT_EQ(vertices(*rest), vertices(*IF::SyncSubPolygon(facet, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
-                << "point on side " << side;
-        const auto joined = IF::MergePolygon(band, band);
-        EXPECT_EQ(vertices(*joined), vertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
+        EXPECT_EQ(IF::SyncSubPolygon(facet, band)->GetCount(), c.rings);
+        for (const TVRMMultiPolygon2d* subject : {&facet, &parts}) {
+            const auto rest = IF::SyncSubPolygon(*subject, band);
+            for (int side = 0; side < 4; ++side)
+                EXPECT_EQ(vertices(*rest),
+                          vertices(*IF::SyncSubPolygon(*subject, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
+                    << (subject == &facet ? "whole facet" : "facet in two parts") << ", point on side " << side;
+        }
+        EXPECT_EQ(vertices(*IF::MergePolygon(band, band)),
+                  vertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
         EXPECT_EQ(vertices(*IF::MergePolygon(band)), vertices(*IF::MergePolygon(withPoint(c.a0, c.b0, c.a1, c.b1, 0))));
     }
+    EXPECT_EQ(vertices(*IF::MergePolygon(parts)), vertices(*IF::SyncSubPolygon(parts, BoxSet(0, 5000, 1, 5001))));
     // A band through the middle leaves the part above it first; each part starts at its corner
     // of greatest x and height and runs counter-clockwise.
     const auto split = IF::SyncSubPolygon(facet, BoxSet(x0 - 80, 1000, x1 + 80, 1500));
