@@ -541,6 +541,10 @@ std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, con
 struct TStack {
     std::vector<double> levels;
     std::vector<std::shared_ptr<const TVRMMultiPolygon2d>> plans;  // plans[i] between levels i and i+1
+    // narrows[i]: plans[i] is plans[i - 1] less what the upward faces at level i close (a
+    // column under a beam's notch), so it lies within it; widens[i]: plans[i] is plans[i - 1]
+    // with what the downward faces there open, so it holds it. Neither for i = 0.
+    std::vector<char> narrows, widens;
 };
 
 // Recognises a solid whose faces are all vertical or level. A curved facet
@@ -551,9 +555,11 @@ struct TStack {
 // `planarVolume`, the volume of the solid's planar faces.
 bool AsStack(const TVRMPolyhedron3d& solid, double planarVolume, TStack& stack)
 {
+    stack.narrows.clear(), stack.widens.clear();
     if (const TSolidCache* cache = CacheOf(solid).get(); cache && cache->plan) {
         stack.levels = {cache->z0, cache->z1};
         stack.plans = {cache->plan};
+        stack.narrows = stack.widens = {0};
         return true;
     }
     struct TLevel {
@@ -604,6 +610,8 @@ bool AsStack(const TVRMPolyhedron3d& solid, double planarVolume, TStack& stack)
             if (!plan)
                 plan = below->Clone();
         }
+        stack.narrows.push_back(below && level.down.IsEmpty());
+        stack.widens.push_back(below && level.up.IsEmpty());
         volume += plan->Area() * (std::next(it)->first - it->first);
         below = plan.get();
         stack.levels.push_back(it->first);
@@ -1204,8 +1212,18 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
         if (plan && !plan->IsEmpty() && CutPrismByOrigins(a, *ca, b, *cb, plan, slotArea, origins, result, buffers))
             return true;
     }
-    // What the plan booleans tell StackLayers (the way above needs none of it).
+    // What the plan booleans tell StackLayers (the way above needs none of it), and what a's
+    // own layers tell: a layer narrowed from the one below (or widened into the one above) lies
+    // within it, and within every layer that one lies within.
     TPlanFacts facts;
+    const auto within = [&sa, &facts](const TVRMMultiPolygon2d* x, size_t i) {
+        for (size_t k = i; k > 0 && sa.narrows[k]; --k)
+            facts.subsets.insert({x, sa.plans[k - 1].get()});
+        for (size_t k = i + 1; k < sa.plans.size() && sa.widens[k]; ++k)
+            facts.subsets.insert({x, sa.plans[k].get()});
+    };
+    for (size_t i = 0; i < sa.plans.size(); ++i)
+        within(sa.plans[i].get(), i);
     for (const auto& [at, slot] : combined) {
         const TVRMMultiPolygon2d *pa = sa.plans[at.first].get(), *pb = sb.plans[at.second].get();
         const TVRMMultiPolygon2d* c = slot.get();
@@ -1220,6 +1238,7 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
                 break;
             default:
                 facts.subsets.insert({c, pa});
+                within(c, static_cast<size_t>(at.first));
                 if (Covers(*pa, *pb))  // an opening inside a: a - (a - b) = b
                     facts.differences[{pa, c}] = pb;
                 else  // a - (a - b) = a * b

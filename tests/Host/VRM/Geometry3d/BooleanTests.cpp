@@ -358,6 +358,8 @@ struct Chain {
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> deductions;
     double volume;     // by hand
     double allowance;  // a facet cut across its width counts by its chord: at most its segment x height
+    // The general engine too (it measures a round subject's facets by their chords).
+    bool general = true;
 };
 
 // Every order of the deductions on both engines: every step succeeds, and the final volume is
@@ -370,6 +372,8 @@ void ExpectEveryOrder(const Chain& c)
     double first = -1;
     do {
         for (Path path : {Path::Auto, Path::General}) {
+            if (path == Path::General && !c.general)
+                continue;
             SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << " order " << order[0] << order[1]
                                             << (order.size() > 2 ? order[2] : 9));
             TVRMPolyhedron3d a = *c.subject;
@@ -398,6 +402,25 @@ TEST(Boolean3dTest, ChainedDeductionsInEveryOrder)
         c.deductions.push_back(Box(-120, 0, 2800, 120, 6000, 3300));
         const double corner = UnderCircle(200, 160) - UnderCircle(200, 120) - 120 * 40.0;
         c.volume = (4500 * 6000.0 - 4500 * 120.0 - 6000 * 120.0 + 120 * 120.0 - corner) * 120;
+        chains.push_back(std::move(c));
+    }
+    {
+        // Round column (r 300, 3000 high) under two beams crossing at its top (300 wide from 2400,
+        // 250 wide from 2500) and a slab over it from 2880: after the first beam the column is a
+        // stack whose top layers narrow, and each next deduction cuts layers lying within those
+        // below them. The beams' sides cut four facets each across.
+        const double strips = 4 * UnderCircle(300, 150) + 4 * UnderCircle(300, 125) - 300 * 250.0;
+        Chain c{"round column - crossing beams - slab",
+                RoundColumn(0, 0, 300, 0, 3000),
+                {},
+                0,
+                4 * FacetSegment(300) * (480 + 380),
+                false};
+        c.deductions.push_back(Box(-5000, -150, 2400, 5000, 150, 3200));
+        c.deductions.push_back(Box(-125, -5000, 2500, 125, 5000, 3200));
+        c.deductions.push_back(Box(-5000, -5000, 2880, 5000, 5000, 3200));
+        c.volume =
+            CVRMPi * 300 * 300 * 2880 - 4 * UnderCircle(300, 150) * 480 - (strips - 4 * UnderCircle(300, 150)) * 380;
         chains.push_back(std::move(c));
     }
     {
