@@ -64,5 +64,11 @@ TQTKTakenSolids TakeSolidCaches();
 // no rule runs, with the kinds it has still to calculate: the originals built
 // for one kind's quantities, or for the relation tests of its searches, stayed
 // on their objects to the end of the calculation; those of the kinds to come
-// stay for their own quantities.
+// stay for their own quantities. Only the objects that said they hold such a
+// solid (NoteRebuildableOriginalHeld) are visited.
 void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome);
+
+// Said by an object when it comes to hold an original it builds again, once
+// until it lets go of it: between two kinds the objects of the kinds done are
+// visited, not every object of the calculation.
+void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo);

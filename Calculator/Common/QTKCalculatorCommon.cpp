@@ -1,6 +1,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -35,6 +36,31 @@ TCalcEDORegistry& Registry()
 {
     static TCalcEDORegistry registry;
     return registry;
+}
+
+// The objects that hold an original solid they build again, by element kind
+// (the last list for kinds beyond the take-off's set of kinds).
+constexpr size_t CHeldKinds = TQTKElementTypeSet().size() + 1;
+using THeldByKind = std::array<std::vector<Ref<IQTKCalculatorEDO>>, CHeldKinds>;
+struct TRebuildableHolders {
+    std::mutex lock;
+    THeldByKind byKind;
+};
+
+TRebuildableHolders& RebuildableHolders()
+{
+    static TRebuildableHolders holders;
+    return holders;
+}
+
+void ForgetRebuildableHolders()
+{
+    THeldByKind held;  // freed outside the lock
+    {
+        auto& holders = RebuildableHolders();
+        std::lock_guard guard(holders.lock);
+        held.swap(holders.byKind);
+    }
 }
 
 // The element objects the calling thread is preparing right now.
@@ -249,16 +275,39 @@ TQTKTakenSolids TakeSolidCaches()
     return taken;
 }
 
+void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo)
+{
+    const int type = edo->GetElementDrawObj()->GetElementTypeID();
+    const size_t kind =
+        type >= 0 && static_cast<size_t>(type) < CHeldKinds - 1 ? static_cast<size_t>(type) : CHeldKinds - 1;
+    auto& holders = RebuildableHolders();
+    std::lock_guard guard(holders.lock);
+    holders.byKind[kind].emplace_back(edo);
+}
+
 void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome)
 {
-    auto& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    for (const Ref<IQTKCalculatorEDO>& edo : registry.edos)
+    // Visited outside the lock: an object that lets go says so again when it
+    // next builds its original.
+    std::vector<Ref<IQTKCalculatorEDO>> done;
+    {
+        auto& holders = RebuildableHolders();
+        std::lock_guard guard(holders.lock);
+        for (size_t kind = 0; kind < holders.byKind.size(); ++kind) {
+            if (kind < kindsToCome.size() && kindsToCome.test(kind))
+                continue;
+            std::vector<Ref<IQTKCalculatorEDO>>& held = holders.byKind[kind];
+            done.insert(done.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+            held.clear();
+        }
+    }
+    for (const Ref<IQTKCalculatorEDO>& edo : done)
         edo->LetGoOfRebuildableOriginal(kindsToCome);
 }
 
 void ReleaseCalcEDOCaches()
 {
+    ForgetRebuildableHolders();
     GRelationPolyhedronList.Clear();
     EmptySolidCaches();
     // The extensions of the middle lines those objects worked out: the next calculation (of this

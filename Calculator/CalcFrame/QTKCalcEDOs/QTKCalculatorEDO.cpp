@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -1106,7 +1107,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     if (!originalHolder_) {
         originalHolder_ = MakePolyhedronHolder(std::move(built));
         originalBuiltOnDemand_ = true;
-        rebuildableHeld_.store(true, std::memory_order_relaxed);
+        NoteRebuildableHeld();
     }
     return originalHolder_;
 }
@@ -1119,7 +1120,7 @@ TVRMPolyhedron3d* TQTKCalculatorEDO::GetOriginalPolyhedron()
         // it handed out alive until it hands out the next one.
         std::lock_guard guard(dataLock_);
         pinnedOriginal_ = holder;
-        rebuildableHeld_.store(true, std::memory_order_relaxed);
+        NoteRebuildableHeld();
     }
     return holder->GetPolyhedron();
 }
@@ -1204,6 +1205,12 @@ void TQTKCalculatorEDO::ReleaseRelationPolyhedronItem(const TQTKRelationPolyhedr
 void TQTKCalculatorEDO::ReleaseOriginalPolyhedronItem(const TQTKOriginalPolyhedronItem* item)
 {
     originalItem_.Forget(item);
+}
+
+void TQTKCalculatorEDO::NoteRebuildableHeld()
+{
+    if (!rebuildableHeld_.exchange(true, std::memory_order_relaxed))
+        NoteRebuildableOriginalHeld(this);
 }
 
 void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kindsKept)

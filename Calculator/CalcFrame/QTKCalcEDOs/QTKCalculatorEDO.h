@@ -286,6 +286,8 @@ private:
     // Set with originalBuiltOnDemand_ or pinnedOriginal_: LetGoOfRebuildableOriginal has
     // something to do (read without the lock, the objects with nothing are passed over at once).
     std::atomic<bool> rebuildableHeld_{false};
+    // Sets rebuildableHeld_ (under dataLock_), telling the calculation the first time.
+    void NoteRebuildableHeld();
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

@@ -146,6 +146,25 @@ TEST_F(ColumnEDOTest, OriginalsBuiltOnDemandAreLetGoAndBuiltTheSameAgain)
     EXPECT_EQ(laidOn->GetOriginalPolyhedron(), laid);
 }
 
+// A kind still to come keeps the originals its objects built; an object asked
+// again after letting go of its original lets go of it again at the next end
+// of a kind.
+TEST_F(ColumnEDOTest, OriginalsOfAKindToComeStayAndOnesBuiltAgainAreLetGoAgain)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000)});
+    const auto column = Edo<IQTKColumnCalculatorEDO>(1);
+    const Ref<IQTKPolyhedron3dIntf> first = column->GetOriginalPolyhedronIntf();
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({25}));
+    EXPECT_EQ(column->GetOriginalPolyhedronIntf().get(), first.get());
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+    const Ref<IQTKPolyhedron3dIntf> second = column->GetOriginalPolyhedronIntf();
+    EXPECT_NE(second.get(), first.get());
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+    const Ref<IQTKPolyhedron3dIntf> third = column->GetOriginalPolyhedronIntf();
+    EXPECT_NE(third.get(), second.get());
+    EXPECT_TRUE(third->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
+}
+
 TEST_F(ColumnEDOTest, ProjectionOnAWall)
 {
     // Wall 2 passes through the 400 column (0..3000); wall 3 ends on its face; wall 4 misses it.
