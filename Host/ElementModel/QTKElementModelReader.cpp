@@ -384,6 +384,27 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
+// A list of at least this many items is freed on several threads.
+constexpr size_t CSharedFreeLength = 1024;
+
+// Frees the long lists of a document read from a model file (its elements,
+// the element records built from them), their items shared out over up to
+// `threads` threads (the calling one among them); what is left is freed with
+// the document. On a building of many elements, freeing them on the reading
+// thread alone is a step of its own before the first item can be computed.
+void FreeLongLists(json& value, size_t threads, int depth = 0)
+{
+    if (threads < 2)
+        return;
+    if (value.is_array() && value.size() >= CSharedFreeLength) {
+        RunSharedOut(threads, value.size(), 64, [&value](size_t i) { value[i] = nullptr; });
+        return;
+    }
+    if (depth < 4 && value.is_structured())
+        for (json& item : value)
+            FreeLongLists(item, threads, depth + 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -1649,7 +1670,9 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     ReadElementHeaders();
     CheckLinks();
     try {
-        model_->rdx_ = LoadRDXModel(BuildTables(), baseDir_);
+        json tables = BuildTables();
+        model_->rdx_ = LoadRDXModel(tables, baseDir_);
+        FreeLongLists(tables, threads_);
     } catch (const ERDXError& error) {
         throw EQTKModelError(std::string("tables: ") + error.what());
     } catch (const json::exception& error) {
@@ -1750,9 +1773,11 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
 Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
                                                      const TQTKModelReadProgress& progress, size_t threads)
 {
-    const json root = TModelParser(progress).Parse(text);
+    json root = TModelParser(progress).Parse(text);
     try {
-        return TQTKElementModelReader(root, baseDir, progress, threads).Read();
+        Ref<TQTKElementModel> model = TQTKElementModelReader(root, baseDir, progress, threads).Read();
+        FreeLongLists(root, threads);
+        return model;
     } catch (const EQTKModelError&) {
         throw;
     } catch (const std::bad_alloc&) {
