@@ -17,7 +17,6 @@
 #include <thread>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -44,32 +43,11 @@
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/KeptText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
-
-namespace {
-
-// The texts of bills, each kept once; never freed (a rule table has some
-// hundreds of codes, descriptions and rule names, a building as many
-// element names as it has kinds of element).
-const std::string* KeptText(std::string_view text)
-{
-    struct THash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
-    };
-    static std::mutex lock;
-    static std::unordered_set<std::string, THash, std::equal_to<>> texts;
-    std::lock_guard guard(lock);
-    auto found = texts.find(text);
-    if (found == texts.end())
-        found = texts.emplace(text).first;
-    return &*found;
-}
-
-}  // namespace
 
 TQTKBillText::TQTKBillText()
 {

@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/KeptText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -1262,14 +1263,14 @@ void TQTKCalculatorEDO::ClearQtyItems()
 void TQTKCalculatorEDO::AddQtyItem(std::string_view name, double value)
 {
     std::lock_guard guard(dataLock_);
-    qtyItems_.push_back(TQTKEDOQtyItem{std::string(name), value});
+    qtyItems_.push_back(TQTKEDOQtyItem{KeptText(name), value});
 }
 
 double TQTKCalculatorEDO::GetQtyItem(std::string_view name)
 {
     std::lock_guard guard(dataLock_);
     for (const TQTKEDOQtyItem& item : qtyItems_)
-        if (SameText(item.Name, name))
+        if (SameText(*item.Name, name))
             return item.Value;
     return 0.0;
 }

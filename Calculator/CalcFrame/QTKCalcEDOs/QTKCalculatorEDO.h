@@ -36,9 +36,11 @@ class IRDXTableSource;
 class TQTKPairAnswers;
 class IQTKLineEdoInfo;
 
-// A named quantity kept on an element object.
+// A named quantity kept on an element object, to the end of a take-off: its
+// name, one of a rule table's few quantity codes, is kept once for the
+// process (KeptText).
 struct TQTKEDOQtyItem {
-    std::string Name;
+    const std::string* Name = nullptr;
     double Value = 0.0;
 };
 using TQTKEDOQtyArr = std::vector<TQTKEDOQtyItem>;
