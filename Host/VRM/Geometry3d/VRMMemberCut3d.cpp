@@ -280,12 +280,15 @@ namespace {
 
 // A face of the wall that the member passes through between its ends, and where the line along
 // the axis through a point of the section meets its plane. A slanting face (a mitred wall end)
-// may pass through the member's end: there part of the end lies within the wall (`kinked`).
+// may pass through the member's end (`kinked`): part of the end lies within the wall, or the
+// member reaches into the wall by part of its section only (`partial`, the face's plane passing
+// through the member's other end).
 struct TAcross {
     int face = -1;
     bool leave = false;   // the member leaves the wall by it (its normal along the axis)
     bool square = false;  // square to the axis: met at one level
-    bool kinked = false;
+    bool kinked = false, partial = false;
+    double line = 0;  // the end of the member the face's plane passes through, when kinked
     double level = 0, d = 0;
     TVRMVector3d normal;
     int k = 0, u = 1, v = 2;
@@ -374,20 +377,27 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
         if (!x.square && !(std::fabs(normal[k]) > 0.1))
             return false;
         // Per corner of the section: the plane beyond the member's end (the member's end there
-        // within the wall), or between its ends.
-        int within = 0, crossing = 0;
+        // within the wall), between its ends, or short of its other end (the member there
+        // wholly outside the wall).
+        int within = 0, crossing = 0, outside = 0;
         for (const auto& p : ring) {
             const double t = x.At(p);
             if (x.leave ? t > m->t1 + kNear : t < m->t0 - kNear)
                 ++within;
             else if (t > m->t0 + kNear && t < m->t1 - kNear)
                 ++crossing;
+            else if (x.leave ? t < m->t0 - kNear : t > m->t1 + kNear)
+                ++outside;
             else
                 return false;
         }
-        if (crossing == 0)
+        if (crossing == 0 && outside == 0)
             continue;  // the member lies wholly on the wall's side of the face's plane, clear of it
-        x.kinked = within > 0;
+        if (crossing == 0 || (within > 0 && outside > 0))
+            return false;
+        x.kinked = within > 0 || outside > 0;
+        x.partial = outside > 0;
+        x.line = x.leave != x.partial ? m->t1 : m->t0;
         TAcross& slot = found[x.leave ? 1 : 0];
         if (slot.face >= 0)
             return false;  // two faces it enters by, or leaves by
@@ -406,6 +416,8 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     }
     if (!enter && !leave && flush.empty())
         return false;  // wholly within the wall: a hollow in it
+    if ((enter && enter->partial && leave) || (leave && leave->partial && enter))
+        return false;
     auto samePlane = [](const TFlush& x, const TFlush& y) { return x.axis == y.axis && x.at == y.at; };
     std::sort(flush.begin(), flush.end(),
               [](const TFlush& x, const TFlush& y) { return std::tie(x.axis, x.at) < std::tie(y.axis, y.at); });
@@ -425,7 +437,7 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
         cuts.clear();
         for (int w = 0; w < 2; ++w)
             if (by[w] && by[w]->kinked) {
-                const double tp = by[w]->At(p) - ends[w], tq = by[w]->At(q) - ends[w];
+                const double tp = by[w]->At(p) - by[w]->line, tq = by[w]->At(q) - by[w]->line;
                 if ((tp < 0) != (tq < 0))
                     cuts.push_back({tp / (tp - tq), w});
             }
@@ -434,10 +446,19 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
             corners.push_back({{p.x + (q.x - p.x) * along, p.y + (q.y - p.y) * along}, static_cast<int>(i), w});
     }
     const size_t nc = corners.size();
-    for (auto& c : corners) {
-        c.enter = !enter ? m->t0 : c.on == 0 ? m->t0 : std::max(m->t0, enter->At(c.p));
-        c.leave = !leave ? m->t1 : c.on == 1 ? m->t1 : std::min(m->t1, leave->At(c.p));
-        if (!(c.enter < c.leave - kNear))
+    // Per corner: where the member enters and leaves the wall along it; none of it within the
+    // wall there (a partial face), or none where the face's line runs.
+    const bool partial = (enter && enter->partial) || (leave && leave->partial);
+    std::vector<char> within(nc, 1);
+    for (size_t c = 0; c < nc; ++c) {
+        TCorner& x = corners[c];
+        x.enter = !enter ? m->t0 : x.on == 0 ? enter->line : std::max(m->t0, enter->At(x.p));
+        x.leave = !leave ? m->t1 : x.on == 1 ? leave->line : std::min(m->t1, leave->At(x.p));
+        if (x.on >= 0 && by[x.on]->partial)
+            within[c] = 0;
+        else if (partial && x.leave < x.enter - kNear)
+            within[c] = 0;
+        else if (!(x.enter < x.leave - kNear))
             return false;  // the faces it enters and leaves by meet within it
     }
     // A kinked face's two sides of its line through the member's end, as loops of corners: where
@@ -446,10 +467,11 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     // in turn, pieces of the line lie within the section and without.
     auto split = [&](int w, bool plane, std::vector<std::vector<int>>& loops) {
         const TAcross& x = *by[w];
-        const double sense = w == 0 ? 1 : -1;  // the face's side of the line: the plane beyond the end
-        auto side = [&](const TCorner& c) { return c.on == w ? 0 : (x.At(c.p) - ends[w]) * sense > 0 ? 1 : -1; };
+        // The face's side of the line: the plane beyond the member's first end, short of its last.
+        const double sense = x.line == m->t0 ? 1 : -1;
+        auto side = [&](const TCorner& c) { return c.on == w ? 0 : (x.At(c.p) - x.line) * sense > 0 ? 1 : -1; };
         for (const auto& c : corners)
-            if (c.on != w && std::fabs(x.At(c.p) - ends[w]) <= kNear)
+            if (c.on != w && std::fabs(x.At(c.p) - x.line) <= kNear)
                 return false;  // the other face's line meets this one on the section's edge
         const int keep = plane ? 1 : -1;
         std::vector<int> next(nc, -1);
@@ -500,10 +522,16 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     std::vector<std::vector<int>> through[2], endLoops[2];
     for (int w = 0; w < 2; ++w) {
         if (!by[w]) {
-            endLoops[w].push_back(whole);
+            // The member's end within the wall: whole, or where the other end's face takes in
+            // part of the section only.
+            const TAcross* other = by[1 - w];
+            if (!other || !other->partial)
+                endLoops[w].push_back(whole);
+            else if (!split(1 - w, true, endLoops[w]))
+                return false;
         } else if (!by[w]->kinked) {
             through[w].push_back(whole);
-        } else if (!split(w, true, through[w]) || !split(w, false, endLoops[w])) {
+        } else if (!split(w, true, through[w]) || (!by[w]->partial && !split(w, false, endLoops[w]))) {
             return false;
         }
     }
@@ -559,9 +587,16 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     auto side = [&](size_t c, bool reversed) {
         const TCorner& p = corners[c];
         const TCorner& q = corners[(c + 1) % nc];
-        return Quad(Lift(p.p, k, p.enter), Lift(q.p, k, q.enter), Lift(q.p, k, q.leave), Lift(p.p, k, p.leave),
-                    reversed);
+        TVRMLoop3d loop =
+            Quad(Lift(p.p, k, p.enter), Lift(q.p, k, q.enter), Lift(q.p, k, q.leave), Lift(p.p, k, p.leave), reversed);
+        // Where a partial face's line runs, the side narrows to a point.
+        loop.erase(std::unique(loop.begin(), loop.end()), loop.end());
+        if (loop.size() > 1 && loop.front() == loop.back())
+            loop.pop_back();
+        return loop;
     };
+    // The sides along the section's edges the member has within the wall.
+    auto alongside = [&](size_t c) { return within[c] || within[(c + 1) % nc]; };
     std::vector<char> covered(nc, 0);
     for (const auto& x : flush) {
         const bool first = x.axis == u;
@@ -569,7 +604,7 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
         for (size_t c = 0; c < nc; ++c) {
             const TPoint2& p = corners[c].p;
             const TPoint2& q = corners[(c + 1) % nc].p;
-            if ((first ? p.x : p.y) != x.at || (first ? q.x : q.y) != x.at)
+            if ((first ? p.x : p.y) != x.at || (first ? q.x : q.y) != x.at || !alongside(c))
                 continue;
             covered[c] = 1;
             cut.push_back(side(c, false));
@@ -579,7 +614,7 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     }
     // The other sides within the wall (turned to face into the hole, or as they are).
     for (size_t c = 0; c < nc; ++c)
-        if (!covered[c])
+        if (!covered[c] && alongside(c))
             faces.push_back({na + m->side[corners[c].edge], TVRMFace3d::FromLoop(side(c, subtract))});
     // Its ends, or their parts, within the wall.
     for (int w = 0; w < 2; ++w)

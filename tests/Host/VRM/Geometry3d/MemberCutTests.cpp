@@ -205,6 +205,14 @@ const TCase kTaken[] = {
     {"a mitred end through the member's end", {0, 3000, -200, 200, -1000, 200}, {0, 2500}, 0, 0, 1},
     {"a mitred far end through the member's end", {0, 3000, -200, 200, -1000, 200}, {100, 3000}, 0, 0, 0, -1},
     {"mitred ends through both its ends", {0, 3000, -200, 200, -100, 400}, {5, 2995}, 21, 0, 0.5, 0.5},
+    {"its end past a mitre, part of its section within", {0, 3000, -200, 200, -1000, 200}, {-300, 0}, 0, 0, 1},
+    {"its end past a far mitre, part of its section within",
+     {0, 3000, -200, 200, -1000, 200},
+     {3000, 3300},
+     0,
+     0,
+     0,
+     -1},
 };
 
 // Pairs the member path must leave to the general boolean.
