@@ -261,7 +261,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
         std::vector<TVRMFace3d> below, above;
         bool apart = known == 1 || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
         if (!apart && known < 0) {
-            known = IsFlat(solid) ? 1 : 0;
+            known = IsFlat(MeasureOf(solid)) ? 1 : 0;
             convex = known == 0 && SmallConvexPlanes(solid, planes);
             apart = known == 1;
         }
