@@ -1404,8 +1404,14 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     const TVRMBox3d boxA = a.GetBox(), boxB = b.GetBox();
     if (!boxA.Meets(boxB, tol))
         return false;
-    if (AnyVertex(a, [&](const TVRMPoint3d& p) { return PositionInSolid(b.GetFaces(), boxB, p, tol) != 2; }) ||
-        AnyVertex(b, [&](const TVRMPoint3d& p) { return PositionInSolid(a.GetFaces(), boxA, p, tol) != 2; }))
+    // A vertex of one in the other, or on it: the vertices are tested against the solid of fewer
+    // faces first (a beam's corners in a round column cost a test of every facet each; the
+    // column's corners under the beam are found in it by its six faces).
+    const auto vertexIn = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t, const TVRMBox3d& boxT) {
+        return AnyVertex(s, [&](const TVRMPoint3d& p) { return PositionInSolid(t.GetFaces(), boxT, p, tol) != 2; });
+    };
+    if (b.GetFaceCount() <= a.GetFaceCount() ? vertexIn(a, b, boxB) || vertexIn(b, a, boxA)
+                                             : vertexIn(b, a, boxA) || vertexIn(a, b, boxB))
         return true;
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other.
     auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
