@@ -1104,9 +1104,19 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
         built = std::make_unique<TVRMPolyhedron3d>();
     if (!IsOriginalPolyhedronOwned())
         return GOriginalPolyhedronList.AddOriginalItem(this, std::move(built), originalItem_);
+    // An element without sub-solids whose relation solid was built first (for
+    // another element's related list) has that same solid as its original:
+    // the object keeps the one solid for both rather than a second copy.
+    Ref<IQTKPolyhedron3dIntf> holder;
+    if (!IsRelationSameAsOriginal())
+        if (Ref<IQTKPolyhedron3dIntf> relation = GRelationPolyhedronList.Touch(relationItem_);
+            relation && relation->GetPolyhedron()->IsSameAs(*built))
+            holder = std::move(relation);
+    if (!holder)
+        holder = MakePolyhedronHolder(std::move(built));
     std::lock_guard guard(dataLock_);
     if (!originalHolder_) {
-        originalHolder_ = MakePolyhedronHolder(std::move(built));
+        originalHolder_ = std::move(holder);
         originalBuiltOnDemand_ = true;
         NoteRebuildableHeld();
     }

@@ -53,21 +53,39 @@ TEST_F(ColumnEDOTest, NetElevationsBetweenBaseAndCap)
 }
 
 // A column between its own elevations relates by its original solid: the
-// relation cache keeps that solid, not a second copy. Under a cap the two
-// differ (the original stops at the cap) and each is its own.
+// object keeps that solid once for both, whichever was asked first (a
+// neighbour's related list asks for the relation solid before the column's own
+// quantities ask for the original). Under a cap the two differ (the original
+// stops at the cap) and each is its own.
 TEST_F(ColumnEDOTest, RelationSolidSharesTheOriginalWhereTheyAreTheSame)
 {
-    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
-          PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000)});
-    const auto plain = Edo<IQTKColumnCalculatorEDO>(1);
-    const auto capped = Edo<IQTKColumnCalculatorEDO>(2);
-    const TVRMPolyhedron3d* plainOriginal = plain->GetOriginalPolyhedronIntf()->GetPolyhedron();
-    EXPECT_EQ(plain->GetRelationPolyhedronIntf()->GetPolyhedron(), plainOriginal);
-    const TVRMPolyhedron3d* original = capped->GetOriginalPolyhedronIntf()->GetPolyhedron();
-    const TVRMPolyhedron3d* relation = capped->GetRelationPolyhedronIntf()->GetPolyhedron();
-    EXPECT_NE(original, relation);
-    EXPECT_NEAR(original->GetVolume(), 400.0 * 400 * 2700, 1.0);
-    EXPECT_NEAR(relation->GetVolume(), 400.0 * 400 * 3000, 1.0);
+    for (const bool relationFirst : {false, true}) {
+        SCOPED_TRACE(relationFirst ? "relation solid asked first" : "original asked first");
+        Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
+              PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000)});
+        {
+            const auto plain = Edo<IQTKColumnCalculatorEDO>(1);
+            const auto capped = Edo<IQTKColumnCalculatorEDO>(2);
+            const auto both = [relationFirst](IQTKColumnCalculatorEDO& column) {
+                Ref<IQTKPolyhedron3dIntf> original, relation;
+                if (relationFirst)
+                    relation = column.GetRelationPolyhedronIntf();
+                original = column.GetOriginalPolyhedronIntf();
+                if (!relationFirst)
+                    relation = column.GetRelationPolyhedronIntf();
+                return std::pair{original, relation};
+            };
+            const auto [plainOriginal, plainRelation] = both(*plain);
+            EXPECT_EQ(plainRelation->GetPolyhedron(), plainOriginal->GetPolyhedron());
+            EXPECT_EQ(plain->GetOriginalPolyhedronIntf(), plainOriginal);
+            EXPECT_NEAR(plainOriginal->GetPolyhedron()->GetVolume(), 400.0 * 400 * 3000, 1.0);
+            const auto [original, relation] = both(*capped);
+            EXPECT_NE(original->GetPolyhedron(), relation->GetPolyhedron());
+            EXPECT_NEAR(original->GetPolyhedron()->GetVolume(), 400.0 * 400 * 2700, 1.0);
+            EXPECT_NEAR(relation->GetPolyhedron()->GetVolume(), 400.0 * 400 * 3000, 1.0);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(ColumnEDOTest, ExtendedSolidIsCachedByDistanceModeAndSource)
