@@ -637,6 +637,12 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
     // The hole takes, over the section, the length from where the member enters the wall to
     // where it leaves it: over each piece of the section that length is linear, and its mean the
     // length at the piece's centroid.
+    // Measured from the section's middle and from where the member first enters the wall, so
+    // that a short stretch of a long member far from the origin keeps its digits.
+    const TPoint2 middle{(m->lo.x + m->hi.x) / 2, (m->lo.y + m->hi.y) / 2};
+    double from = m->t1;
+    for (const auto& c : corners)
+        from = std::min(from, c.enter);
     double taken = 0;
     std::vector<TPoint2> flat;
     for (int w = 0; w < 2; ++w) {
@@ -645,11 +651,13 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
             for (const auto& loop : *loops) {
                 flat.clear();
                 for (int c : loop)
-                    flat.push_back(corners[c].p);
+                    flat.push_back({corners[c].p.x - middle.x, corners[c].p.y - middle.y});
                 double area = 0;
                 TPoint2 centre;
                 Moments(flat, area, centre);
-                taken += sense * area * (loops == &through[w] ? by[w]->At(centre) : ends[w]);
+                const double at =
+                    loops == &through[w] ? by[w]->At({centre.x + middle.x, centre.y + middle.y}) : ends[w];
+                taken += sense * area * (at - from);
             }
     }
     const double expected = subtract ? MeasureOf(a).volume - taken : taken;
