@@ -6,6 +6,7 @@
 
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
+#include "Host/Runtime/KeptText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 
@@ -38,15 +39,18 @@ bool ValueAsNumber(const TRDXValue& value, double& number)
 
 }  // namespace
 
-TQTKPropValues::TQTKPropValues(std::vector<std::pair<std::string, TRDXValue>> values) : values_(std::move(values))
+TQTKPropValues::TQTKPropValues(std::vector<std::pair<std::string, TRDXValue>> values)
 {
+    values_.reserve(values.size());
+    for (auto& [name, value] : values)
+        values_.push_back(TProp{KeptText(name), std::move(value)});
     index_.Build(GetPropCount(), PropName());
 }
 
 const TRDXValue* TQTKPropValues::Find(std::string_view name) const
 {
     const int i = index_.Find(name, PropName());
-    return i < 0 ? nullptr : &values_[static_cast<size_t>(i)].second;
+    return i < 0 ? nullptr : &values_[static_cast<size_t>(i)].value;
 }
 
 bool TQTKPropValues::IsPropNull(std::string_view name) const
@@ -88,7 +92,7 @@ std::string TQTKPropValues::GetPropString(std::string_view name, std::string_vie
 std::string TQTKPropValues::GetPropName(int index) const
 {
     QTK_ASSERT(index >= 0 && index < GetPropCount());
-    return values_[static_cast<size_t>(index)].first;
+    return *values_[static_cast<size_t>(index)].name;
 }
 
 double EdoPropValueFloat(const IPropValues* values, std::string_view name, double defaultValue)

@@ -30,15 +30,22 @@ public:
 
     // Nil when absent.
     const TRDXValue* Find(std::string_view name) const;
-    const std::vector<std::pair<std::string, TRDXValue>>& Values() const noexcept { return values_; }
+    // A property: its name, one of the few property names of a model, kept
+    // once for the process (KeptText), and its value. A building's objects
+    // keep theirs to the end of a take-off, each set without spare room.
+    struct TProp {
+        const std::string* name;
+        TRDXValue value;
+    };
+    const std::vector<TProp>& Values() const noexcept { return values_; }
 
 private:
     auto PropName() const
     {
-        return [this](int i) -> std::string_view { return values_[static_cast<size_t>(i)].first; };
+        return [this](int i) -> std::string_view { return *values_[static_cast<size_t>(i)].name; };
     }
 
-    std::vector<std::pair<std::string, TRDXValue>> values_;
+    std::vector<TProp> values_;
     TRDXNameIndex index_;  // built with the values, then only read
 };
 

@@ -126,7 +126,8 @@ bool Keeps(const TPropLimit& limit, double value)
 
 std::optional<TQTKLimitFault> CheckElementPropLimits(int typeID, const TQTKPropValues& props)
 {
-    for (const auto& [name, value] : props.Values()) {
+    for (const auto& [keptName, value] : props.Values()) {
+        const std::string& name = *keptName;
         const std::optional<double> number = NumberOf(&value);
         if (!number)
             continue;
