@@ -1,6 +1,7 @@
 // Reading a building model file (docs/model-format.md): the element part
 // into draw objects, the project, floors and element records into tables.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +103,22 @@ public:
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
             throw EQTKModelError("the model file holds a NUL byte at offset " + std::to_string(nul) +
                                  " (a model file is text)");
+        return Document(text);
+    }
+
+    // Parses a run of the items of the top object's "elements", written as a
+    // list of its own ("[" items "]"), the first of them item `firstIndex` of
+    // the whole list: the list as a document, each fault named as in the file.
+    json ParseElements(std::string_view text, size_t firstIndex)
+    {
+        stack_.push_back({false, 0, "elements"});
+        firstIndex_ = firstIndex;
+        return Document(text);
+    }
+
+private:
+    json Document(std::string_view text)
+    {
         json root;
         nlohmann::detail::json_sax_dom_parser<json> builder(root);
         builder_ = &builder;
@@ -114,6 +134,7 @@ public:
         }
     }
 
+public:
     // The events of the reader, each handed on to the document builder.
     bool null() { return Value(builder_->null()); }
     bool boolean(bool value) { return Value(builder_->boolean(value)); }
@@ -169,7 +190,8 @@ private:
     {
         if (stack_.size() >= CMaxNesting)
             Raise("values nest deeper than " + std::to_string(CMaxNesting) + " levels");
-        stack_.push_back({array, 0, {}});
+        const bool elementList = array && stack_.size() == 1 && !stack_[0].array && stack_[0].key == "elements";
+        stack_.push_back({array, elementList ? firstIndex_ : 0, {}});
     }
     bool Close(bool done)
     {
@@ -227,7 +249,148 @@ private:
     nlohmann::detail::json_sax_dom_parser<json>* builder_ = nullptr;
     std::vector<TFrame> stack_;
     std::pair<size_t, int> elementId_{0, 0};  // (index in "elements", id)
+    size_t firstIndex_ = 0;                   // of the first item of "elements" the text holds
 };
+
+// Where the items of the top object's "elements" lie in a model file's text,
+// found by its brackets, commas and quotes without parsing it.
+struct TElementList {
+    size_t open = 0;           // the list's '['
+    size_t close = 0;          // its ']'
+    std::vector<size_t> ends;  // the ',' after each item, the last item's end at `close`
+};
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// None unless the text reads as one object whose members name "elements"
+// once, plainly (no escape in the name), with a list for it.
+std::optional<TElementList> FindElementList(std::string_view text)
+{
+    TElementList list;
+    size_t depth = 0;
+    bool found = false, inList = false;
+    const auto skipSpace = [&text](size_t at) {
+        while (at < text.size() && IsJsonSpace(text[at]))
+            ++at;
+        return at;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+            case '"': {
+                const size_t start = ++i;
+                bool escaped = false;
+                for (; i < text.size() && text[i] != '"'; ++i)
+                    if (text[i] == '\\') {
+                        escaped = true;
+                        ++i;
+                    }
+                if (i >= text.size())
+                    return std::nullopt;
+                if (depth != 1)
+                    break;
+                size_t at = skipSpace(i + 1);
+                if (at >= text.size() || text[at] != ':')
+                    break;
+                if (escaped)
+                    return std::nullopt;
+                if (text.substr(start, i - start) != "elements")
+                    break;
+                at = skipSpace(at + 1);
+                if (found || at >= text.size() || text[at] != '[')
+                    return std::nullopt;
+                found = inList = true;
+                list.open = i = at;
+                depth = 2;
+                break;
+            }
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (depth == 0)
+                    return std::nullopt;
+                if (--depth == 1 && inList) {
+                    list.close = i;
+                    list.ends.push_back(i);
+                    inList = false;
+                }
+                break;
+            case ',':
+                if (inList && depth == 2)
+                    list.ends.push_back(i);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!found || inList || depth != 0)
+        return std::nullopt;
+    return list;
+}
+
+// A model file with at least this many elements is parsed on several threads.
+constexpr size_t CSharedParseLength = 2048;
+
+// Parses a model file's text with the runs of its elements shared out over up
+// to `threads` threads (the calling one among them), the rest of the file on
+// its own: the same document as one parser makes. None when the text is not
+// of that plain form, is short, or any part does not parse: the whole text is
+// then parsed on one thread, which names the fault as always.
+std::optional<json> ParseSharedOut(std::string_view text, const TQTKModelReadProgress& progress, size_t threads)
+{
+    if (threads < 2 || text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::optional<TElementList> list = FindElementList(text);
+    if (!list || list->ends.size() < CSharedParseLength)
+        return std::nullopt;
+    if (progress)
+        progress("parsing the file", 0, 0);
+    const size_t items = list->ends.size();
+    const size_t runs = std::min(items / 256, threads * 8);
+    std::vector<json> parts(runs);
+    std::atomic<bool> failed{false};
+    RunSharedOut(threads, runs, 1, [&](size_t k) {
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        const size_t first = items * k / runs, last = items * (k + 1) / runs;
+        const size_t from = first == 0 ? list->open + 1 : list->ends[first - 1] + 1;
+        std::string run;
+        run.reserve(list->ends[last - 1] - from + 2);
+        run.append("[").append(text.substr(from, list->ends[last - 1] - from)).append("]");
+        try {
+            parts[k] = TModelParser({}).ParseElements(run, first);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (failed.load(std::memory_order_relaxed))
+        return std::nullopt;
+    std::string rest;
+    rest.reserve(text.size() - (list->close - list->open) + 1);
+    rest.append(text.substr(0, list->open + 1)).append(text.substr(list->close));
+    json root;
+    try {
+        root = TModelParser({}).Parse(rest);
+    } catch (...) {
+        return std::nullopt;
+    }
+    const auto found = root.is_object() ? root.find("elements") : root.end();
+    if (found == root.end() || !found->is_array() || !found->empty())
+        return std::nullopt;
+    json::array_t& elements = found->get_ref<json::array_t&>();
+    elements.reserve(items);
+    for (json& part : parts)
+        for (json& item : part)
+            elements.push_back(std::move(item));
+    if (progress)
+        progress("parsing the file", items, 0);
+    return root;
+}
 
 // A solid given as faces is closed when every edge is shared by exactly two
 // faces running along it in opposite directions; the first edge that is not
@@ -1773,7 +1936,9 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
 Ref<TQTKElementModel> TQTKElementModel::LoadFromText(std::string_view text, const std::filesystem::path& baseDir,
                                                      const TQTKModelReadProgress& progress, size_t threads)
 {
-    json root = TModelParser(progress).Parse(text);
+    std::optional<json> shared = ParseSharedOut(text, progress, threads);
+    json root = shared ? std::move(*shared) : TModelParser(progress).Parse(text);
+    shared.reset();
     try {
         Ref<TQTKElementModel> model = TQTKElementModelReader(root, baseDir, progress, threads).Read();
         FreeLongLists(root, threads);

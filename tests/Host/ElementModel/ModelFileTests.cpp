@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,32 @@ std::filesystem::path Fixtures()
 std::filesystem::path Example()
 {
     return Fixtures().parent_path().parent_path() / "examples" / "building.json";
+}
+
+// What a reading on `threads` threads gives: each element with its box, and
+// the notes; or the faults.
+std::string ReadingOf(const std::string& model, size_t threads)
+{
+    std::string got;
+    try {
+        const auto loaded = TQTKElementModel::LoadFromText(model, ".", {}, threads);
+        for (int i = 0; i < loaded->GetElementCount(); ++i) {
+            const IQTKElementDrawObj* element = loaded->GetElement(i);
+            const TVRMBox3d& box = element->GetBox();
+            const IRDXRecord* record = element->GetRecord();
+            const bool named = record->GetTable()->FindField("Name") && !record->IsNull("Name");
+            got += std::to_string(element->GetIndexKey()) + " " + (named ? record->GetAsString("Name") : "") +
+                   Format(" %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                          {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z});
+        }
+        for (const std::string& note : loaded->GetNotes())
+            got += note + "\n";
+    } catch (const EQTKModelError& error) {
+        got = error.what();
+        for (const std::string& following : error.Following())
+            got += "\n" + following;
+    }
+    return got;
 }
 
 TEST(ModelFile, TablesInlineAndFromFiles)
@@ -445,27 +472,7 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
         }
         return R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" + elements + "]}";
     };
-    // What a reading gives: each element with its box, and the notes; or the faults.
-    const auto read = [](const std::string& model, size_t threads) {
-        std::string got;
-        try {
-            const auto loaded = TQTKElementModel::LoadFromText(model, ".", {}, threads);
-            for (int i = 0; i < loaded->GetElementCount(); ++i) {
-                const IQTKElementDrawObj* element = loaded->GetElement(i);
-                const TVRMBox3d& box = element->GetBox();
-                got += std::to_string(element->GetIndexKey()) +
-                       Format(" %.17g %.17g %.17g %.17g %.17g %.17g\n",
-                              {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z});
-            }
-            for (const std::string& note : loaded->GetNotes())
-                got += note + "\n";
-        } catch (const EQTKModelError& error) {
-            got = error.what();
-            for (const std::string& following : error.Following())
-                got += "\n" + following;
-        }
-        return got;
-    };
+    const auto read = ReadingOf;
     // None bad, ten (as many as are reported), and 400.
     for (const int bad : {0, 1, 40}) {
         SCOPED_TRACE("bad walls in every 300 groups: " + std::to_string(bad));
@@ -477,6 +484,57 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
             EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9) << one;
         for (const size_t threads : {2, 4, 7})
             EXPECT_EQ(read(model, threads), one) << threads << " threads";
+    }
+}
+
+// A file of many elements is parsed on several threads, its elements in runs:
+// the same model as one thread reads, and for a bad file the same fault, also
+// where the runs could be found wrongly (brackets, commas and quotes in texts,
+// the list named twice or with an escape).
+TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
+{
+    const auto column = [](int id, const std::string& name, const std::string& width) {
+        return R"({"id": )" + std::to_string(id) + R"(, "type": 25, "floor": 1, "name": ")" + name +
+               R"(", "props": {"SectionWidth": )" + width +
+               R"(, "SectionHeight": 400}, )"
+               R"("shape": {"kind": "point", "insertPt": [)" +
+               std::to_string(id * 1000) + ", 0]}}";
+    };
+    // 3,000 columns; `odd` gives the text of the columns it names.
+    const auto model = [&](const std::map<int, std::string>& odd, const std::string& list = "\"elements\"",
+                           const std::string& before = "", const std::string& after = "]}") {
+        std::string text = R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], )" + before + list + ": [";
+        for (int id = 1; id <= 3000; ++id) {
+            const auto found = odd.find(id);
+            text += (id > 1 ? ", " : "") + (found != odd.end() ? found->second : column(id, "C", "400"));
+        }
+        return text + after;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"plain", model({}), true},
+        {"brackets, commas and quotes in names",
+         model({{10, column(10, "a]b,{c", "400")}, {2000, column(2000, R"(d\"],[{\"e)", "400")}}), true},
+        {"the list named with an escape", model({}, R"("elem\u0065nts")"), true},
+        {"the list named twice: the last counts", model({}, "\"elements\"", R"("elements": [], )"), true},
+        {"members after the list", model({}, "\"elements\"", "", R"(], "project": {"Name": "x"}})"), true},
+        {"a syntax error in a late element", model({{2500, column(2500, "C", "400,")}}), false},
+        {"a number out of range", model({{2999, column(2999, "C", "1e999")}}), false},
+        {"nesting too deep in an element",
+         model({{1200, column(1200, "C", std::string(70, '[') + std::string(70, ']'))}}), false},
+        {"a comma after the last element", model({}, "\"elements\"", "", ", ]}"), false},
+        {"the list not closed", model({}, "\"elements\"", "", "}"), false},
+        {"a NUL byte in an element", model({{2000, column(2000, std::string("a\0b", 3), "400")}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string one = ReadingOf(c.text, 1);
+        EXPECT_EQ(std::count(one.begin(), one.end(), '\n') == 3000, c.loads) << one.substr(0, 300);
+        for (const size_t threads : {2, 4})
+            EXPECT_EQ(ReadingOf(c.text, threads), one) << threads << " threads";
     }
 }
 
