@@ -547,6 +547,9 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
+// The element records are made on several threads in runs of this many.
+constexpr size_t CRecordRun = 256;
+
 // A list of at least this many items is freed on several threads.
 constexpr size_t CSharedFreeLength = 1024;
 
@@ -1579,12 +1582,13 @@ json TQTKElementModelReader::BuildTables() const
                                                  })},
                           {"rows", rows}});
     }
-    // The element records: fixed fields, then every property of any element.
-    std::vector<json> rows;
-    rows.reserve(elements_.size());
+    // The element records: fixed fields, then every property of any element;
+    // made side by side, a fault is that of the first element in file order.
+    std::vector<json> rows(elements_.size());
+    std::vector<std::exception_ptr> faults(elements_.size());
     static const char* const reserved[] = {"ID",      "ElementTypeID", "FloorID", "ParentID",
                                            "OwnerID", "ElementPID",    "UnitFlag"};
-    for (const TElement& e : elements_) {
+    const auto recordRow = [&](const TElement& e) {
         json row = json::object();
         if (const json* props = Find(*e.source, "props")) {
             for (const auto& [name, value] : props->items()) {
@@ -1605,8 +1609,18 @@ json TQTKElementModelReader::BuildTables() const
         // whether it is a unit (a layer or step) of that composite element.
         row["ElementPID"] = e.parent ? json(e.parent) : json();
         row["UnitFlag"] = e.parent != 0 && IsCompositeUnitElementType(e.type);
-        rows.push_back(std::move(row));
-    }
+        return row;
+    };
+    RunSharedOut(std::min(threads_, elements_.size() / CRecordRun + 1), elements_.size(), CRecordRun, [&](size_t i) {
+        try {
+            rows[i] = recordRow(elements_[i]);
+        } catch (...) {
+            faults[i] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
     const std::vector<std::pair<std::string, std::string>> fixed = {
         {"ID", ""},       {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""},
         {"ParentID", ""}, {"OwnerID", ""},       {"ElementPID", ""}};

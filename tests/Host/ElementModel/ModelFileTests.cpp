@@ -528,6 +528,9 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
         {"a comma after the last element", model({}, "\"elements\"", "", ", ]}"), false},
         {"the list not closed", model({}, "\"elements\"", "", "}"), false},
         {"a NUL byte in an element", model({{2000, column(2000, std::string("a\0b", 3), "400")}}), false},
+        {"a record's own field among the properties of two elements",
+         model({{2500, column(2500, "C", R"(400, "OwnerID": 1)")}, {2900, column(2900, "C", R"(400, "ID": 2)")}}),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
