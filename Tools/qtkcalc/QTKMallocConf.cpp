@@ -13,10 +13,21 @@
 //   4 and 8 threads once the floor areas no longer ran a boolean per column
 //   pair: 4 or 8 arenas moved the CPU time by no more than the run-to-run
 //   spread of one setting, and each took 5 to 20 MB more.
-// - Freed pages are kept for reuse, never purged as they age: a take-off
-//   after another one in the same process otherwise has the first one's
-//   pages purged under it, page run by page run, and faults them in again
-//   (on the bench about a tenth more CPU time on 2 to 8 threads).
+// - Freed pages that stay unused for about a second are given back to the
+//   system by the allocator's own background thread; pages freed and asked
+//   for again sooner are reused as they are, and the workers never purge.
+//   A take-off's peak comes with its last kinds, when the pages that the
+//   earlier kinds freed and no later one took again would otherwise still be
+//   resident: on the 100,000-element building 1,048 MB of peak resident
+//   memory instead of 1,003 MB (4 threads). Measured against keeping every
+//   freed page (the setting before), alternating runs at load 14 to 16: the
+//   CPU time of the 10,000-element take-offs on one thread and of the
+//   100,000-element one on 4 did not move beyond the spread of one setting;
+//   the process faults pages in some thousands more times. The bench's
+//   take-offs one after another in one process stayed within the same
+//   spread (a fifth at that load). Without huge
+//   pages the 100,000-element take-off took a fifth more CPU time (address
+//   translations missed over a gigabyte), so they stay.
 // - A kept run of free pages serves a request of any size: freed runs are
 //   not merged while they are kept, and with the default limit (a run at
 //   most 64 times the request) a take-off after another one in the same
@@ -27,5 +38,6 @@
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:-1,lg_extent_max_active_fit:16";
+const char* malloc_conf =
+    "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:1000,background_thread:true,lg_extent_max_active_fit:16";
 }
