@@ -7,8 +7,9 @@
 // these steps, every worker finishing a step before any starts the next:
 //   1. own = TakeOwnCalcEDOs(), then ClearCalcCache on each of own;
 //   2. each of own detached from its element (SetCalcEDO(nullptr));
-//   3. ReleaseCalcEDOCaches() on one of the workers;
-//   4. own released.
+//   3. on one of the workers, taken = TakeAllSolidCaches(), then
+//      ReleaseCalcEDOCaches();
+//   4. each worker's part of taken freed, and own released.
 // What no worker took (objects made on other threads, those of a worker that
 // stopped early) FreeCalcEDOs frees as before.
 #pragma once
@@ -53,9 +54,17 @@ public:
 
 private:
     friend TQTKTakenSolids TakeSolidCaches();
+    friend TQTKTakenSolids TakeAllSolidCaches();
     std::vector<std::unique_ptr<TQTKLinkListItem>> items_;
 };
 TQTKTakenSolids TakeSolidCaches();
+
+// What TakeSolidCaches takes, and the relation solids as well: the shared
+// solid caches ReleaseCalcEDOCaches lets go of, taken at the end of a
+// calculation while the workers wait, for each worker to free its part (on a
+// large model one worker freeing them all while the others waited was the
+// longest step of the end).
+TQTKTakenSolids TakeAllSolidCaches();
 
 // The element objects of every kind but those of KindsToCome let go of the
 // original solid each built itself when first asked and builds again, the

@@ -275,6 +275,15 @@ TQTKTakenSolids TakeSolidCaches()
     return taken;
 }
 
+TQTKTakenSolids TakeAllSolidCaches()
+{
+    TQTKTakenSolids taken = TakeSolidCaches();
+    std::vector<std::unique_ptr<TQTKLinkListItem>> items = GRelationPolyhedronList.TakeAll();
+    taken.items_.insert(taken.items_.end(), std::make_move_iterator(items.begin()),
+                        std::make_move_iterator(items.end()));
+    return taken;
+}
+
 void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo)
 {
     const int type = edo->GetElementDrawObj()->GetElementTypeID();

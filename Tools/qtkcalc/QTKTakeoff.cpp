@@ -861,6 +861,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         pastChanged.notify_one();
     };
     std::atomic<bool> cachesReleased{false};
+    TQTKTakenSolids endSolids;
     std::atomic<size_t> workerNumbers{0};
     if (workerCount > 1) {
 #if defined(__GLIBC__)
@@ -901,9 +902,13 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 for (Ref<IQTKCalculatorEDO>& edo : own)
                     edo->GetElementDrawObj()->SetCalcEDO(nullptr);
                 phaseEnd.arrive_and_wait();
-                if (!cachesReleased.exchange(true))
+                // The shared solid caches are taken by one worker and freed by all.
+                if (!cachesReleased.exchange(true)) {
+                    endSolids = TakeAllSolidCaches();
                     ReleaseCalcEDOCaches();
+                }
                 phaseEnd.arrive_and_wait();
+                endSolids.Free(number, static_cast<size_t>(workerCount));
                 own.clear();
                 // Nothing reads the records' session data any more: each worker frees its
                 // part of it (QTKEdoGlobalDataRelease.h), the scope what is left.

@@ -143,6 +143,28 @@ TEST_F(ColumnEDOTest, EmptiedSolidCachesBuildTheSameSolidAgain)
     }
 }
 
+// At the end of a take-off its workers take the relation solids as well, and
+// free them in parts: the caches are empty from the taking on, a reader keeps
+// its own, and an object asked again builds the same solid again.
+TEST_F(ColumnEDOTest, AllSolidCachesTakenAtTheEndAreFreedInParts)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000)});
+    const auto column = Edo<IQTKColumnCalculatorEDO>(1);
+    auto* extendable = dynamic_cast<IQTKExtendableCalcEdo*>(column.get());
+    ASSERT_NE(extendable, nullptr);
+    const Ref<IQTKPolyhedron3dIntf> relation = column->GetRelationPolyhedronIntf();
+    const Ref<IQTKPolyhedron3dIntf> extended = extendable->GetExtendedPolyhedron(nullptr, true, 50);
+    TQTKTakenSolids solids = TakeAllSolidCaches();
+    EXPECT_EQ(GRelationPolyhedronList.GetCount(), 0);
+    EXPECT_EQ(GExtendPolyhedronList.GetCount(), 0);
+    solids.Free(0, 2);
+    solids.Free(1, 2);
+    EXPECT_NEAR(relation->GetPolyhedron()->GetVolume(), 400.0 * 400 * 3000, 1.0);
+    const Ref<IQTKPolyhedron3dIntf> again = column->GetRelationPolyhedronIntf();
+    EXPECT_NE(again.get(), relation.get());
+    EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*relation->GetPolyhedron()));
+}
+
 // Between two element kinds the take-off also has every object let go of the
 // original solid it built itself when first asked: a reader keeps its own, the
 // next request builds the same solid again. A solid laid on an object stays.
