@@ -962,6 +962,13 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
     return !looked.empty() && PMP::does_self_intersect(looked, mesh);
 }
 
+// How three points of doubles turn, exactly: 1 left, -1 right, 0 in line.
+int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r)
+{
+    const CGAL::Orientation o = CGAL::orientation(IK::Point_2(p.x, p.y), IK::Point_2(q.x, q.y), IK::Point_2(r.x, r.y));
+    return o == CGAL::LEFT_TURN ? 1 : o == CGAL::RIGHT_TURN ? -1 : 0;
+}
+
 // Whether the surface of a closed triangle mesh crosses itself, the answer of
 // PMP::does_self_intersect: two triangles meet other than along the edge or at the corner they
 // share, or a triangle has no area. A steel member given by its triangles has end faces of
@@ -1353,6 +1360,9 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
 {
     using namespace vrm3d;
     try {
+        // A steel member given as an extruded section is read through its section.
+        if (MemberCrossesNowhere(solid, ExactTurn))
+            return false;
         auto made = std::make_shared<TSolidMesh>();
         PlainMesh plain;
         if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, plain))

@@ -5,6 +5,7 @@
 // the member's sides (and its ends within the wall) line the hole. Only where the wall's faces
 // near the member are plainly such faces: anything else is left to the general boolean.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -275,6 +276,110 @@ TVRMLoop3d Quad(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the section's ring is simple: no two edges meet but neighbours at their corner, and no
+// corner turns back on its edge.
+bool SimpleRing(const std::vector<TPoint2>& ring, TTurn turn)
+{
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2& p = ring[i];
+        const TPoint2& q = ring[(i + 1) % n];
+        const TPoint2& r = ring[(i + 2) % n];
+        // In line, the next edge goes on the way this one runs (the signs of differences are exact).
+        if (turn(p, q, r) == 0 &&
+            (p.x != q.x ? (q.x > p.x) != (r.x > q.x) || r.x == q.x : (q.y > p.y) != (r.y > q.y) || r.y == q.y))
+            return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2& p = ring[i];
+        const TPoint2& q = ring[(i + 1) % n];
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;  // neighbours across the ring's start
+            const TPoint2& r = ring[j];
+            const TPoint2& s = ring[(j + 1) % n];
+            if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
+                std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y))
+                continue;
+            // Apart: both corners of one edge on one side of the other's line.
+            if (turn(p, q, r) * turn(p, q, s) <= 0 && turn(r, s, p) * turn(r, s, q) <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn)
+{
+    std::shared_ptr<const TExtrudedMember> own;
+    const TSolidCache* cache = CacheOf(solid).get();
+    const TExtrudedMember* m = cache ? cache->Member(solid, DescribeMember) : (own = DescribeMember(solid)).get();
+    if (!m || !SimpleRing(m->ring, turn))
+        return false;
+    const int k = m->axis, u = AxisAfter(k, 1), v = AxisAfter(k, 2);
+    // Every face a triangle: on an end, turning the end's way for certain; on a side, one of the
+    // side's two halves, the other half its neighbour.
+    using TKey = std::array<double, 3>;
+    auto key = [](const TVRMPoint3d& p) { return TKey{p.x, p.y, p.z}; };
+    std::vector<std::pair<TKey, TKey>> edges;
+    edges.reserve(3 * solid.GetFaces().size());
+    for (const auto& f : solid.GetFaces()) {
+        const TVRMLoop3d& l = f.GetLoop(0);
+        if (l.size() != 3 || l[0] == l[1] || l[1] == l[2] || l[2] == l[0])
+            return false;
+        for (int i = 0; i < 3; ++i)
+            edges.push_back({key(l[i]), key(l[(i + 1) % 3])});
+        const TPoint2 a{l[0][u], l[0][v]}, b{l[1][u], l[1][v]}, c{l[2][u], l[2][v]};
+        if (l[0][k] == l[1][k] && l[1][k] == l[2][k]) {
+            if (turn(a, b, c) != (l[0][k] == m->t1 ? 1 : -1))
+                return false;
+        }
+    }
+    // Closed: each edge run once each way.
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i > 0 && edges[i] == edges[i - 1])
+            return false;
+        if (!std::binary_search(edges.begin(), edges.end(), std::pair{edges[i].second, edges[i].first}))
+            return false;
+    }
+    // Each side of two triangles that halve it along one diagonal.
+    std::map<std::array<double, 4>, std::vector<const TVRMLoop3d*>> sides;
+    for (const auto& f : solid.GetFaces()) {
+        const TVRMLoop3d& l = f.GetLoop(0);
+        if (l[0][k] == l[1][k] && l[1][k] == l[2][k])
+            continue;
+        TPoint2 p{l[0][u], l[0][v]}, q = p;
+        for (const auto& c : l)
+            if (c[u] != p.x || c[v] != p.y)
+                q = {c[u], c[v]};
+        if (std::tie(q.x, q.y) < std::tie(p.x, p.y))
+            std::swap(p, q);
+        sides[{p.x, p.y, q.x, q.y}].push_back(&l);
+    }
+    for (const auto& [at, pair] : sides) {
+        if (pair.size() != 2)
+            return false;
+        // The corner each leaves out: opposite corners of the side (other end, other point).
+        auto omitted = [&](const TVRMLoop3d& l) {
+            int seen = 0;
+            for (const auto& c : l)
+                seen |= 1 << ((c[u] == at[0] && c[v] == at[1] ? 0 : 2) + (c[k] == m->t0 ? 0 : 1));
+            return 15 & ~seen;
+        };
+        const int x = omitted(*pair[0]), y = omitted(*pair[1]);
+        if (x != 1 && x != 2 && x != 4 && x != 8)
+            return false;
+        if ((x | y) != 9 && (x | y) != 6)
+            return false;
+    }
+    return true;
+}
 
 namespace {
 

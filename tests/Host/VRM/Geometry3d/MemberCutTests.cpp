@@ -13,6 +13,7 @@
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
 
 namespace {
 
@@ -104,21 +105,49 @@ TVRMFace3d Triangle(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3
     return TVRMFace3d::FromLoop({p, q, r});
 }
 
-// The member from t0 to t1 as a converter gives it: every face a triangle, each side two.
-TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, double db = 0)
+// Two triangles of an end across an edge, where the four corners make no convex quad, turned
+// about the quad's other diagonal: the end still closes, but one of them lies over the other (as
+// a conversion can fold an end).
+void Fold(const std::vector<TFlat>& ring, std::vector<std::array<int, 3>>& triangles)
+{
+    for (auto& x : triangles)
+        for (auto& y : triangles)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const int a = x[i], b = x[(i + 1) % 3], c = x[(i + 2) % 3];
+                    if (y[j] != b || y[(j + 1) % 3] != a)
+                        continue;
+                    const int d = y[(j + 2) % 3];
+                    if (Cross(ring[c], ring[a], ring[d]) < 0 || Cross(ring[d], ring[b], ring[c]) < 0) {
+                        x = {c, a, d};
+                        y = {d, b, c};
+                        return;
+                    }
+                }
+}
+
+// The member from t0 to t1 as a converter gives it: every face a triangle, each side two. Folded,
+// its end at t1 has two triangles over each other.
+TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, double db = 0, bool folded = false)
 {
     std::vector<TFlat> ring = ISection();
     for (auto& p : ring)
         p.first += da, p.second += db;
+    const std::vector<std::array<int, 3>> ears = Ears(ring);
+    std::vector<std::array<int, 3>> top = ears;
+    if (folded)
+        Fold(ring, top);
     auto at = [&f](double t, const TFlat& p) { return f.At(t, p.first, p.second); };
     // A mirrored frame turns every face inside out: its loops run the other way round.
     auto triangle = [&f](const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r) {
         return f.mirrored ? Triangle(r, q, p) : Triangle(p, q, r);
     };
     std::vector<TVRMFace3d> faces;
-    for (const auto& [a, b, c] : Ears(ring)) {
+    for (size_t i = 0; i < ears.size(); ++i) {
+        const auto& [a, b, c] = top[i];
         faces.push_back(triangle(at(t1, ring[a]), at(t1, ring[b]), at(t1, ring[c])));
-        faces.push_back(triangle(at(t0, ring[c]), at(t0, ring[b]), at(t0, ring[a])));
+        const auto& [x, y, z] = ears[i];
+        faces.push_back(triangle(at(t0, ring[z]), at(t0, ring[y]), at(t0, ring[x])));
     }
     for (size_t i = 0; i < ring.size(); ++i) {
         const TFlat& p = ring[i];
@@ -270,6 +299,29 @@ TEST(MemberCut, LeavesToTheGeneralBooleanWhatItCannotPlainlyTake)
         TVRMPolyhedron3d fast;
         EXPECT_FALSE(vrm3d::MemberBoolean(wall, member, kind, fast));
     });
+}
+
+// A member read from a model is looked at for crossings through its section: clean as it is; an end
+// folded over itself is found by the full look, on every axis, mirrored or not.
+TEST(MemberCut, AMemberIsReadThroughItsSection)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string("axis ") + std::to_string(axis) + (mirrored ? ", mirrored" : ""));
+            const TFrame f{axis, mirrored};
+            const TVRMPolyhedron3d clean = Member(f, -100, 900, 3.25, -7.5);
+            const TVRMPolyhedron3d folded = Member(f, -100, 900, 3.25, -7.5, true);
+            // The section's corners here turn plainly enough for doubles.
+            const vrm3d::TTurn turn = [](const vrm3d::TPoint2& p, const vrm3d::TPoint2& q, const vrm3d::TPoint2& r) {
+                const double c = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+                return (c > 0) - (c < 0);
+            };
+            EXPECT_TRUE(vrm3d::MemberCrossesNowhere(clean, turn));
+            EXPECT_FALSE(vrm3d::MemberCrossesNowhere(folded, turn));
+            int first = -1, second = -1;
+            EXPECT_FALSE(FindCrossingFaces(clean, first, second));
+            EXPECT_TRUE(FindCrossingFaces(folded, first, second));
+        }
 }
 
 }  // namespace
