@@ -186,6 +186,12 @@ private:
 struct TSlopedSolid;     // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
 struct TBetweenSolid;    // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
 struct TExtrudedMember;  // a member given as an extruded section (VRMMemberCut3d.cpp)
+// The face planes of a closed solid, each with the farthest any vertex of the solid lies in
+// front of it (a rounding error for a convex solid): a point behind every plane lies in the
+// solid, one in front of a plane by more than that reach lies outside it.
+struct TPlaneReach {
+    std::vector<std::pair<TVRMPlane3d, double>> planes;
+};
 
 // A part of what is known of a solid worked out when first asked for, by whichever thread asks
 // first, or set by the boolean that built the solid (before the cache is shared). Not a once
@@ -253,6 +259,12 @@ struct TSolidCache {
     {
         return member_.Get(solid, make);
     }
+    // The solid's face planes with their reach (TPlaneReach), worked out once when first asked
+    // for: a round column is tested against every solid around it.
+    const TPlaneReach* Reach(const TVRMPolyhedron3d& solid, TLazyPart<TPlaneReach>::TMake make) const
+    {
+        return reach_.Get(solid, make);
+    }
 
 private:
     mutable std::once_flag byNormalOnce_;
@@ -260,6 +272,7 @@ private:
     TLazyPart<TSlopedSolid> sloped_;
     TLazyPart<TBetweenSolid> between_;
     TLazyPart<TExtrudedMember> member_;
+    TLazyPart<TPlaneReach> reach_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

@@ -1397,6 +1397,55 @@ bool AnyVertex(const TVRMPolyhedron3d& solid, TTest&& test)
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
+{
+    // The solid's corners, each once (every corner is met at three faces or more).
+    std::vector<TVRMPoint3d> corners;
+    for (const TVRMFace3d& face : solid.GetFaces())
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            corners.insert(corners.end(), loop.begin(), loop.end());
+    const auto order = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && p.z < q.z)));
+    };
+    std::sort(corners.begin(), corners.end(), order);
+    corners.erase(
+        std::unique(corners.begin(), corners.end(),
+                    [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }),
+        corners.end());
+    auto reach = std::make_shared<TPlaneReach>();
+    reach->planes.reserve(solid.GetFaces().size());
+    for (const TVRMFace3d& face : solid.GetFaces()) {
+        const TVRMPlane3d& plane = face.GetPlane();
+        double farthest = 0;
+        for (const TVRMPoint3d& v : corners)
+            farthest = std::max(farthest, plane.GetDistance(v));
+        reach->planes.emplace_back(plane, farthest);
+    }
+    return reach;
+}
+
+// Whether a point is in a solid or on it within tol (PositionInSolid is not 2), told by the
+// solid's face planes where they settle it: behind every plane by more than four times tol, it
+// lies inside (the points behind every face plane of a closed solid are inside it) and off every
+// face by more than tol; in front of a plane by more than four times tol beyond the plane's
+// reach, it lies off the solid by more than tol. -1 where they do not settle it.
+int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
+{
+    const double clear = 4 * tol;
+    bool inside = true;
+    for (const auto& [plane, farthest] : reach.planes) {
+        const double d = plane.GetDistance(p);
+        if (d > farthest + clear)
+            return 0;
+        inside = inside && d < -clear;
+    }
+    return inside ? 1 : -1;
+}
+
+}  // namespace
+
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
 {
     if (!a.HasFaces() || !b.HasFaces())
@@ -1407,8 +1456,21 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     // A vertex of one in the other, or on it: the vertices are tested against the solid of fewer
     // faces first (a beam's corners in a round column cost a test of every facet each; the
     // column's corners under the beam are found in it by its six faces).
+    // A solid of many faces that keeps a cache (a round column) is told by its planes where they
+    // settle it (InOrOnByPlanes), each of its facets tested only for points near its surface.
     const auto vertexIn = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t, const TVRMBox3d& boxT) {
-        return AnyVertex(s, [&](const TVRMPoint3d& p) { return PositionInSolid(t.GetFaces(), boxT, p, tol) != 2; });
+        constexpr int kManyFaces = 20;
+        const TSolidCache* cache = t.GetFaceCount() > kManyFaces ? CacheOf(t).get() : nullptr;
+        const TPlaneReach* reach = nullptr;  // asked for once a point lies in t's box
+        return AnyVertex(s, [&](const TVRMPoint3d& p) {
+            if (!boxT.Contains(p, tol))
+                return false;
+            if (cache && !reach)
+                reach = cache->Reach(t, PlaneReachOf);
+            if (const int settled = reach ? InOrOnByPlanes(*reach, p, tol) : -1; settled >= 0)
+                return settled == 1;
+            return PositionInSolid(t.GetFaces(), boxT, p, tol) != 2;
+        });
     };
     if (b.GetFaceCount() <= a.GetFaceCount() ? vertexIn(a, b, boxB) || vertexIn(b, a, boxA)
                                              : vertexIn(b, a, boxA) || vertexIn(a, b, boxB))

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Geometry3dTestUtils.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 namespace {
@@ -147,6 +151,69 @@ TEST(Polyhedron3dTest, IntersectantCountsTouching)
         const auto column = TVRMPolyhedron3d::CreatePrism(plan, -500, 3000);
         EXPECT_EQ(IsIntersectant(*a, *column), c.meets) << c.x << ", " << c.radius;
         EXPECT_EQ(IsIntersectant(*column, *a), c.meets) << c.x << ", " << c.radius;
+    }
+}
+
+// A round column of many facets keeps its face planes with how far its corners reach in front
+// of each (its cache): whether another solid meets it is then told by the planes where a corner
+// lies clearly inside or clearly off it, and by its faces near its surface. Each answer is the
+// one the same faces give without the cache: probes (10 mm blocks square to a facet) inside it,
+// in it or off it within the tolerance and just beyond, above its top; and, for a column with a
+// slot cut in from its side, probes in the slot (inside the planes' hull, outside the column)
+// and beside it (inside the column, in front of the slot's far side).
+TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const auto column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    TVRMMultiPolygon2d slot;
+    slot.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-400, -50}, {0, -50}, {0, 50}, {-400, 50}}));
+    const auto slotted = TVRMPolyhedron3d::CreatePrism(*TVRMIntersectFunc2d::SubPolygon(plan, slot), 0, 3000);
+    // The facet whose outward normal runs at 2.5 degrees (facets every 5 degrees from 0).
+    const double a = CVRMArcFacetAngle / 2;
+    const TVRMVector3d u{std::cos(a), std::sin(a), 0}, v{-std::sin(a), std::cos(a), 0};
+    const double facet = 300 * std::cos(a);
+    // A block whose side nearest the column lies `off` in front of that facet (behind it when
+    // negative), reaching 10 mm away from the column (or into it when `inward`), z from z0 to z1.
+    const auto probe = [&](double off, bool inward, double z0, double z1) {
+        const TVRMVector3d n = inward ? u * -10.0 : u * 10.0;
+        const TVRMPoint3d p = TVRMPoint3d{0, 0, 0} + u * (facet + off);
+        std::vector<TVRMPoint2d> ring{{p.x - 5 * v.x, p.y - 5 * v.y},
+                                      {p.x + 5 * v.x, p.y + 5 * v.y},
+                                      {p.x + 5 * v.x + n.x, p.y + 5 * v.y + n.y},
+                                      {p.x - 5 * v.x + n.x, p.y - 5 * v.y + n.y}};
+        if (inward)
+            std::reverse(ring.begin(), ring.end());
+        TVRMMultiPolygon2d square;
+        square.Add(TVRMPolygon2d(ring));
+        return TVRMPolyhedron3d::CreatePrism(square, z0, z1 - z0);
+    };
+    const double tol = CVRMPlaneEpsilon;
+    const struct {
+        const char* what;
+        const TVRMPolyhedron3d* solid;
+        std::unique_ptr<TVRMPolyhedron3d> other;
+        bool meets;
+    } cases[] = {
+        {"deep inside", column.get(), probe(-50, true, 1000, 1010), true},
+        {"inside, three tolerances deep", column.get(), probe(-3 * tol, true, 1000, 1010), true},
+        {"in the surface, half a tolerance deep", column.get(), probe(-tol / 2, true, 1000, 1010), true},
+        {"off the surface by half a tolerance", column.get(), probe(tol / 2, false, 1000, 1010), true},
+        {"off the surface by three tolerances", column.get(), probe(3 * tol, false, 1000, 1010), false},
+        {"off the surface by 1 mm", column.get(), probe(1, false, 1000, 1010), false},
+        {"on the top within the tolerance", column.get(), probe(-50, true, 3000 + tol / 2, 3010), true},
+        {"above the top by 1 mm", column.get(), probe(-50, true, 3001, 3010), false},
+        {"in the slot", slotted.get(), Box(-200, -20, 1000, -150, 20, 1100), false},
+        {"in the slot, on its side", slotted.get(), Box(-200, 0, 1000, -150, 50, 1100), true},
+        {"beside the slot, in front of its far side", slotted.get(), Box(-200, -220, 1000, -150, -180, 1100), true},
+        {"in the column's middle", slotted.get(), Box(100, -20, 1000, 150, 20, 1100), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TVRMPolyhedron3d faces(c.solid->GetFaces());  // the same faces, without the cache
+        EXPECT_EQ(IsIntersectant(*c.other, *c.solid), c.meets);
+        EXPECT_EQ(IsIntersectant(*c.solid, *c.other), c.meets);
+        EXPECT_EQ(IsIntersectant(*c.other, faces), c.meets);
     }
 }
 
