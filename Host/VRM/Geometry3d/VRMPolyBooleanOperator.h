@@ -21,8 +21,9 @@
 // the sides it reaches past). A member given as an extruded section of many
 // triangles (a converted steel member: two ends across one coordinate axis,
 // its sides along it) less, or in common with, a solid whose faces near it it
-// passes through (the whole section within the face) or lies flush with is
-// cut out of those faces and lined with its sides. Every other pair goes
+// passes through (the whole section within the face, or a mitred end through
+// the member's end) or lies flush with is cut out of those faces and lined
+// with its sides. Every other pair goes
 // through the general corefinement engine. All give the same solids. A curved facet that
 // comes through whole keeps its circle (its analytic measure); a piece cut
 // across its width counts by its chord, on either engine.
