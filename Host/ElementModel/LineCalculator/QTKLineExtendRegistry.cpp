@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <shared_mutex>
 #include <tuple>
@@ -14,12 +15,44 @@
 
 namespace {
 
+// A middle line and what the look-ups read of its owner's drawn band (its
+// centre line, widths and id): a building's middle lines stay to the end of
+// a calculation, tens of thousands of them.
 struct TExtendEntry {
     TVRMCustomLine2d mid;
-    TQTKLineBand band;  // the owner's drawn band (no info kept)
+    TVRMCustomLine2d centre;
+    double width = 0.0;
+    double half = 0.0;
     double startExt = 0.0;
     double endExt = 0.0;
+    int id = 0;
     int elementType = -1;
+    bool valid = false;
+
+    TExtendEntry(const TVRMCustomLine2d& line, const TQTKLineBand& owner, double start, double end, int type)
+        : mid(line),
+          centre(owner.centre),
+          width(owner.width),
+          half(owner.half),
+          startExt(start),
+          endExt(end),
+          id(owner.id),
+          elementType(type),
+          valid(owner.valid)
+    {
+    }
+    bool Contains(const TVRMPoint2d& p) const { return valid && TQTKLineBand::Holds(centre, half, p); }
+    // The owner's band as a neighbour's reach reads it.
+    TQTKLineBand Band() const
+    {
+        TQTKLineBand band;
+        band.id = id;
+        band.centre = centre;
+        band.width = width;
+        band.half = half;
+        band.valid = valid;
+        return band;
+    }
 };
 
 // Entries by the 1 mm cell of their middle line's start point.
@@ -31,7 +64,7 @@ public:
         std::vector<size_t>& cell = cells_[CellOf(entry.mid.StartPt())];
         for (size_t index : cell) {
             TExtendEntry& e = entries_[index];
-            if (e.band.id == entry.band.id && SameEnds(e.mid, entry.mid.StartPt(), entry.mid.EndPt())) {
+            if (e.id == entry.id && SameEnds(e.mid, entry.mid.StartPt(), entry.mid.EndPt())) {
                 e = std::move(entry);
                 return;
             }
@@ -55,10 +88,9 @@ public:
         bool found = false;
         const TVRMPoint2d middle = line.MiddlePoint();
         for (const TExtendEntry& e : entries_) {
-            if (!IsOfType(e, elementType) || !e.band.Contains(middle) ||
-                !TVRMPositionFunc2d::IsParallel(line, e.band.centre))
+            if (!IsOfType(e, elementType) || !e.Contains(middle) || !TVRMPositionFunc2d::IsParallel(line, e.centre))
                 continue;
-            const bool same = TVRMPositionFunc2d::IsSameDirection(line, e.band.centre);
+            const bool same = TVRMPositionFunc2d::IsSameDirection(line, e.centre);
             startExt = std::max(found ? startExt : 0.0, same ? e.startExt : e.endExt);
             endExt = std::max(found ? endExt : 0.0, same ? e.endExt : e.startExt);
             found = true;
@@ -71,9 +103,9 @@ public:
             std::vector<TQTKLineBand> neighbours;
             double half = 0.0;
             for (const TExtendEntry& e : entries_)
-                if (IsOfType(e, elementType) && e.band.Contains(end)) {
-                    neighbours.push_back(e.band);
-                    half = std::max(half, e.band.half);
+                if (IsOfType(e, elementType) && e.Contains(end)) {
+                    neighbours.push_back(e.Band());
+                    half = std::max(half, e.half);
                 }
             (atStart ? startExt : endExt) = ReachPastNeighbours(line, atStart, half, neighbours);
         }
@@ -123,7 +155,7 @@ private:
                         const TExtendEntry& entry = entries_[index];
                         if (!SameEnds(entry.mid, s, e))
                             continue;
-                        const std::tuple<bool, bool, int> rank{!IsOfType(entry, elementType), reversed, entry.band.id};
+                        const std::tuple<bool, bool, int> rank{!IsOfType(entry, elementType), reversed, entry.id};
                         if (best && !(rank < bestRank))
                             continue;
                         best = &entry, bestRank = rank;
@@ -136,7 +168,9 @@ private:
     }
 
     mutable std::shared_mutex mutex_;
-    std::vector<TExtendEntry> entries_;
+    // Grown by blocks, never moved (a vector doubling its room would hold up
+    // to twice the entries, and both copies while it moves them).
+    std::deque<TExtendEntry> entries_;
     std::unordered_map<uint64_t, std::vector<size_t>> cells_;
 };
 
@@ -151,9 +185,7 @@ TExtendRegistry& Registry()
 void RegisterLineExtension(const TVRMCustomLine2d& mid, const TQTKLineBand& owner, double startExt, double endExt,
                            int elementType)
 {
-    TExtendEntry entry{mid, owner, startExt, endExt, elementType};
-    entry.band.info = nullptr;
-    Registry().Add(std::move(entry));
+    Registry().Add(TExtendEntry(mid, owner, startExt, endExt, elementType));
 }
 
 void CalcLineEDOExtendLength(const TVRMCustomLine2d& line, double& endExt, double& startExt, int elementType)

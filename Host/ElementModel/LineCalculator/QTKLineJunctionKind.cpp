@@ -33,10 +33,8 @@ TQTKLineBand TQTKLineBand::Of(IQTKLineEdoInfo* info, bool actualWidth)
     return band;
 }
 
-bool TQTKLineBand::Contains(const TVRMPoint2d& p, double tol) const
+bool TQTKLineBand::Holds(const TVRMCustomLine2d& centre, double half, const TVRMPoint2d& p, double tol)
 {
-    if (!valid)
-        return false;
     const double across = std::abs(TVRMPositionFunc2d::SignedDistanceTo(p, centre, false));
     const double along = centre.LengthAtPoint(p);
     return across <= half + tol && along >= -tol && along <= centre.Length() + tol;
