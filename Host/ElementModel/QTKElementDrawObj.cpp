@@ -44,11 +44,19 @@ TQTKPropValues::TQTKPropValues(std::vector<std::pair<std::string, TRDXValue>> va
     values_.reserve(values.size());
     for (auto& [name, value] : values)
         values_.push_back(TProp{KeptText(name), std::move(value)});
-    index_.Build(GetPropCount(), PropName());
+    if (values_.size() > CScannedCount)
+        index_.Build(GetPropCount(), PropName());
 }
 
 const TRDXValue* TQTKPropValues::Find(std::string_view name) const
 {
+    if (values_.size() <= CScannedCount) {
+        // The first of a name given twice, as the index keeps it.
+        for (const TProp& prop : values_)
+            if (TRDXNameIndex::Same(*prop.name, name))
+                return &prop.value;
+        return nullptr;
+    }
     const int i = index_.Find(name, PropName());
     return i < 0 ? nullptr : &values_[static_cast<size_t>(i)].value;
 }

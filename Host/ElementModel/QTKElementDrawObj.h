@@ -45,8 +45,13 @@ private:
         return [this](int i) -> std::string_view { return *values_[static_cast<size_t>(i)].name; };
     }
 
+    // A set of up to this many properties (an element has some seven) is
+    // searched name by name, as fast as its index would be; a larger one is
+    // indexed.
+    static constexpr size_t CScannedCount = 8;
+
     std::vector<TProp> values_;
-    TRDXNameIndex index_;  // built with the values, then only read
+    TRDXNameIndex index_;  // built with more than CScannedCount values, then only read
 };
 
 // A solid given in the model file: vertices and faces (vertex index loops,

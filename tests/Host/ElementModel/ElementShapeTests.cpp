@@ -365,6 +365,28 @@ TEST(PropValues, LookupByNameOfManyProperties)
     EXPECT_EQ(TQTKPropValues().GetFloat("X", 2), 2.0);
 }
 
+// An element's few properties are searched one by one instead of through an index: the same
+// answers (any letter case of ASCII, the first of a repeated name, other bytes as they are).
+TEST(PropValues, LookupByNameOfAFewProperties)
+{
+    std::vector<std::pair<std::string, TRDXValue>> values;
+    values.emplace_back("Thickness", std::int64_t{240});
+    values.emplace_back("depth", TRDXValue{});
+    values.emplace_back("DEPTH", std::int64_t{7});
+    values.emplace_back("材料Ä", std::string("砖"));
+    const auto props = MakeRef<TQTKPropValues>(std::move(values));
+    EXPECT_EQ(props->GetInteger("THICKNESS", -1), 240);
+    EXPECT_TRUE(props->HasProp("Depth"));
+    EXPECT_TRUE(props->IsPropNull("Depth"));
+    EXPECT_EQ(props->GetInteger("Depth", -1), -1);
+    EXPECT_FALSE(props->HasProp("Dept"));
+    EXPECT_FALSE(props->HasProp("Thicknesss"));
+    EXPECT_EQ(props->GetPropString("材料Ä"), "砖");
+    EXPECT_FALSE(props->HasProp("材料ä"));
+    EXPECT_EQ(props->GetPropCount(), 4);
+    EXPECT_EQ(props->GetPropName(2), "DEPTH");
+}
+
 TEST(PropValues, AbsentNullAndPresentDiffer)
 {
     const auto model = LoadElements(
