@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TextColumns.h"
@@ -157,55 +160,84 @@ void AppendCsvField(std::string& out, std::string_view text)
     out += '"';
 }
 
-// The lines of each element are put together in one text and written at
-// once: a bill of some hundred thousand lines written field by field took
-// a good part of a second after the last item.
-void WriteCsv(const TQTKTakeoffResult& result, bool details, std::ostream& out)
+// The lines of one element, appended to `lines`.
+void AppendCsvElement(std::string& lines, const TQTKTakeoffElement& element, bool details)
+{
+    std::string prefix, itemPart;
+    AppendCsvField(prefix, element.floorName);
+    prefix += ',' + std::to_string(element.id) + ',';
+    AppendCsvField(prefix, element.name);
+    prefix += ',';
+    AppendCsvField(prefix, GetElementTypeName(element.type));
+    prefix += ',';
+    for (const TQTKTakeoffItem& item : element.items) {
+        itemPart.clear();
+        for (const TQTKBillText* text : {&item.code, &item.description, &item.unit}) {
+            AppendCsvField(itemPart, text->str());
+            itemPart += ',';
+        }
+        lines += prefix;
+        lines += "item,";
+        lines += itemPart;
+        if (item.failure.empty()) {
+            lines += FloatToStr(item.quantity);
+            lines += ',';
+            AppendCsvField(lines, item.expression);
+        } else {
+            lines += ',';
+            AppendCsvField(lines, "failed: " + item.failure);
+        }
+        lines += ",,\n";
+        if (!details)
+            continue;
+        for (const TQTKTakeoffChange& change : item.changes) {
+            lines += prefix;
+            lines += change.sign < 0 ? "deduction," : "addition,";
+            lines += itemPart;
+            lines += FloatToStr(change.amount);
+            lines += ',';
+            AppendCsvField(lines, change.description.str());
+            lines += ',' + std::to_string(change.objectId) + ',';
+            AppendCsvField(lines, change.rule.str());
+            lines += '\n';
+        }
+    }
+}
+
+// Elements whose lines one thread puts together at a time.
+constexpr size_t CCsvRun = 256;
+
+// The lines of runs of elements are put together in texts side by side on up
+// to `threads` threads, a window of runs at a time, and written in order: a
+// bill of some hundred thousand lines written field by field took a good part
+// of a second after the last item, and put together on the calling thread
+// alone it was still the longest step after it.
+void WriteCsv(const TQTKTakeoffResult& result, bool details, size_t threads, std::ostream& out)
 {
     out << "floor,element,name,kind,row,code,description,unit,quantity,expression,object,rule\n";
-    std::string lines, prefix, itemPart;
-    for (const TQTKTakeoffElement& element : result.elements) {
-        lines.clear();
-        prefix.clear();
-        AppendCsvField(prefix, element.floorName);
-        prefix += ',' + std::to_string(element.id) + ',';
-        AppendCsvField(prefix, element.name);
-        prefix += ',';
-        AppendCsvField(prefix, GetElementTypeName(element.type));
-        prefix += ',';
-        for (const TQTKTakeoffItem& item : element.items) {
-            itemPart.clear();
-            for (const TQTKBillText* text : {&item.code, &item.description, &item.unit}) {
-                AppendCsvField(itemPart, text->str());
-                itemPart += ',';
+    const size_t count = result.elements.size();
+    const size_t runs = (count + CCsvRun - 1) / CCsvRun;
+    const size_t window = std::max<size_t>(threads, 1) * 8;
+    std::vector<std::string> texts(std::min(runs, window));
+    std::vector<std::exception_ptr> faults(texts.size());
+    for (size_t first = 0; first < runs; first += window) {
+        const size_t taken = std::min(window, runs - first);
+        RunSharedOut(std::min(threads, taken), taken, 1, [&](size_t k) {
+            std::string& text = texts[k];
+            text.clear();
+            const size_t begin = (first + k) * CCsvRun;
+            try {
+                for (size_t e = begin; e < std::min(count, begin + CCsvRun); ++e)
+                    AppendCsvElement(text, result.elements[e], details);
+            } catch (...) {
+                faults[k] = std::current_exception();  // raised on the calling thread
             }
-            lines += prefix;
-            lines += "item,";
-            lines += itemPart;
-            if (item.failure.empty()) {
-                lines += FloatToStr(item.quantity);
-                lines += ',';
-                AppendCsvField(lines, item.expression);
-            } else {
-                lines += ',';
-                AppendCsvField(lines, "failed: " + item.failure);
-            }
-            lines += ",,\n";
-            if (!details)
-                continue;
-            for (const TQTKTakeoffChange& change : item.changes) {
-                lines += prefix;
-                lines += change.sign < 0 ? "deduction," : "addition,";
-                lines += itemPart;
-                lines += FloatToStr(change.amount);
-                lines += ',';
-                AppendCsvField(lines, change.description.str());
-                lines += ',' + std::to_string(change.objectId) + ',';
-                AppendCsvField(lines, change.rule.str());
-                lines += '\n';
-            }
-        }
-        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+        });
+        for (const std::exception_ptr& fault : faults)
+            if (fault)
+                std::rethrow_exception(fault);
+        for (size_t k = 0; k < taken; ++k)
+            out.write(texts[k].data(), static_cast<std::streamsize>(texts[k].size()));
     }
 }
 
@@ -280,14 +312,14 @@ void WriteJson(const TQTKTakeoffResult& result, bool details, std::ostream& out)
 
 }  // namespace
 
-void WriteBill(const TQTKTakeoffResult& result, TQTKBillFormat format, bool details, std::ostream& out)
+void WriteBill(const TQTKTakeoffResult& result, TQTKBillFormat format, bool details, std::ostream& out, size_t threads)
 {
     switch (format) {
         case TQTKBillFormat::Table:
             WriteTable(result, details, out);
             break;
         case TQTKBillFormat::Csv:
-            WriteCsv(result, details, out);
+            WriteCsv(result, details, threads, out);
             break;
         case TQTKBillFormat::Json:
             WriteJson(result, details, out);

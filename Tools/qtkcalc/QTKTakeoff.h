@@ -154,4 +154,7 @@ struct TQTKTakeoffResult {
 TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOptions& options);
 
 enum class TQTKBillFormat { Table, Csv, Json };
-void WriteBill(const TQTKTakeoffResult& result, TQTKBillFormat format, bool details, std::ostream& out);
+// Writes the bill; the lines of a CSV bill are put together on up to
+// `threads` threads (the calling one among them), the same bill on any number.
+void WriteBill(const TQTKTakeoffResult& result, TQTKBillFormat format, bool details, std::ostream& out,
+               size_t threads = 1);

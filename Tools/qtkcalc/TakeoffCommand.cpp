@@ -67,7 +67,9 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         }
         // The bill is written as soon as the last item is computed, while the
         // workers free what they made (what escapes them then still fails the command).
-        takeoff.finished = [&](const TQTKTakeoffResult& done) { WriteBill(done, format, options.details, out); };
+        takeoff.finished = [&](const TQTKTakeoffResult& done) {
+            WriteBill(done, format, options.details, out, static_cast<size_t>(threads));
+        };
         result = RunTakeoff(*model, takeoff);
         shown.Finish();
     } catch (const std::exception& error) {

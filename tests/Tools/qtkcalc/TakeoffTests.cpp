@@ -239,6 +239,48 @@ TEST(Takeoff, BillsEveryItemNetOfItsDeductions)
 
 // The texts items share (codes, descriptions, units, rule and element names)
 // are kept once however many items name them.
+// A CSV bill is put together on threads in runs of elements: the same text as
+// on one thread, with details and without, over several windows of runs.
+TEST(Takeoff, ACsvBillPutTogetherOnThreadsIsTheSame)
+{
+    TQTKTakeoffResult result;
+    for (int id = 1; id <= 5000; ++id) {
+        TQTKTakeoffElement element;
+        element.id = id;
+        element.name = "W" + std::to_string(id % 7);
+        element.floorName = id % 3 != 0 ? "F1" : "F, \"2\"";
+        for (int k = 0; k < id % 4; ++k) {
+            TQTKTakeoffItem item;
+            item.code = "TJ";
+            item.description = "volume";
+            item.unit = "m3";
+            item.quantity = id * 0.001 + k;
+            item.expression = "1.2*3";
+            if (k == 2)
+                item.failure = "element " + std::to_string(id) + ": a fault";
+            TQTKTakeoffChange change;
+            change.objectId = id + 1;
+            change.rule = "R";
+            change.description = "openings";
+            change.amount = 0.5 * k;
+            item.changes.push_back(change);
+            element.items.push_back(std::move(item));
+        }
+        result.elements.push_back(std::move(element));
+    }
+    for (const bool details : {false, true}) {
+        std::ostringstream written;
+        WriteBill(result, TQTKBillFormat::Csv, details, written);
+        const std::string one = written.str();
+        EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), details ? 1 + 2 * 7500 : 1 + 7500);
+        for (const size_t threads : {2, 4, 7}) {
+            std::ostringstream many;
+            WriteBill(result, TQTKBillFormat::Csv, details, many, threads);
+            EXPECT_EQ(many.str(), one) << threads << " threads" << (details ? ", with details" : "");
+        }
+    }
+}
+
 TEST(Takeoff, ItemsShareTheirTexts)
 {
     const std::string code = "KDCMMBMJ";
