@@ -325,6 +325,18 @@ TEST(DrawObject, OptionalHaunchAndSectionInterfaces)
     EXPECT_EQ(dynamic_cast<const IQTKSectionPolygonSource*>(model->FindElement(1)), nullptr);
 }
 
+// What a property set answers of "depth" given twice (null first, then 7) and of a name with
+// other bytes than ASCII letters ("材料Ä" holding "砖").
+void ExpectRepeatedAndNonAsciiNames(const TQTKPropValues& props)
+{
+    EXPECT_TRUE(props.HasProp("Depth"));
+    EXPECT_TRUE(props.IsPropNull("Depth"));
+    EXPECT_EQ(props.GetInteger("Depth", -1), -1);
+    EXPECT_FALSE(props.HasProp("Dept"));
+    EXPECT_EQ(props.GetPropString("材料Ä"), "砖");
+    EXPECT_FALSE(props.HasProp("材料ä"));
+}
+
 TEST(PropValues, LookupByNameOfManyProperties)
 {
     std::vector<std::pair<std::string, TRDXValue>> values;
@@ -353,13 +365,8 @@ TEST(PropValues, LookupByNameOfManyProperties)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
-    EXPECT_TRUE(props->HasProp("Depth"));
-    EXPECT_TRUE(props->IsPropNull("Depth"));
-    EXPECT_EQ(props->GetInteger("Depth", -1), -1);
-    EXPECT_FALSE(props->HasProp("Dept"));
+    ExpectRepeatedAndNonAsciiNames(*props);
     EXPECT_FALSE(props->HasProp("Section_Width_"));
-    EXPECT_EQ(props->GetPropString("材料Ä"), "砖");
-    EXPECT_FALSE(props->HasProp("材料ä"));
     EXPECT_EQ(EdoPropValueFloat(props.get(), "SECTION_width_7", -1), 7.0);
     EXPECT_EQ(EdoPropValueInteger(nullptr, "SECTION_width_7", -1), -1);
     EXPECT_EQ(TQTKPropValues().GetFloat("X", 2), 2.0);
@@ -376,13 +383,8 @@ TEST(PropValues, LookupByNameOfAFewProperties)
     values.emplace_back("材料Ä", std::string("砖"));
     const auto props = MakeRef<TQTKPropValues>(std::move(values));
     EXPECT_EQ(props->GetInteger("THICKNESS", -1), 240);
-    EXPECT_TRUE(props->HasProp("Depth"));
-    EXPECT_TRUE(props->IsPropNull("Depth"));
-    EXPECT_EQ(props->GetInteger("Depth", -1), -1);
-    EXPECT_FALSE(props->HasProp("Dept"));
+    ExpectRepeatedAndNonAsciiNames(*props);
     EXPECT_FALSE(props->HasProp("Thicknesss"));
-    EXPECT_EQ(props->GetPropString("材料Ä"), "砖");
-    EXPECT_FALSE(props->HasProp("材料ä"));
     EXPECT_EQ(props->GetPropCount(), 4);
     EXPECT_EQ(props->GetPropName(2), "DEPTH");
 }
