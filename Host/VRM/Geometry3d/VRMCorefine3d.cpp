@@ -799,6 +799,13 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
     return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
 }
 
+// How three points of doubles turn, exactly: 1 left, -1 right, 0 in line.
+int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r)
+{
+    const CGAL::Orientation o = CGAL::orientation(IK::Point_2(p.x, p.y), IK::Point_2(q.x, q.y), IK::Point_2(r.x, r.y));
+    return o == CGAL::LEFT_TURN ? 1 : o == CGAL::RIGHT_TURN ? -1 : 0;
+}
+
 // The closed triangle mesh of a solid as it is (nothing merged), and whether the whole of its
 // surface was found to cross itself nowhere. Never changed once made: it is shared by threads.
 struct TSolidMesh {
@@ -883,6 +890,8 @@ std::shared_ptr<const TSolidMesh> MeshOf(const TVRMPolyhedron3d& solid, uint64_t
     PlainMesh check;
     if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, check))
         return nullptr;
+    // A steel member read through its section is known clean without the reader keeping its mesh.
+    made->clean = keep && MemberCrossesNowhere(solid, ExactTurn);
     if (keep)
         kept.Keep(solid, hash, made);
     return made;
@@ -960,13 +969,6 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
                 looked.insert(mesh.face(h));
     });
     return !looked.empty() && PMP::does_self_intersect(looked, mesh);
-}
-
-// How three points of doubles turn, exactly: 1 left, -1 right, 0 in line.
-int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r)
-{
-    const CGAL::Orientation o = CGAL::orientation(IK::Point_2(p.x, p.y), IK::Point_2(q.x, q.y), IK::Point_2(r.x, r.y));
-    return o == CGAL::LEFT_TURN ? 1 : o == CGAL::RIGHT_TURN ? -1 : 0;
 }
 
 // Whether the surface of a closed triangle mesh crosses itself, the answer of
