@@ -1355,29 +1355,39 @@ namespace {
 // Whether any vertex of the solid passes the test, each vertex tested once (the same point
 // to the bit, as met again at the other faces round it): the answer does not depend on the
 // order, so the vertices go in the order they are met and the first that passes ends it.
-template <class TTest>
-bool AnyVertex(const TVRMPolyhedron3d& solid, TTest&& test)
+// `near` is a cheap test that every vertex passing `test` passes too (the other solid's box):
+// a vertex that fails it is passed over before it is looked up among those met.
+template <class TNear, class TTest>
+bool AnyVertex(const TVRMPolyhedron3d& solid, TNear&& near, TTest&& test)
 {
-    // The points met so far: an open-addressing table of their bits, kept by each thread.
+    // The points met so far: an open-addressing table of their bits, kept by each thread and
+    // laid out once a vertex is near.
     struct TKey {
         uint64_t x, y, z;
         bool operator==(const TKey&) const = default;
     };
     thread_local std::vector<TKey> table;
     thread_local std::vector<char> used;
-    size_t count = 0;
-    for (const auto& f : solid.GetFaces())
-        for (const auto& l : f.GetLoops())
-            count += l.size();
-    size_t size = 16;
-    while (size < 2 * count)
-        size *= 2;
-    table.resize(size);
-    used.assign(size, 0);
-    const size_t mask = size - 1;
+    size_t mask = 0;
+    bool ready = false;
     for (const auto& f : solid.GetFaces())
         for (const auto& l : f.GetLoops())
             for (const TVRMPoint3d& p : l) {
+                if (!near(p))
+                    continue;
+                if (!ready) {
+                    size_t count = 0;
+                    for (const auto& g : solid.GetFaces())
+                        for (const auto& m : g.GetLoops())
+                            count += m.size();
+                    size_t size = 16;
+                    while (size < 2 * count)
+                        size *= 2;
+                    table.resize(size);
+                    used.assign(size, 0);
+                    mask = size - 1;
+                    ready = true;
+                }
                 const TKey key{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y),
                                std::bit_cast<uint64_t>(p.z)};
                 uint64_t h =
@@ -1462,9 +1472,8 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
         constexpr int kManyFaces = 20;
         const TSolidCache* cache = t.GetFaceCount() > kManyFaces ? CacheOf(t).get() : nullptr;
         const TPlaneReach* reach = nullptr;  // asked for once a point lies in t's box
-        return AnyVertex(s, [&](const TVRMPoint3d& p) {
-            if (!boxT.Contains(p, tol))
-                return false;
+        const auto near = [&boxT, tol](const TVRMPoint3d& p) { return boxT.Contains(p, tol); };
+        return AnyVertex(s, near, [&](const TVRMPoint3d& p) {
             if (cache && !reach)
                 reach = cache->Reach(t, PlaneReachOf);
             if (const int settled = reach ? InOrOnByPlanes(*reach, p, tol) : -1; settled >= 0)
