@@ -179,6 +179,18 @@ bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
     return false;
 }
 
+bool TQTKBalconyAndSwingWinCalcEDO::ReadOutlinePlanBox(TVRMBox2d& box, double& tol)
+{
+    // The box IsOnFloorArea's outline test compares first.
+    const IQTKShape* shape = GetElementDrawObj()->GetShape();
+    if (!shape || shape->GetOutline().IsEmpty())
+        return false;
+    box = TVRMBox2d();
+    box.Add(shape->GetOutline().GetItems(0).Box());
+    tol = CLengthTol;
+    return true;
+}
+
 void TQTKBalconyAndSwingWinCalcEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();

@@ -32,6 +32,8 @@ public:
     bool IsIntersectWith(IRDXRecord* record) override;
     // Related by outlines and parts, not by its test solid's box.
     bool RelatesByTestSolids() const override { return false; }
+    // Floor areas and courtyards by the first ring of its outline.
+    bool ReadOutlinePlanBox(TVRMBox2d& box, double& tol) override;
     // Reads the parametric information again.
     void ClearQtyItems() override;
     // Quantity 351 of a balcony: its original solid as the original detail.

@@ -42,6 +42,8 @@ const TQTKElementTypeSet CNeverRelated =
     MakeElementTypeSet({2, 16, 22, 23, 49, 50, 57, 74, 75, 76, 77, 78, 79, 250, 255});
 constexpr int CRoomType = 32;
 constexpr int CExcavatedEarthType = 40;
+constexpr int CFloorAreaType = 58;
+constexpr int CCourtyardType = 59;
 
 int ElementTypeOf(IRDXRecord* record)
 {
@@ -245,7 +247,26 @@ struct TTestBox {
     bool known = false;
     bool hasFaces = false;
     TVRMBox3d box;
+    // An element whose test box settles nothing but whose test relates floor
+    // areas and courtyards by outlines alone: the plan box of its outline and
+    // the outline test's tolerance.
+    bool outlineKnown = false;
+    TVRMBox2d outline;
+    double outlineTol = 0.0;
 };
+
+// The plan box of the outline a floor area or courtyard is related by (its
+// first ring's, as the outline test's first step reads it); empty for other
+// kinds and for an element without an outline.
+TVRMBox2d OutlinePlanBox(const IQTKElementDrawObj* drawObj)
+{
+    TVRMBox2d box;
+    const int type = drawObj ? drawObj->GetElementTypeID() : -1;
+    const IQTKShape* shape = type == CFloorAreaType || type == CCourtyardType ? drawObj->GetShape() : nullptr;
+    if (shape && !shape->GetOutline().IsEmpty())
+        box.Add(shape->GetOutline().GetItems(0).Box());
+    return box;
+}
 
 // An element of a storey-wide search (below) or a wide searcher, with the
 // host links that relate it without a test.
@@ -292,6 +313,7 @@ public:
         const int position = static_cast<int>(boxes_.size());
         boxes_.push_back(box);
         links_.Add(static_cast<size_t>(position), drawObj);
+        outlines_.push_back(OutlinePlanBox(drawObj));
         if (!box.known)
             unknown_.push_back(position);
         else if (box.hasFaces)
@@ -304,17 +326,25 @@ public:
         tested_ = {};
     }
     // The positions that an element whose test box is Own must still look at:
-    // all when its box is not known; else those whose test boxes meet its box
-    // (by the index of the known ones that have faces), those whose boxes are
-    // not known, and those host-linked to it. The others are elements the
-    // related-list test settles as apart by their boxes.
+    // all when its box is not known, but for the floor areas and courtyards
+    // whose outlines' plan boxes lie apart from its outline's when it relates
+    // them by outlines alone; else those whose test boxes meet its box (by the
+    // index of the known ones that have faces), those whose boxes are not
+    // known, and those host-linked to it. The others are elements the
+    // related-list test settles as apart by their boxes (or outlines).
     std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element) const
     {
         std::vector<int> positions;
         if (!own.known) {
-            positions.resize(boxes_.size());
+            positions.reserve(boxes_.size());
             for (size_t i = 0; i < boxes_.size(); ++i)
-                positions[i] = static_cast<int>(i);
+                if (!own.outlineKnown || outlines_[i].IsEmpty() || outlines_[i].Meets(own.outline, own.outlineTol))
+                    positions.push_back(static_cast<int>(i));
+            if (own.outlineKnown && positions.size() < boxes_.size()) {
+                links_.Append(element, positions);
+                std::sort(positions.begin(), positions.end());
+                positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+            }
             return positions;
         }
         if (own.hasFaces)
@@ -330,6 +360,7 @@ public:
 
 private:
     std::vector<TTestBox> boxes_;
+    std::vector<TVRMBox2d> outlines_;                // OutlinePlanBox of each item
     std::vector<int> unknown_;                       // items whose test boxes are not known
     std::vector<std::pair<int, TVRMBox3d>> tested_;  // until Close
     std::unique_ptr<TBoxIndex> index_;
@@ -705,6 +736,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
     const auto ownTestBox = [this] {
         TTestBox own;
         own.known = RelatesByTestSolids() && ReadTestBox(own.hasFaces, own.box);
+        own.outlineKnown = !own.known && ReadOutlinePlanBox(own.outline, own.outlineTol);
         return own;
     };
     const auto take = [&](IRDXRecord* record, IQTKElementDrawObj* other) {

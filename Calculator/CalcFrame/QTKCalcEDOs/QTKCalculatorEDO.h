@@ -27,6 +27,7 @@
 #include "Calculator/Common/QTKOverhighCalcHolderIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
+#include "Host/VRM/Geometry2d/VRMPoint2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
 class TParamPolyInfo;
@@ -171,6 +172,13 @@ protected:
     // its own (by outlines, by parts, by another element's solid) says False;
     // an override that only narrows the base test keeps True.
     virtual bool RelatesByTestSolids() const { return true; }
+    // For a class that says False there, and whose test relates floor areas
+    // and courtyards by outlines alone (the first ring of each, touching
+    // within Tol included, the rings' plan boxes compared first): the plan
+    // box of its own ring, and Tol. The searches then leave out the floor
+    // areas and courtyards whose rings' plan boxes lie farther than Tol from
+    // it (host-linked ones aside). False: its test reads more than outlines.
+    virtual bool ReadOutlinePlanBox(TVRMBox2d& /*box*/, double& /*tol*/) { return false; }
     // Asks the host's box service for the elements around this one and
     // relates those that pass the type filters, the host's relation test and
     // the intersection test; relations are made from both sides.

@@ -501,4 +501,44 @@ TEST(RelatedListTest, SwingWindowsRelateToFloorAreasByTheirOutlines)
     }
 }
 
+// Balconies and swing windows are offered only the floor areas of their
+// storey whose outlines come near their own: in a storey of blocks, each
+// relates the floor area it stands 0.0005 mm off and the one the host links
+// to it far away, and no other; one 10 mm off relates none.
+TEST(RelatedListTest, BalconiesAndSwingWindowsAmongTheFloorAreasOfAStorey)
+{
+    const auto area = [](int id, int x0) {
+        const std::string a = std::to_string(x0), b = std::to_string(x0 + 10000);
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": [[)" +
+               a + ", 0], [" + b + ", 0], [" + b + ", 8000], [" + a +
+               R"(, 8000]], "elevation": {"kind": "level", "elev": 0}}})";
+    };
+    const auto element = [](int id, int type, const std::string& y, const std::string& link) {
+        return R"({"id": )" + std::to_string(id) + R"(, "type": )" + std::to_string(type) + R"(, "floor": 1)" + link +
+               R"(, "props": {}, "shape": {"kind": "point", "insertPt": [5000, )" + y +
+               R"(], "size": [3000, 600], "bottom": 600, "top": 2700}})";
+    };
+    for (const int type : {10, 66}) {
+        for (const bool areasFirst : {true, false}) {
+            SCOPED_TRACE(std::to_string(type) + (areasFirst ? " floor areas first" : " floor areas last"));
+            const auto model = TTestBuilding::FromElements(
+                "[" + area(1, 0) + "," + area(4, 20000) + "," + area(5, 100000) + "," +
+                element(2, type, "8300.0005", R"(, "parent": 5)") + "," + element(3, type, "8310", "") + "]");
+            model->Activate();
+            std::map<int, std::vector<int>> lists;
+            const std::vector<int> areas = {1, 4, 5}, others = {2, 3};
+            for (const auto& ids : areasFirst ? std::vector{areas, others} : std::vector{others, areas})
+                for (int id : ids)
+                    lists[id] = RelatedIds(*GetCalcEDO(model->Record(id), true));
+            // The floor area's own test reads a swing window's outline, a balcony's solid.
+            EXPECT_EQ(lists[1], type == 66 ? std::vector<int>{2} : std::vector<int>{});
+            EXPECT_EQ(lists[2], (std::vector<int>{1, 5}));
+            EXPECT_EQ(lists[3], (std::vector<int>{}));
+            EXPECT_EQ(lists[4], (std::vector<int>{}));
+            EXPECT_EQ(lists[5], (std::vector<int>{2}));
+        }
+    }
+}
+
 }  // namespace
