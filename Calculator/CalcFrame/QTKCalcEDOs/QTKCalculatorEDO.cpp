@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -313,7 +314,8 @@ public:
         const int position = static_cast<int>(boxes_.size());
         boxes_.push_back(box);
         links_.Add(static_cast<size_t>(position), drawObj);
-        outlines_.push_back(OutlinePlanBox(drawObj));
+        if (const TVRMBox2d outline = OutlinePlanBox(drawObj); !outline.IsEmpty())
+            outlines_.emplace_back(position, outline);
         if (!box.known)
             unknown_.push_back(position);
         else if (box.hasFaces)
@@ -336,16 +338,24 @@ public:
     {
         std::vector<int> positions;
         if (!own.known) {
-            positions.reserve(boxes_.size());
+            positions.resize(boxes_.size());
             for (size_t i = 0; i < boxes_.size(); ++i)
-                if (!own.outlineKnown || outlines_[i].IsEmpty() || outlines_[i].Meets(own.outline, own.outlineTol))
-                    positions.push_back(static_cast<int>(i));
-            if (own.outlineKnown && positions.size() < boxes_.size()) {
-                links_.Append(element, positions);
-                std::sort(positions.begin(), positions.end());
-                positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-            }
-            return positions;
+                positions[i] = static_cast<int>(i);
+            if (!own.outlineKnown)
+                return positions;
+            std::vector<int> apart;
+            for (const auto& [position, outline] : outlines_)
+                if (!outline.Meets(own.outline, own.outlineTol))
+                    apart.push_back(position);
+            if (apart.empty())
+                return positions;
+            std::vector<int> kept;
+            std::set_difference(positions.begin(), positions.end(), apart.begin(), apart.end(),
+                                std::back_inserter(kept));
+            links_.Append(element, kept);
+            std::sort(kept.begin(), kept.end());
+            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+            return kept;
         }
         if (own.hasFaces)
             for (int position : index_->Near(own.box))
@@ -360,9 +370,9 @@ public:
 
 private:
     std::vector<TTestBox> boxes_;
-    std::vector<TVRMBox2d> outlines_;                // OutlinePlanBox of each item
-    std::vector<int> unknown_;                       // items whose test boxes are not known
-    std::vector<std::pair<int, TVRMBox3d>> tested_;  // until Close
+    std::vector<std::pair<int, TVRMBox2d>> outlines_;  // the items' OutlinePlanBox where not empty, ascending
+    std::vector<int> unknown_;                         // items whose test boxes are not known
+    std::vector<std::pair<int, TVRMBox3d>> tested_;    // until Close
     std::unique_ptr<TBoxIndex> index_;
     TLinks links_;
 };
