@@ -188,9 +188,11 @@ struct TBetweenSolid;    // a solid between a top and a bottom plane (VRMPolyBoo
 struct TExtrudedMember;  // a member given as an extruded section (VRMMemberCut3d.cpp)
 // The face planes of a closed solid, each with the farthest any vertex of the solid lies in
 // front of it (a rounding error for a convex solid): a point behind every plane lies in the
-// solid, one in front of a plane by more than that reach lies outside it.
+// solid when its faces lie in their planes, one in front of a plane by more than that reach
+// lies outside it.
 struct TPlaneReach {
     std::vector<std::pair<TVRMPlane3d, double>> planes;
+    double warp = 0;  // the farthest a corner of a face lies off that face's own plane
 };
 
 // A part of what is known of a solid worked out when first asked for, by whichever thread asks

@@ -1432,6 +1432,9 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
         for (const TVRMPoint3d& v : corners)
             farthest = std::max(farthest, plane.GetDistance(v));
         reach->planes.emplace_back(plane, farthest);
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            for (const TVRMPoint3d& v : loop)
+                reach->warp = std::max(reach->warp, std::fabs(plane.GetDistance(v)));
     }
     return reach;
 }
@@ -1439,12 +1442,14 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
 // Whether a point is in a solid or on it within tol (PositionInSolid is not 2), told by the
 // solid's face planes where they settle it: behind every plane by more than four times tol, it
 // lies inside (the points behind every face plane of a closed solid are inside it) and off every
-// face by more than tol; in front of a plane by more than four times tol beyond the plane's
-// reach, it lies off the solid by more than tol. -1 where they do not settle it.
+// face by more than tol, when every face lies in its plane within tol (a face not flat bulges
+// out of its plane in places: a point behind the plane there may be off the solid); in front of
+// a plane by more than four times tol beyond the plane's reach, it lies off the solid by more
+// than tol. -1 where they do not settle it.
 int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
 {
     const double clear = 4 * tol;
-    bool inside = true;
+    bool inside = reach.warp <= tol;
     for (const auto& [plane, farthest] : reach.planes) {
         const double d = plane.GetDistance(p);
         if (d > farthest + clear)

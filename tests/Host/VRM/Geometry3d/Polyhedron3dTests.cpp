@@ -217,6 +217,46 @@ TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
     }
 }
 
+// A face of many corners that is not quite flat (one corner of a round column's top raised, as a
+// converted model can give it) lies partly behind the plane fitted to it: a block just above the
+// flat part of that top, under the fitted plane, is off the column, with its cache or without.
+TEST(Polyhedron3dTest, IntersectantByPlanesOfAFaceNotQuiteFlat)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const auto column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    // The top's corner farthest from its first one, raised by 30 mm.
+    const TVRMFace3d* top = nullptr;
+    for (const TVRMFace3d& f : column->GetFaces())
+        if (f.GetNormal().z > 0.5)
+            top = &f;
+    ASSERT_NE(top, nullptr);
+    const TVRMLoop3d& rim = top->GetLoop(0);
+    const TVRMPoint3d first = rim[0], raised = rim[rim.size() / 2];
+    std::vector<TVRMFace3d> faces;
+    for (const TVRMFace3d& f : column->GetFaces()) {
+        TVRMLoop3d loop = f.GetLoop(0);
+        bool moved = false;
+        for (TVRMPoint3d& p : loop)
+            if (p.x == raised.x && p.y == raised.y && p.z == raised.z)
+                p.z += 30, moved = true;
+        faces.push_back(moved ? TVRMFace3d::FromLoop(std::move(loop), f.GetTag()) : f);
+    }
+    TVRMPolyhedron3d warped(faces);
+    warped.KeepBooleanFindings();
+    const TVRMPolyhedron3d plain(faces);  // the same faces, without the cache
+    // Between the first corner and the middle: the top is flat there (its triangles from the first
+    // corner that do not reach the raised one), the fitted plane above it.
+    const double x = first.x / 2 + 20, y = first.y / 2 + 60;
+    const auto block = Box(x - 1, y - 1, 3000.01, x + 1, y + 1, 3000.02);
+    for (const TVRMFace3d& f : warped.GetFaces())
+        if (f.GetNormal().z > 0.5)
+            ASSERT_LT(f.GetPlane().GetDistance({x, y, 3000.02}), -0.01);
+    EXPECT_FALSE(IsIntersectant(*block, plain));
+    EXPECT_FALSE(IsIntersectant(*block, warped));
+    EXPECT_FALSE(IsIntersectant(warped, *block));
+}
+
 TEST(Polyhedron3dTest, MergeFaceJoinsCoplanarPieces)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 1000);
