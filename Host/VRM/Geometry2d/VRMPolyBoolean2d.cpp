@@ -147,6 +147,9 @@ bool AsRectangle(const ClipperLib::Path& p, TGridRectangle& r)
         r.x0 = std::min(r.x0, v.X), r.x1 = std::max(r.x1, v.X), r.y0 = std::min(r.y0, v.Y), r.y1 = std::max(r.y1, v.Y);
     if (r.x0 == r.x1 || r.y0 == r.y1)
         return false;
+    // The sense from the corners measured from the rectangle's own lower left corner: far from
+    // the origin the products of the coordinates themselves lose the digits of a small area, and
+    // a clockwise ring (which fills nothing) could read as counter-clockwise.
     double area2 = 0;
     for (size_t i = 0; i < 4; ++i) {
         const IntPoint &a = p[i], &b = p[(i + 1) % 4];
@@ -154,8 +157,8 @@ bool AsRectangle(const ClipperLib::Path& p, TGridRectangle& r)
             return false;  // an edge off the axes, or of no length
         if ((a.X != r.x0 && a.X != r.x1) || (a.Y != r.y0 && a.Y != r.y1))
             return false;
-        area2 +=
-            static_cast<double>(a.X) * static_cast<double>(b.Y) - static_cast<double>(b.X) * static_cast<double>(a.Y);
+        area2 += static_cast<double>(a.X - r.x0) * static_cast<double>(b.Y - r.y0) -
+                 static_cast<double>(b.X - r.x0) * static_cast<double>(a.Y - r.y0);
     }
     return area2 > 0;
 }

@@ -339,6 +339,32 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
     EXPECT_EQ(split->GetItems(1).GetVertex(2).pt, TVRMPoint2d(x0, 0));
 }
 
+// A ring given clockwise beside a larger one given counter-clockwise (a hole drawn outside its
+// outline) fills nothing: far from the origin, where the products of a rectangle's coordinates
+// lose the digits of its area, such a rectangle still answers as the same ring with one more
+// point on a side, which goes the engine's general way.
+TEST(Boolean2d, ClockwiseRectangleFarOutAnswersAsTheGeneralWay)
+{
+    const auto vertices = [](const TVRMMultiPolygon2d& set) {
+        std::vector<std::vector<TVRMVertex2d>> rings;
+        for (const TVRMPolygon2d& ring : set.Items())
+            rings.push_back(ring.Vertices());
+        return rings;
+    };
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE(k);
+        const double x0 = 1e10 + k * 37, y0 = 2e10 + k * 21, x1 = x0 + 10, y1 = y0 + 10;
+        const TVRMPolygon2d outline = Box2d(x0 - 500, y0, x0 - 100, y0 + 400);
+        const auto set = [&](std::vector<TVRMPoint2d> hole) { return SetOf({outline, TVRMPolygon2d(hole)}); };
+        const TVRMMultiPolygon2d plain = set({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
+        const TVRMMultiPolygon2d withPoint = set({{x0, y0}, {x0, y1}, {x1, y1}, {x1, (y0 + y1) / 2}, {x1, y0}});
+        const TVRMMultiPolygon2d cutter = BoxSet(x0 - 300, y0 + 200, x0 - 200, y0 + 600);
+        const auto rest = IF::SyncSubPolygon(plain, cutter);
+        EXPECT_EQ(rest->GetCount(), 1);
+        EXPECT_EQ(vertices(*rest), vertices(*IF::SyncSubPolygon(withPoint, cutter)));
+    }
+}
+
 // Rings with non-finite or huge values, arc vertices included: the booleans
 // and Cut (built on them) raise EVRMIntersectException, never anything worse.
 TEST(Boolean2d, NonFiniteAndHugeInputRaisesTheBooleanError)
