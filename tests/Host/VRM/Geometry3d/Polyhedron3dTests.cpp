@@ -249,9 +249,11 @@ TEST(Polyhedron3dTest, IntersectantByPlanesOfAFaceNotQuiteFlat)
     // corner that do not reach the raised one), the fitted plane above it.
     const double x = first.x / 2 + 20, y = first.y / 2 + 60;
     const auto block = Box(x - 1, y - 1, 3000.01, x + 1, y + 1, 3000.02);
-    for (const TVRMFace3d& f : warped.GetFaces())
-        if (f.GetNormal().z > 0.5)
+    for (const TVRMFace3d& f : warped.GetFaces()) {
+        if (f.GetNormal().z > 0.5) {
             ASSERT_LT(f.GetPlane().GetDistance({x, y, 3000.02}), -0.01);
+        }
+    }
     EXPECT_FALSE(IsIntersectant(*block, plain));
     EXPECT_FALSE(IsIntersectant(*block, warped));
     EXPECT_FALSE(IsIntersectant(warped, *block));
