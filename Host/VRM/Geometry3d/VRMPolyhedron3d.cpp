@@ -1412,18 +1412,7 @@ namespace {
 std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
 {
     // The solid's corners, each once (every corner is met at three faces or more).
-    std::vector<TVRMPoint3d> corners;
-    for (const TVRMFace3d& face : solid.GetFaces())
-        for (const TVRMLoop3d& loop : face.GetLoops())
-            corners.insert(corners.end(), loop.begin(), loop.end());
-    const auto order = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
-        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && p.z < q.z)));
-    };
-    std::sort(corners.begin(), corners.end(), order);
-    corners.erase(
-        std::unique(corners.begin(), corners.end(),
-                    [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }),
-        corners.end());
+    const std::vector<TVRMPoint3d> corners = solid.GetVertices();
     auto reach = std::make_shared<TPlaneReach>();
     reach->planes.reserve(solid.GetFaces().size());
     for (const TVRMFace3d& face : solid.GetFaces()) {
