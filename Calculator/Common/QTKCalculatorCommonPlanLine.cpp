@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
@@ -49,6 +52,78 @@ TVRMMultiPolygon2d Single(const TVRMPolygon2d& polygon)
     TVRMMultiPolygon2d set;
     set.Add(polygon);
     return set;
+}
+
+// Per ring of a floor's external outline, per edge, how far the edge moves
+// out onto the outer face of the wall standing on it.
+using TRingWidths = std::vector<std::vector<double>>;
+
+TRingWidths ReadRingWidths(const IRDXTable& table, const TQTKFloorExternalInfo& info)
+{
+    TRingWidths ringWidths;
+    for (int r = 0; r < info.outline.GetCount(); ++r) {
+        const TVRMPolygon2d& ring = info.outline.GetItems(r);
+        std::vector<double>& widths = ringWidths.emplace_back(ring.GetEdgeCount(), 0.0);
+        for (int i = 0; i < ring.GetEdgeCount(); ++i) {
+            if (r >= static_cast<int>(info.ringEdges.size()) || i >= static_cast<int>(info.ringEdges[r].size()))
+                continue;
+            const TQTKExternalEdgeInfo& edge = info.ringEdges[r][i];
+            IRDXRecord* wall = table.GetRecordByID(edge.wallId);
+            const IQTKElementDrawObj* drawObj = wall ? GetRecordDrawObj(wall) : nullptr;
+            const int type = drawObj ? drawObj->GetElementTypeID() : FieldValueInteger(wall, "ElementTypeID", -1);
+            const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
+            const double thickness = ElementFloat(wall, "Thickness", shape ? shape->GetWidth() : 0.0);
+            if (!wall || type == -1 || type == -2 || IsZero(thickness))
+                continue;
+            const double axisOffset = ElementFloat(wall, "AxisOffset", shape ? shape->GetAxisOffset() : 0.0);
+            widths[i] = edge.flag ? axisOffset : thickness - axisOffset;
+        }
+        // A courtyard's ring (a hole) moves away from the building too: into
+        // the courtyard, which the ring's own offset would widen.
+        if (ring.IsHole())
+            for (double& width : widths)
+                width = -width;
+    }
+    return ringWidths;
+}
+
+// The ring widths of each floor, read once per calculation session and table:
+// every apron of a storey asks for the loops beside it, and a storey holds the
+// loops of every block.
+class TRingWidthsCache {
+public:
+    std::shared_ptr<const TRingWidths> Get(const IRDXTable& table, const TQTKFloorExternalInfo& info)
+    {
+        const uint64_t session = GetCalculationSessionNumber();
+        {
+            std::lock_guard guard(lock_);
+            if (session_ != session || table_ != &table) {
+                byFloor_.clear();
+                session_ = session;
+                table_ = &table;
+            }
+            if (const auto it = byFloor_.find(&info); it != byFloor_.end())
+                return it->second;
+        }
+        // Read outside the lock; two threads that read a floor at once keep the first.
+        auto read = std::make_shared<const TRingWidths>(ReadRingWidths(table, info));
+        std::lock_guard guard(lock_);
+        if (session_ != session || table_ != &table)
+            return read;
+        return byFloor_.emplace(&info, std::move(read)).first->second;
+    }
+
+private:
+    std::mutex lock_;
+    uint64_t session_ = 0;
+    const IRDXTable* table_ = nullptr;
+    std::unordered_map<const TQTKFloorExternalInfo*, std::shared_ptr<const TRingWidths>> byFloor_;
+};
+
+TRingWidthsCache& SharedRingWidths()
+{
+    static TRingWidthsCache cache;
+    return cache;
 }
 
 }  // namespace
@@ -180,28 +255,10 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, c
     const TQTKFloorExternalInfo* info = GExternalWallInfos()->GetWallInfo(floorId);
     if (!info)
         return result;
+    const std::shared_ptr<const TRingWidths> ringWidths = SharedRingWidths().Get(*table, *info);
     for (int r = 0; r < info->outline.GetCount(); ++r) {
         const TVRMPolygon2d& ring = info->outline.GetItems(r);
-        std::vector<double> widths(ring.GetEdgeCount(), 0.0);
-        for (int i = 0; i < ring.GetEdgeCount(); ++i) {
-            if (r >= static_cast<int>(info->ringEdges.size()) || i >= static_cast<int>(info->ringEdges[r].size()))
-                continue;
-            const TQTKExternalEdgeInfo& edge = info->ringEdges[r][i];
-            IRDXRecord* wall = table->GetRecordByID(edge.wallId);
-            const IQTKElementDrawObj* drawObj = wall ? GetRecordDrawObj(wall) : nullptr;
-            const int type = drawObj ? drawObj->GetElementTypeID() : FieldValueInteger(wall, "ElementTypeID", -1);
-            const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
-            const double thickness = ElementFloat(wall, "Thickness", shape ? shape->GetWidth() : 0.0);
-            if (!wall || type == -1 || type == -2 || IsZero(thickness))
-                continue;
-            const double axisOffset = ElementFloat(wall, "AxisOffset", shape ? shape->GetAxisOffset() : 0.0);
-            widths[i] = edge.flag ? axisOffset : thickness - axisOffset;
-        }
-        // A courtyard's ring (a hole) moves away from the building too: into
-        // the courtyard, which the ring's own offset would widen.
-        if (ring.IsHole())
-            for (double& width : widths)
-                width = -width;
+        const std::vector<double>& widths = (*ringWidths)[static_cast<size_t>(r)];
         // A ring moves by its widths at most: one whose box stays that far from
         // the box asked about cannot reach it.
         if (near) {

@@ -137,6 +137,34 @@ TEST_F(TPlanLineModelTest, FloorExternalWallsOnTheirOuterFaces)
     EXPECT_TRUE(BuildFloorExternalWallOutline(2)->IsEmpty());
 }
 
+TEST_F(TPlanLineModelTest, FloorExternalWallsReadAgainInEachSession)
+{
+    // The west wall's outer face by the side the loop gives it: its left face
+    // 40 from its axis, its right face 200. Each session reads its own loops,
+    // whatever an earlier session read for the floor.
+    struct TCase {
+        bool westFlag;
+        double minX;
+    };
+    for (const TCase c : {TCase{true, -40}, TCase{false, -200}, TCase{true, -40}}) {
+        auto infos = std::make_shared<TQTKFloorExternalInfoContr>();
+        TQTKFloorExternalInfo info;
+        info.floorId = 1;
+        info.outline.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {6000, 0}, {6000, 6000}, {0, 6000}}));
+        info.ringEdges = {{{11, false}, {12, false}, {13, false}, {14, c.westFlag}}};
+        infos->Add(info);
+        TQTKCalcSessionOptions options;
+        options.externalWallInfos = infos;
+        LoadBuilding(options);
+        for (int ask = 0; ask < 2; ++ask) {
+            const auto outline = BuildFloorExternalWallOutline(1);
+            ASSERT_EQ(outline->GetCount(), 1);
+            EXPECT_NEAR(outline->Box().min.x, c.minX, 1e-6);
+            EXPECT_NEAR(outline->Box().max.x, 6120, 1e-6);
+        }
+    }
+}
+
 TEST_F(TPlanLineModelTest, FloorExternalWallsNeedTheHostInformation)
 {
     LoadBuilding();
