@@ -16,15 +16,18 @@
 
 namespace {
 
-// The wall's object made ready, with the list of walls it relates to, which
-// the setting of its side reads. What fails here fails again, and is reported,
-// when the side is set or the wall's items are computed.
+// The wall's object made ready, with the list of walls it relates to and
+// those of them its side setting may pass on to, which the setting reads. What
+// fails here fails again, and is reported, when the side is set or the wall's
+// items are computed.
 void PrepareWall(IQTKElementDrawObj* drawObj)
 {
     try {
         if (const Ref<IQTKCalculatorEDO> wall = GetOrCreateCalcEDO(drawObj, true)) {
             TRecordList related;
             wall->GetRelatedByType(drawObj->GetElementTypeID(), &related);
+            if (const auto custom = RefCast<IQTKCustomWallCalcEDO>(wall))
+                custom->FindSideNeighbours();
         }
     } catch (const std::exception&) {
     }

@@ -45,6 +45,12 @@ public:
     virtual void SetRightSideExternal(bool value) = 0;
     virtual bool IsLeftSideSet() = 0;
     virtual bool IsRightSideSet() = 0;
+    // Finds the walls a side setting may pass on to, as far as that does not
+    // depend on the sides' states (the walls of this kind related to it, on
+    // its storey, parallel and overlapping in plan), and keeps them for the
+    // settings: done for many walls side by side on threads, it leaves the
+    // settings themselves, made one after another, little to test.
+    virtual void FindSideNeighbours() {}
     // "InnerOuterFlag" as read at creation (0: inner wall).
     virtual int GetInnerOuterFlag() = 0;
     // The line the scaffold length was measured on (not owned by the wall).

@@ -139,8 +139,12 @@ bool TQTKCustomWallCalcEDO::IsOnStoreyOf(IRDXRecord* other)
     return band.Meets(GetElementDrawObj()->GetBox());
 }
 
-void TQTKCustomWallCalcEDO::CollectSideNeighbours(bool left,
-                                                  std::vector<std::pair<Ref<IQTKCustomWallCalcEDO>, bool>>& out)
+// Side neighbours are the walls of this wall's kind among its related ones,
+// on its storey, parallel to it and overlapping it in plan: the tests below
+// ask only what the model gives, never a side's state, so they answer the
+// same whenever they are asked.
+template <class Between, class Found>
+void TQTKCustomWallCalcEDO::ForEachSideTest(const Between& between, const Found& found)
 {
     TRecordList related;
     if (!GetRelatedByType(GetElementDrawObj()->GetElementTypeID(), &related))
@@ -156,17 +160,60 @@ void TQTKCustomWallCalcEDO::CollectSideNeighbours(bool left,
         const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
         if (!wall || !shape || !IsOnStoreyOf(record.get()))
             continue;
-        const bool d = TVRMPositionFunc2d::IsSameDirection(ownAxis, shape->GetLine()) ? left : !left;
-        if (d ? wall->IsLeftSideSet() : wall->IsRightSideSet())
+        const bool sameDirection = TVRMPositionFunc2d::IsSameDirection(ownAxis, shape->GetLine());
+        if (!between(*wall, sameDirection))
             continue;
         if (!TVRMPositionFunc2d::IsParallel(ownAxis, shape->GetLine(), CVRMParallelEpsilon))
             continue;
         const auto common = TVRMIntersectFunc2d::IntPolygon(ownOutline, shape->GetOutline());
         if (!common || !GreaterThan(common->Area(), CSideOverlapArea, CVRMEpsilon))
             continue;
+        found(drawObj, sameDirection);
+    }
+}
+
+void TQTKCustomWallCalcEDO::FindSideNeighbours()
+{
+    std::vector<TSideNeighbour> neighbours;
+    try {
+        ForEachSideTest([](IQTKCustomWallCalcEDO&, bool) { return true; },
+                        [&neighbours](IQTKElementDrawObj* drawObj, bool sameDirection) {
+                            neighbours.push_back({drawObj, sameDirection});
+                        });
+    } catch (...) {
+        return;  // the settings test as they go, and fail where they did
+    }
+    std::lock_guard guard(DataLock());
+    sideNeighbours_ = std::move(neighbours);
+}
+
+void TQTKCustomWallCalcEDO::CollectSideNeighbours(bool left,
+                                                  std::vector<std::pair<Ref<IQTKCustomWallCalcEDO>, bool>>& out)
+{
+    // A neighbour whose matching side is set is passed over; one that is not
+    // is prepared at once, in the order of the related list.
+    const auto unset = [left](IQTKCustomWallCalcEDO& wall, bool sameDirection) {
+        const bool d = sameDirection ? left : !left;
+        return !(d ? wall.IsLeftSideSet() : wall.IsRightSideSet());
+    };
+    const auto take = [left, &out](IQTKElementDrawObj* drawObj, bool sameDirection) {
         const auto prepared = RefCast<IQTKCustomWallCalcEDO>(GetOrCreateCalcEDO(drawObj, true));
         if (prepared)
-            out.emplace_back(prepared, d);
+            out.emplace_back(prepared, sameDirection ? left : !left);
+    };
+    std::optional<std::vector<TSideNeighbour>> found;
+    {
+        std::lock_guard guard(DataLock());
+        found = sideNeighbours_;
+    }
+    if (!found) {
+        ForEachSideTest(unset, take);
+        return;
+    }
+    for (const TSideNeighbour& neighbour : *found) {
+        const auto wall = RefCast<IQTKCustomWallCalcEDO>(GetOrCreateCalcEDO(neighbour.drawObj, false));
+        if (wall && unset(*wall, neighbour.sameDirection))
+            take(neighbour.drawObj, neighbour.sameDirection);
     }
 }
 

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHasThicknessInfoLineEntCalcEDO.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
@@ -36,6 +38,7 @@ public:
     void SetRightSideExternal(bool value) override { SetSideExternal(false, value); }
     bool IsLeftSideSet() override;
     bool IsRightSideSet() override;
+    void FindSideNeighbours() override;
     int GetInnerOuterFlag() override { return innerOuterFlag_; }
     const TVRMCustomLine2d* GetScaffoldLine() override;
     void SetScaffoldLine(const TVRMCustomLine2d* line) override;
@@ -54,17 +57,30 @@ private:
         std::uint8_t state = 0;  // 0 undecided, 1 internal, 2 external
         bool set = false;
     };
+    // A wall a side setting may pass on to, as found before any side is set.
+    struct TSideNeighbour {
+        IQTKElementDrawObj* drawObj = nullptr;
+        bool sameDirection = false;  // its axis runs the way this wall's does
+    };
     void SetSideExternal(bool left, bool value);
     // Sets one side under the lock. False (nothing done) for a neighbour's
     // side that was set meanwhile; a contradiction raises.
     bool ApplySide(bool left, bool value, bool fromNeighbour);
     // The walls the setting passes on to: (wall, its side is the left one).
     void CollectSideNeighbours(bool left, std::vector<std::pair<Ref<IQTKCustomWallCalcEDO>, bool>>& out);
+    // Runs the side-neighbour tests over the related walls in their order,
+    // calling found(drawObj, sameDirection) for each wall that passes;
+    // between(wall, sameDirection) is asked after the storey test and before
+    // the plan tests, and a wall it refuses is passed over.
+    template <class Between, class Found>
+    void ForEachSideTest(const Between& between, const Found& found);
     bool IsOnStoreyOf(IRDXRecord* other);
     void WriteScaffoldDetails(const TQTKLinearCalc2d& calc);
     std::unique_ptr<TVRMPolyhedronShell3d> ScaffoldShell(const TVRMSeg2dList& segs, double height);
 
     TSide left_, right_;
+    // Found by FindSideNeighbours (none when it was not asked or failed).
+    std::optional<std::vector<TSideNeighbour>> sideNeighbours_;
     int innerOuterFlag_ = 0;
     std::unique_ptr<TQTKLinearCalc2d> scaffoldCalc_;
     const TVRMCustomLine2d* scaffoldLine_ = nullptr;

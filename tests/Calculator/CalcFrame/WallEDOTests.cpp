@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -213,21 +214,40 @@ TEST_F(TWallTest, ParallelWallsShareSidesOnlyWhenTheyOverlapByMoreThanTenSquareM
 
 // Four parallel 200 walls that overlap each other round a cycle (the second
 // and fourth drawn the other way): one setting reaches every wall once, on
-// the side that faces the same way.
+// the side that faces the same way, whichever walls found the walls it passes
+// on to in advance (on threads, before any side was set) and whichever find
+// them as the setting reaches them.
 TEST_F(TWallTest, ARingOfOverlappingWallsGetsConsistentSidesFromOneCall)
 {
-    Load(Walls({{1, 0, 0, 5000, 0, 200},
-                {2, 9000, 0, 4000, 0, 200},
-                {3, 4000, 150, 9000, 150, 200},
-                {4, 5000, 150, 0, 150, 200}}));
-    Wall(1)->SetLeftSideExternal(true);
-    for (int id : {1, 3}) {
-        EXPECT_TRUE(Wall(id)->IsLeftSideExternal()) << id;
-        EXPECT_FALSE(Wall(id)->IsRightSideSet()) << id;
-    }
-    for (int id : {2, 4}) {
-        EXPECT_TRUE(Wall(id)->IsRightSideExternal()) << id;
-        EXPECT_FALSE(Wall(id)->IsLeftSideSet()) << id;
+    struct Case {
+        const char* name;
+        std::vector<int> foundInAdvance;
+    };
+    const Case cases[] = {
+        {"found as the setting goes", {}},
+        {"found in advance by every wall", {1, 2, 3, 4}},
+        {"found in advance by the second and fourth", {2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Walls({{1, 0, 0, 5000, 0, 200},
+                    {2, 9000, 0, 4000, 0, 200},
+                    {3, 4000, 150, 9000, 150, 200},
+                    {4, 5000, 150, 0, 150, 200}}));
+        std::vector<std::thread> finders;
+        for (int id : c.foundInAdvance)
+            finders.emplace_back([wall = Wall(id)] { wall->FindSideNeighbours(); });
+        for (std::thread& finder : finders)
+            finder.join();
+        Wall(1)->SetLeftSideExternal(true);
+        for (int id : {1, 3}) {
+            EXPECT_TRUE(Wall(id)->IsLeftSideExternal()) << id;
+            EXPECT_FALSE(Wall(id)->IsRightSideSet()) << id;
+        }
+        for (int id : {2, 4}) {
+            EXPECT_TRUE(Wall(id)->IsRightSideExternal()) << id;
+            EXPECT_FALSE(Wall(id)->IsLeftSideSet()) << id;
+        }
     }
 }
 
