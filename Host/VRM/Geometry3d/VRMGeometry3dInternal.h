@@ -267,6 +267,13 @@ struct TSolidCache {
     {
         return reach_.Get(solid, make);
     }
+    // The section of the solid by a level plane as SectionCaps found it, by the plane's normal z,
+    // its base point's z and the tolerance, bit for bit (the distances of the solid's corners
+    // from a level plane depend on nothing else): whether it was clean, and then the ring of the
+    // cap behind the plane. False when not kept. A round column is cut at the level of each
+    // beam's bottom framing into it and of the slab on it, beam after beam.
+    bool LevelSection(double normalZ, double baseZ, double tol, bool& clean, TVRMLoop3d& back) const;
+    void KeepLevelSection(double normalZ, double baseZ, double tol, bool clean, const TVRMLoop3d& back) const;
 
 private:
     mutable std::once_flag byNormalOnce_;
@@ -275,6 +282,13 @@ private:
     TLazyPart<TBetweenSolid> between_;
     TLazyPart<TExtrudedMember> member_;
     TLazyPart<TPlaneReach> reach_;
+    struct TLevelSection {
+        double normalZ, baseZ, tol;
+        bool clean;
+        TVRMLoop3d back;
+    };
+    mutable std::mutex levelMutex_;
+    mutable std::vector<TLevelSection> levels_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

@@ -530,15 +530,25 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
 
 namespace {
 
+// The ring of a clean section's cap in front of the plane from the one behind it, r0 ... r(k-1):
+// r1, r0, r(k-1), ..., r2 (what the cut of the front would build, see CleanSectionRing).
+void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
+{
+    const size_t k = back.size();
+    ring.push_back(back[1]);
+    ring.push_back(back[0]);
+    for (size_t i = k - 1; i >= 2; --i)
+        ring.push_back(back[i]);
+}
+
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
 // and each face it crosses one loop crossed in one stretch, its piece behind the plane one ring.
 // Each face's piece in front of the plane then meets the plane in that stretch run the other way
 // (its own corners apart from each other and its area clear of the least a face keeps), so the
 // cap in front is the cap behind run the other way from its first edge's end: what the cut of
 // the front would build, read off the back's. False, leaving the caps as they were, for any
-// other section.
-bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
-                  std::vector<TVRMFace3d>& above)
+// other section. The cap behind the plane is given as its ring (`back`); see SectionFaces.
+bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, TVRMLoop3d& back)
 {
     const TVRMVector3d& n = plane.GetNormal();
     thread_local std::vector<TEdge3> onPlane, capEdges;
@@ -616,29 +626,75 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
     capEdges.clear();
     for (const TEdge3& e : onPlane)
         capEdges.push_back({e.to, e.from});
-    thread_local TVRMLoop3d back;
     back.clear();
     if (!OneRingOf(capEdges, TVRMPlane3d(n, plane.GetBasePoint()), back))
         return false;
-    // The front's cap from the back's: r1, r0, r(n-1), ..., r2.
+    thread_local TVRMLoop3d front;
+    front.clear();
+    FrontRing(back, front);
+    return SignedArea2(TFrame(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
+}
+
+// The caps of a clean section from the ring of the one behind the plane.
+void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<TVRMFace3d>& below,
+                  std::vector<TVRMFace3d>& above)
+{
+    const TVRMVector3d& n = plane.GetNormal();
     const size_t k = back.size();
     std::vector<TVRMLoop3d> frontLoops = TSpareLoops::Local().TakeFor(1, k);
-    TVRMLoop3d& ring = frontLoops[0];
-    ring.push_back(back[1]);
-    ring.push_back(back[0]);
-    for (size_t i = k - 1; i >= 2; --i)
-        ring.push_back(back[i]);
-    const TVRMPlane3d frontPlane(-n, plane.GetBasePoint());
-    if (!(SignedArea2(TFrame(frontPlane.GetNormal()), ring) > kAreaTol))
-        return false;
+    FrontRing(back, frontLoops[0]);
     std::vector<TVRMLoop3d> backLoops = TSpareLoops::Local().TakeFor(1, k);
     backLoops[0].assign(back.begin(), back.end());
     below.emplace_back(TVRMPlane3d(n, plane.GetBasePoint()), std::move(backLoops), -1);
-    above.emplace_back(frontPlane, std::move(frontLoops), -1);
-    return true;
+    above.emplace_back(TVRMPlane3d(-n, plane.GetBasePoint()), std::move(frontLoops), -1);
+}
+
+// The clean section's caps (CleanSectionRing), false leaving them as they were for any other
+// section. A level plane's section of a solid of many faces is kept with the solid's findings
+// and read from there when the same level is cut again.
+bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
+                  std::vector<TVRMFace3d>& above)
+{
+    constexpr int kManyFaces = 20;
+    thread_local TVRMLoop3d back;
+    const TVRMVector3d& n = plane.GetNormal();
+    const TSolidCache* cache =
+        solid.GetFaceCount() > kManyFaces && n.x == 0 && n.y == 0 ? CacheOf(solid).get() : nullptr;
+    const double baseZ = plane.GetBasePoint().z;
+    bool clean = false;
+    if (!cache || !cache->LevelSection(n.z, baseZ, tol, clean, back)) {
+        clean = CleanSectionRing(solid, plane, tol, back);
+        if (cache)
+            cache->KeepLevelSection(n.z, baseZ, tol, clean, back);
+    }
+    if (clean)
+        SectionFaces(back, plane, below, above);
+    return clean;
 }
 
 }  // namespace
+
+bool TSolidCache::LevelSection(double normalZ, double baseZ, double tol, bool& clean, TVRMLoop3d& back) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    const std::lock_guard<std::mutex> lock(levelMutex_);
+    for (const TLevelSection& s : levels_)
+        if (same(s.normalZ, normalZ) && same(s.baseZ, baseZ) && same(s.tol, tol)) {
+            clean = s.clean;
+            back.assign(s.back.begin(), s.back.end());
+            return true;
+        }
+    return false;
+}
+
+void TSolidCache::KeepLevelSection(double normalZ, double baseZ, double tol, bool clean, const TVRMLoop3d& back) const
+{
+    // A member is cut at a few levels; a solid cut at many keeps the first ones.
+    constexpr size_t kMostLevels = 16;
+    const std::lock_guard<std::mutex> lock(levelMutex_);
+    if (levels_.size() < kMostLevels)
+        levels_.push_back({normalZ, baseZ, tol, clean, clean ? back : TVRMLoop3d()});
+}
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                  std::vector<TVRMFace3d>& above)

@@ -195,6 +195,38 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
     }
 }
 
+// Every number of some faces (normal, base point, tag, loops), as bits.
+std::vector<uint64_t> FaceBits(const std::vector<TVRMFace3d>& faces)
+{
+    std::vector<double> all;
+    for (const TVRMFace3d& f : faces) {
+        const TVRMVector3d& n = f.GetNormal();
+        const TVRMPoint3d& o = f.GetPlane().GetBasePoint();
+        all.insert(all.end(), {n.x, n.y, n.z, o.x, o.y, o.z, double(f.GetTag())});
+        for (const TVRMLoop3d& l : f.GetLoops()) {
+            all.push_back(double(l.size()));
+            for (const TVRMPoint3d& p : l)
+                all.insert(all.end(), {p.x, p.y, p.z});
+        }
+    }
+    std::vector<uint64_t> out;
+    for (double d : all)
+        out.push_back(std::bit_cast<uint64_t>(d));
+    return out;
+}
+
+// The section's caps on both sides of the plane are the cuts of the solid from either side.
+void ExpectSectionCapsAreCuts(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane)
+{
+    std::vector<TVRMFace3d> below, above, back, front;
+    const bool both = vrm3d::SectionCaps(solid, plane, CVRMPlaneEpsilon, below, above);
+    const bool cut = vrm3d::CutSide(solid, plane, plane.GetNormal(), CVRMPlaneEpsilon, nullptr, back) &&
+                     vrm3d::CutSide(solid, plane, -plane.GetNormal(), CVRMPlaneEpsilon, nullptr, front);
+    ASSERT_EQ(both, cut);
+    EXPECT_EQ(FaceBits(below), FaceBits(back));
+    EXPECT_EQ(FaceBits(above), FaceBits(front));
+}
+
 // A solid's section on both sides of a plane is what cutting it from either side gives, face for
 // face and bit for bit: planes that cut a round column, a box and a turned prism cleanly (the
 // cap in front read off the one behind), and planes through a corner, along a face or past the
@@ -220,35 +252,37 @@ TEST(Cut3dTest, SectionCapsAreTheCutsOfBothSides)
         {{1, 0, 0}, {300, 0, 0}},                  // through a corner of the turned prism
         {{1, 0, 0}, {9000, 0, 0}},                 // past everything
     };
-    const auto bits = [](const std::vector<TVRMFace3d>& faces) {
-        std::vector<double> all;
-        for (const TVRMFace3d& f : faces) {
-            const TVRMVector3d& n = f.GetNormal();
-            const TVRMPoint3d& o = f.GetPlane().GetBasePoint();
-            all.insert(all.end(), {n.x, n.y, n.z, o.x, o.y, o.z, double(f.GetTag())});
-            for (const TVRMLoop3d& l : f.GetLoops()) {
-                all.push_back(double(l.size()));
-                for (const TVRMPoint3d& p : l)
-                    all.insert(all.end(), {p.x, p.y, p.z});
-            }
-        }
-        std::vector<uint64_t> out;
-        for (double d : all)
-            out.push_back(std::bit_cast<uint64_t>(d));
-        return out;
-    };
     for (size_t s = 0; s < std::size(solids); ++s)
         for (size_t p = 0; p < std::size(planes); ++p) {
             SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*solids[s], planes[p]);
+        }
+}
 
-            const TVRMPlane3d& plane = planes[p];
-            std::vector<TVRMFace3d> below, above, back, front;
-            const bool both = vrm3d::SectionCaps(*solids[s], plane, CVRMPlaneEpsilon, below, above);
-            const bool cut = vrm3d::CutSide(*solids[s], plane, plane.GetNormal(), CVRMPlaneEpsilon, nullptr, back) &&
-                             vrm3d::CutSide(*solids[s], plane, -plane.GetNormal(), CVRMPlaneEpsilon, nullptr, front);
-            ASSERT_EQ(both, cut);
-            EXPECT_EQ(bits(below), bits(back));
-            EXPECT_EQ(bits(above), bits(front));
+// A solid of many faces that keeps its boolean findings keeps its level sections too: the same
+// level cut again, from another base point or the same one, turned down or not, cleanly or not,
+// gives what cutting it from either side gives, bit for bit, the caps on the plane asked for.
+TEST(Cut3dTest, LevelSectionsKeptGiveTheCutsOfBothSides)
+{
+    TVRMMultiPolygon2d round;
+    round.Add(TVRMPolygon2d::CreateCircle({1000, 2000}, 200));
+    const std::unique_ptr<TVRMPolyhedron3d> column = TVRMPolyhedron3d::CreatePrism(round, -1100, 4400);
+    column->KeepBooleanFindings();
+    ASSERT_TRUE(vrm3d::CacheOf(*column));
+    ASSERT_GT(column->GetFaceCount(), 20);
+    const TVRMPlane3d planes[] = {
+        {{0, 0, 1}, {0, 0, 3250}},         // level
+        {{0, 0, 1}, {5000, -300, 3250}},   // the same level from another base point
+        {{0, 0, -1}, {1000, 2000, 3250}},  // turned down
+        {{0, 0, 1}, {0, 0, 4400}},         // along the top: not clean
+        {{0, 0, 1}, {0, 0, 3250.5}},       // another level
+        {{0, 0, 1}, {0, 0, 3250}},         // the first again
+        {{0, 0, 1}, {0, 0, 4400}},         // the top again
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(pass) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*column, planes[p]);
         }
 }
 
