@@ -450,7 +450,16 @@ private:
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > CMaxCoordinate ||
             std::abs(p.y) > CMaxCoordinate)
             throw EVRMIntersectException("polygon coordinates out of range");
-        return IntPoint(static_cast<cInt>(std::llround(p.x * CScale)), static_cast<cInt>(std::llround(p.y * CScale)));
+        return IntPoint(RoundHalfAway(p.x * CScale), RoundHalfAway(p.y * CScale));
+    }
+
+    // std::llround of a value within the grid's range (|v| < 2^52): the nearest integer, a half
+    // away from zero. The fraction v - trunc(v) of a double is itself a double, exactly.
+    static cInt RoundHalfAway(double v)
+    {
+        const cInt t = static_cast<cInt>(v);
+        const double f = v - static_cast<double>(t);
+        return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
     }
 
     void AddVertex(const TVRMPoint2d& p, ClipperLib::Path& path)

@@ -558,7 +558,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     // The piece of a face on one side (behind: d < 0), the stretch's ends among its corners in
     // the loop's order, as the cut of that side chains it into one ring: its corners apart from
     // each other and its area clear of the least a face keeps.
-    const auto oneRing = [&](const TVRMFace3d& f, double side, const TEdge3& stretch) {
+    const auto oneRing = [&](const TVRMFace3d& f, const TFrame& frame, double side, const TEdge3& stretch) {
         const TVRMLoop3d& loop = f.GetLoop(0);
         const size_t m = loop.size();
         piece.clear();
@@ -574,11 +574,13 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             for (size_t j = 0; j < i; ++j)
                 if (NearPoint(piece[i], piece[j]))
                     return false;
-        TVRMBox3d box;
+        // The diagonal of the piece's box.
+        TVRMPoint3d low = piece[0], high = piece[0];
         for (const TVRMPoint3d& p : piece)
-            box.Extend(p);
-        const double size = box.Size().Length();
-        return SignedArea2(TFrame(f.GetNormal()), piece) > kAreaTol + 1e-9 * size * size;
+            for (int k = 0; k < 3; ++k)
+                low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+        const double size = (high - low).Length();
+        return SignedArea2(frame, piece) > kAreaTol + 1e-9 * size * size;
     };
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
@@ -619,7 +621,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         if (PointInLoops2(frame.To2d((leaves + returns) * 0.5), frame, f.GetLoops(), kMergeTol) != 0)
             return false;
         const TEdge3 stretch{leaves, returns};
-        if (!oneRing(f, 1, stretch) || !oneRing(f, -1, {returns, leaves}))
+        if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
             return false;
         onPlane.push_back(stretch);
     }
