@@ -171,12 +171,16 @@ ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
 
 // What is left of rectangle s less rectangle c, added to `rings` as the engine gives it (each
 // ring's first point and sense as the engine's sweep leaves them, told apart by the sides of s
-// that the common part reaches); false where that is not known here: a side of c on a side of s
-// across x (the engine starts its rings elsewhere then), c within s (a hole), c through the
-// middle of s from bottom to top (two parts side by side), c into the bottom of s only.
-bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, ClipperLib::Paths& rings)
+// that the common part reaches, the rings of s in the engine's order); `alone`: s is the whole
+// subject. False where that is not known here: c against a side of s from outside it, a side of
+// c on a side of s across x but where listed below for s alone, c within s (a hole), c into the
+// bottom of s only.
+bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone, ClipperLib::Paths& rings)
 {
-    if (c.x0 == s.x0 || c.x0 == s.x1 || c.x1 == s.x0 || c.x1 == s.x1)
+    // A side of c on a side of s across x (the engine starts its rings elsewhere in some cases,
+    // and orders those of several parts otherwise): answered below for s alone, as listed.
+    const bool onLeft = c.x0 == s.x0, onRight = c.x1 == s.x1;
+    if (c.x0 == s.x1 || c.x1 == s.x0 || (!alone && (onLeft || onRight)))
         return false;
     const cInt x0 = std::max(s.x0, c.x0), x1 = std::min(s.x1, c.x1), y0 = std::max(s.y0, c.y0),
                y1 = std::min(s.y1, c.y1);
@@ -187,6 +191,14 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, ClipperLib:
     enum { CLeft = 1, CRight = 2, CBottom = 4, CTop = 8 };
     const int sides =
         (x0 == s.x0 ? CLeft : 0) | (x1 == s.x1 ? CRight : 0) | (y0 == s.y0 ? CBottom : 0) | (y1 == s.y1 ? CTop : 0);
+    // The sides of s the common part reaches where c lies on its left side, its right side or
+    // both and the engine starts its rings as below all the same.
+    constexpr int COnLeft = (1 << (CLeft | CRight | CBottom)) | (1 << (CLeft | CBottom | CTop)) | (1 << 15);
+    constexpr int COnRight = (1 << CRight) | (1 << (CLeft | CRight)) | (1 << (CRight | CBottom)) |
+                             (1 << (CLeft | CRight | CBottom)) | (1 << (CRight | CBottom | CTop)) | (1 << 15);
+    constexpr int COnBoth = (1 << (CLeft | CRight | CBottom)) | (1 << 15);
+    if ((onLeft || onRight) && (!(((onLeft && onRight ? COnBoth : onLeft ? COnLeft : COnRight) >> sides) & 1)))
+        return false;
     switch (sides) {
         case CLeft | CRight | CBottom | CTop:
             return true;  // all of it taken
@@ -195,6 +207,16 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, ClipperLib:
             return true;
         case CLeft | CRight | CBottom:
             rings.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
+            return true;
+        case CBottom | CTop:  // a band up through the middle, from below s: the part left of it first
+            if (c.y0 == s.y0) {
+                // From the level of its bottom: the part right of it first, the other from its top left.
+                rings.push_back(RectangleRing(x1, s.y0, s.x1, s.y1));
+                rings.push_back({{s.x0, s.y1}, {s.x0, s.y0}, {x0, s.y0}, {x0, s.y1}});
+                return true;
+            }
+            rings.push_back(RectangleRing(s.x0, s.y0, x0, s.y1));
+            rings.push_back(RectangleRing(x1, s.y0, s.x1, s.y1));
             return true;
         case CLeft | CRight:  // a band through the middle: the part above it first
             rings.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
@@ -247,8 +269,9 @@ cInt RingTop(const ClipperLib::Path& ring)
 // round column's formwork facet in its own plane, a thin upright rectangle, or the parts an
 // earlier cut left of it) less one rectangle (the band or end of a beam or slab through it), or
 // a rectangle joined with itself or alone. Each answer is the engine's, ring for ring and point
-// for point: the rings in the order the sweep meets their tops, highest first (two rings whose
-// tops are level go the engine's way). False (solution untouched) for any other case.
+// for point: the rings of one rectangle as RectangleLess gives them, those of several in the
+// order the sweep meets their tops, highest first (two rings whose tops are level go the
+// engine's way). False (solution untouched) for any other case.
 bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
                       ClipperLib::Paths& solution)
 {
@@ -277,15 +300,17 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
         for (const TGridRectangle& s : parts) {
             if (clip.empty())
                 rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
-            else if (!RectangleLess(s, c, rings))
+            else if (!RectangleLess(s, c, parts.size() == 1, rings))
                 return false;
         }
     }
-    std::stable_sort(rings.begin(), rings.end(),
-                     [](const ClipperLib::Path& a, const ClipperLib::Path& b) { return RingTop(a) > RingTop(b); });
-    for (size_t i = 1; i < rings.size(); ++i)
-        if (RingTop(rings[i]) == RingTop(rings[i - 1]))
-            return false;
+    if (parts.size() > 1) {
+        std::stable_sort(rings.begin(), rings.end(),
+                         [](const ClipperLib::Path& a, const ClipperLib::Path& b) { return RingTop(a) > RingTop(b); });
+        for (size_t i = 1; i < rings.size(); ++i)
+            if (RingTop(rings[i]) == RingTop(rings[i - 1]))
+                return false;
+    }
     solution = std::move(rings);
     return true;
 }

@@ -312,7 +312,22 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         {"the bottom right corner", x0 + 30, -10, x1 + 30, 1500, 1},
         {"into the bottom", x0 + 20, -100, x1 - 20, 300, 1},
         {"within the width from bottom to top", x0 + 20, -100, x1 - 20, top + 100, 2},
+        {"within the width from the bottom's level up past the top", x0 + 20, 0, x1 - 20, top + 100, 2},
+        {"within the width from below up to the top", x0 + 20, -100, x1 - 20, top, 2},
         {"within the facet", x0 + 20, 1000, x1 - 20, 1500, 2},
+        {"along the left side over the bottom", x0, -100, x1 + 50, 300, 1},
+        {"along the left side from bottom to top", x0, -100, x1 - 20, top + 100, 1},
+        {"along the left side into the top", x0, 1000, x1 + 50, top + 100, 1},
+        {"along the left side into the middle", x0, 1000, x1 - 20, 1500, 1},
+        {"along the right side into the middle", x0 + 30, 1000, x1, 1500, 1},
+        {"along the right side through the middle", x0 - 30, 1000, x1, 1500, 2},
+        {"along the right side over the bottom right", x0 + 30, -10, x1, 1500, 1},
+        {"along the right side over the bottom", x0 - 30, -10, x1, 1500, 1},
+        {"along the right side from bottom to top", x0 + 30, -10, x1, top + 10, 1},
+        {"along the right side into the top right", x0 + 30, 1000, x1, top + 10, 1},
+        {"along both sides over the bottom", x0, -10, x1, 1500, 1},
+        {"along both sides through the middle", x0, 1000, x1, 1500, 2},
+        {"along both sides over the whole facet", x0, -10, x1, top + 10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
