@@ -267,13 +267,15 @@ struct TSolidCache {
     {
         return reach_.Get(solid, make);
     }
-    // The section of the solid by a level plane as SectionCaps found it, by the plane's normal z,
-    // its base point's z and the tolerance, bit for bit (the distances of the solid's corners
-    // from a level plane depend on nothing else): whether it was clean, and then the ring of the
-    // cap behind the plane. False when not kept. A round column is cut at the level of each
-    // beam's bottom framing into it and of the slab on it, beam after beam.
-    bool LevelSection(double normalZ, double baseZ, double tol, bool& clean, TVRMLoop3d& back) const;
-    void KeepLevelSection(double normalZ, double baseZ, double tol, bool clean, const TVRMLoop3d& back) const;
+    // The section of the solid by a plane square to an axis (a level plane, an upright one along
+    // x or y) as SectionCaps found it, by the plane's normal, its base point's coordinate along
+    // that axis and the tolerance, bit for bit (the distances of the solid's corners from such a
+    // plane depend on nothing else): whether it was clean, and then the ring of the cap behind
+    // the plane. False when not kept. A round column is cut at the level of each beam's bottom
+    // framing into it and of the slab on it, and along the sides of beams in line, beam after beam.
+    bool SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean, TVRMLoop3d& back) const;
+    void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
+                           const TVRMLoop3d& back) const;
 
 private:
     mutable std::once_flag byNormalOnce_;
@@ -282,13 +284,14 @@ private:
     TLazyPart<TBetweenSolid> between_;
     TLazyPart<TExtrudedMember> member_;
     TLazyPart<TPlaneReach> reach_;
-    struct TLevelSection {
-        double normalZ, baseZ, tol;
+    struct TSquareSection {
+        TVRMVector3d normal;
+        double base, tol;
         bool clean;
         TVRMLoop3d back;
     };
-    mutable std::mutex levelMutex_;
-    mutable std::vector<TLevelSection> levels_;
+    mutable std::mutex sectionsMutex_;
+    mutable std::vector<TSquareSection> sections_;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

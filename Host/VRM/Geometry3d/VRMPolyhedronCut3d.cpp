@@ -652,22 +652,22 @@ void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<
 }
 
 // The clean section's caps (CleanSectionRing), false leaving them as they were for any other
-// section. A level plane's section of a solid of many faces is kept with the solid's findings
-// and read from there when the same level is cut again.
+// section. The section of a solid of many faces by a plane square to an axis is kept with the
+// solid's findings and read from there when the same plane is cut again.
 bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                   std::vector<TVRMFace3d>& above)
 {
     constexpr int kManyFaces = 20;
     thread_local TVRMLoop3d back;
     const TVRMVector3d& n = plane.GetNormal();
-    const TSolidCache* cache =
-        solid.GetFaceCount() > kManyFaces && n.x == 0 && n.y == 0 ? CacheOf(solid).get() : nullptr;
-    const double baseZ = plane.GetBasePoint().z;
+    const int axis = n.y == 0 && n.z == 0 ? 0 : n.x == 0 && n.z == 0 ? 1 : n.x == 0 && n.y == 0 ? 2 : -1;
+    const TSolidCache* cache = solid.GetFaceCount() > kManyFaces && axis >= 0 ? CacheOf(solid).get() : nullptr;
+    const double base = axis >= 0 ? plane.GetBasePoint()[axis] : 0;
     bool clean = false;
-    if (!cache || !cache->LevelSection(n.z, baseZ, tol, clean, back)) {
+    if (!cache || !cache->SquareSection(n, base, tol, clean, back)) {
         clean = CleanSectionRing(solid, plane, tol, back);
         if (cache)
-            cache->KeepLevelSection(n.z, baseZ, tol, clean, back);
+            cache->KeepSquareSection(n, base, tol, clean, back);
     }
     if (clean)
         SectionFaces(back, plane, below, above);
@@ -676,12 +676,14 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
 
 }  // namespace
 
-bool TSolidCache::LevelSection(double normalZ, double baseZ, double tol, bool& clean, TVRMLoop3d& back) const
+bool TSolidCache::SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean,
+                                TVRMLoop3d& back) const
 {
     const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    const std::lock_guard<std::mutex> lock(levelMutex_);
-    for (const TLevelSection& s : levels_)
-        if (same(s.normalZ, normalZ) && same(s.baseZ, baseZ) && same(s.tol, tol)) {
+    const std::lock_guard<std::mutex> lock(sectionsMutex_);
+    for (const TSquareSection& s : sections_)
+        if (same(s.normal.x, normal.x) && same(s.normal.y, normal.y) && same(s.normal.z, normal.z) &&
+            same(s.base, base) && same(s.tol, tol)) {
             clean = s.clean;
             back.assign(s.back.begin(), s.back.end());
             return true;
@@ -689,13 +691,14 @@ bool TSolidCache::LevelSection(double normalZ, double baseZ, double tol, bool& c
     return false;
 }
 
-void TSolidCache::KeepLevelSection(double normalZ, double baseZ, double tol, bool clean, const TVRMLoop3d& back) const
+void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
+                                    const TVRMLoop3d& back) const
 {
-    // A member is cut at a few levels; a solid cut at many keeps the first ones.
-    constexpr size_t kMostLevels = 16;
-    const std::lock_guard<std::mutex> lock(levelMutex_);
-    if (levels_.size() < kMostLevels)
-        levels_.push_back({normalZ, baseZ, tol, clean, clean ? back : TVRMLoop3d()});
+    // A member is cut by a few such planes; a solid cut by many keeps the first ones.
+    constexpr size_t kMostSections = 32;
+    const std::lock_guard<std::mutex> lock(sectionsMutex_);
+    if (sections_.size() < kMostSections)
+        sections_.push_back({normal, base, tol, clean, clean ? back : TVRMLoop3d()});
 }
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,

@@ -259,10 +259,11 @@ TEST(Cut3dTest, SectionCapsAreTheCutsOfBothSides)
         }
 }
 
-// A solid of many faces that keeps its boolean findings keeps its level sections too: the same
-// level cut again, from another base point or the same one, turned down or not, cleanly or not,
-// gives what cutting it from either side gives, bit for bit, the caps on the plane asked for.
-TEST(Cut3dTest, LevelSectionsKeptGiveTheCutsOfBothSides)
+// A solid of many faces that keeps its boolean findings keeps its sections by planes square to an
+// axis too: the same plane cut again, from another base point or the same one, turned round or
+// not, cleanly or not, gives what cutting it from either side gives, bit for bit, the caps on the
+// plane asked for.
+TEST(Cut3dTest, SquareSectionsKeptGiveTheCutsOfBothSides)
 {
     TVRMMultiPolygon2d round;
     round.Add(TVRMPolygon2d::CreateCircle({1000, 2000}, 200));
@@ -278,6 +279,13 @@ TEST(Cut3dTest, LevelSectionsKeptGiveTheCutsOfBothSides)
         {{0, 0, 1}, {0, 0, 3250.5}},       // another level
         {{0, 0, 1}, {0, 0, 3250}},         // the first again
         {{0, 0, 1}, {0, 0, 4400}},         // the top again
+        {{1, 0, 0}, {1110, 0, 0}},         // upright along y
+        {{1, 0, 0}, {1110, -500, 900}},    // the same from another base point
+        {{-1, 0, 0}, {1110, 2000, 0}},     // turned round
+        {{0, 1, 0}, {0, 1900, 0}},         // upright along x
+        {{0, 1, 0}, {700, 1900, -300}},    // the same from another base point
+        {{0, 1, 0}, {0, 2200, 0}},         // along the column's side: not clean
+        {{0, 1, 0}, {50, 2200, 50}},       // the same again
     };
     for (int pass = 0; pass < 2; ++pass)
         for (size_t p = 0; p < std::size(planes); ++p) {
