@@ -21,8 +21,10 @@ inline std::string RepeatedSampleFloor(const std::string& examplesDir, int store
                                              {{"name", "NormCalcRule"}, {"tables", nlohmann::json::array()}}})},
         {"elements", nlohmann::json::array()}};
     for (int s = 0; s < storeys; ++s) {
+        std::string name = "F";
+        name += std::to_string(s + 1);
         model["floors"].push_back({{"ID", s + 1},
-                                   {"Name", "F" + std::to_string(s + 1)},
+                                   {"Name", name},
                                    {"FloorNo", s + 1},
                                    {"StructuralElevation", s * CStoreyHeight / 1000},
                                    {"Height", CStoreyHeight / 1000},
