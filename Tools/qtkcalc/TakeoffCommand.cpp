@@ -69,6 +69,8 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
         // workers free what they made (what escapes them then still fails the command).
         takeoff.finished = [&](const TQTKTakeoffResult& done) {
             WriteBill(done, format, options.details, out, static_cast<size_t>(threads));
+            if (options.billWritten)
+                options.billWritten();
         };
         result = RunTakeoff(*model, takeoff);
         shown.Finish();

@@ -3,6 +3,7 @@
 // rule table.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct TTakeoffCommandOptions {
     std::string format = "table";
     int threads = 0;  // 0: the cores
     bool details = false;
+    // Run once the bill is written, while the take-off frees what it made.
+    std::function<void()> billWritten;
 };
 
 CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options);

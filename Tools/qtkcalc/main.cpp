@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/CheckCommand.h"
+#include "Tools/qtkcalc/QTKMallocConf.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
 #ifndef QTK_VERSION
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     auto* calc = AddCalcCommand(app, calcOptions);
     TTakeoffCommandOptions takeoffOptions;
     auto* takeoff = AddTakeoffCommand(app, takeoffOptions);
+    // The program ends soon after the bill: what the take-off frees then stays
+    // with the process, whose pages the system takes back at its end at once,
+    // instead of being given back page run by page run while it is freed.
+    takeoffOptions.billWritten = KeepFreedPagesToExit;
 
     try {
         app.parse(argc, argv);

@@ -1182,6 +1182,25 @@ TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
     EXPECT_NE(out.str().find("grand total"), std::string::npos);
 }
 
+// The host is told once that the bill is written, with the whole bill in its
+// stream already (qtkcalc then lets its allocator keep the pages the end frees).
+TEST(TakeoffCommand, BillWrittenIsToldOnceTheBillIsComplete)
+{
+    for (const int threads : {1, 2}) {
+        TTakeoffCommandOptions options;
+        options.modelPath = Fixture("building.json").string();
+        options.rulesPath = Fixture("rules.json").string();
+        options.threads = threads;
+        std::ostringstream out, err;
+        std::vector<std::string> seen;
+        options.billWritten = [&] { seen.push_back(out.str()); };
+        RunTakeoffCommand(options, out, err, false);
+        ASSERT_EQ(seen.size(), 1u) << threads;
+        EXPECT_FALSE(seen[0].empty()) << threads;
+        EXPECT_EQ(seen[0], out.str()) << threads;
+    }
+}
+
 // The workers free the element objects they made before they end: after a
 // take-off on several threads no element keeps an object, none is left
 // registered, and the same model bills alike when asked again.
