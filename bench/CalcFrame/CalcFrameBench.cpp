@@ -37,7 +37,7 @@ std::string BuildingText(std::vector<int>& wallIds)
         nlohmann::json floor = first;
         floor["ID"] = storey + 1;
         floor["FloorNo"] = storey + 1;
-        floor["Name"] = "F" + std::to_string(storey + 1);
+        floor["Name"] = std::string("F").append(std::to_string(storey + 1));
         floor["StructuralElevation"] = storey * CStoreyHeight / 1000.0;
         model["floors"].push_back(floor);
         for (const nlohmann::json& element : sample["elements"]) {

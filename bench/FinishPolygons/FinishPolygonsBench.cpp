@@ -191,7 +191,9 @@ std::string NeighbourStorey()
         for (int i = 0; i < CColumns; ++i) {
             const int k = j * CColumns + i;
             const double x0 = i * CWidth + 120, y0 = j * CDepth + 120;
-            const auto at = [](double x, double y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; };
+            const auto at = [](double x, double y) {
+                return std::string("[").append(std::to_string(x)).append(", ").append(std::to_string(y)).append("]");
+            };
             more +=
                 R"(, {"id": )" + std::to_string(CDoorIds + k) + R"(, "type": 4, "parent": )" +
                 std::to_string(j * CColumns + i + 1) +

@@ -96,29 +96,31 @@ std::string Model()
     int id = 100;
     for (int i = 0; i < CColumnsX; ++i)
         for (int j = 0; j < CRowsY; ++j)
-            s += "," + Slab(++id, i * CSlabX, j * CSlabY, j == 0);
+            s.append(",").append(Slab(++id, i * CSlabX, j * CSlabY, j == 0));
     id = 1000;
     int walls = 0;
     for (int i = 0; i <= CColumnsX; ++i)
         for (int j = 0; j < CRowsY; ++j, ++walls)
-            s += "," + Wall(++id, i * CSlabX, j * CSlabY, i * CSlabX, (j + 1) * CSlabY);
+            s.append(",").append(Wall(++id, i * CSlabX, j * CSlabY, i * CSlabX, (j + 1) * CSlabY));
     for (int j = 0; j <= CRowsY; ++j)
         for (int i = 0; i < CColumnsX; ++i, ++walls)
-            s += "," + Wall(++id, i * CSlabX, j * CSlabY, (i + 1) * CSlabX, j * CSlabY);
+            s.append(",").append(Wall(++id, i * CSlabX, j * CSlabY, (i + 1) * CSlabX, j * CSlabY));
     // Partitions across the middle of cells of the second and third rows.
     for (int k = 0; walls < 150; ++k, ++walls) {
         const double x = (k % CColumnsX) * CSlabX, y = (1 + k / CColumnsX + 0.5) * CSlabY;
-        s += "," + Wall(++id, x, y, x + CSlabX, y);
+        s.append(",").append(Wall(++id, x, y, x + CSlabX, y));
     }
     id = 2000;
     int columns = 0;
     for (int i = 0; i <= CColumnsX; ++i)
         for (int j = 0; j <= CRowsY; ++j, ++columns)
-            s += "," + Column(++id, i * CSlabX, j * CSlabY);
+            s.append(",").append(Column(++id, i * CSlabX, j * CSlabY));
     for (int k = 0; columns < 100; ++k, ++columns)
-        s += "," + Column(++id, (k % CColumnsX + 0.5) * CSlabX, (k / CColumnsX + 2.5) * CSlabY);
-    s += "," + Balcony(3001, CSize / 2, -600, 3000, 1200) + "," + Balcony(3002, CSize / 2, CSize + 600, 3000, 1200) +
-         "," + Balcony(3003, -600, CSize / 2, 1200, 3000) + "," + Balcony(3004, CSize + 600, CSize / 2, 1200, 3000);
+        s.append(",").append(Column(++id, (k % CColumnsX + 0.5) * CSlabX, (k / CColumnsX + 2.5) * CSlabY));
+    s.append(",").append(Balcony(3001, CSize / 2, -600, 3000, 1200));
+    s.append(",").append(Balcony(3002, CSize / 2, CSize + 600, 3000, 1200));
+    s.append(",").append(Balcony(3003, -600, CSize / 2, 1200, 3000));
+    s.append(",").append(Balcony(3004, CSize + 600, CSize / 2, 1200, 3000));
     return s + "]";
 }
 
@@ -199,7 +201,7 @@ std::string ColumnsOnEdgeModel(int columns)
         R"([{"id": 1, "type": 58, "floor": 1, "props": {"TopElev": 0, "BottomElev": 0}, "shape": {"kind": "face", "outline": )" +
         Rect(0, 0, length, 2000) + R"(, "elevation": {"kind": "level", "elev": 0}}})";
     for (int i = 0; i < columns; ++i)
-        s += "," + Column(100 + i, (i + 0.5) * CColumnPitch, 0);
+        s.append(",").append(Column(100 + i, (i + 0.5) * CColumnPitch, 0));
     return s + "]";
 }
 

@@ -45,7 +45,7 @@ std::string Facade()
         const int floor = s + 1, base = 1000 * floor;
         const double z = CStoreyHeight * s;
         floors.push_back({{"ID", floor},
-                          {"Name", "F" + std::to_string(floor)},
+                          {"Name", std::string("F").append(std::to_string(floor))},
                           {"StartFloorNo", 1},
                           {"StructuralElevation", z / 1000},
                           {"Height", CStoreyHeight / 1000},

@@ -58,11 +58,11 @@ std::string Model(std::vector<int>& strips)
         }
     for (int k = 0; k < 4; ++k) {
         strips.push_back(1000 + k);
-        s += "," + Strip(1000 + k, 0, 2000 + k * 4000.0, 60000, 2000 + k * 4000.0);
+        s.append(",").append(Strip(1000 + k, 0, 2000 + k * 4000.0, 60000, 2000 + k * 4000.0));
     }
     for (const double x : {15000.0, 45000.0}) {
         strips.push_back(1000 + static_cast<int>(strips.size()));
-        s += "," + Strip(strips.back(), x, 0, x, 20000);
+        s.append(",").append(Strip(strips.back(), x, 0, x, 20000));
     }
     return s + "]";
 }

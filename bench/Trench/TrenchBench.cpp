@@ -76,7 +76,7 @@ std::string Frames(std::vector<int>& trenches)
     const auto add = [&](double x0, double y0, double x1, double y1) {
         id += 10;
         trenches.push_back(id);
-        s += (id == 10 ? "" : ",") + RingTrench(id, x0, y0, x1, y1);
+        s.append(id == 10 ? "" : ",").append(RingTrench(id, x0, y0, x1, y1));
     };
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 5; ++j) {
