@@ -9,6 +9,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKMatchedMaterial.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/NameList.h"
@@ -198,17 +199,12 @@ int GetMaterialRank(TQTKMaterialHelper& cache, const IQTKElementDrawObj* drawObj
     // what a thread has read from the helper in this session it keeps, so that the helper's
     // lock, which all threads share, is taken once per record and thread.
     struct TThreadRanks {
-        const TQTKMaterialHelper* helper = nullptr;
-        uint64_t session = 0;
+        TQTKSessionStamp<const TQTKMaterialHelper*> stamp;
         std::unordered_map<int, int> levels;
     };
     thread_local TThreadRanks known;
-    const uint64_t session = GetCalculationSessionNumber();
-    if (known.helper != &cache || known.session != session) {
-        known.helper = &cache;
-        known.session = session;
+    if (known.stamp.Renew(GetCalculationSessionNumber(), &cache))
         known.levels.clear();
-    }
     if (const auto it = known.levels.find(key); it != known.levels.end())
         return it->second;
     int level = CQTKNoLevel;

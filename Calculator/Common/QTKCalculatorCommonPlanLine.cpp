@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -97,26 +98,22 @@ public:
         const uint64_t session = GetCalculationSessionNumber();
         {
             std::lock_guard guard(lock_);
-            if (session_ != session || table_ != &table) {
+            if (stamp_.Renew(session, &table))
                 byFloor_.clear();
-                session_ = session;
-                table_ = &table;
-            }
             if (const auto it = byFloor_.find(&info); it != byFloor_.end())
                 return it->second;
         }
         // Read outside the lock; two threads that read a floor at once keep the first.
         auto read = std::make_shared<const TRingWidths>(ReadRingWidths(table, info));
         std::lock_guard guard(lock_);
-        if (session_ != session || table_ != &table)
+        if (!stamp_.Holds(session, &table))
             return read;
         return byFloor_.emplace(&info, std::move(read)).first->second;
     }
 
 private:
     std::mutex lock_;
-    uint64_t session_ = 0;
-    const IRDXTable* table_ = nullptr;
+    TQTKSessionStamp<const IRDXTable*> stamp_;
     std::unordered_map<const TQTKFloorExternalInfo*, std::shared_ptr<const TRingWidths>> byFloor_;
 };
 

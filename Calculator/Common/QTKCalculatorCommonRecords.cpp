@@ -1,6 +1,4 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
-#include <mutex>
-#include "Host/Runtime/NameList.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/PXEIntf.h"
 #include "Host/RDX/RDXDataUtils.h"
 #include "Host/RDX/RDXSync.h"
@@ -86,7 +85,7 @@ namespace {
 // Settings tables asked for and missing, for the session they were noted in.
 struct TMissingSettingTables {
     std::mutex lock;
-    uint64_t session = 0;
+    TQTKSessionStamp<> stamp;
     std::vector<std::string> names;
 };
 
@@ -101,25 +100,20 @@ void NoteMissingSettingTable(std::string_view tableName)
     // Rules ask for a missing table again on every item, on every thread: a thread notes each
     // name once per session, and only then takes the lock all threads share.
     struct TNotedByThread {
-        uint64_t session = 0;
+        TQTKSessionStamp<> stamp;
         std::vector<std::string> names;
     };
     thread_local TNotedByThread noted;
-    const uint64_t session = GetCalculationSessionNumber();
-    if (noted.session != session) {
-        noted.session = session;
+    if (noted.stamp.Renew())
         noted.names.clear();
-    }
     for (const std::string& name : noted.names)
         if (SameText(name, tableName))
             return;
     noted.names.emplace_back(tableName);
     TMissingSettingTables& missing = MissingSettingTables();
     std::lock_guard guard(missing.lock);
-    if (missing.session != GetCalculationSessionNumber()) {
-        missing.session = GetCalculationSessionNumber();
+    if (missing.stamp.Renew())
         missing.names.clear();
-    }
     for (const std::string& name : missing.names)
         if (SameText(name, tableName))
             return;
@@ -147,7 +141,7 @@ std::vector<std::string> GetMissingSettingTables()
 {
     TMissingSettingTables& missing = MissingSettingTables();
     std::lock_guard guard(missing.lock);
-    if (missing.session != GetCalculationSessionNumber())
+    if (!missing.stamp.Holds(GetCalculationSessionNumber()))
         return {};
     return missing.names;
 }

@@ -11,6 +11,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
+#include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -48,7 +49,9 @@ public:
     {
         std::lock_guard guard(lock_);
         const uint64_t session = GetCalculationSessionNumber();
-        if (!items_ || session_ != session || table_ != table) {
+        if (stamp_.Renew(session, table))
+            items_.reset();
+        if (!items_) {
             auto items = std::make_shared<TFloorAreaEntries>();
             for (IRDXRecord* row : GetElementRowsOfType(table, CFloorAreaType)) {
                 TFloorAreaEntry entry{row, 0.0, GetRecordDrawObj(row), nullptr, {}};
@@ -62,16 +65,13 @@ public:
             std::stable_sort(items->begin(), items->end(),
                              [](const TFloorAreaEntry& a, const TFloorAreaEntry& b) { return a.top < b.top; });
             items_ = std::move(items);
-            session_ = session;
-            table_ = table;
         }
         return items_;
     }
 
 private:
     std::mutex lock_;
-    uint64_t session_ = 0;
-    const IRDXTable* table_ = nullptr;
+    TQTKSessionStamp<const IRDXTable*> stamp_;
     std::shared_ptr<const TFloorAreaEntries> items_;
 };
 
