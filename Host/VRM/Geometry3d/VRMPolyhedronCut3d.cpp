@@ -106,6 +106,37 @@ bool NearPoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
     return p.IsEqualTo(q, kMergeTol);
 }
 
+// Whether two of the points lie near each other (NearPoint). A few are compared pair by pair;
+// more (the piece of a faceted cap that a plane cuts through) are swept in order of x: points
+// further apart along x than kApart are not near, so each is compared only with those after it
+// in that order up to that distance, which meets every pair the pair by pair look would find.
+bool AnyNearPair(const TVRMLoop3d& points)
+{
+    constexpr size_t kFew = 16;
+    const size_t n = points.size();
+    const bool sweep =
+        n > kFew && std::all_of(points.begin(), points.end(), [](const TVRMPoint3d& p) { return std::isfinite(p.x); });
+    if (!sweep) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (NearPoint(points[i], points[j]))
+                    return true;
+        return false;
+    }
+    thread_local std::vector<size_t> byX;
+    byX.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        byX[k] = k;
+    std::sort(byX.begin(), byX.end(), [&points](size_t a, size_t b) { return points[a].x < points[b].x; });
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint3d& p = points[byX[i]];
+        for (size_t j = i + 1; j < n && points[byX[j]].x - p.x <= kApart; ++j)
+            if (NearPoint(p, points[byX[j]]))
+                return true;
+    }
+    return false;
+}
+
 // For each edge the edge that follows it, when each edge's start is a point of its own (none
 // near another) and the end of exactly one other edge; false otherwise. A few edges are
 // compared pair by pair; more (the section of a round member, a faceted cap cut through) are
@@ -541,6 +572,54 @@ void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
         ring.push_back(back[i]);
 }
 
+// Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
+// tolerance, on both sides; `stretch` where it crosses) is an upright band whose cut passes the
+// tests of a clean section's face for certain: one loop of four corners, its edges in turn
+// upright (the same x and y) and level (the same z), the loop counter-clockwise in the face's
+// frame, cut by a level plane across its upright edges or by an upright one across its level
+// edges (the ends of an edge then lie as far from such a plane), with the stretch and the
+// corners apart by at least kWide along the level axis of the frame or by more than the
+// tolerance up. The pieces on either side are then parts of the band between its edges and the
+// stretch, at least that far across each way and turning the band's way, far larger than the
+// least area a piece keeps; no two of their corners lie near each other, and the middle of the
+// stretch lies inside the face, off its edges.
+bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist, const TFrame& frame,
+                    const TEdge3& stretch)
+{
+    constexpr double kWide = 1e-3;  // mm
+    const TVRMLoop3d& loop = f.GetLoop(0);
+    const bool level = n.x == 0 && n.y == 0;
+    if ((!level && n.z != 0) || f.GetNormal().z != 0 || loop.size() != 4 || frame.drop == 2)
+        return false;
+    const auto upright = [&loop](size_t i) {
+        const TVRMPoint3d &p = loop[i], &q = loop[(i + 1) % 4];
+        return p.x == q.x && p.y == q.y && p.z != q.z;
+    };
+    const auto flat = [&loop](size_t i) { return loop[i].z == loop[(i + 1) % 4].z; };
+    if (!((upright(0) && flat(1) && upright(2) && flat(3)) || (flat(0) && upright(1) && flat(2) && upright(3))))
+        return false;
+    for (const TVRMPoint3d& p : loop)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    const int u = frame.a == 2 ? frame.b : frame.a;  // the frame's level axis
+    const TVRMPoint3d &p = loop[0], &q = loop[2];    // opposite corners
+    double across = 0, up = 0;                       // the least width and height of a piece
+    if (level) {
+        across = std::fabs(p[u] - q[u]);
+        up = std::min(std::min(std::fabs(dist[0]), std::fabs(dist[1])),
+                      std::min(std::fabs(dist[2]), std::fabs(dist[3])));
+    } else {
+        up = std::fabs(p.z - q.z);
+        across = std::min(std::min(std::fabs(stretch.from[u] - p[u]), std::fabs(stretch.from[u] - q[u])),
+                          std::min(std::fabs(stretch.to[u] - p[u]), std::fabs(stretch.to[u] - q[u])));
+        if (up < kWide)
+            return false;
+    }
+    const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    const double size2 = dx * dx + dy * dy + dz * dz;  // the face's box diagonal, squared
+    return across >= kWide && SignedArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
+}
+
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
 // and each face it crosses one loop crossed in one stretch, its piece behind the plane one ring.
 // Each face's piece in front of the plane then meets the plane in that stretch run the other way
@@ -570,10 +649,8 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             if (kept != (side * dist[j] < 0))
                 piece.push_back(kept ? stretch.from : stretch.to);
         }
-        for (size_t i = 0; i < piece.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (NearPoint(piece[i], piece[j]))
-                    return false;
+        if (AnyNearPair(piece))
+            return false;
         // The diagonal of the piece's box.
         TVRMPoint3d low = piece[0], high = piece[0];
         for (const TVRMPoint3d& p : piece)
@@ -618,11 +695,13 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
             return false;
         const TFrame frame(f.GetNormal());
-        if (PointInLoops2(frame.To2d((leaves + returns) * 0.5), frame, f.GetLoops(), kMergeTol) != 0)
-            return false;
         const TEdge3 stretch{leaves, returns};
-        if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
-            return false;
+        if (!BandCutCleanly(f, n, dist, frame, stretch)) {
+            if (PointInLoops2(frame.To2d((leaves + returns) * 0.5), frame, f.GetLoops(), kMergeTol) != 0)
+                return false;
+            if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
+                return false;
+        }
         onPlane.push_back(stretch);
     }
     capEdges.clear();
