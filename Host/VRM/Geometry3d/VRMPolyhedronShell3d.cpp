@@ -1,6 +1,7 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
 #include <utility>
 
@@ -20,12 +21,13 @@ TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces
     TVRMMultiPolygon2d set;
     for (const auto& f : faces)
         for (const auto& l : f.GetLoops()) {
-            std::vector<TVRMPoint2d> pts;
+            std::vector<TVRMVertex2d> vertices;
+            vertices.reserve(l.size());
             for (const auto& p : l)
-                pts.push_back({p[frame.a], p[frame.b]});
+                vertices.push_back({{p[frame.a], p[frame.b]}});
             if (reversed)
-                std::reverse(pts.begin(), pts.end());
-            set.Add(TVRMPolygon2d(pts));
+                std::reverse(vertices.begin(), vertices.end());
+            set.Add(TVRMPolygon2d(std::move(vertices)));
         }
     return set;
 }
@@ -256,8 +258,28 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
     bool convex = false;
     std::vector<const TVRMPlane3d*> planes;
     double removed = 0;
+    // The faces kept whole move over to the result (the shell's faces are replaced by it); should
+    // anything throw, they move back and the shell stays as it was.
     std::vector<TVRMFace3d> result;
-    for (const auto& face : faces_) {
+    std::vector<std::pair<size_t, size_t>> moved;  // a face kept whole and its place in the result
+    result.reserve(faces_.size());                 // a face gives one face at most: no list grows
+    moved.reserve(faces_.size());
+    const auto keep = [&](TVRMFace3d& face) {
+        moved.emplace_back(static_cast<size_t>(&face - faces_.data()), result.size());
+        result.push_back(std::move(face));
+    };
+    struct TMoveBack {
+        std::vector<TVRMFace3d>&faces, &result;
+        const std::vector<std::pair<size_t, size_t>>& moved;
+        const int unwinding = std::uncaught_exceptions();
+        ~TMoveBack()
+        {
+            if (std::uncaught_exceptions() > unwinding)
+                for (const auto& [at, in] : moved)
+                    faces[at] = std::move(result[in]);
+        }
+    } moveBack{faces_, result, moved};
+    for (auto& face : faces_) {
         std::vector<TVRMFace3d> below, above;
         bool apart = known == 1 || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
         if (!apart && known < 0) {
@@ -269,7 +291,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
             const int position = ConvexPosition(face, planes);
             if (position == 0) {
                 if (keepInside)
-                    result.push_back(face);
+                    keep(face);
                 else
                     removed += face.GetArea();
                 continue;
@@ -284,7 +306,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
             if (keepInside)
                 removed += face.GetArea();
             else
-                result.push_back(face);
+                keep(face);
             continue;
         }
         const TFrame frame(face.GetNormal());
@@ -312,7 +334,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
                                    : TVRMIntersectFunc2d::SubPolygon(own, *taken);
             const double kept = rest->Area(), whole = own.Area();
             if (SameValue(kept, whole, CVRMZero * std::max(1.0, whole))) {
-                result.push_back(face);
+                keep(face);
                 continue;
             }
             if (rest->IsEmpty()) {
@@ -325,7 +347,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
             removed += face.GetArea() - piece.GetArea();
             result.push_back(std::move(piece));
         } catch (const EVRMIntersectException&) {
-            result.push_back(face);  // left whole when the plan boolean cannot resolve it
+            keep(face);  // left whole when the plan boolean cannot resolve it
             ++failed;
         }
     }
