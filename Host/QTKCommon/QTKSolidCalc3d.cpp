@@ -78,7 +78,7 @@ double TQTKSolidCalc3d::GetVolume() const
 {
     if (!solid_)
         return 0.0;
-    double volume = solid_->GetVolume();
+    double volume = solidVolumeKnown_ ? solidVolume_ : solid_->GetVolume();
     for (const auto& piece : unbooked_)
         volume += piece->GetVolume();
     return volume * factor_;
@@ -110,16 +110,21 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
     const double claimed = kind == CVRMBoolSubtract && record && !unbooked_.empty() ? ClaimUnbooked(solid) : 0.0;
     if (kind == CVRMBoolSubtract && !solid_->GetBox().Meets(solid.GetBox()))
         return claimed * factor_;
-    const double before = solid_->GetVolume();
+    if (!solidVolumeKnown_)
+        solidVolume_ = solid_->GetVolume(), solidVolumeKnown_ = true;
+    const double before = solidVolume_;
     std::unique_ptr<TVRMPolyhedron3d> result = solid_->Clone();
     if (!TVRMNewPolyBooleanOperator::BooleanOperate(*result, solid, kind)) {
         failures_.push_back(MakeGeometryFailure(record, kind));
         return 0.0;
     }
-    const double taken = kind == CVRMBoolSubtract ? before - result->GetVolume() : result->GetVolume() - before;
+    const double after = result->GetVolume();
+    const double taken = kind == CVRMBoolSubtract ? before - after : after - before;
     if (taken <= CVRMEpsilon && claimed <= CVRMEpsilon)
         return 0.0;  // nothing taken or added: the solid keeps its faces and their order
     const double change = std::max(taken, 0.0) + claimed;
+    if (taken > CVRMEpsilon)
+        solidVolume_ = after;
     std::unique_ptr<TVRMPolyhedron3d> previous =
         taken > CVRMEpsilon ? std::exchange(solid_, std::move(result)) : solid_->Clone();
     if (kind == CVRMBoolSubtract && !record && taken > CVRMEpsilon) {
@@ -172,6 +177,7 @@ double TQTKSolidCalc3d::HandleVolumeExpr(bool writeExpr)
 void TQTKSolidCalc3d::Clear()
 {
     solid_.reset();
+    solidVolumeKnown_ = false;
     unbooked_.clear();
 }
 

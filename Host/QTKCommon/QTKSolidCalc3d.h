@@ -90,6 +90,10 @@ private:
     double ClaimUnbooked(const TVRMPolyhedron3d& solid);
 
     std::unique_ptr<TVRMPolyhedron3d> solid_;
+    // The volume of solid_ as the last boolean measured it (worked out again it is the same):
+    // each subtraction measures the solid before and after.
+    double solidVolume_ = 0.0;
+    bool solidVolumeKnown_ = false;
     std::unique_ptr<TVRMPolyhedron3d> secondSolid_;
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> unbooked_;
     RecordRef record_;
