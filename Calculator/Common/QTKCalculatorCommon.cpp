@@ -66,16 +66,17 @@ void ForgetRebuildableHolders()
 // The element objects the calling thread is preparing right now.
 thread_local std::vector<const IQTKCalculatorEDO*> tPreparing;
 
-// The element's object, holding the reference the element handed out (one
-// count per lookup: the objects' counts are shared by all threads).
-Ref<IQTKCalculatorEDO> AttachedCalcEDO(const IQTKElementDrawObj* drawObj)
+// The element's object, borrowed from the element.
+IQTKCalculatorEDO* AttachedCalcEDO(const IQTKElementDrawObj* drawObj)
 {
-    Ref<IInterface> attached = drawObj->GetCalcEDO();
-    IQTKCalculatorEDO* edo = FastCast<IQTKCalculatorEDO>(attached.get());
-    if (!edo)
-        return nullptr;
-    attached.Detach();
-    return Ref<IQTKCalculatorEDO>::Adopt(edo);
+    return FastCast<IQTKCalculatorEDO>(drawObj->PeekCalcEDO());
+}
+
+// The attached object when it needs nothing more for the request.
+IQTKCalculatorEDO* ReadyCalcEDO(const IQTKElementDrawObj* drawObj, bool prepare)
+{
+    IQTKCalculatorEDO* edo = AttachedCalcEDO(drawObj);
+    return edo && (!prepare || edo->GetPrepareState() == CQTKEdoPrepared) ? edo : nullptr;
 }
 
 Ref<IQTKCalculatorEDO> RecordToCalcEDO(IRDXRecord* record, bool prepare)
@@ -109,12 +110,12 @@ void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)
 {
     QTK_ASSERT(drawObj != nullptr);
-    Ref<IQTKCalculatorEDO> edo = AttachedCalcEDO(drawObj);
+    Ref<IQTKCalculatorEDO> edo(AttachedCalcEDO(drawObj));
     if (!edo) {
         IRDXRecord* record = drawObj->GetRecord();
         QTK_ASSERT(record != nullptr);
         TCalcEdoCreateLock createLock(record->GetID());
-        edo = AttachedCalcEDO(drawObj);
+        edo = Ref<IQTKCalculatorEDO>(AttachedCalcEDO(drawObj));
         if (!edo) {
             edo = GetCalcEDOFactory().CreateCalcEDO(drawObj->GetElementTypeID(), 2, drawObj);
             auto& registry = Registry();
@@ -140,6 +141,24 @@ Ref<IQTKCalculatorEDO> GetCalcEDO(IRDXRecord* record, bool prepare)
     } catch (...) {
         return RecordToCalcEDO(record, prepare);
     }
+}
+
+IQTKCalculatorEDO* BorrowCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)
+{
+    QTK_ASSERT(drawObj != nullptr);
+    if (IQTKCalculatorEDO* edo = ReadyCalcEDO(drawObj, prepare))
+        return edo;
+    return GetOrCreateCalcEDO(drawObj, prepare).get();
+}
+
+IQTKCalculatorEDO* BorrowCalcEDO(IRDXRecord* record, bool prepare)
+{
+    QTK_ASSERT(record != nullptr);
+    IInterface* object = record->GetObject();
+    if (auto* drawObj = object ? FastCast<IQTKElementDrawObj>(object) : nullptr)
+        if (IQTKCalculatorEDO* edo = ReadyCalcEDO(drawObj, prepare))
+            return edo;
+    return GetCalcEDO(record, prepare).get();
 }
 
 std::shared_ptr<const TVRMPolyhedron3d> HoldOriginalSolid(IQTKCalculatorEDO* edo)

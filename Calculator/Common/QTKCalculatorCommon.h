@@ -44,6 +44,17 @@ inline Ref<IQTKCalculatorEDO> GetCalcEDO(const RecordRef& record, bool prepare)
     return GetCalcEDO(record.get(), prepare);
 }
 
+// The element object of GetOrCreateCalcEDO or GetCalcEDO, borrowed: no
+// reference is taken for the caller. Every thread of a calculation looks up
+// its neighbours' objects all the time, and a counted lookup writes on the
+// object's count, which all threads share. The element and the registry hold
+// the object until the calculation has ended (FreeCalcEDOs, or the workers'
+// release of their own objects after the last rule ran), so the pointer
+// stays valid while the calculation that asked runs; hold a Ref to keep it
+// beyond that.
+IQTKCalculatorEDO* BorrowCalcEDO(IQTKElementDrawObj* drawObj, bool prepare);
+IQTKCalculatorEDO* BorrowCalcEDO(IRDXRecord* record, bool prepare);
+
 // An element's own solid, held for the caller: it stays valid while the
 // result lives, also when another thread rebuilds the element's solid (a slab
 // freeing its cache, a ribbon or strip foundation redrawing its lines) or the

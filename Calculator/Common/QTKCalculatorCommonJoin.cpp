@@ -198,12 +198,10 @@ struct TConnectedSearch {
         auto* current = FastCast<IQTKLineEdoInfo>(edo);
         if (!current)
             return;
-        TRecordList list;
-        if (candidates)
-            candidates(edo, types, list);
-        else
-            edo->GetRelatedByTypes(types, &list);
-        for (const RecordRef& record : list) {
+        TRecordList spare;
+        if (!candidates)
+            edo->GetRelatedByTypes(types, &spare);
+        for (const RecordRef& record : candidates ? candidates(edo, types, spare) : spare) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
             if (!record || visited.count(record->GetID()) != 0)
@@ -214,8 +212,8 @@ struct TConnectedSearch {
             const std::uint16_t kept = JoinTests::Kept(edo, record.get());
             if (!JoinTests::Overlaps(edo, record.get(), kept) || JoinTests::KnownApart(kept, atStart))
                 continue;
-            const Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
-            auto* info = FastCast<IQTKLineEdoInfo>(other.get());
+            IQTKCalculatorEDO* other = BorrowCalcEDO(record.get(), false);
+            auto* info = FastCast<IQTKLineEdoInfo>(other);
             if (!info || !info->IsMidlineConnectable())
                 continue;
             bool endFlag = false, startFlag = false;
@@ -224,9 +222,9 @@ struct TConnectedSearch {
             infos.push_back(Ref<IQTKLineEdoInfo>(info));
             visited.insert(info->GetID());
             if (startFlag)
-                Collect(other.get(), true);
+                Collect(other, true);
             if (endFlag)
-                Collect(other.get(), false);
+                Collect(other, false);
         }
     }
 };

@@ -68,9 +68,11 @@ int CompareEdoDrawObjMaterialRank(IQTKCalculatorEDO* a, IQTKCalculatorEDO* b);
 void GetCompositeMaterialRank(IRDXRecord* record, int& rank, bool& allSame);
 void GetCompositeMaterialRank(const IQTKElementDrawObj* drawObj, int& rank, bool& allSame);
 
-// Gives the candidate records of an element for a connected search.
+// Gives the candidate records of an element for a connected search: Spare
+// filled with them, or a list the element keeps while it lives (read in
+// place: copying it would count a reference on every record, on every thread).
 using TQTKLineCandidateFunc =
-    std::function<void(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& candidates)>;
+    std::function<const TRecordList&(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& spare)>;
 // The line elements of the given types connected to the element at its start
 // (atStart) or end, through every element met end to end: each once, never
 // the element itself, only those overlapping it in elevation. The element is

@@ -262,11 +262,16 @@ void TQTKElementDrawObj::SetParent(TQTKElementDrawObj* parent)
 
 Ref<IInterface> TQTKElementDrawObj::GetCalcEDO() const
 {
+    return Ref<IInterface>(PeekCalcEDO());
+}
+
+IInterface* TQTKElementDrawObj::PeekCalcEDO() const
+{
     // Read without the holder's lock: every thread of a calculation asks for
     // its neighbours' objects all the time. An element's object is set once,
     // when first made, and dropped only when the calculation has ended, so
     // the object read is never freed under the reader.
-    return Ref<IInterface>(calcEDO_.Peek());
+    return calcEDO_.Peek();
 }
 
 void TQTKElementDrawObj::SetCalcEDO(IInterface* edo)

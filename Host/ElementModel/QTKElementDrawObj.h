@@ -129,6 +129,7 @@ public:
     IQTKShape* GetShape() const override { return data_.shape.get(); }
     TVRMBox3d GetBox() const override { return box_; }
     Ref<IInterface> GetCalcEDO() const override;
+    IInterface* PeekCalcEDO() const override;
     void SetCalcEDO(IInterface* edo) override;
     std::unique_ptr<TVRMPolyhedron3d> BuildPolyhedron(bool full = true, IInterface* context = nullptr,
                                                       double extension = 0.0, int flags = 0) const override;

@@ -165,6 +165,9 @@ public:
     // The calculation element object attached by the rule library; nil until
     // set. Safe to call from several threads.
     virtual Ref<IInterface> GetCalcEDO() const = 0;
+    // The same object without a reference taken, for a caller that only
+    // borrows it while the element holds it (until the next SetCalcEDO).
+    virtual IInterface* PeekCalcEDO() const = 0;
     virtual void SetCalcEDO(IInterface* edo) = 0;
 
     // A new closed solid of the element in its own shape; the caller owns it.

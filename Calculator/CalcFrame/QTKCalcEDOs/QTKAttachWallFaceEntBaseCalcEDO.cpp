@@ -83,17 +83,17 @@ std::unique_ptr<TVRMMultiPolygon2d> PolygonFromLines(const TVRMCustomLine2d& a, 
 // The related list a connected search keeps for an attached element: the
 // elements of the types on the walls around its host (or, on a column, its
 // own related elements on the same host).
-void FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& out)
+const TRecordList& FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& out)
 {
     out.clear();
     auto* attached = dynamic_cast<IQTKAttachWallFaceEntBaseCalcEDO*>(edo);
     if (!attached) {
         edo->GetRelatedByTypes(types, &out);
-        return;
+        return out;
     }
     if (attached->IsRelatedListCached()) {
         out = attached->GetRelatedList();
-        return;
+        return out;
     }
     const RecordRef host = attached->GetHostRecord();
     if (attached->IsHostWallType()) {
@@ -121,6 +121,7 @@ void FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types
     }
     attached->SetRelatedList(out);
     attached->SetRelatedListCached(true);
+    return out;
 }
 
 }  // namespace
@@ -162,8 +163,10 @@ void TQTKAttachWallFaceEntBaseCalcEDO::DropFaceGeometry()
     {
         std::lock_guard guard(DataLock());
         dropped->band = std::move(band_);
-        dropped->faceLine = std::move(faceLine_);
-        dropped->attachFaceLine = std::move(attachFaceLine_);
+        dropped->faceLine = std::move(faceLine_.line);
+        dropped->attachFaceLine = std::move(attachFaceLine_.line);
+        faceLine_.seen.store(nullptr, std::memory_order_release);
+        attachFaceLine_.seen.store(nullptr, std::memory_order_release);
         dropped->planPolygon = std::move(planPolygon_);
         dropped->halfPlanPolygon = std::move(halfPlanPolygon_);
         startFree_ = endFree_ = TFreeEnd{};
@@ -436,19 +439,17 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
     return line;
 }
 
-const TVRMCustomLine2d* TQTKAttachWallFaceEntBaseCalcEDO::FaceLine(std::unique_ptr<TVRMCustomLine2d>& slot,
-                                                                   bool outside)
+const TVRMCustomLine2d* TQTKAttachWallFaceEntBaseCalcEDO::FaceLine(TKeptLine& slot, bool outside)
 {
-    {
-        std::lock_guard guard(DataLock());
-        if (slot)
-            return slot.get();
-    }
+    if (const TVRMCustomLine2d* seen = slot.seen.load(std::memory_order_acquire))
+        return seen;
     std::unique_ptr<TVRMCustomLine2d> line = BuildFaceLine(outside);
     std::lock_guard guard(DataLock());
-    if (!slot)
-        slot = std::move(line);
-    return slot.get();
+    if (!slot.line) {
+        slot.line = std::move(line);
+        slot.seen.store(slot.line.get(), std::memory_order_release);
+    }
+    return slot.line.get();
 }
 
 const TVRMCustomLine2d* TQTKAttachWallFaceEntBaseCalcEDO::GetFaceLine()

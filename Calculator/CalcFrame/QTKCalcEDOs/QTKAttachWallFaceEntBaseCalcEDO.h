@@ -154,11 +154,17 @@ private:
         bool computed = false;
         bool free = false;
     };
+    // A face line: kept under the data lock, read without it (the end
+    // searches of the finishes around read it from every thread).
+    struct TKeptLine {
+        std::unique_ptr<TVRMCustomLine2d> line;
+        std::atomic<const TVRMCustomLine2d*> seen{nullptr};
+    };
     const IQTKLineShape* LineShape() const;
     const TBand& Band();
     const TVRMCustomLine2d* SelectHostSideLine(bool outside, bool ownSide);
     std::unique_ptr<TVRMCustomLine2d> BuildFaceLine(bool outside);
-    const TVRMCustomLine2d* FaceLine(std::unique_ptr<TVRMCustomLine2d>& slot, bool outside);
+    const TVRMCustomLine2d* FaceLine(TKeptLine& slot, bool outside);
     TQTKLineEdoInfoArray EndInfos(bool atStart);
     bool FreeEnd(bool atStart);
     bool DecideFreeEnd(bool atStart);
@@ -181,7 +187,7 @@ private:
     std::unique_ptr<TVRMCmpxchgLock> geometryLock_;
 
     std::unique_ptr<TBand> band_;
-    std::unique_ptr<TVRMCustomLine2d> faceLine_, attachFaceLine_;
+    TKeptLine faceLine_, attachFaceLine_;
     std::unique_ptr<TVRMMultiPolygon2d> planPolygon_, halfPlanPolygon_;
     TEndInfos startInfos_, endInfos_;
     TFreeEnd startFree_, endFree_;

@@ -644,7 +644,7 @@ void TQTKCalculatorEDO::EnsureRelatedList()
 void TQTKCalculatorEDO::BuildRelatedList()
 {
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
-        GetOrCreateCalcEDO(GetRecordDrawObj(record), false);
+        BorrowCalcEDO(GetRecordDrawObj(record), false);
         TryAddRelated(record);
     }
 }
@@ -657,7 +657,7 @@ namespace {
 bool CanBeMade(IRDXRecord* record)
 {
     try {
-        GetOrCreateCalcEDO(GetRecordDrawObj(record), false);
+        BorrowCalcEDO(GetRecordDrawObj(record), false);
         return true;
     } catch (const EQTKShapeLacking&) {
         return false;
@@ -668,7 +668,7 @@ TTestBox ReadTestBox(IRDXRecord* record)
 {
     TTestBox read;
     try {
-        auto* object = dynamic_cast<TQTKCalculatorEDO*>(GetOrCreateCalcEDO(GetRecordDrawObj(record), false).get());
+        auto* object = dynamic_cast<TQTKCalculatorEDO*>(BorrowCalcEDO(GetRecordDrawObj(record), false));
         // An element that relates by a test of its own is looked at by every
         // searcher, whatever its box: the searcher's test may ask it (a floor
         // area asks a swing window whether their outlines meet).
@@ -783,7 +783,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
             if (other && FindsRelated(other) && Relates(other, drawObj_) && IsHostRelated(record) &&
-                CanBeMade(record) && GetCalcEDO(record, false)->IsHostRelated(ownRecord))
+                CanBeMade(record) && BorrowCalcEDO(record, false)->IsHostRelated(ownRecord))
                 candidates.push_back(record);
         }
     }
@@ -862,7 +862,7 @@ bool TQTKCalculatorEDO::FindRelatedOfTypes(const TQTKElementTypeSet& typeIds, TR
     for (IRDXRecord* record : RelatedCandidates(&typeIds)) {
         if (keep && !keep(record))
             continue;
-        GetOrCreateCalcEDO(GetRecordDrawObj(record), false);
+        BorrowCalcEDO(GetRecordDrawObj(record), false);
         if (PassesRelatedTest(record))
             list->push_back(RecordRef(record));
     }
@@ -1021,7 +1021,7 @@ bool TQTKCalculatorEDO::QuickIntersect(IRDXRecord* record, bool& intersects)
     if (points.empty())
         return false;
 
-    Ref<IQTKPolyhedron3dIntf> otherSolid = GetCalcEDO(record, false)->GetRelationPolyhedronIntf();
+    Ref<IQTKPolyhedron3dIntf> otherSolid = BorrowCalcEDO(record, false)->GetRelationPolyhedronIntf();
     if (!otherSolid)
         return false;
     for (const TVRMPoint3d& p : points)
@@ -1040,8 +1040,8 @@ bool TQTKCalculatorEDO::IsPointInRelationSolid(const TVRMPoint3d& p, double tol)
 
 bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
 {
-    Ref<IQTKCalculatorEDO> other = GetCalcEDO(record, false);
-    auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other.get());
+    IQTKCalculatorEDO* other = BorrowCalcEDO(record, false);
+    auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other);
     // Every element of a storey is offered to every floor area of the storey:
     // two elements whose solids were read before and lie apart are settled by
     // their boxes, with no solid read again and no entry in either cache.

@@ -542,7 +542,7 @@ TQTKElementTypeSet TQTKLineEntBaseCalcEDO::GetSameKindTypes()
     }
 }
 
-TRecordList TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& types)
+const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& types)
 {
     const auto kept = [&]() -> const TRecordList* {
         for (const TNearby& n : nearby_)
@@ -560,8 +560,7 @@ TRecordList TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& types)
     std::lock_guard guard(DataLock());
     if (const TRecordList* records = kept())
         return *records;
-    nearby_.push_back(TNearby{types, found});
-    return found;
+    return nearby_.emplace_back(TNearby{types, std::move(found)}).records;
 }
 
 TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atStart, bool sameKind)
@@ -575,11 +574,11 @@ TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atSt
     // element's own search passes the same ones: a line element keeps its
     // candidates.
     const TQTKLineCandidateFunc nearby = [](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,
-                                            TRecordList& candidates) {
+                                            TRecordList& spare) -> const TRecordList& {
         if (auto* line = FastCast<TQTKLineEntBaseCalcEDO>(edo))
-            candidates = line->Nearby(types);
-        else
-            FindNearby(edo, types, candidates);
+            return line->Nearby(types);
+        FindNearby(edo, types, spare);
+        return spare;
     };
     TQTKLineEdoInfoArray infos =
         GetOverlappingLineEdoInfos(this, sameKind ? GetSameKindTypes() : GetConnectElementTypes(), atStart, nearby);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -150,8 +151,9 @@ private:
     const TLines& AttachLines(bool withLayers);
     TQTKLineEdoInfoArray EndInfos(TEndInfos& slot, bool atStart, bool sameKind);
     // The joined-line search's candidates around this element, found once per
-    // set of types (the boxes and the host's relations stay while it lives).
-    TRecordList Nearby(const TQTKElementTypeSet& types);
+    // set of types (the boxes and the host's relations stay while it lives)
+    // and kept as long as the object.
+    const TRecordList& Nearby(const TQTKElementTypeSet& types);
     struct TNearby {
         TQTKElementTypeSet types;
         TRecordList records;
@@ -173,7 +175,7 @@ private:
     std::unique_ptr<TVRMPolyhedron3d> solidWithoutPrior_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
-    std::vector<TNearby> nearby_;
+    std::deque<TNearby> nearby_;  // never moved once kept
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};

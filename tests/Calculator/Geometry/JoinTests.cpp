@@ -309,13 +309,17 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     for (int id = 1; id <= 8; ++id)
         walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
     // Every wall is a candidate of every other one (the related list of a real model).
-    const TQTKLineCandidateFunc everyWall = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&, TRecordList& list) {
+    const TQTKLineCandidateFunc everyWall = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                                TRecordList& list) -> const TRecordList& {
         list.clear();
         for (int id = 1; id <= 8; ++id)
             list.emplace_back(Record(id));
+        return list;
     };
-    const TQTKLineCandidateFunc none = [](IQTKCalculatorEDO*, const TQTKElementTypeSet&, TRecordList& list) {
+    const TQTKLineCandidateFunc none = [](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                          TRecordList& list) -> const TRecordList& {
         list.clear();
+        return list;
     };
     auto ids = [](const TQTKLineEdoInfoArray& infos) {
         std::vector<int> result;
