@@ -583,6 +583,24 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
     RunSharedOut(helpers, count, std::max<size_t>(1, count / (4 * std::max<size_t>(helpers, 1))), work, help);
 }
 
+// Makes the related list of every element Billed takes, in record order on up to `threads` threads.
+// An element whose object or list cannot be made meets that again, and reports it, with its items;
+// a solid operation that fails here is left to the item that meets it.
+template <class TBilled>
+void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int threads)
+{
+    RunOnThreads(threads, static_cast<size_t>(model.GetElementCount()), [&](size_t i) {
+        const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(i));
+        if (!billed(element))
+            return;
+        try {
+            GetCalcEDO(element->GetRecord(), true)->GetRelatedCount();
+        } catch (...) {
+        }
+        TakeThreadGeometryFailures();
+    });
+}
+
 struct TFloorInfo {
     int id = 0;
     std::string name;
@@ -730,6 +748,16 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
 
     stage("the earthwork settings");
     BringInEarthworkSettings(model);
+
+    // Every billed element's list of related elements is made before the first item, walking the
+    // building in record order (block by block, storey by storey), on the take-off's threads. Each
+    // kind's items ask for their related lists kind by kind, each kind over the whole building, and
+    // the lists test the solids of the elements around: on a building larger than the relation
+    // solids' cache each kind built again the solids of every element around its own. Made here,
+    // each element's neighbours are tested while their solids are at hand. The lists are a function
+    // of the model alone (their order and content do not depend on when they are made).
+    stage("the related lists");
+    MakeRelatedLists(model, billed, options.threads);
 
     // Subjects per phase in record-id order; a phase without subjects is
     // left out (the workers would only wait for each other at its end).

@@ -387,8 +387,9 @@ TEST(Takeoff, SetUpStepsAreReportedBeforeTheItems)
             events.push_back("1/" + std::to_string(total));
     };
     RunTakeoff(*model, options);
-    EXPECT_EQ(events, (std::vector<std::string>{"the element objects", "the external wall loops",
-                                                "the external wall sides", "the earthwork settings", "1/3"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"the element objects", "the external wall loops", "the external wall sides",
+                                        "the earthwork settings", "the related lists", "1/3"}));
 }
 
 TEST(Takeoff, OneFloorAloneHasTheNumbersOfTheWholeTakeoff)
