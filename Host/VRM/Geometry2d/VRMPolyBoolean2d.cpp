@@ -335,8 +335,14 @@ public:
             if (skip[k])
                 continue;
             ClipperLib::Path path;
-            for (int i = 0; i < ring.GetEdgeCount(); ++i)
-                AddEdge(ring.GetEdge(i), path);
+            const std::vector<TVRMVertex2d>& vertices = ring.Vertices();
+            for (int i = 0; i < ring.GetEdgeCount(); ++i) {
+                const TVRMVertex2d& v = vertices[i];
+                if (v.IsArc())
+                    AddEdge(ring.GetEdge(i), path);
+                else
+                    AddStraight(v.pt, vertices[(i + 1) % vertices.size()].pt, path);
+            }
             if (path.size() < 3)
                 continue;
             if (reverse)
@@ -496,6 +502,13 @@ private:
         path.push_back(ip);
     }
 
+    // A straight edge from p to q (its end comes onto the grid as the start of the next edge).
+    void AddStraight(const TVRMPoint2d& p, const TVRMPoint2d& q, ClipperLib::Path& path)
+    {
+        AddVertex(p, path);
+        straights_.push_back({TVRMCustomLine2d(p, q), q - p});
+    }
+
     void AddEdge(const TVRMCustomLine2d& edge, ClipperLib::Path& path)
     {
         AddVertex(edge.StartPt(), path);
@@ -554,7 +567,8 @@ private:
             const TPointInfo* info = Info(p);
             return info && info->hasExact;
         };
-        std::vector<char> drop(n, 0);
+        thread_local std::vector<char> drop;
+        drop.assign(n, 0);
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             if (Info(path[i]))
@@ -677,18 +691,24 @@ private:
 
     const TPointInfo* Info(const IntPoint& p) const { return points_.Find(p); }
 
+    // A grid point in mm.
+    static TVRMPoint2d GridPoint(const IntPoint& p)
+    {
+        return {static_cast<double>(p.X) / CScale, static_cast<double>(p.Y) / CScale};
+    }
+
     TVRMPoint2d ToPoint(const IntPoint& p) const
     {
         const TPointInfo* info = Info(p);
         if (info && info->hasExact)
             return info->exact;
-        return {static_cast<double>(p.X) / CScale, static_cast<double>(p.Y) / CScale};
+        return GridPoint(p);
     }
 
     bool NearCircle(const IntPoint& p, int arc) const
     {
         const TArcInfo& a = arcs_[arc];
-        const TVRMPoint2d q{static_cast<double>(p.X) / CScale, static_cast<double>(p.Y) / CScale};
+        const TVRMPoint2d q = GridPoint(p);
         return std::abs(q.DistanceTo(a.center) - a.radius) <= 2.0 * CChordError * a.radius + 3.0 / CScale;
     }
 
@@ -810,8 +830,34 @@ private:
         return points[0].DistanceTo(p) <= 3.0 / CScale ? points[0] : p;
     }
 
+    // Restore of a ring where no operand had an arc: each edge a run of its own, each point off
+    // the input vertices snapped back onto the crossing of its input lines, in ring order.
+    TVRMPolygon2d RestoreStraight(const ClipperLib::Path& path) const
+    {
+        const size_t n = path.size();
+        thread_local std::vector<TVRMPoint2d> pts;
+        thread_local std::vector<char> exact;
+        pts.resize(n);
+        exact.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const TPointInfo* info = Info(path[i]);
+            exact[i] = info && info->hasExact;
+            pts[i] = exact[i] ? info->exact : GridPoint(path[i]);
+        }
+        std::vector<TVRMVertex2d> vertices;
+        vertices.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (!exact[i])
+                pts[i] = SnapStraight(pts[i], pts[(i + n - 1) % n], pts[(i + 1) % n]);
+            vertices.push_back({pts[i]});
+        }
+        return TVRMPolygon2d(std::move(vertices));
+    }
+
     TVRMPolygon2d Restore(const ClipperLib::Path& path) const
     {
+        if (arcs_.empty())
+            return RestoreStraight(path);
         const size_t n = path.size();
         std::vector<TVRMPoint2d> pts(n);
         std::vector<int> arcOf(n), inputArc(n);
