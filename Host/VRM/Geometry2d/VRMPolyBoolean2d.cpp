@@ -334,8 +334,9 @@ public:
             const TVRMPolygon2d& ring = set.GetItems(k);
             if (skip[k])
                 continue;
-            ClipperLib::Path path;
             const std::vector<TVRMVertex2d>& vertices = ring.Vertices();
+            ClipperLib::Path path;
+            path.reserve(vertices.size());
             for (int i = 0; i < ring.GetEdgeCount(); ++i) {
                 const TVRMVertex2d& v = vertices[i];
                 if (v.IsArc())
@@ -1028,9 +1029,10 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
     std::vector<const TVRMMultiPolygon2d*> operands{&a};
     if (b)
         operands.push_back(b);
-    std::vector<std::vector<bool>> skip;
-    for (const TVRMMultiPolygon2d* set : operands)
-        skip.emplace_back(set->GetCount(), false);
+    thread_local std::vector<std::vector<bool>> skip;  // kept for the thread's next boolean
+    skip.resize(operands.size());
+    for (size_t x = 0; x < operands.size(); ++x)
+        skip[x].assign(static_cast<size_t>(operands[x]->GetCount()), false);
     TVRMMultiPolygon2d passed;
     PassIsolatedArcRings(op, operands, skip, passed);
     TClipperAdapter adapter;
