@@ -560,7 +560,7 @@ const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& type
     std::lock_guard guard(DataLock());
     if (const TRecordList* records = kept())
         return *records;
-    return nearby_.emplace_back(TNearby{types, std::move(found)}).records;
+    return nearby_.emplace_front(TNearby{types, std::move(found)}).records;
 }
 
 TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atStart, bool sameKind)

@@ -18,7 +18,7 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <vector>
 
@@ -175,7 +175,7 @@ private:
     std::unique_ptr<TVRMPolyhedron3d> solidWithoutPrior_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
-    std::deque<TNearby> nearby_;  // never moved once kept
+    std::forward_list<TNearby> nearby_;  // never moved once kept, and nothing held while empty
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};
