@@ -584,8 +584,9 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
 }
 
 // Makes the related list of every element Billed takes, in record order on up to `threads` threads.
-// An element whose object or list cannot be made meets that again, and reports it, with its items;
-// a solid operation that fails here is left to the item that meets it.
+// An element whose object or list cannot be made meets that again, and reports it, with its items.
+// A solid operation that fails here is dropped with the thread's other failures, as in the set-up
+// steps before: a list once made is not made again, so no item meets it.
 template <class TBilled>
 void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int threads)
 {
