@@ -562,16 +562,62 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
     return result;
 }
 
+// Indexes 0 ... count - 1 (neighbouring ones mostly neighbours in the building) cut into one stretch
+// per worker; worker k starts on stretch k, so that it keeps to one part of the building, where the
+// element objects, their cached solids and the memory behind them are the ones it made and used
+// (on another worker's part they would pass between processors, and two workers would wait for
+// each other's preparations of the same neighbours). A worker takes a run of a quarter of what is
+// left of a stretch; done with its own, it takes runs of the others' in turn, which shrink to
+// single indexes at the end.
+class TStretches {
+public:
+    TStretches(size_t count, size_t workers) : stretches_(std::make_unique<TStretch[]>(workers)), workers_(workers)
+    {
+        for (size_t k = 0; k < workers; ++k) {
+            stretches_[k].next.store(count * k / workers, std::memory_order_relaxed);
+            stretches_[k].end = count * (k + 1) / workers;
+        }
+    }
+
+    // Calls each(i) for the indexes worker `worker` takes, until none is left.
+    template <class TEach>
+    void Run(size_t worker, const TEach& each)
+    {
+        for (size_t k = 0; k < workers_; ++k) {
+            TStretch& stretch = stretches_[(worker + k) % workers_];
+            size_t begin = stretch.next.load(std::memory_order_relaxed);
+            while (begin < stretch.end) {
+                const size_t taken = std::max<size_t>(1, (stretch.end - begin) / 4);
+                if (!stretch.next.compare_exchange_weak(begin, begin + taken, std::memory_order_relaxed))
+                    continue;
+                for (size_t i = begin; i < begin + taken; ++i)
+                    each(i);
+                begin = stretch.next.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+private:
+    // Each on a cache line of its own: the workers take from theirs all the time.
+    struct alignas(64) TStretch {
+        std::atomic<size_t> next{0};
+        size_t end = 0;
+    };
+    std::unique_ptr<TStretch[]> stretches_;
+    size_t workers_;
+};
+
 // Runs work(0) ... work(count - 1) on up to `threads` threads, the calling
-// one among them, each taking the next run of indexes in turn (a quarter of a
-// thread's even share: the walls of the external loops come in loop order, and
-// threads that made ready neighbouring walls at once waited for each other's
-// work on the neighbours they share); returns when all are done. Threads the
-// system cannot start leave their share to the others (as when the objects are
-// freed, the workers' start hook is not asked: it counts the workers). What
-// work raises is its own affair: it is to catch it.
+// one among them, each keeping to a stretch of the indexes (TStretches: the
+// walls of the external loops come in loop order, the related lists in record
+// order); returns when all are done. Threads the system cannot start leave
+// their stretches to the others (as when the objects are freed, the workers'
+// start hook is not asked: it counts the workers). What work raises is its
+// own affair: it is to catch it.
 void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& work)
 {
+    if (count == 0)
+        return;
     // A helper keeps the details of what it computes to itself, as the workers do.
     const auto help = [](const std::function<void()>& run) {
         TQTKDeductDetailContainer details;
@@ -580,7 +626,9 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
         SetDeductDetailContainer(nullptr);
     };
     const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(1, threads)), count);
-    RunSharedOut(helpers, count, std::max<size_t>(1, count / (4 * std::max<size_t>(helpers, 1))), work, help);
+    TStretches stretches(count, helpers);
+    RunSharedOut(
+        helpers, helpers, 1, [&](size_t worker) { stretches.Run(worker, work); }, help);
 }
 
 // Makes the related list of every element Billed takes, in record order on up to `threads` threads.
@@ -793,46 +841,20 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
     std::atomic<int> done{0};
     const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
-    // Each phase's subjects, in record order (mostly neighbours in the building), are cut into
-    // one stretch per worker, and worker k starts on stretch k in every phase: a worker keeps to
-    // one part of the building from phase to phase, where the element objects, their cached
-    // solids and the memory behind them are the ones it made and used in the phases before
-    // (on another worker's part they would pass between processors, and the two would wait
-    // for each other's preparations of the same neighbours). A worker takes a run of a quarter
-    // of what is left of a stretch; done with its own, it takes runs of the others' in turn,
-    // which shrink to single subjects at the end of a phase.
-    struct TStretch {
-        std::atomic<size_t> next{0};
-        size_t end = 0;
-    };
-    std::vector<std::unique_ptr<TStretch[]>> stretches(phases.size());
-    for (size_t p = 0; p < phases.size(); ++p) {
-        stretches[p] = std::make_unique<TStretch[]>(static_cast<size_t>(workerCount));
-        for (size_t k = 0; k < static_cast<size_t>(workerCount); ++k) {
-            const size_t count = phases[p].size(), parts = static_cast<size_t>(workerCount);
-            stretches[p][k].next.store(count * k / parts, std::memory_order_relaxed);
-            stretches[p][k].end = count * (k + 1) / parts;
-        }
-    }
+    // Each phase's subjects are taken in stretches (TStretches), worker k starting on stretch k in
+    // every phase: a worker keeps to one part of the building from phase to phase.
+    std::vector<std::unique_ptr<TStretches>> stretches(phases.size());
+    for (size_t p = 0; p < phases.size(); ++p)
+        stretches[p] = std::make_unique<TStretches>(phases[p].size(), static_cast<size_t>(workerCount));
     const auto work = [&](size_t p, size_t worker, TMatcherSet& matchers) {
         const auto& subjects = phases[p];
         const std::vector<TBillItem>& bill = *phaseBills[p];
-        for (size_t k = 0; k < static_cast<size_t>(workerCount); ++k) {
-            TStretch& stretch = stretches[p][(worker + k) % static_cast<size_t>(workerCount)];
-            size_t begin = stretch.next.load(std::memory_order_relaxed);
-            while (begin < stretch.end) {
-                const size_t taken = std::max<size_t>(1, (stretch.end - begin) / 4);
-                if (!stretch.next.compare_exchange_weak(begin, begin + taken, std::memory_order_relaxed))
-                    continue;
-                for (size_t i = begin; i < begin + taken; ++i) {
-                    phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
-                    const int count = ++done;
-                    if (options.progress)
-                        options.progress(count, total);
-                }
-                begin = stretch.next.load(std::memory_order_relaxed);
-            }
-        }
+        stretches[p]->Run(worker, [&](size_t i) {
+            phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
+            const int count = ++done;
+            if (options.progress)
+                options.progress(count, total);
+        });
     };
     std::vector<std::thread> workers;
     // What escapes a worker (items fail on their own; this is for what no
