@@ -63,11 +63,12 @@ public:
     // Between the band's side lines; between the middle line and the side away from the host.
     virtual const TVRMMultiPolygon2d* GetPlanPolygon() = 0;
     virtual const TVRMMultiPolygon2d* GetHalfPlanPolygon() = 0;
-    // The related list the connected search keeps for the element.
-    virtual void SetRelatedListCached(bool cached) = 0;
-    virtual void SetRelatedList(TRecordList list) = 0;
-    virtual bool IsRelatedListCached() = 0;
-    virtual TRecordList GetRelatedList() = 0;
+    // The related list the connected search keeps for the element: the first list kept stays (one
+    // made at the same time on another thread is dropped) and never changes, so that it is read
+    // in place while the element lives.
+    virtual void KeepRelatedList(TRecordList list) = 0;
+    // The kept list; nil until one is kept.
+    virtual const TRecordList* FindKeptRelatedList() = 0;
     virtual RecordRef GetHostInsulatingLayerRecord() = 0;
     // 1 when the host is not a wall, else the host wall's fill-wall overlay state.
     virtual int GetHostFillWallOverlayKind() = 0;

@@ -91,10 +91,9 @@ const TRecordList& FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElement
         edo->GetRelatedByTypes(types, &out);
         return out;
     }
-    if (attached->IsRelatedListCached()) {
-        out = attached->GetRelatedList();
-        return out;
-    }
+    // Read in place: a copy would count a reference on every record, on every thread.
+    if (const TRecordList* kept = attached->FindKeptRelatedList())
+        return *kept;
     const RecordRef host = attached->GetHostRecord();
     if (attached->IsHostWallType()) {
         TRecordList walls;
@@ -119,8 +118,7 @@ const TRecordList& FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElement
             if (host && FieldValueInteger(element.get(), "EDOPID", -1) == host->GetID())
                 out.push_back(element);
     }
-    attached->SetRelatedList(out);
-    attached->SetRelatedListCached(true);
+    attached->KeepRelatedList(out);
     return out;
 }
 
@@ -284,28 +282,18 @@ void TQTKAttachWallFaceEntBaseCalcEDO::UnlockGeometry()
     geometryLock_->Leave();
 }
 
-void TQTKAttachWallFaceEntBaseCalcEDO::SetRelatedListCached(bool cached)
+void TQTKAttachWallFaceEntBaseCalcEDO::KeepRelatedList(TRecordList list)
 {
     std::lock_guard guard(DataLock());
-    relatedCached_ = cached;
-}
-
-void TQTKAttachWallFaceEntBaseCalcEDO::SetRelatedList(TRecordList list)
-{
-    std::lock_guard guard(DataLock());
+    if (relatedKept_.load(std::memory_order_relaxed))
+        return;
     relatedList_ = std::move(list);
+    relatedKept_.store(true, std::memory_order_release);
 }
 
-bool TQTKAttachWallFaceEntBaseCalcEDO::IsRelatedListCached()
+const TRecordList* TQTKAttachWallFaceEntBaseCalcEDO::FindKeptRelatedList()
 {
-    std::lock_guard guard(DataLock());
-    return relatedCached_;
-}
-
-TRecordList TQTKAttachWallFaceEntBaseCalcEDO::GetRelatedList()
-{
-    std::lock_guard guard(DataLock());
-    return relatedList_;
+    return relatedKept_.load(std::memory_order_acquire) ? &relatedList_ : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -73,10 +73,8 @@ public:
     Ref<IQTKPolyhedron3dIntf> GetExtendOriginalPolyhedron() override;
     const TVRMMultiPolygon2d* GetPlanPolygon() override;
     const TVRMMultiPolygon2d* GetHalfPlanPolygon() override;
-    void SetRelatedListCached(bool cached) override;
-    void SetRelatedList(TRecordList list) override;
-    bool IsRelatedListCached() override;
-    TRecordList GetRelatedList() override;
+    void KeepRelatedList(TRecordList list) override;
+    const TRecordList* FindKeptRelatedList() override;
     RecordRef GetHostInsulatingLayerRecord() override;
     int GetHostFillWallOverlayKind() override;
     void SetAuxiliaryFlag(bool flag) override { auxiliary_.store(flag); }
@@ -192,7 +190,8 @@ private:
     TEndInfos startInfos_, endInfos_;
     TFreeEnd startFree_, endFree_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
-    bool relatedCached_ = false;
+    // Set once relatedList_ is kept; the list never changes after.
+    std::atomic<bool> relatedKept_{false};
     TRecordList relatedList_;
     bool hostLayerFound_ = false;
     RecordRef hostLayer_;

@@ -5,10 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKAttachWallFaceEntBaseCalcEDO.h"
 #include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
+#include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -49,14 +53,15 @@ std::string Finish(int id, int parent, double x0, double x1, double y, double th
 
 class TAttachWallFaceTest : public ::testing::Test {
 protected:
-    void Load(const std::string& elements, std::initializer_list<int> finishes)
+    void Load(const std::string& elements, std::initializer_list<int> finishes,
+              TQTKCalculationScopeOptions options = {})
     {
         building_ = TTestBuilding::FromElements("[" + elements + "]");
         for (int id : finishes) {
             IQTKElementDrawObj* drawObj = building_->DrawObj(id);
             drawObj->SetCalcEDO(Ref<IQTKCalculatorEDO>(new TTestFinishEDO(0, drawObj)).get());
         }
-        building_->Activate();
+        building_->Activate(std::move(options));
     }
     Ref<IQTKAttachWallFaceEntBaseCalcEDO> Finish(int id) const
     {
@@ -201,6 +206,48 @@ TEST_F(TAttachWallFaceTest, ClearCalcCacheGathersTheNeighboursAgain)
     EXPECT_EQ(after.front()->GetID(), 11);
     EXPECT_EQ(finish->IsStartAtFreeWallEnd(), startFree);
     EXPECT_EQ(finish->IsEndAtFreeWallEnd(), endFree);
+}
+
+// The related list kept for the connected search is read in place: the first
+// list kept stays where it is, whatever is kept after it.
+TEST_F(TAttachWallFaceTest, TheFirstKeptRelatedListStays)
+{
+    Load(Wall(1, 0, 6000, 240) + "," + Wall(3, 6000, 9000, 240) + "," + ::Finish(10, 1, 3000, 6000, 120, 20) + "," +
+             ::Finish(11, 3, 6000, 9000, 120, 20),
+         {10, 11});
+    const auto finish = Finish(10);
+    EXPECT_EQ(finish->FindKeptRelatedList(), nullptr);
+    finish->KeepRelatedList({RecordRef(building_->Record(11))});
+    const TRecordList* kept = finish->FindKeptRelatedList();
+    ASSERT_NE(kept, nullptr);
+    finish->KeepRelatedList({RecordRef(building_->Record(1)), RecordRef(building_->Record(3))});
+    EXPECT_EQ(finish->FindKeptRelatedList(), kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front()->GetID(), 11);
+}
+
+// Threads that gather the neighbours of the same finishes at once each find
+// the other finish, reading the lists kept while others keep theirs.
+TEST_F(TAttachWallFaceTest, EightThreadsGatherTheSameNeighbours)
+{
+    TQTKCalculationScopeOptions options;
+    options.session.multiThread = true;
+    Load(Wall(1, 0, 6000, 240) + "," + Wall(3, 6000, 9000, 240) + "," + ::Finish(10, 1, 3000, 6000, 120, 20) + "," +
+             ::Finish(11, 3, 6000, 9000, 120, 20),
+         {10, 11}, std::move(options));
+    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> finishes[] = {Finish(10), Finish(11)};
+    std::vector<int> found(8, 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&, i] {
+            auto* provider = dynamic_cast<IQTKLineEdoInfoProvider*>(finishes[i % 2].get());
+            const auto infos = i % 2 == 0 ? provider->GetEndLineEdoInfos() : provider->GetStartLineEdoInfos();
+            found[i] = infos.size() == 1 ? infos.front()->GetID() : -1;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i], i % 2 == 0 ? 11 : 10) << "thread " << i;
 }
 
 TEST_F(TAttachWallFaceTest, LineModes)

@@ -594,10 +594,8 @@ public:
     Ref<IQTKPolyhedron3dIntf> GetExtendOriginalPolyhedron() override { return nullptr; }
     const TVRMMultiPolygon2d* GetPlanPolygon() override { return nullptr; }
     const TVRMMultiPolygon2d* GetHalfPlanPolygon() override { return nullptr; }
-    void SetRelatedListCached(bool) override {}
-    void SetRelatedList(TRecordList) override {}
-    bool IsRelatedListCached() override { return false; }
-    TRecordList GetRelatedList() override { return {}; }
+    void KeepRelatedList(TRecordList) override {}
+    const TRecordList* FindKeptRelatedList() override { return nullptr; }
     RecordRef GetHostInsulatingLayerRecord() override { return nullptr; }
     int GetHostFillWallOverlayKind() override { return 1; }
     void SetAuxiliaryFlag(bool) override {}
