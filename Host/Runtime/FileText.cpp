@@ -1,6 +1,7 @@
 #include "Host/Runtime/FileText.h"
 
 #include <fstream>
+#include <system_error>
 
 TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text, std::uintmax_t limit)
 {
@@ -8,6 +9,15 @@ TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text, 
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return TQTKFileRead::CannotOpen;
+    // A regular file's text is taken into one block of its size: grown piece by piece, it was
+    // copied at each growth into fresh memory, faulted in page by page (on a model of some
+    // megabytes, most of the time the reading took, before any thread could help).
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) {
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size <= limit)
+            text.reserve(static_cast<std::size_t>(size));
+    }
     constexpr std::size_t CPiece = std::size_t{1} << 20;
     std::string piece(CPiece, '\0');
     while (in) {

@@ -280,6 +280,8 @@ TEST(HostileTakeoff, AModelThatNeverEndsIsRefusedWhileItIsRead)
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(ReadFileText(Hostile("slab-alone.json"), text, 1000), TQTKFileRead::Read);
     EXPECT_EQ(text.size(), std::filesystem::file_size(Hostile("slab-alone.json")));
+    EXPECT_EQ(ReadFileText(Hostile("slab-alone.json"), text, 10), TQTKFileRead::TooLarge);
+    EXPECT_TRUE(text.empty());
     EXPECT_EQ(ReadFileText(Hostile("no-such-model.json"), text), TQTKFileRead::CannotOpen);
 }
 
