@@ -1205,11 +1205,14 @@ void TQTKCalculatorEDO::ReplaceOriginalPolyhedronKeepingOld(std::unique_ptr<TVRM
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKCalculatorEDO::BuildRelationPolyhedron()
 {
+    if (!drawObj_->HasSubSolids()) {
+        relationIsOriginal_.store(true, std::memory_order_relaxed);
+        return nullptr;
+    }
     std::unique_ptr<TVRMPolyhedron3d> solid = GetOriginalPolyhedronIntf()->GetPolyhedron()->Clone();
-    if (drawObj_->HasSubSolids())
-        for (const auto& sub : drawObj_->GetSubSolids(true))
-            if (sub)
-                TVRMNewPolyBooleanOperator::BooleanOperate(*solid, *sub, 1);
+    for (const auto& sub : drawObj_->GetSubSolids(true))
+        if (sub)
+            TVRMNewPolyBooleanOperator::BooleanOperate(*solid, *sub, 1);
     return solid;
 }
 
@@ -1220,11 +1223,14 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetRelationPolyhedronIntf()
     if (Ref<IQTKPolyhedron3dIntf> holder = GRelationPolyhedronList.Touch(relationItem_))
         return holder;
     std::unique_ptr<TVRMPolyhedron3d> built = BuildRelationPolyhedron();
+    // The base build found no sub-solids: the cache keeps the original's solid itself.
+    if (!built && relationIsOriginal_.load(std::memory_order_relaxed))
+        return GRelationPolyhedronList.AddRelationItem(this, GetOriginalPolyhedronIntf(), relationItem_);
     if (!built)
         built = std::make_unique<TVRMPolyhedron3d>();
-    // An element without sub-solids (a column between its own elevations) has
-    // a relation solid the same as its original, face for face and bit for
-    // bit: the cache keeps the original's solid rather than a second copy.
+    // A class's own build may give a relation solid the same as the original,
+    // face for face and bit for bit (a column between its own elevations):
+    // the cache keeps the original's solid rather than a second copy.
     if (const Ref<IQTKPolyhedron3dIntf> original = FindOriginalPolyhedron();
         original && original->GetPolyhedron()->IsSameAs(*built))
         return GRelationPolyhedronList.AddRelationItem(this, original, relationItem_);

@@ -150,7 +150,9 @@ protected:
     // A new solid of the element (the host's solid of its shape).
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron();
     virtual bool IsRelationSameAsOriginal() const { return false; }
-    // A copy of the original solid united with every sub-solid of the element.
+    // A copy of the original solid united with every sub-solid of the element;
+    // nil for an element without sub-solids, whose relation solid is the
+    // original itself (GetRelationPolyhedronIntf then shares the original's).
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron();
     // The solid IsIntersectWith compares: the relation solid, unless an
     // element without a body of its own relates by another one.
@@ -298,6 +300,9 @@ private:
     std::atomic<bool> rebuildableHeld_{false};
     // Sets rebuildableHeld_ (under dataLock_), telling the calculation the first time.
     void NoteRebuildableHeld();
+    // Set by the base BuildRelationPolyhedron when the element has no
+    // sub-solids (a property of the model): its nil answer means the original.
+    std::atomic<bool> relationIsOriginal_{false};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

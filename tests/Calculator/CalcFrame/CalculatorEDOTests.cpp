@@ -9,6 +9,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -156,6 +157,25 @@ TEST(CalculatorEDOTest, MergedSolidIsEmptyWithoutSubSolids)
     ASSERT_NE(edo->GetMergedSolid(), nullptr);
     EXPECT_FALSE(edo->GetMergedSolid()->HasFaces());
     EXPECT_EQ(edo->GetMergedSolid(), edo->GetMergedSolid());
+}
+
+// An element without sub-solids relates by its original solid: the relation
+// cache keeps the original's solid itself, built or not before, and again
+// once the cache let go of it.
+TEST(CalculatorEDOTest, RelationSolidWithoutSubSolidsIsTheOriginalItself)
+{
+    TTestBuilding model;
+    for (const bool originalFirst : {false, true}) {
+        SCOPED_TRACE(originalFirst ? "original asked first" : "relation asked first");
+        Ref<IQTKCalculatorEDO> edo = NewEDO(2, model.AddPoint(originalFirst ? 2 : 1, 25, 0, 0, 400, 400, 0, 3000));
+        const Ref<IQTKPolyhedron3dIntf> original =
+            originalFirst ? edo->GetOriginalPolyhedronIntf() : edo->GetRelationPolyhedronIntf();
+        EXPECT_NEAR(original->GetPolyhedron()->GetVolume(), 400.0 * 400 * 3000, 1.0);
+        EXPECT_EQ(edo->GetRelationPolyhedronIntf().get(), original.get());
+        EXPECT_EQ(edo->GetOriginalPolyhedronIntf().get(), original.get());
+        GRelationPolyhedronList.Clear();
+        EXPECT_EQ(edo->GetRelationPolyhedronIntf().get(), original.get());
+    }
 }
 
 TEST(CalculatorEDOTest, OriginalSolidIsBuiltOnceAndReplacedBySetter)
