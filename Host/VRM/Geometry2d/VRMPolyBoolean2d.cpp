@@ -1130,8 +1130,10 @@ public:
     }
 
 private:
-    static constexpr size_t CMaxEntries = 512;
-    static constexpr size_t CMaxPoints = 1 << 16;
+    // Room for a storey's booleans: the storeys of a building repeat their plans, and a round
+    // column's layer plans (many chords each) are asked again a storey later.
+    static constexpr size_t CMaxEntries = 8192;
+    static constexpr size_t CMaxPoints = 1 << 18;
 
     struct TEntry {
         uint64_t key = 0;
