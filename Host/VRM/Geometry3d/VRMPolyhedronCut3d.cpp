@@ -572,6 +572,46 @@ void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
         ring.push_back(back[i]);
 }
 
+// The least width (mm) of a piece that a face cut cleanly for certain keeps.
+constexpr double kWide = 1e-3;
+
+// Whether a level face that the plane crosses (as for BandCutCleanly) is a convex ring of four
+// corners (a box's top or bottom) whose cut passes the tests of a clean section's face for
+// certain: its corners at least kWide apart and from the plane, the stretch at least kWide
+// long, and the stretch's length times the corners' least distance from the plane large
+// against the face's size. Each piece then holds the triangle of the stretch and a corner at
+// that distance at least (it is convex), so its area is at least half that product, far larger
+// than the least area a piece keeps, and it turns the face's way; a crossing lies on the plane,
+// so at least that distance from every corner; and the middle of the stretch lies at least that
+// product over twice the face's size inside both triangles, so inside the face and off its
+// edges.
+bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrame& frame,
+                         const TEdge3& stretch)
+{
+    const TVRMLoop3d& loop = f.GetLoop(0);
+    if (loop.size() != 4)
+        return false;
+    double closest = HUGE_VAL;  // the corners' least distance from the plane
+    TVRMPoint3d low = loop[0], high = loop[0];
+    for (size_t i = 0; i < 4; ++i) {
+        const TVRMPoint3d& p = loop[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.z != loop[0].z)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (!((p - loop[j]).Length() >= kWide))
+                return false;
+        if (!(Cross2(frame.To2d(p), frame.To2d(loop[(i + 1) % 4]), frame.To2d(loop[(i + 2) % 4])) > 0))
+            return false;  // not convex, or not counter-clockwise in the face's frame
+        closest = std::min(closest, std::fabs(dist[i]));
+        for (int k = 0; k < 2; ++k)
+            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    }
+    const double size = (high - low).Length();  // the face's box diagonal
+    const double length = (stretch.to - stretch.from).Length();
+    return closest >= kWide && length >= kWide && length * closest >= 2 * kWide * size &&
+           length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
+}
+
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
 // tolerance, on both sides; `stretch` where it crosses) is an upright band whose cut passes the
 // tests of a clean section's face for certain: one loop of four corners, its edges in turn
@@ -582,12 +622,13 @@ void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
 // tolerance up. The pieces on either side are then parts of the band between its edges and the
 // stretch, at least that far across each way and turning the band's way, far larger than the
 // least area a piece keeps; no two of their corners lie near each other, and the middle of the
-// stretch lies inside the face, off its edges.
+// stretch lies inside the face, off its edges. A level face goes to LevelQuadCutCleanly.
 bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist, const TFrame& frame,
                     const TEdge3& stretch)
 {
-    constexpr double kWide = 1e-3;  // mm
     const TVRMLoop3d& loop = f.GetLoop(0);
+    if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
+        return LevelQuadCutCleanly(f, dist, frame, stretch);
     const bool level = n.x == 0 && n.y == 0;
     if ((!level && n.z != 0) || f.GetNormal().z != 0 || loop.size() != 4 || frame.drop == 2)
         return false;
