@@ -1060,16 +1060,20 @@ public:
         return memo;
     }
 
-    const TVRMMultiPolygon2d* Find(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
-                                   const TVRMMultiPolygon2d* b) const
+    // The answer kept for these operands, or null.
+    std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
+                                             const TVRMMultiPolygon2d* b) const
     {
         const auto it = index_.find(key);
         if (it == index_.end())
             return nullptr;
         const TEntry& e = entries_[it->second];
-        if (e.op != op || e.hasB != (b != nullptr) || !Same(e.a, a) || (b && !Same(e.b, *b)))
+        if (e.op != op || e.hasB != (b != nullptr))
             return nullptr;
-        return &e.result;
+        const uint64_t* at = e.words.data();
+        if (!Same(at, a) || (b && !Same(at, *b)))
+            return nullptr;
+        return Read(at);
     }
 
     void Keep(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
@@ -1099,7 +1103,15 @@ public:
             entries_.emplace_back();
         }
         TEntry& e = entries_[slot];
-        e = {key, op, b != nullptr, a, b ? *b : TVRMMultiPolygon2d(), result, points};
+        e.key = key;
+        e.op = op;
+        e.hasB = b != nullptr;
+        e.points = points;
+        e.words.reserve(Words(a) + (b ? Words(*b) : 0) + Words(result));
+        Write(a, e.words);
+        if (b)
+            Write(*b, e.words);
+        Write(result, e.words);
         points_ += points;
         index_[key] = slot;
         order_.push_back(slot);
@@ -1135,13 +1147,112 @@ private:
     static constexpr size_t CMaxEntries = 8192;
     static constexpr size_t CMaxPoints = 1 << 18;
 
+    // The operands and the answer, set after set, in one block of words: a set is its ring count
+    // and its rings; a ring is a head word (vertex count, kind, cleaning, whether it has arc data)
+    // and its vertices' bits, x and y, and radius and arc kind only when the ring has arc data.
+    // Most rings have none, so a vertex costs two words instead of a vertex record.
     struct TEntry {
         uint64_t key = 0;
         ClipperLib::ClipType op = ClipperLib::ctIntersection;
         bool hasB = false;
-        TVRMMultiPolygon2d a, b, result;
+        std::vector<uint64_t> words;
         size_t points = 0;
     };
+
+    static constexpr uint64_t CNormalizedBit = uint64_t{1} << 40;
+    static constexpr uint64_t CArcDataBit = uint64_t{1} << 41;
+
+    // A ring kept with its vertices' positions only: no vertex has arc data, nor a stray radius.
+    static bool Plain(const TVRMPolygon2d& ring)
+    {
+        return std::ranges::all_of(ring.Vertices(), [](const TVRMVertex2d& v) {
+            return v.kind == CVRMArcKindNone && std::bit_cast<uint64_t>(v.radius) == 0;
+        });
+    }
+
+    static uint64_t Head(const TVRMPolygon2d& ring)
+    {
+        return static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
+               (ring.IsNormalized() ? CNormalizedBit : 0) | (Plain(ring) ? 0 : CArcDataBit);
+    }
+
+    static size_t Words(const TVRMMultiPolygon2d& set)
+    {
+        size_t n = 1;
+        for (const TVRMPolygon2d& ring : set.Items())
+            n += 1 + ring.Vertices().size() * (Plain(ring) ? 2 : 4);
+        return n;
+    }
+
+    static void Write(const TVRMMultiPolygon2d& set, std::vector<uint64_t>& words)
+    {
+        words.push_back(static_cast<uint64_t>(set.GetCount()));
+        for (const TVRMPolygon2d& ring : set.Items()) {
+            const uint64_t head = Head(ring);
+            words.push_back(head);
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                words.push_back(std::bit_cast<uint64_t>(v.pt.x));
+                words.push_back(std::bit_cast<uint64_t>(v.pt.y));
+                if (head & CArcDataBit) {
+                    words.push_back(std::bit_cast<uint64_t>(v.radius));
+                    words.push_back(static_cast<uint64_t>(static_cast<uint32_t>(v.kind)));
+                }
+            }
+        }
+    }
+
+    // The set written at `at` is `set`, ring for ring and bit for bit; `at` moves past it when it is.
+    static bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
+    {
+        const uint64_t* p = at;
+        if (*p++ != static_cast<uint64_t>(set.GetCount()))
+            return false;
+        for (const TVRMPolygon2d& ring : set.Items()) {
+            const uint64_t head = Head(ring);
+            if (*p++ != head)
+                return false;
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y))
+                    return false;
+                if ((head & CArcDataBit) && (*p++ != std::bit_cast<uint64_t>(v.radius) ||
+                                             *p++ != static_cast<uint64_t>(static_cast<uint32_t>(v.kind))))
+                    return false;
+            }
+        }
+        at = p;
+        return true;
+    }
+
+    // A ring as it was kept: its kind and its cleaning come back with its vertices.
+    class TKeptRing : public TVRMPolygon2d {
+    public:
+        TKeptRing(std::vector<TVRMVertex2d> vertices, uint64_t head) : TVRMPolygon2d(std::move(vertices))
+        {
+            itemKind_ = static_cast<TVRMPolygonKind>((head >> 32) & 0xff);
+            normalized_ = (head & CNormalizedBit) != 0;
+        }
+    };
+
+    static std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t* at)
+    {
+        std::unique_ptr<TVRMMultiPolygon2d> set = TVRMMultiPolygon2d::Create();
+        const size_t rings = static_cast<size_t>(*at++);
+        set->Items().reserve(rings);
+        for (size_t r = 0; r < rings; ++r) {
+            const uint64_t head = *at++;
+            std::vector<TVRMVertex2d> vertices(static_cast<size_t>(head & 0xffffffffU));
+            for (TVRMVertex2d& v : vertices) {
+                v.pt.x = std::bit_cast<double>(*at++);
+                v.pt.y = std::bit_cast<double>(*at++);
+                if (head & CArcDataBit) {
+                    v.radius = std::bit_cast<double>(*at++);
+                    v.kind = static_cast<int>(static_cast<uint32_t>(*at++));
+                }
+            }
+            set->Add(TKeptRing(std::move(vertices), head));
+        }
+        return set;
+    }
 
     static size_t Points(const TVRMMultiPolygon2d& set)
     {
@@ -1149,28 +1260,6 @@ private:
         for (const TVRMPolygon2d& ring : set.Items())
             n += ring.Vertices().size();
         return n;
-    }
-
-    static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
-
-    // The same rings, vertex for vertex and bit for bit, of the same kind and cleaning.
-    static bool Same(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y)
-    {
-        if (x.GetCount() != y.GetCount())
-            return false;
-        for (int k = 0; k < x.GetCount(); ++k) {
-            const TVRMPolygon2d &r = x.GetItems(k), &s = y.GetItems(k);
-            if (r.ItemKind() != s.ItemKind() || r.IsNormalized() != s.IsNormalized() ||
-                r.Vertices().size() != s.Vertices().size())
-                return false;
-            for (size_t i = 0; i < r.Vertices().size(); ++i) {
-                const TVRMVertex2d &v = r.Vertices()[i], &w = s.Vertices()[i];
-                if (!SameBits(v.pt.x, w.pt.x) || !SameBits(v.pt.y, w.pt.y) || !SameBits(v.radius, w.radius) ||
-                    v.kind != w.kind)
-                    return false;
-            }
-        }
-        return true;
     }
 
     // The entry's room, once it is out of the order, for the next answer.
@@ -1194,8 +1283,8 @@ std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMM
 {
     TBooleanMemo& memo = TBooleanMemo::Local();
     const uint64_t key = TBooleanMemo::Key(op, a, b);
-    if (const TVRMMultiPolygon2d* known = memo.Find(key, op, a, b))
-        return known->Clone();
+    if (std::unique_ptr<TVRMMultiPolygon2d> known = memo.Find(key, op, a, b))
+        return known;
     std::unique_ptr<TVRMMultiPolygon2d> result = Compute(op, a, b);
     memo.Keep(key, op, a, b, *result);
     return result;

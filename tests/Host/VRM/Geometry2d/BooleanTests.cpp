@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -255,6 +257,40 @@ TEST(Boolean2d, AskedAgainAnswersAsTheFirstTime)
     ASSERT_EQ(notched.size(), vertices(*first).size());
     EXPECT_NE(notched, vertices(*first));
     EXPECT_EQ(vertices(*IF::SyncSubPolygon(f.room, f.column)), vertices(*first));
+}
+
+// Asked again, an answer with arc edges, rectangle or circle items and holes comes back ring for
+// ring as the first time: the same vertices with their arc data, item kinds and cleaning.
+TEST(Boolean2d, AskedAgainKeepsArcsItemKindsAndHoles)
+{
+    const Footprints f;
+    TVRMMultiPolygon2d holed = BoxSet(1000, 1000, 3000, 3000);
+    holed.Add(TVRMPolygon2d::CreateCircle({2000, 2000}, 400, true));
+    const TVRMMultiPolygon2d turned = SetOf({TVRMRectangle2d({3000, 2000}, 800, 300, 0.5)});
+    const TVRMMultiPolygon2d pair = SetOf({Box2d(0, 0, 2000, 1000), Box2d(1500, 500, 3000, 1500)});
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TVRMMultiPolygon2d>()> ask;
+    } cases[] = {
+        {"circle joined with a box far off", [&] { return IF::MergePolygon(CircleSet(-5000, 0, 300), f.column); }},
+        {"room less a round column on its edge", [&] { return IF::SyncSubPolygon(f.room, CircleSet(0, 2000, 300)); }},
+        {"room less a box with a round hole", [&] { return IF::SyncSubPolygon(f.room, holed); }},
+        {"turned rectangle item in the room", [&] { return IF::IntPolygon(turned, f.room); }},
+        {"turned rectangle item and a circle apart", [&] { return IF::MergePolygon(turned, CircleSet(-900, 0, 100)); }},
+        {"one set of two boxes joined", [&] { return IF::MergePolygon(pair); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = c.ask();
+        const auto again = c.ask();
+        ASSERT_EQ(again->GetCount(), first->GetCount());
+        for (int k = 0; k < first->GetCount(); ++k) {
+            const TVRMPolygon2d &r = first->GetItems(k), &s = again->GetItems(k);
+            EXPECT_EQ(s.Vertices(), r.Vertices());
+            EXPECT_EQ(s.ItemKind(), r.ItemKind());
+            EXPECT_EQ(s.IsNormalized(), r.IsNormalized());
+        }
+    }
 }
 
 // A formwork facet of a round column in its own plane (a thin upright rectangle, whole or in
