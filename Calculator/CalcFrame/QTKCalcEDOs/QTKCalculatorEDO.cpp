@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
@@ -285,23 +285,40 @@ public:
     {
         if (!drawObj)
             return;
-        byDrawObj_.emplace(drawObj, position);
+        byDrawObj_.emplace_back(drawObj, position);
         for (const IQTKElementDrawObj* up : {drawObj->GetParentDrawObj(), drawObj->GetOwnerObject()})
             if (up)
-                byUp_.emplace(up, position);
+                byUp_.emplace_back(up, position);
+    }
+    // Sorts the links for Append, once every item is added.
+    void Close()
+    {
+        for (TList* list : {&byDrawObj_, &byUp_}) {
+            std::sort(list->begin(), list->end());
+            list->shrink_to_fit();
+        }
     }
     // The items that are the element's parent or owner, or whose parent or owner it is.
     void Append(const IQTKElementDrawObj* element, std::vector<int>& positions) const
     {
         for (const IQTKElementDrawObj* up : {element->GetParentDrawObj(), element->GetOwnerObject()})
-            for (auto [it, last] = byDrawObj_.equal_range(up); up && it != last; ++it)
-                positions.push_back(static_cast<int>(it->second));
-        for (auto [it, last] = byUp_.equal_range(element); it != last; ++it)
-            positions.push_back(static_cast<int>(it->second));
+            if (up)
+                Append(byDrawObj_, up, positions);
+        Append(byUp_, element, positions);
     }
 
 private:
-    std::unordered_multimap<const IQTKElementDrawObj*, size_t> byDrawObj_, byUp_;
+    using TList = std::vector<std::pair<const IQTKElementDrawObj*, size_t>>;  // by object, then position
+
+    static void Append(const TList& list, const IQTKElementDrawObj* key, std::vector<int>& positions)
+    {
+        const auto byKey = [](const TList::value_type& link, const IQTKElementDrawObj* k) { return link.first < k; };
+        for (auto it = std::lower_bound(list.begin(), list.end(), key, byKey); it != list.end() && it->first == key;
+             ++it)
+            positions.push_back(static_cast<int>(it->second));
+    }
+
+    TList byDrawObj_, byUp_;
 };
 
 // A list of elements, each with its test box and host links, that an element
@@ -312,7 +329,7 @@ public:
     void Add(const IQTKElementDrawObj* drawObj, const TTestBox& box)
     {
         const int position = static_cast<int>(boxes_.size());
-        boxes_.push_back(box);
+        boxes_.push_back(box.box);
         links_.Add(static_cast<size_t>(position), drawObj);
         if (const TVRMBox2d outline = OutlinePlanBox(drawObj); !outline.IsEmpty())
             outlines_.emplace_back(position, outline);
@@ -321,11 +338,16 @@ public:
         else if (box.hasFaces)
             tested_.emplace_back(position, box.box);
     }
-    // Indexes the known test boxes that have faces, once every item is added.
+    // Indexes the known test boxes that have faces, once every item is added;
+    // the lists are kept as long as the search is, without room to grow.
     void Close()
     {
         index_ = std::make_unique<TBoxIndex>(tested_);
         tested_ = {};
+        links_.Close();
+        boxes_.shrink_to_fit();
+        outlines_.shrink_to_fit();
+        unknown_.shrink_to_fit();
     }
     // The positions that an element whose test box is Own must still look at:
     // all when its box is not known, but for the floor areas and courtyards
@@ -359,7 +381,7 @@ public:
         }
         if (own.hasFaces)
             for (int position : index_->Near(own.box))
-                if (own.box.Meets(boxes_[static_cast<size_t>(position)].box, CVRMPlaneEpsilon))
+                if (own.box.Meets(boxes_[static_cast<size_t>(position)], CVRMPlaneEpsilon))
                     positions.push_back(position);
         positions.insert(positions.end(), unknown_.begin(), unknown_.end());
         links_.Append(element, positions);
@@ -369,7 +391,7 @@ public:
     }
 
 private:
-    std::vector<TTestBox> boxes_;
+    std::vector<TVRMBox3d> boxes_;                     // the items' test boxes (read where known)
     std::vector<std::pair<int, TVRMBox2d>> outlines_;  // the items' OutlinePlanBox where not empty, ascending
     std::vector<int> unknown_;                         // items whose test boxes are not known
     std::vector<std::pair<int, TVRMBox3d>> tested_;    // until Close
@@ -710,6 +732,7 @@ std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const 
         search->items.push_back({record, other});
         search->tested.Add(other, box);
     }
+    search->items.shrink_to_fit();
     search->tested.Close();
     std::lock_guard guard(wide.openSearchLock);
     return wide.openSearches.emplace(key, std::move(search)).first->second;
