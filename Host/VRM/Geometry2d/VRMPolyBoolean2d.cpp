@@ -1051,7 +1051,8 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
 // deductions ask the same boolean again and again (a slab's area and its projection less one
 // column, a face shell's subtraction and the part of it booked, a room's floor and ceiling less
 // the same columns). An answer is handed out as a copy of the one worked out, so it is the same
-// whether found here or not; the oldest go first once there are too many or too many points.
+// whether found here or not. Once there are too many or too many points the oldest go first,
+// but an answer found again since it was kept (or since it last came round) goes round once more.
 class TBooleanMemo {
 public:
     static TBooleanMemo& Local()
@@ -1062,17 +1063,18 @@ public:
 
     // The answer kept for these operands, or null.
     std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
-                                             const TVRMMultiPolygon2d* b) const
+                                             const TVRMMultiPolygon2d* b)
     {
         const auto it = index_.find(key);
         if (it == index_.end())
             return nullptr;
-        const TEntry& e = entries_[it->second];
+        TEntry& e = entries_[it->second];
         if (e.op != op || e.hasB != (b != nullptr))
             return nullptr;
         const uint64_t* at = e.words.data();
         if (!Same(at, a) || (b && !Same(at, *b)))
             return nullptr;
+        e.asked = true;
         return Read(at);
     }
 
@@ -1090,6 +1092,11 @@ public:
         while (!order_.empty() && (order_.size() >= CMaxEntries || points_ + points > CMaxPoints)) {
             const size_t slot = order_.front();
             order_.pop_front();
+            if (TEntry& oldest = entries_[slot]; oldest.asked) {
+                oldest.asked = false;
+                order_.push_back(slot);
+                continue;
+            }
             if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
                 index_.erase(it);
             Release(slot);
@@ -1142,9 +1149,9 @@ public:
     }
 
 private:
-    // Room for a storey's booleans: the storeys of a building repeat their plans, and a round
-    // column's layer plans (many chords each) are asked again a storey later.
-    static constexpr size_t CMaxEntries = 8192;
+    // The storeys of a building repeat their plans: a round column's layer plans (many chords
+    // each) are asked again a storey later, and those found again stay for the next storey.
+    static constexpr size_t CMaxEntries = 3072;
     static constexpr size_t CMaxPoints = 1 << 18;
 
     // The operands and the answer, set after set, in one block of words: a set is its ring count
@@ -1155,6 +1162,7 @@ private:
         uint64_t key = 0;
         ClipperLib::ClipType op = ClipperLib::ctIntersection;
         bool hasB = false;
+        bool asked = false;  // found since it was kept, or since it last came round in the order
         std::vector<uint64_t> words;
         size_t points = 0;
     };
