@@ -3,10 +3,14 @@
 // models whose line elements are test objects.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -355,6 +359,35 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     EXPECT_TRUE(GetOverlappingLineEdoInfos(walls[0], walltypes, false, none).empty());
     // The element found is related to the one searching.
     EXPECT_GE(walls[4]->IndexOfRelated(Record(6)), 0);
+}
+
+// The pair tests an element keeps are read by the searches of other threads
+// while its own search adds more (and its table grows): a reader finds a pair
+// not kept yet, or its bits, never anything else.
+TEST_F(TConnectedSearchTest, PairTestsReadOnOtherThreadsWhileAdded)
+{
+    TFakeEDOScope scope;
+    TFakeWallInfoEDO& wall = scope.Attach<TFakeWallInfoEDO>(DrawObj(1));
+    constexpr int CPairs = 3000;
+    const auto bitsOf = [](int id) { return static_cast<std::uint16_t>(1 + id % 255); };
+    std::atomic<bool> adding{true};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&, r] {
+            for (int id = 1 + r; adding.load(std::memory_order_acquire); id = id % CPairs + 1)
+                if (const std::uint16_t bits = wall.FindJoinTests(id); bits != 0 && bits != bitsOf(id))
+                    ++wrong;
+        });
+    for (int id = 1; id <= CPairs; ++id)
+        wall.AddJoinTests(id, bitsOf(id));
+    adding.store(false, std::memory_order_release);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (int id = 1; id <= CPairs; ++id)
+        ASSERT_EQ(wall.FindJoinTests(id), bitsOf(id)) << id;
+    EXPECT_EQ(wall.FindJoinTests(CPairs + 1), 0);
 }
 
 // ---------------------------------------------------------------------------
