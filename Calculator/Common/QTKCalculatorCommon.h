@@ -81,6 +81,11 @@ int GetCalcEDOCount();
 // The host calls it before it frees a model (element objects refer to records
 // of other elements, so they must go first).
 void FreeCalcEDOs();
+// Whether elements of the kind search their whole storey for related elements
+// (floor areas: their search box is open in plan). Reading the test boxes of
+// the storey's elements builds their solids: the take-off makes these lists
+// after every other list, when those boxes are known.
+bool SearchesWholeStorey(int elementTypeId);
 // Lets go of what element objects share across one model: the elements whose
 // search box is not their own box, found once per model (with the model's
 // element table and box service). FreeCalcEDOs calls it; the next search finds

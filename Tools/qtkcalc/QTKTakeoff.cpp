@@ -635,19 +635,24 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
 // An element whose object or list cannot be made meets that again, and reports it, with its items.
 // A solid operation that fails here is dropped with the thread's other failures, as in the set-up
 // steps before: a list once made is not made again, so no item meets it.
+// The lists of the elements that search their whole storey come last, in a pass of their own: their
+// search reads the test box of every element of the storey, which each element keeps once its own
+// list has read it; read first, it built the solids of the whole storey, and the solid cache had let
+// most of them go again before their own blocks were reached.
 template <class TBilled>
 void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int threads)
 {
-    RunOnThreads(threads, static_cast<size_t>(model.GetElementCount()), [&](size_t i) {
-        const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(i));
-        if (!billed(element))
-            return;
-        try {
-            GetCalcEDO(element->GetRecord(), true)->GetRelatedCount();
-        } catch (...) {
-        }
-        TakeThreadGeometryFailures();
-    });
+    for (const bool wholeStorey : {false, true})
+        RunOnThreads(threads, static_cast<size_t>(model.GetElementCount()), [&](size_t i) {
+            const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(i));
+            if (!billed(element) || SearchesWholeStorey(element->GetElementTypeID()) != wholeStorey)
+                return;
+            try {
+                GetCalcEDO(element->GetRecord(), true)->GetRelatedCount();
+            } catch (...) {
+            }
+            TakeThreadGeometryFailures();
+        });
 }
 
 struct TFloorInfo {

@@ -159,7 +159,7 @@ TVRMBox3d RelatedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
                 if (auto* info = dynamic_cast<IWaterProofEdgeInfo*>(face->GetEdgeInfo(i)))
                     upTurn = std::max(upTurn, info->GetValue());
         box.max.z += upTurn;
-    } else if (ownType == 58) {
+    } else if (SearchesWholeStorey(ownType)) {
         const double bottom = EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
         IRDXTable* floors = database->GetTable("Floor");
         const bool hasFloor = floors && floors->GetRecordByID(drawObj->GetFloorID());
@@ -533,6 +533,11 @@ std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDa
 }
 
 }  // namespace
+
+bool SearchesWholeStorey(int elementTypeId)
+{
+    return elementTypeId == CFloorAreaType;
+}
 
 void ReleaseWideSearchers()
 {
