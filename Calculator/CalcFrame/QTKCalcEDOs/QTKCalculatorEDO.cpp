@@ -557,10 +557,7 @@ TQTKCalculatorEDO::TQTKCalculatorEDO(std::uint8_t mode, IQTKElementDrawObj* draw
     SetMode(mode);
 }
 
-TQTKCalculatorEDO::~TQTKCalculatorEDO()
-{
-    FreePairAnswers();
-}
+TQTKCalculatorEDO::~TQTKCalculatorEDO() = default;
 
 void TQTKCalculatorEDO::SetMode(std::uint8_t mode)
 {
@@ -920,110 +917,71 @@ bool TQTKCalculatorEDO::GetRelatedByTypeOrNil(int elementTypeId, TRecordList* li
 // one for each of its neighbours, beside its other data: a node per answer in
 // a hash map, as one map for the whole building kept them, cost some forty
 // bytes and, once the building outgrew the processor's caches, a cache miss.
-//
-// Threads: the searches of all workers read an element's answers all the
-// time, and write them seldom. Find takes no lock and writes nothing shared;
-// Add runs under the element's data lock. A slot changes in one atomic write,
-// and a table that grows is copied to one twice its size before the copy is
-// published: a table a reader may still be probing is kept to the end (the
-// smaller ones together take less than the last). A reader that misses an
-// answer added meanwhile computes it again, with the same result.
 class TQTKPairAnswers {
 public:
     static constexpr std::uint16_t CIntersectKnown = 1, CIntersects = 2, CJoinShift = 2;
 
     std::uint16_t Find(int id) const
     {
-        const std::atomic<std::uint64_t>* slot = SlotOf(current_.load(std::memory_order_acquire), id);
-        return slot ? static_cast<std::uint16_t>(slot->load(std::memory_order_relaxed) & 0xFFFF) : 0;
+        const std::uint64_t* slot = SlotOf(id);
+        return slot ? static_cast<std::uint16_t>(*slot & 0xFFFF) : 0;
     }
-    // Adds Bits to what is kept for the id (one writer at a time).
+    // Adds Bits to what is kept for the id.
     void Add(int id, std::uint16_t bits)
     {
-        TTable* table = current_.load(std::memory_order_relaxed);
-        if (std::atomic<std::uint64_t>* slot = SlotOf(table, id)) {
-            slot->fetch_or(bits, std::memory_order_relaxed);
+        if (const std::uint64_t* slot = SlotOf(id)) {
+            slots_[static_cast<size_t>(slot - slots_.data())] |= bits;
             return;
         }
-        if (!table || 4 * (count_ + 1) > 3 * table->size)
-            table = Grow(table);
-        Place(*table, (Key(id) << 16) | bits);
+        if (4 * (count_ + 1) > 3 * slots_.size())
+            Grow();
+        Place((Key(id) << 16) | bits);
         ++count_;
     }
 
 private:
-    struct TTable {
-        explicit TTable(size_t n) : size(n), slots(std::make_unique<std::atomic<std::uint64_t>[]>(n)) {}
-        size_t size;  // a power of two
-        std::unique_ptr<std::atomic<std::uint64_t>[]> slots;
-    };
-
     static std::uint64_t Key(int id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) + 1; }
-    static size_t Home(const TTable& table, std::uint64_t key)
+    size_t Home(int id) const
     {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (table.size - 1);
+        return static_cast<size_t>((Key(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
     }
     // The id's slot; nil when the id has none.
-    static std::atomic<std::uint64_t>* SlotOf(TTable* table, int id)
+    const std::uint64_t* SlotOf(int id) const
     {
-        if (!table)
+        if (slots_.empty())
             return nullptr;
-        for (size_t i = Home(*table, Key(id));; i = (i + 1) & (table->size - 1)) {
-            const std::uint64_t slot = table->slots[i].load(std::memory_order_relaxed);
-            if (slot == 0)
+        for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0)
                 return nullptr;
-            if ((slot >> 16) == Key(id))
-                return &table->slots[i];
+            if ((slots_[i] >> 16) == Key(id))
+                return &slots_[i];
         }
     }
-    static void Place(TTable& table, std::uint64_t slot)
+    void Place(std::uint64_t slot)
     {
-        size_t i = Home(table, slot >> 16);
-        while (table.slots[i].load(std::memory_order_relaxed) != 0)
-            i = (i + 1) & (table.size - 1);
-        table.slots[i].store(slot, std::memory_order_relaxed);
+        const int id = static_cast<int>(static_cast<std::uint32_t>((slot >> 16) - 1));
+        size_t i = Home(id);
+        while (slots_[i] != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
     }
-    TTable* Grow(const TTable* old)
+    void Grow()
     {
-        auto grown = std::make_unique<TTable>(old ? 2 * old->size : 8);
-        if (old)
-            for (size_t i = 0; i < old->size; ++i)
-                if (const std::uint64_t slot = old->slots[i].load(std::memory_order_relaxed); slot != 0)
-                    Place(*grown, slot);
-        tables_.push_back(std::move(grown));
-        current_.store(tables_.back().get(), std::memory_order_release);
-        return tables_.back().get();
+        std::vector<std::uint64_t> old(slots_.empty() ? 8 : 2 * slots_.size(), 0);
+        std::swap(old, slots_);
+        for (const std::uint64_t slot : old)
+            if (slot != 0)
+                Place(slot);
     }
 
-    std::atomic<TTable*> current_{nullptr};
-    std::vector<std::unique_ptr<TTable>> tables_;  // every table made, the current one last
+    std::vector<std::uint64_t> slots_;  // a power of two in size
     size_t count_ = 0;
 };
 
-void TQTKCalculatorEDO::FreePairAnswers() noexcept
-{
-    delete pairAnswers_.load(std::memory_order_relaxed);
-}
-
-TQTKPairAnswers* TQTKCalculatorEDO::PairAnswersToWrite()
-{
-    TQTKPairAnswers* answers = pairAnswers_.load(std::memory_order_relaxed);
-    if (!answers) {
-        answers = new TQTKPairAnswers();
-        pairAnswers_.store(answers, std::memory_order_release);
-    }
-    return answers;
-}
-
-std::uint16_t TQTKCalculatorEDO::FindPairAnswers(int otherId) const
-{
-    const TQTKPairAnswers* answers = pairAnswers_.load(std::memory_order_acquire);
-    return answers ? answers->Find(otherId) : 0;
-}
-
 bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 {
-    const std::uint16_t bits = FindPairAnswers(record->GetID());
+    std::lock_guard guard(dataLock_);
+    const std::uint16_t bits = pairAnswers_ ? pairAnswers_->Find(record->GetID()) : 0;
     if (!(bits & TQTKPairAnswers::CIntersectKnown))
         return false;
     intersects = (bits & TQTKPairAnswers::CIntersects) != 0;
@@ -1033,23 +991,27 @@ bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 void TQTKCalculatorEDO::AddIntersectCache(IRDXRecord* record, bool intersects)
 {
     std::lock_guard guard(dataLock_);
-    TQTKPairAnswers* answers = PairAnswersToWrite();
+    if (!pairAnswers_)
+        pairAnswers_ = std::make_unique<TQTKPairAnswers>();
     // The first answer stored for a record stays.
-    if (!(answers->Find(record->GetID()) & TQTKPairAnswers::CIntersectKnown))
-        answers->Add(record->GetID(), static_cast<std::uint16_t>(TQTKPairAnswers::CIntersectKnown |
-                                                                 (intersects ? TQTKPairAnswers::CIntersects : 0)));
+    if (!(pairAnswers_->Find(record->GetID()) & TQTKPairAnswers::CIntersectKnown))
+        pairAnswers_->Add(record->GetID(), static_cast<std::uint16_t>(TQTKPairAnswers::CIntersectKnown |
+                                                                      (intersects ? TQTKPairAnswers::CIntersects : 0)));
 }
 
 std::uint16_t TQTKCalculatorEDO::FindJoinTests(int otherId)
 {
-    return static_cast<std::uint16_t>(FindPairAnswers(otherId) >> TQTKPairAnswers::CJoinShift);
+    std::lock_guard guard(dataLock_);
+    return pairAnswers_ ? static_cast<std::uint16_t>(pairAnswers_->Find(otherId) >> TQTKPairAnswers::CJoinShift) : 0;
 }
 
 void TQTKCalculatorEDO::AddJoinTests(int otherId, std::uint16_t bits)
 {
     QTK_ASSERT(bits < (1u << (16 - TQTKPairAnswers::CJoinShift)));
     std::lock_guard guard(dataLock_);
-    PairAnswersToWrite()->Add(otherId, static_cast<std::uint16_t>(bits << TQTKPairAnswers::CJoinShift));
+    if (!pairAnswers_)
+        pairAnswers_ = std::make_unique<TQTKPairAnswers>();
+    pairAnswers_->Add(otherId, static_cast<std::uint16_t>(bits << TQTKPairAnswers::CJoinShift));
 }
 
 bool TQTKCalculatorEDO::QuickIntersect(IRDXRecord* record, bool& intersects)

@@ -303,10 +303,6 @@ private:
     // Set by the base BuildRelationPolyhedron when the element has no
     // sub-solids (a property of the model): its nil answer means the original.
     std::atomic<bool> relationIsOriginal_{false};
-    // The pair answers, made on the first call (under dataLock_).
-    TQTKPairAnswers* PairAnswersToWrite();
-    std::uint16_t FindPairAnswers(int otherId) const;
-    void FreePairAnswers() noexcept;
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList
@@ -318,9 +314,7 @@ private:
     std::string material_;
     int type_ = 0;
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
-    // Intersection and join tests by the other's id: made on the first answer,
-    // read without a lock, written under dataLock_; freed with the object.
-    std::atomic<TQTKPairAnswers*> pairAnswers_{nullptr};
+    std::unique_ptr<TQTKPairAnswers> pairAnswers_;  // intersection and join tests by the other's id
     // The box of the solid the intersection tests compare (no box when it has
     // no faces), kept from its first reading: two elements whose boxes stay
     // apart never meet, which settles the test without either solid.
