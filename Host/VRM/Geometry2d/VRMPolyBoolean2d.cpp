@@ -598,6 +598,8 @@ private:
         const size_t count = paths.size();
         thread_local ClipperLib::Paths parts;
         for (size_t r = 0; r < count; ++r) {
+            if (SmallAndClean(paths[r]))
+                continue;  // no point twice, none on an edge: nothing to split
             parts.resize(1);
             if (!WithPointsOnEdges(paths[r], parts[0]))
                 continue;  // a run back passes a point twice
@@ -613,6 +615,38 @@ private:
                 paths.push_back(std::move(parts[k]));
         }
         std::erase_if(paths, [](const ClipperLib::Path& p) { return p.size() < 3; });
+    }
+
+    // A ring of a few points (most results: a facet's rectangle or what a band leaves of it) with
+    // no point twice and no vertex on an edge by the test of WithPointsOnEdges, checked pair by
+    // pair instead of through a sorted index. False also for a larger ring (not looked at).
+    static bool SmallAndClean(const ClipperLib::Path& path)
+    {
+        constexpr size_t CFew = 16;
+        const size_t n = path.size();
+        if (n > CFew)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (path[i] == path[j])
+                    return false;
+        for (size_t i = 0; i < n; ++i) {
+            const IntPoint &p = path[i], &q = path[(i + 1) % n];
+            const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+            const double len2 = dx * dx + dy * dy;
+            if (len2 == 0)
+                continue;
+            const cInt low = std::min(p.X, q.X) - CCrossingSteps, high = std::max(p.X, q.X) + CCrossingSteps;
+            for (const IntPoint& v : path) {
+                if (v.X < low || v.X > high || v == p || v == q)
+                    continue;
+                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
+                if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                    return false;
+            }
+        }
+        return true;
     }
 
     // The ring with every vertex of its own that lies on one of its edges (within the crossing
