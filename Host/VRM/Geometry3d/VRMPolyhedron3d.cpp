@@ -1466,7 +1466,14 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
         constexpr int kManyFaces = 20;
         const TSolidCache* cache = t.GetFaceCount() > kManyFaces ? CacheOf(t).get() : nullptr;
         const TPlaneReach* reach = nullptr;  // asked for once a point lies in t's box
-        const auto near = [&boxT, tol](const TVRMPoint3d& p) { return boxT.Contains(p, tol); };
+        // boxT.Contains(p, tol), its bounds widened by tol once instead of for every vertex.
+        const bool valid = boxT.IsValid();
+        const TVRMPoint3d low{boxT.min.x - tol, boxT.min.y - tol, boxT.min.z - tol};
+        const TVRMPoint3d high{boxT.max.x + tol, boxT.max.y + tol, boxT.max.z + tol};
+        const auto near = [valid, &low, &high](const TVRMPoint3d& p) {
+            return valid && !(p.x < low.x || p.x > high.x) && !(p.y < low.y || p.y > high.y) &&
+                   !(p.z < low.z || p.z > high.z);
+        };
         return AnyVertex(s, near, [&](const TVRMPoint3d& p) {
             if (cache && !reach)
                 reach = cache->Reach(t, PlaneReachOf);
