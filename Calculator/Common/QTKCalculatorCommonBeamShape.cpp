@@ -8,6 +8,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -70,7 +71,7 @@ bool IsPartialArchDrawObj(const IQTKElementDrawObj* drawObj)
 
 bool IsSlopedFaceDrawObj(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj && IsSlopedFaceShape(dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()));
+    return drawObj && IsSlopedFaceShape(FastCast<const IQTKFaceShape>(drawObj->GetShape()));
 }
 
 bool IsSlopedFaceRecord(IRDXRecord* record)

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
@@ -249,7 +250,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineSegmentSolid(const TVRMCustomLine2d& 
 {
     QTK_ASSERT(drawObj != nullptr);
     const IQTKElementDrawObj* owner = useParent ? drawObj->GetParentDrawObj() : drawObj;
-    const auto* shape = owner ? dynamic_cast<const IQTKLineShape*>(owner->GetShape()) : nullptr;
+    const auto* shape = owner ? FastCast<const IQTKLineShape>(owner->GetShape()) : nullptr;
     QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
     const TVRMCustomLine2d& line = shape->GetLine();
     const TVRMCustomLine2d piece =
@@ -271,7 +272,7 @@ bool GetStripUnitLevelBox(const TVRMCustomLine2d& segment, const IQTKElementDraw
     if (!unit || unit->GetElementTypeID() != CStripFDUnitTypeID || !unit->GetShape())
         return false;
     const IQTKElementDrawObj* owner = unit->GetParentDrawObj();
-    const auto* shape = owner ? dynamic_cast<const IQTKLineShape*>(owner->GetShape()) : nullptr;
+    const auto* shape = owner ? FastCast<const IQTKLineShape>(owner->GetShape()) : nullptr;
     if (!shape || shape->GetLine().IsArc() || segment.IsArc())
         return false;
     const TVRMMultiPolygon2d& section = ShapeOf(unit).GetPolygon();

@@ -10,6 +10,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
@@ -41,14 +42,14 @@ const IPropValues* PropsOf(IRDXRecord* record)
 template <class TShape>
 double MaxEdgeSlopeFactor(const IQTKElementDrawObj* drawObj)
 {
-    const auto* shape = drawObj ? dynamic_cast<const TShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const TShape>(drawObj->GetShape()) : nullptr;
     if (!shape || shape->GetPolygon().IsEmpty())
         return 0.0;
     const double own = GetDrawObjSlopeFactor(drawObj);
     const int edgeCount = shape->GetPolygon().GetItems(0).GetEdgeCount();
     double result = 0.0;
     for (int i = 0; i < edgeCount; ++i) {
-        const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(shape->GetEdgeInfo(i));
+        const auto* info = FastCast<const ISlopeFactorEdgeInfo>(shape->GetEdgeInfo(i));
         result = std::max(result, info ? info->GetSlopeFactor() : own);
     }
     return result;
@@ -166,7 +167,7 @@ bool GetEdoSlopeFactor(IQTKCalculatorEDO* edo, double& factor)
     const int type = drawObj->GetElementTypeID();
     if (type < 40 || type > 42)
         return false;
-    auto* earthwork = dynamic_cast<IQTKEarthworkCalcEDO*>(edo);
+    auto* earthwork = FastCast<IQTKEarthworkCalcEDO>(edo);
     if (!earthwork || !earthwork->HasSlope())
         return false;
     factor = GetMaxSlopeFactor(drawObj->GetRecord());

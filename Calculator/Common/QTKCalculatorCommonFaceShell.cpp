@@ -9,6 +9,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -63,7 +64,7 @@ bool IsFlatAgainst(const TVRMVector3d& n, double limit)
 
 const IQTKCurvedFaceElevInfo* CurvedInfo(const IQTKFaceShape& shape)
 {
-    return dynamic_cast<const IQTKCurvedFaceElevInfo*>(shape.GetFaceElevInfo());
+    return FastCast<const IQTKCurvedFaceElevInfo>(shape.GetFaceElevInfo());
 }
 
 // ---------------------------------------------------------------------------
@@ -362,7 +363,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildSlopedTopOrBottomShell(const TVRMPol
                                                                    const IQTKFaceShape& shape, bool up)
 {
     const auto* arch = shape.GetElevKind() == CQTKFaceElevCylinder
-                           ? dynamic_cast<const IQTKFaceElevKind4Info*>(shape.GetFaceElevInfo())
+                           ? FastCast<const IQTKFaceElevKind4Info>(shape.GetFaceElevInfo())
                            : nullptr;
     // A zero rise is a level surface: no arch, no feet.
     if (arch && !arch->IsRadius() && IsZero(arch->GetSecondValue()))
@@ -413,7 +414,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> BuildClippedTopShell(IRDXRecord* record, 
     if (!TVRMNewPolyBooleanOperator::BooleanOperate(*prism, solid, CVRMBoolIntersect))
         return std::make_unique<TVRMPolyhedronShell3d>();
     IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         return BuildTopOrBottomFaceShell(*prism, true);
     return BuildSlopedTopOrBottomShell(*prism, *shape, true);
@@ -513,19 +514,19 @@ double GetSlopedSurfaceArea(const TVRMMultiPolygon2d& polygon, const IQTKFaceEle
     const double area = polygon.Area();
     if (!slope)
         return area;
-    if (const auto* ratio = dynamic_cast<const IQTKSlopeRatioInfo*>(slope))
+    if (const auto* ratio = FastCast<const IQTKSlopeRatioInfo>(slope))
         return area * std::sqrt(ratio->GetRatio() * ratio->GetRatio() + 1.0);
-    if (dynamic_cast<const IQTKFlatShapeInfo*>(slope) || polygon.IsEmpty())
+    if (FastCast<const IQTKFlatShapeInfo>(slope) || polygon.IsEmpty())
         return area;
-    if (const auto* points = dynamic_cast<const IQTKSlopeByPointsInfo*>(slope))
+    if (const auto* points = FastCast<const IQTKSlopeByPointsInfo>(slope))
         return AreaByPoints(area, SlopeOutline(polygon), *points);
-    if (const auto* edge = dynamic_cast<const IQTKSlopeByEdgeInfo*>(slope))
+    if (const auto* edge = FastCast<const IQTKSlopeByEdgeInfo>(slope))
         return AreaByEdge(area, SlopeOutline(polygon), *edge);
-    if (const auto* arch = dynamic_cast<const IQTKFaceElevKind4Info*>(slope))
+    if (const auto* arch = FastCast<const IQTKFaceElevKind4Info>(slope))
         return AreaOnCylinder(area, polygon, *arch);
-    if (const auto* dome = dynamic_cast<const IQTKFaceElevKind5Info*>(slope))
+    if (const auto* dome = FastCast<const IQTKFaceElevKind5Info>(slope))
         return AreaOnSphere(area, polygon, *dome);
-    if (const auto* cone = dynamic_cast<const IQTKFaceElevKind6Info*>(slope))
+    if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(slope))
         return AreaOnCone(area, polygon, *cone);
     return area * slope->GetSlopeFactor();
 }
@@ -543,7 +544,7 @@ namespace {
 
 const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/NameList.h"
 
 namespace {
@@ -319,8 +320,8 @@ bool IsWallPairSameKind(IRDXRecord* a, IRDXRecord* b)
 int CompareWallMaterialPair(IQTKCalculatorEDO* a, IQTKCalculatorEDO* b, TQTKEdoCompareFunc otherwise)
 {
     QTK_ASSERT(otherwise != nullptr);
-    auto* wallA = dynamic_cast<IQTKWallCalcEDO*>(a);
-    auto* wallB = dynamic_cast<IQTKWallCalcEDO*>(b);
+    auto* wallA = FastCast<IQTKWallCalcEDO>(a);
+    auto* wallB = FastCast<IQTKWallCalcEDO>(b);
     if (wallA && wallB && IsWallObjectPairSameKind(*wallA, *wallB))
         return 2;
     return otherwise(a, b);

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::optional<TVRMCustomLine2d> GetOpeningSpan(IRDXRecord* opening)
         return mid ? std::optional<TVRMCustomLine2d>(*mid) : std::nullopt;
     }
     const IQTKLineShape* wallShape = GetRecordLineShape(drawObj->GetParentRecord());
-    const auto* point = dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
+    const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape());
     if (!wallShape || !point)
         return std::nullopt;
     const TVRMCustomLine2d& wallLine = wallShape->GetLine();

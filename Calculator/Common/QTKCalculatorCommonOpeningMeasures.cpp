@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
 namespace {
@@ -260,7 +261,7 @@ double GetHoleSideArea(IRDXRecord* opening, IRDXRecord* finish, bool block)
         return 0.0;
     const IQTKElementDrawObj* openingObj = GetRecordDrawObj(opening);
     const IQTKElementDrawObj* finishObj = GetRecordDrawObj(finish);
-    const auto* frame = dynamic_cast<const IQTKOpeningFrameOwner*>(openingObj);
+    const auto* frame = FastCast<const IQTKOpeningFrameOwner>(openingObj);
     const IQTKOpeningFrame* frameInfo = frame ? frame->GetOpeningFrame() : nullptr;
     const int hostType = GetRecordElementTypeID(finishObj->GetParentRecord());
     if (frameInfo && !frameInfo->IsSet() && finishObj->GetElementTypeID() == CWallFaceFinishType &&

@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKLintelCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
@@ -107,7 +108,7 @@ const IQTKShape& ShapeOf(IRDXRecord* record)
 const IQTKLineShape* LineShapeOf(IRDXRecord* record)
 {
     IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 bool IsLintel(IRDXRecord* record)

@@ -8,6 +8,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -34,9 +35,9 @@ TPartSolid PartSolidOf(IRDXRecord* record)
     TPartSolid solids;
     solids.holder = GetCalcEDO(record, true);
     if (GetRecordElementTypeID(record) == CInsulatingWallUnitType) {
-        if (auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(solids.holder.get()))
+        if (auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(solids.holder.get()))
             solids.part = unit->GetSolidWithoutPriorElements();
-    } else if (auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(solids.holder.get())) {
+    } else if (auto* line = FastCast<IQTKLineEntBaseCalcEDO>(solids.holder.get())) {
         solids.part = line->GetSolidWithoutPriorElements();
     }
     if (solids.part)
@@ -145,7 +146,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildBeamSidePrism(IRDXRecord* beam, const TVR
                                                      const TVRMCustomLine2d& piece, const TVRMPoint2d& p2)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(beam);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         return std::make_unique<TVRMPolyhedron3d>();
     const double width = EdoPropValueFloat(drawObj->GetPropValues(), "SectionWidth");
@@ -159,7 +160,7 @@ std::unique_ptr<TVRMPolyhedron3d> CutSolidAtLineSide(IRDXRecord* record, bool cl
     QTK_ASSERT(record != nullptr);
     second = std::make_unique<TVRMPolyhedron3d>();
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
     const Ref<IQTKPolyhedron3dIntf> original = edo ? edo->GetOriginalPolyhedronIntf() : nullptr;
     const TVRMPolyhedron3d* solid = SolidOf(original);

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
 namespace {
@@ -128,11 +129,11 @@ TRingWidthsCache& SharedRingWidths()
 bool ShapeHasArc(const IQTKElementDrawObj* drawObj)
 {
     const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
-    if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape))
+    if (const auto* line = FastCast<const IQTKLineShape>(shape))
         return line->GetLine().IsArc() || PolygonHasArc(line->GetPolygon());
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+    if (const auto* point = FastCast<const IQTKPointShape>(shape))
         return PolygonHasArc(point->GetPolygon());
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+    if (const auto* face = FastCast<const IQTKFaceShape>(shape))
         return PolygonHasArc(face->GetOutline());
     return false;
 }
@@ -276,7 +277,7 @@ double GetPointElementPerimeter(IRDXRecord* record)
 {
     QTK_ASSERT(record != nullptr);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     return shape ? shape->GetPolygon().Perimeter() : 0.0;
 }
 
@@ -303,7 +304,7 @@ double GetSlabRiseAlongLine(IRDXRecord* record, const TVRMCustomLine2d& line)
     if (!edo || !edo->GetRelatedByType(CSlabTypeID, &slabs) || slabs.empty())
         return 0.0;
     const IQTKElementDrawObj* slab = GetRecordDrawObj(slabs.front().get());
-    const auto* shape = slab ? dynamic_cast<const IQTKFaceShape*>(slab->GetShape()) : nullptr;
+    const auto* shape = slab ? FastCast<const IQTKFaceShape>(slab->GetShape()) : nullptr;
     const IQTKFaceElevInfo* info = shape ? shape->GetFaceElevInfo() : nullptr;
     if (!info)
         return 0.0;

@@ -18,6 +18,7 @@
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -38,7 +39,7 @@ const IPropValues* PropsOf(const IQTKElementDrawObj* drawObj)
 
 const IQTKPointShape* PointShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
 }
 
 int ElementTypeOf(const IQTKElementDrawObj* drawObj)
@@ -185,7 +186,7 @@ IRDXRecord* FindMasterRecord(const IRDXRecord* record, std::string_view field)
 TQTKLineEndElevs GetLineEndElevs(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     TQTKLineEndElevs elevs;
     if (drawObj && !drawObj->GetShape())
         for (const char* field : {"StartPtBottomElev", "StartPtTopElev", "EndPtBottomElev", "EndPtTopElev"})
@@ -447,7 +448,7 @@ IQTKLineShape* GetRecordLineShape(IRDXRecord* record)
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
     if (ElementTypeOf(drawObj) == CInsulatingWallUnitType)
         drawObj = drawObj->GetParentDrawObj();
-    return drawObj ? dynamic_cast<IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 namespace {
@@ -471,7 +472,7 @@ const IQTKShape* GetMeasuredShape(IRDXRecord* record)
 
 const IQTKLineShape* GetMeasuredLineShape(IRDXRecord* record)
 {
-    return dynamic_cast<const IQTKLineShape*>(MeasuredShape(record, "line shape"));
+    return FastCast<const IQTKLineShape>(MeasuredShape(record, "line shape"));
 }
 
 bool IsLineEntsParallel(IRDXRecord* a, IRDXRecord* b)

@@ -15,6 +15,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXRecordExpr.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -131,7 +132,7 @@ bool HasOuterFlag(IRDXRecord* record)
 bool IsOuterBeamByWalls(IRDXRecord* beam)
 {
     const IQTKElementDrawObj* beamObj = GetRecordDrawObj(beam);
-    if (const auto* definitions = dynamic_cast<const IQTKPropDefinitions*>(beamObj)) {
+    if (const auto* definitions = FastCast<const IQTKPropDefinitions>(beamObj)) {
         const IPropValues* values = beamObj->GetPropValues();
         const std::string visible = definitions->GetVisibleFlagExpr("InnerOuterFlag");
         if (values && values->HasProp("InnerOuterFlag") && !visible.empty() &&
@@ -214,8 +215,7 @@ int GetFlightEdgeIndex(const IQTKFaceShape* shape)
     if (!shape)
         return -1;
     for (int i = 0; i < shape->GetEdgeCount(); ++i)
-        if (const auto* info = dynamic_cast<const IFlightEdgeInfo*>(shape->GetEdgeInfo(i));
-            info && info->GetFlag() != 0)
+        if (const auto* info = FastCast<const IFlightEdgeInfo>(shape->GetEdgeInfo(i)); info && info->GetFlag() != 0)
             return i;
     return -1;
 }
@@ -224,7 +224,7 @@ bool IsBeamOverStairSegment(IRDXRecord* beam, IRDXRecord* stair)
 {
     const IQTKLineShape* beamShape = GetRecordLineShape(beam);
     const IQTKElementDrawObj* stairObj = GetRecordDrawObj(stair);
-    const auto* stairShape = stairObj ? dynamic_cast<const IQTKFaceShape*>(stairObj->GetShape()) : nullptr;
+    const auto* stairShape = stairObj ? FastCast<const IQTKFaceShape>(stairObj->GetShape()) : nullptr;
     if (!beamShape || !stairShape || beamShape->GetStartPtBottomElev() == beamShape->GetEndPtBottomElev())
         return false;
     const int flight = GetFlightEdgeIndex(stairShape);
@@ -289,7 +289,7 @@ bool IsSameBottomElev(IRDXRecord* beam, IRDXRecord* face)
     const auto rated = RefCast<IQTKHasSectionInfoWithLengthRateCalcEDO>(GetCalcEDO(beam, true));
     const IQTKLineShape* beamShape = GetRecordLineShape(beam);
     const IQTKElementDrawObj* faceObj = GetRecordDrawObj(face);
-    const auto* faceShape = faceObj ? dynamic_cast<const IQTKFaceShape*>(faceObj->GetShape()) : nullptr;
+    const auto* faceShape = faceObj ? FastCast<const IQTKFaceShape>(faceObj->GetShape()) : nullptr;
     const IQTKFaceElevInfo* elev = faceShape ? faceShape->GetFaceElevInfo() : nullptr;
     if (!rated || !beamShape || !elev || rated->GetLengthRate() != 1.0 || elev->GetSlopeFactor() != 1.0)
         return false;
@@ -383,7 +383,7 @@ bool IsOpeningOutsideSlab(IRDXRecord* opening)
     const TQTKElementTypeSet types = ribbon ? MakeElementTypeSet({CSlabType, CSlabType2, CRoomHorizonType})
                                             : MakeElementTypeSet({CSlabType, CSlabType2});
     const IQTKLineShape* line = ribbon ? GetDrawObjLineShape(drawObj) : nullptr;
-    const auto* point = ribbon ? nullptr : dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
+    const auto* point = ribbon ? nullptr : FastCast<const IQTKPointShape>(drawObj->GetShape());
     if (ribbon ? !line : !point)
         return true;
     for (const RecordRef& holder : RelatedOfTypes(opening, types)) {
@@ -391,7 +391,7 @@ bool IsOpeningOutsideSlab(IRDXRecord* opening)
         if (!room && !IsNonFloorSlabRecord(holder.get()))
             continue;
         const IQTKElementDrawObj* holderObj = GetRecordDrawObj(holder.get());
-        const auto* face = holderObj ? dynamic_cast<const IQTKFaceShape*>(holderObj->GetShape()) : nullptr;
+        const auto* face = holderObj ? FastCast<const IQTKFaceShape>(holderObj->GetShape()) : nullptr;
         const IQTKFaceElevInfo* elev = face ? face->GetFaceElevInfo() : nullptr;
         if (!elev)
             continue;
@@ -460,7 +460,7 @@ bool IsHoleOnLineEnt(IRDXRecord* lineEnt, IRDXRecord* hole)
 bool IsAloneColumn(IRDXRecord* column)
 {
     const IQTKElementDrawObj* columnObj = GetRecordDrawObj(column);
-    const auto* point = columnObj ? dynamic_cast<const IQTKPointShape*>(columnObj->GetShape()) : nullptr;
+    const auto* point = columnObj ? FastCast<const IQTKPointShape>(columnObj->GetShape()) : nullptr;
     if (!point)
         return true;
     const TVRMMultiPolygon2d& outline = point->GetOutline();

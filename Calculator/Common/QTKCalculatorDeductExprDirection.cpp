@@ -10,6 +10,7 @@
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -33,11 +34,11 @@ const IQTKShape* ShapeOf(const IQTKElementDrawObj* drawObj)
 bool ElementDirection(const IQTKElementDrawObj* drawObj, TVRMVector3d& direction)
 {
     const IQTKShape* shape = ShapeOf(drawObj);
-    if (dynamic_cast<const IQTKPointShape*>(shape)) {
+    if (FastCast<const IQTKPointShape>(shape)) {
         TQTKExprDirectionParser::GetPointElementDirection(drawObj, direction);
         return true;
     }
-    if (dynamic_cast<const IQTKLineShape*>(shape)) {
+    if (FastCast<const IQTKLineShape>(shape)) {
         TQTKExprDirectionParser::GetLineDirection(drawObj, direction);
         return true;
     }
@@ -225,7 +226,7 @@ void TQTKExprDirectionParser::GetDefaultDirection(const IQTKElementDrawObj*, TVR
 
 void TQTKExprDirectionParser::GetLineDirection(const IQTKElementDrawObj* drawObj, TVRMVector3d& direction)
 {
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(ShapeOf(drawObj));
+    const auto* shape = FastCast<const IQTKLineShape>(ShapeOf(drawObj));
     if (!shape) {
         GetDefaultDirection(drawObj, direction);
         return;

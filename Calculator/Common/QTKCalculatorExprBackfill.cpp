@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -134,7 +135,7 @@ void BuildDitchBackfillUnitPrismoidExpr(IRDXRecord* record, const TVRMPolyhedron
         return;
     const Ref<IQTKDitchBackfillCalcEDO> backfill = UnitBackfill<IQTKDitchBackfillCalcEDO>(record);
     IRDXRecord* parent = drawObj->GetParentRecord();
-    const auto* parentObj = parent ? dynamic_cast<const IQTKElementDrawObj*>(parent->GetObject()) : nullptr;
+    const auto* parentObj = parent ? FastCast<const IQTKElementDrawObj>(parent->GetObject()) : nullptr;
     if (!backfill || !parentObj)
         return;
     const bool workingFace = backfill->HasWorkingFace();

@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -79,7 +80,7 @@ void BuildBeamPerimeterExpr(IRDXRecord* record)
 void BuildBeamVolExpr(IRDXRecord* record, bool byAxisLine, double volume)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {15, 17, 18});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     const Ref<IQTKBeamCalcEDO> beam = shape ? RefCast<IQTKBeamCalcEDO>(GetCalcEDO(record, true)) : nullptr;
     double width = 0, height = 0;
     if (!beam || !GetBeamSectionSize(record, width, height))
@@ -247,7 +248,7 @@ void BuildCopingFaceAreaExpr(IRDXRecord* record, const TQTKShellCalc3d* calc, bo
 void BuildCopingFormboardAreaExpr(IRDXRecord* record, const TQTKShellCalc3d* calc)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CCopingType});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     double length = 0, endArea = 0, horizontal = 0, height = 0, middle = 0;
     if (!shape || !GetCopingShellSize(calc, &shape->GetLine(), length, endArea, horizontal, height) ||
         !MiddleLineLength(record, middle))

@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -80,7 +81,7 @@ const TQTKOutWallFaceCalc* LayerCalc(IRDXRecord* record, bool beam)
 {
     if (!IsExprMode(record))
         return nullptr;
-    const auto* drawObj = dynamic_cast<const IQTKElementDrawObj*>(record->GetObject());
+    const auto* drawObj = FastCast<const IQTKElementDrawObj>(record->GetObject());
     if (!drawObj || drawObj->GetElementTypeID() != 68)
         return nullptr;
     const Ref<IQTKInsulatingLayerCalcEDO> layer = RefCast<IQTKInsulatingLayerCalcEDO>(GetCalcEDO(record, true));

@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int CPitType = 42;
 Ref<IQTKPitEarthCalcEDO> Excavation(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CExcavatedType});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape || shape->GetFlag() == 0)
         return nullptr;
     const auto edo = RefCast<IQTKExcavatedEarthCalcEDO>(GetCalcEDO(record, true));
@@ -37,7 +38,7 @@ Ref<IQTKPitEarthCalcEDO> Excavation(IRDXRecord* record)
 Ref<IQTKPitEarthCalcEDO> Pit(IRDXRecord* record, bool pointShape)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CPitType});
-    if (!drawObj || (pointShape && !dynamic_cast<const IQTKPointShape*>(drawObj->GetShape())))
+    if (!drawObj || (pointShape && !FastCast<const IQTKPointShape>(drawObj->GetShape())))
         return nullptr;
     const auto edo = RefCast<IQTKPitEarthCalcEDO>(GetCalcEDO(record, true));
     return edo && edo->GetSlopeBottomPolygon() ? edo : nullptr;

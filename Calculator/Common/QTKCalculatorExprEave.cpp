@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -249,7 +250,7 @@ void BuildEaveAndCanopyFormboardAreaExpr(IRDXRecord* record, const std::vector<T
                                          double eaveFormboardDeduction)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CEaveType, CCanopyType});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape || shape->GetFlag() == 0 || shape->GetOutline().GetCount() != 1)
         return;
     const TVRMPolygon2d& polygon = shape->GetOutline().GetItems(0);

@@ -10,6 +10,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -48,7 +49,7 @@ void BuildFinishShellAreaExpr(IRDXRecord* record, const TQTKShellCalc3d* calc, d
         }
         case 36:
         case 37: {
-            const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape());
+            const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape());
             double length = 0, endArea = 0, height = 0;
             if (!shape || !GetBandShellSize(calc, &shape->GetLine(), length, endArea, height, area))
                 return;
@@ -125,7 +126,7 @@ void BuildSlabFormboardAreaExpr(IRDXRecord* record, const TVRMFace3d* face, bool
 void BuildSlabSideFormboardAreaExpr(IRDXRecord* record, const TVRMFace3d* face)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CSlabType});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     double width = 0, length = 0;
     if (!shape || shape->GetFlag() == 0 || !GetFaceRectSize(face, width, length))
         return;
@@ -149,7 +150,7 @@ void BuildSlabVolExpr(IRDXRecord* record)
     const TVRMPolyhedronShell3d bottom(*polyhedron, polyhedron->GetFaceCount() - 1);
     const double originalArea = ExprArea(bottom.GetArea());
     const double thickness = ExprLength(drawObj->GetPropValues()->GetFloat("Thickness"));
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     const bool flag = shape && shape->GetFlag() != 0;
     if (flag && shape->GetOutline().GetCount() == 1) {
         const TVRMMultiPolygon2d* calcPolygon = slab->GetCalcPolygon();

@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -79,7 +80,7 @@ Ref<IQTKApronCalcEDO> Apron(IRDXRecord* record)
 const IPropValues* ParapetSection(const IRDXRecord* record, double& first, double& second)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CParapetType});
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     if (!shape || !shape->GetPolygon().IsRectangle(CVRMEpsilon))
         return nullptr;
     const TVRMPolygon2d& section = shape->GetPolygon().GetItems(0);

@@ -12,6 +12,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 namespace {
@@ -41,7 +42,7 @@ const TVRMMultiPolygon2d* PileCapOutline(const IQTKElementDrawObj* drawObj, int&
     const IQTKElementDrawObj* owner = drawObj;
     if (sectionType == 4) {
         IRDXRecord* parent = drawObj->GetParentRecord();
-        owner = parent ? dynamic_cast<const IQTKElementDrawObj*>(parent->GetObject()) : nullptr;
+        owner = parent ? FastCast<const IQTKElementDrawObj>(parent->GetObject()) : nullptr;
     } else if (sectionType < 0 || sectionType > 2) {
         return nullptr;
     }
@@ -52,7 +53,7 @@ const TVRMMultiPolygon2d* PileCapOutline(const IQTKElementDrawObj* drawObj, int&
 // A raft that can be stated by its outline: a level face without per-edge information.
 const IQTKFaceShape* RaftShape(const IQTKElementDrawObj* drawObj)
 {
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     return shape && !HasShapeEdgeInfo(shape) && shape->GetFlag() != 0 ? shape : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -54,7 +55,7 @@ bool SectionSizes(const IQTKElementDrawObj* drawObj, const char* firstProp, cons
         case 2:
             return ShapeRectSize(drawObj->GetShape(), false, first, second);
         case 4:
-            return withFace && dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) &&
+            return withFace && FastCast<const IQTKFaceShape>(drawObj->GetShape()) &&
                    ShapeRectSize(drawObj->GetShape(), true, first, second);
         default:
             return false;
@@ -113,7 +114,7 @@ bool MeasureBand(const TVRMPolyhedronShell3d& shell, const TVRMCustomLine2d& lin
 
 const IQTKElementDrawObj* GetExprElement(const IRDXRecord* record)
 {
-    return record ? dynamic_cast<const IQTKElementDrawObj*>(record->GetObject()) : nullptr;
+    return record ? FastCast<const IQTKElementDrawObj>(record->GetObject()) : nullptr;
 }
 
 const IQTKElementDrawObj* GetExprElement(const IRDXRecord* record, std::initializer_list<int> types)
@@ -154,7 +155,7 @@ double CalcArcLengthOnPlane(const TVRMCustomLine2d& segment, const TVRMVector3d&
 
 bool HasShapeEdgeInfo(const IQTKShape* shape)
 {
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape)) {
+    if (const auto* point = FastCast<const IQTKPointShape>(shape)) {
         if (point->GetPolygon().IsEmpty())
             return false;
         for (int i = 0; i < point->GetEdgeCount(); ++i)
@@ -162,7 +163,7 @@ bool HasShapeEdgeInfo(const IQTKShape* shape)
                 return true;
         return false;
     }
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape)) {
+    if (const auto* face = FastCast<const IQTKFaceShape>(shape)) {
         if (face->GetPolygon().IsEmpty())
             return false;
         const int count = face->GetPolygon().GetEdgeCount();
@@ -333,7 +334,7 @@ bool GetBeddingSize(IRDXRecord* record, int& shapeKind, int& sectionType, double
             if (shell) {
                 measured = GetShellRectSize(shell, sizeB, sizeA);
             } else {
-                const auto* face = dynamic_cast<const IQTKFaceShape*>(shape);
+                const auto* face = FastCast<const IQTKFaceShape>(shape);
                 measured = face && face->GetFlag() != 0 && ShapeRectSize(face, true, sizeB, sizeA);
             }
             if (measured)

@@ -8,6 +8,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int CRoofType = 67;
 const IQTKFaceShape* RoofShape(const IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetExprElement(record, {CRoofType});
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The normal of the roof's top plane; False when the host gives no plane.
@@ -64,14 +65,14 @@ bool CollectEdges(const IRDXRecord* record, TSelect selected, TTerm term, std::s
 // A rolled edge of a height that is not 0.
 bool IsRolledEdge(IQTKEdgeInfo* info, double& height)
 {
-    const auto* rolled = dynamic_cast<const IRolledEdgeInfo*>(info);
+    const auto* rolled = FastCast<const IRolledEdgeInfo>(info);
     height = rolled ? rolled->GetHeight() : 0.0;
     return rolled && !IsZero(height);
 }
 
 bool IsRidgeEdge(IQTKEdgeInfo* info, double&)
 {
-    const auto* ridge = dynamic_cast<const IRidgeEdgeInfo*>(info);
+    const auto* ridge = FastCast<const IRidgeEdgeInfo>(info);
     return ridge && ridge->IsRidge();
 }
 
@@ -94,7 +95,7 @@ void WriteEdgeLengths(IRDXRecord* record, double length, TSelect selected)
 
 void BuildRoofAreaExpr(IRDXRecord* record)
 {
-    const auto* shape = dynamic_cast<const IQTKRoofFaceShape*>(RoofShape(record));
+    const auto* shape = FastCast<const IQTKRoofFaceShape>(RoofShape(record));
     std::string formula;
     if (shape && shape->GetFlag() != 0 &&
         TVRMPoly2dAnalyser::ParseMultiPolygonToString(shape->GetRoofPolygon(), formula, 3))
@@ -103,7 +104,7 @@ void BuildRoofAreaExpr(IRDXRecord* record)
 
 void BuildRoofPerimeterExpr(IRDXRecord* record)
 {
-    const auto* shape = dynamic_cast<const IQTKRoofFaceShape*>(RoofShape(record));
+    const auto* shape = FastCast<const IQTKRoofFaceShape>(RoofShape(record));
     TVRMVector3d normal;
     if (!shape || !RoofNormal(*shape, normal))
         return;

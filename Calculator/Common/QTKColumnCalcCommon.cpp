@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -44,7 +45,7 @@ bool Contains(std::string_view text, std::string_view part)
 const IQTKLineShape* LineShapeOfRecord(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 const TVRMMultiPolygon2d* OutlineOfRecord(IRDXRecord* record)
@@ -203,7 +204,7 @@ bool GetClosestPointOnWall(IRDXRecord* wall, IRDXRecord* column, TVRMPoint2d& po
 {
     const TVRMCustomLine2d* axis = GetLineEntAxisLine(wall);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     if (!axis || !shape)
         return false;
     point = TVRMPositionFunc2d::ClosestPointTo(shape->GetInsertPt(), *axis, true);

@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
 
@@ -58,7 +59,7 @@ int CompositeIdOf(const IQTKElementDrawObj* drawObj)
 // The middle line of a line element and its width.
 bool MiddleLine(const IQTKElementDrawObj* drawObj, TVRMCustomLine2d& middle, double& width)
 {
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape());
+    const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape());
     if (!shape)
         return false;
     width = shape->GetWidth();

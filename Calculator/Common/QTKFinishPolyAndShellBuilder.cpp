@@ -32,6 +32,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -59,12 +60,12 @@ bool IsWallHostType(int type)
 const IQTKLineShape* LineShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 IQTKLineEntBaseCalcEDO* LineEdoOf(const Ref<IQTKCalculatorEDO>& edo)
 {
-    return dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+    return FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
 }
 
 // A lies on the line of B: parallel, A's start on B's line.
@@ -478,7 +479,7 @@ void TRoomFinishOriginalQty::SubtractHostWallsFromFinishShell(TQTKShellCalc3d& s
             if (!onFaceLineSameSide && !whollyOnHostSide && mid) {
                 // A parallel wall standing in front of the face: a band on its
                 // middle line as wide as the wall and the finish together.
-                auto* wallEdoOfWall = dynamic_cast<IQTKWallCalcEDO*>(wallEdo.get());
+                auto* wallEdoOfWall = FastCast<IQTKWallCalcEDO>(wallEdo.get());
                 const IQTKLineShape* shape = LineShapeOf(wall.get());
                 const double width = Thickness() + (wallEdoOfWall ? wallEdoOfWall->GetThickness() : 0);
                 const auto prism = TVRMPolyhedron3d::CreateBand(*mid, width, width / 2,
@@ -572,7 +573,7 @@ std::unique_ptr<TVRMPolyhedron3d> TRoomFinishOriginalQty::BuildOriginalPolyhedro
     } else {
         // Run on past an end unless a finish of the same kind continues the
         // line there (it takes over from this one).
-        auto* provider = dynamic_cast<IQTKLineEdoInfoProvider*>(edo.get());
+        auto* provider = FastCast<IQTKLineEdoInfoProvider>(edo.get());
         const auto continued = [&](const TQTKLineEdoInfoArray& infos) {
             return std::any_of(infos.begin(), infos.end(), [&](const Ref<IQTKLineEdoInfo>& info) {
                 return info && TVRMPositionFunc2d::IsParallel(info->GetLine(), l, CParallelTol);
@@ -625,7 +626,7 @@ constexpr int CSlabType20 = 20;
 const IQTKFaceShape* FaceShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 IRDXRecord* ParentOf(IRDXRecord* record)
@@ -1644,7 +1645,7 @@ constexpr const char* CIsolatedColumnSettings = "QTKIsolatedColumnFinsishCalcSet
 const IQTKPointShape* PointShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
 }
 
 // In detail mode the removed part is shown with the solid itself.

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -66,7 +67,7 @@ double Prop(const IQTKElementDrawObj* drawObj, std::string_view name)
 
 const IQTKPointShape* PointShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The top face of a face element is level.
@@ -261,13 +262,13 @@ TQTKLineElevEDOCalculator::TQTKLineElevEDOCalculator(IQTKCalculatorEDO* edo, dou
     const TVRMCustomLine2d* left = nullptr;
     const TVRMCustomLine2d* right = nullptr;
     bool sided = true;
-    if (auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo)) {
+    if (auto* line = FastCast<IQTKLineEntBaseCalcEDO>(edo)) {
         left = line->GetLeftLine();
         right = line->GetRightLine();
-    } else if (auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(edo)) {
+    } else if (auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(edo)) {
         left = unit->GetLeftLine();
         right = unit->GetRightLine();
-    } else if (auto* face = dynamic_cast<IQTKAttachWallFaceEntBaseCalcEDO*>(edo)) {
+    } else if (auto* face = FastCast<IQTKAttachWallFaceEntBaseCalcEDO>(edo)) {
         left = face->GetLeftLine();
         right = face->GetRightLine();
     } else {
@@ -352,7 +353,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
         switch (type) {
             case 19:
             case 20: {
-                const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+                const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
                 if (!face || EdoPropValueInteger(drawObj->GetPropValues(), "IsFloorSlab", 0) != 0 ||
                     TQTKOverHighBottomElevAnalyzer::IsStairPart(drawObj))
                     continue;
@@ -508,7 +509,7 @@ void TQTKOverHighBottomElevAnalyzer::Analyze(TQTKOverHighBottomElevInfo& info, d
         switch (type) {
             case 19:
             case 20: {
-                const auto* face = dynamic_cast<const IQTKFaceShape*>(band->GetDrawObj()->GetShape());
+                const auto* face = FastCast<const IQTKFaceShape>(band->GetDrawObj()->GetShape());
                 if (face && HasLevelTop(*face))
                     info.Elevs.push_back({band->GetSecondElev(), band->GetFirstElev()});
                 else

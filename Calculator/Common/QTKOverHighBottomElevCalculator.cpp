@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -234,7 +235,7 @@ double TQTKOverHighBottomElevCalculator::CalcBeamBottomElev(IQTKCalculatorEDO* e
             edo->GetRelatedByTypes(MakeElementTypeSet({25, 26}), &related);
             for (const RecordRef& record : related) {
                 const IQTKElementDrawObj* column = GetRecordDrawObj(record.get());
-                const auto* point = column ? dynamic_cast<const IQTKPointShape*>(column->GetShape()) : nullptr;
+                const auto* point = column ? FastCast<const IQTKPointShape>(column->GetShape()) : nullptr;
                 if (!point)
                     continue;
                 const TVRMPoint3d at = point->GetPoint();
@@ -261,7 +262,7 @@ double TQTKOverHighBottomElevCalculator::CalcHungCeilingTopElev(IQTKCalculatorED
     TQTKOverHighBottomElevInfo info;
     analyzerClass(drawObj)->Analyze(info, CQTKNoLowerBound);
     if (info.Elevs.empty()) {
-        auto* ceiling = dynamic_cast<IQTKHungCeilingCalcEDO*>(edo);
+        auto* ceiling = FastCast<IQTKHungCeilingCalcEDO>(edo);
         return ceiling ? ceiling->GetElevation() : EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
     }
     return topMethod == 1 ? info.Elevs.front().First : info.Elevs.back().First;

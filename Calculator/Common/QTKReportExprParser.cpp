@@ -14,6 +14,7 @@
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
 
@@ -40,11 +41,11 @@ bool IsOperatorNodeKind(int kind)
 const TPXEOperator& OperatorOf(IPXENode* node)
 {
     if (node->GetKind() == pnkBinary) {
-        auto* binary = dynamic_cast<IPXEBinaryNode*>(node);
+        auto* binary = FastCast<IPXEBinaryNode>(node);
         QTK_ASSERT(binary != nullptr);
         return binary->GetOperator();
     }
-    auto* unary = dynamic_cast<IPXEUnaryNode*>(node);
+    auto* unary = FastCast<IPXEUnaryNode>(node);
     QTK_ASSERT(unary != nullptr);
     return unary->GetOperator();
 }
@@ -57,7 +58,7 @@ std::uint8_t GetNodePriority(IPXENode* node, int kind)
 
 IPXEFunctionNode& FunctionOf(IPXENode* node)
 {
-    auto* function = dynamic_cast<IPXEFunctionNode*>(node);
+    auto* function = FastCast<IPXEFunctionNode>(node);
     QTK_ASSERT(function != nullptr);
     return *function;
 }
@@ -188,7 +189,7 @@ void TQTKParamElementDrawObjParser::FormatParamText(IPXENode& node, std::string&
 {
     if (node.GetKind() != pnkVariable || !paramTable_)
         return;
-    auto* variable = dynamic_cast<IPXEIdentifierNode*>(&node);
+    auto* variable = FastCast<IPXEIdentifierNode>(&node);
     QTK_ASSERT(variable != nullptr);
     const std::string filter = Format("(%s=%d)and(SameText(%s, %s))", {"ParamPolyID", info_ ? info_->ParamPolyID() : 0,
                                                                        "ParamCode", QuotedStr(variable->GetName())});

@@ -13,6 +13,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -29,7 +30,7 @@ bool IsRibbonType(int type)
 
 IQTKLineEdoInfo* LineInfoOf(const Ref<IQTKRibbonOpeningCalcEDO>& edo)
 {
-    return dynamic_cast<IQTKLineEdoInfo*>(edo.get());
+    return FastCast<IQTKLineEdoInfo>(edo.get());
 }
 
 const IQTKLineShape* LineShapeOf(const Ref<IQTKRibbonOpeningCalcEDO>& edo)
@@ -73,7 +74,7 @@ bool IsJoinedByConnectedId(IQTKLineEdoInfoProvider* provider, IQTKLineEdoInfo* d
     const int id = atStart ? info->GetStartConnectedID(key) : info->GetEndConnectedID(key);
     IRDXRecord* joined = own->GetTable() ? own->GetTable()->GetRecordByID(id) : nullptr;
     const Ref<IQTKCalculatorEDO> joinedEdo = joined ? GetCalcEDO(joined, false) : nullptr;
-    auto* joinedInfo = dynamic_cast<IQTKLineEdoInfo*>(joinedEdo.get());
+    auto* joinedInfo = FastCast<IQTKLineEdoInfo>(joinedEdo.get());
     return joinedInfo && IntersectLineEdoShapes(joinedInfo, segment) != 0;
 }
 
@@ -224,7 +225,7 @@ void TQTKRibbonWidthCalculator::MergeLengthDetails(int count, IRDXRecord* record
     TQTKCurrentQty qty = CurrentQtyOf(record);
     while (container->GetCount() > count) {
         const int last = container->GetCount() - 1;
-        if (const auto* piece = dynamic_cast<const TQTKLine2dDeductDetail*>(container->GetItems(last))) {
+        if (const auto* piece = FastCast<const TQTKLine2dDeductDetail>(container->GetItems(last))) {
             for (auto it = piece->GetSegments().Items().rbegin(); it != piece->GetSegments().Items().rend(); ++it)
                 segments.Items().insert(segments.Items().begin(), *it);
             if (outline.IsEmpty())
@@ -281,7 +282,7 @@ double TQTKRibbonWidthCalculator::DeductElement(IQTKLineEdoInfo* info, const TVR
                 segment.EDO->GetRelatedByTypes(MakeElementTypeSet({0, 1, 69}), &walls);
                 for (const RecordRef& wall : walls) {
                     const Ref<IQTKCalculatorEDO> wallEdo = GetCalcEDO(wall, false);
-                    auto* wallInfo = dynamic_cast<IQTKLineEdoInfo*>(wallEdo.get());
+                    auto* wallInfo = FastCast<IQTKLineEdoInfo>(wallEdo.get());
                     if (!wallInfo || wallInfo == info ||
                         !TVRMPositionFunc2d::IsParallel(wallInfo->GetLine(), line, CVRMParallelEpsilon))
                         continue;
@@ -296,8 +297,8 @@ double TQTKRibbonWidthCalculator::DeductElement(IQTKLineEdoInfo* info, const TVR
                 ApplyToSegment(segment, *polygon, true, true, record, solid);
             continue;
         }
-        auto* provider = dynamic_cast<IQTKLineEdoInfoProvider*>(info);
-        auto* lineEnt = dynamic_cast<IQTKLineEntBaseCalcEDO*>(info);
+        auto* provider = FastCast<IQTKLineEdoInfoProvider>(info);
+        auto* lineEnt = FastCast<IQTKLineEntBaseCalcEDO>(info);
         if (!provider || !lineEnt)
             continue;
         // A parallel element joined at a free end of the segment takes the

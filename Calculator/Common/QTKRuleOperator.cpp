@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TQTKInternalQtyCalcRule& ThreadMatcherOf(IRDXRecord* row)
         return *it->second.matcher;
     if (GThreadMatchers.size() >= CMaxThreadMatchers)
         GThreadMatchers.clear();
-    const auto* holder = dynamic_cast<const TQTKInternalQtyCalcRuleHolder*>(row->GetObject());
+    const auto* holder = FastCast<const TQTKInternalQtyCalcRuleHolder>(row->GetObject());
     const TQTKInternalQtyCalcRule* hostMatcher = holder ? holder->GetRule() : nullptr;
     auto matcher =
         hostMatcher ? std::make_unique<TQTKInternalQtyCalcRule>(hostMatcher->GetContext(), RecordRef(row),
@@ -106,7 +107,7 @@ bool MatchRuleAccepts(TQTKObjectMatchCalcRule* matchRule, IRDXRecord* candidate)
 {
     if (!matchRule)
         return true;
-    if (const auto* row = dynamic_cast<const TQTKInternalQtyCalcRule*>(matchRule))
+    if (const auto* row = FastCast<const TQTKInternalQtyCalcRule>(matchRule))
         return ThreadMatcherOf(row->GetRow().get()).ObjectMatches(candidate);
     // Another kind of matcher: asked with the candidate set, which is then put back.
     const RecordRef saved = matchRule->GetCandidate();

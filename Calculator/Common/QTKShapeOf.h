@@ -5,6 +5,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 
 // The element's shape. An element given only by a solid has none: reading its
 // outline or section fails naming the element (EQTKShapeLacking), as a nil
@@ -21,7 +22,7 @@ inline const IQTKShape& ShapeOf(const IQTKElementDrawObj* drawObj)
 // other shape fails as a missing one does.
 inline const IQTKFaceShape& RequireFaceShape(const IQTKElementDrawObj* drawObj)
 {
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "face shape");
     return *shape;
@@ -31,7 +32,7 @@ inline const IQTKFaceShape& RequireFaceShape(const IQTKElementDrawObj* drawObj)
 // shape fails as a missing one does.
 inline const IQTKPointShape& RequirePointShape(const IQTKElementDrawObj* drawObj)
 {
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "point shape");
     return *shape;

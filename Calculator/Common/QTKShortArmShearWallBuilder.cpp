@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
@@ -34,7 +35,7 @@ const TVRMPolygon2d* FirstOutlinePolygon(const IQTKElementDrawObj* drawObj)
 
 IQTKLineEdoInfo* LineInfoOf(const Ref<IQTKCalculatorEDO>& edo)
 {
-    return dynamic_cast<IQTKLineEdoInfo*>(edo.get());
+    return FastCast<IQTKLineEdoInfo>(edo.get());
 }
 
 bool IsOneOf(int kind, std::initializer_list<int> kinds)

@@ -11,6 +11,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -38,12 +39,12 @@ TElementLines LinesOf(IRDXRecord* record)
     TElementLines lines;
     lines.holder = GetCalcEDO(record, true);
     if (GetRecordElementTypeID(record) == CInsulatingWallUnitType) {
-        if (auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(lines.holder.get())) {
+        if (auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(lines.holder.get())) {
             lines.mid = unit->GetMidLine();
             lines.left = unit->GetLeftLine();
             lines.right = unit->GetRightLine();
         }
-    } else if (auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(lines.holder.get())) {
+    } else if (auto* line = FastCast<IQTKLineEntBaseCalcEDO>(lines.holder.get())) {
         lines.mid = line->GetMidLine();
         lines.left = line->GetLeftLine();
         lines.right = line->GetRightLine();
@@ -71,7 +72,7 @@ const IPropValues* PropsOf(IRDXRecord* record)
 
 const IQTKFaceElevInfo* FaceElevOf(IRDXRecord* face)
 {
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(ShapeOf(face));
+    const auto* shape = FastCast<const IQTKFaceShape>(ShapeOf(face));
     return shape ? shape->GetFaceElevInfo() : nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -140,7 +141,7 @@ bool IsSameDirection(const TVRMVector3d& a, const TVRMVector3d& b)
 
 const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 // Marks on Calc (over the middle line) the stretches where Outline covers the middle or a side line.

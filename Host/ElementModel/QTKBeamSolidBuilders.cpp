@@ -5,6 +5,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -197,9 +198,9 @@ namespace {
 void BuildHaunches(const IQTKElementDrawObj* drawObj, double offset,
                    std::vector<std::unique_ptr<TVRMPolyhedron3d>>& solids)
 {
-    const auto* owner = dynamic_cast<const IQTKBeamHaunchInfoOwner*>(drawObj);
+    const auto* owner = FastCast<const IQTKBeamHaunchInfoOwner>(drawObj);
     const IQTKBeamHaunchInfoList* list = owner ? owner->GetHaunchInfos() : nullptr;
-    const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     if (!list || !shape || shape->GetLine().IsArc())
         return;
     const TVRMCustomLine2d& axis = shape->GetLine();

@@ -232,7 +232,7 @@ Ref<TQTKElementDrawObj> CreateElementDrawObj(TQTKElementDrawObjData data)
 
 std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
 {
-    const auto* owner = dynamic_cast<const IQTKMatchedMaterialOwner*>(drawObj);
+    const auto* owner = FastCast<const IQTKMatchedMaterialOwner>(drawObj);
     return owner ? owner->GetMatchedMaterial() : std::string();
 }
 

@@ -14,6 +14,7 @@
 
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
+#include "Host/Runtime/FastCast.h"
 
 class TVRMPolyhedron3d;
 
@@ -199,5 +200,5 @@ public:
 // The line shape of an element; nil without an element or for another shape.
 inline const IQTKLineShape* GetDrawObjLineShape(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }

@@ -28,6 +28,7 @@
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXJsonModel.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/FileText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SharedOut.h"
@@ -1262,7 +1263,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
                                                         const TQTKPropValues& props)
 {
     const TElement* host = e.parent ? &elements_[byId_.at(e.parent)] : nullptr;
-    const auto* wall = host ? dynamic_cast<const TQTKLineShape*>(host->drawObj->GetShape()) : nullptr;
+    const auto* wall = host ? FastCast<const TQTKLineShape>(host->drawObj->GetShape()) : nullptr;
     if (!wall)
         Fail(e, "parent", "an opening needs a parent with a line shape (its host wall)");
     TQTKPointShapeData d;
@@ -1825,7 +1826,7 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // A flight that cannot be stepped is measured as its plan up by its
     // height: the user is told which.
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(e.drawObj->GetShape()); flight && face) {
+    if (const auto* face = FastCast<const IQTKFaceShape>(e.drawObj->GetShape()); flight && face) {
         bool stepped = true;
         BuildFlightElementSolid(*face, e.drawObj->GetPropValues(), true, e.type == CSpiralFlightType, &stepped);
         if (!stepped)

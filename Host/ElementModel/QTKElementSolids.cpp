@@ -21,6 +21,7 @@
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
 #include "Host/ElementModel/QTKSumpCommon.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
@@ -97,17 +98,17 @@ std::unique_ptr<TVRMPolyhedron3d> BuildCurvedFaceSolid(const IQTKFaceShape& shap
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
     const double half = shape.GetThickness() / 2;
     // A rise of 0 has no arc (R = ((C/2)^2 + H^2) / 2H would divide by 0): level.
-    if (const auto* arched = dynamic_cast<const IQTKFaceElevKind4Info*>(info))
+    if (const auto* arched = FastCast<const IQTKFaceElevKind4Info>(info))
         return arched->GetRadius() > 0
                    ? TVRMPolyhedron3d::CreateCylinderSlab(plan, arched->GetAxisLine(), half, arched->GetAxisElev(),
                                                           arched->GetRadius())
                    : nullptr;
-    if (const auto* dome = dynamic_cast<const IQTKFaceElevKind5Info*>(info))
+    if (const auto* dome = FastCast<const IQTKFaceElevKind5Info>(info))
         return dome->GetRadius() > 0 ? TVRMPolyhedron3d::CreateDomeSlab(plan, dome->GetCenter(), half,
                                                                         dome->GetAxisElev(), dome->GetRadius())
                                      : nullptr;
     // A cone without a rise (or a radius) is level.
-    if (const auto* cone = dynamic_cast<const IQTKFaceElevKind6Info*>(info))
+    if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(info))
         return cone->GetFirstValue() > 0 && std::fabs(cone->GetSecondValue()) > CVRMEpsilon
                    ? TVRMPolyhedron3d::CreateConeSlab(plan, cone->GetCenter(), half, cone->GetBaseElev(),
                                                       cone->GetFirstValue(), cone->GetSecondValue())
@@ -178,7 +179,7 @@ TVRMBox3d FaceBox(const TQTKFaceShape& shape)
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
     const TVRMBox2d b = shape.GetOutline().Box();
     double low = HUGE_VAL, high = -HUGE_VAL;
-    if (const auto* cone = dynamic_cast<const IQTKFaceElevKind6Info*>(info);
+    if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(info);
         cone && !b.IsEmpty() && cone->GetFirstValue() > 0) {
         // The conical shell (TVRMPolyhedron3d::CreateConeSlab) runs on past the cone's radius to
         // the plan's farthest point (at most a corner of its box): a peak falls below its base
@@ -192,9 +193,9 @@ TVRMBox3d FaceBox(const TQTKFaceShape& shape)
         const double rim = apex - k * reach;
         return PlanBox(shape.GetOutline(), std::min(apex - t * slope, rim - (k > 0 ? t / slope : t * slope)),
                        std::max(apex, rim));
-    } else if (const auto* level = dynamic_cast<const IQTKFaceElevKind6Info*>(info)) {
+    } else if (const auto* level = FastCast<const IQTKFaceElevKind6Info>(info)) {
         low = level->GetBaseElev(), high = level->GetBaseElev() + std::max(0.0, level->GetSecondValue());
-    } else if (const auto* curved = dynamic_cast<const IQTKCurvedFaceElevInfo*>(info)) {
+    } else if (const auto* curved = FastCast<const IQTKCurvedFaceElevInfo>(info)) {
         low = std::min(curved->GetBaseElev(), curved->GetAxisElev());
         high = std::max(curved->GetBaseElev(), curved->GetAxisElev() + curved->GetRadius());
     } else if (!b.IsEmpty()) {
@@ -247,13 +248,13 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
     std::unique_ptr<TVRMPolyhedron3d> solid;
     if (data_.solid)
         solid = BuildSolidFromData(*data_.solid);
-    else if (const auto* line = dynamic_cast<const TQTKLineShape*>(data_.shape.get()))
+    else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get()))
         solid = BuildLineSolid(*line);
-    else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get()))
+    else if (const auto* face = FastCast<const TQTKFaceShape>(data_.shape.get()))
         solid = IsFlightType(data_.typeID)
                     ? BuildFlightElementSolid(*face, GetPropValues(), full, data_.typeID == CSpiralFlightType)
                     : BuildFaceSolid(*face);
-    else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get()))
+    else if (const auto* point = FastCast<const TQTKPointShape>(data_.shape.get()))
         solid = data_.typeID == CSpiralSlabType     ? BuildSpiralSlabElementSolid(*point, GetPropValues())
                 : IsSumpShape(data_.typeID, *point) ? TSumpPolyhedronBuilder::BuildCastSolid(*point, GetPropValues())
                                                     : BuildPointSolid(*point, extension);
@@ -274,18 +275,18 @@ void TQTKElementDrawObj::UpdateBox()
     if (data_.solid) {
         for (const auto& p : data_.solid->vertices)
             box_.Extend(p);
-    } else if (const auto* line = dynamic_cast<const TQTKLineShape*>(data_.shape.get())) {
+    } else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get())) {
         box_ = LineBox(*line);
-    } else if (const auto* face = dynamic_cast<const TQTKFaceShape*>(data_.shape.get())) {
+    } else if (const auto* face = FastCast<const TQTKFaceShape>(data_.shape.get())) {
         // A flight's box holds its full solid (the top step beyond its plan included).
         if (IsFlightType(data_.typeID))
             box_ = BuildFlightElementSolid(*face, GetPropValues(), true, data_.typeID == CSpiralFlightType)->GetBox();
         else
             box_ = FaceBox(*face);
-    } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get());
+    } else if (const auto* point = FastCast<const TQTKPointShape>(data_.shape.get());
                point && data_.typeID == CSpiralSlabType) {
         box_ = BuildSpiralSlabElementSolid(*point, GetPropValues())->GetBox();
-    } else if (const auto* point = dynamic_cast<const TQTKPointShape*>(data_.shape.get())) {
+    } else if (const auto* point = FastCast<const TQTKPointShape>(data_.shape.get())) {
         box_ = PlanBox(point->GetOutline(), point->GetBottomElev(), point->GetTopElev());
         // A sump's body reaches beyond its hole by its margin.
         const double outside = IsSumpShape(data_.typeID, *point) && EdoPropValueFloat(GetPropValues(), "Depth") > 0.0

@@ -6,6 +6,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -81,7 +82,7 @@ int GetFlightBaseEdge(const IQTKFaceShape& shape)
     if (count == 0)
         return -1;
     for (int i = 0; i < count && i < shape.GetEdgeCount(); ++i)
-        if (const auto* info = dynamic_cast<const IFlightEdgeInfo*>(shape.GetEdgeInfo(i)); info && info->GetFlag() != 0)
+        if (const auto* info = FastCast<const IFlightEdgeInfo>(shape.GetEdgeInfo(i)); info && info->GetFlag() != 0)
             return i >= 1 ? i - 1 : count - 1;
     return count - 1;
 }

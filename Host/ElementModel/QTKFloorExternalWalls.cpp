@@ -10,6 +10,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
@@ -106,7 +107,7 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
         if (!element || element->GetElementTypeID() != CWallType)
             continue;
         const IPropValues* props = element->GetPropValues();
-        const auto* shape = dynamic_cast<const IQTKLineShape*>(element->GetShape());
+        const auto* shape = FastCast<const IQTKLineShape>(element->GetShape());
         if (!props || !shape || EdoPropValueInteger(props, "InnerOuterFlag", 0) != 1)
             continue;
         wallsByFloor[element->GetFloorID()].push_back({element->GetIndexKey(), &shape->GetLine()});

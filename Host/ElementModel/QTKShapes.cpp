@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 
@@ -296,7 +297,7 @@ std::unique_ptr<TVRMPlane3d> GetFaceShapePlane(const IQTKFaceShape* shape, bool 
     const IQTKFaceElevInfo* info = shape->GetFaceElevInfo();
     TVRMVector3d normal{0, 0, 1};
     TVRMPoint3d base{0, 0, 0};
-    if (const auto* curved = dynamic_cast<const IQTKCurvedFaceElevInfo*>(info)) {
+    if (const auto* curved = FastCast<const IQTKCurvedFaceElevInfo>(info)) {
         base.z = curved->GetBaseElev();
     } else {
         normal = info->GetNormal();

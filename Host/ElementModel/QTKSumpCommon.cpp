@@ -5,6 +5,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -51,7 +52,7 @@ std::unique_ptr<TVRMPolyhedron3d> Body(const IQTKPointShape& shape, const IPropV
 
 const IQTKPointShape* PointShape(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
 }
 
 }  // namespace

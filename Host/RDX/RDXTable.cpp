@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 
 namespace {
@@ -551,12 +552,12 @@ int TRDXView::IndexOf(const IRDXRecord* record) const
 
 const TRDXTable* RDXBaseTable(const IRDXTable* table, std::span<TRDXRecord* const>* rows)
 {
-    if (auto* t = dynamic_cast<const TRDXTable*>(table)) {
+    if (auto* t = FastCast<const TRDXTable>(table)) {
         if (rows)
             *rows = t->Rows();
         return t;
     }
-    if (auto* v = dynamic_cast<const TRDXView*>(table)) {
+    if (auto* v = FastCast<const TRDXView>(table)) {
         if (rows)
             *rows = v->Rows();
         return v->GetBaseTable();

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "Host/Runtime/FastCast.h"
+
 class IInterface {
 public:
     virtual void AddRef() const noexcept = 0;
@@ -118,11 +120,11 @@ public:
 template <class T, class U>
 Ref<T> RefCast(const Ref<U>& from) noexcept
 {
-    return Ref<T>(dynamic_cast<T*>(from.get()));
+    return Ref<T>(FastCast<T>(from.get()));
 }
 
 template <class T, class U>
 T* Supports(U* from) noexcept
 {
-    return dynamic_cast<T*>(from);
+    return FastCast<T>(from);
 }

@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
@@ -50,19 +51,19 @@ int TypeOf(const IQTKElementDrawObj* drawObj)
 
 const IQTKLineShape* LineShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // A wall's fill-wall overlay state; 1 for anything else.
 int OverlayState(IQTKCalculatorEDO* edo)
 {
-    const auto* wall = dynamic_cast<IQTKWallCalcEDO*>(edo);
+    const auto* wall = FastCast<IQTKWallCalcEDO>(edo);
     return wall ? const_cast<IQTKWallCalcEDO*>(wall)->GetFillWallOverlayState() : 1;
 }
 
 int OverlayState(IQTKLineEdoInfo* info)
 {
-    auto* wall = dynamic_cast<IQTKWallLineEdoInfo*>(info);
+    auto* wall = FastCast<IQTKWallLineEdoInfo>(info);
     return wall ? wall->GetFillWallOverlayState() : 1;
 }
 
@@ -86,7 +87,7 @@ std::unique_ptr<TVRMMultiPolygon2d> PolygonFromLines(const TVRMCustomLine2d& a, 
 const TRecordList& FindAttachedRelated(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& out)
 {
     out.clear();
-    auto* attached = dynamic_cast<IQTKAttachWallFaceEntBaseCalcEDO*>(edo);
+    auto* attached = FastCast<IQTKAttachWallFaceEntBaseCalcEDO>(edo);
     if (!attached) {
         edo->GetRelatedByTypes(types, &out);
         return out;
@@ -348,7 +349,7 @@ TQTKLineEdoInfoArray TQTKAttachWallFaceEntBaseCalcEDO::EndInfos(bool atStart)
 const TVRMCustomLine2d* TQTKAttachWallFaceEntBaseCalcEDO::SelectHostSideLine(bool outside, bool ownSide)
 {
     const Ref<IQTKCalculatorEDO> hostEdo = GetCalcEDO(host_, true);
-    auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(hostEdo.get());
+    auto* line = FastCast<IQTKLineEntBaseCalcEDO>(hostEdo.get());
     if (!line)
         return nullptr;
     const bool left = onLeft_ == ownSide;
@@ -413,7 +414,7 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(wall, true);
         if (isWall && OverlayState(edo.get()) == 2)
             continue;
-        auto* lineEdo = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+        auto* lineEdo = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
         const TVRMMultiPolygon2d* polygon = lineEdo ? lineEdo->GetAttachWallFacePolygon() : nullptr;
         if (!polygon)
             continue;
@@ -494,8 +495,7 @@ const TQTKAttachWallFaceEntBaseCalcEDO::TBand& TQTKAttachWallFaceEntBaseCalcEDO:
         args.self = this;
         args.provider = this;
         args.priority = [](IQTKLineEdoInfo* a, IQTKLineEdoInfo* b) {
-            return CompareEdoDrawObjMaterialRank(dynamic_cast<IQTKCalculatorEDO*>(a),
-                                                 dynamic_cast<IQTKCalculatorEDO*>(b));
+            return CompareEdoDrawObjMaterialRank(FastCast<IQTKCalculatorEDO>(a), FastCast<IQTKCalculatorEDO>(b));
         };
         args.topLevel = CompareJunctionTopLevel;
         args.bottomLevel = CompareJunctionBottomLevel;
@@ -682,8 +682,8 @@ bool TQTKAttachWallFaceEntBaseCalcEDO::DecideFreeEnd(bool atStart)
     if (!IsWallHostType(hostType_) || !(atStart ? startAtHostEnd_ : endAtHostEnd_).load())
         return false;
     const Ref<IQTKCalculatorEDO> hostEdo = GetCalcEDO(host_, true);
-    auto* hostInfo = dynamic_cast<IQTKLineEdoInfo*>(hostEdo.get());
-    auto* hostProvider = dynamic_cast<IQTKLineEdoInfoProvider*>(hostEdo.get());
+    auto* hostInfo = FastCast<IQTKLineEdoInfo>(hostEdo.get());
+    auto* hostProvider = FastCast<IQTKLineEdoInfoProvider>(hostEdo.get());
     if (!hostInfo || !hostProvider)
         return false;
     // The host's end where this element's end lies.

@@ -28,7 +28,7 @@ RecordRef OwnRecord(const IQTKCalculatorEDO& edo)
 
 const IQTKLineShape* LineShape(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // A face that takes formwork when it does not look down and is not the level top.
@@ -86,7 +86,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKBeddingCalcEDO::ShellOfFaces(Take take)
 std::shared_ptr<TQTKShellCalc3d> TQTKBeddingCalcEDO::GetBottomShell()
 {
     return KeepOnce(bottomShell_, [this] {
-        const auto* face = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+        const auto* face = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
         if (!face)
             return ShellOfFaces([](const TVRMPolyhedron3d&, const TVRMFace3d& f) {
                 return LessThan(f.GetNormal().z, 0.0, CLengthTol);

@@ -22,6 +22,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/KeptText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -115,11 +116,11 @@ double EarthReach(IQTKElementDrawObj* drawObj, const TVRMBox3d& box)
     for (const char* key : {"SlopeFactor", "LeftSlopeFactor", "RightSlopeFactor"})
         slope = std::max(slope, EdoPropValueFloat(props, key, 0.0));
     const IQTKShape* shape = drawObj->GetShape();
-    const auto* face2d = dynamic_cast<const IQTKFaceShape*>(shape);
-    const auto* point = dynamic_cast<const IQTKPointShape*>(shape);
+    const auto* face2d = FastCast<const IQTKFaceShape>(shape);
+    const auto* point = FastCast<const IQTKPointShape>(shape);
     const int edges = face2d ? face2d->GetEdgeCount() : point ? point->GetEdgeCount() : 0;
     for (int i = 0; i < edges; ++i)
-        if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EarthEdgeInfo(drawObj, i))) {
+        if (const auto* info = FastCast<const ISlopeFactorEdgeInfo>(EarthEdgeInfo(drawObj, i))) {
             face = std::max(face, info->GetWorkingFaceWidth());
             slope = std::max(slope, info->GetSlopeFactor());
         }
@@ -154,9 +155,9 @@ TVRMBox3d RelatedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
         box.max.y += indent;
     } else if (ownType == 33) {
         double upTurn = 0.0;
-        if (auto* face = dynamic_cast<IQTKFaceShape*>(drawObj->GetShape()))
+        if (auto* face = FastCast<IQTKFaceShape>(drawObj->GetShape()))
             for (int i = 0; i < face->GetEdgeCount(); ++i)
-                if (auto* info = dynamic_cast<IWaterProofEdgeInfo*>(face->GetEdgeInfo(i)))
+                if (auto* info = FastCast<IWaterProofEdgeInfo>(face->GetEdgeInfo(i)))
                     upTurn = std::max(upTurn, info->GetValue());
         box.max.z += upTurn;
     } else if (SearchesWholeStorey(ownType)) {
@@ -511,7 +512,7 @@ std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDa
     found->service = Ref<IQTKBoxService>(service);
     for (int i = 0; i < table->GetRowCount(); ++i) {
         IRDXRecord* record = table->GetRow(i);
-        auto* drawObj = record ? dynamic_cast<IQTKElementDrawObj*>(record->GetObject()) : nullptr;
+        auto* drawObj = record ? FastCast<IQTKElementDrawObj>(record->GetObject()) : nullptr;
         if (drawObj && HasWideSearchBox(drawObj->GetElementTypeID())) {
             found->items.emplace_back(record, RelatedSearchBox(drawObj, database));
             found->byRecord.insert(record);
@@ -695,7 +696,7 @@ TTestBox ReadTestBox(IRDXRecord* record)
 {
     TTestBox read;
     try {
-        auto* object = dynamic_cast<TQTKCalculatorEDO*>(BorrowCalcEDO(GetRecordDrawObj(record), false));
+        auto* object = FastCast<TQTKCalculatorEDO>(BorrowCalcEDO(GetRecordDrawObj(record), false));
         // An element that relates by a test of its own is looked at by every
         // searcher, whatever its box: the searcher's test may ask it (a floor
         // area asks a swing window whether their outlines meet).
@@ -1017,8 +1018,8 @@ void TQTKCalculatorEDO::AddJoinTests(int otherId, std::uint16_t bits)
 bool TQTKCalculatorEDO::QuickIntersect(IRDXRecord* record, bool& intersects)
 {
     IQTKElementDrawObj* otherDrawObj = GetRecordDrawObj(record);
-    auto* own = dynamic_cast<IQTKLineShape*>(drawObj_->GetShape());
-    auto* other = otherDrawObj ? dynamic_cast<IQTKLineShape*>(otherDrawObj->GetShape()) : nullptr;
+    auto* own = FastCast<IQTKLineShape>(drawObj_->GetShape());
+    auto* other = otherDrawObj ? FastCast<IQTKLineShape>(otherDrawObj->GetShape()) : nullptr;
     if (!own || !other)
         return false;
 
@@ -1069,7 +1070,7 @@ bool TQTKCalculatorEDO::IsPointInRelationSolid(const TVRMPoint3d& p, double tol)
 bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
 {
     IQTKCalculatorEDO* other = BorrowCalcEDO(record, false);
-    auto* otherObject = dynamic_cast<TQTKCalculatorEDO*>(other);
+    auto* otherObject = FastCast<TQTKCalculatorEDO>(other);
     // Every element of a storey is offered to every floor area of the storey:
     // two elements whose solids were read before and lie apart are settled by
     // their boxes, with no solid read again and no entry in either cache.

@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -59,7 +60,7 @@ TQTKColumnCalculatorEDO::~TQTKColumnCalculatorEDO() = default;
 
 const IQTKPointShape& TQTKColumnCalculatorEDO::PointShape() const
 {
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKPointShape>(GetElementDrawObj()->GetShape());
     if (!shape)
         RaiseShapeLacking(GetElementDrawObj(), "point shape");
     return *shape;

@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKHostExceptions.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -110,7 +111,7 @@ void TQTKCustomWallCalcEDO::SetSideExternal(bool left, bool value)
     while (!work.empty()) {
         TItem item = std::move(work.front());
         work.pop_front();
-        auto* wall = dynamic_cast<TQTKCustomWallCalcEDO*>(item.wall.get());
+        auto* wall = FastCast<TQTKCustomWallCalcEDO>(item.wall.get());
         if (!first && wall && !wall->ApplySide(item.left, value, true))
             continue;
         first = false;

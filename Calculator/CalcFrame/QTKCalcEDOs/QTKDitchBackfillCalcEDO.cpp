@@ -37,7 +37,7 @@ TVRMMultiPolygon2d Between(const TVRMCustomLine2d& left, const TVRMCustomLine2d&
 TQTKDitchBackfillCalcEDO::TQTKDitchBackfillCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     : TQTKOwnLineEdoInfo(mode, drawObj)
 {
-    if (const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
+    if (const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape()))
         level_ = SameValue(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev());
 }
 
@@ -47,7 +47,7 @@ TQTKDitchBackfillCalcEDO::~TQTKDitchBackfillCalcEDO() = default;
 // by a solid has none to lay them from.
 const IQTKLineShape* TQTKDitchBackfillCalcEDO::LineShape() const
 {
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKLineShape>(GetElementDrawObj()->GetShape());
     if (!shape)
         RaiseShapeLacking(GetElementDrawObj(), "axis line");
     return shape;

@@ -73,7 +73,7 @@ TVRMMultiPolygon2d SingleRing(TVRMPolygon2d ring)
 TQTKDitchEarthCalcEDO::TQTKDitchEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     : TQTKOwnLineEdoInfo(mode, drawObj)
 {
-    if (const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
+    if (const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape()))
         level_ = SameValue(shape->GetStartPtBottomElev(), shape->GetEndPtBottomElev(), CLengthTol);
 }
 
@@ -83,7 +83,7 @@ TQTKDitchEarthCalcEDO::~TQTKDitchEarthCalcEDO() = default;
 // ditch given only by a solid has none to lay them from.
 const IQTKLineShape* TQTKDitchEarthCalcEDO::LineShape() const
 {
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKLineShape>(GetElementDrawObj()->GetShape());
     if (!shape)
         RaiseShapeLacking(GetElementDrawObj(), "axis line");
     return shape;
@@ -180,7 +180,7 @@ double TQTKDitchEarthCalcEDO::GetCutDepth()
 bool TQTKDitchEarthCalcEDO::IsWallOverDitch(IRDXRecord* wall)
 {
     const IQTKElementDrawObj* wallObj = GetRecordDrawObj(wall);
-    const auto* wallShape = wallObj ? dynamic_cast<const IQTKLineShape*>(wallObj->GetShape()) : nullptr;
+    const auto* wallShape = wallObj ? FastCast<const IQTKLineShape>(wallObj->GetShape()) : nullptr;
     if (!wallShape)
         return false;
     const TVRMCustomLine2d& axis = LineShape()->GetLine();
@@ -226,9 +226,9 @@ void TQTKDitchEarthCalcEDO::Prepare(IRDXRecord* record)
     // lets lengths follow the walls as they stand.
     TWallInfo info;
     // A ditch given only by a solid has no axis for walls to stand along.
-    const std::vector<Ref<IQTKCustomWallCalcEDO>> walls =
-        dynamic_cast<const IQTKLineShape*>(GetElementDrawObj()->GetShape()) ? GetWallsAbove()
-                                                                            : std::vector<Ref<IQTKCustomWallCalcEDO>>();
+    const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = FastCast<const IQTKLineShape>(GetElementDrawObj()->GetShape())
+                                                              ? GetWallsAbove()
+                                                              : std::vector<Ref<IQTKCustomWallCalcEDO>>();
     if (!walls.empty()) {
         const TVRMCustomLine2d& left = *walls.front()->GetLeftLine();
         const TVRMCustomLine2d& right = *walls.front()->GetRightLine();
@@ -584,7 +584,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildOriginalPolyhedron
 Ref<IQTKPolyhedron3dIntf> TQTKDitchEarthCalcEDO::GetRelationPolyhedronIntf()
 {
     // Given only by a solid, the ditch is related by that solid.
-    if (!dynamic_cast<const IQTKLineShape*>(GetElementDrawObj()->GetShape()))
+    if (!FastCast<const IQTKLineShape>(GetElementDrawObj()->GetShape()))
         return TQTKCalculatorEDO::GetRelationPolyhedronIntf();
     return TQTKEarthworkCalcEDO::GetRelationPolyhedronIntf();
 }

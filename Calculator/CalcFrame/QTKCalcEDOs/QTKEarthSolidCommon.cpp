@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -133,16 +134,16 @@ std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElemen
 IQTKEdgeInfo* EarthEdgeInfo(const IQTKElementDrawObj* drawObj, int index)
 {
     const IQTKShape* shape = drawObj->GetShape();
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+    if (const auto* face = FastCast<const IQTKFaceShape>(shape))
         return index >= 0 && index < face->GetEdgeCount() ? face->GetEdgeInfo(index) : nullptr;
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+    if (const auto* point = FastCast<const IQTKPointShape>(shape))
         return index >= 0 && index < point->GetEdgeCount() ? point->GetEdgeInfo(index) : nullptr;
     return nullptr;
 }
 
 double EarthEdgeSlopeFactor(const IQTKElementDrawObj* drawObj, int index, bool elementDefault)
 {
-    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EarthEdgeInfo(drawObj, index)))
+    if (const auto* info = FastCast<const ISlopeFactorEdgeInfo>(EarthEdgeInfo(drawObj, index)))
         return info->GetSlopeFactor();
     return elementDefault ? GetDrawObjSlopeFactor(drawObj) : 0.0;
 }

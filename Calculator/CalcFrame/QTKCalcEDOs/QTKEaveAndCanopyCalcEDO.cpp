@@ -5,6 +5,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -47,10 +48,10 @@ void TQTKEaveAndCanopyCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
     if (!container)
         return;
     for (int i = container->GetCount() - 1; i >= 0; --i)
-        if (!dynamic_cast<const TQTKSolidDeductDetail*>(container->GetItems(i)))
+        if (!FastCast<const TQTKSolidDeductDetail>(container->GetItems(i)))
             container->Delete(i);
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     if (!face)
         return;
     // No horizontal polygon stored: the face's own outline.

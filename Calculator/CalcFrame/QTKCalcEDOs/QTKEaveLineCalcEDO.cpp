@@ -2,6 +2,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -32,7 +33,7 @@ void TQTKEaveLineCalcEDO::FreeCalcCache()
 std::unique_ptr<TVRMPolyhedron3d> TQTKEaveLineCalcEDO::BuildRelationPolyhedron()
 {
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    const auto* line = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape());
+    const auto* line = FastCast<const IQTKLineShape>(drawObj->GetShape());
     if (!line)
         return drawObj->BuildPolyhedron(false, nullptr, 0.0, 0);
     return TVRMPolyhedron3d::CreateSweep(line->GetPolygon(), line->GetLine(), {0.0, 0.0}, line->GetStartPtBottomElev(),

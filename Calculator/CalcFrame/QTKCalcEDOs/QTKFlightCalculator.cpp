@@ -13,6 +13,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -86,15 +87,14 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKFlightCalculator::BuildOriginalPolyhedron(
 bool TQTKFlightCalculator::FindParallelOverlap()
 {
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     if (!shape || shape->GetOutline().IsEmpty())
         return false;
     // The flight's flagged edge (the last flagged one of its plan).
     const TVRMPolygon2d& plan = shape->GetOutline().GetItems(0);
     std::optional<TVRMCustomLine2d> edgeLine;
     for (int i = 0; i < plan.GetEdgeCount() && i < shape->GetEdgeCount(); ++i)
-        if (const auto* info = dynamic_cast<const IFlightEdgeInfo*>(shape->GetEdgeInfo(i));
-            info && info->GetFlag() != 0)
+        if (const auto* info = FastCast<const IFlightEdgeInfo>(shape->GetEdgeInfo(i)); info && info->GetFlag() != 0)
             edgeLine = plan.GetEdge(i);
     if (!edgeLine)
         return false;

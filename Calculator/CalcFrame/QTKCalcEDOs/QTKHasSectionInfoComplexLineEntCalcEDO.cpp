@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -237,7 +238,7 @@ void TQTKHasSectionInfoComplexLineEntCalcEDO::AfterPrepareSolid()
         GetCalcEDO(unit, true);
         if (!laidBefore)
             continue;
-        if (auto* laid = dynamic_cast<IQTKComplexLineEntUnitCalcEDO*>(edo.get()))
+        if (auto* laid = FastCast<IQTKComplexLineEntUnitCalcEDO>(edo.get()))
             laid->RebuildFromParent();
     }
 }

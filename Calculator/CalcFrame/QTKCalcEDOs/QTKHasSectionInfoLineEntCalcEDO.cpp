@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -87,7 +88,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKHasSectionInfoLineEntCalcEDO::GetExtendedPolyhedro
     bool parallel = false;
     if (source) {
         const Ref<IQTKCalculatorEDO> sourceEdo = GetCalcEDO(source, true);
-        auto* sourceLine = dynamic_cast<IQTKLineEntBaseCalcEDO*>(sourceEdo.get());
+        auto* sourceLine = FastCast<IQTKLineEntBaseCalcEDO>(sourceEdo.get());
         parallel = sourceLine && TVRMPositionFunc2d::IsParallel(*GetMidLine(), *sourceLine->GetMidLine());
     }
     std::unique_ptr<TVRMPolyhedron3d> solid = BuildExtendedPolyhedron(source, mode, parallel, distance);
@@ -144,8 +145,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKHasSectionInfoLineEntCalcEDO::BuildExtende
     if (parallel) {
         // Along the face towards (Mode) or away from the source, over the drawn length at least.
         const IQTKElementDrawObj* sourceDrawObj = GetRecordDrawObj(source);
-        const auto* sourceShape =
-            sourceDrawObj ? dynamic_cast<const IQTKLineShape*>(sourceDrawObj->GetShape()) : nullptr;
+        const auto* sourceShape = sourceDrawObj ? FastCast<const IQTKLineShape>(sourceDrawObj->GetShape()) : nullptr;
         const bool sameDirection =
             sourceShape && TVRMPositionFunc2d::IsSameDirection(sourceShape->GetLine(), *GetMidLine());
         const bool onLeft = sameDirection == mode;

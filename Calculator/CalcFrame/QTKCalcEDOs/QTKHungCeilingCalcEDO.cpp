@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -99,7 +100,7 @@ TQTKHungCeilingCalcEDO::TSlabAbove TQTKHungCeilingCalcEDO::FindSlabAbove() const
         if (!GreaterEqualThan(top, elevation_, CLengthTol) || !LessThan(top, best, CLengthTol) ||
             !IsNonFloorSlabRecord(record))
             continue;
-        const auto* face = dynamic_cast<const IQTKFaceShape*>(other->GetShape());
+        const auto* face = FastCast<const IQTKFaceShape>(other->GetShape());
         const IQTKFaceElevInfo* elevInfo = face ? face->GetFaceElevInfo() : nullptr;
         if (!elevInfo || !SameValue(elevInfo->GetThicknessFactor(), 1.0, CLengthTol))
             continue;

@@ -20,6 +20,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -226,7 +227,7 @@ void TQTKInsulatingLayerCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
     // An area detail shown as the material's volume behind it.
     const auto asVolume = [&](int index) {
         TQTKDeductDetail* detail = details->GetItems(index);
-        if (const auto* area = dynamic_cast<const TQTKShellDeductDetail*>(detail))
+        if (const auto* area = FastCast<const TQTKShellDeductDetail>(detail))
             detail->SetDedcutExpr(MM3ToM3(area->GetArea() * depth));
     };
     if (details->GetCount() == 0) {
@@ -257,7 +258,7 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKInsulatingLayerCalcEDO::BuildFacePolygon
     double base = 0.0;
     if (relative) {
         const IQTKElementDrawObj* hostDrawObj = GetRecordDrawObj(host.get());
-        const auto* shape = hostDrawObj ? dynamic_cast<const IQTKLineShape*>(hostDrawObj->GetShape()) : nullptr;
+        const auto* shape = hostDrawObj ? FastCast<const IQTKLineShape>(hostDrawObj->GetShape()) : nullptr;
         base = shape ? shape->GetBottomElevAt(reference->StartPt()) : 0.0;
     }
     return BuildElevFacePolygon(*reference, line, height.GetTopElevAt(s) - base, height.GetBottomElevAt(s) - base,

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -36,7 +37,7 @@ int TypeOf(IRDXRecord* record)
 
 const IQTKLineShape* LineShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ TQTKInsulatingWallUnitCalcEDO::TLaidSolid TQTKInsulatingWallUnitCalcEDO::BuildLa
 {
     TLaidSolid laid;
     const Ref<IQTKCalculatorEDO> wall = WallEdo(false);
-    auto* wallLine = dynamic_cast<IQTKLineEntBaseCalcEDO*>(wall.get());
+    auto* wallLine = FastCast<IQTKLineEntBaseCalcEDO>(wall.get());
     const IQTKLineShape* shape = LineShapeOf(GetElementDrawObj());
     if (!wallLine || !shape) {
         laid.solid = std::make_unique<TVRMPolyhedron3d>();

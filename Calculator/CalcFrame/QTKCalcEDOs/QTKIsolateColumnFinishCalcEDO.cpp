@@ -10,6 +10,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -78,7 +79,7 @@ bool TQTKIsolateColumnFinishCalcEDO::IsInsideExternalWallOutline() const
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
     const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
     const TQTKFloorExternalInfo* info = infos ? infos->GetWallInfo(drawObj->GetFloorID()) : nullptr;
-    const auto* point = dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
+    const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape());
     if (!info || !point)
         return false;
     return TVRMPositionFunc2d::PointPosition(point->GetInsertPt(), info->outline, CLengthTol) == 0;

@@ -20,6 +20,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -155,7 +156,7 @@ TVRMCustomLine2d TQTKLintelCalcEDO::GetCalcLineByHangOut(const TVRMCustomLine2d&
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(other.get());
         const int type = drawObj ? drawObj->GetElementTypeID() : -1;
         if (type == 25 || type == 26) {
-            const auto* point = dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
+            const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape());
             if (point && LessEqualThan(point->GetBottomElev(), bottom) && LessEqualThan(bottom, point->GetTopElev()))
                 calc.Append(drawObj->GetShape()->GetOutline(), 1, nullptr, true, CVRMEpsilon);
         } else if (type == 0 || type == 1) {
@@ -458,7 +459,7 @@ double TQTKLintelCalcEDO::GetAlcoveOffset(IRDXRecord* wall)
         return 0.0;
     const IQTKElementDrawObj* wallDrawObj = GetRecordDrawObj(wall);
     const IQTKLineShape* wallShape = GetDrawObjLineShape(wallDrawObj);
-    const auto* point = dynamic_cast<const IQTKPointShape*>(alcove->GetShape());
+    const auto* point = FastCast<const IQTKPointShape>(alcove->GetShape());
     if (!wallShape || !point)
         return 0.0;
     const double d = -(Prop(wallDrawObj, "Thickness") - Prop(alcove, "Depth")) / 2.0;

@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
@@ -154,21 +155,21 @@ std::optional<double> InsulatingLayerQty(IQTKInsulatingLayerCalcEDO& layer, int 
 
 std::optional<double> GetOriginalQtyByQtyId(IQTKCalculatorEDO* edo, int qtyId)
 {
-    if (auto* wall = dynamic_cast<IQTKWallCalcEDO*>(edo))
+    if (auto* wall = FastCast<IQTKWallCalcEDO>(edo))
         return WallQty(*wall, qtyId);
-    if (auto* column = dynamic_cast<IQTKColumnCalculatorEDO*>(edo))
+    if (auto* column = FastCast<IQTKColumnCalculatorEDO>(edo))
         return ColumnQty(*column, qtyId);
-    if (auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(edo))
+    if (auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(edo))
         return InsulatingUnitQty(*unit, qtyId);
-    if (auto* unit = dynamic_cast<IQTKStripFDUnitCalcEDO*>(edo))
+    if (auto* unit = FastCast<IQTKStripFDUnitCalcEDO>(edo))
         return StripFDUnitQty(*unit, qtyId);
-    if (auto* unit = dynamic_cast<IQTKTrenchUnitCalcEDO*>(edo))
+    if (auto* unit = FastCast<IQTKTrenchUnitCalcEDO>(edo))
         return TrenchUnitQty(*unit, qtyId);
-    if (auto* parapet = dynamic_cast<IQTKParapetCalcEDO*>(edo))
+    if (auto* parapet = FastCast<IQTKParapetCalcEDO>(edo))
         return ParapetQty(*parapet, qtyId);
-    if (auto* skirt = dynamic_cast<IQTKSkirtCalcEDO*>(edo))
+    if (auto* skirt = FastCast<IQTKSkirtCalcEDO>(edo))
         return SkirtQty(*skirt, qtyId);
-    if (auto* layer = dynamic_cast<IQTKInsulatingLayerCalcEDO*>(edo))
+    if (auto* layer = FastCast<IQTKInsulatingLayerCalcEDO>(edo))
         return InsulatingLayerQty(*layer, qtyId);
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "Host/QTKCommon/QTKDeductPolyhedronLines.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -40,7 +41,7 @@ TQTKParapetCalculator::TQTKParapetCalculator(std::uint8_t mode, IQTKElementDrawO
         return;
     sectionWidth_ = EdoPropValueFloat(drawObj->GetPropValues(), "SectionWidth");
     // A parapet of no length keeps the rate 1 (no division).
-    if (const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape())) {
+    if (const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape())) {
         const double length = shape->GetLine().Length();
         const double rise = shape->GetEndPtBottomElev() - shape->GetStartPtBottomElev();
         if (!IsZero(length))
@@ -215,7 +216,7 @@ void TQTKParapetCalculator::FillDeductDetail(IRDXRecord* qtyRecord)
         if (q != CQtyVolume)
             return;
         for (int i = container->GetCount() - 1; i >= 0; --i)
-            if (dynamic_cast<const TQTKLine2dDeductDetail*>(container->GetItems(i)))
+            if (FastCast<const TQTKLine2dDeductDetail>(container->GetItems(i)))
                 container->Delete(i);
         if (container->GetCount() == 0)
             GetVolumeCalc();

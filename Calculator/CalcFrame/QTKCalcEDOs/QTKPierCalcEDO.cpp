@@ -10,6 +10,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -100,9 +101,9 @@ bool TQTKPierCalcEDO::IsOnExternalSide()
 {
     std::call_once(externalOnce_, [this] {
         const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-        const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+        const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
         const auto wall = RefCast<IQTKCustomWallCalcEDO>(GetCalcEDO(wall_, false));
-        auto* info = wall ? dynamic_cast<IQTKLineEdoInfo*>(wall.get()) : nullptr;
+        auto* info = wall ? FastCast<IQTKLineEdoInfo>(wall.get()) : nullptr;
         if (!shape || !info)
             return;
         const bool right = TVRMPositionFunc2d::PointSegSide(shape->GetInsertPt(), info->GetLine(), CVRMEpsilon) == 2;

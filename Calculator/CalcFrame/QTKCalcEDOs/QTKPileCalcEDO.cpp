@@ -16,6 +16,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -60,9 +61,9 @@ void AddOriginalVolumeDetail(IQTKCalculatorEDO& edo)
 double UnitPerimeter(const IQTKElementDrawObj* unit)
 {
     const IQTKShape* shape = unit ? unit->GetShape() : nullptr;
-    if (dynamic_cast<const IQTKPointShape*>(shape))
+    if (FastCast<const IQTKPointShape>(shape))
         return shape->GetPolygon().Perimeter();
-    if (dynamic_cast<const IQTKFaceShape*>(shape))
+    if (FastCast<const IQTKFaceShape>(shape))
         return shape->GetOutline().Perimeter();
     return 0.0;
 }
@@ -139,7 +140,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPileCapCalcEDO::BuildOriginalPolyhedron()
 void TQTKPileCapCalcEDO::AddUnit(IQTKPileCapUnitCalcEDO* unit)
 {
     QTK_ASSERT(unit != nullptr);
-    const auto* unitObject = dynamic_cast<const TQTKPileCapUnitCalcEDO*>(unit);
+    const auto* unitObject = FastCast<const TQTKPileCapUnitCalcEDO>(unit);
     QTK_ASSERT(unitObject != nullptr);
     TUnitEntry entry{RecordRef(unit->GetElementDrawObj()->GetRecord()), unitObject->GetUnitIndex()};
     std::lock_guard guard(DataLock());

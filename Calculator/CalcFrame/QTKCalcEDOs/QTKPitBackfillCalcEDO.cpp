@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommonEarthwork.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/QTKSlopeEarthPolyBuilder.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -22,19 +23,19 @@ double TQTKPitBackfillCalcEDO::GetBottomElev()
 
 double TQTKPitBackfillCalcEDO::GetDepth()
 {
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKPointShape>(GetElementDrawObj()->GetShape());
     return shape ? shape->GetTopElev() - shape->GetBottomElev() : 0.0;
 }
 
 double TQTKExcavatedBackfillCalcEDO::GetDepth()
 {
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     return shape ? shape->GetElev() : 0.0;
 }
 
 bool TQTKExcavatedBackfillCalcEDO::IsLevel()
 {
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     return GetElementDrawObj()->GetElementTypeID() == 43 && shape && shape->IsLevel();
 }
 
@@ -96,7 +97,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitBackfillCalcEDO::BuildOnInclinedBottom(
                                                                                 bool& failed)
 {
     failed = true;
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     const std::unique_ptr<TVRMPlane3d> plane = shape ? GetFaceShapePlane(shape, true) : nullptr;
     if (!plane)
         return std::make_unique<TVRMPolyhedron3d>();

@@ -13,6 +13,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/QTKSlopeEarthPolyBuilder.h"
@@ -43,7 +44,7 @@ struct TQTKPitEarthCalcEDO::TSlopeBottom {
 TQTKPitEarthCalcEDO::TQTKPitEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     : TQTKEarthworkCalcEDO(mode, drawObj)
 {
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()))
+    if (const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape()))
         level_ = face->IsLevel();
     bottomElev_ = EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
 }
@@ -70,13 +71,13 @@ bool TQTKPitEarthCalcEDO::HasSlope()
 
 double TQTKPitEarthCalcEDO::GetDepth()
 {
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKPointShape>(GetElementDrawObj()->GetShape());
     return shape ? shape->GetTopElev() - shape->GetBottomElev() : 0.0;
 }
 
 double TQTKExcavatedEarthCalcEDO::GetDepth()
 {
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     return shape ? shape->GetElev() : 0.0;
 }
 
@@ -155,7 +156,7 @@ std::shared_ptr<const TQTKPitEarthCalcEDO::TBottom> TQTKPitEarthCalcEDO::Bottom(
             outline,
             [&](int edge) {
                 if (IsExcavation())
-                    if (const auto* info = dynamic_cast<const ISlopeFactorEdgeInfo*>(EdgeInfo(edge)))
+                    if (const auto* info = FastCast<const ISlopeFactorEdgeInfo>(EdgeInfo(edge)))
                         return info->GetWorkingFaceWidth();
                 return faceWidth;
             },
@@ -239,7 +240,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildErectSolid()
     const TVRMMultiPolygon2d& bottom = *GetBottomPolygon();
     if (level_)
         return TVRMPolyhedron3d::CreatePrism(bottom, bottomElev_, GetDepth());
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
     if (!plane)
         return std::make_unique<TVRMPolyhedron3d>();
@@ -295,7 +296,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
         return lower;
     }
     if (!level_ && slope) {
-        const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape());
+        const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
         const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
         const std::shared_ptr<const TBottom> bottom = Bottom();
         std::vector<double> factors;
@@ -405,7 +406,7 @@ namespace {
 // The direction the bottom faces look: down its face elevation, else straight down.
 TVRMVector3d BottomDirection(const IQTKElementDrawObj* drawObj)
 {
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()))
+    if (const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape()))
         if (const IQTKFaceElevInfo* elev = face->GetFaceElevInfo())
             return -elev->GetNormal().Unit();
     return {0, 0, -1};

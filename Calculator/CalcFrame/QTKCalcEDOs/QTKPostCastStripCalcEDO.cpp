@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -155,7 +156,7 @@ TVRMCustomLine2d TQTKPostCastStripCalcEDO::BuildCalcLine()
         const TVRMMultiPolygon2d& outline = host->GetShape()->GetOutline();
         if (outline.IsEmpty() || !(Meets(axis, outline) || Meets(left, outline) || Meets(right, outline)))
             continue;
-        const bool lineHost = dynamic_cast<const IQTKLineShape*>(host->GetShape()) != nullptr;
+        const bool lineHost = FastCast<const IQTKLineShape>(host->GetShape()) != nullptr;
         for (const TVRMCustomLine2d* side : {&left, &right}) {
             double startReach = 0.0, endReach = length;
             SideReach(*side, axis, outline, startReach, endReach);

@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -79,7 +80,7 @@ IRDXRecord* SettingRow()
 
 bool HasBevelEdge(const IQTKElementDrawObj* drawObj)
 {
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     if (!face || face->GetOutline().IsEmpty())
         return false;
     const int edges = static_cast<int>(face->GetOutline().GetItems(0).Vertices().size());
@@ -151,9 +152,9 @@ bool IsWithinFDReach(const TVRMMultiPolygon2d& ownExpanded, IRDXRecord* other)
 {
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(other, false);
     const TVRMMultiPolygon2d* reach = nullptr;
-    if (auto* isolated = dynamic_cast<IQTKIsolatedFDCalcEDO*>(edo.get()))
+    if (auto* isolated = FastCast<IQTKIsolatedFDCalcEDO>(edo.get()))
         reach = isolated->GetExpandedPolygon();
-    else if (auto* raft = dynamic_cast<IQTKRaftFDCalcEDO*>(edo.get()))
+    else if (auto* raft = FastCast<IQTKRaftFDCalcEDO>(edo.get()))
         reach = raft->GetExpandedPolygon();
     else
         reach = OutlineOf(GetRecordDrawObj(other));
@@ -197,7 +198,7 @@ std::shared_ptr<TQTKFDBottomAreaShellCalc3d> TQTKRaftFDCalcEDO::GetBottomShell()
         return kept;
     const Ref<IQTKPolyhedron3dIntf> holder = GetOriginalPolyhedronIntf();
     const TVRMPolyhedron3d& solid = *holder->GetPolyhedron();
-    const auto plane = GetFaceShapePlane(dynamic_cast<const IQTKFaceShape*>(GetElementDrawObj()->GetShape()), false);
+    const auto plane = GetFaceShapePlane(FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape()), false);
     std::vector<int> bottom, inclined;
     ClassifyRaftBottomFaces(solid, plane ? plane->GetNormal() : TVRMPoint3d{0, 0, -1}, bottom, inclined);
     auto built = std::make_shared<TQTKFDBottomAreaShellCalc3d>(

@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -47,7 +48,7 @@ const TQTKElementTypeSet& WallTypes()
 
 IQTKLineEdoInfo* LineInfoOf(const Ref<IQTKCalculatorEDO>& edo)
 {
-    return dynamic_cast<IQTKLineEdoInfo*>(edo.get());
+    return FastCast<IQTKLineEdoInfo>(edo.get());
 }
 
 bool Contains(const TQTKLineEdoInfoArray& infos, IQTKLineEdoInfo* info)
@@ -623,7 +624,7 @@ void TQTKRibbonOpeningCalcEDO::FillFillingAreaDetails(double height)
     IRDXRecord* own = GetRecord();
     std::vector<std::unique_ptr<TQTKDeductDetail>> faces;
     for (int i = 0; i < container->GetCount(); ++i) {
-        const auto* length = dynamic_cast<const TQTKLine2dDeductDetail*>(container->GetItems(i));
+        const auto* length = FastCast<const TQTKLine2dDeductDetail>(container->GetItems(i));
         QTK_ASSERT_MSG(length != nullptr, "a ribbon's filling areas are made from length details only");
         auto shell = std::make_unique<TVRMPolyhedronShell3d>();
         for (const TVRMCustomLine2d& piece : length->GetSegments().Items()) {

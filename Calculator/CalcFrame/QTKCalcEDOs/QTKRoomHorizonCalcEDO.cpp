@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -30,7 +31,7 @@ constexpr double CRelationPlateThickness = 1.0;
 
 const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 // A wall, insulating wall or beam: the elements a floor meets only above its top.

@@ -16,6 +16,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -32,7 +33,7 @@ constexpr int CParapetType = 69;
 const IQTKLineShape* LineShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The calculation settings, else the business data (a missing row reads as missing keys).
@@ -190,7 +191,7 @@ void TQTKSkirtCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
     const double height = GetRecordPropFloat(GetRecord(), "Height");
     for (int i = 0; i < details->GetCount(); ++i) {
         TQTKDeductDetail* detail = details->GetItems(i);
-        if (const auto* length = dynamic_cast<const TQTKLine2dDeductDetail*>(detail))
+        if (const auto* length = FastCast<const TQTKLine2dDeductDetail>(detail))
             detail->SetDedcutExpr(MM2ToM2(length->GetLength() * height));
     }
 }

@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
@@ -25,7 +26,7 @@ constexpr double CLengthTol = 0.0010123456789;
 
 const IQTKFaceShape* FaceShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 bool IsOneOf(int id, std::initializer_list<int> ids)
@@ -263,7 +264,7 @@ void TQTKSlabCalculator::FillDeductDetail(IRDXRecord* qtyRecord)
             return;
         bool hasOriginal = false;
         for (int i = container->GetCount() - 1; i >= 0; --i) {
-            if (dynamic_cast<TQTKShellDeductDetail*>(container->GetItems(i)))
+            if (FastCast<TQTKShellDeductDetail>(container->GetItems(i)))
                 container->Delete(i);
             else if (container->GetItems(i)->GetIsOriginalQty())
                 hasOriginal = true;

@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -181,8 +182,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSolidBuilder::BuildSectionSolidAlongLine(c
 std::unique_ptr<TVRMPolyhedron3d> TQTKSolidBuilder::BuildOffsetSolid(const IQTKElementDrawObj* drawObj, double offset)
 {
     const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(const_cast<IQTKElementDrawObj*>(drawObj), true);
-    auto* lineEnt = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
-    auto* info = dynamic_cast<IQTKLineEdoInfo*>(edo.get());
+    auto* lineEnt = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
+    auto* info = FastCast<IQTKLineEdoInfo>(edo.get());
     const TVRMCustomLine2d* mid = lineEnt ? lineEnt->GetExtendedMidLine() : nullptr;
     if (!mid || !info)
         return nullptr;
@@ -323,7 +324,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSolidBuilder::BuildSolidAlongLine(const IQ
 {
     if (IsGradientBeamDrawObj(drawObj)) {
         const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(const_cast<IQTKElementDrawObj*>(drawObj), true);
-        auto* info = dynamic_cast<IQTKLineEdoInfo*>(edo.get());
+        auto* info = FastCast<IQTKLineEdoInfo>(edo.get());
         const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
         const double width = info ? info->GetWidth() : shape->GetWidth();
         const double axisOffset = info ? info->GetAxisOffset() : shape->GetAxisOffset();

@@ -237,7 +237,7 @@ void TQTKStripFDCalcEDO::RefreshCalcLine()
         for (const TQTKLineEdoInfoArray& infos :
              {strip->GetStartSameKindLineEdoInfos(), strip->GetEndSameKindLineEdoInfos()})
             for (const Ref<IQTKLineEdoInfo>& info : infos)
-                if (auto* other = dynamic_cast<TQTKStripFDCalcEDO*>(info.get()))
+                if (auto* other = FastCast<TQTKStripFDCalcEDO>(info.get()))
                     pending.push_back(other);
     }
     for (const Ref<TQTKStripFDCalcEDO>& strip : changed) {
@@ -327,7 +327,7 @@ bool TQTKStripFDCalcEDO::ComputeUnderWalls()
         if (!wallShape || !TVRMPositionFunc2d::IsParallel(wallShape->GetLine(), mid))
             continue;
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, false);
-        auto* wall = dynamic_cast<IQTKCustomWallCalcEDO*>(edo.get());
+        auto* wall = FastCast<IQTKCustomWallCalcEDO>(edo.get());
         const int mark = wall && wall->GetInnerOuterFlag() == 1 ? 1 : 2;
         const double a = mid.LengthAtPoint(wallShape->GetLine().StartPt());
         const double b = mid.LengthAtPoint(wallShape->GetLine().EndPt());

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXDataUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -309,8 +310,8 @@ std::uint8_t TQTKTrenchBottomBoardCalcEDO::IsFreeHeadOf(IRDXRecord* trench)
 {
     const Ref<IQTKTrenchCalcEDO> own = Trench(true);
     const Ref<IQTKTrenchCalcEDO> other = RefCast<IQTKTrenchCalcEDO>(GetCalcEDO(trench, true));
-    auto* ownInfo = dynamic_cast<IQTKLineEdoInfo*>(own.get());
-    auto* otherInfo = dynamic_cast<IQTKLineEdoInfo*>(other.get());
+    auto* ownInfo = FastCast<IQTKLineEdoInfo>(own.get());
+    auto* otherInfo = FastCast<IQTKLineEdoInfo>(other.get());
     if (!ownInfo || !otherInfo)
         return 0;
     const bool ownConnected = IsConnectedAtAnEnd(*own), otherConnected = IsConnectedAtAnEnd(*other);
@@ -362,7 +363,7 @@ std::vector<int> TQTKTrenchSideWallCalcEDO::GetFreeHeadFaceIndexes()
 {
     std::vector<int> faces;
     const Ref<IQTKTrenchCalcEDO> trench = Trench(true);
-    auto* provider = dynamic_cast<IQTKLineEdoInfoProvider*>(trench.get());
+    auto* provider = FastCast<IQTKLineEdoInfoProvider>(trench.get());
     const Ref<IQTKConnectedEdoIDInfo> info = provider ? provider->GetConnectedEdoIDInfo() : nullptr;
     if (!info)
         return faces;

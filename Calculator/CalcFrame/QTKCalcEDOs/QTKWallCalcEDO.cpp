@@ -25,6 +25,7 @@
 #include "Host/RDX/RDXDataUtils.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -77,7 +78,7 @@ TQTKWallCalcEDO::TQTKWallCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
         // A wall whose properties give no thickness is as thick as its line shape is wide (drawn,
         // or known from its solid).
         if (!HasThicknessProp())
-            if (const auto* line = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()))
+            if (const auto* line = FastCast<const IQTKLineShape>(drawObj->GetShape()))
                 thickness_ = static_cast<int>(std::lround(line->GetWidth()));
         typeLevel_ = GetTypeLevel(drawObj, 0);
     }
@@ -429,7 +430,7 @@ void TQTKWallCalcEDO::FillDeductDetail(IRDXRecord* qtyRecord)
         if (q == CQTKWallQtyVolume)
             for (int i = 0; i < container->GetCount(); ++i) {
                 const TQTKDeductDetail* detail = container->GetItems(i);
-                if (detail->GetIsOriginalQty() && dynamic_cast<const TQTKShellDeductDetail*>(detail)) {
+                if (detail->GetIsOriginalQty() && FastCast<const TQTKShellDeductDetail>(detail)) {
                     container->Delete(i);
                     break;
                 }
@@ -636,7 +637,7 @@ int TQTKWallCalcEDO::GetFillWallOverlayState()
              TQTKBoxServiceOp::GetBoxIntersectEDOs(record ? record->GetTable() : nullptr, self->GetBox(), CWallTypes)) {
             if (candidate->GetIndexKey() == self->GetIndexKey())
                 continue;
-            const auto* shape = dynamic_cast<const IQTKLineShape*>(candidate->GetShape());
+            const auto* shape = FastCast<const IQTKLineShape>(candidate->GetShape());
             if (!shape || !TVRMPositionFunc2d::IsParallel(axis, shape->GetLine(), CVRMParallelEpsilon))
                 continue;
             const auto wall = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(RecordRef(candidate->GetRecord()), true));

@@ -11,6 +11,7 @@
 #include "Host/RDX/RDXDataUtils.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -26,7 +27,7 @@ constexpr double CBandWidths = 8.0;
 const IQTKLineShape* LineShapeOfRecord(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(record) : nullptr;
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // Position along a line of a point's foot on the line extended (not clipped to its ends).
@@ -70,7 +71,7 @@ RecordRef TQTKWallHollowCalcEDO::GetHostWallRecord() const
 
 const IQTKPointShape* TQTKWallHollowCalcEDO::GetPointShape() const
 {
-    return dynamic_cast<const IQTKPointShape*>(GetElementDrawObj()->GetShape());
+    return FastCast<const IQTKPointShape>(GetElementDrawObj()->GetShape());
 }
 
 double TQTKWallHollowCalcEDO::PropFloat(std::string_view name) const
@@ -191,7 +192,7 @@ Ref<IQTKSectionPoly> TQTKWallHollowCalcEDO::BuildSectionPoly(const TVRMCustomLin
 {
     auto result = TVRMMultiPolygon2d::Create();
     const IQTKShape* shape = GetElementDrawObj()->GetShape();
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape)) {
+    if (const auto* point = FastCast<const IQTKPointShape>(shape)) {
         // The outline in its own plane, centred on the opening's position
         // along the wall and standing on its bottom elevation.
         const double s0 = PositionOn(wallLine, point->GetInsertPt(), false);
@@ -202,7 +203,7 @@ Ref<IQTKSectionPoly> TQTKWallHollowCalcEDO::BuildSectionPoly(const TVRMCustomLin
             ring.Move({s0 - (box.min.x + box.max.x) / 2, z0 - box.min.y});
             result->Add(std::move(ring));
         }
-    } else if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape)) {
+    } else if (const auto* line = FastCast<const IQTKLineShape>(shape)) {
         const double p1 = PositionOn(wallLine, line->GetLine().StartPt(), true);
         const double p2 = PositionOn(wallLine, line->GetLine().EndPt(), true);
         TVRMPolygon2d ring(std::vector<TVRMPoint2d>{{p1, PropFloat("StartPtBottomElev")},

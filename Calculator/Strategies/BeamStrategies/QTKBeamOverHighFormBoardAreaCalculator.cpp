@@ -25,6 +25,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -127,7 +128,7 @@ double TQTKTieBeamOverHighFormBoardAreaDeductLinTel::Deduct(const TQTKShellTarge
         return result;
     // The lintel's point: its insertion point, or the middle of its line.
     TVRMPoint2d at;
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(lintel->GetShape()))
+    if (const auto* point = FastCast<const IQTKPointShape>(lintel->GetShape()))
         at = point->GetInsertPt();
     else if (!LineReferencePoint(object, at))
         return result;
@@ -153,7 +154,7 @@ double TQTKBeamOverHighFormBoardAreaAddHaunchingArea::Calculate(const RecordRef&
     QTK_ASSERT(subject);
     if (!BuiltOverhighShellTarget(subject))
         return 0.0;
-    const auto* owner = dynamic_cast<const IQTKBeamHaunchInfoOwner*>(GetRecordDrawObj(subject.get()));
+    const auto* owner = FastCast<const IQTKBeamHaunchInfoOwner>(GetRecordDrawObj(subject.get()));
     const IQTKBeamHaunchInfoList* list = owner ? owner->GetHaunchInfos() : nullptr;
     if (!list)
         return 0.0;

@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKDeductPolyhedronLines.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -61,7 +62,7 @@ double TQTKBeamAverageSecrionHight::Calculate(const RecordRef& subject, const Re
                                               const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const auto* owner = dynamic_cast<const IQTKBeamHaunchInfoOwner*>(GetRecordDrawObj(subject.get()));
+    const auto* owner = FastCast<const IQTKBeamHaunchInfoOwner>(GetRecordDrawObj(subject.get()));
     if (!owner)
         return 0.0;
     const IQTKBeamHaunchInfoList* list = owner->GetHaunchInfos();

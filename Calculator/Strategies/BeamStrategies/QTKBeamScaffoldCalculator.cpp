@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 namespace {
@@ -33,7 +34,7 @@ int ScaffoldCondition(const TableSourceRef& ruleContext)
 bool GetSlabElevsAtBeam(IRDXRecord* beam, IRDXRecord* slab, double& top, double& bottom)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(slab);
-    const auto* face = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* face = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     const IQTKFaceElevInfo* elev = face ? face->GetFaceElevInfo() : nullptr;
     TVRMPoint2d at;
     if (!elev || !LineReferencePoint(beam, at))

@@ -24,6 +24,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -321,7 +322,7 @@ double TQTKTieBeamVolGiveLintelIntLength::Calculate(const RecordRef& subject, co
     // The lintel's point: its insertion point, or the middle of its line (one
     // given only by a solid has neither: it fails naming the element).
     TVRMPoint2d at;
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(object.get())))
+    if (const auto* point = FastCast<const IQTKPointShape>(GetMeasuredShape(object.get())))
         at = point->GetInsertPt();
     else if (!LineReferencePoint(object.get(), at))
         return 0.0;

@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -72,7 +73,7 @@ double TQTKFDBeamBelowRaftFormBoardAreaDeductHole::Calculate(const RecordRef& su
     // The opening's edges between the beam's bottom and the top of its formwork faces.
     const std::unique_ptr<TVRMLinearCalcContr> edges = BuildOpeningEdgeCalc(object.get(), nullptr, false);
     const IQTKElementDrawObj* openingObj = GetRecordDrawObj(object.get());
-    const auto* point = openingObj ? dynamic_cast<const IQTKPointShape*>(openingObj->GetShape()) : nullptr;
+    const auto* point = openingObj ? FastCast<const IQTKPointShape>(openingObj->GetShape()) : nullptr;
     const IQTKLineShape* beamShape = GetRecordLineShape(subject.get());
     if (!edges || !point || !beamShape)
         return deducted;

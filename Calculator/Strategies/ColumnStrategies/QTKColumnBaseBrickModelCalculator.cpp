@@ -6,13 +6,14 @@
 #include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 
 namespace {
 
 // The mould's calculator; nil for a base without a mould (or not a base).
 std::shared_ptr<TQTKSolidCalc3d> MouldOf(IQTKCalculatorEDO& element)
 {
-    auto* base = dynamic_cast<IQTKColumnBaseCalculatorEDO*>(&element);
+    auto* base = FastCast<IQTKColumnBaseCalculatorEDO>(&element);
     return base && !base->IsBrickModelType() ? base->GetBrickModelVolumeCalc() : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -23,13 +24,13 @@ constexpr int CWallType = 0;
 
 std::shared_ptr<TQTKShellCalc3d> CapShellCalc(IQTKCalculatorEDO& element, TQTKCapShellGetter get)
 {
-    auto* cap = dynamic_cast<IQTKColumnCapCalculatorEDO*>(&element);
+    auto* cap = FastCast<IQTKColumnCapCalculatorEDO>(&element);
     return cap ? (cap->*get)() : nullptr;
 }
 
 std::shared_ptr<TQTKShellCalc3d> BaseShellCalc(IQTKCalculatorEDO& element, TQTKBaseShellGetter get)
 {
-    auto* base = dynamic_cast<IQTKColumnBaseCalculatorEDO*>(&element);
+    auto* base = FastCast<IQTKColumnBaseCalculatorEDO>(&element);
     return base ? (base->*get)() : nullptr;
 }
 

@@ -5,10 +5,11 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 
 std::shared_ptr<TQTKSolidCalc3d> TQTKColumnCapOriginalVolume::SolidCalcOf(IQTKCalculatorEDO& element) const
 {
-    auto* cap = dynamic_cast<IQTKColumnCapCalculatorEDO*>(&element);
+    auto* cap = FastCast<IQTKColumnCapCalculatorEDO>(&element);
     return cap ? cap->GetVolumeCalc() : nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 namespace {
@@ -34,7 +35,7 @@ enum TScaffoldCondition { CNever = 0, CAlone = 1, CAlways = 2, CTieColumnOffOute
 const IQTKPointShape& PointShapeOf(IRDXRecord* column)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "point shape");
     return *shape;
@@ -73,13 +74,13 @@ double LowerTopBy(IRDXRecord* column, bool withBeams)
         const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
         double elev = 0.0, depth = 0.0;
         if (typeId == 19 || typeId == 20) {
-            const auto* face = dynamic_cast<const IQTKFaceShape*>(shape);
+            const auto* face = FastCast<const IQTKFaceShape>(shape);
             if (!face || !face->GetFaceElevInfo())
                 continue;
             elev = face->GetFaceElevInfo()->GetElevAt(at);
             depth = GetRecordPropFloat(related.get(), "Thickness");
         } else if (withBeams && typeId >= 15 && typeId <= 18) {
-            const auto* line = dynamic_cast<const IQTKLineShape*>(shape);
+            const auto* line = FastCast<const IQTKLineShape>(shape);
             if (!line)
                 continue;
             elev = line->GetTopElevAt(at);
@@ -116,11 +117,11 @@ double GetFoundationTop(const TVRMPoint2d& at, const TRecordList& elements)
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element.get());
         const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
         double elev = 0.0;
-        if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+        if (const auto* point = FastCast<const IQTKPointShape>(shape))
             elev = point->GetTopElev();
-        else if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape))
+        else if (const auto* line = FastCast<const IQTKLineShape>(shape))
             elev = line->GetTopElevAt(at);
-        else if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape); face && face->GetFaceElevInfo())
+        else if (const auto* face = FastCast<const IQTKFaceShape>(shape); face && face->GetFaceElevInfo())
             elev = face->GetFaceElevInfo()->GetElevAt(at);
         else
             QTK_ASSERT_MSG(false, "a foundation element without a point, line or face shape");

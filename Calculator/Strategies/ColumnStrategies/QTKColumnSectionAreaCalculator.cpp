@@ -7,13 +7,14 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 double TQTKColumnSectionArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                         const TableSourceRef&)
 {
     QTK_ASSERT(subject);
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(subject.get()));
+    const auto* shape = FastCast<const IQTKPointShape>(GetMeasuredShape(subject.get()));
     if (!shape)
         return 0.0;
     const TVRMMultiPolygon2d& section = shape->GetPolygon();

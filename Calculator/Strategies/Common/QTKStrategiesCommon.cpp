@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool IsRibbonOpening(const IQTKElementDrawObj* drawObj)
 
 const IQTKLineShape* LineShapeOf(const IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The start of the finish's line lies left of (before) the reference line.

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKDeductPolyhedronLines.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -69,7 +70,7 @@ bool SpansLevelLine(IRDXRecord* other, int type, double bottom, double top, IQTK
         return false;
     double otherBottom = 0.0, otherTop = 0.0;
     if (type == CQTKCustomPointType) {
-        const auto* point = dynamic_cast<const IQTKPointShape*>(shape);
+        const auto* point = FastCast<const IQTKPointShape>(shape);
         if (!point)
             return false;
         otherBottom = point->GetBottomElev();

@@ -16,6 +16,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -137,7 +138,7 @@ void TQTKDitchEarthAxisLength::BeforeRebuild(IQTKDitchEarthCalcEDO& ditch) const
 double TQTKDitchEarthAxisLength::Length(IQTKDitchEarthCalcEDO& ditch, IRDXRecord*) const
 {
     const IQTKElementDrawObj* drawObj = ditch.GetElementDrawObj();
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(drawObj->GetShape());
+    const auto* shape = FastCast<const IQTKLineShape>(drawObj->GetShape());
     if (!shape)
         RaiseShapeLacking(drawObj, "axis line");
     return shape->GetLine().Length();
@@ -198,7 +199,7 @@ double TQTKDitchEarthVolumeDeductDitchByWall::Calculate(const RecordRef& subject
     const std::shared_ptr<TVRMDividedSolidCalc3d> calc = ditch->GetEarthSolidCalc();
     if (!calc)
         return 0.0;
-    auto* otherDitch = dynamic_cast<IQTKDitchEarthCalcEDO*>(other.get());
+    auto* otherDitch = FastCast<IQTKDitchEarthCalcEDO>(other.get());
     const std::vector<Ref<IQTKCustomWallCalcEDO>> walls = otherDitch && !IsLineEntsParallel(subject.get(), object.get())
                                                               ? otherDitch->GetWallsAbove()
                                                               : std::vector<Ref<IQTKCustomWallCalcEDO>>();

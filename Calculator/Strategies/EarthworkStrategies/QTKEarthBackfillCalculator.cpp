@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -173,8 +174,8 @@ void DeductBackfillFromDitch(IQTKEarthBackfillCalcEDO& backfill, IQTKCalculatorE
         Remove(calc, GetEarthFactSolid(other), otherRecord);
         return;
     }
-    auto* ditch = dynamic_cast<IQTKCustomDitchCalcEDO*>(&backfill);
-    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&other);
+    auto* ditch = FastCast<IQTKCustomDitchCalcEDO>(&backfill);
+    auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(&other);
     const TVRMMultiPolygon2d* mine = backfill.GetBottomPolygon();
     const TVRMMultiPolygon2d* theirs = earth ? earth->GetBottomPolygon() : nullptr;
     if (!ditch || !mine || !theirs || !EarthOutlinesOverlap(*mine, *theirs))
@@ -234,11 +235,11 @@ bool IsBackfillLevel(IQTKEarthBackfillCalcEDO& backfill, TKind kind)
         case TKind::Pit:
             return true;
         case TKind::Ditch: {
-            const auto* line = dynamic_cast<const IQTKLineShape*>(shape);
+            const auto* line = FastCast<const IQTKLineShape>(shape);
             return line && SameValue(line->GetEndPtBottomElev(), line->GetStartPtBottomElev());
         }
         default: {
-            const auto* face = dynamic_cast<const IQTKFaceShape*>(shape);
+            const auto* face = FastCast<const IQTKFaceShape>(shape);
             return face && face->GetFlag() != 0;
         }
     }
@@ -253,7 +254,7 @@ double UnitSlopeIncrement(IQTKEarthBackfillCalcEDO& backfill, TKind kind, int de
     if (kind == TKind::Pit)
         return CalcPitSlopeIncVolume(backfill, neighbours, depth);
     if (kind == TKind::Ditch) {
-        const auto* line = dynamic_cast<const IQTKLineShape*>(backfill.GetElementDrawObj()->GetShape());
+        const auto* line = FastCast<const IQTKLineShape>(backfill.GetElementDrawObj()->GetShape());
         if (!line)
             return 0.0;
         const double height = std::max(line->GetStartPtTopElev(), line->GetEndPtTopElev()) -

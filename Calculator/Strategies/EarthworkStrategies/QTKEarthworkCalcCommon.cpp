@@ -21,6 +21,7 @@
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -58,10 +59,10 @@ const std::vector<double>* BandsOf(int type)
 double BottomElevAt(const IQTKElementDrawObj* drawObj, const TVRMPoint2d& p)
 {
     const IQTKShape* shape = drawObj->GetShape();
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+    if (const auto* face = FastCast<const IQTKFaceShape>(shape))
         if (const IQTKFaceElevInfo* info = face->GetFaceElevInfo())
             return info->GetElevAt(p);
-    if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape))
+    if (const auto* line = FastCast<const IQTKLineShape>(shape))
         return line->GetBottomElevAt(p);
     return CNoElev;
 }
@@ -69,9 +70,9 @@ double BottomElevAt(const IQTKElementDrawObj* drawObj, const TVRMPoint2d& p)
 bool IsLevelShape(const IQTKElementDrawObj* drawObj)
 {
     const IQTKShape* shape = drawObj->GetShape();
-    if (const auto* face = dynamic_cast<const IQTKFaceShape*>(shape))
+    if (const auto* face = FastCast<const IQTKFaceShape>(shape))
         return face->GetFlag() != 0;
-    if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape))
+    if (const auto* line = FastCast<const IQTKLineShape>(shape))
         return std::abs(line->GetEndPtBottomElev() - line->GetStartPtBottomElev()) <= CTol;
     return true;
 }
@@ -221,10 +222,10 @@ void SelectSlopeDepthBands(int mainType, IQTKCalculatorEDO& neighbour, const TVR
         return;
     const IQTKElementDrawObj* drawObj = neighbour.GetElementDrawObj();
     const IQTKShape* shape = drawObj->GetShape();
-    const bool cuttable = dynamic_cast<const IQTKFaceShape*>(shape) || dynamic_cast<const IQTKLineShape*>(shape);
-    if (!cuttable && !dynamic_cast<const IQTKPointShape*>(shape))
+    const bool cuttable = FastCast<const IQTKFaceShape>(shape) || FastCast<const IQTKLineShape>(shape);
+    if (!cuttable && !FastCast<const IQTKPointShape>(shape))
         return;
-    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&neighbour);
+    auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(&neighbour);
     const double bottom = earth ? earth->GetBottomElev() : PieceElev(outline, drawObj);
     if (!cuttable || IsLevelShape(drawObj)) {
         pieces.push_back({outline, bottom});
@@ -267,7 +268,7 @@ std::vector<TNeighbour> Neighbours(IQTKCalculatorEDO& edo, const TQTKElementType
         return result;
     for (const RecordRef& record : records) {
         Ref<IQTKCalculatorEDO> other = GetCalcEDO(record.get(), true);
-        auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(other.get());
+        auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(other.get());
         if (earth)
             result.push_back({other, earth, record});
     }
@@ -299,7 +300,7 @@ double TotalLength(const std::vector<TVRMCustomLine2d>& lines)
 std::vector<TVRMCustomLine2d> Boundary(IQTKCalculatorEDO& edo, IQTKCustomEarthworkCalcEDO& earth, bool ditch)
 {
     if (ditch) {
-        auto* line = dynamic_cast<IQTKCustomDitchCalcEDO*>(&edo);
+        auto* line = FastCast<IQTKCustomDitchCalcEDO>(&edo);
         const TVRMCustomLine2d* mid = line ? line->GetMidLine() : nullptr;
         return mid ? std::vector<TVRMCustomLine2d>{*mid} : std::vector<TVRMCustomLine2d>{};
     }
@@ -336,7 +337,7 @@ double OutlineSlopeIncrement(IQTKCalculatorEDO& edo, IQTKCustomEarthworkCalcEDO&
                 remove(n, true);
             } else if (bottom <= b0 + CVRMEpsilon) {
                 const bool crossing =
-                    dynamic_cast<IQTKCustomDitchCalcEDO*>(n.edo.get()) && !IsLineEdoCutBy(&edo, n.edo.get(), true);
+                    FastCast<IQTKCustomDitchCalcEDO>(n.edo.get()) && !IsLineEdoCutBy(&edo, n.edo.get(), true);
                 remove(n, crossing);
             } else {
                 break;
@@ -417,8 +418,7 @@ double BandSlopeIncrement(IQTKCalculatorEDO& edo, IQTKCustomEarthworkCalcEDO& ea
 bool HasShape(IQTKCalculatorEDO& edo, bool line)
 {
     const IQTKShape* shape = edo.GetElementDrawObj()->GetShape();
-    return line ? dynamic_cast<const IQTKLineShape*>(shape) != nullptr
-                : dynamic_cast<const IQTKFaceShape*>(shape) != nullptr;
+    return line ? FastCast<const IQTKLineShape>(shape) != nullptr : FastCast<const IQTKFaceShape>(shape) != nullptr;
 }
 
 }  // namespace
@@ -461,7 +461,7 @@ double ExcavationSlopeIncrement(double d, double h, double length, int deepBandM
 
 double CalcDitchSlopeIncVolume(IQTKCalculatorEDO& ditch, const TQTKElementTypeSet& neighbourTypes, double height)
 {
-    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&ditch);
+    auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(&ditch);
     if (!earth)
         return 0.0;
     const int type = TypeOf(ditch);
@@ -473,7 +473,7 @@ double CalcDitchSlopeIncVolume(IQTKCalculatorEDO& ditch, const TQTKElementTypeSe
 double CalcExcavationSlopeIncVolume(IQTKCalculatorEDO& earthwork, const TQTKElementTypeSet& neighbourTypes,
                                     double height, int deepBandMethod)
 {
-    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&earthwork);
+    auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(&earthwork);
     if (!earth)
         return 0.0;
     const TCoefficient f = [deepBandMethod](double d, double h, double length) {
@@ -487,7 +487,7 @@ double CalcExcavationSlopeIncVolume(IQTKCalculatorEDO& earthwork, const TQTKElem
 
 double CalcPitSlopeIncVolume(IQTKCalculatorEDO& earthwork, const TQTKElementTypeSet& neighbourTypes, double height)
 {
-    auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(&earthwork);
+    auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(&earthwork);
     return earth ? OutlineSlopeIncrement(earthwork, *earth, neighbourTypes, height, false, PitSlopeIncrement) : 0.0;
 }
 
@@ -523,7 +523,7 @@ int RecordType(IRDXRecord* record)
 double RecordBottomElev(IRDXRecord* record)
 {
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
-    if (auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(edo.get()))
+    if (auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(edo.get()))
         return earth->GetBottomElev();
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
     return drawObj ? EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev") : 0.0;
@@ -545,7 +545,7 @@ bool IsEarthBottomNotLower(IRDXRecord* subject, IRDXRecord* object, int layerMod
     if (layerMode == 1 || layerMode == 2) {
         const auto cutDepth = [](IRDXRecord* record) {
             const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
-            auto* earth = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(edo.get());
+            auto* earth = FastCast<IQTKCustomEarthworkCalcEDO>(edo.get());
             return earth ? earth->GetCutDepth() : 0.0;
         };
         bs += cutDepth(subject);
@@ -606,18 +606,18 @@ std::shared_ptr<const TVRMPolyhedron3d> GetDeductingSolid(IRDXRecord* record)
 
 const TVRMPolyhedron3d* GetEarthFactSolid(IQTKCalculatorEDO& edo)
 {
-    if (auto* earth = dynamic_cast<IQTKEarthworkCalcEDO*>(&edo))
+    if (auto* earth = FastCast<IQTKEarthworkCalcEDO>(&edo))
         return earth->GetFactSolid();
-    if (auto* backfill = dynamic_cast<IQTKEarthBackfillCalcEDO*>(&edo))
+    if (auto* backfill = FastCast<IQTKEarthBackfillCalcEDO>(&edo))
         return backfill->GetFactSolid();
     return nullptr;
 }
 
 const TVRMPolyhedron3d* GetEarthErectSolid(IQTKCalculatorEDO& edo)
 {
-    if (auto* earth = dynamic_cast<IQTKEarthworkCalcEDO*>(&edo))
+    if (auto* earth = FastCast<IQTKEarthworkCalcEDO>(&edo))
         return earth->GetErectSolid();
-    if (auto* backfill = dynamic_cast<IQTKEarthBackfillCalcEDO*>(&edo))
+    if (auto* backfill = FastCast<IQTKEarthBackfillCalcEDO>(&edo))
         return backfill->GetErectSolid();
     return nullptr;
 }
@@ -676,8 +676,8 @@ TDeductPair DeductPair(IRDXRecord* subject, IRDXRecord* object)
     TDeductPair pair;
     pair.subjectEdo = GetCalcEDO(subject, true);
     pair.objectEdo = GetCalcEDO(object, true);
-    pair.subject = dynamic_cast<IQTKEarthworkCalcEDO*>(pair.subjectEdo.get());
-    pair.object = dynamic_cast<IQTKCustomEarthworkCalcEDO*>(pair.objectEdo.get());
+    pair.subject = FastCast<IQTKEarthworkCalcEDO>(pair.subjectEdo.get());
+    pair.object = FastCast<IQTKCustomEarthworkCalcEDO>(pair.objectEdo.get());
     return pair;
 }
 
@@ -712,7 +712,7 @@ double DeductEarthByOriginal(IRDXRecord* subject, IRDXRecord* object)
     const std::shared_ptr<TVRMDividedSolidCalc3d> calc = pair.subject->GetEarthSolidCalc();
     if (!pair.object)
         return Remove(calc.get(), originalSolid, object);
-    if (auto* ditch = dynamic_cast<IQTKDitchEarthCalcEDO*>(pair.subject)) {
+    if (auto* ditch = FastCast<IQTKDitchEarthCalcEDO>(pair.subject)) {
         if (!originalSolid)
             return 0.0;
         const std::unique_ptr<TVRMPolyhedron3d> overlap = DitchOverlap(*ditch, *pair.object, *originalSolid);
@@ -729,7 +729,7 @@ double DeductEarthByErect(IRDXRecord* subject, IRDXRecord* object)
     if (!pair.subject || !pair.object)
         return 0.0;
     const std::shared_ptr<TVRMDividedSolidCalc3d> calc = pair.subject->GetEarthSolidCalc();
-    if (auto* ditch = dynamic_cast<IQTKDitchEarthCalcEDO*>(pair.subject)) {
+    if (auto* ditch = FastCast<IQTKDitchEarthCalcEDO>(pair.subject)) {
         const TVRMPolyhedron3d* erect = GetEarthErectSolid(*pair.objectEdo);
         if (!erect)
             return 0.0;
@@ -875,7 +875,7 @@ TQTKSolidList ComputeStoreyRooms(const TQTKWallList& walls, double zb, double zt
     std::vector<const IQTKElementDrawObj*> used;
     for (size_t i = 0; i < walls.size(); ++i) {
         const IQTKElementDrawObj* wall = GetRecordDrawObj(walls[i].get());
-        const auto* line = wall ? dynamic_cast<const IQTKLineShape*>(wall->GetShape()) : nullptr;
+        const auto* line = wall ? FastCast<const IQTKLineShape>(wall->GetShape()) : nullptr;
         if (!line)
             continue;
         const TVRMBox3d box = wall->GetBox();
@@ -903,7 +903,7 @@ TQTKSolidList ComputeStoreyRooms(const TQTKWallList& walls, double zb, double zt
         for (const int index : region.lineIndexes) {
             if (index < 0 || index >= static_cast<int>(used.size()))
                 continue;
-            const auto* line = dynamic_cast<const IQTKLineShape*>(used[static_cast<size_t>(index)]->GetShape());
+            const auto* line = FastCast<const IQTKLineShape>(used[static_cast<size_t>(index)]->GetShape());
             low = std::min(low, std::min(line->GetStartPtBottomElev(), line->GetEndPtBottomElev()));
             high = std::max(high, std::max(line->GetStartPtTopElev(), line->GetEndPtTopElev()));
             walled = walled ? TVRMIntersectFunc2d::MergePolygon(*walled, line->GetOutline())

@@ -11,6 +11,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -27,7 +28,7 @@ double TQTKRoomBackfillArea::Calculate(const RecordRef& subject, const RecordRef
         return 0.0;
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
     // The area is its outline's: a room backfill given only by a solid has none.
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     if (!face)
         RaiseShapeLacking(drawObj, "outline");
     const double area = std::abs(face->GetPolygon().Area());

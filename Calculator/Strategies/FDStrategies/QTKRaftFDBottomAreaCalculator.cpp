@@ -16,6 +16,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -39,7 +40,7 @@ TSolidRef Unowned(const TVRMPolyhedron3d* solid)
 const IQTKFaceShape* FaceShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The highest point of the raft's underside (its downward faces).
@@ -192,7 +193,7 @@ double GetRaftOuterBottomElev(IRDXRecord* raft)
     std::optional<double> upper, lower;
     const int edges = std::min(static_cast<int>(shape->GetVertexList().size()), shape->GetEdgeCount());
     for (int i = 0; i < edges; ++i) {
-        const auto* info = dynamic_cast<const IRaftEdgeInfo*>(shape->GetEdgeInfo(i));
+        const auto* info = FastCast<const IRaftEdgeInfo>(shape->GetEdgeInfo(i));
         if (!info)
             continue;
         const std::vector<double>& values = info->GetValues();
@@ -258,7 +259,7 @@ double TQTKRaftFDDeductRaftFDBottomArea::Calculate(const RecordRef& subject, con
     }
     bool bevelled = false;
     for (int i = 0; other && i < other->GetEdgeCount() && !bevelled; ++i)
-        if (const auto* info = dynamic_cast<const IRaftEdgeInfo*>(other->GetEdgeInfo(i)))
+        if (const auto* info = FastCast<const IRaftEdgeInfo>(other->GetEdgeInfo(i)))
             bevelled = info->GetKind() == 3;
     if (!bevelled || !other->GetFlag())
         return TQTKRaftFDDeductBottomArea::Calculate(subject, object, business, ruleContext);

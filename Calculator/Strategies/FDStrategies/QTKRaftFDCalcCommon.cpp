@@ -9,6 +9,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -80,7 +81,7 @@ std::shared_ptr<TQTKShellCalc3d> KeptOrMadeRaftShell(IQTKRaftFDCalcEDO& raft, ER
 TVRMPoint3d RaftPlaneNormal(IQTKRaftFDCalcEDO& raft, bool top)
 {
     const IQTKElementDrawObj* drawObj = raft.GetElementDrawObj();
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, top);
     if (!plane)
         return TVRMPoint3d{0, 0, top ? 1.0 : -1.0};

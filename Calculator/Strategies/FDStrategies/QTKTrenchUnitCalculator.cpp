@@ -22,6 +22,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -314,8 +315,8 @@ bool GetTrenchPair(IRDXRecord* subject, IRDXRecord* object, TTrenchPair& pair)
 // walls keep their faces against the other's side walls.
 bool OtherGivesWay(IQTKTrenchCalcEDO& own, IQTKTrenchCalcEDO& other)
 {
-    auto* a = dynamic_cast<IQTKLineEdoInfo*>(&own);
-    auto* b = dynamic_cast<IQTKLineEdoInfo*>(&other);
+    auto* a = FastCast<IQTKLineEdoInfo>(&own);
+    auto* b = FastCast<IQTKLineEdoInfo>(&other);
     if (!a || !b)
         return false;
     switch (IntersectLineEdoShapes(a, b)) {

@@ -26,6 +26,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMMultiLines2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
@@ -542,11 +543,11 @@ const TVRMPlane3d* TQTKAddBeamSide::GetFinishCutPlane(IRDXRecord* finish, bool t
 {
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(finish, true);
     if (GetRecordElementTypeID(finish) == CInsulatingLayerType) {
-        auto* layer = dynamic_cast<IQTKInsulatingLayerCalcEDO*>(edo.get());
+        auto* layer = FastCast<IQTKInsulatingLayerCalcEDO>(edo.get());
         QTK_ASSERT_MSG(layer != nullptr, "an insulating layer");
         return top ? layer->GetTopPlane() : layer->GetBottomPlane();
     }
-    auto* attached = dynamic_cast<IQTKWallAttachCalcEDO*>(edo.get());
+    auto* attached = FastCast<IQTKWallAttachCalcEDO>(edo.get());
     QTK_ASSERT_MSG(attached != nullptr, "a wall-face finish or dado");
     if (top)
         return block ? attached->GetBlockTopPlane() : attached->GetPlasteringTopPlane();
@@ -688,7 +689,7 @@ TVRMCustomLine2d LintelLineAtFinish(IRDXRecord* finish, IRDXRecord* lintel, bool
     const IQTKElementDrawObj* parent = GetRecordDrawObj(lintel)->GetParentDrawObj();
     if (parent && parent->GetElementTypeID() == CAlcoveType) {
         p = -(thickness - EdoPropValueFloat(parent->GetPropValues(), "Depth")) / 2;
-        const auto* point = dynamic_cast<const IQTKPointShape*>(parent->GetShape());
+        const auto* point = FastCast<const IQTKPointShape>(parent->GetShape());
         if (point && TVRMPositionFunc2d::PointSegSide(point->GetInsertPt(), hostLine, CLengthTol) == 1)
             p = -p;
     }
@@ -798,7 +799,7 @@ bool UsesUpperWalls(int sides)
 const IQTKFaceShape& HorizonShape(IRDXRecord* horizon)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(horizon);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "face shape");
     return *shape;
@@ -1037,7 +1038,7 @@ std::unique_ptr<TVRMPlane3d> TQTKHorizonEntAddBeamSide::GetHorizonPlane(IRDXReco
     QTK_ASSERT(plane != nullptr);
     // Elevations relative to a parent face are raised by the parent's.
     const IQTKElementDrawObj* parent = GetRecordDrawObj(horizon)->GetParentDrawObj();
-    const auto* parentShape = parent ? dynamic_cast<const IQTKFaceShape*>(parent->GetShape()) : nullptr;
+    const auto* parentShape = parent ? FastCast<const IQTKFaceShape>(parent->GetShape()) : nullptr;
     const IQTKFaceElevInfo* info = parentShape ? parentShape->GetFaceElevInfo() : nullptr;
     if (info && info->GetElevFlag())
         OffsetPlane(TVRMVector3d{0, 0, 1}, *plane, parentShape->GetElev());

@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -34,7 +35,7 @@ double SolidTopElev(IRDXRecord* record)
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
     const auto solid = HoldOriginalSolid(edo.get());
-    const auto* face = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* face = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (solid && solid->GetFaceCount() >= 2) {
         if (IsSlopedFaceShape(face))
             return solid->GetBox().max.z;

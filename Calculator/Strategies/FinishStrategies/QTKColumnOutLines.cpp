@@ -18,6 +18,7 @@
 #include "Host/ElementModel/QTKWallOverlay.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -142,7 +143,7 @@ TQTKColumnOutLinesCalculator::TQTKColumnOutLinesCalculator(IRDXRecord* column, I
       ColumnRecord(column)
 {
     // A column given only by its solid has no outline to measure round: that fails naming it.
-    ColumnShape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(column));
+    ColumnShape = FastCast<const IQTKPointShape>(GetMeasuredShape(column));
 }
 
 TQTKColumnOutLinesCalculator::~TQTKColumnOutLinesCalculator() = default;

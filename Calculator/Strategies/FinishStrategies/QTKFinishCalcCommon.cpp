@@ -22,6 +22,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/VRMCalculatorExprAnalyser.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -35,7 +36,7 @@ constexpr int CPartitionWallType = 254;
 const IQTKFaceShape* FaceShapeOfRecord(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 bool SameNormal(const TVRMVector3d& a, const TVRMVector3d& b)
@@ -227,7 +228,7 @@ bool IsSlopedCeiling(IRDXRecord* horizon)
     const IQTKElementDrawObj* host = drawObj->GetParentDrawObj();
     if (!host)
         return true;
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape());
+    const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     const IQTKFaceElevInfo* elev = face ? face->GetFaceElevInfo() : nullptr;
     if (!elev || std::abs(elev->GetSlopeFactor() - 1.0) <= CFinishLengthTol)
         return false;
@@ -252,7 +253,7 @@ namespace {
 
 IQTKLineEntBaseCalcEDO* LineEdoOf(const Ref<IQTKCalculatorEDO>& edo)
 {
-    return dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+    return FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
 }
 
 TRecordList RelatedWalls(IRDXRecord* record)
@@ -357,7 +358,7 @@ bool IsPointEntAreaOnFaceGreater(IRDXRecord* element, IRDXRecord* face, double t
     if (walls.empty())
         return false;
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element);
-    const auto* point = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* point = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     const IQTKFaceShape* faceShape = FaceShapeOfRecord(face);
     if (!point || !faceShape)
         return false;

@@ -12,6 +12,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
 namespace {
@@ -39,7 +40,7 @@ Ref<IQTKWallAttachCalcEDO> WallAttachFinishEDO(IRDXRecord* finish)
 
 const IQTKPointShape& MeasuredPointShape(IRDXRecord* element)
 {
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(element));
+    const auto* shape = FastCast<const IQTKPointShape>(GetMeasuredShape(element));
     if (!shape || shape->GetOutline().IsEmpty())
         RaiseShapeLacking(GetRecordDrawObj(element), "outline");
     return *shape;

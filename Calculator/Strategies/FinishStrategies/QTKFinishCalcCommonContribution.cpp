@@ -30,6 +30,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -82,9 +83,9 @@ struct TOpeningPlace {
 TOpeningPlace OpeningPlace(IRDXRecord* opening)
 {
     const IQTKShape* shape = GetMeasuredShape(opening);
-    if (const auto* point = dynamic_cast<const IQTKPointShape*>(shape))
+    if (const auto* point = FastCast<const IQTKPointShape>(shape))
         return {point->GetInsertPt(), point->GetBottomElev()};
-    if (const auto* line = dynamic_cast<const IQTKLineShape*>(shape))
+    if (const auto* line = FastCast<const IQTKLineShape>(shape))
         return {line->GetLine().StartPt(), line->GetStartPtBottomElev()};
     RaiseShapeLacking(GetRecordDrawObj(opening), "insertion point");
 }

@@ -12,6 +12,7 @@
 #include "Calculator/Strategies/FinishStrategies/QTKFinishCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
@@ -354,8 +355,8 @@ void SplitPolyEdgesByLineEnts(const TVRMMultiPolygon2d& oldPoly, TVRMMultiPolygo
     cut.cutEdges = AllEdges(cutPoly);
     cut.saved = *edgeValues;
     const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(element, true);
-    auto* lines = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
-    const auto* shape = dynamic_cast<const IQTKLineShape*>(element->GetShape());
+    auto* lines = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
+    const auto* shape = FastCast<const IQTKLineShape>(element->GetShape());
     if (!lines || !shape)
         RaiseShapeLacking(element, "line shape");
     cut.left = lines->GetLeftLine();

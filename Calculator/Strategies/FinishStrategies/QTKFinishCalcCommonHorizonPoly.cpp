@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
@@ -32,7 +33,7 @@ const IQTKFaceShape& HorizonFaceShape(IRDXRecord* horizon)
 {
     QTK_ASSERT(horizon != nullptr);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(horizon);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "face shape");
     return *shape;
@@ -41,7 +42,7 @@ const IQTKFaceShape& HorizonFaceShape(IRDXRecord* horizon)
 IQTKRoomHorizonCalcEDO& HorizonEdo(IRDXRecord* horizon, Ref<IQTKCalculatorEDO>& hold)
 {
     hold = GetCalcEDO(horizon, true);
-    auto* edo = dynamic_cast<IQTKRoomHorizonCalcEDO*>(hold.get());
+    auto* edo = FastCast<IQTKRoomHorizonCalcEDO>(hold.get());
     QTK_ASSERT_MSG(edo != nullptr, "a room floor or ceiling face");
     return *edo;
 }
@@ -107,7 +108,7 @@ std::vector<TEdgeWall> EdgeWalls(const TRecordList& walls)
     for (const RecordRef& wall : walls) {
         TEdgeWall item;
         item.edo = GetCalcEDO(wall.get(), true);
-        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(item.edo.get());
+        auto* line = FastCast<IQTKLineEntBaseCalcEDO>(item.edo.get());
         item.mid = line ? line->GetMidLine() : nullptr;
         item.halfThickness = GetRecordPropFloat(wall.get(), "Thickness") / 2.0;
         item.outer = IsOuterDrawObj(GetRecordDrawObj(wall.get()));
@@ -241,7 +242,7 @@ std::unique_ptr<TVRMMultiPolygon2d> MainWallPlan(IRDXRecord* element)
 {
     const TVRMMultiPolygon2d& outline = *ElementOutline(element);
     const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(GetRecordDrawObj(element), true);
-    auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+    auto* line = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
     const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr;
     auto merged = plan ? TVRMIntersectFunc2d::MergePolygon(outline, *plan) : outline.Clone();
     merged->Normalize(CLengthTol);
@@ -252,7 +253,7 @@ std::unique_ptr<TVRMMultiPolygon2d> MainWallPlan(IRDXRecord* element)
 std::unique_ptr<TVRMMultiPolygon2d> PlanPolygonOf(IRDXRecord* element)
 {
     const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(GetRecordDrawObj(element), true);
-    auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+    auto* line = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
     const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr;
     return plan ? plan->Clone() : nullptr;
 }

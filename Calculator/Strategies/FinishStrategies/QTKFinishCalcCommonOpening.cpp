@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -97,7 +98,7 @@ int GetHoleBottomSide(IRDXRecord* opening, const TVRMMultiPolygon2d& polygon)
     const auto wallEdo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall, true));
     QTK_ASSERT_MSG(wallEdo, "an opening in a wall");
     const TVRMCustomLine2d* mid = wallEdo->GetMidLine();
-    const auto* point = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(opening));
+    const auto* point = FastCast<const IQTKPointShape>(GetMeasuredShape(opening));
     if (!mid || !point)
         RaiseShapeLacking(openingObj, "insertion point on a wall line");
     const TVRMPoint2d q = TVRMPositionFunc2d::ClosestPointTo(point->GetInsertPt(), *mid);

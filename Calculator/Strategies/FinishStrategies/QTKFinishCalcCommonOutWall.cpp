@@ -26,6 +26,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -455,7 +456,7 @@ double CalcLintelOutWallFinishArea(IRDXRecord* finish, IRDXRecord* lintel, const
         if (parent && GetRecordElementTypeID(parent) == 13) {
             p = (GetRecordPropFloat(parent, "Depth") - 2.0 * t) / 2.0;
             const IQTKLineShape* hostShape = GetMeasuredLineShape(host.get());
-            const auto* alcove = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(parent));
+            const auto* alcove = FastCast<const IQTKPointShape>(GetMeasuredShape(parent));
             if (hostShape && alcove &&
                 TVRMPositionFunc2d::PointSegSide(alcove->GetInsertPt(), hostShape->GetLine(), CLengthTol) == 1)
                 p = -p;

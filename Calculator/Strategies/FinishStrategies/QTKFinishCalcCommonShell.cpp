@@ -31,6 +31,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -281,7 +282,7 @@ void SubtractParallelFaceEnts(IRDXRecord* element, TQTKShellCalc3d& calc, std::u
         if (!IsFaceEntAndLineEntParallelism(slab.get(), element, mode == 1))
             continue;
         // The slab's vertical thickness (a slab without face elevations is level).
-        const auto* face = dynamic_cast<const IQTKFaceShape*>(GetMeasuredShape(slab.get()));
+        const auto* face = FastCast<const IQTKFaceShape>(GetMeasuredShape(slab.get()));
         const IQTKFaceElevInfo* info = face ? face->GetFaceElevInfo() : nullptr;
         const double rise = GetRecordPropFloat(slab.get(), "Thickness") * (info ? info->GetThicknessFactor() : 1.0);
         SubtractRaisedSolid(calc, slab.get(), formulaText, mode == 1 ? rise : -rise);

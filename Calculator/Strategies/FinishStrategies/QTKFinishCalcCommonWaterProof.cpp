@@ -24,6 +24,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -38,7 +39,7 @@ constexpr double CLengthTol = 0.0010123456789;
 IQTKRoomHorizonCalcEDO& FloorEdo(IRDXRecord* floor, Ref<IQTKCalculatorEDO>& hold)
 {
     hold = GetCalcEDO(floor, true);
-    auto* edo = dynamic_cast<IQTKRoomHorizonCalcEDO*>(hold.get());
+    auto* edo = FastCast<IQTKRoomHorizonCalcEDO>(hold.get());
     QTK_ASSERT_MSG(edo != nullptr, "a room floor face");
     return *edo;
 }
@@ -186,7 +187,7 @@ TQTKEdgeValueList GetWaterProofEdgeHeights(IRDXRecord* floor)
     heights.reserve(static_cast<size_t>(count));
     bool any = false;
     for (int i = 0; i < count; ++i) {
-        const auto* info = dynamic_cast<const IWaterProofEdgeInfo*>(shape.GetEdgeInfo(i));
+        const auto* info = FastCast<const IWaterProofEdgeInfo>(shape.GetEdgeInfo(i));
         const int h = info ? static_cast<int>(Round(info->GetValue())) : 0;
         heights.push_back(h > 0 ? h : 0);
         any = any || h > 0;
@@ -304,7 +305,7 @@ bool OpeningSection(IRDXRecord* opening, TOpeningSection& result)
     const int type = GetRecordElementTypeID(opening);
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(opening, true);
     if ((type >= 4 && type <= 7) || type == 13) {
-        auto* hollow = dynamic_cast<IQTKWallHollowCalcEDO*>(edo.get());
+        auto* hollow = FastCast<IQTKWallHollowCalcEDO>(edo.get());
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(opening);
         IRDXRecord* wall = drawObj ? drawObj->GetParentRecord() : nullptr;
         const IQTKLineShape* wallShape = wall ? GetRecordLineShape(wall) : nullptr;
@@ -316,7 +317,7 @@ bool OpeningSection(IRDXRecord* opening, TOpeningSection& result)
         return true;
     }
     if (type == 8 || type == 9) {
-        auto* ribbon = dynamic_cast<IQTKRibbonOpeningCalcEDO*>(edo.get());
+        auto* ribbon = FastCast<IQTKRibbonOpeningCalcEDO>(edo.get());
         const IQTKLineShape* own = GetRecordLineShape(opening);
         if (!ribbon || !own)
             RaiseShapeLacking(GetRecordDrawObj(opening), "line shape");

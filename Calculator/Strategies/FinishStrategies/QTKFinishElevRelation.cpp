@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -28,7 +29,7 @@ constexpr int CInsulatingLayerType = 68;
 
 const IQTKPointShape* PointShapeOf(IRDXRecord* record)
 {
-    return dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(record));
+    return FastCast<const IQTKPointShape>(GetMeasuredShape(record));
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -154,7 +155,7 @@ double DeductOpeningFromWaterProof(IRDXRecord* floor, IRDXRecord* opening)
 {
     const double topElev = GetRecordPropFloat(floor, "TopElev");
     Ref<IQTKCalculatorEDO> hold = GetCalcEDO(floor, true);
-    auto* edo = dynamic_cast<IQTKRoomHorizonCalcEDO*>(hold.get());
+    auto* edo = FastCast<IQTKRoomHorizonCalcEDO>(hold.get());
     QTK_ASSERT_MSG(edo != nullptr, "a room floor face");
     const TVRMMultiPolygon2d* sheet = edo->GetWaterProofOriginalPolygon();
     if (!sheet)
@@ -242,7 +243,7 @@ double CalcOpeningThresholdWaterProofArea(IRDXRecord* floor, IRDXRecord* opening
     // A ribbon opening whose bottom runs through the floor's top: the stretch
     // of its outline on the wall at that level.
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(opening, true);
-    auto* ribbon = dynamic_cast<IQTKRibbonOpeningCalcEDO*>(edo.get());
+    auto* ribbon = FastCast<IQTKRibbonOpeningCalcEDO>(edo.get());
     const IQTKLineShape* own = GetRecordLineShape(opening);
     if (!ribbon || !own)
         RaiseShapeLacking(GetRecordDrawObj(opening), "line shape");
@@ -379,7 +380,7 @@ double TQTKFloorFinishWaterProofBeamSideAddRule::CalculateUpturn(IRDXRecord* flo
                                                                  const TableSourceRef& ruleContext, bool withSheet)
 {
     // Only a line element has beam sides; one without any shape fails naming it.
-    if (!dynamic_cast<const IQTKLineShape*>(&ShapeOf(GetRecordDrawObj(object))))
+    if (!FastCast<const IQTKLineShape>(&ShapeOf(GetRecordDrawObj(object))))
         return 0.0;
     return CalcWaterProofBeamSideArea(floor, object, ruleContext, withSheet);
 }

@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -35,7 +36,7 @@ constexpr double CPointThreeArea = 300000.0;  // 0.3 m²
 IQTKHungCeilingCalcEDO& CeilingEdo(IRDXRecord* subject, Ref<IQTKCalculatorEDO>& hold)
 {
     hold = GetCalcEDO(subject, true);
-    auto* edo = dynamic_cast<IQTKHungCeilingCalcEDO*>(hold.get());
+    auto* edo = FastCast<IQTKHungCeilingCalcEDO>(hold.get());
     QTK_ASSERT_MSG(edo != nullptr, "a hung ceiling");
     return *edo;
 }

@@ -19,6 +19,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -51,7 +52,7 @@ double FaceElevAtColumn(IRDXRecord* face, IRDXRecord* column)
     const TVRMPoint2d at = RequirePointShape(GetRecordDrawObj(column)).GetInsertPt();
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(face);
     const IQTKElementDrawObj* parent = drawObj ? drawObj->GetParentDrawObj() : nullptr;
-    if (const auto* parentFace = parent ? dynamic_cast<const IQTKFaceShape*>(parent->GetShape()) : nullptr) {
+    if (const auto* parentFace = parent ? FastCast<const IQTKFaceShape>(parent->GetShape()) : nullptr) {
         if (const IQTKFaceElevInfo* elev = parentFace->GetFaceElevInfo())
             return elev->GetElevAt(at) - parentFace->GetElev();
     }
@@ -204,7 +205,7 @@ double TQTKRoomHorizonDeductOnWallBeamRule::Deduct(const TQTKHorizonRuleCall& ca
         return 0.0;
     const TVRMPoint2d reference = GetBoxTopMidPoint(call.object);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(call.object);
-    const auto* line = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    const auto* line = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
     if (!line)
         RaiseShapeLacking(drawObj, "line shape");
     const int kinds = IsAttachFamily() ? 1 : 3;

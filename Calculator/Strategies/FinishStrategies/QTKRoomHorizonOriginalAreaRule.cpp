@@ -20,6 +20,7 @@
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -68,7 +69,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BlockInnerPolygon(IRDXRecord* subject, bool 
         if (!onSubtractedWall)
             continue;
         const Ref<IQTKCalculatorEDO> finishEdo = GetCalcEDO(finish.get(), true);
-        auto* attached = dynamic_cast<IQTKAttachWallFaceEntBaseCalcEDO*>(finishEdo.get());
+        auto* attached = FastCast<IQTKAttachWallFaceEntBaseCalcEDO>(finishEdo.get());
         if (const TVRMMultiPolygon2d* plan = attached ? attached->GetPlanPolygon() : nullptr)
             polygon = SyncSubPolygon(*polygon, *plan);
     }
@@ -121,7 +122,7 @@ void SubtractParapets(IRDXRecord* subject, std::unique_ptr<TVRMMultiPolygon2d>& 
         if (!IsFaceEntAndLineEntInt(subject, parapet.get(), false, true))
             continue;
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(parapet.get(), true);
-        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+        auto* line = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
         const TVRMMultiPolygon2d* plan = line ? line->GetPlanPolygon() : nullptr;
         if (!plan)
             continue;

@@ -14,6 +14,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -101,7 +102,7 @@ bool IsOnWallAtElement(IRDXRecord* skirt, IRDXRecord* element)
 
 TVRMPoint2d InsertPointOf(IRDXRecord* element)
 {
-    const auto* point = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(element));
+    const auto* point = FastCast<const IQTKPointShape>(GetMeasuredShape(element));
     if (!point)
         RaiseShapeLacking(GetRecordDrawObj(element), "insertion point");
     return point->GetInsertPt();

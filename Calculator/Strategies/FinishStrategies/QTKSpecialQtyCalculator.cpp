@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
@@ -44,7 +45,7 @@ bool RunsAlongWall(const TVRMCustomLine2d& edge, const TRecordList& walls)
 {
     for (const RecordRef& wall : walls) {
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(wall.get(), true);
-        auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(edo.get());
+        auto* line = FastCast<IQTKLineEntBaseCalcEDO>(edo.get());
         const TVRMCustomLine2d* middle = line ? line->GetMidLine() : nullptr;
         if (!middle || !TVRMPositionFunc2d::IsParallel(edge, *middle, CParallelTol) ||
             !IsSameKindOverlapping(edge, *middle))

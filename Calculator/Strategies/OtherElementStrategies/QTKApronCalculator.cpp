@@ -17,6 +17,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/CorvaMathUtils.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -250,7 +251,7 @@ double TQTKApronLength::Calculate(const RecordRef& subject, const RecordRef&, co
         ++number;
         const Ref<IQTKLineEntBaseCalcEDO> line = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(element, true));
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element.get());
-        const auto* shape = drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+        const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
         const TVRMCustomLine2d* left = line ? line->GetLeftLine() : nullptr;
         const TVRMCustomLine2d* right = line ? line->GetRightLine() : nullptr;
         double sum = 0.0;

@@ -24,6 +24,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -493,7 +494,7 @@ double TQTKCanopyParapetFinishArea::Calculate(const RecordRef& subject, const Re
         return 0.0;
     RequireOutline(eave);
     const IQTKElementDrawObj* drawObj = DrawObjOf(eave);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape || shape->GetOutline().IsEmpty())
         return 0.0;
     const TVRMBox2d box = shape->GetOutline().Box();

@@ -13,6 +13,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -54,7 +55,7 @@ struct TWall {
 
 const IQTKLineShape* LineShapeOf(IQTKElementDrawObj* drawObj)
 {
-    return drawObj ? dynamic_cast<const IQTKLineShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
 }
 
 // The walls along the eave: parallel to it and sharing at least 10 mm of its middle line.

@@ -28,6 +28,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
@@ -308,7 +309,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildSlabCoverPolygon(IRDXRecord* slab)
         if (IsWallCrossedBySlab(wall.get()))
             continue;
         const IQTKShape& shape = ShapeOf(DrawObjOf(wall.get()));
-        const auto* lineShape = dynamic_cast<const IQTKLineShape*>(&shape);
+        const auto* lineShape = FastCast<const IQTKLineShape>(&shape);
         const Ref<IQTKLineEntBaseCalcEDO> lineEdo = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall, true));
         const TVRMMultiPolygon2d* plan = lineEdo ? lineEdo->GetPlanPolygon() : nullptr;
         if (!lineShape || !plan)
@@ -362,7 +363,7 @@ double AdjustForSlopedSlab(std::vector<TSlabAbove>& slabs, size_t index, const T
                            std::vector<TQTKSlopedRoofAreaRow>& rows)
 {
     TSlabAbove& slab = slabs[index];
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(slab.drawObj->GetShape());
+    const auto* face = FastCast<const IQTKFaceShape>(slab.drawObj->GetShape());
     const IQTKFaceElevInfo* elevInfo = face ? face->GetFaceElevInfo() : nullptr;
     const double slope = elevInfo ? elevInfo->GetSlopeFactor() : 1.0;
     if (slope == 1.0 || slope <= 0.0)
@@ -693,7 +694,7 @@ bool TQTKFloorAreaAddColumnArea::IsOwnerFloorArea(IRDXRecord* floorArea, IRDXRec
         return false;
     if (floorAreas.size() == 1)
         return true;
-    const auto* point = dynamic_cast<const IQTKPointShape*>(&ShapeOf(DrawObjOf(column)));
+    const auto* point = FastCast<const IQTKPointShape>(&ShapeOf(DrawObjOf(column)));
     if (!point)
         RaiseShapeLacking(DrawObjOf(column), "insertion point");
     const TVRMPoint2d insertPt = point->GetInsertPt();

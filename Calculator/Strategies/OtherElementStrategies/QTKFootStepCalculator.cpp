@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -45,8 +46,8 @@ TFootStep ReadFootStep(IRDXRecord* record)
     // Drawn as a face or placed as a point element: both carry the outline
     // and its per-edge step widths.
     const IQTKShape* shape = f.drawObj ? f.drawObj->GetShape() : nullptr;
-    const auto* face = dynamic_cast<const IQTKFaceShape*>(shape);
-    const auto* point = dynamic_cast<const IQTKPointShape*>(shape);
+    const auto* face = FastCast<const IQTKFaceShape>(shape);
+    const auto* point = FastCast<const IQTKPointShape>(shape);
     if ((!face && !point) || shape->GetOutline().GetCount() == 0)
         throw EIntfCastError("element " + std::to_string(record->GetID()) + " has no outline to step");
     f.shape = shape;
@@ -55,7 +56,7 @@ TFootStep ReadFootStep(IRDXRecord* record)
     f.widths.assign(static_cast<size_t>(edges), 0.0);
     for (int i = 0; i < edges; ++i) {
         const IQTKEdgeInfo* edge = face ? face->GetEdgeInfo(i) : point->GetEdgeInfo(i);
-        if (const auto* info = dynamic_cast<const IFootStepEdgeInfo*>(edge))
+        if (const auto* info = FastCast<const IFootStepEdgeInfo>(edge))
             f.widths[static_cast<size_t>(i)] = info->GetValue();
     }
     f.steps = static_cast<int>(GetRecordPropFloat(record, "StepCount"));

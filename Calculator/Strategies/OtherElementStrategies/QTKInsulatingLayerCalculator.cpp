@@ -41,6 +41,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -119,7 +120,7 @@ const IQTKLineShape& LineShapeOf(IRDXRecord* record)
 // Where a point element (a column) stands.
 TVRMPoint2d InsertPointOf(IRDXRecord* record)
 {
-    const auto* point = dynamic_cast<const IQTKPointShape*>(&ShapeOf(GetRecordDrawObj(record)));
+    const auto* point = FastCast<const IQTKPointShape>(&ShapeOf(GetRecordDrawObj(record)));
     if (!point)
         RaiseShapeLacking(GetRecordDrawObj(record), "point shape");
     return point->GetInsertPt();

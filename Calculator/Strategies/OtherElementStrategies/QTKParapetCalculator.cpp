@@ -22,6 +22,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -180,7 +181,7 @@ std::unique_ptr<TVRMPolyhedronShell3d> FormboardFaces(IQTKParapetCalcEDO& parape
         return shell;
     if (kind == TFormboardKind::Head) {
         // An end face where no line element joins the parapet.
-        auto* provider = dynamic_cast<IQTKLineEdoInfoProvider*>(&parapet);
+        auto* provider = FastCast<IQTKLineEdoInfoProvider>(&parapet);
         if (!provider || provider->GetStartLineEdoInfos().empty())
             shell->AddFace(solid.GetFace(n - 2));
         if (!provider || provider->GetEndLineEdoInfos().empty())

@@ -23,6 +23,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -255,7 +256,7 @@ double GetStripLineRise(IRDXRecord* strip, const TVRMCustomLine2d& line)
     if (slabs.empty())
         return 0.0;
     const IQTKElementDrawObj* slab = GetRecordDrawObj(slabs.front().get());
-    const auto* shape = slab ? dynamic_cast<const IQTKFaceShape*>(slab->GetShape()) : nullptr;
+    const auto* shape = slab ? FastCast<const IQTKFaceShape>(slab->GetShape()) : nullptr;
     const IQTKFaceElevInfo* elev = shape ? shape->GetFaceElevInfo() : nullptr;
     return elev ? std::abs(elev->GetElevAt(line.StartPt()) - elev->GetElevAt(line.EndPt())) : 0.0;
 }

@@ -17,6 +17,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -47,7 +48,7 @@ Ref<IQTKRoofCalcEDO> RoofOf(IRDXRecord* record)
 const IQTKRoofFaceShape& RoofShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const auto* shape = drawObj ? dynamic_cast<const IQTKRoofFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKRoofFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "roof face shape");
     return *shape;
@@ -178,7 +179,7 @@ std::optional<double> CarryingSlabThickness(IRDXRecord* record, const IQTKRoofFa
     GetCalcEDO(record, true)->GetRelatedByType(CSlabType, &slabs);
     for (const RecordRef& slab : slabs) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(slab.get());
-        const auto* face = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+        const auto* face = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
         if (face && IsSameFaceElevInfo(face, &shape))
             return face->GetThickness();
     }
@@ -195,11 +196,11 @@ std::unique_ptr<TVRMPolyhedronLines3d> CurvedRoofLines(const IQTKRoofFaceShape& 
 {
     auto lines = std::make_unique<TVRMPolyhedronLines3d>();
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
-    const auto* curved = dynamic_cast<const IQTKCurvedFaceElevInfo*>(info);
+    const auto* curved = FastCast<const IQTKCurvedFaceElevInfo>(info);
     QTK_ASSERT(curved);
     double radius = curved->GetRadius();
     double centreElev = curved->GetAxisElev();
-    if (slab && !dynamic_cast<const IQTKFaceElevKind6Info*>(info)) {
+    if (slab && !FastCast<const IQTKFaceElevKind6Info>(info)) {
         if (curved->IsRadius())
             radius += *slab;
         else
@@ -208,11 +209,11 @@ std::unique_ptr<TVRMPolyhedronLines3d> CurvedRoofLines(const IQTKRoofFaceShape& 
     for (const TVRMPolygon2d& ring : shape.GetRoofPolygon().Items()) {
         for (const TVRMCustomLine2d& edge : ring.GetEdges()) {
             const int before = lines->GetEdgeCount();
-            if (const auto* arched = dynamic_cast<const IQTKFaceElevKind4Info*>(info))
+            if (const auto* arched = FastCast<const IQTKFaceElevKind4Info>(info))
                 lines->AddArchByRadius(edge, arched->GetAxisLine(), centreElev, radius);
-            else if (const auto* dome = dynamic_cast<const IQTKFaceElevKind5Info*>(info))
+            else if (const auto* dome = FastCast<const IQTKFaceElevKind5Info>(info))
                 lines->AddSphereByRadius(edge, dome->GetCenter(), centreElev, radius);
-            else if (const auto* cone = dynamic_cast<const IQTKFaceElevKind6Info*>(info))
+            else if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(info))
                 lines->AddConeByRadius(edge, cone->GetCenter(), cone->GetBaseElev(), cone->GetFirstValue(),
                                        cone->GetSecondValue());
             if (lines->GetEdgeCount() == before)
@@ -347,7 +348,7 @@ double TQTKRoofEdgeMeasureBase::Calculate(const RecordRef& subject, const Record
 
 bool TQTKRoofRolledEdgeLength::Picks(const IQTKEdgeInfo* info, double&) const
 {
-    const auto* rolled = dynamic_cast<const IRolledEdgeInfo*>(info);
+    const auto* rolled = FastCast<const IRolledEdgeInfo>(info);
     return rolled && !IsZero(rolled->GetHeight(), CTol);
 }
 
@@ -358,7 +359,7 @@ void TQTKRoofRolledEdgeLength::WriteExpr(IRDXRecord* roof, double measure) const
 
 bool TQTKRoofRolledEdgeArea::Picks(const IQTKEdgeInfo* info, double& weight) const
 {
-    const auto* rolled = dynamic_cast<const IRolledEdgeInfo*>(info);
+    const auto* rolled = FastCast<const IRolledEdgeInfo>(info);
     if (!rolled || IsZero(rolled->GetHeight(), CTol))
         return false;
     weight = rolled->GetHeight();
@@ -372,7 +373,7 @@ void TQTKRoofRolledEdgeArea::WriteExpr(IRDXRecord* roof, double measure) const
 
 bool TQTKRidgeLineEdgeLength::Picks(const IQTKEdgeInfo* info, double&) const
 {
-    const auto* ridge = dynamic_cast<const IRidgeEdgeInfo*>(info);
+    const auto* ridge = FastCast<const IRidgeEdgeInfo>(info);
     return ridge && ridge->IsRidge();
 }
 

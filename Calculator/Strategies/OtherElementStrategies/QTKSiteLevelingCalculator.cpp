@@ -12,6 +12,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/Interface.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -72,7 +73,7 @@ double TQTKSiteLevelingAreaBase::Calculate(const RecordRef& subject, const Recor
 {
     QTK_ASSERT(subject);
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject.get());
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!shape)
         RaiseShapeLacking(drawObj, "face shape");
     const double area = shape->GetOutline().Area() * Coefficient();

@@ -12,6 +12,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
@@ -46,7 +47,7 @@ double TQTKSlabOriginalArea::Calculate(const RecordRef& subject, const RecordRef
     if (!solid || solid->GetFaceCount() == 0)
         return 0.0;
     const double result = solid->GetFace(solid->GetFaceCount() - 1).GetArea();
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(slab->GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(slab->GetElementDrawObj()->GetShape());
     if (shape && shape->IsLevel())
         BuildPolygonAreaExpr(subject.get(), slab->GetCalcPolygon());
     else

@@ -11,6 +11,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -29,7 +30,7 @@ std::shared_ptr<TQTKShellCalc3d> NewSlabSurfaceCalc(IQTKSlabCalculator& slab, co
     const IQTKElementDrawObj* drawObj = slab.GetElementDrawObj();
     std::unique_ptr<TVRMPolyhedronShell3d> shell;
     if (slab.IsCurvedFaceShape()) {
-        const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+        const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
         shell = curved && shape ? BuildSlopeSideFaceShell(*curved, *shape, true)
                                 : std::make_unique<TVRMPolyhedronShell3d>();
     } else

@@ -15,6 +15,7 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -103,7 +104,7 @@ double TQTKSlabOriginalFormboardArea::Calculate(const RecordRef& subject, const 
 
     // A level soffit is written by its plan polygon; a doubled one by its
     // sizes times two, so the formula always gives the number.
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(slab->GetElementDrawObj()->GetShape());
+    const auto* shape = FastCast<const IQTKFaceShape>(slab->GetElementDrawObj()->GetShape());
     if (shape && shape->IsLevel() && !doubled)
         BuildPolygonAreaExpr(subject.get(), slab->GetCalcPolygon());
     else

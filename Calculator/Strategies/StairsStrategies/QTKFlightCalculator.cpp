@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -114,7 +115,7 @@ TVRMPoint3d Middle(const TVRMLoop3d& loop, size_t i)
 // The flight's face shape; a flight given only by a solid fails naming it.
 const IQTKFaceShape* FaceShapeOf(IRDXRecord* record)
 {
-    return dynamic_cast<const IQTKFaceShape*>(GetMeasuredShape(record));
+    return FastCast<const IQTKFaceShape>(GetMeasuredShape(record));
 }
 
 // The base edge of the flight's plan; nil without a four-cornered plan.

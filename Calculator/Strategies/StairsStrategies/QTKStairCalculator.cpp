@@ -18,6 +18,7 @@
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -164,7 +165,7 @@ double TQTKStairwellArea::Calculate(const RecordRef& subject, const RecordRef&, 
                                     const TableSourceRef&)
 {
     // An element given only by a solid has no plan to measure: it fails naming the element.
-    const auto* shape = dynamic_cast<const IQTKFaceShape*>(GetMeasuredShape(subject.get()));
+    const auto* shape = FastCast<const IQTKFaceShape>(GetMeasuredShape(subject.get()));
     if (!shape)
         return 0.0;
     const double area = shape->GetPolygon().Area();
@@ -191,7 +192,7 @@ double TQTKStairDeductStairwellProjectiveAreaByWidth::Calculate(const RecordRef&
     if (!limit || !object)
         return 0.0;
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(object.get());
-    const auto* shape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* shape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     const double width = shape ? GetStairwellWidth(shape->GetOutline()) : -1.0;
     if (!GreaterThan(width, *limit, CLengthTol))
         return 0.0;

@@ -21,6 +21,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -291,7 +292,7 @@ double TQTKInsulatingUnitFormBoardDeductRegularBeamAddOutSide::Calculate(const R
     // The unit's middle line run the beam's way.
     TVRMCustomLine2d line = *GetInsulatingUnitEDO(subject.get())->GetMidLine();
     const IQTKElementDrawObj* beam = GetRecordDrawObj(object.get());
-    const auto* beamShape = beam ? dynamic_cast<const IQTKLineShape*>(beam->GetShape()) : nullptr;
+    const auto* beamShape = beam ? FastCast<const IQTKLineShape>(beam->GetShape()) : nullptr;
     if (beamShape) {
         const TVRMVector2d along = beamShape->GetLine().EndPt() - beamShape->GetLine().StartPt();
         const TVRMVector2d own = line.EndPt() - line.StartPt();

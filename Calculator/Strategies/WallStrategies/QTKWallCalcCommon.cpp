@@ -25,6 +25,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -292,7 +293,7 @@ bool IsHollowHostParallel(IRDXRecord* wall, IRDXRecord* opening)
 std::unique_ptr<TVRMPolyhedron3d> BuildColumnIndentingSolid(IRDXRecord* column, bool whole)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(column);
-    const auto* pointShape = drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    const auto* pointShape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
     if (!pointShape || pointShape->GetOutline().IsEmpty())
         return std::make_unique<TVRMPolyhedron3d>();
     // The masonry walls beside the column: walls that are not concrete, and insulating walls.
@@ -387,7 +388,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildSlabPolygonSolidOverWall(IRDXRecord* slab
 std::unique_ptr<TVRMPolyhedron3d> BuildSlabSolidOverWall(IRDXRecord* slab, IRDXRecord* wall)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(slab);
-    const auto* faceShape = drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    const auto* faceShape = drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
     if (!faceShape)
         return std::make_unique<TVRMPolyhedron3d>();
     return BuildSlabPolygonSolidOverWall(slab, wall, faceShape->GetPolygon());
@@ -608,7 +609,7 @@ IRDXRecord* WallOfHolder(IRDXRecord* holder, const IQTKElementDrawObj& holderDra
         return holder;
     IRDXRecord* parent = holderDrawObj.GetParentRecord();
     const IQTKElementDrawObj* parentDrawObj = GetRecordDrawObj(parent);
-    return parentDrawObj && dynamic_cast<const IQTKLineShape*>(parentDrawObj->GetShape()) ? parent : holder;
+    return parentDrawObj && FastCast<const IQTKLineShape>(parentDrawObj->GetShape()) ? parent : holder;
 }
 
 // The least and greatest offset of the outline's corners from the line.
@@ -653,15 +654,15 @@ struct TPierHolderShapes {
 bool GetPierHolderShapes(IRDXRecord* holder, IRDXRecord* pier, TPierHolderShapes& shapes)
 {
     const IQTKElementDrawObj* pierDrawObj = GetRecordDrawObj(pier);
-    shapes.pier = pierDrawObj ? dynamic_cast<const IQTKPointShape*>(pierDrawObj->GetShape()) : nullptr;
+    shapes.pier = pierDrawObj ? FastCast<const IQTKPointShape>(pierDrawObj->GetShape()) : nullptr;
     const IQTKElementDrawObj* holderDrawObj = GetRecordDrawObj(holder);
-    shapes.holder = holderDrawObj ? dynamic_cast<const IQTKLineShape*>(holderDrawObj->GetShape()) : nullptr;
+    shapes.holder = holderDrawObj ? FastCast<const IQTKLineShape>(holderDrawObj->GetShape()) : nullptr;
     if (!shapes.pier || !shapes.holder)
         return false;
     shapes.wallRecord = WallOfHolder(holder, *holderDrawObj);
     shapes.wall = shapes.wallRecord == holder
                       ? shapes.holder
-                      : dynamic_cast<const IQTKLineShape*>(GetRecordDrawObj(shapes.wallRecord)->GetShape());
+                      : FastCast<const IQTKLineShape>(GetRecordDrawObj(shapes.wallRecord)->GetShape());
     return true;
 }
 

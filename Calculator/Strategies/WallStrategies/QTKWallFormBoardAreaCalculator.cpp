@@ -26,6 +26,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -187,7 +188,7 @@ double AddPierSidesToShell(TQTKShellCalc3d& shell, IRDXRecord* holder, const TVR
     if (kept && kept->FindPierFormboard(pier, result))
         return result;
     // The sides stand on the pier's outline: a pier given only by a solid fails naming it.
-    const auto* shape = dynamic_cast<const IQTKPointShape*>(GetMeasuredShape(pier));
+    const auto* shape = FastCast<const IQTKPointShape>(GetMeasuredShape(pier));
     const std::shared_ptr<const TVRMPolyhedron3d> pierSolid = HoldOriginalSolid(pier);
     TQTKPierPlanSides plan;
     if (!shape || !pierSolid || !GetPierPlanSides(holder, pier, plan) || !plan.MeetsHolder())

@@ -29,6 +29,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -123,9 +124,9 @@ double GetWallOverhighPierSideArea(IRDXRecord* holder, IRDXRecord* pier, const s
                                    const TQTKPierLayerTerm& term)
 {
     const IQTKElementDrawObj* pierDrawObj = GetRecordDrawObj(pier);
-    const auto* pierShape = pierDrawObj ? dynamic_cast<const IQTKPointShape*>(pierDrawObj->GetShape()) : nullptr;
+    const auto* pierShape = pierDrawObj ? FastCast<const IQTKPointShape>(pierDrawObj->GetShape()) : nullptr;
     const IQTKElementDrawObj* holderDrawObj = GetRecordDrawObj(holder);
-    const auto* holderShape = holderDrawObj ? dynamic_cast<const IQTKLineShape*>(holderDrawObj->GetShape()) : nullptr;
+    const auto* holderShape = holderDrawObj ? FastCast<const IQTKLineShape>(holderDrawObj->GetShape()) : nullptr;
     TQTKPierPlanSides plan;
     if (!pierShape || !holderShape || layers.empty() || !GetPierPlanSides(holder, pier, plan) || !plan.MeetsHolder())
         return 0.0;

@@ -22,6 +22,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -484,7 +485,7 @@ double TQTKExWallExScaffoldLenAddPierWidthExceeds24cm::Calculate(const RecordRef
     if (GIsDetailMode) {
         // The pier's two sides, shown beside the wall's scaffold.
         const Ref<IQTKCustomWallCalcEDO> wall = ScaffoldWall(subject.get());
-        const auto* shape = dynamic_cast<const IQTKPointShape*>(GetRecordDrawObj(object.get())->GetShape());
+        const auto* shape = FastCast<const IQTKPointShape>(GetRecordDrawObj(object.get())->GetShape());
         if (shape) {
             const TVRMPoint2d at = shape->GetInsertPt();
             const bool right = TVRMPositionFunc2d::PointSegSide(at, *wall->GetMidLine()) == 2;

@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -83,13 +84,13 @@ const IQTKLineShape* LineShapeOf(IRDXRecord* record)
 const IQTKPointShape* PointShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKPointShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
 }
 
 const IQTKFaceShape* FaceShapeOf(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    return drawObj ? dynamic_cast<const IQTKFaceShape*>(drawObj->GetShape()) : nullptr;
+    return drawObj ? FastCast<const IQTKFaceShape>(drawObj->GetShape()) : nullptr;
 }
 
 double FaceElevAt(const IQTKFaceShape& shape, const TVRMPoint2d& point)
@@ -483,7 +484,7 @@ double AddVertRun(TMeshWall& wall, const TVRMPoint2d& q, TRunList& list, const T
     MarkElementsOnVertRun(wall, *run, request.otherWall, request.excluded);
     if (request.samePointCheck) {
         for (const auto& earlier : list) {
-            const auto* vert = dynamic_cast<const TQTKWallVertSteelMeshCalc*>(earlier.get());
+            const auto* vert = FastCast<const TQTKWallVertSteelMeshCalc>(earlier.get());
             if (!vert || !SamePoint(vert->GetPosition(), q))
                 continue;
             const TVRMCustomLine2d& line = vert->Calc().GetLine();
@@ -775,9 +776,9 @@ double TQTKWallSteelMeshDeductHollowRule::Calculate(const RecordRef& subject, co
     const TVRMMultiPolygon2d* plan = nullptr;
     double sum = 0.0;
     for (const auto& run : runs) {
-        if (auto* hori = dynamic_cast<TQTKWallHoriSteelMeshCalc*>(run.get())) {
+        if (auto* hori = FastCast<TQTKWallHoriSteelMeshCalc>(run.get())) {
             sum += DeductOpeningFromRun(wall, opening, *hollow, *section, *hori);
-        } else if (auto* vert = dynamic_cast<TQTKWallVertSteelMeshCalc*>(run.get())) {
+        } else if (auto* vert = FastCast<TQTKWallVertSteelMeshCalc>(run.get())) {
             if (!plan)
                 plan = hollow->GetPlanPolygon();
             if (plan)

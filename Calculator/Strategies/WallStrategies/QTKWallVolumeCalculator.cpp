@@ -28,6 +28,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -402,7 +403,7 @@ double TQTKWallVolumeDeductSlabByRangeLimitThickness::Calculate(const RecordRef&
     QTK_ASSERT(object);
     const Ref<IQTKWallCalcEDO> wall = EdoAs<IQTKWallCalcEDO>(subject.get());
     const Ref<IQTKCalculatorEDO> slab = GetCalcEDO(object, true);
-    const auto* faceShape = dynamic_cast<const IQTKFaceShape*>(slab->GetElementDrawObj()->GetShape());
+    const auto* faceShape = FastCast<const IQTKFaceShape>(slab->GetElementDrawObj()->GetShape());
     if (!faceShape)
         return 0.0;
     // Thin slabs by 90 mm, the others by 140 mm.

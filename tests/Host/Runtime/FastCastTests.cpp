@@ -73,4 +73,55 @@ TEST(FastCast, TheSourceInterfaceIsPartOfTheKey)
     }
 }
 
+// A cast of the object being built, made in a base's constructor: the base's
+// virtual bases lie where the class being built puts them, which differs
+// between two classes with the same base. Each answer is dynamic_cast's.
+class IFirst : public virtual IInterface {
+public:
+    virtual int First() const = 0;
+};
+class ISecond : public virtual IInterface {
+public:
+    virtual int Second() const = 0;
+};
+class IBetween : public virtual IInterface {
+public:
+    virtual int Between() const = 0;
+};
+
+class TBuiltBase : public TInterfacedObject, public virtual IFirst, public virtual ISecond {
+public:
+    TBuiltBase()
+    {
+        IFirst* first = this;
+        seenInConstructor = FastCast<ISecond>(first);
+        expectedInConstructor = dynamic_cast<ISecond*>(first);
+    }
+    int First() const override { return 1; }
+    int Second() const override { return 2; }
+
+    ISecond* seenInConstructor = nullptr;
+    ISecond* expectedInConstructor = nullptr;
+};
+
+class TBuiltPlain final : public TBuiltBase {};
+
+// The extra virtual base comes between the two of the base in this layout.
+class TBuiltWithBetween final : public virtual IFirst, public virtual IBetween, public TBuiltBase {
+public:
+    int Between() const override { return 3; }
+};
+
+TEST(FastCast, CastsOfAnObjectBeingBuiltAnswerForTheClassBeingBuilt)
+{
+    for (int round = 0; round < 2; ++round) {
+        TBuiltPlain plain;
+        TBuiltWithBetween withBetween;
+        EXPECT_EQ(plain.seenInConstructor, plain.expectedInConstructor);
+        EXPECT_EQ(withBetween.seenInConstructor, withBetween.expectedInConstructor);
+        EXPECT_EQ(withBetween.seenInConstructor, static_cast<ISecond*>(&withBetween));
+        EXPECT_EQ(FastCast<ISecond>(static_cast<IFirst*>(&withBetween)), static_cast<ISecond*>(&withBetween));
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -20,7 +21,7 @@ TQTkBeamOverHighCalcBuilder::TQTkBeamOverHighCalcBuilder(const RecordRef& subjec
                                                          const TableSourceRef& ruleContext)
     : TQTKOverHighCalcBuilder(subject, business, ruleContext, "QTKBeamCalcSettings")
 {
-    beam_ = dynamic_cast<IQTKBeamCalcEDO*>(GetElementEDO());
+    beam_ = FastCast<IQTKBeamCalcEDO>(GetElementEDO());
     QTK_ASSERT(beam_);
     SetArcFlag(ShapeHasArc(GetDrawObj()));
 }

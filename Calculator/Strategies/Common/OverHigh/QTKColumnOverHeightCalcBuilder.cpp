@@ -11,6 +11,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -41,7 +42,7 @@ double TQTkColumnOverHeightCalcBuilder::CalcBottomElev()
 double TQTkColumnOverHeightCalcBuilder::GetCalcTopElev()
 {
     const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(GetDrawObj(), true);
-    auto* column = dynamic_cast<IQTKColumnCalculatorEDO*>(edo.get());
+    auto* column = FastCast<IQTKColumnCalculatorEDO>(edo.get());
     if (column)
         return column->GetCalcTopElev();
     return EdoPropValueFloat(GetDrawObj()->GetPropValues(), "TopElev", GetDrawObj()->GetBox().max.z);
@@ -49,7 +50,7 @@ double TQTkColumnOverHeightCalcBuilder::GetCalcTopElev()
 
 bool TQTkColumnOverHeightCalcBuilder::IsInsertPtNotOutside(IRDXRecord* element) const
 {
-    const auto* point = dynamic_cast<const IQTKPointShape*>(GetDrawObj()->GetShape());
+    const auto* point = FastCast<const IQTKPointShape>(GetDrawObj()->GetShape());
     const IQTKElementDrawObj* other = GetRecordDrawObj(element);
     if (!point || !other || !other->GetShape())
         return false;
@@ -108,7 +109,7 @@ double LowerTopToRelated(IQTKCalculatorEDO* edo, double top, const TQTKElementTy
 {
     IQTKElementDrawObj* drawObj = edo->GetElementDrawObj();
     IRDXRecord* record = drawObj->GetRecord();
-    const auto* point = dynamic_cast<const IQTKPointShape*>(drawObj->GetShape());
+    const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape());
     if (!point)
         return top;
     const TVRMPoint2d insertPt = point->GetInsertPt();
@@ -121,7 +122,7 @@ double LowerTopToRelated(IQTKCalculatorEDO* edo, double top, const TQTKElementTy
         if (!other)
             continue;
         if (IsPointEntAndFaceEntInt(record, element.get(), true, true)) {
-            const auto* face = dynamic_cast<const IQTKFaceShape*>(other->GetShape());
+            const auto* face = FastCast<const IQTKFaceShape>(other->GetShape());
             const IQTKFaceElevInfo* info = face ? face->GetFaceElevInfo() : nullptr;
             if (!info)
                 continue;

@@ -14,6 +14,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
@@ -34,7 +35,7 @@ TQTkWallOverHeightCalcBuilder::TQTkWallOverHeightCalcBuilder(const RecordRef& su
     IQTKCalculatorEDO* edo = GetElementEDO();
     bool alongAxis = false;
     if (IsWall()) {
-        auto* wall = dynamic_cast<IQTKWallCalcEDO*>(edo);
+        auto* wall = FastCast<IQTKWallCalcEDO>(edo);
         QTK_ASSERT(wall);
         alongAxis = wall->GetUseAxisLength();
         if (!alongAxis && wall->GetCalcByOnlyMaterial() != 0) {
@@ -43,7 +44,7 @@ TQTkWallOverHeightCalcBuilder::TQTkWallOverHeightCalcBuilder(const RecordRef& su
         }
     } else if (IRDXRecord* parent = GetDrawObj()->GetParentRecord()) {
         const Ref<IQTKCalculatorEDO> host = GetCalcEDO(parent, true);
-        const auto* line = dynamic_cast<IQTKLineEntBaseCalcEDO*>(host.get());
+        const auto* line = FastCast<IQTKLineEntBaseCalcEDO>(host.get());
         alongAxis = line && const_cast<IQTKLineEntBaseCalcEDO*>(line)->GetUseAxisLength();
     }
     if (alongAxis) {
@@ -115,7 +116,7 @@ double TQTkWallOverHeightCalcBuilder::GetValueListTop()
 
 void TQTkWallOverHeightCalcBuilder::FillWallSideShellForDetail()
 {
-    auto* wall = dynamic_cast<IQTKWallCalcEDO*>(GetElementEDO());
+    auto* wall = FastCast<IQTKWallCalcEDO>(GetElementEDO());
     QTK_ASSERT(wall);
     wall->AddLeftSideFace();
     wall->AddRightSideFace();
@@ -126,7 +127,7 @@ void TQTkWallOverHeightCalcBuilder::FillWallSideShellForDetail()
 
 void TQTkWallOverHeightCalcBuilder::FillUnitSideShellForDetail()
 {
-    auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(GetElementEDO());
+    auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(GetElementEDO());
     QTK_ASSERT(unit);
     const IRDXTable* rules = GetQtyRuleTable();
     if (!rules)
@@ -146,13 +147,13 @@ std::unique_ptr<TVRMOverhighShellCalc3d> TQTkWallOverHeightCalcBuilder::BuildFor
 {
     const TVRMPolyhedronShell3d* shell = nullptr;
     if (IsWall()) {
-        auto* wall = dynamic_cast<IQTKWallCalcEDO*>(GetElementEDO());
+        auto* wall = FastCast<IQTKWallCalcEDO>(GetElementEDO());
         QTK_ASSERT(wall);
         if (GIsDetailMode)
             FillWallSideShellForDetail();
         shell = wall->GetSideFaceShell();
     } else {
-        auto* unit = dynamic_cast<IQTKInsulatingWallUnitCalcEDO*>(GetElementEDO());
+        auto* unit = FastCast<IQTKInsulatingWallUnitCalcEDO>(GetElementEDO());
         QTK_ASSERT(unit);
         if (GIsDetailMode)
             FillUnitSideShellForDetail();

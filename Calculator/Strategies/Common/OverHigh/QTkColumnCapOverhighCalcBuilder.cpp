@@ -4,6 +4,7 @@
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 TQTkColumnCapOverhighCalcBuilder::TQTkColumnCapOverhighCalcBuilder(const RecordRef& subject,
@@ -21,7 +22,7 @@ bool TQTkColumnCapOverhighCalcBuilder::HasArcShape() const
         return true;
     if (EdoPropValueInteger(props, "IsEdge", 0) != 0)
         return false;
-    const auto* source = dynamic_cast<const IQTKSectionPolygonSource*>(GetDrawObj());
+    const auto* source = FastCast<const IQTKSectionPolygonSource>(GetDrawObj());
     if (!source)
         return false;
     const std::unique_ptr<TVRMMultiPolygon2d> section = source->GetSectionPolygon();
