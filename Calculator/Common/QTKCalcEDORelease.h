@@ -81,3 +81,14 @@ void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome);
 // until it lets go of it: between two kinds the objects of the kinds done are
 // visited, not every object of the calculation.
 void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo);
+
+// While on, an element object whose related list is not made yet answers a
+// request for its related elements of some kinds by searching those kinds only
+// (the same elements, in the same order, as its list will hold) and leaves the
+// list to be made later. A host that makes every list in a step of its own,
+// walking the building in order, turns it on for the steps before that one:
+// there, making whole lists built the solids of every element around the ones
+// asked, which on a large building the caches had let go again before the
+// lists' own step came to them. Process-wide: the answers are the same either
+// way, only the work differs.
+void SetRelatedByKindsBeforeLists(bool on);

@@ -787,6 +787,18 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
     stage("the external wall sides");
+    // Until the related lists are made, in record order, the set-up steps read related elements of the
+    // kinds they ask only (SetRelatedByKindsBeforeLists): the wall sides asked the lists of the walls
+    // around the external ones and along every wall they join, which built the solids of nearly every
+    // element of the building, storey after storey, and a large building's caches had let those go
+    // again before the related lists came to them.
+    struct TByKindsScope {
+        TByKindsScope() { SetRelatedByKindsBeforeLists(true); }
+        ~TByKindsScope() { SetRelatedByKindsBeforeLists(false); }
+        TByKindsScope(const TByKindsScope&) = delete;
+        TByKindsScope& operator=(const TByKindsScope&) = delete;
+    };
+    std::optional<TByKindsScope> byKinds(std::in_place);
     SetExternalWallSides(model, [&options](size_t count, const std::function<void(size_t)>& work) {
         RunOnThreads(options.threads, count, work);
     });
@@ -811,6 +823,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // each element's neighbours are tested while their solids are at hand. The lists are a function
     // of the model alone (their order and content do not depend on when they are made).
     stage("the related lists");
+    byKinds.reset();
     MakeRelatedLists(model, billed, options.threads);
 
     // Subjects per phase in record-id order; a phase without subjects is

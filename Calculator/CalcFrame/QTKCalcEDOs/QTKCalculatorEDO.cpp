@@ -535,6 +535,17 @@ std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDa
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> GRelatedByKindsBeforeLists{false};
+
+}  // namespace
+
+void SetRelatedByKindsBeforeLists(bool on)
+{
+    GRelatedByKindsBeforeLists.store(on, std::memory_order_relaxed);
+}
+
 bool SearchesWholeStorey(int elementTypeId)
 {
     return elementTypeId == CFloorAreaType;
@@ -849,6 +860,19 @@ int TQTKCalculatorEDO::IndexOfRelated(IRDXRecord* record)
 
 bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int typeId, TRecordList* list)
 {
+    if (GRelatedByKindsBeforeLists.load(std::memory_order_relaxed) && !relatedBuilt_.load(std::memory_order_acquire) &&
+        !relatedBuilding_) {
+        QTK_ASSERT(list != nullptr);
+        if (typeIds)
+            return FindRelatedOfTypes(*typeIds, list);
+        if (typeId < 0 || typeId >= 256) {
+            list->clear();
+            return false;
+        }
+        TQTKElementTypeSet one;
+        one.set(static_cast<size_t>(typeId));
+        return FindRelatedOfTypes(one, list);
+    }
     EnsureRelatedList();
     QTK_ASSERT(list != nullptr);
     list->clear();

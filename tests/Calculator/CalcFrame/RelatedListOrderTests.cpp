@@ -12,11 +12,13 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -139,6 +141,85 @@ TEST(RelatedListOrder, SameListsSolidsAndBoxesForAnyOrderAndThreadCount)
             }
         }
     }
+}
+
+// Before the lists are made, a request for the related elements of some kinds
+// searches those kinds only: it answers what the list, made afterwards, holds
+// of those kinds, in its order, for one kind or several.
+TEST(RelatedListOrder, SearchesByKindsBeforeListsAnswerAsTheListsDo)
+{
+    std::ifstream in(Examples() / "building.json");
+    const nlohmann::json building = nlohmann::json::parse(in);
+    const auto model = TTestBuilding::FromText(building.dump(), Examples());
+    model->Activate();
+    std::vector<int> ids;
+    std::set<int> kinds;
+    for (const auto& element : building["elements"]) {
+        ids.push_back(element["id"].get<int>());
+        kinds.insert(element["type"].get<int>());
+    }
+    // Each kind of the building alone, and the sets the set-up steps and rules ask.
+    std::vector<TQTKElementTypeSet> asked;
+    for (int kind : kinds)
+        asked.push_back(MakeElementTypeSet({kind}));
+    for (const auto& set : {MakeElementTypeSet({0, 1}), MakeElementTypeSet({0, 1, 69}),
+                            MakeElementTypeSet({0, 1, 15, 17, 18, 25, 26, 47}), MakeElementTypeSet({33, 34, 58})})
+        asked.push_back(set);
+
+    const auto idsOf = [](const TRecordList& list) {
+        std::vector<int> out;
+        for (const RecordRef& record : list)
+            out.push_back(record->GetID());
+        return out;
+    };
+    struct TByKinds {
+        TByKinds() { SetRelatedByKindsBeforeLists(true); }
+        ~TByKinds() { SetRelatedByKindsBeforeLists(false); }
+    };
+    std::map<int, std::vector<std::vector<int>>> searched;
+    std::map<int, std::vector<std::vector<int>>> searchedOne;
+    {
+        const TByKinds byKinds;
+        for (int id : ids) {
+            Ref<IQTKCalculatorEDO> edo = GetCalcEDO(model->Record(id), true);
+            for (const TQTKElementTypeSet& set : asked) {
+                TRecordList list;
+                const bool any = edo->GetRelatedByTypes(set, &list);
+                EXPECT_EQ(any, !list.empty());
+                searched[id].push_back(idsOf(list));
+            }
+            for (int kind : kinds) {
+                TRecordList list;
+                edo->GetRelatedByType(kind, &list);
+                searchedOne[id].push_back(idsOf(list));
+            }
+        }
+    }
+    size_t found = 0;
+    for (int id : ids) {
+        Ref<IQTKCalculatorEDO> edo = GetCalcEDO(model->Record(id), true);
+        std::vector<std::pair<int, int>> related;  // id, kind, in list order
+        for (int i = 0; i < edo->GetRelatedCount(); ++i) {
+            IRDXRecord* record = edo->GetRelated(i).get();
+            related.emplace_back(record->GetID(), GetRecordDrawObj(record)->GetElementTypeID());
+        }
+        const auto inList = [&](const TQTKElementTypeSet& set) {
+            std::vector<int> out;
+            for (const auto& [other, kind] : related)
+                if (set.test(static_cast<size_t>(kind)))
+                    out.push_back(other);
+            return out;
+        };
+        for (size_t k = 0; k < asked.size(); ++k) {
+            EXPECT_EQ(searched[id][k], inList(asked[k])) << "element " << id << ", kind set " << k;
+            found += searched[id][k].size();
+        }
+        size_t k = 0;
+        for (int kind : kinds)
+            EXPECT_EQ(searchedOne[id][k++], inList(MakeElementTypeSet({kind})))
+                << "element " << id << ", kind " << kind;
+    }
+    EXPECT_GT(found, ids.size());
 }
 
 }  // namespace
