@@ -89,6 +89,8 @@ void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo);
 // walking the building in order, turns it on for the steps before that one:
 // there, making whole lists built the solids of every element around the ones
 // asked, which on a large building the caches had let go again before the
-// lists' own step came to them. Process-wide: the answers are the same either
-// way, only the work differs.
+// lists' own step came to them. An element asked again for the same kinds
+// gets the answer found before; turning the searches on or off forgets those
+// answers (a host turns them on again after a step that changes solids).
+// Process-wide: the answers are the same either way, only the work differs.
 void SetRelatedByKindsBeforeLists(bool on);

@@ -813,6 +813,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
 
     stage("the earthwork settings");
+    // The earthworks' solids change with their settings: what the searches by kinds found before is
+    // forgotten.
+    SetRelatedByKindsBeforeLists(true);
     BringInEarthworkSettings(model);
 
     // Every billed element's list of related elements is made before the first item, walking the

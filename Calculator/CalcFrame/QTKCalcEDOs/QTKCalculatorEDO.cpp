@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -539,11 +540,29 @@ namespace {
 
 std::atomic<bool> GRelatedByKindsBeforeLists{false};
 
+// The answers of the searches by kinds while they are on, by element object:
+// the set-up steps ask the same walls for the same kinds again and again (each
+// wall's joins are walked from every wall that reaches it). Kept until the
+// searches are turned on again or off.
+struct TKindsAnswers {
+    std::mutex lock;
+    std::unordered_map<const void*, std::vector<std::pair<TQTKElementTypeSet, TRecordList>>> byObject;
+};
+
+TKindsAnswers& KindsAnswers()
+{
+    static TKindsAnswers answers;
+    return answers;
+}
+
 }  // namespace
 
 void SetRelatedByKindsBeforeLists(bool on)
 {
     GRelatedByKindsBeforeLists.store(on, std::memory_order_relaxed);
+    decltype(TKindsAnswers::byObject) dropped;  // freed outside the lock
+    std::lock_guard guard(KindsAnswers().lock);
+    dropped.swap(KindsAnswers().byObject);
 }
 
 bool SearchesWholeStorey(int elementTypeId)
@@ -863,15 +882,30 @@ bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int ty
     if (GRelatedByKindsBeforeLists.load(std::memory_order_relaxed) && !relatedBuilt_.load(std::memory_order_acquire) &&
         !relatedBuilding_) {
         QTK_ASSERT(list != nullptr);
+        list->clear();
+        TQTKElementTypeSet kinds;
         if (typeIds)
-            return FindRelatedOfTypes(*typeIds, list);
-        if (typeId < 0 || typeId >= 256) {
-            list->clear();
+            kinds = *typeIds;
+        else if (typeId >= 0 && typeId < 256)
+            kinds.set(static_cast<size_t>(typeId));
+        else
             return false;
+        TKindsAnswers& answers = KindsAnswers();
+        {
+            std::lock_guard guard(answers.lock);
+            if (const auto found = answers.byObject.find(this); found != answers.byObject.end())
+                for (const auto& [asked, answer] : found->second)
+                    if (asked == kinds) {
+                        *list = answer;
+                        return !list->empty();
+                    }
         }
-        TQTKElementTypeSet one;
-        one.set(static_cast<size_t>(typeId));
-        return FindRelatedOfTypes(one, list);
+        FindRelatedOfTypes(kinds, list);
+        std::lock_guard guard(answers.lock);
+        auto& kept = answers.byObject[this];
+        if (std::none_of(kept.begin(), kept.end(), [&kinds](const auto& answer) { return answer.first == kinds; }))
+            kept.emplace_back(kinds, *list);
+        return !list->empty();
     }
     EnsureRelatedList();
     QTK_ASSERT(list != nullptr);

@@ -144,8 +144,9 @@ TEST(RelatedListOrder, SameListsSolidsAndBoxesForAnyOrderAndThreadCount)
 }
 
 // Before the lists are made, a request for the related elements of some kinds
-// searches those kinds only: it answers what the list, made afterwards, holds
-// of those kinds, in its order, for one kind or several.
+// searches those kinds only (or gives the answer found before): it answers
+// what the list, made afterwards, holds of those kinds, in its order, for one
+// kind or several.
 TEST(RelatedListOrder, SearchesByKindsBeforeListsAnswerAsTheListsDo)
 {
     std::ifstream in(Examples() / "building.json");
@@ -192,6 +193,15 @@ TEST(RelatedListOrder, SearchesByKindsBeforeListsAnswerAsTheListsDo)
                 TRecordList list;
                 edo->GetRelatedByType(kind, &list);
                 searchedOne[id].push_back(idsOf(list));
+            }
+        }
+        // Asked again, each answers as it did the first time.
+        for (int id : ids) {
+            Ref<IQTKCalculatorEDO> edo = GetCalcEDO(model->Record(id), true);
+            for (size_t k = 0; k < asked.size(); ++k) {
+                TRecordList list;
+                edo->GetRelatedByTypes(asked[k], &list);
+                EXPECT_EQ(idsOf(list), searched[id][k]) << "element " << id << ", kind set " << k;
             }
         }
     }
