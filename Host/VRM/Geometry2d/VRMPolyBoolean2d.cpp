@@ -172,15 +172,30 @@ ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
 // What is left of rectangle s less rectangle c, added to `rings` as the engine gives it (each
 // ring's first point and sense as the engine's sweep leaves them, told apart by the sides of s
 // that the common part reaches, the rings of s in the engine's order); `alone`: s is the whole
-// subject. False where that is not known here: c against a side of s from outside it, a side of
-// c on a side of s across x but where listed below for s alone, c within s (a hole), c into the
-// bottom of s only.
+// subject, or taken as if it were. False where that is not known here: a side of c on a side of
+// s across x but where listed below for s alone, c within s (a hole), c into the bottom of s only.
 bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone, ClipperLib::Paths& rings)
 {
+    // c against the left or right side of s from outside: s is left whole, but the engine starts
+    // its ring after the corner where the sweep met an end of c's side first.
+    if (c.x1 == s.x0) {
+        if ((c.y1 > s.y0 && c.y1 < s.y1) || (c.y1 == s.y1 && c.y0 > s.y0))
+            rings.push_back({{s.x1, s.y0}, {s.x1, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}});
+        else
+            rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+        return true;
+    }
+    if (c.x0 == s.x1) {
+        if (c.y0 > s.y0 && c.y0 < s.y1 && c.y1 >= s.y1)
+            rings.push_back({{s.x0, s.y1}, {s.x0, s.y0}, {s.x1, s.y0}, {s.x1, s.y1}});
+        else
+            rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+        return true;
+    }
     // A side of c on a side of s across x (the engine starts its rings elsewhere in some cases,
     // and orders those of several parts otherwise): answered below for s alone, as listed.
     const bool onLeft = c.x0 == s.x0, onRight = c.x1 == s.x1;
-    if (c.x0 == s.x1 || c.x1 == s.x0 || (!alone && (onLeft || onRight)))
+    if (!alone && (onLeft || onRight))
         return false;
     const cInt x0 = std::max(s.x0, c.x0), x1 = std::min(s.x1, c.x1), y0 = std::max(s.y0, c.y0),
                y1 = std::min(s.y1, c.y1);
@@ -296,20 +311,33 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
                                                     c.y1 != parts[0].y1)))
             return false;
         rings.push_back(RectangleRing(parts[0].x0, parts[0].y0, parts[0].x1, parts[0].y1));
-    } else {
+    }
+    // Two parts, the first clear of c (not even touching it): a facet in two pieces side by side
+    // where c reaches one. The engine takes the second part as if it were alone; its rings keep
+    // their place after the first part's where their tops are level (both parts' tops level) and,
+    // where a side of c lies on a side of the second part across x, only then.
+    const bool firstClear = op == ClipperLib::ctDifference && parts.size() == 2 && !clip.empty() &&
+                            (c.x0 > parts[0].x1 || c.x1 < parts[0].x0 || c.y0 > parts[0].y1 || c.y1 < parts[0].y0);
+    if (op == ClipperLib::ctDifference) {
         for (const TGridRectangle& s : parts) {
             if (clip.empty())
                 rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
-            else if (!RectangleLess(s, c, parts.size() == 1, rings))
+            else if (!RectangleLess(s, c, parts.size() == 1 || firstClear, rings))
                 return false;
         }
     }
     if (parts.size() > 1) {
         std::stable_sort(rings.begin(), rings.end(),
                          [](const ClipperLib::Path& a, const ClipperLib::Path& b) { return RingTop(a) > RingTop(b); });
+        const cInt level = parts[0].y1;
+        const bool levelParts = firstClear && parts[1].y1 == level;
         for (size_t i = 1; i < rings.size(); ++i)
-            if (RingTop(rings[i]) == RingTop(rings[i - 1]))
+            if (RingTop(rings[i]) == RingTop(rings[i - 1]) && !(levelParts && RingTop(rings[i]) == level))
                 return false;
+        if (firstClear && (c.x0 == parts[1].x0 || c.x1 == parts[1].x1))
+            for (const ClipperLib::Path& ring : rings)
+                if (RingTop(ring) != level)
+                    return false;
     }
     solution = std::move(rings);
     return true;

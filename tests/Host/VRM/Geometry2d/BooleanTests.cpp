@@ -298,13 +298,15 @@ TEST(Boolean2d, AskedAgainKeepsArcsItemKindsAndHoles)
 // band joined with itself, answer ring for ring and point for point as the same rectangles given
 // with one more point on a side of the band, which go the engine's general way. The engine starts
 // its rings at corners that depend on which sides of the facet the band reaches, and elsewhere
-// again where the band's side lies on the facet's side: every such case must come out as the
-// general way gives it.
+// again where the band's side lies on the facet's side or touches it from outside: every such
+// case must come out as the general way gives it.
 TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
 {
     const double x0 = 1234.5678, x1 = 1297.3996, top = 3000;
     const TVRMMultiPolygon2d facet = BoxSet(x0, 0, x1, top);
     const TVRMMultiPolygon2d parts = SetOf({Box2d(x0, 1500, x1, top), Box2d(x0, 0, x1, 1000)});
+    // Two parts side by side, level: the facet and a strip left of it.
+    const TVRMMultiPolygon2d besides = SetOf({Box2d(x0 - 100, 0, x0 - 40, top), Box2d(x0, 0, x1, top)});
     // The band with a further point halfway along its side `side` (0 bottom, 1 right, 2 top, 3 left).
     const auto withPoint = [](double a0, double b0, double a1, double b1, int side) {
         const std::vector<TVRMPoint2d> corners{{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}};
@@ -336,6 +338,13 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         {"a band over the whole facet", x0 - 80, -10, x1 + 80, 4000, 0},
         {"a band beside the facet", x1 + 10, 1000, x1 + 300, 1500, 1},
         {"a band beside the facet, touching it", x1, 1000, x1 + 300, 1500, 1},
+        {"touching the left side in the middle", x0 - 300, 1000, x0, 1500, 1},
+        {"touching the left side up to the top", x0 - 300, 1000, x0, top, 1},
+        {"touching the left side from below into the middle", x0 - 300, -100, x0, 1500, 1},
+        {"touching the left side from below past the top", x0 - 300, -100, x0, top + 100, 1},
+        {"touching the right side up past the top", x1, 1000, x1 + 300, top + 100, 1},
+        {"touching the right side up to the top", x1, 1000, x1 + 300, top, 1},
+        {"touching the right side from the bottom's level", x1, 0, x1 + 300, 1500, 1},
         {"a band flush with the facet's side", x0, 2400, x1 + 150, top, 1},
         {"a beam's side through the top right", x0 + 20, 2400, x1 + 150, top, 1},
         {"a beam's side through the top left", x0 - 150, 2400, x1 - 20, top + 10, 1},
@@ -369,12 +378,15 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         SCOPED_TRACE(c.what);
         const TVRMMultiPolygon2d band = BoxSet(c.a0, c.b0, c.a1, c.b1);
         EXPECT_EQ(IF::SyncSubPolygon(facet, band)->GetCount(), c.rings);
-        for (const TVRMMultiPolygon2d* subject : {&facet, &parts}) {
+        for (const TVRMMultiPolygon2d* subject : {&facet, &parts, &besides}) {
             const auto rest = IF::SyncSubPolygon(*subject, band);
             for (int side = 0; side < 4; ++side)
                 EXPECT_EQ(vertices(*rest),
                           vertices(*IF::SyncSubPolygon(*subject, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
-                    << (subject == &facet ? "whole facet" : "facet in two parts") << ", point on side " << side;
+                    << (subject == &facet   ? "whole facet"
+                        : subject == &parts ? "facet in two parts"
+                                            : "facet beside a strip")
+                    << ", point on side " << side;
         }
         EXPECT_EQ(vertices(*IF::MergePolygon(band, band)),
                   vertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
