@@ -212,8 +212,26 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
     constexpr int COnRight = (1 << CRight) | (1 << (CLeft | CRight)) | (1 << (CRight | CBottom)) |
                              (1 << (CLeft | CRight | CBottom)) | (1 << (CRight | CBottom | CTop)) | (1 << 15);
     constexpr int COnBoth = (1 << (CLeft | CRight | CBottom)) | (1 << 15);
-    if ((onLeft || onRight) && (!(((onLeft && onRight ? COnBoth : onLeft ? COnLeft : COnRight) >> sides) & 1)))
+    if ((onLeft || onRight) && (!(((onLeft && onRight ? COnBoth : onLeft ? COnLeft : COnRight) >> sides) & 1))) {
+        // Two more the engine starts elsewhere: c over the top across the whole width (from a
+        // corner of the part left that depends on which sides c lies on), a band through the
+        // middle along the left side (the part below it from its lower right corner).
+        if (sides == (CLeft | CRight | CTop)) {
+            if (onRight)
+                rings.push_back({{s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}, {s.x1, y0}});
+            else if (c.y1 == s.y1)
+                rings.push_back({{s.x1, s.y0}, {s.x1, y0}, {s.x0, y0}, {s.x0, s.y0}});
+            else
+                rings.push_back(RectangleRing(s.x0, s.y0, s.x1, y0));
+            return true;
+        }
+        if (sides == (CLeft | CRight)) {
+            rings.push_back(RectangleRing(s.x0, y1, s.x1, s.y1));
+            rings.push_back({{s.x1, s.y0}, {s.x1, y0}, {s.x0, y0}, {s.x0, s.y0}});
+            return true;
+        }
         return false;
+    }
     switch (sides) {
         case CLeft | CRight | CBottom | CTop:
             return true;  // all of it taken
