@@ -186,15 +186,49 @@ bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEd
 
 }  // namespace JoinTests
 
+// Whether the candidate passes the pair tests of the search at Edo's start
+// (atStart) or end, and where the search goes on from it. Current is Edo's
+// line information.
+bool TestCandidate(IQTKCalculatorEDO* edo, IQTKLineEdoInfo* current, bool atStart, IRDXRecord* record,
+                   IQTKCalculatorEDO*& other, IQTKLineEdoInfo*& info, bool& endFlag, bool& startFlag)
+{
+    // Most candidates (the finishes on the far side of a wall, those of the
+    // next wall along) are known from an earlier walk not to meet this end:
+    // passed over on what the element keeps of the pair.
+    const std::uint16_t kept = JoinTests::Kept(edo, record);
+    if (!JoinTests::Overlaps(edo, record, kept) || JoinTests::KnownApart(kept, atStart))
+        return false;
+    other = BorrowCalcEDO(record, false);
+    info = FastCast<IQTKLineEdoInfo>(other);
+    if (!info || !info->IsMidlineConnectable())
+        return false;
+    endFlag = startFlag = false;
+    return JoinTests::Meets(edo, current, atStart, info, kept, endFlag, startFlag);
+}
+
 // The search of GetOverlappingLineEdoInfos.
 struct TConnectedSearch {
     const TQTKElementTypeSet& types;
     const TQTKLineCandidateFunc& candidates;
+    const TQTKJoinStepsFunc& keptSteps;
     TQTKLineEdoInfoArray infos;
     std::unordered_set<int> visited;
 
     void Collect(IQTKCalculatorEDO* edo, bool atStart)
     {
+        // The steps an element keeps are its candidates that pass the pair
+        // tests, in candidate order: the same elements, in the same order, as
+        // testing the candidates here.
+        if (TQTKJoinSteps steps; keptSteps && keptSteps(edo, types, atStart, steps)) {
+            for (const TQTKJoinStep& step : steps) {
+                if (visited.count(step.record->GetID()) != 0)
+                    continue;
+                IQTKCalculatorEDO* other = BorrowCalcEDO(step.record, false);
+                if (auto* info = FastCast<IQTKLineEdoInfo>(other))
+                    Take(other, info, step.endFlag, step.startFlag);
+            }
+            return;
+        }
         auto* current = FastCast<IQTKLineEdoInfo>(edo);
         if (!current)
             return;
@@ -206,26 +240,22 @@ struct TConnectedSearch {
             // element object is looked up.
             if (!record || visited.count(record->GetID()) != 0)
                 continue;
-            // Most candidates (the finishes on the far side of a wall, those of
-            // the next wall along) are known from an earlier walk not to meet
-            // this end: passed over on what the element keeps of the pair.
-            const std::uint16_t kept = JoinTests::Kept(edo, record.get());
-            if (!JoinTests::Overlaps(edo, record.get(), kept) || JoinTests::KnownApart(kept, atStart))
-                continue;
-            IQTKCalculatorEDO* other = BorrowCalcEDO(record.get(), false);
-            auto* info = FastCast<IQTKLineEdoInfo>(other);
-            if (!info || !info->IsMidlineConnectable())
-                continue;
+            IQTKCalculatorEDO* other = nullptr;
+            IQTKLineEdoInfo* info = nullptr;
             bool endFlag = false, startFlag = false;
-            if (!JoinTests::Meets(edo, current, atStart, info, kept, endFlag, startFlag))
-                continue;
-            infos.push_back(Ref<IQTKLineEdoInfo>(info));
-            visited.insert(info->GetID());
-            if (startFlag)
-                Collect(other, true);
-            if (endFlag)
-                Collect(other, false);
+            if (TestCandidate(edo, current, atStart, record.get(), other, info, endFlag, startFlag))
+                Take(other, info, endFlag, startFlag);
         }
+    }
+
+    void Take(IQTKCalculatorEDO* other, IQTKLineEdoInfo* info, bool endFlag, bool startFlag)
+    {
+        infos.push_back(Ref<IQTKLineEdoInfo>(info));
+        visited.insert(info->GetID());
+        if (startFlag)
+            Collect(other, true);
+        if (endFlag)
+            Collect(other, false);
     }
 };
 
@@ -456,13 +486,41 @@ void GetCompositeMaterialRank(const IQTKElementDrawObj* drawObj, int& rank, bool
     }
 }
 
+bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                   const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps)
+{
+    steps.clear();
+    auto* current = FastCast<IQTKLineEdoInfo>(edo);
+    if (!current || current->GetID() <= 0 || RecordIdOf(edo) <= 0)
+        return false;
+    TRecordList spare;
+    if (!candidates)
+        edo->GetRelatedByTypes(types, &spare);
+    for (const RecordRef& record : candidates ? candidates(edo, types, spare) : spare) {
+        if (!record)
+            continue;
+        if (record->GetID() <= 0)
+            return false;
+        IQTKCalculatorEDO* other = nullptr;
+        IQTKLineEdoInfo* info = nullptr;
+        bool endFlag = false, startFlag = false;
+        if (!TestCandidate(edo, current, atStart, record.get(), other, info, endFlag, startFlag))
+            continue;
+        if (info->GetID() <= 0)
+            return false;
+        steps.push_back({record.get(), endFlag, startFlag});
+    }
+    return true;
+}
+
 TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
-                                                const TQTKLineCandidateFunc& candidates)
+                                                const TQTKLineCandidateFunc& candidates,
+                                                const TQTKJoinStepsFunc& keptSteps)
 {
     auto* self = FastCast<IQTKLineEdoInfo>(edo);
     if (!self)
         return {};
-    TConnectedSearch search{types, candidates, {}, {self->GetID()}};
+    TConnectedSearch search{types, candidates, keptSteps, {}, {self->GetID()}};
     search.Collect(edo, atStart);
 
     TQTKLineEdoInfoArray kept;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -73,13 +74,35 @@ void GetCompositeMaterialRank(const IQTKElementDrawObj* drawObj, int& rank, bool
 // place: copying it would count a reference on every record, on every thread).
 using TQTKLineCandidateFunc =
     std::function<const TRecordList&(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& spare)>;
+// A candidate of an element at one of its ends that passes the connected
+// search's pair tests (it overlaps the element by length, joins on its middle
+// line and meets the element at that end), and the candidate's ends the search
+// goes on from.
+struct TQTKJoinStep {
+    IRDXRecord* record;  // held by the candidate list the steps came from
+    bool endFlag;
+    bool startFlag;
+};
+using TQTKJoinSteps = std::vector<TQTKJoinStep>;
+// The steps of the element at its start (atStart) or end among its candidates,
+// in candidate order. False when they may not be kept (the element or a
+// candidate lacks a stored record, so its pair tests are not kept either).
+bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                   const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps);
+// Copies into Steps the steps an element keeps for the types and end (those of
+// FindJoinSteps with the search's candidates) and answers true; false when it
+// keeps none, and the search tests the element's candidates itself.
+using TQTKJoinStepsFunc =
+    std::function<bool(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)>;
 // The line elements of the given types connected to the element at its start
 // (atStart) or end, through every element met end to end: each once, never
 // the element itself, only those overlapping it in elevation. The element is
 // related to each of them, and its composite units to theirs. Candidates come
-// from Candidates when given, else from each element's related list.
+// from Candidates when given, else from each element's related list; an
+// element's kept steps (KeptSteps) stand for testing its candidates.
 TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
-                                                const TQTKLineCandidateFunc& candidates = {});
+                                                const TQTKLineCandidateFunc& candidates = {},
+                                                const TQTKJoinStepsFunc& keptSteps = {});
 
 // The walls standing along one line over a line element, from the
 // candidates in order: the first, then each later one whose side lines lie on

@@ -217,6 +217,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::Prepare(IRDXRecord* record)
         }
         connected_ = MakeRef<TQTKConnectedEdoIDInfo>();
         startInfos_ = endInfos_ = TEndInfos{};
+        joinSteps_.clear();
         startFree_ = endFree_ = TFreeEnd{};
         beamsBeside_.clear();
     }
@@ -233,6 +234,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::ClearCalcCache()
     TQTKCalculatorEDO::ClearCalcCache();
     std::lock_guard guard(DataLock());
     startInfos_ = endInfos_ = TEndInfos{};
+    joinSteps_.clear();
     beamsBeside_.clear();
 }
 
@@ -333,14 +335,50 @@ TQTKLineEdoInfoArray TQTKAttachWallFaceEntBaseCalcEDO::EndInfos(bool atStart)
         if (slot.computed)
             return slot.infos;
     }
+    // A chain of finishes is walked from each of its members: each element
+    // keeps the candidates that pass the pair tests at each end.
+    const TQTKJoinStepsFunc keptSteps = [](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool end,
+                                           TQTKJoinSteps& steps) {
+        auto* finish = FastCast<TQTKAttachWallFaceEntBaseCalcEDO>(edo);
+        return finish && finish->JoinSteps(types, end, steps);
+    };
     TQTKLineEdoInfoArray infos =
-        GetOverlappingLineEdoInfos(this, GetConnectElementTypes(), atStart, FindAttachedRelated);
+        GetOverlappingLineEdoInfos(this, GetConnectElementTypes(), atStart, FindAttachedRelated, keptSteps);
     std::lock_guard guard(DataLock());
     if (!slot.computed) {
         slot.infos = std::move(infos);
         slot.computed = true;
     }
     return slot.infos;
+}
+
+bool TQTKAttachWallFaceEntBaseCalcEDO::JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)
+{
+    const auto kept = [&]() -> const TKeptSteps* {
+        for (const TKeptSteps& k : joinSteps_)
+            if (k.atStart == atStart && k.types == types)
+                return &k;
+        return nullptr;
+    };
+    {
+        std::lock_guard guard(DataLock());
+        if (const TKeptSteps* k = kept()) {
+            steps = k->steps;
+            return true;
+        }
+    }
+    // The pair tests read other elements: no lock held.
+    TQTKJoinSteps found;
+    if (!FindJoinSteps(this, types, atStart, FindAttachedRelated, found))
+        return false;
+    std::lock_guard guard(DataLock());
+    if (const TKeptSteps* k = kept()) {
+        steps = k->steps;
+        return true;
+    }
+    steps = found;
+    joinSteps_.push_back({types, atStart, std::move(found)});
+    return true;
 }
 
 // ---------------------------------------------------------------------------

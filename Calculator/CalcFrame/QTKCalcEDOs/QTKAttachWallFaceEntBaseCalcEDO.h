@@ -25,6 +25,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOwnLineEdoInfo.h"
 #include "Calculator/Common/QTKAttachWallFaceCalcEDOIntf.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
 class TQTKAttachWallFaceEntBaseCalcEDO : public TQTKOwnLineEdoInfo<TQTKCalculatorEDO>,
@@ -164,6 +165,9 @@ private:
     std::unique_ptr<TVRMCustomLine2d> BuildFaceLine(bool outside);
     const TVRMCustomLine2d* FaceLine(TKeptLine& slot, bool outside);
     TQTKLineEdoInfoArray EndInfos(bool atStart);
+    // The end search's steps from this element (FindJoinSteps over the
+    // attached candidates), kept per types and end; false when they may not be kept.
+    bool JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps);
     bool FreeEnd(bool atStart);
     bool DecideFreeEnd(bool atStart);
     bool DecideBelowHost();
@@ -188,6 +192,12 @@ private:
     TKeptLine faceLine_, attachFaceLine_;
     std::unique_ptr<TVRMMultiPolygon2d> planPolygon_, halfPlanPolygon_;
     TEndInfos startInfos_, endInfos_;
+    struct TKeptSteps {
+        TQTKElementTypeSet types;
+        bool atStart;
+        TQTKJoinSteps steps;
+    };
+    std::vector<TKeptSteps> joinSteps_;  // copied out under the data lock
     TFreeEnd startFree_, endFree_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
     // Set once relatedList_ is kept; the list never changes after.

@@ -563,6 +563,44 @@ const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& type
     return nearby_.emplace_front(TNearby{types, std::move(found)}).records;
 }
 
+const TRecordList& TQTKLineEntBaseCalcEDO::NearbyOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,
+                                                    TRecordList& spare)
+{
+    if (auto* line = FastCast<TQTKLineEntBaseCalcEDO>(edo))
+        return line->Nearby(types);
+    FindNearby(edo, types, spare);
+    return spare;
+}
+
+bool TQTKLineEntBaseCalcEDO::JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)
+{
+    const auto kept = [&]() -> const TKeptSteps* {
+        for (const TKeptSteps& k : joinSteps_)
+            if (k.atStart == atStart && k.types == types)
+                return &k;
+        return nullptr;
+    };
+    {
+        std::lock_guard guard(DataLock());
+        if (const TKeptSteps* k = kept()) {
+            steps = k->steps;
+            return true;
+        }
+    }
+    // The pair tests read other elements: no lock held.
+    TQTKJoinSteps found;
+    if (!FindJoinSteps(this, types, atStart, NearbyOf, found))
+        return false;
+    std::lock_guard guard(DataLock());
+    if (const TKeptSteps* k = kept()) {
+        steps = k->steps;
+        return true;
+    }
+    steps = found;
+    joinSteps_.push_back({types, atStart, std::move(found)});
+    return true;
+}
+
 TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atStart, bool sameKind)
 {
     {
@@ -572,16 +610,14 @@ TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atSt
     }
     // The search visits this element's neighbours and theirs, and every
     // element's own search passes the same ones: a line element keeps its
-    // candidates.
-    const TQTKLineCandidateFunc nearby = [](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,
-                                            TRecordList& spare) -> const TRecordList& {
-        if (auto* line = FastCast<TQTKLineEntBaseCalcEDO>(edo))
-            return line->Nearby(types);
-        FindNearby(edo, types, spare);
-        return spare;
+    // candidates, and those that pass the pair tests at each end.
+    const TQTKJoinStepsFunc keptSteps = [](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool end,
+                                           TQTKJoinSteps& steps) {
+        auto* line = FastCast<TQTKLineEntBaseCalcEDO>(edo);
+        return line && line->JoinSteps(types, end, steps);
     };
-    TQTKLineEdoInfoArray infos =
-        GetOverlappingLineEdoInfos(this, sameKind ? GetSameKindTypes() : GetConnectElementTypes(), atStart, nearby);
+    TQTKLineEdoInfoArray infos = GetOverlappingLineEdoInfos(
+        this, sameKind ? GetSameKindTypes() : GetConnectElementTypes(), atStart, NearbyOf, keptSteps);
     std::lock_guard guard(DataLock());
     if (!slot.computed) {
         slot.infos = std::move(infos);
@@ -618,6 +654,7 @@ void TQTKLineEntBaseCalcEDO::ClearCalcCache()
     std::lock_guard guard(DataLock());
     for (TEndInfos* slot : {&startInfos_, &endInfos_, &startSameKind_, &endSameKind_})
         *slot = TEndInfos{};
+    joinSteps_.clear();
 }
 
 void TQTKLineEntBaseCalcEDO::SetConnectedEdoIDInfo(Ref<IQTKConnectedEdoIDInfo> info)

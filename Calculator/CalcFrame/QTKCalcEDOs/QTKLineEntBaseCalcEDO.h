@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCalculatorCommonJoin.h"
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 
@@ -158,6 +159,15 @@ private:
         TQTKElementTypeSet types;
         TRecordList records;
     };
+    // The end search's steps from this element (FindJoinSteps over the nearby
+    // candidates), kept per types and end; false when they may not be kept.
+    bool JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps);
+    static const TRecordList& NearbyOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& spare);
+    struct TKeptSteps {
+        TQTKElementTypeSet types;
+        bool atStart;
+        TQTKJoinSteps steps;
+    };
     TQTKElementTypeSet GetSameKindTypes();
     RecordRef ConnectedRecord(bool atStart);
     std::vector<RecordRef> InsulatingLayers();
@@ -176,6 +186,7 @@ private:
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
     std::forward_list<TNearby> nearby_;  // never moved once kept, and nothing held while empty
+    std::vector<TKeptSteps> joinSteps_;  // copied out under the data lock
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};

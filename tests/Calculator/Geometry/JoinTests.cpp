@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -356,6 +357,25 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
         // The searching wall keeps the tests with its neighbours: 1 overlaps 2 and meets it at its end.
         EXPECT_NE(walls[0]->FindJoinTests(2), 0);
     }
+    // Steps kept per element and end stand for testing the candidates: the
+    // same neighbours, in the same order.
+    std::map<std::pair<IQTKCalculatorEDO*, bool>, TQTKJoinSteps> kept;
+    const TQTKJoinStepsFunc keptSteps = [&](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                                            TQTKJoinSteps& steps) {
+        auto [slot, added] = kept.try_emplace({edo, atStart});
+        if (added && !FindJoinSteps(edo, types, atStart, everyWall, slot->second)) {
+            kept.erase(slot);
+            return false;
+        }
+        steps = slot->second;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", kept steps");
+        EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall, keptSteps)),
+                  c.expected);
+    }
+    EXPECT_FALSE(kept.empty());
     EXPECT_TRUE(GetOverlappingLineEdoInfos(walls[0], walltypes, false, none).empty());
     // The element found is related to the one searching.
     EXPECT_GE(walls[4]->IndexOfRelated(Record(6)), 0);
