@@ -513,6 +513,37 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
     return true;
 }
 
+const TQTKKeptJoinSteps::TKept* TQTKKeptJoinSteps::Find(const TQTKElementTypeSet& types, bool atStart) const
+{
+    for (const TKept& k : kept_)
+        if (k.atStart == atStart && k.types == types)
+            return &k;
+    return nullptr;
+}
+
+bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, const TQTKElementTypeSet& types,
+                            bool atStart, const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps)
+{
+    {
+        std::lock_guard guard(lock);
+        if (const TKept* k = Find(types, atStart)) {
+            steps = k->steps;
+            return true;
+        }
+    }
+    TQTKJoinSteps found;
+    if (!FindJoinSteps(edo, types, atStart, candidates, found))
+        return false;
+    std::lock_guard guard(lock);
+    if (const TKept* k = Find(types, atStart)) {
+        steps = k->steps;
+        return true;
+    }
+    steps = found;
+    kept_.push_back({types, atStart, std::move(found)});
+    return true;
+}
+
 TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
                                                 const TQTKLineCandidateFunc& candidates,
                                                 const TQTKJoinStepsFunc& keptSteps)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
@@ -94,6 +95,27 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
 // keeps none, and the search tests the element's candidates itself.
 using TQTKJoinStepsFunc =
     std::function<bool(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)>;
+
+// The steps an element keeps for the end search, per candidate types and end. The owner's data
+// lock guards them: Get finds them with no lock held (the pair tests read other elements) and keeps
+// the first found; Clear is called under the lock.
+class TQTKKeptJoinSteps {
+public:
+    // Copies into Steps the kept steps of Edo for the types and end, found with Candidates and kept
+    // when none are; false when they may not be kept (FindJoinSteps).
+    bool Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, const TQTKElementTypeSet& types, bool atStart,
+             const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps);
+    void Clear() { kept_.clear(); }
+
+private:
+    struct TKept {
+        TQTKElementTypeSet types;
+        bool atStart;
+        TQTKJoinSteps steps;
+    };
+    const TKept* Find(const TQTKElementTypeSet& types, bool atStart) const;
+    std::vector<TKept> kept_;
+};
 // The line elements of the given types connected to the element at its start
 // (atStart) or end, through every element met end to end: each once, never
 // the element itself, only those overlapping it in elevation. The element is

@@ -217,7 +217,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::Prepare(IRDXRecord* record)
         }
         connected_ = MakeRef<TQTKConnectedEdoIDInfo>();
         startInfos_ = endInfos_ = TEndInfos{};
-        joinSteps_.clear();
+        joinSteps_.Clear();
         startFree_ = endFree_ = TFreeEnd{};
         beamsBeside_.clear();
     }
@@ -234,7 +234,7 @@ void TQTKAttachWallFaceEntBaseCalcEDO::ClearCalcCache()
     TQTKCalculatorEDO::ClearCalcCache();
     std::lock_guard guard(DataLock());
     startInfos_ = endInfos_ = TEndInfos{};
-    joinSteps_.clear();
+    joinSteps_.Clear();
     beamsBeside_.clear();
 }
 
@@ -354,31 +354,7 @@ TQTKLineEdoInfoArray TQTKAttachWallFaceEntBaseCalcEDO::EndInfos(bool atStart)
 
 bool TQTKAttachWallFaceEntBaseCalcEDO::JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)
 {
-    const auto kept = [&]() -> const TKeptSteps* {
-        for (const TKeptSteps& k : joinSteps_)
-            if (k.atStart == atStart && k.types == types)
-                return &k;
-        return nullptr;
-    };
-    {
-        std::lock_guard guard(DataLock());
-        if (const TKeptSteps* k = kept()) {
-            steps = k->steps;
-            return true;
-        }
-    }
-    // The pair tests read other elements: no lock held.
-    TQTKJoinSteps found;
-    if (!FindJoinSteps(this, types, atStart, FindAttachedRelated, found))
-        return false;
-    std::lock_guard guard(DataLock());
-    if (const TKeptSteps* k = kept()) {
-        steps = k->steps;
-        return true;
-    }
-    steps = found;
-    joinSteps_.push_back({types, atStart, std::move(found)});
-    return true;
+    return joinSteps_.Get(this, DataLock(), types, atStart, FindAttachedRelated, steps);
 }
 
 // ---------------------------------------------------------------------------

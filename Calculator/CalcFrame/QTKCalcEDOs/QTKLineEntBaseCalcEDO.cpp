@@ -574,31 +574,7 @@ const TRecordList& TQTKLineEntBaseCalcEDO::NearbyOf(IQTKCalculatorEDO* edo, cons
 
 bool TQTKLineEntBaseCalcEDO::JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)
 {
-    const auto kept = [&]() -> const TKeptSteps* {
-        for (const TKeptSteps& k : joinSteps_)
-            if (k.atStart == atStart && k.types == types)
-                return &k;
-        return nullptr;
-    };
-    {
-        std::lock_guard guard(DataLock());
-        if (const TKeptSteps* k = kept()) {
-            steps = k->steps;
-            return true;
-        }
-    }
-    // The pair tests read other elements: no lock held.
-    TQTKJoinSteps found;
-    if (!FindJoinSteps(this, types, atStart, NearbyOf, found))
-        return false;
-    std::lock_guard guard(DataLock());
-    if (const TKeptSteps* k = kept()) {
-        steps = k->steps;
-        return true;
-    }
-    steps = found;
-    joinSteps_.push_back({types, atStart, std::move(found)});
-    return true;
+    return joinSteps_.Get(this, DataLock(), types, atStart, NearbyOf, steps);
 }
 
 TQTKLineEdoInfoArray TQTKLineEntBaseCalcEDO::EndInfos(TEndInfos& slot, bool atStart, bool sameKind)
@@ -654,7 +630,7 @@ void TQTKLineEntBaseCalcEDO::ClearCalcCache()
     std::lock_guard guard(DataLock());
     for (TEndInfos* slot : {&startInfos_, &endInfos_, &startSameKind_, &endSameKind_})
         *slot = TEndInfos{};
-    joinSteps_.clear();
+    joinSteps_.Clear();
 }
 
 void TQTKLineEntBaseCalcEDO::SetConnectedEdoIDInfo(Ref<IQTKConnectedEdoIDInfo> info)

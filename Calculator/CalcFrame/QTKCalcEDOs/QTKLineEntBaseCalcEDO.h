@@ -163,11 +163,6 @@ private:
     // candidates), kept per types and end; false when they may not be kept.
     bool JoinSteps(const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps);
     static const TRecordList& NearbyOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, TRecordList& spare);
-    struct TKeptSteps {
-        TQTKElementTypeSet types;
-        bool atStart;
-        TQTKJoinSteps steps;
-    };
     TQTKElementTypeSet GetSameKindTypes();
     RecordRef ConnectedRecord(bool atStart);
     std::vector<RecordRef> InsulatingLayers();
@@ -186,7 +181,7 @@ private:
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
     std::forward_list<TNearby> nearby_;  // never moved once kept, and nothing held while empty
-    std::vector<TKeptSteps> joinSteps_;  // copied out under the data lock
+    TQTKKeptJoinSteps joinSteps_;        // read and kept under the data lock
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};
