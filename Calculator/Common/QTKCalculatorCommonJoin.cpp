@@ -186,6 +186,18 @@ bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEd
 
 }  // namespace JoinTests
 
+// The candidates of Edo for a connected search: those Candidates gives when
+// given (Spare may hold them), else Edo's related elements of the types, put
+// into Spare.
+const TRecordList& CandidatesOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,
+                                const TQTKLineCandidateFunc& candidates, TRecordList& spare)
+{
+    if (candidates)
+        return candidates(edo, types, spare);
+    edo->GetRelatedByTypes(types, &spare);
+    return spare;
+}
+
 // Whether the candidate passes the pair tests of the search at Edo's start
 // (atStart) or end, and where the search goes on from it. Current is Edo's
 // line information.
@@ -233,9 +245,7 @@ struct TConnectedSearch {
         if (!current)
             return;
         TRecordList spare;
-        if (!candidates)
-            edo->GetRelatedByTypes(types, &spare);
-        for (const RecordRef& record : candidates ? candidates(edo, types, spare) : spare) {
+        for (const RecordRef& record : CandidatesOf(edo, types, candidates, spare)) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
             if (!record || visited.count(record->GetID()) != 0)
@@ -494,9 +504,7 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
     if (!current || current->GetID() <= 0 || RecordIdOf(edo) <= 0)
         return false;
     TRecordList spare;
-    if (!candidates)
-        edo->GetRelatedByTypes(types, &spare);
-    for (const RecordRef& record : candidates ? candidates(edo, types, spare) : spare) {
+    for (const RecordRef& record : CandidatesOf(edo, types, candidates, spare)) {
         if (!record)
             continue;
         if (record->GetID() <= 0)
