@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -686,13 +687,22 @@ private:
             for (const IntPoint& v : path) {
                 if (v.X < low || v.X > high || v == p || v == q)
                     continue;
-                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
-                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
-                if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                if (PlaceOnEdge(p, dx, dy, len2, v))
                     return false;
             }
         }
         return true;
+    }
+
+    // Where V lies on the edge from P (Dx, Dy along it, Len2 its squared length, not 0), off its
+    // ends and within the crossing steps of it: its place along the edge, between 0 and 1.
+    static std::optional<double> PlaceOnEdge(const IntPoint& p, double dx, double dy, double len2, const IntPoint& v)
+    {
+        const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+        const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
+        if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+            return t;
+        return std::nullopt;
     }
 
     // The ring with every vertex of its own that lies on one of its edges (within the crossing
@@ -730,10 +740,8 @@ private:
                 const IntPoint& v = path[*k];
                 if (v == p || v == q)
                     continue;
-                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
-                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
-                if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
-                    on.emplace_back(t, *k);
+                if (const std::optional<double> t = PlaceOnEdge(p, dx, dy, len2, v))
+                    on.emplace_back(*t, *k);
             }
             std::sort(on.begin(), on.end());
             for (const auto& [t, at] : on)
