@@ -1,7 +1,10 @@
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 
 #include "Calculator/Common/QTKBeamCalcEDOIntf.h"
@@ -496,15 +499,55 @@ void GetCompositeMaterialRank(const IQTKElementDrawObj* drawObj, int& rank, bool
     }
 }
 
-bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
-                   const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps)
+namespace {
+
+// The few candidate type sets of the end searches get small numbers, the same
+// for every element, so that an element keeps a number instead of a set.
+// Numbers are given under a lock and read without it (a set, once written,
+// stays); -1 when all are given (the steps are then not kept).
+int TypeSetNumber(const TQTKElementTypeSet& types)
+{
+    constexpr int CMaxSets = 64;
+    static TQTKElementTypeSet sets[CMaxSets];
+    static std::atomic<int> count{0};
+    static std::mutex lock;
+    const auto find = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            if (sets[i] == types)
+                return i;
+        return -1;
+    };
+    if (const int i = find(count.load(std::memory_order_acquire)); i >= 0)
+        return i;
+    std::lock_guard guard(lock);
+    const int n = count.load(std::memory_order_relaxed);
+    if (const int i = find(n); i >= 0)
+        return i;
+    if (n == CMaxSets)
+        return -1;
+    sets[n] = types;
+    count.store(n + 1, std::memory_order_release);
+    return n;
+}
+
+// The words of the kept steps: a head word holds the types' number in its low
+// byte, the end above it and the count of steps above that; a step word holds
+// the flags in its two low bits and the place in the candidate list above them.
+constexpr std::uint32_t CHeadAtStart = 1u << 8;
+constexpr int CHeadCountShift = 9;
+constexpr std::uint32_t CStepStart = 1, CStepEnd = 2;
+constexpr int CStepPlaceShift = 2;
+
+// FindJoinSteps over the candidate list; Places gets the place of each step in it.
+bool FindJoinStepsIn(IQTKCalculatorEDO* edo, bool atStart, const TRecordList& list, TQTKJoinSteps& steps,
+                     std::vector<std::size_t>* places)
 {
     steps.clear();
     auto* current = FastCast<IQTKLineEdoInfo>(edo);
     if (!current || current->GetID() <= 0 || RecordIdOf(edo) <= 0)
         return false;
-    TRecordList spare;
-    for (const RecordRef& record : CandidatesOf(edo, types, candidates, spare)) {
+    for (std::size_t place = 0; place < list.size(); ++place) {
+        IRDXRecord* record = list[place].get();
         if (!record)
             continue;
         if (record->GetID() <= 0)
@@ -512,43 +555,99 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
         IQTKCalculatorEDO* other = nullptr;
         IQTKLineEdoInfo* info = nullptr;
         bool endFlag = false, startFlag = false;
-        if (!TestCandidate(edo, current, atStart, record.get(), other, info, endFlag, startFlag))
+        if (!TestCandidate(edo, current, atStart, record, other, info, endFlag, startFlag))
             continue;
         if (info->GetID() <= 0)
             return false;
-        steps.push_back({record.get(), endFlag, startFlag});
+        steps.push_back({record, endFlag, startFlag});
+        if (places)
+            places->push_back(place);
     }
     return true;
 }
 
-const TQTKKeptJoinSteps::TKept* TQTKKeptJoinSteps::Find(const TQTKElementTypeSet& types, bool atStart) const
+// The steps of a head word's entry, their records read from the candidate
+// list; false when a place lies outside it.
+bool ReadKeptSteps(const std::uint32_t* head, const TRecordList& list, TQTKJoinSteps& steps)
 {
-    for (const TKept& k : kept_)
-        if (k.atStart == atStart && k.types == types)
-            return &k;
+    const std::uint32_t count = *head >> CHeadCountShift;
+    steps.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t word = head[1 + i];
+        const std::size_t place = word >> CStepPlaceShift;
+        IRDXRecord* record = place < list.size() ? list[place].get() : nullptr;
+        if (!record)
+            return false;
+        steps[i] = {record, (word & CStepEnd) != 0, (word & CStepStart) != 0};
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                   const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps)
+{
+    TRecordList spare;
+    return FindJoinStepsIn(edo, atStart, CandidatesOf(edo, types, candidates, spare), steps, nullptr);
+}
+
+const std::uint32_t* TQTKKeptJoinSteps::Find(std::uint32_t typeSet, bool atStart) const
+{
+    if (!kept_)
+        return nullptr;
+    const std::uint32_t head = typeSet | (atStart ? CHeadAtStart : 0);
+    for (std::uint32_t i = 1; i < kept_[0]; i += 1 + (kept_[i] >> CHeadCountShift))
+        if ((kept_[i] & ((1u << CHeadCountShift) - 1)) == head)
+            return &kept_[i];
     return nullptr;
 }
 
 bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, const TQTKElementTypeSet& types,
                             bool atStart, const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps)
 {
+    const int typeSet = TypeSetNumber(types);
+    if (typeSet < 0)
+        return false;
+    TRecordList spare;
+    const TRecordList& list = CandidatesOf(edo, types, candidates, spare);
     {
         std::lock_guard guard(lock);
-        if (const TKept* k = Find(types, atStart)) {
-            steps = k->steps;
-            return true;
-        }
+        if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
+            return ReadKeptSteps(head, list, steps);
     }
-    TQTKJoinSteps found;
-    if (!FindJoinSteps(edo, types, atStart, candidates, found))
+    std::vector<std::size_t> places;
+    if (!FindJoinStepsIn(edo, atStart, list, steps, &places))
         return false;
-    std::lock_guard guard(lock);
-    if (const TKept* k = Find(types, atStart)) {
-        steps = k->steps;
+    // Beyond what the words hold (never in a building) the steps are answered, not kept.
+    constexpr std::size_t CMaxCount = std::size_t{1} << (32 - CHeadCountShift);
+    constexpr std::size_t CMaxPlace = std::size_t{1} << (32 - CStepPlaceShift);
+    if (places.size() >= CMaxCount || (!places.empty() && places.back() >= CMaxPlace))
         return true;
-    }
-    steps = found;
-    kept_.push_back({types, atStart, std::move(found)});
+    // The places are kept for the list the element keeps: a list found afresh
+    // (the first time) may differ from the one another thread kept first, and
+    // the steps found in it are then answered, not kept.
+    TRecordList spareAgain;
+    const TRecordList& keptList = CandidatesOf(edo, types, candidates, spareAgain);
+    if (&keptList != &list && keptList != list)
+        return true;
+    std::lock_guard guard(lock);
+    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
+        return ReadKeptSteps(head, list, steps);
+    const std::size_t used = kept_ ? kept_[0] : 1;
+    const std::size_t size = used + 1 + places.size();
+    if (size > UINT32_MAX)
+        return true;
+    auto block = std::make_unique<std::uint32_t[]>(size);
+    if (kept_)
+        std::copy_n(kept_.get(), used, block.get());
+    block[0] = static_cast<std::uint32_t>(size);
+    block[used] = static_cast<std::uint32_t>(typeSet) | (atStart ? CHeadAtStart : 0) |
+                  static_cast<std::uint32_t>(places.size() << CHeadCountShift);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        block[used + 1 + i] = static_cast<std::uint32_t>(places[i] << CStepPlaceShift) |
+                              (steps[i].endFlag ? CStepEnd : 0) | (steps[i].startFlag ? CStepStart : 0);
+    kept_ = std::move(block);
     return true;
 }
 

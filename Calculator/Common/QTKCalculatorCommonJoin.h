@@ -9,7 +9,9 @@
 // by B": True means A gives way and B's solid is taken off A.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -98,23 +100,22 @@ using TQTKJoinStepsFunc =
 
 // The steps an element keeps for the end search, per candidate types and end. The owner's data
 // lock guards them: Get finds them with no lock held (the pair tests read other elements) and keeps
-// the first found; Clear is called under the lock.
+// the first found; Clear is called under the lock. The candidates must be a list the element keeps
+// (the same records in the same order whenever asked): a step is kept as its place in it.
 class TQTKKeptJoinSteps {
 public:
     // Copies into Steps the kept steps of Edo for the types and end, found with Candidates and kept
     // when none are; false when they may not be kept (FindJoinSteps).
     bool Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, const TQTKElementTypeSet& types, bool atStart,
              const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps);
-    void Clear() { kept_.clear(); }
+    void Clear() { kept_.reset(); }
 
 private:
-    struct TKept {
-        TQTKElementTypeSet types;
-        bool atStart;
-        TQTKJoinSteps steps;
-    };
-    const TKept* Find(const TQTKElementTypeSet& types, bool atStart) const;
-    std::vector<TKept> kept_;
+    const std::uint32_t* Find(std::uint32_t typeSet, bool atStart) const;
+    // Every element of a large building keeps steps, so they go in one block: its length in words,
+    // then per types and end a head word (the number of the types, the end, the count of steps)
+    // and a word per step (its place in the candidate list and its two flags). Nil while none are.
+    std::unique_ptr<std::uint32_t[]> kept_;
 };
 // The line elements of the given types connected to the element at its start
 // (atStart) or end, through every element met end to end: each once, never

@@ -3,9 +3,11 @@
 // models whose line elements are test objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -379,6 +381,115 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     EXPECT_TRUE(GetOverlappingLineEdoInfos(walls[0], walltypes, false, none).empty());
     // The element found is related to the one searching.
     EXPECT_GE(walls[4]->IndexOfRelated(Record(6)), 0);
+}
+
+// An element keeps its steps for each candidate types and end it is asked
+// for, together: asked again, each answers as testing the candidates does,
+// and the candidates of other types are not taken for those of the walls.
+TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
+{
+    TFakeEDOScope scope;
+    std::vector<TFakeWallInfoEDO*> walls;
+    for (int id = 1; id <= 8; ++id)
+        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+    // The walls are the candidates of a search for walls, in a list kept as the elements keep theirs.
+    TRecordList everyWall;
+    for (int id = 1; id <= 8; ++id)
+        everyWall.emplace_back(Record(id));
+    const TRecordList noCandidates;
+    const TQTKLineCandidateFunc candidates = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet& types,
+                                                 TRecordList&) -> const TRecordList& {
+        return types.test(0) ? everyWall : noCandidates;
+    };
+    std::recursive_mutex lock;
+    std::map<IQTKCalculatorEDO*, TQTKKeptJoinSteps> kept;
+    const TQTKJoinStepsFunc keptSteps = [&](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                                            TQTKJoinSteps& steps) {
+        return kept[edo].Get(edo, lock, types, atStart, candidates, steps);
+    };
+    auto ids = [](const TQTKLineEdoInfoArray& infos) {
+        std::vector<int> result;
+        for (const auto& info : infos)
+            result.push_back(info->GetID());
+        return result;
+    };
+    const TQTKElementTypeSet wallTypes = MakeElementTypeSet({0, 1});
+    const TQTKElementTypeSet beamTypes = MakeElementTypeSet({15});
+    struct Case {
+        const char* name;
+        int from;
+        bool atStart;
+        const TQTKElementTypeSet& types;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"ring corner at the end", 1, false, wallTypes, {2}},
+        {"no beam at the ring corner", 1, false, beamTypes, {}},
+        {"ring corner at the start", 1, true, wallTypes, {4}},
+        {"node of three", 5, false, wallTypes, {6, 7}},
+        {"node seen from a member", 6, true, wallTypes, {5, 7}},
+        {"no beam at the node", 6, true, beamTypes, {}},
+        {"node seen from the other member", 7, true, wallTypes, {5, 6}},
+        {"free end", 5, true, wallTypes, {}},
+    };
+    for (const bool again : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (again ? ", again" : ""));
+            EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], c.types, c.atStart, candidates, keptSteps)),
+                      c.expected);
+        }
+    }
+    // The kept steps of every wall and end are those found by testing, flags
+    // included; cleared, they are found again.
+    for (const bool cleared : {false, true}) {
+        for (TFakeWallInfoEDO* wall : walls) {
+            for (const bool atStart : {true, false}) {
+                SCOPED_TRACE(std::to_string(wall->GetID()) + (atStart ? " start" : " end") +
+                             (cleared ? ", cleared" : ""));
+                TQTKJoinSteps steps, found;
+                ASSERT_TRUE(kept[wall].Get(wall, lock, wallTypes, atStart, candidates, steps));
+                ASSERT_TRUE(FindJoinSteps(wall, wallTypes, atStart, candidates, found));
+                ASSERT_EQ(steps.size(), found.size());
+                for (size_t i = 0; i < steps.size(); ++i) {
+                    EXPECT_EQ(steps[i].record, found[i].record);
+                    EXPECT_EQ(steps[i].endFlag, found[i].endFlag);
+                    EXPECT_EQ(steps[i].startFlag, found[i].startFlag);
+                }
+            }
+            if (!cleared)
+                kept[wall].Clear();
+        }
+    }
+    // The element keeps another list than the one its first search found
+    // afresh (another thread kept its own first): the steps found are
+    // answered, and not kept as places in a list they were not found in.
+    const TRecordList reversed(everyWall.rbegin(), everyWall.rend());
+    int asked = 0;
+    const TQTKLineCandidateFunc keptLater = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                                TRecordList&) -> const TRecordList& {
+        return asked++ == 0 ? everyWall : reversed;
+    };
+    const TQTKLineCandidateFunc reversedOnly = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                                   TRecordList&) -> const TRecordList& { return reversed; };
+    TQTKKeptJoinSteps fresh;
+    TQTKJoinSteps first, later, inFirst, inKept;
+    ASSERT_TRUE(fresh.Get(walls[4], lock, wallTypes, false, keptLater, first));
+    ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, candidates, inFirst));
+    ASSERT_TRUE(fresh.Get(walls[4], lock, wallTypes, false, keptLater, later));
+    ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, reversedOnly, inKept));
+    const auto records = [](const TQTKJoinSteps& steps) {
+        std::vector<IRDXRecord*> result;
+        for (const TQTKJoinStep& step : steps)
+            result.push_back(step.record);
+        return result;
+    };
+    EXPECT_EQ(records(first), records(inFirst));
+    EXPECT_EQ(records(later), records(inKept));
+    // The same steps, in the order of the list kept.
+    std::vector<IRDXRecord*> reversedFirst = records(inFirst);
+    std::reverse(reversedFirst.begin(), reversedFirst.end());
+    EXPECT_EQ(records(later), reversedFirst);
+    EXPECT_GE(reversedFirst.size(), 2u);
 }
 
 // The pair tests an element keeps are read by the searches of other threads
