@@ -175,16 +175,27 @@ bool Meets(IQTKCalculatorEDO* aEdo, IQTKLineEdoInfo* a, bool atStart, IQTKLineEd
 {
     if (a->GetID() <= 0 || b->GetID() <= 0)
         return IsIntersect(a, atStart, b, endFlag, startFlag);
-    const int shift = MeetShift(atStart);
-    if (const std::uint16_t bits = kept >> shift; bits & 1) {
+    if (const std::uint16_t bits = kept >> MeetShift(atStart); bits & 1) {
         endFlag = (bits & 4) != 0;
         startFlag = (bits & 8) != 0;
         return (bits & 2) != 0;
     }
-    const bool meets = IsIntersect(a, atStart, b, endFlag, startFlag);
-    aEdo->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(
-                                       (1 | (meets ? 2 : 0) | (endFlag ? 4 : 0) | (startFlag ? 8 : 0)) << shift));
-    return meets;
+    // The search asks at both ends of every element: both are answered and
+    // kept at once, from one pair of bands.
+    TQTKEndMeeting atStartMeeting, atEndMeeting;
+    IsIntersectAtEnds(a, b, atStartMeeting, atEndMeeting);
+    const TQTKEndMeeting& meeting = atStart ? atStartMeeting : atEndMeeting;
+    const TQTKEndMeeting& otherMeeting = atStart ? atEndMeeting : atStartMeeting;
+    const auto bitsOf = [](const TQTKEndMeeting& m, bool start) {
+        return static_cast<std::uint16_t>((1 | (m.meets ? 2 : 0) | (m.endFlag ? 4 : 0) | (m.startFlag ? 8 : 0))
+                                          << MeetShift(start));
+    };
+    // The other end's answer, when kept already, stays as it is.
+    const std::uint16_t otherEnd = (kept >> MeetShift(!atStart)) & 1 ? 0 : bitsOf(otherMeeting, !atStart);
+    aEdo->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(bitsOf(meeting, atStart) | otherEnd));
+    endFlag = meeting.endFlag;
+    startFlag = meeting.startFlag;
+    return meeting.meets;
 }
 
 }  // namespace JoinTests

@@ -42,6 +42,13 @@ int GetJunctionKindPlace(int kind) noexcept;
 // node continues through those ends).
 bool IsIntersect(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag, bool& startFlag);
 bool IsIntersect(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b);
+// IsIntersect at both ends of A at once, the two bands and junction kinds found once.
+struct TQTKEndMeeting {
+    bool meets = false;
+    bool endFlag = false;
+    bool startFlag = false;
+};
+void IsIntersectAtEnds(IQTKLineEdoInfo* a, IQTKLineEdoInfo* b, TQTKEndMeeting& atStart, TQTKEndMeeting& atEnd);
 
 // The members of a list whose drawn band contains the point (closed), in list order.
 TQTKLineEdoInfoArray GetConnectedEdos(const TQTKLineEdoInfoArray& infos, const TVRMPoint2d& point);

@@ -211,29 +211,52 @@ bool IsParallelOverlap(int kind) noexcept
 {
     return kind == 4 || kind == 12 || kind == 15;
 }
+
+// Whether B meets A at A's start (atStart) or end, from the two bands and the junction kind of A
+// with B (IsIntersect). PlaceOnB is the place of B's junction kind with A, found when first
+// needed (-1 until then): both ends of A are answered with one.
+TQTKEndMeeting MeetingAt(const TQTKLineBand& ba, const TQTKLineBand& bb, int kind, bool atStart, int& placeOnB)
+{
+    TQTKEndMeeting meeting;
+    if (IsParallelOverlap(kind)) {
+        if (!bb.Contains(atStart ? ba.axis.StartPt() : ba.axis.EndPt()))
+            return meeting;
+        // B's ends lying in A's band are at the same meeting.
+        meeting.endFlag = ba.Contains(bb.axis.EndPt());
+        meeting.startFlag = ba.Contains(bb.axis.StartPt());
+        meeting.meets = true;
+        return meeting;
+    }
+    if ((GetJunctionKindPlace(kind) & (atStart ? CQTKJunctionAtStart : CQTKJunctionAtEnd)) == 0)
+        return meeting;
+    if (placeOnB < 0)
+        placeOnB = GetJunctionKindPlace(JunctionKind(bb, ba));
+    meeting.endFlag = (placeOnB & CQTKJunctionAtEnd) != 0;
+    meeting.startFlag = (placeOnB & CQTKJunctionAtStart) != 0;
+    meeting.meets = true;
+    return meeting;
+}
 }  // namespace
 
 bool IsIntersect(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b, bool& endFlag, bool& startFlag)
 {
-    endFlag = startFlag = false;
+    const TQTKLineBand ba = TQTKLineBand::Of(a, false);
+    const TQTKLineBand bb = TQTKLineBand::Of(b, false);
+    int placeOnB = -1;
+    const TQTKEndMeeting meeting = MeetingAt(ba, bb, JunctionKind(ba, bb), atStart, placeOnB);
+    endFlag = meeting.endFlag;
+    startFlag = meeting.startFlag;
+    return meeting.meets;
+}
+
+void IsIntersectAtEnds(IQTKLineEdoInfo* a, IQTKLineEdoInfo* b, TQTKEndMeeting& atStart, TQTKEndMeeting& atEnd)
+{
     const TQTKLineBand ba = TQTKLineBand::Of(a, false);
     const TQTKLineBand bb = TQTKLineBand::Of(b, false);
     const int kind = JunctionKind(ba, bb);
-    const int end = atStart ? CQTKJunctionAtStart : CQTKJunctionAtEnd;
-    if (IsParallelOverlap(kind)) {
-        if (!bb.Contains(atStart ? ba.axis.StartPt() : ba.axis.EndPt()))
-            return false;
-        // B's ends lying in A's band are at the same meeting.
-        endFlag = ba.Contains(bb.axis.EndPt());
-        startFlag = ba.Contains(bb.axis.StartPt());
-        return true;
-    }
-    if ((GetJunctionKindPlace(kind) & end) == 0)
-        return false;
-    const int placeOnB = GetJunctionKindPlace(JunctionKind(bb, ba));
-    endFlag = (placeOnB & CQTKJunctionAtEnd) != 0;
-    startFlag = (placeOnB & CQTKJunctionAtStart) != 0;
-    return true;
+    int placeOnB = -1;
+    atStart = MeetingAt(ba, bb, kind, true, placeOnB);
+    atEnd = MeetingAt(ba, bb, kind, false, placeOnB);
 }
 
 bool IsIntersect(IQTKLineEdoInfo* a, bool atStart, IQTKLineEdoInfo* b)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "LineTestModel.h"
 
 using namespace LineTest;
@@ -90,6 +93,22 @@ TEST(JunctionKind, CodesOfBothArgumentOrders)
         EXPECT_EQ(IntersectShape(b.get(), a.get()), c.ba);
         EXPECT_TRUE(IsMirror(c.ab, c.ba));
         EXPECT_EQ(IntersectShape(a.get(), b.get(), 3), c.ab & 3);
+        // Both ends answered at once are each end answered alone, either way round.
+        for (const auto& [p, q] :
+             {std::pair<IQTKLineEdoInfo*, IQTKLineEdoInfo*>{a.get(), b.get()}, {b.get(), a.get()}}) {
+            TQTKEndMeeting atStart, atEnd;
+            IsIntersectAtEnds(p, q, atStart, atEnd);
+            for (const bool start : {true, false}) {
+                SCOPED_TRACE(std::string(p == a.get() ? "A with B" : "B with A") +
+                             (start ? " at the start" : " at the end"));
+                bool endFlag = false, startFlag = false;
+                const bool meets = IsIntersect(p, start, q, endFlag, startFlag);
+                const TQTKEndMeeting& both = start ? atStart : atEnd;
+                EXPECT_EQ(both.meets, meets);
+                EXPECT_EQ(both.endFlag, endFlag);
+                EXPECT_EQ(both.startFlag, startFlag);
+            }
+        }
     }
 }
 
