@@ -364,6 +364,9 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
 
 class TClipperAdapter {
 public:
+    // An input straight edge and its direction.
+    using TStraight = std::pair<TVRMCustomLine2d, TVRMVector2d>;
+
     // Room in the point table for this many input vertices (arc steps come on top).
     void Reserve(size_t vertices)
     {
@@ -442,7 +445,120 @@ public:
         return result;
     }
 
+    // a - b or a + b where each is one ring of four straight edges and the rectangle answer settles
+    // it (a facet of a round column less the section of a beam or slab through it, the section's
+    // two caps joined): the steps of Compute and Execute on the eight corners at hand instead of
+    // the tables of an adapter, so the same rings bit for bit. False, with nothing done, where
+    // one of the steps the rectangle answer does not take would act (a corner that may go into
+    // an edge of the other ring, a crossing dropped beside a corner, a ring to split), and for
+    // any other operands: the general way takes those.
+    static bool QuadBoolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b,
+                            std::unique_ptr<TVRMMultiPolygon2d>& result)
+    {
+        constexpr size_t CCorners = 8;
+        if ((op != ClipperLib::ctDifference && op != ClipperLib::ctUnion) || a.GetCount() != 1 || b.GetCount() != 1)
+            return false;
+        // Per corner (a's, then b's): its grid point, and the input vertex kept at that grid point
+        // (the first corner there, as the adapter's table keeps it).
+        std::array<IntPoint, CCorners> grid;
+        std::array<TPointInfo, CCorners> info;
+        std::array<TStraight, CCorners> straights;
+        thread_local ClipperLib::Paths subject(1), clip(1), solution;
+        for (size_t r = 0; r < 2; ++r) {
+            const TVRMMultiPolygon2d& set = r == 0 ? a : b;
+            const std::vector<TVRMVertex2d>& vertices = set.GetItems(0).Vertices();
+            if (vertices.size() != 4)
+                return false;
+            ClipperLib::Path& path = (r == 0 ? subject : clip)[0];
+            path.clear();
+            for (size_t i = 0; i < 4; ++i) {
+                const TVRMPoint2d &p = vertices[i].pt, &q = vertices[(i + 1) % 4].pt;
+                if (vertices[i].IsArc() || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+                    std::abs(p.x) > CMaxCoordinate || std::abs(p.y) > CMaxCoordinate)
+                    return false;
+                const size_t k = 4 * r + i;
+                grid[k] = ToGrid(p);
+                info[k].exact = p;
+                info[k].hasExact = true;
+                straights[k] = {TVRMCustomLine2d(p, q), q - p};
+                path.push_back(grid[k]);
+            }
+            if (set.SignArea() < 0.0)
+                std::reverse(path.begin(), path.end());
+        }
+        const auto find = [&grid, &info](const IntPoint& p) -> const TPointInfo* {
+            for (size_t k = 0; k < CCorners; ++k)
+                if (grid[k] == p)
+                    return &info[k];
+            return nullptr;
+        };
+        if (MayMeetOnEdges(subject[0], clip[0]) || MayMeetOnEdges(clip[0], subject[0]))
+            return false;
+        solution.clear();
+        if (!RectangleBoolean(op, subject, clip, solution))
+            return false;
+        for (const ClipperLib::Path& path : solution) {
+            const size_t n = path.size();
+            if (n < 4 || !SmallAndClean(path))
+                return false;
+            // No crossing beside a corner that DropCrossingsAtVertices would drop.
+            for (size_t i = 0; i < n; ++i) {
+                const IntPoint &prev = path[(i + n - 1) % n], &next = path[(i + 1) % n];
+                if (!find(path[i]) && ((find(prev) && Near(prev, path[i])) || (find(next) && Near(next, path[i]))))
+                    return false;
+            }
+        }
+        bool units = false;  // the directions made unit when first needed, as InputLine does
+        const auto inputLine = [&straights, &units](const TVRMPoint2d& p, const TVRMPoint2d& q,
+                                                    TVRMCustomLine2d& line) {
+            if (!units) {
+                for (auto& [edge, u] : straights)
+                    u = u.Normal();
+                units = true;
+            }
+            return InputLineOf(straights, p, q, line);
+        };
+        result = TVRMMultiPolygon2d::Create();
+        for (const ClipperLib::Path& path : solution) {
+            TVRMPolygon2d ring = RestoreStraightBy(
+                path, find, [&inputLine](const TVRMPoint2d& p, const TVRMPoint2d& prev, const TVRMPoint2d& next) {
+                    return SnapStraightBy(inputLine, p, prev, next);
+                });
+            if (ring.Normalize(CVRMEpsilon))
+                result->Add(std::move(ring));
+        }
+        return true;
+    }
+
 private:
+    // Whether PutOnEdges may put a vertex of `from` (within the crossing steps of the box of
+    // `into`) into an edge of `into`: the tests it makes before it looks at the vertices as given.
+    static bool MayMeetOnEdges(const ClipperLib::Path& from, const ClipperLib::Path& into)
+    {
+        cInt x0 = into[0].X, y0 = into[0].Y, x1 = x0, y1 = y0;
+        for (const IntPoint& v : into)
+            x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+        const size_t n = into.size();
+        for (const IntPoint& v : from) {
+            if (v.X < x0 - CCrossingSteps || v.X > x1 + CCrossingSteps || v.Y < y0 - CCrossingSteps ||
+                v.Y > y1 + CCrossingSteps)
+                continue;
+            for (size_t i = 0; i < n; ++i) {
+                const IntPoint &p = into[i], &q = into[(i + 1) % n];
+                if (v.X < std::min(p.X, q.X) - CCrossingSteps || v.X > std::max(p.X, q.X) + CCrossingSteps ||
+                    Near(v, p) || Near(v, q))
+                    continue;
+                const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+                const double len2 = dx * dx + dy * dy;
+                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
+                if ((t > 0 && t < 1) && cross != 0 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The input vertices of a set's rings within the crossing steps of the other set's box, by x.
     void InputVertices(const ClipperLib::Paths& paths, const ClipperLib::Paths& other,
                        std::vector<IntPoint>& vertices) const
@@ -865,14 +981,21 @@ private:
     // The input straight edge that a result edge p-q lies on, if any.
     bool InputLine(const TVRMPoint2d& p, const TVRMPoint2d& q, TVRMCustomLine2d& line) const
     {
-        const double slack = 1e-5 * std::max(1.0, p.DistanceTo(q)) + 3.0 / CScale;
-        double best = HUGE_VAL;
         if (!unitsReady_) {  // the directions made unit when first needed (most results need no snap)
             for (auto& [s, u] : straights_)
                 u = u.Normal();
             unitsReady_ = true;
         }
-        for (const auto& [s, u] : straights_) {
+        return InputLineOf(straights_, p, q, line);
+    }
+
+    // InputLine among the given straight edges (their directions unit), in their order.
+    static bool InputLineOf(std::span<const TStraight> straights, const TVRMPoint2d& p, const TVRMPoint2d& q,
+                            TVRMCustomLine2d& line)
+    {
+        const double slack = 1e-5 * std::max(1.0, p.DistanceTo(q)) + 3.0 / CScale;
+        double best = HUGE_VAL;
+        for (const auto& [s, u] : straights) {
             const double dp = std::abs(u.CrossProduct(p - s.StartPt())), dq = std::abs(u.CrossProduct(q - s.StartPt()));
             if (dp <= slack && dq <= slack && dp + dq < best)
                 best = dp + dq, line = s;
@@ -910,9 +1033,19 @@ private:
     // exact crossing of the two edges' lines.
     TVRMPoint2d SnapStraight(const TVRMPoint2d& p, const TVRMPoint2d& prevPt, const TVRMPoint2d& nextPt) const
     {
+        return SnapStraightBy([this](const TVRMPoint2d& u, const TVRMPoint2d& v,
+                                     TVRMCustomLine2d& line) { return InputLine(u, v, line); },
+                              p, prevPt, nextPt);
+    }
+
+    // SnapStraight with the input lines found by `inputLine` (as InputLine finds them).
+    template <class TInputLine>
+    static TVRMPoint2d SnapStraightBy(const TInputLine& inputLine, const TVRMPoint2d& p, const TVRMPoint2d& prevPt,
+                                      const TVRMPoint2d& nextPt)
+    {
         TVRMCustomLine2d in, out;
         std::vector<TVRMPoint2d> points;
-        if (!InputLine(prevPt, p, in) || !InputLine(p, nextPt, out) ||
+        if (!inputLine(prevPt, p, in) || !inputLine(p, nextPt, out) ||
             std::abs(in.Vector().Normal().CrossProduct(out.Vector().Normal())) <= 1e-9 ||
             TVRMIntersectFunc2d::ExtIntersect(in, out, points, 0.0) != 1)
             return p;
@@ -923,21 +1056,33 @@ private:
     // the input vertices snapped back onto the crossing of its input lines, in ring order.
     TVRMPolygon2d RestoreStraight(const ClipperLib::Path& path) const
     {
+        return RestoreStraightBy(
+            path, [this](const IntPoint& p) { return Info(p); },
+            [this](const TVRMPoint2d& p, const TVRMPoint2d& prev, const TVRMPoint2d& next) {
+                return SnapStraight(p, prev, next);
+            });
+    }
+
+    // RestoreStraight with the points' input vertices found by `info` and the crossings snapped
+    // by `snap` (as Info and SnapStraight do).
+    template <class TInfo, class TSnap>
+    static TVRMPolygon2d RestoreStraightBy(const ClipperLib::Path& path, const TInfo& info, const TSnap& snap)
+    {
         const size_t n = path.size();
         thread_local std::vector<TVRMPoint2d> pts;
         thread_local std::vector<char> exact;
         pts.resize(n);
         exact.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const TPointInfo* info = Info(path[i]);
-            exact[i] = info && info->hasExact;
-            pts[i] = exact[i] ? info->exact : GridPoint(path[i]);
+            const TPointInfo* found = info(path[i]);
+            exact[i] = found && found->hasExact;
+            pts[i] = exact[i] ? found->exact : GridPoint(path[i]);
         }
         std::vector<TVRMVertex2d> vertices;
         vertices.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             if (!exact[i])
-                pts[i] = SnapStraight(pts[i], pts[(i + n - 1) % n], pts[(i + 1) % n]);
+                pts[i] = snap(pts[i], pts[(i + n - 1) % n], pts[(i + 1) % n]);
             vertices.push_back({pts[i]});
         }
         return TVRMPolygon2d(std::move(vertices));
@@ -1023,7 +1168,7 @@ private:
     std::vector<int> shared_;   // the circles (by their first arc) that more than one arc lies on
     double maxStep_ = 0.0;      // the longest step of all arcs
     // Input straight edges with their directions (unit once unitsReady_).
-    mutable std::vector<std::pair<TVRMCustomLine2d, TVRMVector2d>> straights_;
+    mutable std::vector<TStraight> straights_;
     mutable bool unitsReady_ = false;
     TPointTable points_;
 };
@@ -1114,6 +1259,8 @@ void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMM
 std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
                                             const TVRMMultiPolygon2d* b)
 {
+    if (std::unique_ptr<TVRMMultiPolygon2d> quads; b && TClipperAdapter::QuadBoolean(op, a, *b, quads))
+        return quads;
     std::vector<const TVRMMultiPolygon2d*> operands{&a};
     if (b)
         operands.push_back(b);

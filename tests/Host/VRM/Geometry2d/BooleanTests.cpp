@@ -378,6 +378,10 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         {"along both sides over the bottom", x0, -10, x1, 1500, 1},
         {"along both sides through the middle", x0, 1000, x1, 1500, 2},
         {"along both sides over the whole facet", x0, -10, x1, top + 10, 0},
+        {"a grid step inside the left side through the middle", x0 + 1e-4, 1000, x1 + 50, 1500, 2},
+        {"a grid step outside the left side through the middle", x0 - 1e-4, 1000, x1 + 50, 1500, 2},
+        {"a grid step below the top, over it", x0 - 50, top - 1.5e-4, x1 + 50, top + 100, 1},
+        {"its corner within the facet", x0 + 20, 1000, x1 + 50, top + 100, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
