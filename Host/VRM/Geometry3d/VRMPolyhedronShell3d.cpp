@@ -32,15 +32,19 @@ TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces
     return set;
 }
 
-// The plan set back on the face's plane, as one face with every ring.
+// The plan set back on the face's plane, as one face with every ring (FacetPlan's rings: a ring
+// of straight edges is its own points).
 TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMultiPolygon2d& set, int tag)
 {
     const TVRMVector3d& n = plane.GetNormal();
     const TVRMPoint3d& o = plane.GetBasePoint();
     std::vector<TVRMLoop3d> loops;
-    for (const auto& r : FacetPlan(set)) {
+    loops.reserve(set.Items().size());
+    const auto lift = [&](const auto& points, const auto& point) {
         TVRMLoop3d& l = loops.emplace_back();
-        for (const auto& q : r.points) {
+        l.reserve(points.size());
+        for (const auto& v : points) {
+            const TVRMPoint2d& q = point(v);
             TVRMPoint3d p;
             p[frame.a] = q.x;
             p[frame.b] = q.y;
@@ -48,10 +52,22 @@ TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMul
                 o[frame.drop] - (n[frame.a] * (q.x - o[frame.a]) + n[frame.b] * (q.y - o[frame.b])) / n[frame.drop];
             l.push_back(p);
         }
+    };
+    for (const TVRMPolygon2d& ring : set.Items()) {
+        const std::vector<TVRMVertex2d>& vertices = ring.Vertices();
+        if (std::none_of(vertices.begin(), vertices.end(), [](const TVRMVertex2d& v) { return v.IsArc(); })) {
+            if (vertices.size() >= 3)
+                lift(vertices, [](const TVRMVertex2d& v) -> const TVRMPoint2d& { return v.pt; });
+            continue;
+        }
+        const TPlanRing r = FacetRing(ring);
+        if (r.points.size() >= 3)
+            lift(r.points, [](const TVRMPoint2d& q) -> const TVRMPoint2d& { return q; });
     }
     // Loop 0 must be an outer loop.
-    std::stable_partition(loops.begin(), loops.end(),
-                          [&](const TVRMLoop3d& l) { return SignedArea2(ToFrame(frame, l)) > 0; });
+    if (loops.size() > 1)
+        std::stable_partition(loops.begin(), loops.end(),
+                              [&](const TVRMLoop3d& l) { return SignedArea2(frame, l) > 0; });
     return TVRMFace3d(plane, std::move(loops), tag);
 }
 
