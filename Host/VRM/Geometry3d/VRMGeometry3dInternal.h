@@ -366,9 +366,13 @@ bool CutSide(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRM
 // faces carry the plane normal), `above` the region where it lies just in
 // front (the faces carry the reversed normal). A face of the solid lying in
 // the plane is part of the side its material is on. False when the section
-// cannot be closed.
+// cannot be closed. With `cleanBack`, a section cut cleanly (no corner of the
+// solid near the plane, each face it crosses cut in one stretch: one cap each
+// side) is given as the ring of the cap behind the plane alone, the faces left
+// as they were: the cap in front is that ring run the other way from its first
+// edge's end (b1, b0, b(k-1), ..., b2). The ring is left as it was otherwise.
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
-                 std::vector<TVRMFace3d>& above);
+                 std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack = nullptr);
 
 // General boolean of two closed solids by corefinement (CGAL). kind 0
 // intersection, 1 union, 2 difference (a - b). False when the engine cannot

@@ -775,7 +775,7 @@ void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<
 // section. The section of a solid of many faces by a plane square to an axis is kept with the
 // solid's findings and read from there when the same plane is cut again.
 bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
-                  std::vector<TVRMFace3d>& above)
+                  std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack)
 {
     constexpr int kManyFaces = 20;
     thread_local TVRMLoop3d back;
@@ -789,7 +789,9 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
         if (cache)
             cache->KeepSquareSection(n, base, tol, clean, back);
     }
-    if (clean)
+    if (clean && cleanBack)
+        cleanBack->assign(back.begin(), back.end());
+    else if (clean)
         SectionFaces(back, plane, below, above);
     return clean;
 }
@@ -822,9 +824,9 @@ void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, dou
 }
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
-                 std::vector<TVRMFace3d>& above)
+                 std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack)
 {
-    if (CleanSection(solid, plane, tol, below, above))
+    if (CleanSection(solid, plane, tol, below, above, cleanBack))
         return true;
     return CutSide(solid, plane, plane.GetNormal(), tol, nullptr, below) &&
            CutSide(solid, plane, -plane.GetNormal(), tol, nullptr, above);

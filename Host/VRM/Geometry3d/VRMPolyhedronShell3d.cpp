@@ -32,6 +32,21 @@ TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces
     return set;
 }
 
+// A ring of a plane's points as a plan set in `frame`, from its point `first` on (what ToPlan
+// gives for a face on that ring).
+TVRMMultiPolygon2d RingPlan(const TFrame& frame, const TVRMLoop3d& ring, size_t first)
+{
+    std::vector<TVRMVertex2d> vertices;
+    vertices.reserve(ring.size());
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TVRMPoint3d& p = ring[(first + i) % ring.size()];
+        vertices.push_back({{p[frame.a], p[frame.b]}});
+    }
+    TVRMMultiPolygon2d set;
+    set.Add(TVRMPolygon2d(std::move(vertices)));
+    return set;
+}
+
 // The plan set back on the face's plane, as one face with every ring (FacetPlan's rings: a ring
 // of straight edges is its own points).
 TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMultiPolygon2d& set, int tag)
@@ -295,8 +310,10 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
                     faces[at] = std::move(result[in]);
         }
     } moveBack{faces_, result, moved};
+    TVRMLoop3d cleanBack;  // a clean section's cap behind the face (its faces are not built)
     for (auto& face : faces_) {
         std::vector<TVRMFace3d> below, above;
+        cleanBack.clear();
         bool apart = known == 1 || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
         if (!apart && known < 0) {
             known = IsFlat(MeasureOf(solid)) ? 1 : 0;
@@ -314,11 +331,12 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
             }
             apart = position == 2;
         }
-        if (!apart && !SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above)) {
+        if (!apart && !SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above, &cleanBack)) {
             ++failed;
             apart = true;
         }
-        if (apart || (below.empty() && above.empty())) {
+        const bool clean = !apart && !cleanBack.empty();
+        if (apart || (!clean && below.empty() && above.empty())) {
             if (keepInside)
                 removed += face.GetArea();
             else
@@ -326,9 +344,10 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
             continue;
         }
         const TFrame frame(face.GetNormal());
-        // Behind the face (below) and in front of it (above), in the face's frame.
-        const TVRMMultiPolygon2d behind = ToPlan(frame, below, false);
-        const TVRMMultiPolygon2d front = ToPlan(frame, above, true);
+        // Behind the face (below) and in front of it (above), in the face's frame: the cap in
+        // front of a clean section, reversed, is the one behind from its third point on.
+        const TVRMMultiPolygon2d behind = clean ? RingPlan(frame, cleanBack, 0) : ToPlan(frame, below, false);
+        const TVRMMultiPolygon2d front = clean ? RingPlan(frame, cleanBack, 2) : ToPlan(frame, above, true);
         std::unique_ptr<TVRMMultiPolygon2d> taken;
         try {
             switch (superpositionKinds & CVRMSuperpositionBoth) {
