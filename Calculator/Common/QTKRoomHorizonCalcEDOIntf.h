@@ -56,8 +56,13 @@ public:
     virtual void SetSideAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) = 0;
     virtual TQTKCalcDataObject* GetCalcData() = 0;
     virtual void SetCalcData(std::unique_ptr<TQTKCalcDataObject> data) = 0;
-    // The face's outline less the walls, beams and columns around it, built on first request.
-    virtual TQTKShellPerimterCalcItem3d* GetPerimeterCalcItem() = 0;
+    // The length of the edges of the face's outline less the walls, beams and
+    // columns around it (mm). Worked out once and kept: a ceiling works it out
+    // when its related list is first counted, a floor on first request. A solid
+    // operation that failed on the way is noted again for the calling thread
+    // at the first request after each ClearQtyItems or FreeCalcCache; what was
+    // raised on the way is raised again at every request.
+    virtual double GetPerimeter() = 0;
     // Copies each up-turn strip's shell into the strip's partition wall list:
     // the strips of the waterproof calc (FromWaterProofCalc), else the
     // vertical waterproof items.

@@ -1,8 +1,11 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKRoomHorizonCalcEDO.h"
 
+#include <atomic>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
@@ -14,6 +17,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -40,6 +44,19 @@ bool IsWallOrBeamType(int typeId)
     return typeId == 0 || typeId == 1 || (typeId >= 15 && typeId <= 18);
 }
 
+// What went wrong while the perimeter was worked out (kept only when something did).
+struct TPerimeterFailure {
+    std::vector<TQTKGeometryFailure> failures;  // solid operations that failed, in order
+    std::exception_ptr error;                   // what was raised, if anything
+};
+
+// Notes the failures for the calling thread, as the operations that failed did.
+void NoteFailures(const std::vector<TQTKGeometryFailure>& failures)
+{
+    for (const TQTKGeometryFailure& failure : failures)
+        MakeGeometryFailure(failure.record.get(), failure.kind);
+}
+
 }  // namespace
 
 struct TQTKRoomHorizonCalcEDO::TState {
@@ -55,7 +72,13 @@ struct TQTKRoomHorizonCalcEDO::TState {
     std::unique_ptr<TVRMMultiPolygon2d> areaPolygon, waterProofPolygon, verticalToHorizonPolygon,
         verticalOriginalPolygon, attachAreaPolygon, sidePolygon, anHui99Polygon, anHui2000Polygon;
     std::unique_ptr<TQTKCalcDataObject> calcData;
-    std::unique_ptr<TQTKShellPerimterCalcItem3d> perimeterItem;
+    // The perimeter, a function of the model: kept to the end once worked out.
+    double perimeter = 0.0;
+    std::atomic<bool> perimeterKept{false};  // written under the data lock
+    // Its failures were noted since the last clearing (noted once per clearing, as the
+    // perimeter item built again after each clearing noted them).
+    bool perimeterFailuresNoted = false;
+    std::unique_ptr<TPerimeterFailure> perimeterFailure;
     // The relation test's plate of a face without thickness (built once).
     Ref<IQTKPolyhedron3dIntf> relationPlate;
 };
@@ -220,18 +243,55 @@ std::unique_ptr<TQTKShellPerimterCalcItem3d> TQTKRoomHorizonCalcEDO::BuildPerime
     return item;
 }
 
-TQTKShellPerimterCalcItem3d* TQTKRoomHorizonCalcEDO::GetPerimeterCalcItem()
+void TQTKRoomHorizonCalcEDO::KeepPerimeter()
 {
     {
         std::lock_guard guard(DataLock());
-        if (state_->perimeterItem)
-            return state_->perimeterItem.get();
+        if (state_->perimeterKept.load(std::memory_order_relaxed))
+            return;
     }
-    auto built = BuildPerimeterCalcItem();
+    // The failures noted on the thread so far are its caller's: set aside, and noted again after.
+    const std::vector<TQTKGeometryFailure> callers = TakeThreadGeometryFailures();
+    double perimeter = 0.0;
+    auto failure = std::make_unique<TPerimeterFailure>();
+    try {
+        perimeter = BuildPerimeterCalcItem()->GetPerimter();
+    } catch (...) {
+        failure->error = std::current_exception();
+    }
+    failure->failures = TakeThreadGeometryFailures();
+    NoteFailures(callers);
+    if (!failure->error && failure->failures.empty())
+        failure.reset();
     std::lock_guard guard(DataLock());
-    if (!state_->perimeterItem)
-        state_->perimeterItem = std::move(built);
-    return state_->perimeterItem.get();
+    if (!state_->perimeterKept.load(std::memory_order_relaxed)) {
+        state_->perimeter = perimeter;
+        state_->perimeterFailure = std::move(failure);
+        state_->perimeterKept.store(true, std::memory_order_release);
+    }
+}
+
+double TQTKRoomHorizonCalcEDO::GetPerimeter()
+{
+    KeepPerimeter();
+    std::lock_guard guard(DataLock());
+    if (const TPerimeterFailure* failure = state_->perimeterFailure.get()) {
+        // A perimeter that raised was never kept before: every request met its failures again.
+        if (failure->error || !state_->perimeterFailuresNoted)
+            NoteFailures(failure->failures);
+        state_->perimeterFailuresNoted = true;
+        if (failure->error)
+            std::rethrow_exception(failure->error);
+    }
+    return state_->perimeter;
+}
+
+int TQTKRoomHorizonCalcEDO::GetRelatedCount()
+{
+    const int count = TQTKCalculatorEDO::GetRelatedCount();
+    if (!state_->perimeterKept.load(std::memory_order_acquire) && IsCeiling())
+        KeepPerimeter();
+    return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +446,6 @@ void TQTKRoomHorizonCalcEDO::ResetRunState(bool curved)
     // What the per-run objects held is freed outside the lock.
     std::unique_ptr<TVRMMultiPolygon2d> sidePolygon;
     std::unique_ptr<TQTKCalcDataObject> calcData;
-    std::unique_ptr<TQTKShellPerimterCalcItem3d> perimeterItem;
     std::unique_ptr<TQTKHorizonWaterProofCalc> waterProofCalc;
     std::unique_ptr<TQTKVerticalWaterProofList> verticalItems;
     std::lock_guard guard(DataLock());
@@ -396,7 +455,7 @@ void TQTKRoomHorizonCalcEDO::ResetRunState(bool curved)
     state_->curvedFaceShape = curved;
     sidePolygon = std::move(state_->sidePolygon);
     calcData = std::move(state_->calcData);
-    perimeterItem = std::move(state_->perimeterItem);
+    state_->perimeterFailuresNoted = false;
     waterProofCalc = std::move(state_->waterProofCalc);
     verticalItems = std::move(state_->verticalItems);
 }
@@ -428,5 +487,5 @@ void TQTKRoomHorizonCalcEDO::FreeCalcCache()
     std::swap(dropped.anHui99Polygon, state_->anHui99Polygon);
     std::swap(dropped.anHui2000Polygon, state_->anHui2000Polygon);
     std::swap(dropped.calcData, state_->calcData);
-    std::swap(dropped.perimeterItem, state_->perimeterItem);
+    state_->perimeterFailuresNoted = false;
 }

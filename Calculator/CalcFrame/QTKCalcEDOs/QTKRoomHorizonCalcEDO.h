@@ -51,7 +51,7 @@ public:
     void SetSideAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
     TQTKCalcDataObject* GetCalcData() override;
     void SetCalcData(std::unique_ptr<TQTKCalcDataObject> data) override;
-    TQTKShellPerimterCalcItem3d* GetPerimeterCalcItem() override;
+    double GetPerimeter() override;
     void BuildVerticalWaterProofShells(bool fromWaterProofCalc) override;
     bool IsCurvedFaceShape() override;
     TQTKHorizonFinishCalc* GetAnHui99AreaFinishCalc() override;
@@ -76,6 +76,13 @@ public:
     void ClearQtyItems() override;
     // Frees every finish calc, polygon and per-run object kept.
     void FreeCalcCache() override;
+    // Makes the related list (see IQTKCalculatorEDO), and a ceiling then
+    // works out its perimeter, once: the subtraction reads the relation
+    // solids of the walls, beams and columns around it, which the list's
+    // tests have just read, whereas by the ceilings' turn, on a large
+    // building, the solid cache has let them go. A host that makes every
+    // list in a step of its own counts each one there.
+    int GetRelatedCount() override;
 
 protected:
     // Neighbours deduct the face's own solid.
@@ -93,6 +100,8 @@ private:
     TQTKHorizonFinishCalc* KeptFinishCalc(std::unique_ptr<TQTKHorizonFinishCalc>& slot, bool fill);
     void BuildFinishShells(TQTKHorizonFinishCalc& calc);
     std::unique_ptr<TQTKShellPerimterCalcItem3d> BuildPerimeterCalcItem();
+    // Works the perimeter out and keeps it, with what failed on the way, unless it is kept already.
+    void KeepPerimeter();
     void ResetRunState(bool curved);
     bool DecideCurvedFaceShape() const;
 

@@ -100,8 +100,7 @@ double TQTKCeilingPerimeter::Calculate(const RecordRef& subject, const RecordRef
     QTK_ASSERT(subject != nullptr);
     const auto edo = RefCast<IQTKRoomHorizonCalcEDO>(GetCalcEDO(subject, true));
     QTK_ASSERT_MSG(edo != nullptr, "a room floor or ceiling face");
-    const TQTKShellPerimterCalcItem3d* perimeter = edo->GetPerimeterCalcItem();
-    return perimeter ? perimeter->GetPerimter() : 0.0;
+    return edo->GetPerimeter();
 }
 
 void RegisterCeilingSpecialAreaRules(TStrategyRegistry& registry)

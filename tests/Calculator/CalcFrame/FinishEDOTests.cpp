@@ -21,8 +21,10 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
+#include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "tests/Calculator/CalcFrame/QtyTable.h"
@@ -207,10 +209,46 @@ TEST(RoomHorizonEDOTest, BuildingInDetailModeRecordsNoDetail)
     ceiling->GetAreaFinishCalc();
     ceiling->GetAttachAreaFinishCalc();
     Edo<IQTKRoomHorizonCalcEDO>(*building, CFloor)->GetWaterProofCalc();
-    Edo<IQTKRoomHorizonCalcEDO>(*building, CFloor)->GetPerimeterCalcItem();
+    Edo<IQTKRoomHorizonCalcEDO>(*building, CFloor)->GetPerimeter();
     EXPECT_TRUE(GIsDetailMode);
     EXPECT_EQ(container.GetCount(), 0);
     SetDeductDetailContainer(nullptr);
+}
+
+// The ceiling's perimeter (its outline less the four walls) is the same
+// whether asked before its related list is made, after it (when the ceiling
+// works it out), or again after the object is cleared; working it out does
+// not take the failures the calling thread had noted.
+TEST(RoomHorizonEDOTest, CeilingPerimeterWheneverAsked)
+{
+    struct TCase {
+        const char* name;
+        bool listFirst;
+        bool clearBetween;
+    };
+    for (const TCase& c : {TCase{"asked first", false, false}, TCase{"list made first", true, false},
+                           TCase{"asked again after clearing", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto building = Room();
+        building->Activate();
+        const Ref<IQTKRoomHorizonCalcEDO> ceiling = Edo<IQTKRoomHorizonCalcEDO>(*building, CCeiling);
+        TakeThreadGeometryFailures();
+        MakeGeometryFailure(building->Record(1), CVRMBoolUnion);
+        if (c.listFirst) {
+            EXPECT_GT(ceiling->GetRelatedCount(), 0);
+        }
+        double perimeter = ceiling->GetPerimeter();
+        if (c.clearBetween) {
+            ceiling->ClearQtyItems();
+            ceiling->FreeCalcCache();
+            perimeter = ceiling->GetPerimeter();
+        }
+        const std::vector<TQTKGeometryFailure> noted = TakeThreadGeometryFailures();
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].objectId, 1);
+        EXPECT_EQ(noted[0].kind, CVRMBoolUnion);
+        EXPECT_NEAR(perimeter, 2 * (5760.0 + 4260.0), CTol);
+    }
 }
 
 TEST(RoomHorizonEDOTest, EightThreadsGetOneFinishCalc)
