@@ -639,12 +639,18 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
 // search reads the test box of every element of the storey, which each element keeps once its own
 // list has read it; read first, it built the solids of the whole storey, and the solid cache had let
 // most of them go again before their own blocks were reached.
+// That pass walks the building backwards, from the end that the first pass has just left: it meets
+// first the blocks whose solids are still in the cache, and it leaves in the cache those of the
+// building's first blocks, where the phases begin (the wall face finishes read the walls' relation
+// solids). Walked forwards, it met first the blocks let go longest ago, and each phase that reads
+// relation solids built those of every block again.
 template <class TBilled>
 void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int threads)
 {
+    const size_t count = static_cast<size_t>(model.GetElementCount());
     for (const bool wholeStorey : {false, true})
-        RunOnThreads(threads, static_cast<size_t>(model.GetElementCount()), [&](size_t i) {
-            const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(i));
+        RunOnThreads(threads, count, [&](size_t i) {
+            const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(wholeStorey ? count - 1 - i : i));
             if (!billed(element) || SearchesWholeStorey(element->GetElementTypeID()) != wholeStorey)
                 return;
             try {
