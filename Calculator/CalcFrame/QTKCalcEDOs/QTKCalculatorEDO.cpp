@@ -1227,22 +1227,35 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
 {
     if (Ref<IQTKPolyhedron3dIntf> found = FindOriginalPolyhedron())
         return found;
-    // Built outside the locks: a solid builder may ask other element objects.
-    std::unique_ptr<TVRMPolyhedron3d> built = BuildOriginalPolyhedron();
-    if (!built)
-        built = std::make_unique<TVRMPolyhedron3d>();
-    if (!IsOriginalPolyhedronOwned())
-        return GOriginalPolyhedronList.AddOriginalItem(this, std::move(built), originalItem_);
-    // An element without sub-solids whose relation solid was built first (for
-    // another element's related list) has that same solid as its original:
-    // the object keeps the one solid for both rather than a second copy.
+    // An original let go and asked for again is built again the same, and so
+    // is the relation solid: once the two were found the same, a relation
+    // solid held is the original with no build and no comparison (a round
+    // column's facets cost both again for every kind that asks after the
+    // columns' own quantities).
     Ref<IQTKPolyhedron3dIntf> holder;
-    if (!IsRelationSameAsOriginal())
-        if (Ref<IQTKPolyhedron3dIntf> relation = GRelationPolyhedronList.Touch(relationItem_);
-            relation && relation->GetPolyhedron()->IsSameAs(*built))
-            holder = std::move(relation);
-    if (!holder)
-        holder = MakePolyhedronHolder(std::move(built));
+    if (IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
+        relationMatchesOriginal_.load(std::memory_order_relaxed) && !originalReplaced_.load(std::memory_order_relaxed))
+        holder = GRelationPolyhedronList.Touch(relationItem_);
+    if (!holder) {
+        // Built outside the locks: a solid builder may ask other element objects.
+        std::unique_ptr<TVRMPolyhedron3d> built = BuildOriginalPolyhedron();
+        if (!built)
+            built = std::make_unique<TVRMPolyhedron3d>();
+        if (!IsOriginalPolyhedronOwned())
+            return GOriginalPolyhedronList.AddOriginalItem(this, std::move(built), originalItem_);
+        // An element without sub-solids whose relation solid was built first (for
+        // another element's related list) has that same solid as its original:
+        // the object keeps the one solid for both rather than a second copy.
+        if (!IsRelationSameAsOriginal())
+            if (Ref<IQTKPolyhedron3dIntf> relation = GRelationPolyhedronList.Touch(relationItem_);
+                relation && relation->GetPolyhedron()->IsSameAs(*built)) {
+                holder = std::move(relation);
+                if (!originalReplaced_.load(std::memory_order_relaxed))
+                    relationMatchesOriginal_.store(true, std::memory_order_relaxed);
+            }
+        if (!holder)
+            holder = MakePolyhedronHolder(std::move(built));
+    }
     std::lock_guard guard(dataLock_);
     if (!originalHolder_) {
         originalHolder_ = std::move(holder);
@@ -1267,6 +1280,10 @@ TVRMPolyhedron3d* TQTKCalculatorEDO::GetOriginalPolyhedron()
 
 void TQTKCalculatorEDO::SetOriginalPolyhedron(std::unique_ptr<TVRMPolyhedron3d> polyhedron)
 {
+    // An original given rather than built: what the builds were found to
+    // give no longer says what the relation solid is.
+    originalReplaced_.store(true, std::memory_order_relaxed);
+    relationMatchesOriginal_.store(false, std::memory_order_relaxed);
     if (IsOriginalPolyhedronOwned()) {
         Ref<IQTKPolyhedron3dIntf> holder = polyhedron ? MakePolyhedronHolder(std::move(polyhedron)) : nullptr;
         std::lock_guard guard(dataLock_);
@@ -1319,8 +1336,11 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetRelationPolyhedronIntf()
     // face for face and bit for bit (a column between its own elevations):
     // the cache keeps the original's solid rather than a second copy.
     if (const Ref<IQTKPolyhedron3dIntf> original = FindOriginalPolyhedron();
-        original && original->GetPolyhedron()->IsSameAs(*built))
+        original && original->GetPolyhedron()->IsSameAs(*built)) {
+        if (!originalReplaced_.load(std::memory_order_relaxed))
+            relationMatchesOriginal_.store(true, std::memory_order_relaxed);
         return GRelationPolyhedronList.AddRelationItem(this, original, relationItem_);
+    }
     return GRelationPolyhedronList.AddRelationItem(this, std::move(built), relationItem_);
 }
 

@@ -303,6 +303,11 @@ private:
     // Set by the base BuildRelationPolyhedron when the element has no
     // sub-solids (a property of the model): its nil answer means the original.
     std::atomic<bool> relationIsOriginal_{false};
+    // The relation solid was found the same as the original this object built,
+    // bit for bit (both are built again the same when let go); never set once
+    // an original was given rather than built (originalReplaced_).
+    std::atomic<bool> relationMatchesOriginal_{false};
+    std::atomic<bool> originalReplaced_{false};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

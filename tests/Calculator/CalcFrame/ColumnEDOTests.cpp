@@ -205,6 +205,45 @@ TEST_F(ColumnEDOTest, OriginalsOfAKindToComeStayAndOnesBuiltAgainAreLetGoAgain)
     EXPECT_TRUE(third->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
 }
 
+// Originals let go and asked for again, kind after kind, while the relation
+// solids stay held: a column whose relation solid is its original gets that
+// solid back, one under a cap (the two differ) is built again, and so is one
+// whose original was laid on it and taken off; every time the same solid, bit
+// for bit, as it had first.
+TEST_F(ColumnEDOTest, OriginalsAskedAgainAreTheSameEveryTime)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
+          PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000), PointJson(4, 25, 4000, 0, 400, 400, 0, 3000)});
+    struct Case {
+        const char* name;
+        int id;
+        bool shared;  // the relation solid is the original
+        double volume;
+    };
+    const Case cases[] = {
+        {"between its own elevations", 1, true, 400.0 * 400 * 3000},
+        {"under a cap", 2, false, 400.0 * 400 * 2700},
+        {"an original laid on it and taken off", 4, true, 400.0 * 400 * 3000},
+    };
+    auto* laidOn = dynamic_cast<TQTKCalculatorEDO*>(Edo<IQTKColumnCalculatorEDO>(4).get());
+    ASSERT_NE(laidOn, nullptr);
+    laidOn->SetOriginalPolyhedron(laidOn->GetOriginalPolyhedron()->Clone());
+    laidOn->SetOriginalPolyhedron(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto column = Edo<IQTKColumnCalculatorEDO>(c.id);
+        const Ref<IQTKPolyhedron3dIntf> relation = column->GetRelationPolyhedronIntf();
+        const Ref<IQTKPolyhedron3dIntf> first = column->GetOriginalPolyhedronIntf();
+        EXPECT_NEAR(first->GetPolyhedron()->GetVolume(), c.volume, 1.0);
+        for (int round = 0; round < 3; ++round) {
+            LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+            const Ref<IQTKPolyhedron3dIntf> again = column->GetOriginalPolyhedronIntf();
+            EXPECT_EQ(again.get() == relation.get(), c.shared);
+            EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
+        }
+    }
+}
+
 TEST_F(ColumnEDOTest, ProjectionOnAWall)
 {
     // Wall 2 passes through the 400 column (0..3000); wall 3 ends on its face; wall 4 misses it.
