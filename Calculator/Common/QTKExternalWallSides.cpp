@@ -74,11 +74,16 @@ void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex&
                     if (IQTKElementDrawObj* drawObj = edge.wallId != 0 ? model.FindElement(edge.wallId) : nullptr)
                         edges.emplace_back(drawObj, &edge);
     if (forEach) {
-        std::vector<IQTKElementDrawObj*> walls;
-        std::unordered_set<const IQTKElementDrawObj*> seen;
+        // Handed out in record order, where neighbouring walls are mostly neighbours in the building
+        // (the loops take each storey across the whole building in turn).
+        std::unordered_set<const IQTKElementDrawObj*> named;
         for (const auto& [drawObj, edge] : edges)
-            if (seen.insert(drawObj).second)
-                walls.push_back(drawObj);
+            named.insert(drawObj);
+        std::vector<IQTKElementDrawObj*> walls;
+        walls.reserve(named.size());
+        for (int i = 0; i < model.GetElementCount(); ++i)
+            if (named.count(model.GetElement(i)) > 0)
+                walls.push_back(model.GetElement(i));
         forEach(walls.size(), [&walls](size_t i) { PrepareWall(walls[i]); });
     }
     for (const auto& [drawObj, edge] : edges)

@@ -19,6 +19,6 @@ using TQTKForEachIndex = std::function<void(size_t count, const std::function<vo
 // wall the information names on both of its sides keeps the first setting.
 // With forEach, the walls named are made ready first (their objects, solids,
 // related lists and the walls their settings may pass on to), each on its
-// own: the sides are then set in the order of the information as before, on
-// the calling thread.
+// own, index i being the i-th of them in record order: the sides are then set
+// in the order of the information as before, on the calling thread.
 void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex& forEach = {});

@@ -805,8 +805,12 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         TByKindsScope& operator=(const TByKindsScope&) = delete;
     };
     std::optional<TByKindsScope> byKinds(std::in_place);
+    // The walls are made ready from the last record back to the first: the step ends where the related
+    // lists begin, with the solids of the building's first walls and their neighbours still in the
+    // cache (walked in the loops' order, storey by storey across the building, it left there those of
+    // the top storeys, and the lists built the first walls again).
     SetExternalWallSides(model, [&options](size_t count, const std::function<void(size_t)>& work) {
-        RunOnThreads(options.threads, count, work);
+        RunOnThreads(options.threads, count, [&work, count](size_t i) { work(count - 1 - i); });
     });
 
     // Matchers of the calling thread; a match expression that does not
