@@ -1,6 +1,8 @@
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 
+#include <algorithm>
+
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -98,7 +100,7 @@ void TQTKPolyhedronCacheList::LinkAsNewest(TQTKLinkListItem* item) noexcept
         newest->prev_ = item;
         oldest_->next_ = item;
     }
-    item->list_ = this;
+    item->linkedAt_ = ++links_;
     ++count_;
 }
 
@@ -116,7 +118,6 @@ void TQTKPolyhedronCacheList::Unlink(TQTKLinkListItem* item, TVictims& victims) 
         item->next_->prev_ = item->prev_;
     }
     item->prev_ = item->next_ = nullptr;
-    item->list_ = nullptr;
     --count_;
     item->ReleaseFromOwner();
     victims.emplace_back(item);
@@ -129,6 +130,7 @@ void TQTKPolyhedronCacheList::MoveToNewest(TQTKLinkListItem* item) noexcept
     if (item == oldest_) {
         // The ring already runs from the former oldest to the next oldest.
         oldest_ = oldest_->prev_;
+        item->linkedAt_ = ++links_;
         return;
     }
     item->prev_->next_ = item->next_;
@@ -205,7 +207,8 @@ Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::Touch(const TQTKCacheSlot& sl
     TQTKLinkListItem* item = slot.item_.load(std::memory_order_acquire);
     if (!item)
         return nullptr;
-    MoveToNewest(item);
+    if (links_ - item->linkedAt_ >= static_cast<std::uint64_t>(std::max(maximum_, 0)) / 8)
+        MoveToNewest(item);
     return item->GetHolder();
 }
 

@@ -60,7 +60,7 @@ private:
     friend class TQTKPolyhedronCacheList;
     TQTKLinkListItem* prev_ = nullptr;
     TQTKLinkListItem* next_ = nullptr;
-    const TQTKPolyhedronCacheList* list_ = nullptr;  // the list that holds the item
+    std::uint64_t linkedAt_ = 0;  // the list's link count when the item last became the most recent
     Ref<IQTKPolyhedron3dIntf> holder_;
 };
 
@@ -170,7 +170,9 @@ private:
     std::atomic<TQTKLinkListItem*> item_{nullptr};
 };
 
-class TQTKPolyhedronCacheList {
+// Each list on cache lines of its own: the workers take the lists' locks all the time, and lists
+// side by side in memory would pass one line between processors for all of them.
+class alignas(64) TQTKPolyhedronCacheList {
 public:
     explicit TQTKPolyhedronCacheList(int maximum);
     // Frees every item (each calling its owner back).
@@ -199,7 +201,11 @@ public:
                                             TQTKCacheSlot& slot);
 
     // Makes the slot's item the most recently used and returns its holder;
-    // nil when the slot is empty (never linked, or evicted meanwhile).
+    // nil when the slot is empty (never linked, or evicted meanwhile). An item
+    // linked as the most recent within the last eighth of the maximum's links
+    // stays where it is: it is among the newest eighth, far from eviction, and
+    // relinking it would write the lines of its neighbours, used on other
+    // threads, for nothing.
     Ref<IQTKPolyhedron3dIntf> Touch(const TQTKCacheSlot& slot);
     // Makes Item the most recently used; False when the list does not hold it.
     bool TouchItem(const TQTKLinkListItem* item);
@@ -231,6 +237,7 @@ private:
 
     mutable TVRMCmpxchgLock lock_;
     TQTKLinkListItem* oldest_ = nullptr;  // oldest_->next_ is the most recently used item
+    std::uint64_t links_ = 0;             // items linked as the most recent so far
     int count_ = 0;
     int maximum_;
 };

@@ -91,6 +91,40 @@ TEST_F(TCacheTest, TouchMovesOnlyAnOlderItem)
     EXPECT_EQ(Order(list), (TOrder{hb.get(), hc.get(), ha.get()}));
 }
 
+// A list of 16 leaves where they are the items linked within its last two links (an eighth of
+// the maximum) and moves an older one to the front, whether it came there by an add or a touch.
+TEST_F(TCacheTest, TouchMovesAnItemOnlyOnceItIsOutOfTheNewestEighth)
+{
+    TQTKPolyhedronCacheList list(16);
+    Ref<IQTKPolyhedron3dIntf> ha = Add(list, *a);
+    Ref<IQTKPolyhedron3dIntf> hb = Add(list, *b);
+    Ref<IQTKPolyhedron3dIntf> hc = Add(list, *c);
+    list.Touch(b->slot);  // one link since b: stays
+    EXPECT_EQ(Order(list), (TOrder{ha.get(), hb.get(), hc.get()}));
+    list.Touch(a->slot);  // two links since a: to the front
+    EXPECT_EQ(Order(list), (TOrder{hb.get(), hc.get(), ha.get()}));
+    list.Touch(b->slot);  // three links since b: to the front
+    EXPECT_EQ(Order(list), (TOrder{hc.get(), ha.get(), hb.get()}));
+    list.Touch(a->slot);  // a came to the front one link ago: stays
+    EXPECT_EQ(Order(list), (TOrder{hc.get(), ha.get(), hb.get()}));
+}
+
+// An item touched after every add is never evicted, however many items pass through the list.
+TEST_F(TCacheTest, AnItemTouchedBetweenAddsIsNeverEvicted)
+{
+    TQTKPolyhedronCacheList list(16);
+    Ref<IQTKPolyhedron3dIntf> kept = Add(list, *a);
+    std::vector<Ref<TFakeOwner>> others;
+    for (int i = 0; i < 100; ++i) {
+        others.push_back(MakeRef<TFakeOwner>());
+        Add(list, *others.back());
+        ASSERT_EQ(list.Touch(a->slot), kept) << "after add " << i;
+    }
+    EXPECT_EQ(list.GetCount(), 16);
+    EXPECT_EQ(a->released.load(), 0);
+    list.Clear();
+}
+
 TEST_F(TCacheTest, RemoveOfTheOnlyItemEmptiesTheList)
 {
     TQTKPolyhedronCacheList list(3);
