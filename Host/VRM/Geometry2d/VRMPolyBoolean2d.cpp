@@ -549,10 +549,7 @@ private:
                     Near(v, p) || Near(v, q))
                     continue;
                 const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
-                const double len2 = dx * dx + dy * dy;
-                const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
-                const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
-                if ((t > 0 && t < 1) && cross != 0 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                if (PlaceOnEdge(p, dx, dy, dx * dx + dy * dy, v, true))
                     return true;
             }
         }
@@ -607,9 +604,8 @@ private:
                     const IntPoint& v = *k;
                     if (Near(v, p) || Near(v, q))
                         continue;
-                    const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
-                    const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
-                    if (!(t > 0 && t < 1) || cross == 0 || cross * cross > CCrossingSteps * CCrossingSteps * len2)
+                    const std::optional<double> t = PlaceOnEdge(p, dx, dy, len2, v, true);
+                    if (!t)
                         continue;
                     if (!ip)
                         ip = Info(p), iq = Info(q);
@@ -619,7 +615,7 @@ private:
                     const TVRMPoint2d &a = ip->exact, &b = iq->exact, &c = Info(v)->exact;
                     const TVRMVector2d e = b - a;
                     if (std::abs(e.CrossProduct(c - a)) <= 0.5 / CScale * e.Length())
-                        on.emplace_back(t, v);
+                        on.emplace_back(*t, v);
                 }
                 if (on.empty())
                     continue;
@@ -810,13 +806,15 @@ private:
         return true;
     }
 
-    // Where V lies on the edge from P (Dx, Dy along it, Len2 its squared length, not 0), off its
-    // ends and within the crossing steps of it: its place along the edge, between 0 and 1.
-    static std::optional<double> PlaceOnEdge(const IntPoint& p, double dx, double dy, double len2, const IntPoint& v)
+    // Where V lies on the edge from P (Dx, Dy along it, Len2 its squared length; none on an edge
+    // of no length), off its ends and within the crossing steps of it: its place along the edge,
+    // between 0 and 1. With OffLine, a V on the edge's line exactly does not count.
+    static std::optional<double> PlaceOnEdge(const IntPoint& p, double dx, double dy, double len2, const IntPoint& v,
+                                             bool offLine = false)
     {
         const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
         const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
-        if (t > 0 && t < 1 && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+        if (t > 0 && t < 1 && !(offLine && cross == 0) && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
             return t;
         return std::nullopt;
     }
