@@ -307,6 +307,15 @@ protected:
           {"id": 7, "type": 0, "shape": {"kind": "line", "start": [25000, 0], "end": [28000, 3000], "width": 240, "bottom": 0, "top": 3000}},
           {"id": 8, "type": 0, "shape": {"kind": "line", "start": [25000, 0], "end": [28000, 0], "width": 240, "bottom": 5000, "top": 8000}}])");
     }
+
+    // The ids of the elements found, in the order found.
+    static std::vector<int> Ids(const TQTKLineEdoInfoArray& infos)
+    {
+        std::vector<int> result;
+        for (const auto& info : infos)
+            result.push_back(info->GetID());
+        return result;
+    }
 };
 
 TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
@@ -328,12 +337,6 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
         list.clear();
         return list;
     };
-    auto ids = [](const TQTKLineEdoInfoArray& infos) {
-        std::vector<int> result;
-        for (const auto& info : infos)
-            result.push_back(info->GetID());
-        return result;
-    };
     const TQTKElementTypeSet walltypes = MakeElementTypeSet({0, 1});
     struct Case {
         const char* name;
@@ -354,7 +357,7 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     for (const bool again : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (again ? ", again" : ""));
-            EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall)), c.expected);
+            EXPECT_EQ(Ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall)), c.expected);
         }
         // The searching wall keeps the tests with its neighbours: 1 overlaps 2 and meets it at its end.
         EXPECT_NE(walls[0]->FindJoinTests(2), 0);
@@ -374,7 +377,7 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", kept steps");
-        EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall, keptSteps)),
+        EXPECT_EQ(Ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall, keptSteps)),
                   c.expected);
     }
     EXPECT_FALSE(kept.empty());
@@ -407,12 +410,6 @@ TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
                                             TQTKJoinSteps& steps) {
         return kept[edo].Get(edo, lock, types, atStart, candidates, steps);
     };
-    auto ids = [](const TQTKLineEdoInfoArray& infos) {
-        std::vector<int> result;
-        for (const auto& info : infos)
-            result.push_back(info->GetID());
-        return result;
-    };
     const TQTKElementTypeSet wallTypes = MakeElementTypeSet({0, 1});
     const TQTKElementTypeSet beamTypes = MakeElementTypeSet({15});
     struct Case {
@@ -435,7 +432,7 @@ TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
     for (const bool again : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (again ? ", again" : ""));
-            EXPECT_EQ(ids(GetOverlappingLineEdoInfos(walls[c.from - 1], c.types, c.atStart, candidates, keptSteps)),
+            EXPECT_EQ(Ids(GetOverlappingLineEdoInfos(walls[c.from - 1], c.types, c.atStart, candidates, keptSteps)),
                       c.expected);
         }
     }
