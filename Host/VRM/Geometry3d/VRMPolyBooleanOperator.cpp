@@ -495,6 +495,10 @@ bool ClipToWindow(const TVRMMultiPolygon2d& plan, const TVRMBox2d& window, TVRMM
 
 // x op y (kind as for solids) of two plans. With `origins` (a difference): as CutConvex gives
 // them (y's edges as y's own), or left empty.
+std::unique_ptr<TVRMMultiPolygon2d> PlanBooleanOffGrid(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y,
+                                                       int kind, std::vector<int>* origins,
+                                                       std::unique_ptr<TVRMMultiPolygon2d> result);
+
 std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
                                                 std::vector<int>* origins = nullptr)
 {
@@ -503,6 +507,21 @@ std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, con
     auto result = TVRMMultiPolygon2d::Create();
     if (TGridBoolean::Local().Run(x, y, kind, *result))
         return result;
+    // Off the grid, a pair met before on this thread has its result kept.
+    TPlanBooleanMemo& memo = TPlanBooleanMemo::Local();
+    const uint64_t key = TPlanBooleanMemo::Key(x, y, kind, origins != nullptr);
+    if (const TVRMMultiPolygon2d* kept = memo.Find(key, x, y, kind, origins))
+        return std::make_unique<TVRMMultiPolygon2d>(*kept);
+    result = PlanBooleanOffGrid(x, y, kind, origins, std::move(result));
+    memo.Keep(key, x, y, kind, *result, origins);
+    return result;
+}
+
+// PlanBoolean for plans the grid does not take (`result` empty).
+std::unique_ptr<TVRMMultiPolygon2d> PlanBooleanOffGrid(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y,
+                                                       int kind, std::vector<int>* origins,
+                                                       std::unique_ptr<TVRMMultiPolygon2d> result)
+{
     if (kind == CVRMBoolUnion)
         return TVRMIntersectFunc2d::MergePolygon(x, y);
     // Of a difference or an intersection only what lies over x counts: y is cut down to x's

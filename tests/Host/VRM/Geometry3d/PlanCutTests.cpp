@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
@@ -226,6 +227,89 @@ TEST(PlanCutTest, RandomCutsAgreeWithThePlanBoolean)
         }
     }
     EXPECT_GT(taken, 100);
+}
+
+// A kept plan boolean is found again only for operands equal in every field: any bit of a
+// coordinate, an arc, the cleaning mark, the ring order, the kind or the asking for origins
+// tells two pairs apart.
+TEST(PlanBooleanMemoTest, FindsOnlyTheOperandsKeptBitForBit)
+{
+    using vrm3d::TPlanBooleanMemo;
+    const TVRMMultiPolygon2d x = Chords(0, 0, 300, 72), y = Rect(0.0, -500, 100, 500);
+    auto twoRings = [](bool swapped) {
+        const TVRMMultiPolygon2d a = Rect(0, 0, 10, 10), b = Rect(20, 0, 30, 10);
+        TVRMMultiPolygon2d set;
+        set.Add(swapped ? b.GetItems(0) : a.GetItems(0));
+        set.Add(swapped ? a.GetItems(0) : b.GetItems(0));
+        return set;
+    };
+    TVRMMultiPolygon2d normalized = x;
+    ASSERT_TRUE(normalized.Items()[0].Normalize());
+    TVRMMultiPolygon2d arc = x;
+    arc.Items()[0].Vertices()[0].kind = CVRMArcKindCCW;
+    arc.Items()[0].Vertices()[0].radius = 300;
+    TVRMMultiPolygon2d nudged = y;
+    nudged.Items()[0].Vertices()[2].pt.x = std::nextafter(100.0, 200.0);
+    struct TCase {
+        const char* name;
+        TVRMMultiPolygon2d x, y;
+        int kind;
+        bool withOrigins, found;
+    };
+    const TCase cases[] = {
+        {"the same operands", x, y, CVRMBoolSubtract, false, true},
+        {"minus zero for zero", x, Rect(-0.0, -500, 100, 500), CVRMBoolSubtract, false, false},
+        {"the next double", x, nudged, CVRMBoolSubtract, false, false},
+        {"an arc on the same points", arc, y, CVRMBoolSubtract, false, false},
+        {"marked clean", normalized, y, CVRMBoolSubtract, false, false},
+        {"another kind", x, y, CVRMBoolIntersect, false, false},
+        {"origins asked for", x, y, CVRMBoolSubtract, true, false},
+        {"the operands swapped", y, x, CVRMBoolSubtract, false, false},
+        {"two rings kept", twoRings(false), y, CVRMBoolSubtract, false, true},
+        {"the rings swapped", twoRings(true), y, CVRMBoolSubtract, false, false},
+    };
+    TPlanBooleanMemo memo;
+    const TVRMMultiPolygon2d kept = Rect(1, 2, 3, 4);
+    memo.Keep(TPlanBooleanMemo::Key(x, y, CVRMBoolSubtract, false), x, y, CVRMBoolSubtract, kept, nullptr);
+    memo.Keep(TPlanBooleanMemo::Key(twoRings(false), y, CVRMBoolSubtract, false), twoRings(false), y, CVRMBoolSubtract,
+              kept, nullptr);
+    for (const TCase& c : cases) {
+        std::vector<int> origins;
+        const TVRMMultiPolygon2d* found = memo.Find(TPlanBooleanMemo::Key(c.x, c.y, c.kind, c.withOrigins), c.x, c.y,
+                                                    c.kind, c.withOrigins ? &origins : nullptr);
+        EXPECT_EQ(found != nullptr, c.found) << c.name;
+        if (found) {
+            EXPECT_EQ(found->GetItems(0).Vertices(), kept.GetItems(0).Vertices()) << c.name;
+        }
+    }
+}
+
+// The origins come back with the result; the oldest entries make room, and a plan too large is
+// not kept.
+TEST(PlanBooleanMemoTest, KeepsOriginsAndStaysWithinItsBounds)
+{
+    using vrm3d::TPlanBooleanMemo;
+    TPlanBooleanMemo memo;
+    const TVRMMultiPolygon2d y = Rect(-50, -50, 50, 50);
+    auto x = [](int i) { return Rect(i, 0, i + 10, 10); };
+    const std::vector<int> origins{0, -1, 2, -3};
+    memo.Keep(TPlanBooleanMemo::Key(x(0), y, CVRMBoolSubtract, true), x(0), y, CVRMBoolSubtract, x(0), &origins);
+    std::vector<int> back;
+    ASSERT_NE(memo.Find(TPlanBooleanMemo::Key(x(0), y, CVRMBoolSubtract, true), x(0), y, CVRMBoolSubtract, &back),
+              nullptr);
+    EXPECT_EQ(back, origins);
+    for (int i = 1; i <= static_cast<int>(TPlanBooleanMemo::kMaxEntries); ++i)
+        memo.Keep(TPlanBooleanMemo::Key(x(i), y, CVRMBoolUnion, false), x(i), y, CVRMBoolUnion, x(i), nullptr);
+    EXPECT_EQ(memo.Size(), TPlanBooleanMemo::kMaxEntries);
+    EXPECT_EQ(memo.Find(TPlanBooleanMemo::Key(x(0), y, CVRMBoolSubtract, true), x(0), y, CVRMBoolSubtract, &back),
+              nullptr);
+    const int last = static_cast<int>(TPlanBooleanMemo::kMaxEntries);
+    EXPECT_NE(memo.Find(TPlanBooleanMemo::Key(x(last), y, CVRMBoolUnion, false), x(last), y, CVRMBoolUnion, nullptr),
+              nullptr);
+    const TVRMMultiPolygon2d large = Chords(0, 0, 1000, static_cast<int>(TPlanBooleanMemo::kMaxVertices / 4));
+    memo.Keep(TPlanBooleanMemo::Key(large, y, CVRMBoolSubtract, false), large, y, CVRMBoolSubtract, large, nullptr);
+    EXPECT_EQ(memo.Find(TPlanBooleanMemo::Key(large, y, CVRMBoolSubtract, false), large, y, CVRMBoolSubtract, nullptr),
+              nullptr);
 }
 
 }  // namespace
