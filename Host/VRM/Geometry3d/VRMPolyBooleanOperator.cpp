@@ -1127,18 +1127,21 @@ struct TStackBuffers {
 bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
 {
     thread_local std::vector<double> xa, ya, xb, yb;
-    auto collect = [](const TStack& s, std::vector<double>& xs, std::vector<double>& ys) {
+    // b's corners are looked up among a's, which alone need their order.
+    auto collect = [](const TStack& s, std::vector<double>& xs, std::vector<double>& ys, bool sorted) {
         xs.clear(), ys.clear();
         for (const auto& plan : s.plans)
             if (plan)
                 for (const auto& item : plan->Items())
                     for (const auto& v : item.Vertices())
                         xs.push_back(v.pt.x), ys.push_back(v.pt.y);
-        std::sort(xs.begin(), xs.end());
-        std::sort(ys.begin(), ys.end());
+        if (sorted) {
+            std::sort(xs.begin(), xs.end());
+            std::sort(ys.begin(), ys.end());
+        }
     };
-    collect(sa, xa, ya);
-    collect(sb, xb, yb);
+    collect(sa, xa, ya, true);
+    collect(sb, xb, yb, false);
     auto near = [](const std::vector<double>& sorted, const std::vector<double>& values) {
         for (const double v : values) {
             const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
