@@ -276,6 +276,15 @@ struct TSolidCache {
     bool SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean, TVRMLoop3d& back) const;
     void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
                            const TVRMLoop3d& back) const;
+    // The points of the solid's loops, each once (the same point to the bit), in the order the
+    // loops first meet them, worked out when first asked for: a round column's corners are
+    // tested in every solid around it. A thread that finds them set by another meanwhile drops
+    // its own (the same points): a pointer is all a cache that never asks holds.
+    const std::vector<TVRMPoint3d>& Corners(const TVRMPolyhedron3d& solid) const;
+    TSolidCache() = default;
+    TSolidCache(const TSolidCache&) = delete;
+    TSolidCache& operator=(const TSolidCache&) = delete;
+    ~TSolidCache() { delete corners_.load(std::memory_order_acquire); }
 
 private:
     mutable std::once_flag byNormalOnce_;
@@ -292,6 +301,7 @@ private:
     };
     mutable std::mutex sectionsMutex_;
     mutable std::vector<TSquareSection> sections_;
+    mutable std::atomic<const std::vector<TVRMPoint3d>*> corners_{nullptr};
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

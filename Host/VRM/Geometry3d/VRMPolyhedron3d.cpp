@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -1352,6 +1353,60 @@ bool IsIntersectant(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int)
 
 namespace {
 
+// The bits of a point, and where a table of such keys first looks for it.
+struct TPointKey {
+    uint64_t x, y, z;
+    bool operator==(const TPointKey&) const = default;
+    explicit TPointKey(const TVRMPoint3d& p)
+        : x(std::bit_cast<uint64_t>(p.x)), y(std::bit_cast<uint64_t>(p.y)), z(std::bit_cast<uint64_t>(p.z))
+    {
+    }
+    size_t Slot(size_t mask) const
+    {
+        const uint64_t h = x * 0x9E3779B97F4A7C15ULL ^ y * 0xC2B2AE3D27D4EB4FULL ^ z * 0x165667B19E3779F9ULL;
+        return static_cast<size_t>(h ^ (h >> 29)) & mask;
+    }
+};
+
+// An open-addressing set of points by their bits, for `count` points at most.
+struct TPointSet {
+    std::vector<TPointKey> table;
+    std::vector<char> used;
+    size_t mask = 0;
+
+    void Reset(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        table.resize(size, TPointKey(TVRMPoint3d()));
+        used.assign(size, 0);
+        mask = size - 1;
+    }
+    // False when the point is in the set already.
+    bool Insert(const TVRMPoint3d& p)
+    {
+        const TPointKey key(p);
+        size_t k = key.Slot(mask);
+        while (used[k] && !(table[k] == key))
+            k = (k + 1) & mask;
+        if (used[k])
+            return false;
+        used[k] = 1;
+        table[k] = key;
+        return true;
+    }
+};
+
+size_t LoopPointCount(const TVRMPolyhedron3d& solid)
+{
+    size_t count = 0;
+    for (const auto& f : solid.GetFaces())
+        for (const auto& l : f.GetLoops())
+            count += l.size();
+    return count;
+}
+
 // Whether any vertex of the solid passes the test, each vertex tested once (the same point
 // to the bit, as met again at the other faces round it): the answer does not depend on the
 // order, so the vertices go in the order they are met and the first that passes ends it.
@@ -1360,15 +1415,8 @@ namespace {
 template <class TNear, class TTest>
 bool AnyVertex(const TVRMPolyhedron3d& solid, TNear&& near, TTest&& test)
 {
-    // The points met so far: an open-addressing table of their bits, kept by each thread and
-    // laid out once a vertex is near.
-    struct TKey {
-        uint64_t x, y, z;
-        bool operator==(const TKey&) const = default;
-    };
-    thread_local std::vector<TKey> table;
-    thread_local std::vector<char> used;
-    size_t mask = 0;
+    // The points met so far, kept by each thread and laid out once a vertex is near.
+    thread_local TPointSet met;
     bool ready = false;
     for (const auto& f : solid.GetFaces())
         for (const auto& l : f.GetLoops())
@@ -1376,43 +1424,58 @@ bool AnyVertex(const TVRMPolyhedron3d& solid, TNear&& near, TTest&& test)
                 if (!near(p))
                     continue;
                 if (!ready) {
-                    size_t count = 0;
-                    for (const auto& g : solid.GetFaces())
-                        for (const auto& m : g.GetLoops())
-                            count += m.size();
-                    size_t size = 16;
-                    while (size < 2 * count)
-                        size *= 2;
-                    table.resize(size);
-                    used.assign(size, 0);
-                    mask = size - 1;
+                    met.Reset(LoopPointCount(solid));
                     ready = true;
                 }
-                const TKey key{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y),
-                               std::bit_cast<uint64_t>(p.z)};
-                uint64_t h =
-                    key.x * 0x9E3779B97F4A7C15ULL ^ key.y * 0xC2B2AE3D27D4EB4FULL ^ key.z * 0x165667B19E3779F9ULL;
-                size_t k = static_cast<size_t>(h ^ (h >> 29)) & mask;
-                while (used[k] && !(table[k] == key))
-                    k = (k + 1) & mask;
-                if (used[k])
-                    continue;  // met before
-                used[k] = 1;
-                table[k] = key;
-                if (test(p))
+                if (met.Insert(p) && test(p))
                     return true;
             }
     return false;
 }
 
+// The points of a solid's loops, each once to the bit, in the order the loops first meet them
+// (the order AnyVertex tests them in).
+std::vector<TVRMPoint3d> DistinctCorners(const TVRMPolyhedron3d& solid)
+{
+    TPointSet met;
+    met.Reset(LoopPointCount(solid));
+    std::vector<TVRMPoint3d> corners;
+    for (const auto& f : solid.GetFaces())
+        for (const auto& l : f.GetLoops())
+            for (const TVRMPoint3d& p : l)
+                if (met.Insert(p))
+                    corners.push_back(p);
+    return corners;
+}
+
 }  // namespace
+
+const std::vector<TVRMPoint3d>& vrm3d::TSolidCache::Corners(const TVRMPolyhedron3d& solid) const
+{
+    if (const std::vector<TVRMPoint3d>* known = corners_.load(std::memory_order_acquire))
+        return *known;
+    auto made = std::make_unique<const std::vector<TVRMPoint3d>>(DistinctCorners(solid));
+    const std::vector<TVRMPoint3d>* expected = nullptr;
+    if (corners_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *expected;
+}
 
 namespace {
 
 std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
 {
-    // The solid's corners, each once (every corner is met at three faces or more).
-    const std::vector<TVRMPoint3d> corners = solid.GetVertices();
+    // The solid's corners, each once (every corner is met at three faces or more): those kept
+    // in its cache where all are finite (the farthest of them is then the same number whichever
+    // of two points equal but for the sign of a zero is kept), else GetVertices.
+    const std::vector<TVRMPoint3d>& kept = CacheOf(solid)->Corners(solid);
+    const bool finite = std::all_of(kept.begin(), kept.end(), [](const TVRMPoint3d& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+    std::vector<TVRMPoint3d> listed;
+    if (!finite)
+        listed = solid.GetVertices();
+    const std::vector<TVRMPoint3d>& corners = finite ? kept : listed;
     auto reach = std::make_shared<TPlaneReach>();
     reach->planes.reserve(solid.GetFaces().size());
     for (const TVRMFace3d& face : solid.GetFaces()) {
@@ -1474,13 +1537,22 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
             return valid && !(p.x < low.x || p.x > high.x) && !(p.y < low.y || p.y > high.y) &&
                    !(p.z < low.z || p.z > high.z);
         };
-        return AnyVertex(s, near, [&](const TVRMPoint3d& p) {
+        const auto test = [&](const TVRMPoint3d& p) {
             if (cache && !reach)
                 reach = cache->Reach(t, PlaneReachOf);
             if (const int settled = reach ? InOrOnByPlanes(*reach, p, tol) : -1; settled >= 0)
                 return settled == 1;
             return PositionInSolid(t.GetFaces(), boxT, p, tol) != 2;
-        });
+        };
+        // A solid of many faces that keeps a cache walks its corners kept there (each once, in
+        // the order AnyVertex meets them): a 72-facet prism's 144 instead of its loops' 432.
+        if (const TSolidCache* own = s.GetFaceCount() > kManyFaces ? CacheOf(s).get() : nullptr) {
+            for (const TVRMPoint3d& p : own->Corners(s))
+                if (near(p) && test(p))
+                    return true;
+            return false;
+        }
+        return AnyVertex(s, near, test);
     };
     if (b.GetFaceCount() <= a.GetFaceCount() ? vertexIn(a, b, boxB) || vertexIn(b, a, boxA)
                                              : vertexIn(b, a, boxA) || vertexIn(a, b, boxB))

@@ -160,7 +160,8 @@ TEST(Polyhedron3dTest, IntersectantCountsTouching)
 // one the same faces give without the cache: probes (10 mm blocks square to a facet) inside it,
 // in it or off it within the tolerance and just beyond, above its top; and, for a column with a
 // slot cut in from its side, probes in the slot (inside the planes' hull, outside the column)
-// and beside it (inside the column, in front of the slot's far side).
+// and beside it (inside the column, in front of the slot's far side); a plate that only a corner
+// of the column's rim lies in (the column's corners, kept once each with its cache, tested there).
 TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
 {
     TVRMMultiPolygon2d plan;
@@ -207,6 +208,9 @@ TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
         {"in the slot, on its side", slotted.get(), Box(-200, 0, 1000, -150, 50, 1100), true},
         {"beside the slot, in front of its far side", slotted.get(), Box(-200, -220, 1000, -150, -180, 1100), true},
         {"in the column's middle", slotted.get(), Box(100, -20, 1000, 150, 20, 1100), true},
+        // A plate whose corners all lie off the column, the column's rim corner at 0 degrees in it.
+        {"a rim corner in a plate", column.get(), Box(300 - 1e-4, -1, 3000 - 1e-4, 310, 1, 3010), true},
+        {"a plate beside the rim corner", column.get(), Box(300 + 1, -1, 3000 - 1e-4, 310, 1, 3010), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +218,7 @@ TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
         EXPECT_EQ(IsIntersectant(*c.other, *c.solid), c.meets);
         EXPECT_EQ(IsIntersectant(*c.solid, *c.other), c.meets);
         EXPECT_EQ(IsIntersectant(*c.other, faces), c.meets);
+        EXPECT_EQ(IsIntersectant(faces, *c.other), c.meets);
     }
 }
 
