@@ -1,6 +1,8 @@
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -688,11 +690,66 @@ struct TStackSide {
     TVRMPoint2d p, q;
     double z0, z1;
 };
-using TEdgeSide = std::pair<std::tuple<double, double, double, double>, size_t>;
+using TEdgeKey = std::tuple<double, double, double, double>;
+using TEdgeSide = std::pair<TEdgeKey, size_t>;
+
+// The plan edges of one layer with their sides, found by an edge equal to them coordinate by
+// coordinate; of equal edges, the one with the first side. A few edges are looked through, more
+// are hashed.
+class TEdgeTable {
+public:
+    void Assign(const std::vector<TEdgeSide>& edges)
+    {
+        edges_ = &edges;
+        if (edges.size() <= kFew) {
+            slots_.clear();
+            return;
+        }
+        size_t size = 2 * kFew;
+        while (size < 2 * edges.size())
+            size *= 2;
+        slots_.assign(size, nullptr);
+        for (const TEdgeSide& e : edges) {
+            const TEdgeSide*& slot = Slot(e.first);
+            if (!slot || e.second < slot->second)
+                slot = &e;
+        }
+    }
+    const TEdgeSide* Find(const TEdgeKey& key)
+    {
+        if (!slots_.empty())
+            return Slot(key);
+        const TEdgeSide* found = nullptr;
+        for (const TEdgeSide& e : *edges_)
+            if (e.first == key && (!found || e.second < found->second))
+                found = &e;
+        return found;
+    }
+
+private:
+    static constexpr size_t kFew = 16;
+    // The slot of the key: the one holding an equal edge, or the empty one where it would go.
+    const TEdgeSide*& Slot(const TEdgeKey& key)
+    {
+        // 0 and -0 are one coordinate.
+        auto bits = [](double v) { return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v); };
+        uint64_t h = 0xcbf29ce484222325ULL;
+        for (const double v : {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key)})
+            h = (h ^ bits(v)) * 0x100000001b3ULL;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = (h ^ h >> 32) & mask;; at = (at + 1) & mask)
+            if (!slots_[at] || slots_[at]->first == key)
+                return slots_[at];
+    }
+    const std::vector<TEdgeSide>* edges_ = nullptr;
+    std::vector<const TEdgeSide*> slots_;
+};
+
 struct TLayerBuffers {
     std::vector<TLayer> merged;
     std::vector<TStackSide> sides;
     std::vector<TEdgeSide> lower, here;
+    TEdgeTable below;  // `lower` by edge
     std::vector<std::pair<const TVRMMultiPolygon2d*, std::vector<TPlanRing>>> faceted;
 };
 
@@ -740,9 +797,10 @@ TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts
     // Side faces; a plan edge that goes on in the next layer makes one taller face.
     std::vector<TStackSide>& sides = w.sides;
     sides.clear();
-    // The plan edges of the layer below with their sides, sorted, and those of this layer.
+    // The plan edges of the layer below with their sides, by edge, and those of this layer.
     std::vector<TEdgeSide>&lower = w.lower, &here = w.here;
     lower.clear();
+    w.below.Assign(lower);
     for (const auto& l : merged) {
         here.clear();
         if (!IsBlank(l.plan))
@@ -752,8 +810,8 @@ TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts
                     const TVRMPoint2d& p = r.points[i];
                     const TVRMPoint2d& q = r.points[i + 1 < n ? i + 1 : 0];
                     const auto key = std::make_tuple(p.x, p.y, q.x, q.y);
-                    const auto it = std::lower_bound(lower.begin(), lower.end(), TEdgeSide{key, 0});
-                    if (it != lower.end() && it->first == key && sides[it->second].z1 == l.z0) {
+                    const TEdgeSide* it = w.below.Find(key);
+                    if (it && sides[it->second].z1 == l.z0) {
                         sides[it->second].z1 = l.z1;
                         here.push_back(*it);
                     } else {
@@ -762,8 +820,8 @@ TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts
                     }
                 }
             }
-        std::sort(here.begin(), here.end());
         std::swap(lower, here);
+        w.below.Assign(lower);
     }
     std::vector<TVRMFace3d> faces;
     faces.reserve(sides.size() + 2 * merged.size() + 2);

@@ -244,6 +244,40 @@ TEST(Boolean3dTest, PositionOfTwoSolids)
 
 namespace {
 
+// A deduction through the top of a box gives a stack of two layers: a plan edge the upper layer
+// keeps makes one face through both (the box's own face kept whole), one it loses ends at the
+// step.
+TEST(Boolean3dTest, SideFacesGoOnThroughTheLayersThatKeepTheirEdge)
+{
+    struct TCase {
+        const char* name;
+        double x0, y0, x1, y1;  // the cutter's plan, from z = 2000 past the box's top
+        int faces;              // on the box's side x = 0
+        double area;            // of those faces
+    };
+    const TCase cases[] = {
+        {"a notch at the far side", 500, -100, 1100, 1100, 1, 1000 * 3000.0},
+        {"a notch at this side", -100, -100, 500, 1100, 1, 1000 * 2000.0},
+        {"a hole in the upper layer", 200, 200, 800, 800, 1, 1000 * 3000.0},
+        {"a notch along part of this side", -100, -100, 500, 400, 2, 1000 * 2000.0 + 600 * 1000.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d a = *Box(0, 0, 0, 1000, 1000, 3000);
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *Box(c.x0, c.y0, 2000, c.x1, c.y1, 3100),
+                                                               CVRMBoolSubtract, Path::Prism));
+        int faces = 0;
+        double area = 0;
+        for (const TVRMFace3d& f : a.GetFaces())
+            if (f.GetNormal().IsEqualTo({-1, 0, 0}, 1e-12) && std::fabs(f.GetLoop(0)[0].x) < 1e-9) {
+                ++faces;
+                area += f.GetArea();
+            }
+        EXPECT_EQ(faces, c.faces);
+        EXPECT_DOUBLE_EQ(area, c.area);
+    }
+}
+
 TEST(Boolean3dTest, EndFacesAreMergedAndLocatedAfterADeduction)
 {
     // Wall along +x (sides y = +-100) minus a column straddling its start: the start face splits in two.
