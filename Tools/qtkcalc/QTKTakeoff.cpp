@@ -472,6 +472,9 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
             text = FloatToStr(RoundBill(net * bill.toBill));
         else
             text = BillExpression(text, net * bill.toBill, bill.toBill);
+        // The item's text is read: the changes below are written into it by their amounts, so the
+        // texts their rules would build (a second boolean for a column's deduction) are not asked for.
+        data->SetIsExprMode(false);
 
         for (const TChangeRow& changeRow : bill.changes) {
             TRecordList related;
