@@ -1476,12 +1476,30 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     if (!finite)
         listed = solid.GetVertices();
     const std::vector<TVRMPoint3d>& corners = finite ? kept : listed;
+    // A plane standing upright (its normal's z a zero) puts a corner at the distance of the one
+    // with the same x and y below or above it, but for the sign of a zero, which the farthest
+    // (from zero, on the greater alone) does not take: where no difference of coordinates can
+    // overflow, such a plane measures only the first corner of each x and y (a prism's bottom).
+    constexpr double kModerate = 1e150;
+    const auto moderate = [](const TVRMPoint3d& p) {
+        return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate && std::fabs(p.z) <= kModerate;
+    };
+    std::vector<TVRMPoint3d> plan;  // the first corner of each x and y
+    const bool upright = finite && std::all_of(corners.begin(), corners.end(), moderate);
+    if (upright) {
+        TPointSet met;
+        met.Reset(corners.size());
+        for (const TVRMPoint3d& v : corners)
+            if (met.Insert({v.x, v.y, 0}))
+                plan.push_back(v);
+    }
     auto reach = std::make_shared<TPlaneReach>();
     reach->planes.reserve(solid.GetFaces().size());
     for (const TVRMFace3d& face : solid.GetFaces()) {
         const TVRMPlane3d& plane = face.GetPlane();
+        const bool byPlan = upright && plane.GetNormal().z == 0 && moderate(plane.GetBasePoint());
         double farthest = 0;
-        for (const TVRMPoint3d& v : corners)
+        for (const TVRMPoint3d& v : byPlan ? plan : corners)
             farthest = std::max(farthest, plane.GetDistance(v));
         reach->planes.emplace_back(plane, farthest);
         for (const TVRMLoop3d& loop : face.GetLoops())
