@@ -27,6 +27,17 @@ TVRMBox3d ShellBox(const TVRMPolyhedronShell3d& shell)
     return box;
 }
 
+// Each face's box (kept for the shell booleans) and their union.
+TVRMBox3d ShellBox(const TVRMPolyhedronShell3d& shell, std::vector<TVRMBox3d>& faceBoxes)
+{
+    TVRMBox3d box;
+    faceBoxes.clear();
+    faceBoxes.reserve(shell.GetFaces().size());
+    for (const TVRMFace3d& face : shell.GetFaces())
+        box.Extend(faceBoxes.emplace_back(face.GetBox()));
+    return box;
+}
+
 }  // namespace
 
 TQTKShellCalc3d::TQTKShellCalc3d(std::unique_ptr<TVRMPolyhedronShell3d> shell, RecordRef record, double factor)
@@ -96,19 +107,20 @@ double TQTKShellCalc3d::UnbookedArea() const
     return sum;
 }
 
-double TQTKShellCalc3d::ClaimUnbooked(const TVRMPolyhedron3d& solid, int kinds, TVRMPolyhedronShell3d* claimed)
+double TQTKShellCalc3d::ClaimUnbooked(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox, int kinds,
+                                      TVRMPolyhedronShell3d* claimed)
 {
     double sum = 0.0;
     for (auto& piece : unbooked_) {
-        if (!piece->HasFaces() || !ShellBox(*piece).Meets(solid.GetBox()))
+        if (!piece->HasFaces() || !ShellBox(*piece).Meets(solidBox))
             continue;
         std::unique_ptr<TVRMPolyhedronShell3d> covered = claimed ? piece->Clone() : nullptr;
-        const double area = piece->Subtract(solid, kinds);
+        const double area = piece->Subtract(solid, solidBox, {}, kinds);
         if (area <= CVRMEpsilon)
             continue;
         sum += area;
         if (covered) {
-            covered->Intersect(solid, kinds);
+            covered->Intersect(solid, solidBox, {}, kinds);
             for (const TVRMFace3d& face : covered->GetFaces())
                 claimed->AddFace(face);
         }
@@ -123,18 +135,23 @@ double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord
         return 0.0;
     const bool recording = writeDetail && record && IsDetailRecording();
     auto removed = std::make_unique<TVRMPolyhedronShell3d>();
-    const double claimed =
-        record && !unbooked_.empty() ? ClaimUnbooked(solid, kinds, recording ? removed.get() : nullptr) : 0.0;
+    const bool claiming = record && !unbooked_.empty();
+    const TVRMBox3d solidBox = claiming || shell_->HasFaces() ? solid.GetBox() : TVRMBox3d();
+    const double claimed = claiming ? ClaimUnbooked(solid, solidBox, kinds, recording ? removed.get() : nullptr) : 0.0;
     double area = 0.0;
-    if (shell_->HasFaces() && ShellBox(*shell_).Meets(solid.GetBox())) {
+    // The faces' boxes, worked out once for the test below and both booleans (a list kept
+    // per thread: no allocation per subtraction; nothing in between uses it).
+    thread_local std::vector<TVRMBox3d> faceBoxes;
+    if (shell_->HasFaces() && ShellBox(*shell_, faceBoxes).Meets(solidBox)) {
         // The part taken is kept unbooked without a record, shown in the detail with one.
         std::unique_ptr<TVRMPolyhedronShell3d> taken = !record || recording ? shell_->Clone() : nullptr;
         int unresolved = 0;
-        area = shell_->Subtract(solid, kinds, &unresolved);
+        area = shell_->Subtract(solid, solidBox, faceBoxes, kinds, &unresolved);
         if (unresolved > 0)
             failures_.push_back(MakeGeometryFailure(record, CVRMBoolSubtract));
         if (area > CVRMEpsilon && taken) {
-            taken->Intersect(solid, kinds);
+            // A copy of the shell as it was: the same faces, the same boxes.
+            taken->Intersect(solid, solidBox, faceBoxes, kinds);
             if (!record) {
                 unbooked_.push_back(std::move(taken));
             } else {

@@ -26,6 +26,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
 
+struct TVRMBox3d;
 class TVRMPlane3d;
 class TVRMPolyhedron3d;
 class TVRMPolyhedronShell3d;
@@ -87,7 +88,8 @@ private:
                             const TVRMPolyhedron3d* shown, bool formulaText) const;
     // Books what the solid covers of the unbooked pieces; returns that area
     // (the covered faces go to claimed when given).
-    double ClaimUnbooked(const TVRMPolyhedron3d& solid, int kinds, TVRMPolyhedronShell3d* claimed);
+    double ClaimUnbooked(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox, int kinds,
+                         TVRMPolyhedronShell3d* claimed);
     double UnbookedArea() const;
 
     std::unique_ptr<TVRMPolyhedronShell3d> shell_;

@@ -269,19 +269,33 @@ std::unique_ptr<TVRMPolyhedronShell3d> TVRMPolyhedronShell3d::Cut(const TVRMPlan
 
 double TVRMPolyhedronShell3d::Subtract(const TVRMPolyhedron3d& solid, int superpositionKinds, int* unresolved)
 {
-    return Apply(solid, CVRMBoolSubtract, superpositionKinds, unresolved);
+    return Apply(solid, solid.GetBox(), {}, CVRMBoolSubtract, superpositionKinds, unresolved);
 }
 
 double TVRMPolyhedronShell3d::Intersect(const TVRMPolyhedron3d& solid, int superpositionKinds, int* unresolved)
 {
-    return Apply(solid, CVRMBoolIntersect, superpositionKinds, unresolved);
+    return Apply(solid, solid.GetBox(), {}, CVRMBoolIntersect, superpositionKinds, unresolved);
 }
 
-double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int superpositionKinds, int* unresolved)
+double TVRMPolyhedronShell3d::Subtract(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox,
+                                       std::span<const TVRMBox3d> faceBoxes, int superpositionKinds, int* unresolved)
+{
+    return Apply(solid, solidBox, faceBoxes, CVRMBoolSubtract, superpositionKinds, unresolved);
+}
+
+double TVRMPolyhedronShell3d::Intersect(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox,
+                                        std::span<const TVRMBox3d> faceBoxes, int superpositionKinds, int* unresolved)
+{
+    return Apply(solid, solidBox, faceBoxes, CVRMBoolIntersect, superpositionKinds, unresolved);
+}
+
+double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox3d& box,
+                                    std::span<const TVRMBox3d> faceBoxes, int op, int superpositionKinds,
+                                    int* unresolved)
 {
     int failed = 0;
     const bool keepInside = op == CVRMBoolIntersect;
-    const TVRMBox3d box = solid.GetBox();
+    const bool boxesGiven = faceBoxes.size() == faces_.size();
     // Whether the solid has no volume (it takes nothing) and is small and convex (a box, a prism
     // between two straight lines: its planes alone tell the faces wholly outside or inside it),
     // looked at once a face comes near it.
@@ -314,7 +328,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, int op, int s
     for (auto& face : faces_) {
         std::vector<TVRMFace3d> below, above;
         cleanBack.clear();
-        bool apart = known == 1 || !face.GetBox().Meets(box, CVRMPlaneEpsilon);
+        bool apart = known == 1 || !(boxesGiven ? faceBoxes[static_cast<size_t>(&face - faces_.data())] : face.GetBox())
+                                        .Meets(box, CVRMPlaneEpsilon);
         if (!apart && known < 0) {
             known = IsFlat(MeasureOf(solid)) ? 1 : 0;
             convex = known == 0 && SmallConvexPlanes(solid, planes);

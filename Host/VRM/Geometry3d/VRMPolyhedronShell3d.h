@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -58,14 +59,22 @@ public:
     double Subtract(const TVRMPolyhedron3d& solid, int superpositionKinds, int* unresolved = nullptr);
     // Keeps only that part; returns the area removed (unresolved faces as above).
     double Intersect(const TVRMPolyhedron3d& solid, int superpositionKinds, int* unresolved = nullptr);
+    // The same two with the solid's box and the faces' boxes (one a face, in order) that the
+    // caller has already worked out, so that they are not worked out again.
+    double Subtract(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox, std::span<const TVRMBox3d> faceBoxes,
+                    int superpositionKinds, int* unresolved = nullptr);
+    double Intersect(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox, std::span<const TVRMBox3d> faceBoxes,
+                     int superpositionKinds, int* unresolved = nullptr);
     // Joins faces that are coplanar with the same orientation and share edges.
     void SimpleFace();
     void Negate();
     void Move(const TVRMVector3d& v);
 
 private:
-    // Applies op (2 subtract, 0 intersect) face by face; returns the area removed.
-    double Apply(const TVRMPolyhedron3d& solid, int op, int superpositionKinds, int* unresolved);
+    // Applies op (2 subtract, 0 intersect) face by face; returns the area removed. faceBoxes is
+    // empty or holds each face's box.
+    double Apply(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, std::span<const TVRMBox3d> faceBoxes, int op,
+                 int superpositionKinds, int* unresolved);
 
     std::vector<TVRMFace3d> faces_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -123,6 +125,42 @@ TEST(Shell3dTest, FacesFromSolidsAndPlanLines)
     EXPECT_TRUE(around.GetFace(0).GetNormal().IsEqualTo({0, -1, 0}, 1e-15));
     around.Negate();
     EXPECT_TRUE(around.GetFace(0).GetNormal().IsEqualTo({0, 1, 0}, 1e-15));
+}
+
+// The booleans given the solid's box and the faces' boxes by the caller take the same faces
+// as when they work them out: each given box belongs to the face in its place.
+TEST(Shell3dTest, GivenBoxesGoWithTheirFaces)
+{
+    auto room = Box(0, 0, 0, 1000, 1000, 3000);
+    const struct {
+        const char* name;
+        TVRMBox3d solid;
+        int kinds;
+    } cases[] = {
+        {"against the side x = 1000", {{1000, 400, 0}, {1400, 800, 3000}}, CVRMSuperpositionContact},
+        {"through the corner at x = y = 0", {{-200, -200, 500}, {300, 300, 900}}, CVRMSuperpositionNone},
+        {"flush on the side y = 1000", {{200, 600, 0}, {700, 1000, 3000}}, CVRMSuperpositionBoth},
+        {"apart from every side", {{2000, 2000, 0}, {2500, 2500, 3000}}, CVRMSuperpositionBoth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto solid = TVRMPolyhedron3d::CreateBox(c.solid);
+        for (const bool intersect : {false, true}) {
+            SCOPED_TRACE(intersect);
+            TVRMPolyhedronShell3d worked(*room, std::vector<int>{0, 1, 2, 3});
+            TVRMPolyhedronShell3d given = worked;
+            std::vector<TVRMBox3d> faceBoxes;
+            for (const TVRMFace3d& face : given.GetFaces())
+                faceBoxes.push_back(face.GetBox());
+            const double expected = intersect ? worked.Intersect(*solid, c.kinds) : worked.Subtract(*solid, c.kinds);
+            const double removed = intersect ? given.Intersect(*solid, solid->GetBox(), faceBoxes, c.kinds)
+                                             : given.Subtract(*solid, solid->GetBox(), faceBoxes, c.kinds);
+            EXPECT_EQ(removed, expected);
+            ASSERT_EQ(given.GetFaceCount(), worked.GetFaceCount());
+            for (int i = 0; i < given.GetFaceCount(); ++i)
+                EXPECT_EQ(given.GetFace(i).GetLoops(), worked.GetFace(i).GetLoops());
+        }
+    }
 }
 
 TEST(Shell3dTest, CutSidesAndFacesInThePlane)
