@@ -138,66 +138,64 @@ bool AnyNearPair(const TVRMLoop3d& points)
 }
 
 // For each edge the edge that follows it, when each edge's start is a point of its own (none
-// near another) and the end of exactly one other edge; false otherwise. A few edges are
-// compared pair by pair; more (the section of a round member, a faceted cap cut through) are
-// looked up among the starts ordered by x: only starts within a few merge tolerances of a point
-// along x can be it or lie near it, and those are tested as pair by pair.
+// near another) and the end of exactly one other edge; false otherwise. A start near an end that
+// is the very start of another edge lies near that start, so once no two starts lie near each
+// other the ends need only their own start found. A few edges are compared pair by pair; the
+// starts of more (the section of a round member, a faceted cap cut through) are swept in order
+// of x for near pairs (starts further apart along x than kApart are not near) and each end's
+// start is looked up among those of its x.
 bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
 {
     constexpr size_t kFew = 16;
     const size_t n = input.size();
     next.assign(n, n);
-    // The edges j whose starts may be, or lie near, p (those further along x cannot).
-    thread_local std::vector<size_t> byX;
-    const auto window = [&input](const TVRMPoint3d& p) {
-        const auto low = std::lower_bound(byX.begin(), byX.end(), p.x - 2 * kApart,
-                                          [&input](size_t k, double x) { return input[k].from.x < x; });
-        const auto high = std::upper_bound(low, byX.end(), p.x + 2 * kApart,
-                                           [&input](double x, size_t k) { return x < input[k].from.x; });
-        return std::make_pair(low, high);
+    // Edge j follows edge i when its start is the very end of i; false when a second one does.
+    const auto follow = [&](size_t i, size_t j) {
+        if (j == i || !SamePoint(input[j].from, input[i].to))
+            return true;
+        if (next[i] != n)
+            return false;
+        next[i] = j;
+        return true;
     };
-    if (n > kFew) {
-        for (const TEdge3& e : input)
-            if (!std::isfinite(e.from.x + e.from.y + e.from.z) || !std::isfinite(e.to.x + e.to.y + e.to.z))
+    for (size_t i = 0; i < n; ++i)
+        if (SamePoint(input[i].from, input[i].to))
+            return false;
+    if (n <= kFew) {
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (NearPoint(input[j].from, input[i].from))
+                    return false;
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = 0; j < n; ++j)
+                if (!follow(i, j))
+                    return false;
+            if (next[i] == n)
                 return false;
-        byX.resize(n);
-        for (size_t k = 0; k < n; ++k)
-            byX[k] = k;
-        std::sort(byX.begin(), byX.end(), [&input](size_t a, size_t b) { return input[a].from.x < input[b].from.x; });
+        }
+        return true;
+    }
+    for (const TEdge3& e : input)
+        if (!std::isfinite(e.from.x + e.from.y + e.from.z) || !std::isfinite(e.to.x + e.to.y + e.to.z))
+            return false;
+    thread_local std::vector<size_t> byX;
+    byX.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        byX[k] = k;
+    std::sort(byX.begin(), byX.end(), [&input](size_t a, size_t b) { return input[a].from.x < input[b].from.x; });
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMPoint3d& p = input[byX[i]].from;
+        for (size_t j = i + 1; j < n && input[byX[j]].from.x - p.x <= kApart; ++j)
+            if (NearPoint(p, input[byX[j]].from))
+                return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        const TVRMPoint3d& from = input[i].from;
-        if (SamePoint(from, input[i].to))
-            return false;
-        const auto test = [&](size_t j) {
-            if (j == i)
-                return true;
-            if (NearPoint(input[j].from, from))
+        const double x = input[i].to.x;
+        auto k =
+            std::lower_bound(byX.begin(), byX.end(), x, [&input](size_t a, double v) { return input[a].from.x < v; });
+        for (; k != byX.end() && input[*k].from.x == x; ++k)
+            if (!follow(i, *k))
                 return false;
-            if (SamePoint(input[j].from, input[i].to)) {
-                if (next[i] != n)
-                    return false;
-                next[i] = j;
-            } else if (NearPoint(input[j].from, input[i].to)) {
-                return false;
-            }
-            return true;
-        };
-        if (n <= kFew) {
-            for (size_t j = 0; j < n; ++j)
-                if (!test(j))
-                    return false;
-        } else {
-            // A start near `from` or at (near) the end: each is tested once.
-            const auto [fromLow, fromHigh] = window(from);
-            const auto [toLow, toHigh] = window(input[i].to);
-            for (auto k = fromLow; k != fromHigh; ++k)
-                if (!test(*k))
-                    return false;
-            for (auto k = toLow; k != toHigh; ++k)
-                if ((k < fromLow || k >= fromHigh) && !test(*k))
-                    return false;
-        }
         if (next[i] == n)
             return false;
     }
