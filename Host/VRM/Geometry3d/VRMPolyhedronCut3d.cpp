@@ -189,11 +189,23 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
             if (NearPoint(p, input[byX[j]].from))
                 return false;
     }
+    // No two starts are now the same point (they would lie near), so the start found first is
+    // the only one: the edge after or before in the input, as the faces of a section come, or
+    // one among the starts of its x.
     for (size_t i = 0; i < n; ++i) {
-        const double x = input[i].to.x;
-        auto k =
-            std::lower_bound(byX.begin(), byX.end(), x, [&input](size_t a, double v) { return input[a].from.x < v; });
-        for (; k != byX.end() && input[*k].from.x == x; ++k)
+        const TVRMPoint3d& to = input[i].to;
+        const size_t after = i + 1 < n ? i + 1 : 0, before = i > 0 ? i - 1 : n - 1;
+        if (SamePoint(input[after].from, to)) {
+            next[i] = after;
+            continue;
+        }
+        if (SamePoint(input[before].from, to)) {
+            next[i] = before;
+            continue;
+        }
+        auto k = std::lower_bound(byX.begin(), byX.end(), to.x,
+                                  [&input](size_t a, double v) { return input[a].from.x < v; });
+        for (; k != byX.end() && input[*k].from.x == to.x; ++k)
             if (!follow(i, *k))
                 return false;
         if (next[i] == n)
