@@ -598,7 +598,7 @@ constexpr double kWide = 1e-3;
 bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrame& frame,
                          const TEdge3& stretch)
 {
-    const TVRMLoop3d& loop = f.GetLoop(0);
+    const TVRMLoop3d& loop = f.GetLoops().front();
     if (loop.size() != 4)
         return false;
     double closest = HUGE_VAL;  // the corners' least distance from the plane
@@ -636,7 +636,7 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
 bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist, const TFrame& frame,
                     const TEdge3& stretch)
 {
-    const TVRMLoop3d& loop = f.GetLoop(0);
+    const TVRMLoop3d& loop = f.GetLoops().front();
     if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
         return LevelQuadCutCleanly(f, dist, frame, stretch);
     const bool level = n.x == 0 && n.y == 0;
@@ -689,7 +689,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     // the loop's order, as the cut of that side chains it into one ring: its corners apart from
     // each other and its area clear of the least a face keeps.
     const auto oneRing = [&](const TVRMFace3d& f, const TFrame& frame, double side, const TEdge3& stretch) {
-        const TVRMLoop3d& loop = f.GetLoop(0);
+        const TVRMLoop3d& loop = f.GetLoops().front();
         const size_t m = loop.size();
         piece.clear();
         for (size_t i = 0; i < m; ++i) {
@@ -713,7 +713,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
             return false;
-        const TVRMLoop3d& loop = f.GetLoop(0);
+        const TVRMLoop3d& loop = f.GetLoops().front();
         dist.clear();
         bool anyIn = false, anyOut = false;
         for (const TVRMPoint3d& p : loop) {
