@@ -10,6 +10,7 @@
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/VRMHashMix.h"
 
 namespace {
 
@@ -578,13 +579,6 @@ bool vrm3d::CutConvex(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& c, 
 
 namespace {
 
-// One word into a hash (as FNV-1a takes a byte): two instructions a word, the plans' coordinates
-// being most of what is hashed.
-uint64_t Mix(uint64_t h, uint64_t v)
-{
-    return (h ^ v) * 0x100000001b3ULL;
-}
-
 size_t VertexCount(const TVRMMultiPolygon2d& plan)
 {
     size_t n = 0;
@@ -614,20 +608,21 @@ bool SamePlan(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
     return true;
 }
 
-uint64_t PlanKey(uint64_t h, const TVRMMultiPolygon2d& plan)
+void AddPlan(TVRMHashMix& h, const TVRMMultiPolygon2d& plan)
 {
-    h = Mix(h, static_cast<uint64_t>(plan.GetCount()));
+    h.Add(static_cast<uint64_t>(plan.GetCount()));
     for (const auto& item : plan.Items()) {
-        h = Mix(h, static_cast<uint64_t>(item.ItemKind()) << 1 | static_cast<uint64_t>(item.IsNormalized()));
-        h = Mix(h, item.Vertices().size());
+        h.Add(static_cast<uint64_t>(item.ItemKind()) << 1 | static_cast<uint64_t>(item.IsNormalized()));
+        h.Add(item.Vertices().size());
         for (const TVRMVertex2d& v : item.Vertices()) {
-            h = Mix(h, std::bit_cast<uint64_t>(v.pt.x));
-            h = Mix(h, std::bit_cast<uint64_t>(v.pt.y));
-            if (v.kind != CVRMArcKindNone || v.radius != 0.0)
-                h = Mix(Mix(h, std::bit_cast<uint64_t>(v.radius)), static_cast<uint64_t>(v.kind));
+            h.Add(std::bit_cast<uint64_t>(v.pt.x));
+            h.Add(std::bit_cast<uint64_t>(v.pt.y));
+            if (v.kind != CVRMArcKindNone || v.radius != 0.0) {
+                h.Add(std::bit_cast<uint64_t>(v.radius));
+                h.Add(static_cast<uint64_t>(v.kind));
+            }
         }
     }
-    return h;
 }
 
 }  // namespace
@@ -641,9 +636,10 @@ vrm3d::TPlanBooleanMemo& vrm3d::TPlanBooleanMemo::Local()
 uint64_t vrm3d::TPlanBooleanMemo::Key(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
                                       bool withOrigins)
 {
-    const uint64_t start =
-        Mix(0xcbf29ce484222325ULL, static_cast<uint64_t>(kind) << 1 | static_cast<uint64_t>(withOrigins));
-    return PlanKey(PlanKey(start, x), y);
+    TVRMHashMix h(static_cast<uint64_t>(kind) << 1 | static_cast<uint64_t>(withOrigins));
+    AddPlan(h, x);
+    AddPlan(h, y);
+    return h.Value();
 }
 
 const TVRMMultiPolygon2d* vrm3d::TPlanBooleanMemo::Find(uint64_t key, const TVRMMultiPolygon2d& x,

@@ -16,6 +16,7 @@
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "Host/VRM/VRMHashMix.h"
 
 using namespace vrm3d;
 
@@ -733,11 +734,11 @@ private:
     {
         // 0 and -0 are one coordinate.
         auto bits = [](double v) { return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v); };
-        uint64_t h = 0xcbf29ce484222325ULL;
+        TVRMHashMix h;
         for (const double v : {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key)})
-            h = (h ^ bits(v)) * 0x100000001b3ULL;
+            h.Add(bits(v));
         const size_t mask = slots_.size() - 1;
-        for (size_t at = (h ^ h >> 32) & mask;; at = (at + 1) & mask)
+        for (size_t at = h.Value() & mask;; at = (at + 1) & mask)
             if (!slots_[at] || slots_[at]->first == key)
                 return slots_[at];
     }
