@@ -12,22 +12,19 @@
 // points that are input vertices get their exact input coordinates back.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
 
+#include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 #include "Host/VRM/VRMCommon2d.h"
-#include "Host/VRM/VRMHashMix.h"
 
 using namespace VRMGeom2d;
 using ClipperLib::cInt;
@@ -1280,250 +1277,22 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
     return result;
 }
 
-// The answers of the last booleans a thread worked out, by their operands bit for bit: the
-// deductions ask the same boolean again and again (a slab's area and its projection less one
-// column, a face shell's subtraction and the part of it booked, a room's floor and ceiling less
-// the same columns). An answer is handed out as a copy of the one worked out, so it is the same
-// whether found here or not. Once there are too many or too many points the oldest go first,
-// but an answer found again since it was kept (or since it last came round) goes round once more.
-class TBooleanMemo {
-public:
-    static TBooleanMemo& Local()
-    {
-        thread_local TBooleanMemo memo;
-        return memo;
-    }
-
-    // The answer kept for these operands, or null.
-    std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
-                                             const TVRMMultiPolygon2d* b)
-    {
-        const auto it = index_.find(key);
-        if (it == index_.end())
-            return nullptr;
-        TEntry& e = entries_[it->second];
-        if (e.op != op || e.hasB != (b != nullptr))
-            return nullptr;
-        const uint64_t* at = e.words.data();
-        if (!Same(at, a) || (b && !Same(at, *b)))
-            return nullptr;
-        e.asked = true;
-        return Read(at);
-    }
-
-    void Keep(uint64_t key, ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
-              const TVRMMultiPolygon2d& result)
-    {
-        const size_t points = Points(a) + (b ? Points(*b) : 0) + Points(result);
-        if (points > CMaxPoints / 4)
-            return;  // a large boolean is seldom asked again, and would push out many small ones
-        if (const auto it = index_.find(key); it != index_.end()) {
-            std::erase(order_, it->second);
-            Release(it->second);
-            index_.erase(it);
-        }
-        while (!order_.empty() && (order_.size() >= CMaxEntries || points_ + points > CMaxPoints)) {
-            const size_t slot = order_.front();
-            order_.pop_front();
-            if (TEntry& oldest = entries_[slot]; oldest.asked) {
-                oldest.asked = false;
-                order_.push_back(slot);
-                continue;
-            }
-            if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
-                index_.erase(it);
-            Release(slot);
-        }
-        size_t slot;
-        if (!free_.empty()) {
-            slot = free_.back();
-            free_.pop_back();
-        } else {
-            slot = entries_.size();
-            entries_.emplace_back();
-        }
-        TEntry& e = entries_[slot];
-        e.key = key;
-        e.op = op;
-        e.hasB = b != nullptr;
-        e.points = points;
-        e.words.reserve(Words(a) + (b ? Words(*b) : 0) + Words(result));
-        Write(a, e.words);
-        if (b)
-            Write(*b, e.words);
-        Write(result, e.words);
-        points_ += points;
-        index_[key] = slot;
-        order_.push_back(slot);
-    }
-
-    // A key over the operation and every number of the operands.
-    static uint64_t Key(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b)
-    {
-        TVRMHashMix h(static_cast<uint64_t>(op));
-        const auto mix = [&h](uint64_t v) { h.Add(v); };
-        const auto add = [&](const TVRMMultiPolygon2d& set) {
-            mix(static_cast<uint64_t>(set.GetCount()));
-            for (const TVRMPolygon2d& ring : set.Items()) {
-                mix(static_cast<uint64_t>(ring.Vertices().size()));
-                for (const TVRMVertex2d& v : ring.Vertices()) {
-                    mix(std::bit_cast<uint64_t>(v.pt.x));
-                    mix(std::bit_cast<uint64_t>(v.pt.y));
-                    if (v.kind != CVRMArcKindNone)
-                        mix(std::bit_cast<uint64_t>(v.radius) ^ static_cast<uint64_t>(v.kind));
-                }
-            }
-        };
-        add(a);
-        mix(b ? 1 : 0);
-        if (b)
-            add(*b);
-        return h.Value();
-    }
-
-private:
-    // The storeys of a building repeat their plans: a round column's layer plans (many chords
-    // each) are asked again a storey later, and those found again stay for the next storey.
-    static constexpr size_t CMaxEntries = 3072;
-    static constexpr size_t CMaxPoints = 1 << 18;
-
-    // The operands and the answer, set after set, in one block of words: a set is its ring count
-    // and its rings; a ring is a head word (vertex count, kind, cleaning, whether it has arc data)
-    // and its vertices' bits, x and y, and radius and arc kind only when the ring has arc data.
-    // Most rings have none, so a vertex costs two words instead of a vertex record.
-    struct TEntry {
-        uint64_t key = 0;
-        ClipperLib::ClipType op = ClipperLib::ctIntersection;
-        bool hasB = false;
-        bool asked = false;  // found since it was kept, or since it last came round in the order
-        std::vector<uint64_t> words;
-        size_t points = 0;
-    };
-
-    static constexpr uint64_t CNormalizedBit = uint64_t{1} << 40;
-    static constexpr uint64_t CArcDataBit = uint64_t{1} << 41;
-
-    // A ring kept with its vertices' positions only: no vertex has arc data, nor a stray radius.
-    static bool Plain(const TVRMPolygon2d& ring)
-    {
-        return std::ranges::all_of(ring.Vertices(), [](const TVRMVertex2d& v) {
-            return v.kind == CVRMArcKindNone && std::bit_cast<uint64_t>(v.radius) == 0;
-        });
-    }
-
-    static uint64_t Head(const TVRMPolygon2d& ring)
-    {
-        return static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
-               (ring.IsNormalized() ? CNormalizedBit : 0) | (Plain(ring) ? 0 : CArcDataBit);
-    }
-
-    static size_t Words(const TVRMMultiPolygon2d& set)
-    {
-        size_t n = 1;
-        for (const TVRMPolygon2d& ring : set.Items())
-            n += 1 + ring.Vertices().size() * (Plain(ring) ? 2 : 4);
-        return n;
-    }
-
-    static void Write(const TVRMMultiPolygon2d& set, std::vector<uint64_t>& words)
-    {
-        words.push_back(static_cast<uint64_t>(set.GetCount()));
-        for (const TVRMPolygon2d& ring : set.Items()) {
-            const uint64_t head = Head(ring);
-            words.push_back(head);
-            for (const TVRMVertex2d& v : ring.Vertices()) {
-                words.push_back(std::bit_cast<uint64_t>(v.pt.x));
-                words.push_back(std::bit_cast<uint64_t>(v.pt.y));
-                if (head & CArcDataBit) {
-                    words.push_back(std::bit_cast<uint64_t>(v.radius));
-                    words.push_back(static_cast<uint64_t>(static_cast<uint32_t>(v.kind)));
-                }
-            }
-        }
-    }
-
-    // The set written at `at` is `set`, ring for ring and bit for bit; `at` moves past it when it is.
-    static bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
-    {
-        const uint64_t* p = at;
-        if (*p++ != static_cast<uint64_t>(set.GetCount()))
-            return false;
-        for (const TVRMPolygon2d& ring : set.Items()) {
-            const uint64_t head = Head(ring);
-            if (*p++ != head)
-                return false;
-            for (const TVRMVertex2d& v : ring.Vertices()) {
-                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y))
-                    return false;
-                if ((head & CArcDataBit) && (*p++ != std::bit_cast<uint64_t>(v.radius) ||
-                                             *p++ != static_cast<uint64_t>(static_cast<uint32_t>(v.kind))))
-                    return false;
-            }
-        }
-        at = p;
-        return true;
-    }
-
-    // A ring as it was kept: its kind and its cleaning come back with its vertices.
-    class TKeptRing : public TVRMPolygon2d {
-    public:
-        TKeptRing(std::vector<TVRMVertex2d> vertices, uint64_t head) : TVRMPolygon2d(std::move(vertices))
-        {
-            itemKind_ = static_cast<TVRMPolygonKind>((head >> 32) & 0xff);
-            normalized_ = (head & CNormalizedBit) != 0;
-        }
-    };
-
-    static std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t* at)
-    {
-        std::unique_ptr<TVRMMultiPolygon2d> set = TVRMMultiPolygon2d::Create();
-        const size_t rings = static_cast<size_t>(*at++);
-        set->Items().reserve(rings);
-        for (size_t r = 0; r < rings; ++r) {
-            const uint64_t head = *at++;
-            std::vector<TVRMVertex2d> vertices(static_cast<size_t>(head & 0xffffffffU));
-            for (TVRMVertex2d& v : vertices) {
-                v.pt.x = std::bit_cast<double>(*at++);
-                v.pt.y = std::bit_cast<double>(*at++);
-                if (head & CArcDataBit) {
-                    v.radius = std::bit_cast<double>(*at++);
-                    v.kind = static_cast<int>(static_cast<uint32_t>(*at++));
-                }
-            }
-            set->Add(TKeptRing(std::move(vertices), head));
-        }
-        return set;
-    }
-
-    static size_t Points(const TVRMMultiPolygon2d& set)
-    {
-        size_t n = 0;
-        for (const TVRMPolygon2d& ring : set.Items())
-            n += ring.Vertices().size();
-        return n;
-    }
-
-    // The entry's room, once it is out of the order, for the next answer.
-    void Release(size_t slot)
-    {
-        TEntry& e = entries_[slot];
-        points_ -= e.points;
-        e = TEntry();
-        free_.push_back(slot);
-    }
-
-    std::vector<TEntry> entries_;
-    std::vector<size_t> free_;
-    std::deque<size_t> order_;  // the kept entries, oldest first
-    std::unordered_map<uint64_t, size_t> index_;
-    size_t points_ = 0;
-};
+// The answers of the last booleans a thread worked out: the deductions ask the same boolean again
+// and again (a slab's area and its projection less one column, a face shell's subtraction and the
+// part of it booked, a room's floor and ceiling less the same columns). The storeys of a building
+// repeat their plans: a round column's layer plans (many chords each) are asked again a storey
+// later, and those found again stay for the next storey.
+TVRMBooleanMemo& LocalMemo()
+{
+    thread_local TVRMBooleanMemo memo(3072, 1 << 18);
+    return memo;
+}
 
 std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
                                             const TVRMMultiPolygon2d* b)
 {
-    TBooleanMemo& memo = TBooleanMemo::Local();
-    const uint64_t key = TBooleanMemo::Key(op, a, b);
+    TVRMBooleanMemo& memo = LocalMemo();
+    const uint64_t key = TVRMBooleanMemo::Key(op, a, b);
     if (std::unique_ptr<TVRMMultiPolygon2d> known = memo.Find(key, op, a, b))
         return known;
     std::unique_ptr<TVRMMultiPolygon2d> result = Compute(op, a, b);

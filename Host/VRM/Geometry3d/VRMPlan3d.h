@@ -2,14 +2,13 @@
 // Internal to the 3D geometry units.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+
+class TVRMBooleanMemo;
 
 namespace vrm3d {
 
@@ -47,36 +46,10 @@ void AddPlanRing(TVRMMultiPolygon2d& plan, const TVRMLoop3d& loop);
 bool CutConvex(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& c, int kind, TVRMMultiPolygon2d& result,
                std::vector<int>* origins = nullptr);
 
-// The last plan booleans of the calling thread with their results, by every field of the two
-// operands (vertices bit for bit, ring kinds, cleaning marks), the kind and whether the edges'
-// origins were asked for: a building's storeys repeat their plans, and a member's plan meets a
-// neighbour's for each of its quantities. A plan boolean gives the same result for the same
-// operands, so the result kept is the one it would give again. The oldest entries make room,
-// within a bound on entries and on the vertices held.
-class TPlanBooleanMemo {
-public:
-    static TPlanBooleanMemo& Local();
-    static uint64_t Key(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind, bool withOrigins);
-    // The result kept for x op y (with its origins into `origins` when asked for), or nil.
-    const TVRMMultiPolygon2d* Find(uint64_t key, const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
-                                   std::vector<int>* origins) const;
-    void Keep(uint64_t key, const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
-              const TVRMMultiPolygon2d& result, const std::vector<int>* origins);
-    size_t Size() const { return entries_.size(); }
-
-    static constexpr size_t kMaxEntries = 256, kMaxVertices = 1 << 16;
-
-private:
-    struct TEntry {
-        uint64_t key;
-        int kind;
-        bool withOrigins;
-        TVRMMultiPolygon2d x, y, result;
-        std::vector<int> origins;
-        size_t vertices;
-    };
-    std::deque<TEntry> entries_;  // the newest last
-    size_t vertices_ = 0;
-};
+// The last plan booleans of the calling thread with their results (and their edges' origins when
+// asked for), by kind and every field of the two operands: a building's storeys repeat their
+// plans, and a member's plan meets a neighbour's for each of its quantities. At most 256 entries
+// and 65,536 vertices.
+TVRMBooleanMemo& PlanBooleanMemo();
 
 }  // namespace vrm3d

@@ -2,15 +2,14 @@
 // walk of the two (parts of the set's rings outside the ring and the ring's own parts inside
 // the set, or the parts inside both), with the crossings put where the plan boolean puts them.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
-#include "Host/VRM/VRMHashMix.h"
 
 namespace {
 
@@ -574,99 +573,8 @@ bool vrm3d::CutConvex(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& c, 
     return true;
 }
 
-// ---------------------------------------------------------------------------
-// Plan booleans met again
-
-namespace {
-
-size_t VertexCount(const TVRMMultiPolygon2d& plan)
+TVRMBooleanMemo& vrm3d::PlanBooleanMemo()
 {
-    size_t n = 0;
-    for (const auto& item : plan.Items())
-        n += item.Vertices().size();
-    return n;
-}
-
-// Equal in every field, the coordinates bit for bit (0 and -0 differ, as a boolean may tell them apart).
-bool SamePlan(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
-{
-    if (a.GetCount() != b.GetCount())
-        return false;
-    for (int r = 0; r < a.GetCount(); ++r) {
-        const TVRMPolygon2d &p = a.GetItems(r), &q = b.GetItems(r);
-        if (p.ItemKind() != q.ItemKind() || p.IsNormalized() != q.IsNormalized() ||
-            p.Vertices().size() != q.Vertices().size())
-            return false;
-        for (size_t k = 0; k < p.Vertices().size(); ++k) {
-            const TVRMVertex2d &u = p.Vertices()[k], &v = q.Vertices()[k];
-            if (std::bit_cast<uint64_t>(u.pt.x) != std::bit_cast<uint64_t>(v.pt.x) ||
-                std::bit_cast<uint64_t>(u.pt.y) != std::bit_cast<uint64_t>(v.pt.y) ||
-                std::bit_cast<uint64_t>(u.radius) != std::bit_cast<uint64_t>(v.radius) || u.kind != v.kind)
-                return false;
-        }
-    }
-    return true;
-}
-
-void AddPlan(TVRMHashMix& h, const TVRMMultiPolygon2d& plan)
-{
-    h.Add(static_cast<uint64_t>(plan.GetCount()));
-    for (const auto& item : plan.Items()) {
-        h.Add(static_cast<uint64_t>(item.ItemKind()) << 1 | static_cast<uint64_t>(item.IsNormalized()));
-        h.Add(item.Vertices().size());
-        for (const TVRMVertex2d& v : item.Vertices()) {
-            h.Add(std::bit_cast<uint64_t>(v.pt.x));
-            h.Add(std::bit_cast<uint64_t>(v.pt.y));
-            if (v.kind != CVRMArcKindNone || v.radius != 0.0) {
-                h.Add(std::bit_cast<uint64_t>(v.radius));
-                h.Add(static_cast<uint64_t>(v.kind));
-            }
-        }
-    }
-}
-
-}  // namespace
-
-vrm3d::TPlanBooleanMemo& vrm3d::TPlanBooleanMemo::Local()
-{
-    thread_local TPlanBooleanMemo memo;
+    thread_local TVRMBooleanMemo memo(256, 1 << 16);
     return memo;
-}
-
-uint64_t vrm3d::TPlanBooleanMemo::Key(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
-                                      bool withOrigins)
-{
-    TVRMHashMix h(static_cast<uint64_t>(kind) << 1 | static_cast<uint64_t>(withOrigins));
-    AddPlan(h, x);
-    AddPlan(h, y);
-    return h.Value();
-}
-
-const TVRMMultiPolygon2d* vrm3d::TPlanBooleanMemo::Find(uint64_t key, const TVRMMultiPolygon2d& x,
-                                                        const TVRMMultiPolygon2d& y, int kind,
-                                                        std::vector<int>* origins) const
-{
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (it->key == key && it->kind == kind && it->withOrigins == (origins != nullptr) && SamePlan(it->x, x) &&
-            SamePlan(it->y, y)) {
-            if (origins)
-                *origins = it->origins;
-            return &it->result;
-        }
-    return nullptr;
-}
-
-void vrm3d::TPlanBooleanMemo::Keep(uint64_t key, const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
-                                   const TVRMMultiPolygon2d& result, const std::vector<int>* origins)
-{
-    const size_t vertices = VertexCount(x) + VertexCount(y) + VertexCount(result);
-    if (vertices > kMaxVertices / 4)
-        return;  // a plan this large is not kept
-    while (!entries_.empty() && (entries_.size() >= kMaxEntries || vertices_ + vertices > kMaxVertices)) {
-        vertices_ -= entries_.front().vertices;
-        entries_.pop_front();
-    }
-    entries_.push_back(
-        {key, kind, origins != nullptr, x, y, result, origins ? *origins : std::vector<int>{}, vertices});
-    vertices_ += vertices;
 }

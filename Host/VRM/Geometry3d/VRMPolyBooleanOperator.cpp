@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
@@ -511,12 +512,12 @@ std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, con
     if (TGridBoolean::Local().Run(x, y, kind, *result))
         return result;
     // Off the grid, a pair met before on this thread has its result kept.
-    TPlanBooleanMemo& memo = TPlanBooleanMemo::Local();
-    const uint64_t key = TPlanBooleanMemo::Key(x, y, kind, origins != nullptr);
-    if (const TVRMMultiPolygon2d* kept = memo.Find(key, x, y, kind, origins))
-        return std::make_unique<TVRMMultiPolygon2d>(*kept);
+    TVRMBooleanMemo& memo = PlanBooleanMemo();
+    const uint64_t key = TVRMBooleanMemo::Key(kind, x, &y, origins != nullptr);
+    if (std::unique_ptr<TVRMMultiPolygon2d> kept = memo.Find(key, kind, x, &y, origins))
+        return kept;
     result = PlanBooleanOffGrid(x, y, kind, origins, std::move(result));
-    memo.Keep(key, x, y, kind, *result, origins);
+    memo.Keep(key, kind, x, &y, *result, origins);
     return result;
 }
 

@@ -1,0 +1,261 @@
+#include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/VRMHashMix.h"
+
+namespace {
+
+// A set in the block is its ring count and its rings; a ring is a head word (vertex count, item
+// kind, cleaning, whether it has arc data) and its vertices' bits, x and y, and radius and arc kind
+// only when the ring has arc data. Most rings have none, so a vertex costs two words instead of a
+// vertex record. A list is its length and its ints, two to a word.
+constexpr uint64_t CNormalizedBit = uint64_t{1} << 40;
+constexpr uint64_t CArcDataBit = uint64_t{1} << 41;
+
+// A ring kept with its vertices' positions only: no vertex has arc data, nor a stray radius.
+bool Plain(const TVRMPolygon2d& ring)
+{
+    return std::ranges::all_of(ring.Vertices(), [](const TVRMVertex2d& v) {
+        return v.kind == CVRMArcKindNone && std::bit_cast<uint64_t>(v.radius) == 0;
+    });
+}
+
+uint64_t Head(const TVRMPolygon2d& ring)
+{
+    return static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
+           (ring.IsNormalized() ? CNormalizedBit : 0) | (Plain(ring) ? 0 : CArcDataBit);
+}
+
+uint64_t KindWord(int kind)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(kind));
+}
+
+size_t Words(const TVRMMultiPolygon2d& set)
+{
+    size_t n = 1;
+    for (const TVRMPolygon2d& ring : set.Items())
+        n += 1 + ring.Vertices().size() * (Plain(ring) ? 2 : 4);
+    return n;
+}
+
+size_t Words(const std::vector<int>& list)
+{
+    return 1 + (list.size() + 1) / 2;
+}
+
+size_t Points(const TVRMMultiPolygon2d& set)
+{
+    size_t n = 0;
+    for (const TVRMPolygon2d& ring : set.Items())
+        n += ring.Vertices().size();
+    return n;
+}
+
+void Write(const TVRMMultiPolygon2d& set, std::vector<uint64_t>& words)
+{
+    words.push_back(static_cast<uint64_t>(set.GetCount()));
+    for (const TVRMPolygon2d& ring : set.Items()) {
+        const uint64_t head = Head(ring);
+        words.push_back(head);
+        for (const TVRMVertex2d& v : ring.Vertices()) {
+            words.push_back(std::bit_cast<uint64_t>(v.pt.x));
+            words.push_back(std::bit_cast<uint64_t>(v.pt.y));
+            if (head & CArcDataBit) {
+                words.push_back(std::bit_cast<uint64_t>(v.radius));
+                words.push_back(KindWord(v.kind));
+            }
+        }
+    }
+}
+
+void Write(const std::vector<int>& list, std::vector<uint64_t>& words)
+{
+    words.push_back(list.size());
+    for (size_t k = 0; k < list.size(); k += 2) {
+        const uint64_t second = k + 1 < list.size() ? static_cast<uint32_t>(list[k + 1]) : 0;
+        words.push_back(static_cast<uint64_t>(static_cast<uint32_t>(list[k])) | second << 32);
+    }
+}
+
+// The set written at `at` is `set`, ring for ring and bit for bit; `at` moves past it when it is.
+// One pass over each ring: a ring kept without arc data matches only a ring without any.
+bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
+{
+    const uint64_t* p = at;
+    if (*p++ != static_cast<uint64_t>(set.GetCount()))
+        return false;
+    for (const TVRMPolygon2d& ring : set.Items()) {
+        const uint64_t head = *p++;
+        if ((head & ~CArcDataBit) !=
+            (static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
+             (ring.IsNormalized() ? CNormalizedBit : 0)))
+            return false;
+        if (head & CArcDataBit) {
+            for (const TVRMVertex2d& v : ring.Vertices())
+                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) ||
+                    *p++ != std::bit_cast<uint64_t>(v.radius) || *p++ != KindWord(v.kind))
+                    return false;
+        } else {
+            for (const TVRMVertex2d& v : ring.Vertices())
+                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) ||
+                    v.kind != CVRMArcKindNone || std::bit_cast<uint64_t>(v.radius) != 0)
+                    return false;
+        }
+    }
+    at = p;
+    return true;
+}
+
+// A ring as it was kept: its item kind and its cleaning come back with its vertices.
+class TKeptRing : public TVRMPolygon2d {
+public:
+    TKeptRing(std::vector<TVRMVertex2d> vertices, uint64_t head) : TVRMPolygon2d(std::move(vertices))
+    {
+        itemKind_ = static_cast<TVRMPolygonKind>((head >> 32) & 0xff);
+        normalized_ = (head & CNormalizedBit) != 0;
+    }
+};
+
+std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t*& at)
+{
+    std::unique_ptr<TVRMMultiPolygon2d> set = TVRMMultiPolygon2d::Create();
+    const size_t rings = static_cast<size_t>(*at++);
+    set->Items().reserve(rings);
+    for (size_t r = 0; r < rings; ++r) {
+        const uint64_t head = *at++;
+        std::vector<TVRMVertex2d> vertices(static_cast<size_t>(head & 0xffffffffU));
+        for (TVRMVertex2d& v : vertices) {
+            v.pt.x = std::bit_cast<double>(*at++);
+            v.pt.y = std::bit_cast<double>(*at++);
+            if (head & CArcDataBit) {
+                v.radius = std::bit_cast<double>(*at++);
+                v.kind = static_cast<int>(static_cast<uint32_t>(*at++));
+            }
+        }
+        set->Add(TKeptRing(std::move(vertices), head));
+    }
+    return set;
+}
+
+void Read(const uint64_t* at, std::vector<int>& list)
+{
+    list.resize(static_cast<size_t>(*at++));
+    for (size_t k = 0; k < list.size(); k += 2, ++at) {
+        list[k] = static_cast<int>(static_cast<uint32_t>(*at));
+        if (k + 1 < list.size())
+            list[k + 1] = static_cast<int>(static_cast<uint32_t>(*at >> 32));
+    }
+}
+
+}  // namespace
+
+TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints) : maxEntries_(maxEntries), maxPoints_(maxPoints)
+{
+}
+
+TVRMBooleanMemo::~TVRMBooleanMemo() = default;
+
+uint64_t TVRMBooleanMemo::Key(int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b, bool withList)
+{
+    TVRMHashMix h(static_cast<uint64_t>(static_cast<uint32_t>(op)) << 1 | static_cast<uint64_t>(withList));
+    const auto add = [&h](const TVRMMultiPolygon2d& set) {
+        h.Add(static_cast<uint64_t>(set.GetCount()));
+        for (const TVRMPolygon2d& ring : set.Items()) {
+            h.Add(static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
+                  (ring.IsNormalized() ? CNormalizedBit : 0));
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                h.Add(std::bit_cast<uint64_t>(v.pt.x));
+                h.Add(std::bit_cast<uint64_t>(v.pt.y));
+                if (v.kind != CVRMArcKindNone)
+                    h.Add(std::bit_cast<uint64_t>(v.radius) ^ KindWord(v.kind));
+            }
+        }
+    };
+    add(a);
+    h.Add(b ? 1 : 0);
+    if (b)
+        add(*b);
+    return h.Value();
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
+                                                          const TVRMMultiPolygon2d* b, std::vector<int>* list)
+{
+    const auto it = index_.find(key);
+    if (it == index_.end())
+        return nullptr;
+    TEntry& e = entries_[it->second];
+    if (e.op != op || e.hasB != (b != nullptr) || e.hasList != (list != nullptr))
+        return nullptr;
+    const uint64_t* at = e.words.data();
+    if (!Same(at, a) || (b && !Same(at, *b)))
+        return nullptr;
+    e.asked = true;
+    std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
+    if (list)
+        Read(at, *list);
+    return result;
+}
+
+void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+                           const TVRMMultiPolygon2d& result, const std::vector<int>* list)
+{
+    const size_t points = ::Points(a) + (b ? ::Points(*b) : 0) + ::Points(result);
+    if (points > maxPoints_ / 4)
+        return;
+    if (const auto it = index_.find(key); it != index_.end()) {
+        std::erase(order_, it->second);
+        Release(it->second);
+        index_.erase(it);
+    }
+    while (!order_.empty() && (order_.size() >= maxEntries_ || points_ + points > maxPoints_)) {
+        const size_t slot = order_.front();
+        order_.pop_front();
+        if (TEntry& oldest = entries_[slot]; oldest.asked) {
+            oldest.asked = false;
+            order_.push_back(slot);
+            continue;
+        }
+        if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
+            index_.erase(it);
+        Release(slot);
+    }
+    size_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = entries_.size();
+        entries_.emplace_back();
+    }
+    TEntry& e = entries_[slot];
+    e.key = key;
+    e.op = op;
+    e.hasB = b != nullptr;
+    e.hasList = list != nullptr;
+    e.points = points;
+    e.words.reserve(Words(a) + (b ? Words(*b) : 0) + Words(result) + (list ? Words(*list) : 0));
+    Write(a, e.words);
+    if (b)
+        Write(*b, e.words);
+    Write(result, e.words);
+    if (list)
+        Write(*list, e.words);
+    points_ += points;
+    index_[key] = slot;
+    order_.push_back(slot);
+}
+
+// The entry's room, once it is out of the order, for the next answer.
+void TVRMBooleanMemo::Release(size_t slot)
+{
+    TEntry& e = entries_[slot];
+    points_ -= e.points;
+    e = TEntry();
+    free_.push_back(slot);
+}
