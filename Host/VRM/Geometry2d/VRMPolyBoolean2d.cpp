@@ -72,6 +72,13 @@ struct TPointInfo {
     std::span<const TTag> Tags() const { return {tagList.data(), static_cast<size_t>(tagCount)}; }
 };
 
+// An input vertex where a boolean of a few straight rings looks a grid point up: what TPointInfo
+// tells of a point that is an input vertex and on no arc.
+struct TInputCorner {
+    TVRMPoint2d exact;
+    static constexpr bool hasExact = true;
+};
+
 // The grid points of one boolean with what is known of each: an open-addressing table of
 // indexes into the entries (the booleans look points up many times per point they add).
 class TPointTable {
@@ -442,55 +449,65 @@ public:
         return result;
     }
 
-    // a - b or a + b where each is one ring of four straight edges and the rectangle answer settles
-    // it (a facet of a round column less the section of a beam or slab through it, the section's
-    // two caps joined): the steps of Compute and Execute on the eight corners at hand instead of
-    // the tables of an adapter, so the same rings bit for bit. False, with nothing done, where
-    // one of the steps the rectangle answer does not take would act (a corner that may go into
-    // an edge of the other ring, a crossing dropped beside a corner, a ring to split), and for
-    // any other operands: the general way takes those.
-    static bool QuadBoolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b,
+    // a - b or a + b (a alone where b is null) where a's rings and b's ring, if any, are each
+    // four straight edges and the rectangle answer settles it (a facet of a round column, whole
+    // or in the parts an earlier cut left, less the section of a beam or slab through it; the
+    // section's two caps joined, or one alone): the steps of Compute and Execute on the corners
+    // at hand instead of the tables of an adapter, so the same rings bit for bit. False, with
+    // nothing done, where one of the steps the rectangle answer does not take would act (a
+    // corner that may go into an edge of the other ring, a crossing dropped beside a corner, a
+    // ring to split), and for any other operands: the general way takes those.
+    static bool QuadBoolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
                             std::unique_ptr<TVRMMultiPolygon2d>& result)
     {
-        constexpr size_t CCorners = 8;
-        if ((op != ClipperLib::ctDifference && op != ClipperLib::ctUnion) || a.GetCount() != 1 || b.GetCount() != 1)
+        constexpr size_t CMaxParts = 4;  // a facet is seldom cut in more parts than this
+        const size_t parts = static_cast<size_t>(a.GetCount()), cutters = b ? static_cast<size_t>(b->GetCount()) : 0;
+        if ((op != ClipperLib::ctDifference && op != ClipperLib::ctUnion) || parts == 0 || parts > CMaxParts ||
+            cutters > 1)
             return false;
-        // Per corner (a's, then b's): its grid point, and the input vertex kept at that grid point
-        // (the first corner there, as the adapter's table keeps it).
-        std::array<IntPoint, CCorners> grid;
-        std::array<TPointInfo, CCorners> info;
-        std::array<TStraight, CCorners> straights;
-        thread_local ClipperLib::Paths subject(1), clip(1), solution;
-        for (size_t r = 0; r < 2; ++r) {
-            const TVRMMultiPolygon2d& set = r == 0 ? a : b;
-            const std::vector<TVRMVertex2d>& vertices = set.GetItems(0).Vertices();
+        const size_t rings = parts + cutters, corners = 4 * rings;
+        // Per corner (a's, then b's): its grid point and its input vertex. The one found at a grid
+        // point is the first corner there, as the adapter's table keeps it.
+        std::array<IntPoint, 4 * (CMaxParts + 1)> grid;
+        std::array<TInputCorner, 4 * (CMaxParts + 1)> info;
+        thread_local ClipperLib::Paths subject, clip, solution;
+        std::array<const std::vector<TVRMVertex2d>*, CMaxParts + 1> ringVertices;
+        subject.resize(parts);
+        clip.resize(cutters);
+        for (size_t r = 0; r < rings; ++r) {
+            const TVRMMultiPolygon2d& set = r < parts ? a : *b;
+            const std::vector<TVRMVertex2d>& vertices = set.GetItems(static_cast<int>(r < parts ? r : 0)).Vertices();
             if (vertices.size() != 4)
                 return false;
-            ClipperLib::Path& path = (r == 0 ? subject : clip)[0];
-            path.clear();
+            ringVertices[r] = &vertices;
+            ClipperLib::Path& path = r < parts ? subject[r] : clip[0];
+            path.resize(4);
             for (size_t i = 0; i < 4; ++i) {
-                const TVRMPoint2d &p = vertices[i].pt, &q = vertices[(i + 1) % 4].pt;
+                const TVRMPoint2d& p = vertices[i].pt;
                 if (vertices[i].IsArc() || !std::isfinite(p.x) || !std::isfinite(p.y) ||
                     std::abs(p.x) > CMaxCoordinate || std::abs(p.y) > CMaxCoordinate)
                     return false;
                 const size_t k = 4 * r + i;
-                grid[k] = ToGrid(p);
+                path[i] = grid[k] = ToGrid(p);
                 info[k].exact = p;
-                info[k].hasExact = true;
-                straights[k] = {TVRMCustomLine2d(p, q), q - p};
-                path.push_back(grid[k]);
             }
-            if (set.SignArea() < 0.0)
-                std::reverse(path.begin(), path.end());
         }
-        const auto find = [&grid, &info](const IntPoint& p) -> const TPointInfo* {
-            for (size_t k = 0; k < CCorners; ++k)
-                if (grid[k] == p)
-                    return &info[k];
+        // A set given wholly the wrong way round is read as its counter-clockwise self.
+        if (a.SignArea() < 0.0)
+            for (ClipperLib::Path& path : subject)
+                std::reverse(path.begin(), path.end());
+        if (cutters > 0 && b->SignArea() < 0.0)
+            std::reverse(clip[0].begin(), clip[0].end());
+        const auto find = [&grid, &info, corners](const IntPoint& p) -> const TInputCorner* {
+            for (size_t c = 0; c < corners; ++c)
+                if (grid[c] == p)
+                    return &info[c];
             return nullptr;
         };
-        if (MayMeetOnEdges(subject[0], clip[0]) || MayMeetOnEdges(clip[0], subject[0]))
-            return false;
+        if (cutters > 0)
+            for (const ClipperLib::Path& path : subject)
+                if (MayMeetOnEdges(path, clip[0]) || MayMeetOnEdges(clip[0], path))
+                    return false;
         solution.clear();
         if (!RectangleBoolean(op, subject, clip, solution))
             return false;
@@ -505,13 +522,19 @@ public:
                     return false;
             }
         }
-        bool units = false;  // the directions made unit when first needed, as InputLine does
-        const auto inputLine = [&straights, &units](const TVRMPoint2d& p, const TVRMPoint2d& q,
-                                                    TVRMCustomLine2d& line) {
-            if (!units) {
-                for (auto& [edge, u] : straights)
-                    u = u.Normal();
-                units = true;
+        // The input edges, their directions unit, made when first needed (most results need no
+        // snap), in the adapter's order.
+        thread_local std::vector<TStraight> straights;
+        bool made = false;
+        const auto inputLine = [&](const TVRMPoint2d& p, const TVRMPoint2d& q, TVRMCustomLine2d& line) {
+            if (!made) {
+                straights.clear();
+                for (size_t r = 0; r < rings; ++r)
+                    for (size_t i = 0; i < 4; ++i) {
+                        const TVRMPoint2d &u = (*ringVertices[r])[i].pt, &v = (*ringVertices[r])[(i + 1) % 4].pt;
+                        straights.push_back({TVRMCustomLine2d(u, v), (v - u).Normal()});
+                    }
+                made = true;
             }
             return InputLineOf(straights, p, q, line);
         };
@@ -1069,7 +1092,7 @@ private:
         pts.resize(n);
         exact.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const TPointInfo* found = info(path[i]);
+            const auto* found = info(path[i]);
             exact[i] = found && found->hasExact;
             pts[i] = exact[i] ? found->exact : GridPoint(path[i]);
         }
@@ -1254,7 +1277,7 @@ void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMM
 std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
                                             const TVRMMultiPolygon2d* b)
 {
-    if (std::unique_ptr<TVRMMultiPolygon2d> quads; b && TClipperAdapter::QuadBoolean(op, a, *b, quads))
+    if (std::unique_ptr<TVRMMultiPolygon2d> quads; TClipperAdapter::QuadBoolean(op, a, b, quads))
         return quads;
     std::vector<const TVRMMultiPolygon2d*> operands{&a};
     if (b)

@@ -402,6 +402,19 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         EXPECT_EQ(vertices(*IF::MergePolygon(band)), vertices(*IF::MergePolygon(withPoint(c.a0, c.b0, c.a1, c.b1, 0))));
     }
     EXPECT_EQ(vertices(*IF::MergePolygon(parts)), vertices(*IF::SyncSubPolygon(parts, BoxSet(0, 5000, 1, 5001))));
+    // Nothing taken (an empty section): the facet, whole or in parts, comes back as the same
+    // rings with one more point on a side give it.
+    const TVRMPolygon2d facetWithPoint(std::vector<TVRMPoint2d>{{x0, 0}, {x1, 0}, {x1, top}, {x0, top}, {x0, 1000}});
+    const TVRMPolygon2d upperWithPoint(
+        std::vector<TVRMPoint2d>{{x0, 1500}, {x1, 1500}, {x1, top}, {x0, top}, {x0, 2000}});
+    const std::pair<const TVRMMultiPolygon2d*, TVRMMultiPolygon2d> untouched[] = {
+        {&facet, SetOf({facetWithPoint})},
+        {&parts, SetOf({upperWithPoint, Box2d(x0, 0, x1, 1000)})},
+        {&besides, SetOf({Box2d(x0 - 100, 0, x0 - 40, top), facetWithPoint})},
+    };
+    for (const auto& [subject, withPoint] : untouched)
+        EXPECT_EQ(vertices(*IF::SyncSubPolygon(*subject, TVRMMultiPolygon2d())),
+                  vertices(*IF::SyncSubPolygon(withPoint, TVRMMultiPolygon2d())));
     // A band through the middle leaves the part above it first; each part starts at its corner
     // of greatest x and height and runs counter-clockwise.
     const auto split = IF::SyncSubPolygon(facet, BoxSet(x0 - 80, 1000, x1 + 80, 1500));
