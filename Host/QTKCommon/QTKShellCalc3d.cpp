@@ -139,10 +139,13 @@ double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord
     const TVRMBox3d solidBox = claiming || shell_->HasFaces() ? solid.GetBox() : TVRMBox3d();
     const double claimed = claiming ? ClaimUnbooked(solid, solidBox, kinds, recording ? removed.get() : nullptr) : 0.0;
     double area = 0.0;
+    // Whether the shell or a piece was cut (the pieces the solid meets are, when claiming).
+    bool cut = claiming;
     // The faces' boxes, worked out once for the test below and both booleans (a list kept
     // per thread: no allocation per subtraction; nothing in between uses it).
     thread_local std::vector<TVRMBox3d> faceBoxes;
     if (shell_->HasFaces() && ShellBox(*shell_, faceBoxes).Meets(solidBox)) {
+        cut = true;
         // The part taken is kept unbooked without a record, shown in the detail with one.
         std::unique_ptr<TVRMPolyhedronShell3d> taken = !record || recording ? shell_->Clone() : nullptr;
         int unresolved = 0;
@@ -161,7 +164,9 @@ double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord
         }
         area = std::max(area, 0.0);
     }
-    area_ = shell_->GetArea() + UnbookedArea();
+    // A shell and pieces left as they were keep the area worked out for them (the same sum).
+    if (cut)
+        area_ = shell_->GetArea() + UnbookedArea();
     if (!record)
         return area > CVRMEpsilon ? area * factor_ : 0.0;
     if (area + claimed <= CVRMEpsilon)
