@@ -218,8 +218,12 @@ void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* s
     // A facet that comes through whole keeps its circle, whatever its outline;
     // so does a piece cut from it only square to its axis (a level cut of an
     // upright facet): such a cut meets the facet where it meets the cylinder.
-    if (const double whole = source.GetPlanarArea();
-        SameValue(geometry.GetPlanarArea(), whole, 1e-9 * std::fabs(whole)) || IsCutSquareToAxis(source, geometry)) {
+    // The edges are looked at first: they settle the usual pieces without the two areas.
+    const auto whole = [&source, &geometry] {
+        const double area = source.GetPlanarArea();
+        return SameValue(geometry.GetPlanarArea(), area, 1e-9 * std::fabs(area));
+    };
+    if (IsCutSquareToAxis(source, geometry) || whole()) {
         piece.SetArc(arc);
         return;
     }
