@@ -1285,7 +1285,11 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
         layers.push_back({levels[i], levels[i + 1], plan});
     }
     if (kind == CVRMBoolSubtract && !touched) {
-        result = a;  // nothing in common
+        // Nothing in common: a's faces and what is known of them make the result (its data stay
+        // with a).
+        std::shared_ptr<const TSolidCache> kept = CacheOf(a);
+        result = TVRMPolyhedron3d(std::move(FacesOf(a)));
+        SetCache(result, std::move(kept));
         return true;
     }
     if (byOrigins && !origins.empty() && combined.size() == 1 && combined.begin()->first == std::pair<int, int>{0, 0}) {

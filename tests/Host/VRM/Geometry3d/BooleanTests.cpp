@@ -174,6 +174,56 @@ TEST(Boolean3dTest, ResultKeepsSubjectFaceOrderAndTags)
     }
 }
 
+TEST(Boolean3dTest, ADeductionWhosePlanMissesTheSubjectLeavesItAsItWas)
+{
+    // Boxes that overlap, plans that do not meet: the subject comes through face for face (corners,
+    // plane, tag, circle, order), with its data and its volume to the bit, and a later deduction
+    // that does reach it takes what it should.
+    auto round = [](double x, double y, double r) {
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d::CreateCircle({x, y}, r));
+        return TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> subject, missing, reaching;
+        double taken;
+    };
+    Case cases[] = {
+        // The beam's corner (150, 150) lies 212 from the axis, outside the 200 circle.
+        {"round column and a beam past its box corner", round(0, 0, 200), Box(150, 150, 2400, 2000, 450, 3000),
+         Box(-1000, -100, 2400, 1000, 100, 3000), 0},
+        // The square's corner (60, 60) lies beyond the hypotenuse x + y = 100.
+        {"triangular prism and a box over its hypotenuse", Prism({{{0, 0}, {100, 0}, {0, 100}}}, 0, 100),
+         Box(60, 60, 20, 200, 200, 80), Box(-10, -10, 50, 20, 20, 200), 20.0 * 20.0 * 50.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Path path : {Path::Auto, Path::Prism}) {
+            SCOPED_TRACE(static_cast<int>(path));
+            TVRMPolyhedron3d a = *c.subject;
+            a.SetData({7});
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.missing, CVRMBoolSubtract, path));
+            ASSERT_EQ(a.GetFaceCount(), c.subject->GetFaceCount());
+            for (int k = 0; k < a.GetFaceCount(); ++k) {
+                const TVRMFace3d &f = a.GetFace(k), &g = c.subject->GetFace(k);
+                EXPECT_EQ(f.GetLoops(), g.GetLoops()) << "face " << k;
+                EXPECT_EQ(f.GetNormal(), g.GetNormal()) << "face " << k;
+                EXPECT_EQ(f.GetTag(), g.GetTag()) << "face " << k;
+                EXPECT_EQ(f.GetArc().has_value(), g.GetArc().has_value()) << "face " << k;
+            }
+            EXPECT_EQ(a.GetData(), std::vector<int32_t>{7});
+            EXPECT_EQ(a.GetVolume(), c.subject->GetVolume());
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.reaching, CVRMBoolSubtract, path));
+            if (c.taken > 0)
+                EXPECT_NEAR(a.GetVolume(), c.subject->GetVolume() - c.taken, 1e-6);
+            else
+                EXPECT_LT(a.GetVolume(), c.subject->GetVolume() - 1e6);
+            EXPECT_EQ(a.GetData(), std::vector<int32_t>{7});
+        }
+    }
+}
+
 TEST(Boolean3dTest, FacesADeductionDoesNotReachComeThroughUnchanged)
 {
     // A second deduction far from some faces of the first result: those faces come through
