@@ -44,6 +44,13 @@ std::vector<Step> One(std::unique_ptr<TVRMPolyhedron3d> other, int kind)
     return steps;
 }
 
+std::unique_ptr<TVRMPolyhedron3d> RoundColumn(double x, double y, double r, double z0, double z1)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({x, y}, r));
+    return TVRMPolyhedron3d::CreatePrism(plan, z0, z1 - z0);
+}
+
 TEST(Boolean3dTest, TouchingCoplanarAndNestedBoxes)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 1000);
@@ -179,11 +186,7 @@ TEST(Boolean3dTest, ADeductionWhosePlanMissesTheSubjectLeavesItAsItWas)
     // Boxes that overlap, plans that do not meet: the subject comes through face for face (corners,
     // plane, tag, circle, order), with its data and its volume to the bit, and a later deduction
     // that does reach it takes what it should.
-    auto round = [](double x, double y, double r) {
-        TVRMMultiPolygon2d plan;
-        plan.Add(TVRMPolygon2d::CreateCircle({x, y}, r));
-        return TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
-    };
+    auto round = [](double x, double y, double r) { return RoundColumn(x, y, r, 0, 3000); };
     struct Case {
         const char* name;
         std::unique_ptr<TVRMPolyhedron3d> subject, missing, reaching;
@@ -228,11 +231,7 @@ TEST(Boolean3dTest, FacesADeductionDoesNotReachComeThroughUnchanged)
 {
     // A second deduction far from some faces of the first result: those faces come through
     // as they were (corners, plane, tag, circle), in the same order among themselves.
-    auto round = [](double x, double y, double r) {
-        TVRMMultiPolygon2d plan;
-        plan.Add(TVRMPolygon2d::CreateCircle({x, y}, r));
-        return TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
-    };
+    auto round = [](double x, double y, double r) { return RoundColumn(x, y, r, 0, 3000); };
     // Faces out of the second member's reach: the first column's facets inside the subject
     // (a quarter: 18; between the beam's sides at |y| = 150 = 250 sin 36.87 deg: 14 whole facets
     // and 2 pieces), and the subject's sides and notch faces away from the second member.
@@ -416,13 +415,6 @@ TEST(Boolean3dTest, RoundColumnsKeepTheirAnalyticVolume)
 }  // namespace
 
 namespace {
-
-std::unique_ptr<TVRMPolyhedron3d> RoundColumn(double x, double y, double r, double z0, double z1)
-{
-    TVRMMultiPolygon2d plan;
-    plan.Add(TVRMPolygon2d::CreateCircle({x, y}, r));
-    return TVRMPolyhedron3d::CreatePrism(plan, z0, z1 - z0);
-}
 
 // The area under the circle x^2 + y^2 = r^2 between y = 0 and y = h (0 <= h <= r).
 double UnderCircle(double r, double h)
