@@ -451,10 +451,10 @@ double TVRMFace3d::GetLength() const
 
 namespace {
 
-// The box of a face's points, as extending an empty box point by point gives
-// it; written out because the boxes of solids are asked for on every test of
-// two solids, and the per-point calls were a large share of it.
-TVRMBox3d LoopsBox(const std::vector<TVRMLoop3d>& loops)
+// The corners of the box of a face's points, as extending an empty box point by point gives
+// it; false for a face without points. Written out because the boxes of solids are asked for
+// on every test of two solids, and the per-point calls were a large share of it.
+bool LoopsBounds(const std::vector<TVRMLoop3d>& loops, TVRMPoint3d& lo, TVRMPoint3d& hi)
 {
     const TVRMPoint3d* first = nullptr;
     for (const auto& l : loops)
@@ -463,18 +463,20 @@ TVRMBox3d LoopsBox(const std::vector<TVRMLoop3d>& loops)
             break;
         }
     if (!first)
-        return {};
-    double lo[3] = {first->x, first->y, first->z};
-    double hi[3] = {first->x, first->y, first->z};
+        return false;
+    lo = hi = *first;
     for (const auto& l : loops)
         for (const auto& p : l) {
-            const double v[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], v[k]);
-                hi[k] = std::max(hi[k], v[k]);
-            }
+            lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
+            hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
         }
-    return {TVRMPoint3d(lo[0], lo[1], lo[2]), TVRMPoint3d(hi[0], hi[1], hi[2])};
+    return true;
+}
+
+TVRMBox3d LoopsBox(const std::vector<TVRMLoop3d>& loops)
+{
+    TVRMPoint3d lo, hi;
+    return LoopsBounds(loops, lo, hi) ? TVRMBox3d(lo, hi) : TVRMBox3d();
 }
 
 }  // namespace
@@ -1094,22 +1096,24 @@ TVRMBox3d TVRMPolyhedron3d::GetBox() const
     // of its vertices, as the faces give it below.
     if (const vrm3d::TSolidCache* cache = cache_.get(); cache && cache->measured)
         return cache->measure.box;
+    // Each face's box as TVRMFace3d::GetBox gives it, a face whose box is not valid left out,
+    // the boxes merged in the faces' order: worked out in place.
     bool any = false;
-    TVRMBox3d b;
+    TVRMPoint3d lo, hi;
     for (const auto& f : faces_) {
-        const TVRMBox3d fb = f.GetBox();
-        if (!fb.IsValid())
+        TVRMPoint3d flo, fhi;
+        if (!LoopsBounds(f.GetLoops(), flo, fhi))
+            continue;
+        if (!(flo.x <= fhi.x && flo.y <= fhi.y && flo.z <= fhi.z))
             continue;
         if (!any) {
-            b = fb, any = true;
+            lo = flo, hi = fhi, any = true;
             continue;
         }
-        for (int k = 0; k < 3; ++k) {
-            b.min[k] = std::min(b.min[k], fb.min[k]);
-            b.max[k] = std::max(b.max[k], fb.max[k]);
-        }
+        lo.x = std::min(lo.x, flo.x), lo.y = std::min(lo.y, flo.y), lo.z = std::min(lo.z, flo.z);
+        hi.x = std::max(hi.x, fhi.x), hi.y = std::max(hi.y, fhi.y), hi.z = std::max(hi.z, fhi.z);
     }
-    return b;
+    return any ? TVRMBox3d(lo, hi) : TVRMBox3d();
 }
 
 double TVRMPolyhedron3d::GetVolume() const
