@@ -866,7 +866,7 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
         return &keys;
     };
     thread_local TByNormal bufferA, bufferB;
-    thread_local std::vector<int> rank, order, where, at;
+    thread_local std::vector<int> rank, order, at;
     static const double kReach = std::sqrt(2 * CVRMEpsilon) + 1e-9;  // |m - n| for m.n = 1 - eps
     // The first face of `solid` on which `p` lies with the normal `n`, or -1.
     auto sourceFace = [](const TVRMPolyhedron3d& solid, const TByNormal* keys, const TVRMPoint3d& p,
@@ -930,19 +930,17 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
     order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return rank[x] < rank[y]; });
-    where.resize(n), at.resize(n);  // where[f]: position of face f now; at[p]: face at position p
-    std::iota(where.begin(), where.end(), 0);
-    std::iota(at.begin(), at.end(), 0);
-    for (int k = 0; k < n; ++k) {
-        const int from = where[order[k]];
-        if (from == k)
-            continue;
-        result.ExchangeFace(k, from);
-        if (known && static_cast<int>(known->size()) == n)
-            std::swap((*known)[k], (*known)[from]);
-        std::swap(at[k], at[from]);
-        where[at[k]] = k;
-        where[at[from]] = from;
+    // Each face moved once into its place in a list of its own (a swap moves a face three times).
+    std::vector<TVRMFace3d>& faces = FacesOf(result);
+    std::vector<TVRMFace3d> sorted;
+    sorted.reserve(faces.size());
+    for (const int k : order)
+        sorted.push_back(std::move(faces[k]));
+    faces = std::move(sorted);
+    if (known && static_cast<int>(known->size()) == n) {
+        at.assign(known->begin(), known->end());
+        for (int k = 0; k < n; ++k)
+            (*known)[k] = at[order[k]];
     }
 }
 
