@@ -927,9 +927,22 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
     // Faces into rank order, in place: position k takes the face order[k].
     if (std::is_sorted(rank.begin(), rank.end()))
         return;
+    // The faces by rank, those of one rank in their order now: a counting sort, the ranks running
+    // from 0 to a's and b's face counts together (a rank beyond, from a caller's own list: sorted).
     order.resize(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return rank[x] < rank[y]; });
+    const int top = a.GetFaceCount() + b.GetFaceCount();
+    if (std::all_of(rank.begin(), rank.end(), [top](int r) { return r >= 0 && r <= top; })) {
+        at.assign(static_cast<size_t>(top) + 2, 0);
+        for (int k = 0; k < n; ++k)
+            ++at[rank[k] + 1];
+        for (int r = 1; r <= top + 1; ++r)
+            at[r] += at[r - 1];
+        for (int k = 0; k < n; ++k)
+            order[at[rank[k]]++] = k;
+    } else {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return rank[x] < rank[y]; });
+    }
     // Each face moved once into its place in a list of its own (a swap moves a face three times).
     std::vector<TVRMFace3d>& faces = FacesOf(result);
     std::vector<TVRMFace3d> sorted;
