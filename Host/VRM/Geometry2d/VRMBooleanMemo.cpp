@@ -154,7 +154,11 @@ void Read(const uint64_t* at, std::vector<int>& list)
 
 }  // namespace
 
-TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints) : maxEntries_(maxEntries), maxPoints_(maxPoints)
+TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints)
+    : maxEntries_(maxEntries),
+      maxPoints_(maxPoints),
+      cells_(std::bit_ceil(2 * std::max<size_t>(maxEntries, 1))),
+      shift_(64 - std::countr_zero(cells_.size()))
 {
 }
 
@@ -186,10 +190,10 @@ uint64_t TVRMBooleanMemo::Key(int op, const TVRMMultiPolygon2d& a, const TVRMMul
 std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
                                                           const TVRMMultiPolygon2d* b, std::vector<int>* list)
 {
-    const auto it = index_.find(key);
-    if (it == index_.end())
+    const size_t cell = Lookup(key);
+    if (cell == CNoSlot)
         return nullptr;
-    TEntry& e = entries_[it->second];
+    TEntry& e = entries_[cells_[cell].slot];
     if (e.op != op || e.hasB != (b != nullptr) || e.hasList != (list != nullptr))
         return nullptr;
     const uint64_t* at = e.words.data();
@@ -208,10 +212,10 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     const size_t points = ::Points(a) + (b ? ::Points(*b) : 0) + ::Points(result);
     if (points > maxPoints_ / 4)
         return;
-    if (const auto it = index_.find(key); it != index_.end()) {
-        std::erase(order_, it->second);
-        Release(it->second);
-        index_.erase(it);
+    if (const size_t cell = Lookup(key); cell != CNoSlot) {
+        std::erase(order_, cells_[cell].slot);
+        Release(cells_[cell].slot);
+        Unindex(cell);
     }
     while (!order_.empty() && (order_.size() >= maxEntries_ || points_ + points > maxPoints_)) {
         const size_t slot = order_.front();
@@ -221,8 +225,8 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
             order_.push_back(slot);
             continue;
         }
-        if (const auto it = index_.find(entries_[slot].key); it != index_.end() && it->second == slot)
-            index_.erase(it);
+        if (const size_t cell = Lookup(entries_[slot].key); cell != CNoSlot && cells_[cell].slot == slot)
+            Unindex(cell);
         Release(slot);
     }
     size_t slot;
@@ -247,8 +251,41 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     if (list)
         Write(*list, e.words);
     points_ += points;
-    index_[key] = slot;
+    Index(key, slot);
     order_.push_back(slot);
+}
+
+size_t TVRMBooleanMemo::Lookup(uint64_t key) const
+{
+    const size_t mask = cells_.size() - 1;
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        if (cells_[i].slot == CNoSlot)
+            return CNoSlot;
+        if (cells_[i].key == key)
+            return i;
+    }
+}
+
+// Within the bound on entries the table stays at most half full: there is always an empty cell.
+void TVRMBooleanMemo::Index(uint64_t key, size_t slot)
+{
+    const size_t mask = cells_.size() - 1;
+    size_t i = Home(key);
+    while (cells_[i].slot != CNoSlot)
+        i = (i + 1) & mask;
+    cells_[i] = {key, slot};
+}
+
+// Empties a cell, moving back into it the cells after it that their probe passed it for.
+void TVRMBooleanMemo::Unindex(size_t cell)
+{
+    const size_t mask = cells_.size() - 1;
+    for (size_t j = (cell + 1) & mask; cells_[j].slot != CNoSlot; j = (j + 1) & mask)
+        if (((j - Home(cells_[j].key)) & mask) >= ((j - cell) & mask)) {  // its probe started at or before `cell`
+            cells_[cell] = cells_[j];
+            cell = j;
+        }
+    cells_[cell] = TCell();
 }
 
 // The entry's room, once it is out of the order, for the next answer.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TVRMMultiPolygon2d;
@@ -54,12 +53,26 @@ private:
         std::vector<uint64_t> words;
     };
 
+    // The index of the kept entries by key: open addressing from the top bits of the key times a
+    // large odd number (the low bits of a key over round coordinates vary little), at most half
+    // full: a plain table of cells, without a division or a node per entry to reach.
+    static constexpr size_t CNoSlot = ~size_t{0};
+    struct TCell {
+        uint64_t key = 0;
+        size_t slot = CNoSlot;
+    };
+    size_t Home(uint64_t key) const noexcept { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ULL) >> shift_); }
+    size_t Lookup(uint64_t key) const;  // the cell holding key, or CNoSlot
+    void Index(uint64_t key, size_t slot);
+    void Unindex(size_t cell);
+
     void Release(size_t slot);
 
     size_t maxEntries_, maxPoints_;
     std::vector<TEntry> entries_;
     std::vector<size_t> free_;
     std::deque<size_t> order_;  // the kept entries, oldest first
-    std::unordered_map<uint64_t, size_t> index_;
+    std::vector<TCell> cells_;
+    int shift_;  // 64 less the bits of a cell's number
     size_t points_ = 0;
 };

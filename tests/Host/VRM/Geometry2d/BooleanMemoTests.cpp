@@ -139,6 +139,16 @@ TEST(BooleanMemo, KeepsListsAndStaysWithinItsBounds)
             EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i;
     }
     {
+        // Many answers through a small table: each one kept last is found, the one before them not.
+        TVRMBooleanMemo memo(8, 1 << 12);
+        for (int i = 0; i < 1000; ++i)
+            Keep(memo, 1, x(i), &y, x(i));
+        EXPECT_EQ(memo.Size(), 8U);
+        EXPECT_EQ(Find(memo, 1, x(991), &y), nullptr);
+        for (int i = 992; i < 1000; ++i)
+            EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i;
+    }
+    {
         TVRMBooleanMemo memo(100, 64);  // an entry here holds 12 vertices: five fit
         for (int i = 0; i < 6; ++i)
             Keep(memo, 1, x(i), &y, x(i));
