@@ -1,7 +1,9 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -207,6 +209,7 @@ const TVRMFace3d& TVRMPolyhedronShell3d::GetFace(int i) const
 
 void TVRMPolyhedronShell3d::AddFace(const TVRMFace3d& face, bool reversed)
 {
+    areas_.clear();
     faces_.push_back(face);
     if (reversed)
         faces_.back().Negate();
@@ -215,11 +218,13 @@ void TVRMPolyhedronShell3d::AddFace(const TVRMFace3d& face, bool reversed)
 void TVRMPolyhedronShell3d::AddFace(const TVRMCustomLine2d& line, bool leftSide, double startBottom, double startTop,
                                     double endBottom, double endTop)
 {
+    areas_.clear();
     AddVerticalFaces(faces_, line, !leftSide, startBottom, startTop, endBottom, endTop);
 }
 
 void TVRMPolyhedronShell3d::AddFace(const TVRMMultiPolygon2d& outline, double bottom, double top, bool inward)
 {
+    areas_.clear();
     // The right of a counter-clockwise outer ring, and of a clockwise hole, is outward.
     for (const auto& ring : outline.Items())
         for (const auto& edge : ring.GetEdges())
@@ -229,14 +234,29 @@ void TVRMPolyhedronShell3d::AddFace(const TVRMMultiPolygon2d& outline, double bo
 void TVRMPolyhedronShell3d::DeleteFace(int i)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount());
+    areas_.clear();
     faces_.erase(faces_.begin() + i);
 }
 
 double TVRMPolyhedronShell3d::GetArea() const
 {
+    const bool kept = areas_.size() == faces_.size();
     double s = 0;
-    for (const auto& f : faces_)
-        s += f.GetArea();
+    for (size_t i = 0; i < faces_.size(); ++i)
+        s += kept && !std::isnan(areas_[i]) ? areas_[i] : faces_[i].GetArea();
+    return s;
+}
+
+double TVRMPolyhedronShell3d::GetArea()
+{
+    if (areas_.size() != faces_.size())
+        areas_.assign(faces_.size(), std::numeric_limits<double>::quiet_NaN());
+    double s = 0;
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        if (std::isnan(areas_[i]))
+            areas_[i] = faces_[i].GetArea();
+        s += areas_[i];
+    }
     return s;
 }
 
@@ -309,8 +329,21 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
     std::vector<std::pair<size_t, size_t>> moved;  // a face kept whole and its place in the result
     result.reserve(faces_.size());                 // a face gives one face at most: no list grows
     moved.reserve(faces_.size());
+    // The faces' areas as known, and those of the result (a face kept whole keeps its own).
+    if (areas_.size() != faces_.size())
+        areas_.assign(faces_.size(), std::numeric_limits<double>::quiet_NaN());
+    std::vector<double> resultAreas;
+    resultAreas.reserve(faces_.size());
+    const auto areaOf = [&](const TVRMFace3d& face) {
+        double& area = areas_[static_cast<size_t>(&face - faces_.data())];
+        if (std::isnan(area))
+            area = face.GetArea();
+        return area;
+    };
     const auto keep = [&](TVRMFace3d& face) {
-        moved.emplace_back(static_cast<size_t>(&face - faces_.data()), result.size());
+        const size_t at = static_cast<size_t>(&face - faces_.data());
+        moved.emplace_back(at, result.size());
+        resultAreas.push_back(areas_[at]);
         result.push_back(std::move(face));
     };
     struct TMoveBack {
@@ -341,7 +374,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 if (keepInside)
                     keep(face);
                 else
-                    removed += face.GetArea();
+                    removed += areaOf(face);
                 continue;
             }
             apart = position == 2;
@@ -353,7 +386,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         const bool clean = !apart && !cleanBack.empty();
         if (apart || (!clean && below.empty() && above.empty())) {
             if (keepInside)
-                removed += face.GetArea();
+                removed += areaOf(face);
             else
                 keep(face);
             continue;
@@ -388,13 +421,15 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 continue;
             }
             if (rest->IsEmpty()) {
-                removed += face.GetArea();
+                removed += areaOf(face);
                 continue;
             }
             // Pieces of a curved facet stay on its cylinder: same arc-over-chord measure.
             TVRMFace3d piece = FromPlan(frame, face.GetPlane(), *rest, face.GetTag());
             piece.SetArc(face.GetArc());
-            removed += face.GetArea() - piece.GetArea();
+            const double pieceArea = piece.GetArea();
+            removed += areaOf(face) - pieceArea;
+            resultAreas.push_back(pieceArea);
             result.push_back(std::move(piece));
         } catch (const EVRMIntersectException&) {
             keep(face);  // left whole when the plan boolean cannot resolve it
@@ -402,6 +437,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         }
     }
     faces_ = std::move(result);
+    areas_ = std::move(resultAreas);
     if (unresolved)
         *unresolved += failed;
     return removed;
@@ -435,16 +471,19 @@ void TVRMPolyhedronShell3d::SimpleFace()
             result.push_back(faces_[j]);
     }
     faces_ = std::move(result);
+    areas_.clear();
 }
 
 void TVRMPolyhedronShell3d::Negate()
 {
+    areas_.clear();
     for (auto& f : faces_)
         f.Negate();
 }
 
 void TVRMPolyhedronShell3d::Move(const TVRMVector3d& v)
 {
+    areas_.clear();
     for (auto& f : faces_)
         f.Move(v);
 }

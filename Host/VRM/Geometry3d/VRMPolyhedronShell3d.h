@@ -43,9 +43,16 @@ public:
     // outward from the outline (inward when inward is true).
     void AddFace(const TVRMMultiPolygon2d& outline, double bottom, double top, bool inward);
     void DeleteFace(int i);
-    void Clear() { faces_.clear(); }
+    void Clear()
+    {
+        faces_.clear();
+        areas_.clear();
+    }
 
     double GetArea() const;
+    // The same sum, keeping each face's area for the next time (a subtraction keeps the areas of
+    // the faces it leaves whole).
+    double GetArea();
     // Splits at a plane: the part against the normal is returned, the part on
     // the normal side goes to `second`. A face lying in the plane goes to the
     // first part when its normal points the plane's way, else to the second.
@@ -77,4 +84,6 @@ private:
                  int superpositionKinds, int* unresolved);
 
     std::vector<TVRMFace3d> faces_;
+    // Each face's area once worked out (NaN before), one a face; any other size: none known.
+    std::vector<double> areas_;
 };

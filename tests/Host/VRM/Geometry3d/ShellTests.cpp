@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Geometry3dTestUtils.h"
@@ -215,6 +217,66 @@ TEST(Shell3dTest, CutBetweenTwoLinesKeepsTheRegion)
             wall.AddFace(TVRMCustomLine2d({0, 0}, {5000, 0}), false, 0, 3000, 0, 3000);
             ASSERT_TRUE(TVRMNewPolyBooleanOperator::Cut(wall, c.left, c.right, kinds));
             EXPECT_NEAR(wall.GetArea(), c.kept[kinds], 1e-6) << kinds;
+        }
+    }
+}
+
+// The shell keeps each face's area once worked out, and a subtraction keeps those of the faces it
+// leaves whole: after every change the shell's area and the area a subtraction removes are, bit
+// for bit, those of the same faces given afresh.
+TEST(Shell3dTest, KeptAreasFollowEveryChange)
+{
+    const auto sum = [](const TVRMPolyhedronShell3d& shell) {
+        double s = 0;
+        for (const TVRMFace3d& face : shell.GetFaces())
+            s += face.GetArea();
+        return s;
+    };
+    const auto afresh = [](const TVRMPolyhedronShell3d& shell) {
+        TVRMPolyhedronShell3d copy;
+        for (const TVRMFace3d& face : shell.GetFaces())
+            copy.AddFace(face);
+        return copy;
+    };
+    // The formwork of a round column: facets of a circle of radius 300 over 3000.
+    TVRMPolyhedronShell3d shell;
+    shell.AddFace(TVRMCustomLine2d({300, 0}, {-300, 0}, 300, CVRMArcKindCCW), false, 0, 3000, 0, 3000);
+    shell.AddFace(TVRMCustomLine2d({-300, 0}, {300, 0}, 300, CVRMArcKindCCW), false, 0, 3000, 0, 3000);
+    const auto slab = Box(-2000, -2000, 1400, 2000, 2000, 1600);
+    const auto beam = Box(-2000, -150, 2400, 2000, 150, 3000);
+    const auto apart = Box(5000, 5000, 0, 6000, 6000, 3000);
+    const auto wall = Box(100, -2000, 0, 400, 2000, 3000);
+    const std::pair<const char*, std::function<void(TVRMPolyhedronShell3d&)>> steps[] = {
+        {"as built", [](TVRMPolyhedronShell3d&) {}},
+        {"a slab through the middle", [&](TVRMPolyhedronShell3d& s) { s.Subtract(*slab, CVRMSuperpositionBoth); }},
+        {"a beam at the top", [&](TVRMPolyhedronShell3d& s) { s.Subtract(*beam, CVRMSuperpositionContact); }},
+        {"a solid apart", [&](TVRMPolyhedronShell3d& s) { s.Subtract(*apart, CVRMSuperpositionBoth); }},
+        {"a wall across one side", [&](TVRMPolyhedronShell3d& s) { s.Subtract(*wall, CVRMSuperpositionBoth); }},
+        {"one more face", [&](TVRMPolyhedronShell3d& s) { s.AddFace(s.GetFace(0)); }},
+        {"a face less", [](TVRMPolyhedronShell3d& s) { s.DeleteFace(1); }},
+        {"moved",
+         [](TVRMPolyhedronShell3d& s) {
+             s.Move({12.5, -3.25, 7});
+         }},
+        {"turned round", [](TVRMPolyhedronShell3d& s) { s.Negate(); }},
+        {"kept within a box",
+         [](TVRMPolyhedronShell3d& s) { s.Intersect(*Box(-400, -400, 0, 0, 400, 2000), CVRMSuperpositionBoth); }},
+        {"emptied and given a face",
+         [](TVRMPolyhedronShell3d& s) {
+             const TVRMFace3d face = s.GetFace(0);
+             s.Clear();
+             s.AddFace(face);
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step(shell);
+        EXPECT_EQ(shell.GetArea(), sum(shell));
+        EXPECT_EQ(std::as_const(shell).GetArea(), sum(shell));
+        for (const auto* solid : {&slab, &beam, &wall}) {
+            TVRMPolyhedronShell3d kept = shell, fresh = afresh(shell);
+            EXPECT_EQ(kept.Subtract(**solid, CVRMSuperpositionBoth), fresh.Subtract(**solid, CVRMSuperpositionBoth));
+            EXPECT_EQ(kept.GetArea(), sum(fresh));
         }
     }
 }
