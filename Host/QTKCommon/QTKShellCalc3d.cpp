@@ -27,14 +27,15 @@ TVRMBox3d ShellBox(const TVRMPolyhedronShell3d& shell)
     return box;
 }
 
-// Each face's box (kept for the shell booleans) and their union.
-TVRMBox3d ShellBox(const TVRMPolyhedronShell3d& shell, std::vector<TVRMBox3d>& faceBoxes)
+// Each face's box (copied for the shell booleans: the shell's own change with its faces) and
+// their union.
+TVRMBox3d ShellBox(TVRMPolyhedronShell3d& shell, std::vector<TVRMBox3d>& faceBoxes)
 {
+    const std::vector<TVRMBox3d>& kept = shell.GetFaceBoxes();
+    faceBoxes.assign(kept.begin(), kept.end());
     TVRMBox3d box;
-    faceBoxes.clear();
-    faceBoxes.reserve(shell.GetFaces().size());
-    for (const TVRMFace3d& face : shell.GetFaces())
-        box.Extend(faceBoxes.emplace_back(face.GetBox()));
+    for (const TVRMBox3d& faceBox : faceBoxes)
+        box.Extend(faceBox);
     return box;
 }
 

@@ -210,6 +210,7 @@ const TVRMFace3d& TVRMPolyhedronShell3d::GetFace(int i) const
 void TVRMPolyhedronShell3d::AddFace(const TVRMFace3d& face, bool reversed)
 {
     areas_.clear();
+    boxes_.clear();
     faces_.push_back(face);
     if (reversed)
         faces_.back().Negate();
@@ -219,12 +220,14 @@ void TVRMPolyhedronShell3d::AddFace(const TVRMCustomLine2d& line, bool leftSide,
                                     double endBottom, double endTop)
 {
     areas_.clear();
+    boxes_.clear();
     AddVerticalFaces(faces_, line, !leftSide, startBottom, startTop, endBottom, endTop);
 }
 
 void TVRMPolyhedronShell3d::AddFace(const TVRMMultiPolygon2d& outline, double bottom, double top, bool inward)
 {
     areas_.clear();
+    boxes_.clear();
     // The right of a counter-clockwise outer ring, and of a clockwise hole, is outward.
     for (const auto& ring : outline.Items())
         for (const auto& edge : ring.GetEdges())
@@ -235,7 +238,19 @@ void TVRMPolyhedronShell3d::DeleteFace(int i)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount());
     areas_.clear();
+    boxes_.clear();
     faces_.erase(faces_.begin() + i);
+}
+
+const std::vector<TVRMBox3d>& TVRMPolyhedronShell3d::GetFaceBoxes()
+{
+    if (boxes_.size() != faces_.size()) {
+        boxes_.clear();
+        boxes_.reserve(faces_.size());
+        for (const TVRMFace3d& face : faces_)
+            boxes_.push_back(face.GetBox());
+    }
+    return boxes_;
 }
 
 double TVRMPolyhedronShell3d::GetArea() const
@@ -334,6 +349,11 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         areas_.assign(faces_.size(), std::numeric_limits<double>::quiet_NaN());
     std::vector<double> resultAreas;
     resultAreas.reserve(faces_.size());
+    // The faces' boxes when kept (faceBoxes may be these), and those of the result.
+    const bool boxesKept = boxes_.size() == faces_.size();
+    std::vector<TVRMBox3d> resultBoxes;
+    if (boxesKept)
+        resultBoxes.reserve(faces_.size());
     const auto areaOf = [&](const TVRMFace3d& face) {
         double& area = areas_[static_cast<size_t>(&face - faces_.data())];
         if (std::isnan(area))
@@ -344,6 +364,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         const size_t at = static_cast<size_t>(&face - faces_.data());
         moved.emplace_back(at, result.size());
         resultAreas.push_back(areas_[at]);
+        if (boxesKept)
+            resultBoxes.push_back(boxes_[at]);
         result.push_back(std::move(face));
     };
     struct TMoveBack {
@@ -430,6 +452,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             const double pieceArea = piece.GetArea();
             removed += areaOf(face) - pieceArea;
             resultAreas.push_back(pieceArea);
+            if (boxesKept)
+                resultBoxes.push_back(piece.GetBox());
             result.push_back(std::move(piece));
         } catch (const EVRMIntersectException&) {
             keep(face);  // left whole when the plan boolean cannot resolve it
@@ -438,6 +462,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
     }
     faces_ = std::move(result);
     areas_ = std::move(resultAreas);
+    boxes_ = std::move(resultBoxes);
     if (unresolved)
         *unresolved += failed;
     return removed;
@@ -472,11 +497,13 @@ void TVRMPolyhedronShell3d::SimpleFace()
     }
     faces_ = std::move(result);
     areas_.clear();
+    boxes_.clear();
 }
 
 void TVRMPolyhedronShell3d::Negate()
 {
     areas_.clear();
+    boxes_.clear();
     for (auto& f : faces_)
         f.Negate();
 }
@@ -484,6 +511,7 @@ void TVRMPolyhedronShell3d::Negate()
 void TVRMPolyhedronShell3d::Move(const TVRMVector3d& v)
 {
     areas_.clear();
+    boxes_.clear();
     for (auto& f : faces_)
         f.Move(v);
 }

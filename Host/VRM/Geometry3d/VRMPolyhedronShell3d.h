@@ -43,10 +43,14 @@ public:
     // outward from the outline (inward when inward is true).
     void AddFace(const TVRMMultiPolygon2d& outline, double bottom, double top, bool inward);
     void DeleteFace(int i);
+    // Each face's box, in order: kept until the faces change (a subtraction keeps those of the
+    // faces it leaves whole).
+    const std::vector<TVRMBox3d>& GetFaceBoxes();
     void Clear()
     {
         faces_.clear();
         areas_.clear();
+        boxes_.clear();
     }
 
     double GetArea() const;
@@ -86,4 +90,6 @@ private:
     std::vector<TVRMFace3d> faces_;
     // Each face's area once worked out (NaN before), one a face; any other size: none known.
     std::vector<double> areas_;
+    // Each face's box once asked for, one a face; any other size: none kept.
+    std::vector<TVRMBox3d> boxes_;
 };

@@ -221,9 +221,10 @@ TEST(Shell3dTest, CutBetweenTwoLinesKeepsTheRegion)
     }
 }
 
-// The shell keeps each face's area once worked out, and a subtraction keeps those of the faces it
-// leaves whole: after every change the shell's area and the area a subtraction removes are, bit
-// for bit, those of the same faces given afresh.
+// The shell keeps each face's area once worked out and each face's box once asked for, and a
+// subtraction keeps those of the faces it leaves whole: after every change the shell's area, its
+// faces' boxes and the area a subtraction removes are, bit for bit, those of the same faces given
+// afresh.
 TEST(Shell3dTest, KeptAreasFollowEveryChange)
 {
     const auto sum = [](const TVRMPolyhedronShell3d& shell) {
@@ -273,6 +274,12 @@ TEST(Shell3dTest, KeptAreasFollowEveryChange)
         step(shell);
         EXPECT_EQ(shell.GetArea(), sum(shell));
         EXPECT_EQ(std::as_const(shell).GetArea(), sum(shell));
+        const std::vector<TVRMBox3d> boxes = shell.GetFaceBoxes();
+        ASSERT_EQ(boxes.size(), shell.GetFaces().size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const TVRMBox3d box = shell.GetFace(static_cast<int>(i)).GetBox();
+            EXPECT_TRUE(boxes[i].min == box.min && boxes[i].max == box.max) << i;
+        }
         for (const auto* solid : {&slab, &beam, &wall}) {
             TVRMPolyhedronShell3d kept = shell, fresh = afresh(shell);
             EXPECT_EQ(kept.Subtract(**solid, CVRMSuperpositionBoth), fresh.Subtract(**solid, CVRMSuperpositionBoth));
