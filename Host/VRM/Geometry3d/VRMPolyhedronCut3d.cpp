@@ -88,6 +88,16 @@ struct TEdgeScratch {
     }
 };
 
+// A frame's two axes as members of a point: a point taken into the frame (TFrame::To2d, the
+// same coordinates) without the branches of reading a coordinate by its number.
+struct TFrameAxes {
+    using TAxis = double TVRMPoint3d::*;
+    TAxis a, b;
+    explicit TFrameAxes(const TFrame& frame) : a(Axis(frame.a)), b(Axis(frame.b)) {}
+    static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
+    TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*a, p.*b}; }
+};
+
 // SignedArea2 and Cross2 worked out here, the same sums in the same order (the same bits): the
 // clean section's tests ask for them on every face it crosses.
 double RingArea2(const TFrame& frame, const TVRMLoop3d& ring)
@@ -96,10 +106,11 @@ double RingArea2(const TFrame& frame, const TVRMLoop3d& ring)
     const size_t n = ring.size();
     if (n < 3)
         return 0;
-    const TPoint2 o = frame.To2d(ring[0]);
+    const TFrameAxes axes(frame);
+    const TPoint2 o = axes.To2d(ring[0]);
     TPoint2 p = o;
     for (size_t i = 0; i < n; ++i) {
-        const TPoint2 q = frame.To2d(ring[i + 1 < n ? i + 1 : 0]);
+        const TPoint2 q = axes.To2d(ring[i + 1 < n ? i + 1 : 0]);
         s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
         p = q;
     }
@@ -626,6 +637,8 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
         return false;
     double closest = HUGE_VAL;  // the corners' least distance from the plane
     TVRMPoint3d low = loop[0], high = loop[0];
+    const TFrameAxes axes(frame);
+    const TPoint2 flat[4] = {axes.To2d(loop[0]), axes.To2d(loop[1]), axes.To2d(loop[2]), axes.To2d(loop[3])};
     for (size_t i = 0; i < 4; ++i) {
         const TVRMPoint3d& p = loop[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.z != loop[0].z)
@@ -633,7 +646,7 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
         for (size_t j = 0; j < i; ++j)
             if (!((p - loop[j]).Length() >= kWide))
                 return false;
-        if (!(Turn2(frame.To2d(p), frame.To2d(loop[(i + 1) % 4]), frame.To2d(loop[(i + 2) % 4])) > 0))
+        if (!(Turn2(flat[i], flat[(i + 1) % 4], flat[(i + 2) % 4]) > 0))
             return false;  // not convex, or not counter-clockwise in the face's frame
         closest = std::min(closest, std::fabs(dist[i]));
         for (int k = 0; k < 2; ++k)
