@@ -140,6 +140,42 @@ bool NearPoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
     return p.IsEqualTo(q, kMergeTol);
 }
 
+// The indices 0 ... n-1 in order of x(k), ties in any order (the sweeps below read only the
+// order of x). When x rises and then falls once going round (the corners of a convex ring in
+// order, a section's edges as its faces give them) the two runs from the least x are merged;
+// otherwise they are sorted. Every x is a number.
+template <class X>
+void OrderByX(size_t n, X x, std::vector<size_t>& order)
+{
+    order.resize(n);
+    size_t lo = 0;
+    for (size_t k = 1; k < n; ++k)
+        if (x(k) < x(lo))
+            lo = k;
+    const auto after = [n](size_t k) { return k + 1 < n ? k + 1 : 0; };
+    size_t k = lo, seen = 1;
+    while (seen < n && x(after(k)) >= x(k))
+        k = after(k), ++seen;
+    const size_t rising = seen;  // from lo to here x does not fall
+    while (seen < n && x(after(k)) <= x(k))
+        k = after(k), ++seen;
+    if (seen < n) {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&x](size_t a, size_t b) { return x(a) < x(b); });
+        return;
+    }
+    // Merge the run from lo going forward with the one from before lo going back.
+    size_t up = lo, down = lo > 0 ? lo - 1 : n - 1;
+    size_t leftUp = rising, leftDown = n - rising;
+    for (size_t i = 0; i < n; ++i)
+        if (leftDown == 0 || (leftUp > 0 && !(x(down) < x(up)))) {
+            order[i] = up, up = after(up), --leftUp;
+        } else {
+            order[i] = down, down = down > 0 ? down - 1 : n - 1, --leftDown;
+        }
+}
+
 // Whether two of the points lie near each other (NearPoint). A few are compared pair by pair;
 // more (the piece of a faceted cap that a plane cuts through) are swept in order of x: points
 // further apart along x than kApart are not near, so each is compared only with those after it
@@ -158,10 +194,8 @@ bool AnyNearPair(const TVRMLoop3d& points)
         return false;
     }
     thread_local std::vector<size_t> byX;
-    byX.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        byX[k] = k;
-    std::sort(byX.begin(), byX.end(), [&points](size_t a, size_t b) { return points[a].x < points[b].x; });
+    OrderByX(
+        n, [&points](size_t k) { return points[k].x; }, byX);
     for (size_t i = 0; i < n; ++i) {
         const TVRMPoint3d& p = points[byX[i]];
         for (size_t j = i + 1; j < n && points[byX[j]].x - p.x <= kApart; ++j)
@@ -213,10 +247,8 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
         if (!std::isfinite(e.from.x + e.from.y + e.from.z) || !std::isfinite(e.to.x + e.to.y + e.to.z))
             return false;
     thread_local std::vector<size_t> byX;
-    byX.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        byX[k] = k;
-    std::sort(byX.begin(), byX.end(), [&input](size_t a, size_t b) { return input[a].from.x < input[b].from.x; });
+    OrderByX(
+        n, [&input](size_t k) { return input[k].from.x; }, byX);
     for (size_t i = 0; i < n; ++i) {
         const TVRMPoint3d& p = input[byX[i]].from;
         for (size_t j = i + 1; j < n && input[byX[j]].from.x - p.x <= kApart; ++j)

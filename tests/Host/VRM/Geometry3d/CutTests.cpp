@@ -173,6 +173,40 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
         c.name += ", out of order";
         cases.push_back(c);
     }
+    // Corners of the same x (upright sides, the least and the greatest x met more than once), and
+    // two corners nearer each other than the merge tolerance, for the order by x of a ring.
+    TCase upright{"a square ring of 5 edges a side", {}};
+    std::vector<TVRMPoint3d> square;
+    for (int k = 0; k < 20; ++k) {
+        const double t = 60.0 * (k % 5), side = k / 5;
+        square.push_back(side == 0   ? TVRMPoint3d{t, 0, 300}
+                         : side == 1 ? TVRMPoint3d{300, t, 300}
+                         : side == 2 ? TVRMPoint3d{300 - t, 300, 300}
+                                     : TVRMPoint3d{0, 300 - t, 300});
+    }
+    for (size_t k = 0; k < square.size(); ++k)
+        upright.edges.push_back({square[k], square[(k + 1) % square.size()]});
+    cases.push_back(upright);
+    std::rotate(upright.edges.begin(), upright.edges.begin() + 17, upright.edges.end());
+    upright.name += ", from the side of the least x";
+    cases.push_back(upright);
+    TCase near{"a ring of 72 with a corner split off by less than the merge tolerance", {}};
+    polygon(72, 0, 200, near.edges);
+    const TVRMPoint3d split = near.edges[20].from + (near.edges[20].to - near.edges[20].from).Unit() * 5e-8;
+    near.edges.insert(near.edges.begin() + 21, {split, near.edges[20].to});
+    near.edges[20].to = split;
+    cases.push_back(near);
+    // A ring whose lower side rises to (100, 50) and whose upper side comes down to just above it:
+    // the two corners lie near each other though far apart along the ring.
+    TCase waist{"a ring pinched at its waist", {}};
+    const std::vector<TVRMPoint3d> bow{{0, 50, 300},   {50, 0, 300},    {100, 50, 300},        {150, 0, 300},
+                                       {200, 50, 300}, {150, 100, 300}, {100, 50 + 5e-8, 300}, {50, 100, 300}};
+    for (size_t k = 0; k < bow.size(); ++k) {
+        const TVRMPoint3d &p = bow[k], &q = bow[(k + 1) % bow.size()];
+        for (int i = 0; i < 3; ++i)
+            waist.edges.push_back({p + (q - p) * (i / 3.0), p + (q - p) * ((i + 1) / 3.0)});
+    }
+    cases.push_back(waist);
     TCase two{"two rings of 40", {}};
     polygon(40, 0, 200, two.edges);
     polygon(40, 1000, 200, two.edges);
