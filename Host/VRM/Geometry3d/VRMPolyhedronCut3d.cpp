@@ -88,25 +88,37 @@ struct TEdgeScratch {
     }
 };
 
-// A frame's two axes as members of a point: a point taken into the frame (TFrame::To2d, the
-// same coordinates) without the branches of reading a coordinate by its number.
+// A face's frame (TFrame: the same axes, worked out the same way, here in line), its two axes
+// also as members of a point: a point taken into the frame (TFrame::To2d, the same coordinates)
+// without the branches of reading a coordinate by its number.
 struct TFrameAxes {
     using TAxis = double TVRMPoint3d::*;
-    TAxis a, b;
-    explicit TFrameAxes(const TFrame& frame) : a(Axis(frame.a)), b(Axis(frame.b)) {}
+    int a = 0, b = 1, drop = 2;
+    TAxis ma = &TVRMPoint3d::x, mb = &TVRMPoint3d::y;
+    explicit TFrameAxes(const TFrame& frame) : a(frame.a), b(frame.b), drop(frame.drop), ma(Axis(a)), mb(Axis(b)) {}
+    explicit TFrameAxes(const TVRMVector3d& normal)
+    {
+        const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+        drop = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
+        a = (drop + 1) % 3;
+        b = (drop + 2) % 3;
+        if (normal[drop] < 0)
+            std::swap(a, b);
+        ma = Axis(a);
+        mb = Axis(b);
+    }
     static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
-    TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*a, p.*b}; }
+    TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
 };
 
 // SignedArea2 and Cross2 worked out here, the same sums in the same order (the same bits): the
 // clean section's tests ask for them on every face it crosses.
-double RingArea2(const TFrame& frame, const TVRMLoop3d& ring)
+double RingArea2(const TFrameAxes& axes, const TVRMLoop3d& ring)
 {
     double s = 0;
     const size_t n = ring.size();
     if (n < 3)
         return 0;
-    const TFrameAxes axes(frame);
     const TPoint2 o = axes.To2d(ring[0]);
     TPoint2 p = o;
     for (size_t i = 0; i < n; ++i) {
@@ -298,7 +310,7 @@ bool OneRingOf(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, TVRML
         ring.push_back(input[k].from);
         k = next[k];
     } while (k != 0 && ring.size() <= n);
-    return ring.size() == n && RingArea2(TFrame(plane.GetNormal()), ring) > kAreaTol;
+    return ring.size() == n && RingArea2(TFrameAxes(plane.GetNormal()), ring) > kAreaTol;
 }
 
 bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
@@ -661,7 +673,7 @@ constexpr double kWide = 1e-3;
 // so at least that distance from every corner; and the middle of the stretch lies at least that
 // product over twice the face's size inside both triangles, so inside the face and off its
 // edges.
-bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrame& frame,
+bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrameAxes& axes,
                          const TEdge3& stretch)
 {
     const TVRMLoop3d& loop = f.GetLoops().front();
@@ -669,7 +681,6 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
         return false;
     double closest = HUGE_VAL;  // the corners' least distance from the plane
     TVRMPoint3d low = loop[0], high = loop[0];
-    const TFrameAxes axes(frame);
     const TPoint2 flat[4] = {axes.To2d(loop[0]), axes.To2d(loop[1]), axes.To2d(loop[2]), axes.To2d(loop[3])};
     for (size_t i = 0; i < 4; ++i) {
         const TVRMPoint3d& p = loop[i];
@@ -701,8 +712,8 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
 // stretch, at least that far across each way and turning the band's way, far larger than the
 // least area a piece keeps; no two of their corners lie near each other, and the middle of the
 // stretch lies inside the face, off its edges. A level face goes to LevelQuadCutCleanly.
-bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist, const TFrame& frame,
-                    const TEdge3& stretch)
+bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist,
+                    const TFrameAxes& frame, const TEdge3& stretch)
 {
     const TVRMLoop3d& loop = f.GetLoops().front();
     if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
@@ -756,7 +767,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     // The piece of a face on one side (behind: d < 0), the stretch's ends among its corners in
     // the loop's order, as the cut of that side chains it into one ring: its corners apart from
     // each other and its area clear of the least a face keeps.
-    const auto oneRing = [&](const TVRMFace3d& f, const TFrame& frame, double side, const TEdge3& stretch) {
+    const auto oneRing = [&](const TVRMFace3d& f, const TFrameAxes& frame, double side, const TEdge3& stretch) {
         const TVRMLoop3d& loop = f.GetLoops().front();
         const size_t m = loop.size();
         piece.clear();
@@ -813,10 +824,11 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
             !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
             return false;
-        const TFrame frame(f.GetNormal());
+        const TFrameAxes frame(f.GetNormal());
         const TEdge3 stretch{leaves, returns};
         if (!BandCutCleanly(f, n, dist, frame, stretch)) {
-            if (PointInLoops2(frame.To2d((leaves + returns) * 0.5), frame, f.GetLoops(), kMergeTol) != 0)
+            const TFrame plan(f.GetNormal());
+            if (PointInLoops2(plan.To2d((leaves + returns) * 0.5), plan, f.GetLoops(), kMergeTol) != 0)
                 return false;
             if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
                 return false;
@@ -832,7 +844,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     thread_local TVRMLoop3d front;
     front.clear();
     FrontRing(back, front);
-    return RingArea2(TFrame(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
+    return RingArea2(TFrameAxes(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
 }
 
 // The caps of a clean section from the ring of the one behind the plane.
