@@ -303,11 +303,19 @@ TPlanarMeasure MeasureFaces(int count, FaceAt faceAt)
         for (const auto& l : f.GetLoops()) {
             const size_t size = l.size();
             TVRMVector3d loop;
-            for (size_t i = 0; i < size; ++i) {
-                const TVRMPoint3d& p = l[i];
-                loop += (p - ref).CrossProduct(l[i + 1 < size ? i + 1 : 0] - ref);
-                lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
-                hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+            if (size > 0) {
+                // Each point's offset from ref worked out once for both its edges: the same
+                // doubles as working it out per edge.
+                const TVRMVector3d first = l[0] - ref;
+                TVRMVector3d from = first;
+                for (size_t i = 0; i < size; ++i) {
+                    const TVRMPoint3d& p = l[i];
+                    const TVRMVector3d to = i + 1 < size ? l[i + 1] - ref : first;
+                    loop += from.CrossProduct(to);
+                    from = to;
+                    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
+                    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+                }
             }
             n += loop * 0.5;
         }
