@@ -279,8 +279,16 @@ TVRMVector3d NewellVector(const TVRMLoop3d& loop, const TVRMPoint3d& ref)
         s += d.CrossProduct(a);
         return s * 0.5;
     }
-    for (size_t i = 0; i < n; ++i)
-        s += (loop[i] - ref).CrossProduct(loop[i + 1 < n ? i + 1 : 0] - ref);
+    if (n == 0)
+        return s * 0.5;
+    // Each point's offset from ref worked out once for both its edges (the same doubles).
+    const TVRMVector3d first = loop[0] - ref;
+    TVRMVector3d from = first;
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMVector3d to = i + 1 < n ? loop[i + 1] - ref : first;
+        s += from.CrossProduct(to);
+        from = to;
+    }
     return s * 0.5;
 }
 
