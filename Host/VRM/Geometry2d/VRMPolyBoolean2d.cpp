@@ -1304,10 +1304,11 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
 // and again (a slab's area and its projection less one column, a face shell's subtraction and the
 // part of it booked, a room's floor and ceiling less the same columns). The storeys of a building
 // repeat their plans: a round column's layer plans (many chords each) are asked again a storey
-// later, and those found again stay for the next storey.
+// later, and those found again stay for the next storey. Room for 6,144 answers and 524,288
+// vertices: half that sent a sixth of the round columns' repeated booleans back to the engine.
 TVRMBooleanMemo& LocalMemo()
 {
-    thread_local TVRMBooleanMemo memo(3072, 1 << 18);
+    thread_local TVRMBooleanMemo memo(6144, 1 << 19);
     return memo;
 }
 
