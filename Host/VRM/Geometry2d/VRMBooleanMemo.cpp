@@ -10,24 +10,18 @@
 namespace {
 
 // A set in the block is its ring count and its rings; a ring is a head word (vertex count, item
-// kind, cleaning, whether it has arc data) and its vertices' bits, x and y, and radius and arc kind
-// only when the ring has arc data. Most rings have none, so a vertex costs two words instead of a
-// vertex record. A list is its length and its ints, two to a word.
+// kind, cleaning, whether it has arc data) and its vertices' bits, x and y, then, only when the ring
+// has arc data, each vertex's radius and arc kind after all the positions. Most rings have none, so
+// a vertex costs two words instead of a vertex record, and a ring is written in one pass over its
+// vertices (a ring with arc data takes a second over its radii). A list is its length and its ints,
+// two to a word.
 constexpr uint64_t CNormalizedBit = uint64_t{1} << 40;
 constexpr uint64_t CArcDataBit = uint64_t{1} << 41;
-
-// A ring kept with its vertices' positions only: no vertex has arc data, nor a stray radius.
-bool Plain(const TVRMPolygon2d& ring)
-{
-    return std::ranges::all_of(ring.Vertices(), [](const TVRMVertex2d& v) {
-        return v.kind == CVRMArcKindNone && std::bit_cast<uint64_t>(v.radius) == 0;
-    });
-}
 
 uint64_t Head(const TVRMPolygon2d& ring)
 {
     return static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
-           (ring.IsNormalized() ? CNormalizedBit : 0) | (Plain(ring) ? 0 : CArcDataBit);
+           (ring.IsNormalized() ? CNormalizedBit : 0);
 }
 
 uint64_t KindWord(int kind)
@@ -35,17 +29,10 @@ uint64_t KindWord(int kind)
     return static_cast<uint64_t>(static_cast<uint32_t>(kind));
 }
 
-size_t Words(const TVRMMultiPolygon2d& set)
+// Whether a vertex has arc data: an arc kind or a stray radius.
+bool HasArcData(const TVRMVertex2d& v)
 {
-    size_t n = 1;
-    for (const TVRMPolygon2d& ring : set.Items())
-        n += 1 + ring.Vertices().size() * (Plain(ring) ? 2 : 4);
-    return n;
-}
-
-size_t Words(const std::vector<int>& list)
-{
-    return 1 + (list.size() + 1) / 2;
+    return v.kind != CVRMArcKindNone || std::bit_cast<uint64_t>(v.radius) != 0;
 }
 
 size_t Points(const TVRMMultiPolygon2d& set)
@@ -56,34 +43,51 @@ size_t Points(const TVRMMultiPolygon2d& set)
     return n;
 }
 
-void Write(const TVRMMultiPolygon2d& set, std::vector<uint64_t>& words)
+// The most words a set of these rings and points may take.
+size_t MostWords(const TVRMMultiPolygon2d& set, size_t points)
 {
-    words.push_back(static_cast<uint64_t>(set.GetCount()));
-    for (const TVRMPolygon2d& ring : set.Items()) {
-        const uint64_t head = Head(ring);
-        words.push_back(head);
-        for (const TVRMVertex2d& v : ring.Vertices()) {
-            words.push_back(std::bit_cast<uint64_t>(v.pt.x));
-            words.push_back(std::bit_cast<uint64_t>(v.pt.y));
-            if (head & CArcDataBit) {
-                words.push_back(std::bit_cast<uint64_t>(v.radius));
-                words.push_back(KindWord(v.kind));
-            }
-        }
-    }
+    return 1 + set.Items().size() + 4 * points;
 }
 
-void Write(const std::vector<int>& list, std::vector<uint64_t>& words)
+size_t Words(const std::vector<int>& list)
 {
-    words.push_back(list.size());
+    return 1 + (list.size() + 1) / 2;
+}
+
+// Writes the set from `p` on; returns the end of what it wrote.
+uint64_t* Write(const TVRMMultiPolygon2d& set, uint64_t* p)
+{
+    *p++ = static_cast<uint64_t>(set.GetCount());
+    for (const TVRMPolygon2d& ring : set.Items()) {
+        uint64_t& head = *p++;
+        bool arcs = false;
+        for (const TVRMVertex2d& v : ring.Vertices()) {
+            *p++ = std::bit_cast<uint64_t>(v.pt.x);
+            *p++ = std::bit_cast<uint64_t>(v.pt.y);
+            arcs |= HasArcData(v);
+        }
+        head = Head(ring) | (arcs ? CArcDataBit : 0);
+        if (arcs)
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                *p++ = std::bit_cast<uint64_t>(v.radius);
+                *p++ = KindWord(v.kind);
+            }
+    }
+    return p;
+}
+
+uint64_t* Write(const std::vector<int>& list, uint64_t* p)
+{
+    *p++ = list.size();
     for (size_t k = 0; k < list.size(); k += 2) {
         const uint64_t second = k + 1 < list.size() ? static_cast<uint32_t>(list[k + 1]) : 0;
-        words.push_back(static_cast<uint64_t>(static_cast<uint32_t>(list[k])) | second << 32);
+        *p++ = static_cast<uint64_t>(static_cast<uint32_t>(list[k])) | second << 32;
     }
+    return p;
 }
 
 // The set written at `at` is `set`, ring for ring and bit for bit; `at` moves past it when it is.
-// One pass over each ring: a ring kept without arc data matches only a ring without any.
+// A ring kept without arc data matches only a ring without any.
 bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
 {
     const uint64_t* p = at;
@@ -91,19 +95,18 @@ bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
         return false;
     for (const TVRMPolygon2d& ring : set.Items()) {
         const uint64_t head = *p++;
-        if ((head & ~CArcDataBit) !=
-            (static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
-             (ring.IsNormalized() ? CNormalizedBit : 0)))
+        if ((head & ~CArcDataBit) != Head(ring))
             return false;
         if (head & CArcDataBit) {
             for (const TVRMVertex2d& v : ring.Vertices())
-                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) ||
-                    *p++ != std::bit_cast<uint64_t>(v.radius) || *p++ != KindWord(v.kind))
+                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y))
+                    return false;
+            for (const TVRMVertex2d& v : ring.Vertices())
+                if (*p++ != std::bit_cast<uint64_t>(v.radius) || *p++ != KindWord(v.kind))
                     return false;
         } else {
             for (const TVRMVertex2d& v : ring.Vertices())
-                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) ||
-                    v.kind != CVRMArcKindNone || std::bit_cast<uint64_t>(v.radius) != 0)
+                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) || HasArcData(v))
                     return false;
         }
     }
@@ -128,15 +131,17 @@ std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t*& at)
     set->Items().reserve(rings);
     for (size_t r = 0; r < rings; ++r) {
         const uint64_t head = *at++;
-        std::vector<TVRMVertex2d> vertices(static_cast<size_t>(head & 0xffffffffU));
+        const size_t count = static_cast<size_t>(head & 0xffffffffU);
+        std::vector<TVRMVertex2d> vertices(count);
         for (TVRMVertex2d& v : vertices) {
             v.pt.x = std::bit_cast<double>(*at++);
             v.pt.y = std::bit_cast<double>(*at++);
-            if (head & CArcDataBit) {
+        }
+        if (head & CArcDataBit)
+            for (TVRMVertex2d& v : vertices) {
                 v.radius = std::bit_cast<double>(*at++);
                 v.kind = static_cast<int>(static_cast<uint32_t>(*at++));
             }
-        }
         set->Add(TKeptRing(std::move(vertices), head));
     }
     return set;
@@ -170,8 +175,7 @@ uint64_t TVRMBooleanMemo::Key(int op, const TVRMMultiPolygon2d& a, const TVRMMul
     const auto add = [&h](const TVRMMultiPolygon2d& set) {
         h.Add(static_cast<uint64_t>(set.GetCount()));
         for (const TVRMPolygon2d& ring : set.Items()) {
-            h.Add(static_cast<uint64_t>(ring.Vertices().size()) | static_cast<uint64_t>(ring.ItemKind()) << 32 |
-                  (ring.IsNormalized() ? CNormalizedBit : 0));
+            h.Add(Head(ring));
             for (const TVRMVertex2d& v : ring.Vertices()) {
                 h.Add(std::bit_cast<uint64_t>(v.pt.x));
                 h.Add(std::bit_cast<uint64_t>(v.pt.y));
@@ -209,7 +213,8 @@ std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, 
 void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
                            const TVRMMultiPolygon2d& result, const std::vector<int>* list)
 {
-    const size_t points = ::Points(a) + (b ? ::Points(*b) : 0) + ::Points(result);
+    const size_t pointsA = ::Points(a), pointsB = b ? ::Points(*b) : 0, pointsResult = ::Points(result);
+    const size_t points = pointsA + pointsB + pointsResult;
     if (points > maxPoints_ / 4)
         return;
     if (const size_t cell = Lookup(key); cell != CNoSlot) {
@@ -243,13 +248,20 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     e.hasB = b != nullptr;
     e.hasList = list != nullptr;
     e.points = points;
-    e.words.reserve(Words(a) + (b ? Words(*b) : 0) + Words(result) + (list ? Words(*list) : 0));
-    Write(a, e.words);
+    // Written first where there is room for the most words the operands and answer may take, then
+    // copied to a block of the size they took.
+    thread_local std::vector<uint64_t> scratch;
+    const size_t most = MostWords(a, pointsA) + (b ? MostWords(*b, pointsB) : 0) + MostWords(result, pointsResult) +
+                        (list ? Words(*list) : 0);
+    if (scratch.size() < most)
+        scratch.resize(most);
+    uint64_t* end = Write(a, scratch.data());
     if (b)
-        Write(*b, e.words);
-    Write(result, e.words);
+        end = Write(*b, end);
+    end = Write(result, end);
     if (list)
-        Write(*list, e.words);
+        end = Write(*list, end);
+    e.words.assign(scratch.data(), end);
     points_ += points;
     Index(key, slot);
     order_.push_back(slot);
