@@ -703,6 +703,69 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
            length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
 }
 
+// Whether a level face of more than four corners that the plane crosses (a faceted cap) is a
+// convex ring whose cut passes the tests of a clean section's face for certain, as for
+// LevelQuadCutCleanly: every corner turning left in the face's frame, the ring going round once
+// (its edges' steps along x change sign twice), its corners apart, the corners at least kWide
+// plus the tolerance from the plane and the stretch's length times that distance large against
+// the face's size. Corners apart: two corners of a convex ring are joined by one of its two
+// chains of edges turning by less than half a turn, all of whose edges then head within a
+// quarter turn less half the least turn t of one way, so the chord is at least the
+// shortest edge e times sin(t/2), which is at least e times the least cross product of two
+// following edges over twice the longest edge squared: that is asked to be at least kWide. A
+// crossing lies within the tolerance of the plane, so it is not near a corner, and the stretch
+// is too long for its ends to be near; the pieces' areas and the middle of the stretch follow as
+// for four corners.
+bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TEdge3& stretch, double tol)
+{
+    const TVRMLoop3d& loop = f.GetLoops().front();
+    const size_t m = loop.size();
+    if (m < 5)
+        return false;
+    // The frame of a face turned down takes y before x: its turns are those in x and y turned over.
+    const double sense = f.GetNormal().z > 0 ? 1 : -1;
+    double closest = HUGE_VAL;  // the corners' least distance from the plane
+    double lowX = loop[0].x, lowY = loop[0].y, highX = lowX, highY = lowY;
+    double shortest = HUGE_VAL, longest = 0, leastTurn = HUGE_VAL;  // squared lengths, cross product
+    const double z = loop[0].z;
+    int changes = 0, firstSign = 0, lastSign = 0;  // of the edges' steps along x
+    double dx = loop[m - 1].x - loop[m - 2].x, dy = loop[m - 1].y - loop[m - 2].y;
+    for (size_t i = 0; i < m; ++i) {
+        const TVRMPoint3d& c = loop[i];
+        const TVRMPoint3d& b = loop[i > 0 ? i - 1 : m - 1];
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || c.z != z)
+            return false;
+        const double ex = c.x - b.x, ey = c.y - b.y;
+        const double turn = sense * (dx * ey - dy * ex);
+        if (!(turn > 0))
+            return false;  // not convex, or not counter-clockwise in the face's frame
+        leastTurn = std::min(leastTurn, turn);
+        const double length2 = ex * ex + ey * ey;
+        shortest = std::min(shortest, length2);
+        longest = std::max(longest, length2);
+        const int sign = ex > 0 ? 1 : ex < 0 ? -1 : 0;
+        if (sign != 0) {
+            changes += lastSign != 0 && sign != lastSign;
+            lastSign = sign;
+            if (firstSign == 0)
+                firstSign = sign;
+        }
+        dx = ex, dy = ey;
+        closest = std::min(closest, std::fabs(dist[i]));
+        lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
+        lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
+    }
+    // The last step against the first one closes the count round the ring.
+    changes += firstSign != lastSign;
+    if (changes != 2 || !(shortest * leastTurn * leastTurn >= 4 * kWide * kWide * longest * longest))
+        return false;
+    const double sx = highX - lowX, sy = highY - lowY;
+    const double size = std::sqrt(sx * sx + sy * sy);  // the face's box diagonal
+    const double length = (stretch.to - stretch.from).Length();
+    return closest >= kWide + tol && length >= kWide && length * closest >= 2 * kWide * size &&
+           length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
+}
+
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
 // tolerance, on both sides; `stretch` where it crosses) is an upright band whose cut passes the
 // tests of a clean section's face for certain: one loop of four corners, its edges in turn
@@ -715,11 +778,12 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
 // least area a piece keeps; no two of their corners lie near each other, and the middle of the
 // stretch lies inside the face, off its edges. A level face goes to LevelQuadCutCleanly.
 bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist,
-                    const TFrameAxes& frame, const TEdge3& stretch)
+                    const TFrameAxes& frame, const TEdge3& stretch, double tol)
 {
     const TVRMLoop3d& loop = f.GetLoops().front();
     if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
-        return LevelQuadCutCleanly(f, dist, frame, stretch);
+        return loop.size() == 4 ? LevelQuadCutCleanly(f, dist, frame, stretch)
+                                : LevelRingCutCleanly(f, dist, stretch, tol);
     const bool level = n.x == 0 && n.y == 0;
     if ((!level && n.z != 0) || f.GetNormal().z != 0 || loop.size() != 4 || frame.drop == 2)
         return false;
@@ -828,7 +892,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             return false;
         const TFrameAxes frame(f.GetNormal());
         const TEdge3 stretch{leaves, returns};
-        if (!BandCutCleanly(f, n, dist, frame, stretch)) {
+        if (!BandCutCleanly(f, n, dist, frame, stretch, tol)) {
             const TFrame plan(f.GetNormal());
             if (PointInLoops2(plan.To2d((leaves + returns) * 0.5), plan, f.GetLoops(), kMergeTol) != 0)
                 return false;

@@ -328,4 +328,49 @@ TEST(Cut3dTest, SquareSectionsKeptGiveTheCutsOfBothSides)
         }
 }
 
+// Level caps of many corners cut by upright planes give what cutting the solid from either side
+// gives, bit for bit: round and turned convex caps cut well inside, near their rim, through or
+// close by a corner, and a star-shaped cap and a long thin one that are not cut cleanly for
+// certain.
+TEST(Cut3dTest, CapsOfManyCornersCutByUprightPlanes)
+{
+    const auto ringOf = [](int corners, double rx, double ry, double turn, double inner) {
+        std::vector<TVRMPoint2d> points;
+        for (int i = 0; i < corners; ++i) {
+            const double a = turn + 2 * M_PI * i / corners;
+            const double r = (inner > 0 && i % 2 == 1) ? inner : 1.0;
+            points.push_back({500 + r * rx * std::cos(a), 700 + r * ry * std::sin(a)});
+        }
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d(points));
+        return plan;
+    };
+    TVRMMultiPolygon2d round, small;
+    round.Add(TVRMPolygon2d::CreateCircle({500, 700}, 200));
+    small.Add(TVRMPolygon2d::CreateCircle({500, 700}, 0.01));
+    const TVRMMultiPolygon2d plans[] = {
+        round,
+        small,
+        ringOf(9, 200, 200, 0.3, 0),     // turned
+        ringOf(10, 200, 200, 0.1, 0.5),  // star-shaped
+        ringOf(8, 1000, 0.005, 0.2, 0),  // long and thin
+        ringOf(40, 300, 120, 0.05, 0),   // an oval
+    };
+    const TVRMPlane3d planes[] = {
+        {{1, 0, 0}, {610, 0, 0}},               // well inside
+        {{0.6, 0.8, 0}, {500, 800, 0}},         // slanting
+        {{1, 0, 0}, {699.99, 0, 0}},            // near the rim
+        {{0, 1, 0}, {0, 700, 0}},               // through corners
+        {{1, 0, 0}, {500.0004, 0, 0}},          // close by a corner
+        {{-0.28, 0.96, 0}, {500, 699.999, 0}},  // turned round, near the middle
+    };
+    for (size_t s = 0; s < std::size(plans); ++s) {
+        const std::unique_ptr<TVRMPolyhedron3d> solid = TVRMPolyhedron3d::CreatePrism(plans[s], -300, 3000);
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*solid, planes[p]);
+        }
+    }
+}
+
 }  // namespace
