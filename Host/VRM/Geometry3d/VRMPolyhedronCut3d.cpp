@@ -861,29 +861,39 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         const TVRMLoop3d& loop = f.GetLoops().front();
         const size_t m = loop.size();
         dist.resize(m);
-        bool anyIn = false, anyOut = false;
+        // The edges whose ends lie on either side (the first two, from the first corner on, the
+        // edge back to it last), counted as the distances are found.
+        size_t crossed[2] = {0, 0};
+        int crossings = 0;
+        bool wasBehind = false;
         for (size_t i = 0; i < m; ++i) {
             const double v = plane.GetDistance(loop[i]);
             if (std::fabs(v) <= tol)
                 return false;
             dist[i] = v;
-            anyIn |= v < 0;
-            anyOut |= v > 0;
+            const bool behind = v < 0;
+            if (i > 0 && behind != wasBehind) {
+                if (crossings < 2)
+                    crossed[crossings] = i - 1;
+                ++crossings;
+            }
+            wasBehind = behind;
         }
-        if (!anyIn || !anyOut)
-            continue;  // wholly on one side: nothing in the plane on either
-        // The loop crossed in one stretch: where it leaves the back (d < 0) and where it comes back.
-        TVRMPoint3d leaves, returns;
-        int crossings = 0;
-        for (size_t i = 0; i < m; ++i) {
-            const size_t j = (i + 1) % m;
-            if ((dist[i] < 0) == (dist[j] < 0))
-                continue;
-            (dist[i] < 0 ? leaves : returns) = PlaneCrossing(loop[i], loop[j], dist[i], dist[j]);
+        if (m > 0 && wasBehind != (dist[0] < 0)) {
+            if (crossings < 2)
+                crossed[crossings] = m - 1;
             ++crossings;
         }
+        if (crossings == 0)
+            continue;  // wholly on one side: nothing in the plane on either
         if (crossings != 2)
             return false;
+        // The loop crossed in one stretch: where it leaves the back (d < 0) and where it comes back.
+        TVRMPoint3d leaves, returns;
+        for (const size_t i : crossed) {
+            const size_t j = i + 1 < m ? i + 1 : 0;
+            (dist[i] < 0 ? leaves : returns) = PlaneCrossing(loop[i], loop[j], dist[i], dist[j]);
+        }
         // The stretch runs as the cut of the back sorts its ends (and that of the front the other
         // way), from where the back's piece leaves the plane's line to where it comes back.
         const TVRMVector3d u = f.GetNormal().CrossProduct(n);
