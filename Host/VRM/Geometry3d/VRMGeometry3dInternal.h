@@ -31,15 +31,37 @@ struct TFrame {
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p[a], p[b]}; }
 };
 
-double Cross2(const TPoint2& o, const TPoint2& p, const TPoint2& q);
+// Twice the signed area of the triangle o p q; in line (the plane section asks for it on every
+// face it crosses).
+inline double Cross2(const TPoint2& o, const TPoint2& p, const TPoint2& q)
+{
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+}
 double SignedArea2(const std::vector<TPoint2>& ring);
 // 0 inside, 1 on the boundary (within tol), 2 outside of one ring (either orientation).
 int PointInRing2(const TPoint2& p, const std::vector<TPoint2>& ring, double tol);
 // 0 inside, 1 on the boundary, 2 outside of a face given as loops (outer + holes).
 int PointInLoops2(const TPoint2& p, const std::vector<std::vector<TPoint2>>& loops, double tol);
 std::vector<TPoint2> ToFrame(const TFrame& frame, const TVRMLoop3d& loop);
-// SignedArea2 and PointInLoops2 of loops taken into the frame as they are read (no copies).
-double SignedArea2(const TFrame& frame, const TVRMLoop3d& ring);
+// SignedArea2 of a loop taken into a frame (TFrame, or any other with To2d) as it is read (no
+// copy); in line, as Cross2.
+template <class Frame>
+double SignedArea2(const Frame& frame, const TVRMLoop3d& ring)
+{
+    const size_t n = ring.size();
+    if (n < 3)
+        return 0;
+    const TPoint2 o = frame.To2d(ring[0]);
+    TPoint2 p = o;
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2 q = frame.To2d(ring[i + 1 < n ? i + 1 : 0]);
+        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+        p = q;
+    }
+    return s / 2;
+}
+// PointInLoops2 of loops taken into the frame as they are read (no copies).
 int PointInLoops2(const TPoint2& p, const TFrame& frame, const std::vector<TVRMLoop3d>& loops, double tol);
 // TVRMFace3d::VertexPosition: -1 not on the face, 0 inside it, 1 on its boundary.
 int FacePosition(const TVRMFace3d& face, const TVRMPoint3d& p, double tol);

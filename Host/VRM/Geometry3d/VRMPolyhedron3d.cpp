@@ -26,11 +26,6 @@ TFrame::TFrame(const TVRMVector3d& normal)
         std::swap(a, b);
 }
 
-double Cross2(const TPoint2& o, const TPoint2& p, const TPoint2& q)
-{
-    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-}
-
 double SignedArea2(const std::vector<TPoint2>& ring)
 {
     double s = 0;
@@ -112,20 +107,6 @@ int PointInRing2(const TPoint2& p, const std::vector<TPoint2>& ring, double tol)
 int PointInLoops2(const TPoint2& p, const std::vector<std::vector<TPoint2>>& loops, double tol)
 {
     return LoopsPosition(loops.size(), [&](size_t k) { return PointInRing2(p, loops[k], tol); });
-}
-
-double SignedArea2(const TFrame& frame, const TVRMLoop3d& ring)
-{
-    double s = 0;
-    const size_t n = ring.size();
-    if (n < 3)
-        return 0;
-    const TPoint2 o = frame.To2d(ring[0]);
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2 p = frame.To2d(ring[i]), q = frame.To2d(ring[(i + 1) % n]);
-        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-    }
-    return s / 2;
 }
 
 int PointInLoops2(const TPoint2& p, const TFrame& frame, const std::vector<TVRMLoop3d>& loops, double tol)

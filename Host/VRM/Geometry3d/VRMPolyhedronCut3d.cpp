@@ -111,29 +111,6 @@ struct TFrameAxes {
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
 };
 
-// SignedArea2 and Cross2 worked out here, the same sums in the same order (the same bits): the
-// clean section's tests ask for them on every face it crosses.
-double RingArea2(const TFrameAxes& axes, const TVRMLoop3d& ring)
-{
-    double s = 0;
-    const size_t n = ring.size();
-    if (n < 3)
-        return 0;
-    const TPoint2 o = axes.To2d(ring[0]);
-    TPoint2 p = o;
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2 q = axes.To2d(ring[i + 1 < n ? i + 1 : 0]);
-        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-        p = q;
-    }
-    return s / 2;
-}
-
-double Turn2(const TPoint2& o, const TPoint2& p, const TPoint2& q)
-{
-    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-}
-
 // The very same point, to the bit (a zero of the other sign is another point here).
 bool SamePoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
 {
@@ -310,7 +287,7 @@ bool OneRingOf(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, TVRML
         ring.push_back(input[k].from);
         k = next[k];
     } while (k != 0 && ring.size() <= n);
-    return ring.size() == n && RingArea2(TFrameAxes(plane.GetNormal()), ring) > kAreaTol;
+    return ring.size() == n && SignedArea2(TFrameAxes(plane.GetNormal()), ring) > kAreaTol;
 }
 
 bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
@@ -691,7 +668,7 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
         for (size_t j = 0; j < i; ++j)
             if (!((p - loop[j]).Length() >= kWide))
                 return false;
-        if (!(Turn2(flat[i], flat[(i + 1) % 4], flat[(i + 2) % 4]) > 0))
+        if (!(Cross2(flat[i], flat[(i + 1) % 4], flat[(i + 2) % 4]) > 0))
             return false;  // not convex, or not counter-clockwise in the face's frame
         closest = std::min(closest, std::fabs(dist[i]));
         for (int k = 0; k < 2; ++k)
@@ -813,7 +790,7 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
     }
     const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     const double size2 = dx * dx + dy * dy + dz * dz;  // the face's box diagonal, squared
-    return across >= kWide && RingArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
+    return across >= kWide && SignedArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
 }
 
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
@@ -853,7 +830,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             for (int k = 0; k < 3; ++k)
                 low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
         const double size = (high - low).Length();
-        return RingArea2(frame, piece) > kAreaTol + 1e-9 * size * size;
+        return SignedArea2(frame, piece) > kAreaTol + 1e-9 * size * size;
     };
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
@@ -920,7 +897,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     thread_local TVRMLoop3d front;
     front.clear();
     FrontRing(back, front);
-    return RingArea2(TFrameAxes(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
+    return SignedArea2(TFrameAxes(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
 }
 
 // The caps of a clean section from the ring of the one behind the plane.
