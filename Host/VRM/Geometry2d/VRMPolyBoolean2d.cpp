@@ -847,16 +847,24 @@ private:
     static bool WithPointsOnEdges(const ClipperLib::Path& path, ClipperLib::Path& out)
     {
         const size_t n = path.size();
-        thread_local std::vector<size_t> byX;
+        // Each vertex with its place in the ring, by x, then y (then place: the order among equal
+        // points does not matter, as what is found on an edge is sorted along it).
+        struct TByX {
+            cInt x, y;
+            size_t at;
+            bool operator<(const TByX& o) const
+            {
+                return x < o.x || (x == o.x && (y < o.y || (y == o.y && at < o.at)));
+            }
+        };
+        thread_local std::vector<TByX> byX;
         byX.resize(n);
         for (size_t k = 0; k < n; ++k)
-            byX[k] = k;
-        std::sort(byX.begin(), byX.end(), [&path](size_t s, size_t t) {
-            return path[s].X < path[t].X || (path[s].X == path[t].X && path[s].Y < path[t].Y);
-        });
+            byX[k] = {path[k].X, path[k].Y, k};
+        std::sort(byX.begin(), byX.end());
         bool repeated = false;
         for (size_t k = 1; k < n && !repeated; ++k)
-            repeated = path[byX[k - 1]] == path[byX[k]];
+            repeated = byX[k - 1].x == byX[k].x && byX[k - 1].y == byX[k].y;
         out.clear();
         out.reserve(n);
         thread_local std::vector<std::pair<double, size_t>> on;
@@ -868,14 +876,14 @@ private:
             if (len2 == 0)
                 continue;
             const cInt low = std::min(p.X, q.X) - CCrossingSteps, high = std::max(p.X, q.X) + CCrossingSteps;
-            auto k = std::lower_bound(byX.begin(), byX.end(), low, [&path](size_t s, cInt x) { return path[s].X < x; });
+            auto k = std::lower_bound(byX.begin(), byX.end(), low, [](const TByX& s, cInt x) { return s.x < x; });
             on.clear();
-            for (; k != byX.end() && path[*k].X <= high; ++k) {
-                const IntPoint& v = path[*k];
+            for (; k != byX.end() && k->x <= high; ++k) {
+                const IntPoint& v = path[k->at];
                 if (v == p || v == q)
                     continue;
                 if (const std::optional<double> t = PlaceOnEdge(p, dx, dy, len2, v))
-                    on.emplace_back(*t, *k);
+                    on.emplace_back(*t, k->at);
             }
             std::sort(on.begin(), on.end());
             for (const auto& [t, at] : on)
