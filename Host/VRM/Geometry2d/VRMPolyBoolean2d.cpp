@@ -41,6 +41,10 @@ constexpr cInt CCrossingSteps = 2;
 constexpr double CSameCircle = 1e-9;
 // Coordinates beyond this (mm) do not fit the engine's fast integer range safely.
 constexpr double CMaxCoordinate = 1e11;
+// An arc's steps farther than this many steps from every other edge go in as longer chords of
+// at most CLongChord steps each: such a chord lies within a third of a step of its arc.
+constexpr double CGuardSteps = 4.0;
+constexpr int CLongChord = 32;
 
 struct TArcInfo {
     TVRMPoint2d center;
@@ -713,13 +717,119 @@ private:
         else if (std::find(shared_.begin(), shared_.end(), first.circle) == shared_.end())
             shared_.push_back(first.circle);
         points_[path.back()].AddTag({arc, 0});
+        if (guards_.empty()) {
+            for (int k = 1; k < steps; ++k) {
+                const double a = d.startAngle + d.sense * angle * k;
+                const IntPoint ip = ToGrid(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r);
+                points_[ip].AddTag({arc, k});
+                path.push_back(ip);
+            }
+            points_[end].AddTag({arc, steps});
+            return;
+        }
+        // A run of steps far from every guard edge goes in as one chord: no edge comes near
+        // enough to cross it, so the engine cuts the arc where it did with every step, and the
+        // run comes back as the same arc. The points are tagged in the order they go in (what
+        // tells a result edge on the arc from one across it is that their tags follow).
+        thread_local std::vector<TVRMPoint2d> at;
+        thread_local std::vector<char> far;
+        at.resize(static_cast<size_t>(steps) + 1);
+        far.resize(static_cast<size_t>(steps) + 1);
+        at[0] = edge.StartPt();
+        at[static_cast<size_t>(steps)] = edge.EndPt();
         for (int k = 1; k < steps; ++k) {
             const double a = d.startAngle + d.sense * angle * k;
-            const IntPoint ip = ToGrid(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r);
-            points_[ip].AddTag({arc, k});
+            at[static_cast<size_t>(k)] = d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r;
+        }
+        const double margin = CGuardSteps * step;
+        for (int k = 0; k <= steps; ++k)
+            far[static_cast<size_t>(k)] = FarFromGuards(at[static_cast<size_t>(k)], margin);
+        int tag = 0, last = 0;
+        for (int k = 1; k < steps; ++k) {
+            const size_t u = static_cast<size_t>(k);
+            if (far[u - 1] && far[u] && far[u + 1] && k - last < CLongChord)
+                continue;
+            last = k;
+            const IntPoint ip = ToGrid(at[u]);
+            points_[ip].AddTag({arc, ++tag});
             path.push_back(ip);
         }
-        points_[end].AddTag({arc, steps});
+        points_[end].AddTag({arc, tag + 1});
+    }
+
+    // Whether p is farther than margin from every guard edge.
+    bool FarFromGuards(const TVRMPoint2d& p, double margin) const
+    {
+        for (const auto& [s, e] : guards_) {
+            if (p.x < std::min(s.x, e.x) - margin || p.x > std::max(s.x, e.x) + margin ||
+                p.y < std::min(s.y, e.y) - margin || p.y > std::max(s.y, e.y) + margin)
+                continue;
+            const TVRMVector2d v = e - s, w = p - s;
+            const double len2 = v.x * v.x + v.y * v.y;
+            const double t = len2 > 0.0 ? std::clamp((w.x * v.x + w.y * v.y) / len2, 0.0, 1.0) : 0.0;
+            const TVRMVector2d off = w - v * t;
+            if (off.x * off.x + off.y * off.y <= margin * margin)
+                return false;
+        }
+        return true;
+    }
+
+public:
+    // Before Convert: where one ring of the operands (less those skipped) has arcs and all the
+    // others are straight, the straight edges of all of them guard that ring's arcs: the steps
+    // of an arc far from them are put in as fewer, longer chords.
+    void GuardArcs(const std::vector<const TVRMMultiPolygon2d*>& operands, const std::vector<std::vector<bool>>& skip)
+    {
+        guards_.clear();
+        const TVRMPolygon2d* arcRing = nullptr;
+        for (size_t x = 0; x < operands.size(); ++x)
+            for (int k = 0; k < operands[x]->GetCount(); ++k) {
+                const TVRMPolygon2d& ring = operands[x]->GetItems(k);
+                if (skip[x][static_cast<size_t>(k)] || std::none_of(ring.Vertices().begin(), ring.Vertices().end(),
+                                                                    [](const TVRMVertex2d& v) { return v.IsArc(); }))
+                    continue;
+                if (arcRing)
+                    return;  // arcs of two rings: every step goes in
+                arcRing = &ring;
+            }
+        if (!arcRing || !OneCircleOneWay(*arcRing))
+            return;
+        for (size_t x = 0; x < operands.size(); ++x)
+            for (int k = 0; k < operands[x]->GetCount(); ++k) {
+                if (skip[x][static_cast<size_t>(k)])
+                    continue;
+                const std::vector<TVRMVertex2d>& vertices = operands[x]->GetItems(k).Vertices();
+                for (size_t i = 0; i < vertices.size(); ++i)
+                    if (!vertices[i].IsArc())
+                        guards_.push_back({vertices[i].pt, vertices[(i + 1) % vertices.size()].pt});
+            }
+    }
+
+private:
+    // Whether the arcs of a ring all lie on one circle and turn the same way (a round column's
+    // plan, whole or cut by straight edges): they cannot come near each other but at their ends,
+    // so the other arcs need not guard an arc's steps.
+    static bool OneCircleOneWay(const TVRMPolygon2d& ring)
+    {
+        std::optional<TVRMArcData> first;
+        double radius = 0.0;
+        for (int i = 0; i < ring.GetEdgeCount(); ++i) {
+            if (!ring.Vertices()[static_cast<size_t>(i)].IsArc())
+                continue;
+            const TVRMCustomLine2d edge = ring.GetEdge(i);
+            const TVRMArcData d = edge.GetArcData();
+            if (!d.valid)
+                return false;
+            if (!first) {
+                first = d, radius = edge.Radius();
+                continue;
+            }
+            const double tol = CSameCircle * radius + 1e-6;
+            if (d.sense != first->sense || std::abs(edge.Radius() - radius) > tol ||
+                d.center.DistanceTo(first->center) > tol)
+                return false;
+        }
+        return first.has_value();
     }
 
     // The first arc of the table on the circle about center with radius r (arc itself when none).
@@ -1197,6 +1307,8 @@ private:
     mutable std::vector<TStraight> straights_;
     mutable bool unitsReady_ = false;
     TPointTable points_;
+    // Straight edges that the arcs' steps near them keep to (none: every step goes in).
+    std::vector<std::pair<TVRMPoint2d, TVRMPoint2d>> guards_;
 };
 
 // No contact between the edges of two rings (touching within the tolerance counts as contact).
@@ -1297,6 +1409,7 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
     TVRMMultiPolygon2d passed;
     PassIsolatedArcRings(op, operands, skip, passed);
     TClipperAdapter adapter;
+    adapter.GuardArcs(operands, skip);
     adapter.Reserve(static_cast<size_t>(a.GetEdgeCount()) + (b ? static_cast<size_t>(b->GetEdgeCount()) : 0));
     ClipperLib::Paths subject = adapter.Convert(a, skip[0]);
     ClipperLib::Paths clip = b ? adapter.Convert(*b, skip[1]) : ClipperLib::Paths();

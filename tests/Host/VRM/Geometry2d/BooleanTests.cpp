@@ -703,3 +703,76 @@ TEST_F(Boolean2dTurned, APieceCutToLengthKeepsItsCornersOnTheOtherSides)
             EXPECT_EQ(CountOf(*piece, corner.pt), 1);
     }
 }
+
+// A round column's plan that crosses or touches a room's outline, in a boolean where it is the
+// only ring with arcs, answers ring for ring and point for point as when a second ring with arcs
+// (a circle crossing a box far off) takes the boolean the way that cuts every arc finely.
+TEST(Boolean2d, ARoundColumnOnAnOutlineAnswersAsWithEveryArcCutFinely)
+{
+    const double far = 1e6;
+    const TVRMPolygon2d farCircle = TVRMPolygon2d::CreateCircle({far, far}, 100);
+    const TVRMPolygon2d farBox = Box2d(far, far, far + 300, far + 50);
+    const auto with = [](const TVRMMultiPolygon2d& set, const TVRMPolygon2d& ring) {
+        TVRMMultiPolygon2d more = set;
+        more.Add(ring);
+        return more;
+    };
+    // The rings of a result near the origin, in their order.
+    const auto near = [far](const TVRMMultiPolygon2d& set) {
+        std::vector<std::vector<TVRMVertex2d>> rings;
+        for (const TVRMPolygon2d& ring : set.Items())
+            if (ring.Box().min.x < far / 2)
+                rings.push_back(ring.Vertices());
+        return rings;
+    };
+    const TVRMMultiPolygon2d room = BoxSet(0, 0, 6000, 4500);
+    const TVRMMultiPolygon2d turned = SetOf({TVRMRectangle2d({3000, 2250}, 6000, 4500, 0.3)});
+    const TVRMMultiPolygon2d notched = SetOf({TVRMPolygon2d(
+        std::vector<TVRMPoint2d>{{0, 0}, {6000, 0}, {6000, 4500}, {3000, 4500}, {3000, 2000}, {0, 2000}})});
+    enum class Op { Less, LessFrom, And, Join };
+    struct Case {
+        const char* what;
+        const TVRMMultiPolygon2d* outline;
+        TVRMPoint2d centre;
+        double radius;
+        Op op;
+    };
+    const Case cases[] = {
+        {"on an edge", &room, {0, 2000}, 300, Op::Less},
+        {"just inside an edge", &room, {299.5, 2000}, 300, Op::Less},
+        {"just outside an edge", &room, {-299.5, 2000}, 300, Op::Less},
+        {"on a corner", &room, {6000, 4500}, 400, Op::Less},
+        {"off a corner, the corner inside", &room, {6100.25, 4377.125}, 250, Op::Less},
+        {"on the inner corner of a notch", &notched, {3000, 2000}, 300, Op::Less},
+        {"across a narrow arm", &notched, {4500, 4400}, 350, Op::Less},
+        {"on a turned edge", &turned, {3000 - 3000 * std::cos(0.3), 2250 - 3000 * std::sin(0.3)}, 300, Op::Less},
+        {"column less the room", &room, {6000, 2000}, 300, Op::LessFrom},
+        {"common part", &room, {0, 0}, 300, Op::And},
+        {"common part, turned", &turned, {3000 + 3000 * std::cos(0.3), 2250 + 3000 * std::sin(0.3)}, 275, Op::And},
+        {"joined", &room, {3000, 4500}, 300, Op::Join},
+        {"large and off-centre", &room, {1234.5678, -987.654}, 1500, Op::Less},
+    };
+    const auto ask = [](Op op, const TVRMMultiPolygon2d& outline, const TVRMMultiPolygon2d& column) {
+        switch (op) {
+            case Op::Less:
+                return IF::SyncSubPolygon(outline, column);
+            case Op::LessFrom:
+                return IF::SyncSubPolygon(column, outline);
+            case Op::And:
+                return IF::IntPolygon(outline, column);
+            case Op::Join:
+                break;
+        }
+        return IF::MergePolygon(outline, column);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TVRMMultiPolygon2d column = CircleSet(c.centre.x, c.centre.y, c.radius);
+        const auto alone = ask(c.op, *c.outline, column);
+        // The far circle goes with the outline, the far box with the column: they cross.
+        const auto cutFinely = ask(c.op, with(*c.outline, farCircle), with(column, farBox));
+        EXPECT_GT(ArcVertexCount(*alone), 0);
+        EXPECT_EQ(near(*alone), near(*cutFinely));
+        EXPECT_EQ(static_cast<int>(near(*alone).size()), alone->GetCount());
+    }
+}
