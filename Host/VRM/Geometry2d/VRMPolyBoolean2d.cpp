@@ -1340,8 +1340,9 @@ bool RingInside(const TVRMPolygon2d& inner, const TVRMPolygon2d& outer)
 
 // Rings with arc edges that touch no other ring pass the boolean whole: their chords would be the
 // costly part of the engine's work, and their part in the result follows from their position.
-// Marks them in skip and collects into passed those that belong to the result.
-void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMMultiPolygon2d*>& operands,
+// Marks them in skip and collects into passed those that belong to the result. False when no
+// ring has an arc.
+bool PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMMultiPolygon2d*>& operands,
                           std::vector<std::vector<bool>>& skip, TVRMMultiPolygon2d& passed)
 {
     const auto hasArc = [](const TVRMPolygon2d& ring) {
@@ -1351,10 +1352,10 @@ void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMM
     if (std::none_of(operands.begin(), operands.end(), [&](const TVRMMultiPolygon2d* set) {
             return std::any_of(set->Items().begin(), set->Items().end(), hasArc);
         }))
-        return;  // no arc ring to pass
+        return false;  // no arc ring to pass
     for (const TVRMMultiPolygon2d* set : operands)
         if (set->SignArea() < 0.0)
-            return;  // a set given the wrong way round goes the general way
+            return true;  // a set given the wrong way round goes the general way
     std::vector<std::vector<TVRMBox2d>> boxes(operands.size());
     for (size_t x = 0; x < operands.size(); ++x)
         for (const TVRMPolygon2d& ring : operands[x]->Items())
@@ -1392,6 +1393,7 @@ void PassIsolatedArcRings(ClipperLib::ClipType op, const std::vector<const TVRMM
             }
         }
     }
+    return true;
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
@@ -1407,9 +1409,10 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
     for (size_t x = 0; x < operands.size(); ++x)
         skip[x].assign(static_cast<size_t>(operands[x]->GetCount()), false);
     TVRMMultiPolygon2d passed;
-    PassIsolatedArcRings(op, operands, skip, passed);
+    const bool arcs = PassIsolatedArcRings(op, operands, skip, passed);
     TClipperAdapter adapter;
-    adapter.GuardArcs(operands, skip);
+    if (arcs)
+        adapter.GuardArcs(operands, skip);
     adapter.Reserve(static_cast<size_t>(a.GetEdgeCount()) + (b ? static_cast<size_t>(b->GetEdgeCount()) : 0));
     ClipperLib::Paths subject = adapter.Convert(a, skip[0]);
     ClipperLib::Paths clip = b ? adapter.Convert(*b, skip[1]) : ClipperLib::Paths();
