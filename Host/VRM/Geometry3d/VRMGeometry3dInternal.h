@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -27,7 +28,15 @@ struct TPoint2 {
 // counter-clockwise about the normal. Coordinates are copied, not rotated.
 struct TFrame {
     int a = 0, b = 1, drop = 2;
-    explicit TFrame(const TVRMVector3d& normal);
+    explicit TFrame(const TVRMVector3d& normal)  // in line: the plane section makes one per face it crosses
+    {
+        const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+        drop = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
+        a = (drop + 1) % 3;
+        b = (drop + 2) % 3;
+        if (normal[drop] < 0)
+            std::swap(a, b);
+    }
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p[a], p[b]}; }
 };
 

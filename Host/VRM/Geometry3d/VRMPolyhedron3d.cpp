@@ -16,16 +16,6 @@
 
 namespace vrm3d {
 
-TFrame::TFrame(const TVRMVector3d& normal)
-{
-    const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
-    drop = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
-    a = (drop + 1) % 3;
-    b = (drop + 2) % 3;
-    if (normal[drop] < 0)
-        std::swap(a, b);
-}
-
 double SignedArea2(const std::vector<TPoint2>& ring)
 {
     double s = 0;

@@ -88,25 +88,15 @@ struct TEdgeScratch {
     }
 };
 
-// A face's frame (TFrame: the same axes, worked out the same way, here in line), its two axes
-// also as members of a point: a point taken into the frame (TFrame::To2d, the same coordinates)
-// without the branches of reading a coordinate by its number.
+// A face's frame (TFrame), its two axes also as members of a point: a point taken into the
+// frame (TFrame::To2d, the same coordinates) without the branches of reading a coordinate by
+// its number.
 struct TFrameAxes {
     using TAxis = double TVRMPoint3d::*;
     int a = 0, b = 1, drop = 2;
     TAxis ma = &TVRMPoint3d::x, mb = &TVRMPoint3d::y;
     explicit TFrameAxes(const TFrame& frame) : a(frame.a), b(frame.b), drop(frame.drop), ma(Axis(a)), mb(Axis(b)) {}
-    explicit TFrameAxes(const TVRMVector3d& normal)
-    {
-        const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
-        drop = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
-        a = (drop + 1) % 3;
-        b = (drop + 2) % 3;
-        if (normal[drop] < 0)
-            std::swap(a, b);
-        ma = Axis(a);
-        mb = Axis(b);
-    }
+    explicit TFrameAxes(const TVRMVector3d& normal) : TFrameAxes(TFrame(normal)) {}
     static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
 };
