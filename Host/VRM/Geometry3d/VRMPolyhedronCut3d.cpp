@@ -642,6 +642,16 @@ constexpr double kWide = 1e-3;
 // so at least that distance from every corner; and the middle of the stretch lies at least that
 // product over twice the face's size inside both triangles, so inside the face and off its
 // edges.
+// The stretch of a level face that the plane crosses, `length` long, its corners at least
+// `closest` from the plane and the face's box diagonal `size`: long enough, and far enough from
+// the corners against the face's size, for both pieces and the stretch's middle to pass the
+// clean section's tests (see LevelQuadCutCleanly).
+bool StretchClearsLevelFace(double length, double closest, double size)
+{
+    return length >= kWide && length * closest >= 2 * kWide * size &&
+           length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
+}
+
 bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrameAxes& axes,
                          const TEdge3& stretch)
 {
@@ -666,8 +676,7 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     }
     const double size = (high - low).Length();  // the face's box diagonal
     const double length = (stretch.to - stretch.from).Length();
-    return closest >= kWide && length >= kWide && length * closest >= 2 * kWide * size &&
-           length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
+    return closest >= kWide && StretchClearsLevelFace(length, closest, size);
 }
 
 // Whether a level face of more than four corners that the plane crosses (a faceted cap) is a
@@ -729,8 +738,7 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     const double sx = highX - lowX, sy = highY - lowY;
     const double size = std::sqrt(sx * sx + sy * sy);  // the face's box diagonal
     const double length = (stretch.to - stretch.from).Length();
-    return closest >= kWide + tol && length >= kWide && length * closest >= 2 * kWide * size &&
-           length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
+    return closest >= kWide + tol && StretchClearsLevelFace(length, closest, size);
 }
 
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
@@ -832,6 +840,11 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         // edge back to it last), counted as the distances are found.
         size_t crossed[2] = {0, 0};
         int crossings = 0;
+        const auto cross = [&crossed, &crossings](size_t edge) {
+            if (crossings < 2)
+                crossed[crossings] = edge;
+            ++crossings;
+        };
         bool wasBehind = false;
         for (size_t i = 0; i < m; ++i) {
             const double v = plane.GetDistance(loop[i]);
@@ -839,18 +852,12 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
                 return false;
             dist[i] = v;
             const bool behind = v < 0;
-            if (i > 0 && behind != wasBehind) {
-                if (crossings < 2)
-                    crossed[crossings] = i - 1;
-                ++crossings;
-            }
+            if (i > 0 && behind != wasBehind)
+                cross(i - 1);
             wasBehind = behind;
         }
-        if (m > 0 && wasBehind != (dist[0] < 0)) {
-            if (crossings < 2)
-                crossed[crossings] = m - 1;
-            ++crossings;
-        }
+        if (m > 0 && wasBehind != (dist[0] < 0))
+            cross(m - 1);
         if (crossings == 0)
             continue;  // wholly on one side: nothing in the plane on either
         if (crossings != 2)
@@ -867,10 +874,10 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
             !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
             return false;
-        const TFrameAxes frame(f.GetNormal());
+        const TFrame plan(f.GetNormal());
+        const TFrameAxes frame(plan);
         const TEdge3 stretch{leaves, returns};
         if (!BandCutCleanly(f, n, dist, frame, stretch, tol)) {
-            const TFrame plan(f.GetNormal());
             if (PointInLoops2(plan.To2d((leaves + returns) * 0.5), plan, f.GetLoops(), kMergeTol) != 0)
                 return false;
             if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
