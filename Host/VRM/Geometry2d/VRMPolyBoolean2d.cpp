@@ -717,10 +717,14 @@ private:
         else if (std::find(shared_.begin(), shared_.end(), first.circle) == shared_.end())
             shared_.push_back(first.circle);
         points_[path.back()].AddTag({arc, 0});
+        // The point of the arc k steps from its start.
+        const auto stepPoint = [&d, angle, r](int k) {
+            const double a = d.startAngle + d.sense * angle * k;
+            return d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r;
+        };
         if (guards_.empty()) {
             for (int k = 1; k < steps; ++k) {
-                const double a = d.startAngle + d.sense * angle * k;
-                const IntPoint ip = ToGrid(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r);
+                const IntPoint ip = ToGrid(stepPoint(k));
                 points_[ip].AddTag({arc, k});
                 path.push_back(ip);
             }
@@ -737,10 +741,8 @@ private:
         far.resize(static_cast<size_t>(steps) + 1);
         at[0] = edge.StartPt();
         at[static_cast<size_t>(steps)] = edge.EndPt();
-        for (int k = 1; k < steps; ++k) {
-            const double a = d.startAngle + d.sense * angle * k;
-            at[static_cast<size_t>(k)] = d.center + TVRMVector2d{std::cos(a), std::sin(a)} * r;
-        }
+        for (int k = 1; k < steps; ++k)
+            at[static_cast<size_t>(k)] = stepPoint(k);
         const double margin = CGuardSteps * step;
         for (int k = 0; k <= steps; ++k)
             far[static_cast<size_t>(k)] = FarFromGuards(at[static_cast<size_t>(k)], margin);
