@@ -184,6 +184,12 @@ bool AnyNearPair(const TVRMLoop3d& points)
     return false;
 }
 
+// Whether the point's coordinates are all numbers of finite size.
+bool Finite(const TVRMPoint3d& p)
+{
+    return std::isfinite(p.x + p.y + p.z);
+}
+
 // For each edge the edge that follows it, when each edge's start is a point of its own (none
 // near another) and the end of exactly one other edge; false otherwise. A start near an end that
 // is the very start of another edge lies near that start, so once no two starts lie near each
@@ -213,17 +219,29 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
             for (size_t j = 0; j < i; ++j)
                 if (NearPoint(input[j].from, input[i].from))
                     return false;
+        // Starts that are numbers and not near each other are not the same point either: the
+        // start found first (looked for from the edge after in the input, as the faces of a
+        // section come) is the only one.
+        const bool finite = std::all_of(input.begin(), input.end(), [](const TEdge3& e) { return Finite(e.from); });
         for (size_t i = 0; i < n; ++i) {
-            for (size_t j = 0; j < n; ++j)
-                if (!follow(i, j))
-                    return false;
+            if (finite) {
+                for (size_t j = i + 1 < n ? i + 1 : 0; j != i; j = j + 1 < n ? j + 1 : 0)
+                    if (SamePoint(input[j].from, input[i].to)) {
+                        next[i] = j;
+                        break;
+                    }
+            } else {
+                for (size_t j = 0; j < n; ++j)
+                    if (!follow(i, j))
+                        return false;
+            }
             if (next[i] == n)
                 return false;
         }
         return true;
     }
     for (const TEdge3& e : input)
-        if (!std::isfinite(e.from.x + e.from.y + e.from.z) || !std::isfinite(e.to.x + e.to.y + e.to.z))
+        if (!Finite(e.from) || !Finite(e.to))
             return false;
     thread_local std::vector<size_t> byX;
     OrderByX(
@@ -263,7 +281,7 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
 // once by a plane, the section of a convex solid): from the first edge's start, as the walk
 // below finds it. False for anything else (points within kMergeTol of another, a point met
 // twice, two rings, too little area), which the walk then sorts out.
-bool OneRingOf(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, TVRMLoop3d& ring)
+bool OneRingOf(const std::vector<TEdge3>& input, const TVRMVector3d& normal, TVRMLoop3d& ring)
 {
     const size_t n = input.size();
     if (n < 3)
@@ -277,14 +295,14 @@ bool OneRingOf(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, TVRML
         ring.push_back(input[k].from);
         k = next[k];
     } while (k != 0 && ring.size() <= n);
-    return ring.size() == n && SignedArea2(TFrameAxes(plane.GetNormal()), ring) > kAreaTol;
+    return ring.size() == n && SignedArea2(TFrameAxes(normal), ring) > kAreaTol;
 }
 
 bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag, std::vector<TVRMFace3d>& faces)
 {
     thread_local TVRMLoop3d ring;
     ring.clear();
-    if (!OneRingOf(input, plane, ring))
+    if (!OneRingOf(input, plane.GetNormal(), ring))
         return false;
     // The ring in the storage of a face given up before, when there is one.
     std::vector<TVRMLoop3d> loops = TSpareLoops::Local().TakeFor(1, ring.size());
@@ -561,7 +579,7 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         // it without making the face.
         thread_local TVRMLoop3d ring;
         ring.clear();
-        if (OneRingOf(edges, face.GetPlane(), ring)) {
+        if (OneRingOf(edges, face.GetNormal(), ring)) {
             addOnPlaneEdges(ring);
             return TClip::Done;
         }
@@ -627,6 +645,27 @@ void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
     ring.push_back(back[0]);
     for (size_t i = k - 1; i >= 2; --i)
         ring.push_back(back[i]);
+}
+
+// SignedArea2 of the ring FrontRing makes of `back` (the same sums in the same order), read off
+// `back` without making it.
+double FrontArea2(const TFrameAxes& frame, const TVRMLoop3d& back)
+{
+    const size_t k = back.size();
+    if (k < 3)
+        return 0;
+    const TPoint2 o = frame.To2d(back[1]);
+    TPoint2 p = o;
+    double s = 0;
+    const auto add = [&](const TPoint2& q) {
+        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+        p = q;
+    };
+    add(frame.To2d(back[0]));
+    for (size_t i = k - 1; i >= 2; --i)
+        add(frame.To2d(back[i]));
+    add(o);
+    return s / 2;
 }
 
 // The least width (mm) of a piece that a face cut cleanly for certain keeps.
@@ -741,6 +780,19 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     return closest >= kWide + tol && StretchClearsLevelFace(length, closest, size);
 }
 
+// SignedArea2 of a loop of four corners (the same sums in the same order), in line: every face
+// of a box or a band that a plane crosses asks for it.
+[[gnu::always_inline]] inline double QuadArea2(const TFrameAxes& frame, const TVRMLoop3d& loop)
+{
+    const TPoint2 o = frame.To2d(loop[0]), p1 = frame.To2d(loop[1]), p2 = frame.To2d(loop[2]), p3 = frame.To2d(loop[3]);
+    double s = 0;
+    s += (o.x - o.x) * (p1.y - o.y) - (p1.x - o.x) * (o.y - o.y);
+    s += (p1.x - o.x) * (p2.y - o.y) - (p2.x - o.x) * (p1.y - o.y);
+    s += (p2.x - o.x) * (p3.y - o.y) - (p3.x - o.x) * (p2.y - o.y);
+    s += (p3.x - o.x) * (o.y - o.y) - (o.x - o.x) * (p3.y - o.y);
+    return s / 2;
+}
+
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
 // tolerance, on both sides; `stretch` where it crosses) is an upright band whose cut passes the
 // tests of a clean section's face for certain: one loop of four corners, its edges in turn
@@ -788,7 +840,7 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
     }
     const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     const double size2 = dx * dx + dy * dy + dz * dz;  // the face's box diagonal, squared
-    return across >= kWide && SignedArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
+    return across >= kWide && QuadArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
 }
 
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
@@ -889,12 +941,12 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     for (const TEdge3& e : onPlane)
         capEdges.push_back({e.to, e.from});
     back.clear();
-    if (!OneRingOf(capEdges, TVRMPlane3d(n, plane.GetBasePoint()), back))
+    // The caps' normals as their planes make them unit: the one in front is the one behind
+    // turned round to the bit (the same length, each part over it).
+    const TVRMVector3d unit = TVRMPlane3d(n, plane.GetBasePoint()).GetNormal();
+    if (!OneRingOf(capEdges, unit, back))
         return false;
-    thread_local TVRMLoop3d front;
-    front.clear();
-    FrontRing(back, front);
-    return SignedArea2(TFrameAxes(TVRMPlane3d(-n, plane.GetBasePoint()).GetNormal()), front) > kAreaTol;
+    return FrontArea2(TFrameAxes(-unit), back) > kAreaTol;
 }
 
 // The caps of a clean section from the ring of the one behind the plane.

@@ -162,7 +162,7 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
         std::vector<vrm3d::TEdge3> edges;
     };
     std::vector<TCase> cases;
-    for (const int n : {3, 16, 17, 72, 300}) {
+    for (const int n : {3, 4, 7, 16, 17, 72, 300}) {
         TCase c{"ring of " + std::to_string(n), {}};
         polygon(n, 0, 200, c.edges);
         cases.push_back(c);
