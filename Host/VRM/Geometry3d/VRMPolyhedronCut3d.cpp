@@ -853,10 +853,11 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
 bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, TVRMLoop3d& back)
 {
     const TVRMVector3d& n = plane.GetNormal();
-    thread_local std::vector<TEdge3> onPlane, capEdges;
+    // The cap's edges behind the plane: each face's stretch run the other way.
+    thread_local std::vector<TEdge3> capEdges;
     thread_local std::vector<double> dist;
     thread_local TVRMLoop3d piece;
-    onPlane.clear();
+    capEdges.clear();
     // The piece of a face on one side (behind: d < 0), the stretch's ends among its corners in
     // the loop's order, as the cut of that side chains it into one ring: its corners apart from
     // each other and its area clear of the least a face keeps.
@@ -887,7 +888,8 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             return false;
         const TVRMLoop3d& loop = f.GetLoops().front();
         const size_t m = loop.size();
-        dist.resize(m);
+        if (dist.size() < m)
+            dist.resize(m);  // only grows: the first m are this face's
         // The edges whose ends lie on either side (the first two, from the first corner on, the
         // edge back to it last), counted as the distances are found.
         size_t crossed[2] = {0, 0};
@@ -935,11 +937,8 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))
                 return false;
         }
-        onPlane.push_back(stretch);
+        capEdges.push_back({returns, leaves});
     }
-    capEdges.clear();
-    for (const TEdge3& e : onPlane)
-        capEdges.push_back({e.to, e.from});
     back.clear();
     // The caps' normals as their planes make them unit: the one in front is the one behind
     // turned round to the bit (the same length, each part over it).
