@@ -372,6 +372,9 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
 
 class TClipperAdapter {
 public:
+    // The most points of a ring that SmallAndClean looks at.
+    static constexpr size_t CFew = 16;
+
     // An input straight edge and its direction.
     using TStraight = std::pair<TVRMCustomLine2d, TVRMVector2d>;
 
@@ -515,14 +518,23 @@ public:
         solution.clear();
         if (!RectangleBoolean(op, subject, clip, solution))
             return false;
-        for (const ClipperLib::Path& path : solution) {
+        // Per point of each result ring (at most CFew of them once SmallAndClean holds), the input
+        // corner there, looked up once.
+        using TRingCorners = std::array<const TInputCorner*, CFew>;
+        thread_local std::vector<TRingCorners> ringCorners;
+        ringCorners.resize(solution.size());
+        for (size_t r = 0; r < solution.size(); ++r) {
+            const ClipperLib::Path& path = solution[r];
             const size_t n = path.size();
             if (n < 4 || !SmallAndClean(path))
                 return false;
+            TRingCorners& at = ringCorners[r];
+            for (size_t i = 0; i < n; ++i)
+                at[i] = find(path[i]);
             // No crossing beside a corner that DropCrossingsAtVertices would drop.
             for (size_t i = 0; i < n; ++i) {
-                const IntPoint &prev = path[(i + n - 1) % n], &next = path[(i + 1) % n];
-                if (!find(path[i]) && ((find(prev) && Near(prev, path[i])) || (find(next) && Near(next, path[i]))))
+                const size_t prev = (i + n - 1) % n, next = (i + 1) % n;
+                if (!at[i] && ((at[prev] && Near(path[prev], path[i])) || (at[next] && Near(path[next], path[i]))))
                     return false;
             }
         }
@@ -530,7 +542,7 @@ public:
         // snap), in the adapter's order.
         thread_local std::vector<TStraight> straights;
         bool made = false;
-        const auto inputLine = [&](const TVRMPoint2d& p, const TVRMPoint2d& q, TVRMCustomLine2d& line) {
+        const auto inputStraight = [&](const TVRMPoint2d& p, const TVRMPoint2d& q) {
             if (!made) {
                 straights.clear();
                 for (size_t r = 0; r < rings; ++r)
@@ -540,13 +552,15 @@ public:
                     }
                 made = true;
             }
-            return InputLineOf(straights, p, q, line);
+            return InputStraightOf(straights, p, q);
         };
         result = TVRMMultiPolygon2d::Create();
-        for (const ClipperLib::Path& path : solution) {
+        for (size_t r = 0; r < solution.size(); ++r) {
+            const TRingCorners& at = ringCorners[r];
             TVRMPolygon2d ring = RestoreStraightBy(
-                path, find, [&inputLine](const TVRMPoint2d& p, const TVRMPoint2d& prev, const TVRMPoint2d& next) {
-                    return SnapStraightBy(inputLine, p, prev, next);
+                solution[r], [&at](size_t i) { return at[i]; },
+                [&inputStraight](const TVRMPoint2d& p, const TVRMPoint2d& prev, const TVRMPoint2d& next) {
+                    return SnapStraightBy(inputStraight, p, prev, next);
                 });
             if (ring.Normalize(CVRMEpsilon))
                 result->Add(std::move(ring));
@@ -913,7 +927,6 @@ private:
     // pair instead of through a sorted index. False also for a larger ring (not looked at).
     static bool SmallAndClean(const ClipperLib::Path& path)
     {
-        constexpr size_t CFew = 16;
         const size_t n = path.size();
         if (n > CFew)
             return false;
@@ -1119,26 +1132,38 @@ private:
     // The input straight edge that a result edge p-q lies on, if any.
     bool InputLine(const TVRMPoint2d& p, const TVRMPoint2d& q, TVRMCustomLine2d& line) const
     {
+        const TStraight* straight = InputStraight(p, q);
+        if (straight)
+            line = straight->first;
+        return straight != nullptr;
+    }
+
+    // InputLine's edge with its unit direction, or null.
+    const TStraight* InputStraight(const TVRMPoint2d& p, const TVRMPoint2d& q) const
+    {
         if (!unitsReady_) {  // the directions made unit when first needed (most results need no snap)
             for (auto& [s, u] : straights_)
                 u = u.Normal();
             unitsReady_ = true;
         }
-        return InputLineOf(straights_, p, q, line);
+        return InputStraightOf(straights_, p, q);
     }
 
-    // InputLine among the given straight edges (their directions unit), in their order.
-    static bool InputLineOf(std::span<const TStraight> straights, const TVRMPoint2d& p, const TVRMPoint2d& q,
-                            TVRMCustomLine2d& line)
+    // InputStraight among the given straight edges (their directions unit): the nearest, the
+    // first of equals.
+    static const TStraight* InputStraightOf(std::span<const TStraight> straights, const TVRMPoint2d& p,
+                                            const TVRMPoint2d& q)
     {
         const double slack = 1e-5 * std::max(1.0, p.DistanceTo(q)) + 3.0 / CScale;
         double best = HUGE_VAL;
-        for (const auto& [s, u] : straights) {
+        const TStraight* found = nullptr;
+        for (const TStraight& straight : straights) {
+            const auto& [s, u] = straight;
             const double dp = std::abs(u.CrossProduct(p - s.StartPt())), dq = std::abs(u.CrossProduct(q - s.StartPt()));
             if (dp <= slack && dq <= slack && dp + dq < best)
-                best = dp + dq, line = s;
+                best = dp + dq, found = &straight;
         }
-        return best < HUGE_VAL;
+        return found;
     }
 
     // A point where the boolean cut an arc lies on a chord, up to the chord error inside its
@@ -1171,23 +1196,33 @@ private:
     // exact crossing of the two edges' lines.
     TVRMPoint2d SnapStraight(const TVRMPoint2d& p, const TVRMPoint2d& prevPt, const TVRMPoint2d& nextPt) const
     {
-        return SnapStraightBy([this](const TVRMPoint2d& u, const TVRMPoint2d& v,
-                                     TVRMCustomLine2d& line) { return InputLine(u, v, line); },
-                              p, prevPt, nextPt);
+        return SnapStraightBy([this](const TVRMPoint2d& u, const TVRMPoint2d& v) { return InputStraight(u, v); }, p,
+                              prevPt, nextPt);
     }
 
-    // SnapStraight with the input lines found by `inputLine` (as InputLine finds them).
-    template <class TInputLine>
-    static TVRMPoint2d SnapStraightBy(const TInputLine& inputLine, const TVRMPoint2d& p, const TVRMPoint2d& prevPt,
-                                      const TVRMPoint2d& nextPt)
+    // SnapStraight with the input edges found by `inputStraight` (as InputStraight finds them).
+    // The crossing is the one TVRMIntersectFunc2d::ExtIntersect gives for the two lines, worked
+    // out here from their unit directions at hand: none where the lines are parallel or one.
+    template <class TInputStraight>
+    static TVRMPoint2d SnapStraightBy(const TInputStraight& inputStraight, const TVRMPoint2d& p,
+                                      const TVRMPoint2d& prevPt, const TVRMPoint2d& nextPt)
     {
-        TVRMCustomLine2d in, out;
-        std::vector<TVRMPoint2d> points;
-        if (!inputLine(prevPt, p, in) || !inputLine(p, nextPt, out) ||
-            std::abs(in.Vector().Normal().CrossProduct(out.Vector().Normal())) <= 1e-9 ||
-            TVRMIntersectFunc2d::ExtIntersect(in, out, points, 0.0) != 1)
+        const TStraight* in = inputStraight(prevPt, p);
+        if (!in)
             return p;
-        return points[0].DistanceTo(p) <= 3.0 / CScale ? points[0] : p;
+        const TStraight* out = inputStraight(p, nextPt);
+        if (!out)
+            return p;
+        const TVRMVector2d &ua = in->second, &ub = out->second;
+        const double cross = ua.CrossProduct(ub);
+        if (std::abs(cross) <= 1e-9)
+            return p;
+        const TVRMPoint2d& a = in->first.StartPt();
+        const TVRMPoint2d &b = out->first.StartPt(), &bEnd = out->first.EndPt();
+        if (std::abs(ua.CrossProduct(b - a)) <= 0.0 && std::abs(ua.CrossProduct(bEnd - a)) <= 0.0)
+            return p;
+        const TVRMPoint2d crossing = a + ua * ((b - a).CrossProduct(ub) / cross);
+        return crossing.DistanceTo(p) <= 3.0 / CScale ? crossing : p;
     }
 
     // Restore of a ring where no operand had an arc: each edge a run of its own, each point off
@@ -1195,14 +1230,14 @@ private:
     TVRMPolygon2d RestoreStraight(const ClipperLib::Path& path) const
     {
         return RestoreStraightBy(
-            path, [this](const IntPoint& p) { return Info(p); },
+            path, [this, &path](size_t i) { return Info(path[i]); },
             [this](const TVRMPoint2d& p, const TVRMPoint2d& prev, const TVRMPoint2d& next) {
                 return SnapStraight(p, prev, next);
             });
     }
 
-    // RestoreStraight with the points' input vertices found by `info` and the crossings snapped
-    // by `snap` (as Info and SnapStraight do).
+    // RestoreStraight with the input vertex at each point found by `info` (from the point's place
+    // in the ring) and the crossings snapped by `snap` (as Info and SnapStraight do).
     template <class TInfo, class TSnap>
     static TVRMPolygon2d RestoreStraightBy(const ClipperLib::Path& path, const TInfo& info, const TSnap& snap)
     {
@@ -1212,7 +1247,7 @@ private:
         pts.resize(n);
         exact.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const auto* found = info(path[i]);
+            const auto* found = info(i);
             exact[i] = found && found->hasExact;
             pts[i] = exact[i] ? found->exact : GridPoint(path[i]);
         }

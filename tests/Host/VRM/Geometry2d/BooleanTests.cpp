@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -774,5 +776,60 @@ TEST(Boolean2d, ARoundColumnOnAnOutlineAnswersAsWithEveryArcCutFinely)
         EXPECT_GT(ArcVertexCount(*alone), 0);
         EXPECT_EQ(near(*alone), near(*cutFinely));
         EXPECT_EQ(static_cast<int>(near(*alone).size()), alone->GetCount());
+    }
+}
+
+// Where the boundaries of the two operands cross, off their corners, the result's point is the
+// crossing of the two straight edges' lines exactly as TVRMIntersectFunc2d::ExtIntersect gives
+// it (from the one edge or the other), bit for bit: for rectangles on the axes (a column's facet less a band) and
+// turned ones, near the origin and far from it.
+TEST(Boolean2d, ACrossingOfStraightEdgesIsTheirLinesCrossingBitForBit)
+{
+    const auto bits = [](const TVRMPoint2d& p) {
+        return std::pair{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y)};
+    };
+    struct Case {
+        const char* what;
+        TVRMPolygon2d subject, cutter;
+    };
+    const Case cases[] = {
+        {"a facet less a band over its top", Box2d(1234.5678, 0, 1297.3996, 3000),
+         Box2d(1200.25, 2880.125, 1400.5, 3120)},
+        {"a facet less a band through its middle", Box2d(1234.5678, 0, 1297.3996, 3000),
+         Box2d(1000, 1200.3, 1500, 1300.7)},
+        {"a facet less a beam's end over its right side", Box2d(-51.1, 10.2, 12.3, 2990.9),
+         Box2d(-20.3, -10, 100, 3000.05)},
+        {"a turned rectangle less a band", TVRMRectangle2d({3000.5, 2250.25}, 1200, 300, 0.3),
+         Box2d(2500.125, 2000.5, 3100.75, 4000)},
+        {"a rectangle less a turned band", Box2d(0, 0, 6000, 4500), TVRMRectangle2d({3000, 0}, 4000, 120.5, -0.7)},
+        {"far out, both turned", TVRMRectangle2d({1e7 + 0.123, 2e7 + 0.456}, 800, 300, 1.1),
+         TVRMRectangle2d({1e7 + 100.5, 2e7 - 50.25}, 700, 90, -0.2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto rest = IF::SyncSubPolygon(SetOf({c.subject}), SetOf({c.cutter}));
+        ASSERT_GT(rest->GetCount(), 0);
+        std::vector<std::pair<uint64_t, uint64_t>> corners, crossings;
+        for (const TVRMPolygon2d* ring : {&c.subject, &c.cutter})
+            for (const TVRMVertex2d& v : ring->Vertices())
+                corners.push_back(bits(v.pt));
+        for (const TVRMCustomLine2d& e : c.subject.GetEdges())
+            for (const TVRMCustomLine2d& f : c.cutter.GetEdges()) {
+                std::vector<TVRMPoint2d> points;
+                if (IF::ExtIntersect(e, f, points, 0.0) == 1)
+                    crossings.push_back(bits(points[0]));
+                if (IF::ExtIntersect(f, e, points, 0.0) == 1)
+                    crossings.push_back(bits(points[0]));
+            }
+        int crossed = 0;
+        for (const TVRMPolygon2d& ring : rest->Items())
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                if (std::find(corners.begin(), corners.end(), bits(v.pt)) != corners.end())
+                    continue;
+                ++crossed;
+                EXPECT_NE(std::find(crossings.begin(), crossings.end(), bits(v.pt)), crossings.end())
+                    << v.pt.x << ", " << v.pt.y;
+            }
+        EXPECT_GE(crossed, 2);
     }
 }
