@@ -389,6 +389,10 @@ TClip ClipFace(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVecto
 
 // Closed solids share a point, within tol.
 bool SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol);
+// Whether a point lies in a closed solid or on it within tol (its VertexPosition is not 2), `box`
+// the solid's GetBox. A solid of many faces that keeps a cache (a round column) is told by its
+// face planes where they settle it, its faces walked only where they do not.
+bool InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, const TVRMPoint3d& p, double tol);
 
 // Keeps the circle of `source` on `piece` when the piece spans the facet's
 // whole width (a piece cut short across the facet loses it). `shape`, when

@@ -1490,23 +1490,34 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     const auto moderate = [](const TVRMPoint3d& p) {
         return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate && std::fabs(p.z) <= kModerate;
     };
-    std::vector<TVRMPoint3d> plan;  // the first corner of each x and y
+    // The plan's x and y apart: an upright plane's distance of a corner is the sum of its x and y
+    // terms and a zero (its z term), which changes no more than the sign of a zero sum, and the
+    // farthest (from zero, on the greater alone) is the same number without it.
+    std::vector<double> planX, planY;  // the first corner of each x and y
     const bool upright = finite && std::all_of(corners.begin(), corners.end(), moderate);
     if (upright) {
         TPointSet met;
         met.Reset(corners.size());
         for (const TVRMPoint3d& v : corners)
-            if (met.Insert({v.x, v.y, 0}))
-                plan.push_back(v);
+            if (met.Insert({v.x, v.y, 0})) {
+                planX.push_back(v.x);
+                planY.push_back(v.y);
+            }
     }
     auto reach = std::make_shared<TPlaneReach>();
     reach->planes.reserve(solid.GetFaces().size());
     for (const TVRMFace3d& face : solid.GetFaces()) {
         const TVRMPlane3d& plane = face.GetPlane();
-        const bool byPlan = upright && plane.GetNormal().z == 0 && moderate(plane.GetBasePoint());
+        const TVRMVector3d& normal = plane.GetNormal();
+        const TVRMPoint3d& base = plane.GetBasePoint();
         double farthest = 0;
-        for (const TVRMPoint3d& v : byPlan ? plan : corners)
-            farthest = std::max(farthest, plane.GetDistance(v));
+        if (upright && normal.z == 0 && moderate(base)) {
+            for (size_t i = 0; i < planX.size(); ++i)
+                farthest = std::max(farthest, normal.x * (planX[i] - base.x) + normal.y * (planY[i] - base.y));
+        } else {
+            for (const TVRMPoint3d& v : corners)
+                farthest = std::max(farthest, plane.GetDistance(v));
+        }
         reach->planes.emplace_back(plane, farthest);
         for (const TVRMLoop3d& loop : face.GetLoops())
             for (const TVRMPoint3d& v : loop)
@@ -1535,7 +1546,21 @@ int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
     return inside ? 1 : -1;
 }
 
+// Solids of more faces than this that keep a cache are told by their planes (InOrOnByPlanes).
+constexpr int kManyFaces = 20;
+
 }  // namespace
+
+bool vrm3d::InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, const TVRMPoint3d& p, double tol)
+{
+    if (!box.Contains(p, tol))
+        return false;
+    if (solid.GetFaceCount() > kManyFaces)
+        if (const TSolidCache* cache = CacheOf(solid).get())
+            if (const int settled = InOrOnByPlanes(*cache->Reach(solid, PlaneReachOf), p, tol); settled >= 0)
+                return settled == 1;
+    return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
+}
 
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
 {
@@ -1550,7 +1575,6 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     // A solid of many faces that keeps a cache (a round column) is told by its planes where they
     // settle it (InOrOnByPlanes), each of its facets tested only for points near its surface.
     const auto vertexIn = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t, const TVRMBox3d& boxT) {
-        constexpr int kManyFaces = 20;
         const TSolidCache* cache = t.GetFaceCount() > kManyFaces ? CacheOf(t).get() : nullptr;
         const TPlaneReach* reach = nullptr;  // asked for once a point lies in t's box
         // boxT.Contains(p, tol), its bounds widened by tol once instead of for every vertex.

@@ -204,7 +204,7 @@ double TVRMPolyhedronLines3d::Keep(const TVRMPolyhedron3d& solid, bool inside)
         for (size_t i = 0; i + 1 < ts.size(); ++i) {
             if ((ts[i + 1] - ts[i]) * len <= CVRMZero)
                 continue;
-            const bool in = solid.VertexPosition(e.start + d * ((ts[i] + ts[i + 1]) / 2)) != 2;
+            const bool in = InOrOnSolid(solid, box, e.start + d * ((ts[i] + ts[i + 1]) / 2), CVRMEpsilon);
             if (in == inside && !open) {
                 open = true;
                 runStart = e.start + d * ts[i];

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Geometry3dTestUtils.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
@@ -431,6 +432,64 @@ TEST(Lines3dTest, SubtractIntersectAndCut)
     TVRMPolyhedronLines3d arc;
     arc.AddLine(TVRMCustomLine2d({1000, 0}, {0, 1000}, 1000, CVRMArcKindCCW), 0, 0);
     EXPECT_NEAR(arc.GetLength(), 1000 * CVRMPi / 2, 1.5);  // chords of the facets
+}
+
+// A round column keeps its face planes with how far its corners reach in front of each (its
+// cache): whether a piece of a line lies in it is then told by the planes where they settle it.
+// Each line keeps the same pieces, to the bit, as by the same faces without the cache: across the
+// middle, up inside, along a facet just inside it, in it or off it within the tolerance and just
+// beyond, above the top; along a slot cut in from the side (inside the planes' hull, outside the
+// column) and beside it.
+TEST(Lines3dTest, RoundColumnByItsPlanesAsByItsFaces)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const auto column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    const auto slotted = TVRMPolyhedron3d::CreatePrism(
+        *TVRMIntersectFunc2d::SubPolygon(plan, Plan({{{-400, -50}, {0, -50}, {0, 50}, {-400, 50}}})), 0, 3000);
+    // Along the facet whose outward normal runs at 2.5 degrees, `off` in front of it, across the
+    // middle 20 mm of its width.
+    const double a = CVRMArcFacetAngle / 2;
+    const TVRMVector3d u{std::cos(a), std::sin(a), 0}, v{-std::sin(a), std::cos(a), 0};
+    const auto alongFacet = [&](double off) {
+        const TVRMPoint3d p = TVRMPoint3d{0, 0, 1000} + u * (300 * std::cos(a) + off);
+        return std::pair{p - v * 10.0, p + v * 10.0};
+    };
+    const double tol = CVRMEpsilon;
+    const struct {
+        const char* what;
+        const TVRMPolyhedron3d* solid;
+        std::pair<TVRMPoint3d, TVRMPoint3d> line;
+        double inside;
+    } cases[] = {
+        {"across the middle", column.get(), {{-500, 0, 1000}, {500, 0, 1000}}, 600},
+        {"up inside", column.get(), {{100, 0, -500}, {100, 0, 3500}}, 3000},
+        {"along a facet, three tolerances in", column.get(), alongFacet(-3 * tol), 20},
+        {"along a facet, half a tolerance in", column.get(), alongFacet(-tol / 2), 20},
+        {"along a facet, half a tolerance off", column.get(), alongFacet(tol / 2), 20},
+        {"along a facet, three tolerances off", column.get(), alongFacet(3 * tol), 0},
+        {"above the top", column.get(), {{-500, 0, 3001}, {500, 0, 3001}}, 0},
+        {"along the slot", slotted.get(), {{-500, 0, 1000}, {500, 0, 1000}}, 300},
+        {"beside the slot",
+         slotted.get(),
+         {{-500, -200, 1000}, {500, -200, 1000}},
+         2 * std::sqrt(300.0 * 300 - 200 * 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TVRMPolyhedron3d faces(c.solid->GetFaces());  // the same faces, without the cache
+        TVRMPolyhedronLines3d byPlanes, byFaces;
+        byPlanes.AddEdge(c.line.first, c.line.second);
+        byFaces.AddEdge(c.line.first, c.line.second);
+        const double cut = byPlanes.Subtract(*c.solid);
+        EXPECT_NEAR(cut, c.inside, 1.0);
+        EXPECT_EQ(cut, byFaces.Subtract(faces));
+        ASSERT_EQ(byPlanes.GetEdgeCount(), byFaces.GetEdgeCount());
+        for (int i = 0; i < byPlanes.GetEdgeCount(); ++i) {
+            EXPECT_TRUE(byPlanes.GetEdge(i).start.IsEqualTo(byFaces.GetEdge(i).start, 0));
+            EXPECT_TRUE(byPlanes.GetEdge(i).end.IsEqualTo(byFaces.GetEdge(i).end, 0));
+        }
+    }
 }
 
 // Plan lines lifted onto curved surfaces, against their closed forms.
