@@ -215,6 +215,15 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
     polygon(40, 0, 200, pinched.edges);
     polygon(40, 400, 200, pinched.edges);  // the two rings touch at (200, 0)
     cases.push_back(pinched);
+    // The same with a few edges, which are chained pair by pair.
+    TCase fewTwo{"two rings of 3", {}};
+    polygon(3, 0, 200, fewTwo.edges);
+    polygon(3, 1000, 200, fewTwo.edges);
+    cases.push_back(fewTwo);
+    TCase fewPinched{"a point met twice by two rings of 4", {}};
+    polygon(4, 0, 200, fewPinched.edges);
+    polygon(4, 400, 200, fewPinched.edges);
+    cases.push_back(fewPinched);
     const TVRMPlane3d plane({0, 0, 1}, {0, 0, 300});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
