@@ -185,6 +185,81 @@ int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>
     return loops.size() > 1 && std::all_of(loops.begin(), loops.end(), loopBeyond) ? 2 : 1;
 }
 
+// What a small convex solid (SmallConvexPlanes) takes from a face, in the face's frame, where the
+// face's plane crosses no edge of the solid but four along the axis the frame drops, each between
+// two faces, standing at the corners of a rectangle square to the frame's axes, and passes no
+// corner within the section's tolerance (a beam or slab along an axis through the facets of a
+// round column across it). The section there is the quadrilateral of those edges' crossings, and
+// a crossing keeps the two other coordinates of its edge: in the frame, that rectangle is the cap
+// behind the plane, the one in front and the two joined, whatever the superposition kinds take
+// but the inside alone. As the plan boolean gives a rectangle back, counter-clockwise from its
+// corner of greatest coordinates. False for any other plane, or a rectangle under a millimetre
+// across or beyond the plan booleans' reach.
+bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TFrame& frame,
+                    TVRMMultiPolygon2d& taken)
+{
+    constexpr double kLeast = 1.0, kFarthest = 1e9;
+    double as[2], bs[2];  // the rectangle's coordinates, as met
+    int na = 0, nb = 0;
+    // Per corner (1 if a is as[1], + 2 if b is bs[1]): the edges met there, and their ways along the
+    // dropped axis summed (an edge of a closed solid is met twice, once each way).
+    int met[4] = {0, 0, 0, 0}, ways[4] = {0, 0, 0, 0};
+    // The index of v among those met along one axis (added when new), -1 past two.
+    const auto index = [](double v, double* met, int& count) {
+        for (int i = 0; i < count; ++i)
+            if (met[i] == v)
+                return i;
+        if (count == 2)
+            return -1;
+        met[count] = v;
+        return count++;
+    };
+    thread_local std::vector<double> distances;
+    for (const TVRMFace3d& face : solid.GetFaces()) {
+        if (face.GetLoops().size() != 1)
+            return false;
+        const TVRMLoop3d& loop = face.GetLoops().front();
+        const size_t n = loop.size();
+        distances.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double d = plane.GetDistance(loop[i]);
+            if (!(std::fabs(d) > CVRMPlaneEpsilon))
+                return false;
+            distances[i] = d;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = i + 1 < n ? i + 1 : 0;
+            if ((distances[i] < 0) == (distances[j] < 0))
+                continue;
+            const TVRMPoint3d &p = loop[i], &q = loop[j];
+            const double a = p[frame.a], b = p[frame.b];
+            if (a != q[frame.a] || b != q[frame.b])
+                return false;  // an edge across the axis
+            const int ia = index(a, as, na), ib = index(b, bs, nb);
+            if (ia < 0 || ib < 0)
+                return false;
+            ++met[ia + 2 * ib];
+            ways[ia + 2 * ib] += q[frame.drop] > p[frame.drop] ? 1 : -1;
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+        if (met[c] != 2 || ways[c] != 0)
+            return false;
+    for (const double v : {as[0], as[1], bs[0], bs[1]})
+        if (!(std::fabs(v) <= kFarthest) || (v == 0 && std::signbit(v)))
+            return false;
+    const double a0 = std::min(as[0], as[1]), a1 = std::max(as[0], as[1]);
+    const double b0 = std::min(bs[0], bs[1]), b1 = std::max(bs[0], bs[1]);
+    if (!(a1 - a0 >= kLeast && b1 - b0 >= kLeast))
+        return false;
+    TVRMPolygon2d ring(std::vector<TVRMVertex2d>{{{a1, b1}}, {{a0, b1}}, {{a0, b0}}, {{a1, b0}}});
+    if (!ring.Normalize(CVRMEpsilon) || std::as_const(ring).Vertices().size() != 4)
+        return false;
+    taken.Clear();
+    taken.Add(std::move(ring));
+    return true;
+}
+
 }  // namespace
 
 TVRMPolyhedronShell3d::TVRMPolyhedronShell3d(const TVRMPolyhedron3d& solid, int faceIndex)
@@ -379,10 +454,9 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                     faces[at] = std::move(result[in]);
         }
     } moveBack{faces_, result, moved};
+    const int kinds = superpositionKinds & CVRMSuperpositionBoth;
     TVRMLoop3d cleanBack;  // a clean section's cap behind the face (its faces are not built)
     for (auto& face : faces_) {
-        std::vector<TVRMFace3d> below, above;
-        cleanBack.clear();
         bool apart = known == 1 || !(boxesGiven ? faceBoxes[static_cast<size_t>(&face - faces_.data())] : face.GetBox())
                                         .Meets(box, CVRMPlaneEpsilon);
         if (!apart && known < 0) {
@@ -401,12 +475,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             }
             apart = position == 2;
         }
-        if (!apart && !SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above, &cleanBack)) {
-            ++failed;
-            apart = true;
-        }
-        const bool clean = !apart && !cleanBack.empty();
-        if (apart || (!clean && below.empty() && above.empty())) {
+        if (apart) {
             if (keepInside)
                 removed += areaOf(face);
             else
@@ -414,29 +483,51 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             continue;
         }
         const TFrame frame(face.GetNormal());
-        // Behind the face (below) and in front of it (above), in the face's frame: the cap in
-        // front of a clean section, reversed, is the one behind from its third point on.
-        const TVRMMultiPolygon2d behind = clean ? RingPlan(frame, cleanBack, 0) : ToPlan(frame, below, false);
-        const TVRMMultiPolygon2d front = clean ? RingPlan(frame, cleanBack, 2) : ToPlan(frame, above, true);
-        std::unique_ptr<TVRMMultiPolygon2d> taken;
-        try {
-            switch (superpositionKinds & CVRMSuperpositionBoth) {
-                case CVRMSuperpositionNone:  // inside only: solid on both sides
-                    taken = TVRMIntersectFunc2d::IntPolygon(behind, front);
-                    break;
-                case CVRMSuperpositionContact:  // inside and contact: solid in front
-                    taken = TVRMIntersectFunc2d::MergePolygon(front);
-                    break;
-                case CVRMSuperpositionFlush:  // inside and flush: solid behind
-                    taken = TVRMIntersectFunc2d::MergePolygon(behind);
-                    break;
-                default:
-                    taken = TVRMIntersectFunc2d::MergePolygon(behind, front);
-                    break;
+        TVRMMultiPolygon2d rectangle;
+        const bool square =
+            convex && kinds != CVRMSuperpositionNone && RectangleTaken(solid, face.GetPlane(), frame, rectangle);
+        std::vector<TVRMFace3d> below, above;
+        cleanBack.clear();
+        if (!square) {
+            if (!SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above, &cleanBack)) {
+                ++failed;
+                apart = true;
             }
+            if (apart || (cleanBack.empty() && below.empty() && above.empty())) {
+                if (keepInside)
+                    removed += areaOf(face);
+                else
+                    keep(face);
+                continue;
+            }
+        }
+        try {
+            std::unique_ptr<TVRMMultiPolygon2d> merged;
+            if (!square) {
+                const bool clean = !cleanBack.empty();
+                // Behind the face (below) and in front of it (above), in the face's frame: the cap in
+                // front of a clean section, reversed, is the one behind from its third point on.
+                const TVRMMultiPolygon2d behind = clean ? RingPlan(frame, cleanBack, 0) : ToPlan(frame, below, false);
+                const TVRMMultiPolygon2d front = clean ? RingPlan(frame, cleanBack, 2) : ToPlan(frame, above, true);
+                switch (kinds) {
+                    case CVRMSuperpositionNone:  // inside only: solid on both sides
+                        merged = TVRMIntersectFunc2d::IntPolygon(behind, front);
+                        break;
+                    case CVRMSuperpositionContact:  // inside and contact: solid in front
+                        merged = TVRMIntersectFunc2d::MergePolygon(front);
+                        break;
+                    case CVRMSuperpositionFlush:  // inside and flush: solid behind
+                        merged = TVRMIntersectFunc2d::MergePolygon(behind);
+                        break;
+                    default:
+                        merged = TVRMIntersectFunc2d::MergePolygon(behind, front);
+                        break;
+                }
+            }
+            const TVRMMultiPolygon2d& taken = square ? rectangle : *merged;
             const TVRMMultiPolygon2d own = ToPlan(frame, std::span(&face, 1), false);
-            auto rest = keepInside ? TVRMIntersectFunc2d::IntPolygon(own, *taken)
-                                   : TVRMIntersectFunc2d::SubPolygon(own, *taken);
+            auto rest =
+                keepInside ? TVRMIntersectFunc2d::IntPolygon(own, taken) : TVRMIntersectFunc2d::SubPolygon(own, taken);
             const double kept = rest->Area(), whole = own.Area();
             if (SameValue(kept, whole, CVRMZero * std::max(1.0, whole))) {
                 keep(face);

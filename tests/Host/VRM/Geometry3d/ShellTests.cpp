@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -285,6 +286,73 @@ TEST(Shell3dTest, KeptAreasFollowEveryChange)
             EXPECT_EQ(kept.Subtract(**solid, CVRMSuperpositionBoth), fresh.Subtract(**solid, CVRMSuperpositionBoth));
             EXPECT_EQ(kept.GetArea(), sum(fresh));
         }
+    }
+}
+
+// The same solid with its top face split along a diagonal: a face plane across the solid meets
+// that diagonal too, so the booleans take the section through the plane every time.
+std::unique_ptr<TVRMPolyhedron3d> WithTopSplit(const TVRMPolyhedron3d& solid)
+{
+    std::vector<TVRMFace3d> faces;
+    for (const TVRMFace3d& face : solid.GetFaces()) {
+        const TVRMLoop3d& loop = face.GetLoops().front();
+        if (face.GetNormal().z < 0.5 || loop.size() != 4) {
+            faces.push_back(face);
+            continue;
+        }
+        faces.emplace_back(face.GetPlane(), std::vector<TVRMLoop3d>{{loop[0], loop[1], loop[2]}}, face.GetTag());
+        faces.emplace_back(face.GetPlane(), std::vector<TVRMLoop3d>{{loop[0], loop[2], loop[3]}}, face.GetTag());
+    }
+    return std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+}
+
+// A beam or slab along an axis takes from the facets of a round column it crosses the rectangle
+// of its side, read off its corners; the faces left are those the section through each facet's
+// plane leaves, point for point, whichever part the superposition kinds take and whether the
+// part goes or stays.
+TEST(Shell3dTest, SolidsAlongAnAxisTakeWhatTheirSectionsTake)
+{
+    TVRMPolyhedronShell3d column;
+    const TVRMPoint2d ends[] = {{200, 0}, {0, 200}, {-200, 0}, {0, -200}, {200, 0}};
+    for (int i = 0; i < 4; ++i)
+        column.AddFace(TVRMCustomLine2d(ends[i], ends[i + 1], 200, CVRMArcKindCCW), false, -1100, 3300, -1100, 3300);
+    ASSERT_GT(column.GetFaceCount(), 40);
+    const struct {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> solid;
+    } cases[] = {
+        {"a beam along x into the column", Box(-120, -120, 2800, 4500, 120, 3300)},
+        {"a beam along y through the column", Box(-120, -4500, 2800, 120, 4500, 3300)},
+        {"a beam end mitred at the centre", Prism({{{-120, -120}, {4500, -120}, {4500, 120}, {120, 120}}}, 2800, 3300)},
+        {"a slab over the top", Box(-3000, -3000, 3180, 3000, 3000, 3300)},
+        {"a band across the middle", Box(-4500, -150, 1000, 4500, 150, 1400)},
+        {"a beam beside the column", Box(150, 250, 2800, 4500, 490, 3300)},
+    };
+    // After the band: facets of two parts, then a beam over the upper ones.
+    TVRMPolyhedronShell3d banded = column;
+    banded.Subtract(*cases[4].solid, CVRMSuperpositionBoth);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TVRMPolyhedron3d> split = WithTopSplit(*c.solid);
+        ASSERT_EQ(split->GetFaceCount(), c.solid->GetFaceCount() + 1);
+        for (const TVRMPolyhedronShell3d* start : {&column, &banded})
+            for (const int kinds : {CVRMSuperpositionContact, CVRMSuperpositionFlush, CVRMSuperpositionBoth})
+                for (const bool intersect : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << (start == &column ? "whole" : "banded") << " kinds " << kinds
+                                                    << (intersect ? " intersect" : " subtract"));
+                    TVRMPolyhedronShell3d read = *start, sectioned = *start;
+                    const double removed = intersect ? read.Intersect(*c.solid, kinds) : read.Subtract(*c.solid, kinds);
+                    EXPECT_EQ(removed,
+                              intersect ? sectioned.Intersect(*split, kinds) : sectioned.Subtract(*split, kinds));
+                    ASSERT_EQ(read.GetFaceCount(), sectioned.GetFaceCount());
+                    for (int i = 0; i < read.GetFaceCount(); ++i) {
+                        const TVRMFace3d &a = read.GetFace(i), &b = sectioned.GetFace(i);
+                        EXPECT_EQ(a.GetLoops(), b.GetLoops()) << i;
+                        EXPECT_EQ(a.GetNormal(), b.GetNormal()) << i;
+                        EXPECT_EQ(a.GetTag(), b.GetTag()) << i;
+                        EXPECT_EQ(a.GetArea(), b.GetArea()) << i;
+                    }
+                }
     }
 }
 
