@@ -105,9 +105,15 @@ bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
                 if (*p++ != std::bit_cast<uint64_t>(v.radius) || *p++ != KindWord(v.kind))
                     return false;
         } else {
-            for (const TVRMVertex2d& v : ring.Vertices())
-                if (*p++ != std::bit_cast<uint64_t>(v.pt.x) || *p++ != std::bit_cast<uint64_t>(v.pt.y) || HasArcData(v))
-                    return false;
+            // Any bit that differs, or any arc data, leaves a bit in `differ`: one test per ring.
+            uint64_t differ = 0;
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                differ |= (p[0] ^ std::bit_cast<uint64_t>(v.pt.x)) | (p[1] ^ std::bit_cast<uint64_t>(v.pt.y)) |
+                          std::bit_cast<uint64_t>(v.radius) | KindWord(v.kind);
+                p += 2;
+            }
+            if (differ != 0)
+                return false;
         }
     }
     at = p;

@@ -332,7 +332,9 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
     TGridRectangle c;
     if (!clip.empty() && !AsRectangle(clip[0], c))
         return false;
-    ClipperLib::Paths rings;
+    // Kept for the thread's next boolean: its room for rings stays (the rings go to `solution`).
+    thread_local ClipperLib::Paths rings;
+    rings.clear();
     if (op == ClipperLib::ctUnion) {
         if (parts.size() != 1 || (!clip.empty() && (c.x0 != parts[0].x0 || c.y0 != parts[0].y0 || c.x1 != parts[0].x1 ||
                                                     c.y1 != parts[0].y1)))
@@ -366,7 +368,7 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
                 if (RingTop(ring) != level)
                     return false;
     }
-    solution = std::move(rings);
+    solution.swap(rings);
     return true;
 }
 
@@ -495,7 +497,7 @@ public:
                     std::abs(p.x) > CMaxCoordinate || std::abs(p.y) > CMaxCoordinate)
                     return false;
                 const size_t k = 4 * r + i;
-                path[i] = grid[k] = ToGrid(p);
+                path[i] = grid[k] = ToGridChecked(p);
                 info[k].exact = p;
             }
         }
@@ -555,6 +557,7 @@ public:
             return InputStraightOf(straights, p, q);
         };
         result = TVRMMultiPolygon2d::Create();
+        result->Items().reserve(solution.size());
         for (size_t r = 0; r < solution.size(); ++r) {
             const TRingCorners& at = ringCorners[r];
             TVRMPolygon2d ring = RestoreStraightBy(
@@ -679,6 +682,12 @@ private:
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > CMaxCoordinate ||
             std::abs(p.y) > CMaxCoordinate)
             throw EVRMIntersectException("polygon coordinates out of range");
+        return ToGridChecked(p);
+    }
+
+    // ToGrid of a point already found finite and within the grid's range.
+    static IntPoint ToGridChecked(const TVRMPoint2d& p)
+    {
         return IntPoint(RoundHalfAway(p.x * CScale), RoundHalfAway(p.y * CScale));
     }
 
@@ -957,7 +966,12 @@ private:
     static std::optional<double> PlaceOnEdge(const IntPoint& p, double dx, double dy, double len2, const IntPoint& v,
                                              bool offLine = false)
     {
-        const double vx = static_cast<double>(v.X - p.X), vy = static_cast<double>(v.Y - p.Y);
+        // Within the crossing steps of the edge, V lies within them of its extent across y too:
+        // most points far from it are told without the division.
+        const double vy = static_cast<double>(v.Y - p.Y);
+        if (vy < std::min(0.0, dy) - CCrossingSteps || vy > std::max(0.0, dy) + CCrossingSteps)
+            return std::nullopt;
+        const double vx = static_cast<double>(v.X - p.X);
         const double t = (vx * dx + vy * dy) / len2, cross = vx * dy - vy * dx;
         if (t > 0 && t < 1 && !(offLine && cross == 0) && cross * cross <= CCrossingSteps * CCrossingSteps * len2)
             return t;
@@ -1159,8 +1173,11 @@ private:
         const TStraight* found = nullptr;
         for (const TStraight& straight : straights) {
             const auto& [s, u] = straight;
-            const double dp = std::abs(u.CrossProduct(p - s.StartPt())), dq = std::abs(u.CrossProduct(q - s.StartPt()));
-            if (dp <= slack && dq <= slack && dp + dq < best)
+            const double dp = std::abs(u.CrossProduct(p - s.StartPt()));
+            if (!(dp <= slack))
+                continue;
+            const double dq = std::abs(u.CrossProduct(q - s.StartPt()));
+            if (dq <= slack && dp + dq < best)
                 best = dp + dq, found = &straight;
         }
         return found;
