@@ -161,12 +161,29 @@ int TVRMIntersectFunc2d::Intersect(const TVRMCustomLine2d& line, const TVRMMulti
     points.clear();
     const TVRMBox2d box = line.Box();
     std::vector<TVRMPoint2d> found;
+    // A ring with arcs has its box from its edges' boxes (as TVRMPolygon2d::Box makes it), which
+    // are kept for the edges: an arc's box takes its centre and angles.
+    thread_local std::vector<TVRMBox2d> edgeBoxes;
     for (const TVRMPolygon2d& ring : set.Items()) {
-        if (!box.Meets(ring.Box(), tol))
+        const int edges = ring.GetEdgeCount();
+        const bool arcs = edges > 0 && std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
+                                                   [](const TVRMVertex2d& v) { return v.IsArc(); });
+        TVRMBox2d ringBox;
+        if (arcs) {
+            edgeBoxes.resize(static_cast<size_t>(edges));
+            for (int i = 0; i < edges; ++i) {
+                edgeBoxes[static_cast<size_t>(i)] = ring.GetEdge(i).Box();
+                ringBox.Add(edgeBoxes[static_cast<size_t>(i)]);
+            }
+        } else {
+            ringBox = ring.Box();
+        }
+        if (!box.Meets(ringBox, tol))
             continue;
-        for (int i = 0; i < ring.GetEdgeCount(); ++i) {
+        for (int i = 0; i < edges; ++i) {
             const TVRMCustomLine2d edge = ring.GetEdge(i);
-            if (box.Meets(edge.Box(), tol) && Intersect(line, edge, found, tol) != 4)
+            if (box.Meets(arcs ? edgeBoxes[static_cast<size_t>(i)] : edge.Box(), tol) &&
+                Intersect(line, edge, found, tol) != 4)
                 points.insert(points.end(), found.begin(), found.end());
         }
     }

@@ -223,7 +223,8 @@ TVRMBox2d TVRMPolygon2d::Box() const noexcept
             box.Add(edge);
         }
     } else {
-        box = BoxOfLines(GetEdges());
+        for (int i = 0; i < GetEdgeCount(); ++i)
+            box.Add(GetEdge(i).Box());
     }
     if (vertices_.size() == 1)
         box.Add(vertices_[0].pt);
