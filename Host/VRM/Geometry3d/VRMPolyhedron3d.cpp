@@ -158,11 +158,30 @@ bool IsCutSquareToAxis(const TVRMFace3d& source, const TVRMFace3d& piece)
             }
         return false;
     };
+    // The usual piece keeps the plan points of the facet's upright sides: an edge on such a side,
+    // between its ends, lies on it (the distance onSegment works out is a rounding error then,
+    // for coordinates well below kFar).
+    const auto onUprightSide = [&source](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+        constexpr double kFar = 1e9;
+        if (p.x != q.x || p.y != q.y)
+            return false;
+        for (const TVRMLoop3d& loop : source.GetLoops())
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const TVRMPoint3d& a = loop[i];
+                const TVRMPoint3d& b = loop[(i + 1) % loop.size()];
+                if (a.x != p.x || a.y != p.y || b.x != p.x || b.y != p.y)
+                    continue;
+                const double lo = std::min(a.z, b.z), hi = std::max(a.z, b.z);
+                if (lo > -kFar && hi < kFar && p.z >= lo && p.z <= hi && q.z >= lo && q.z <= hi)
+                    return true;
+            }
+        return false;
+    };
     for (const TVRMLoop3d& loop : piece.GetLoops())
         for (size_t i = 0; i < loop.size(); ++i) {
             const TVRMPoint3d& p = loop[i];
             const TVRMPoint3d& q = loop[(i + 1) % loop.size()];
-            if (std::fabs((q - p).InnerProduct(axis)) > kOn && !onSource(p, q))
+            if (std::fabs((q - p).InnerProduct(axis)) > kOn && !onUprightSide(p, q) && !onSource(p, q))
                 return false;
         }
     return true;

@@ -2,15 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 
 namespace {
 
 using Ring = std::vector<std::pair<double, double>>;
 const Ring kLShape{{0, 0}, {2000, 0}, {2000, 1000}, {1000, 1000}, {1000, 2000}, {0, 2000}};
+
+// A piece of an upright facet keeps the facet's circle when it is cut from it level only, or
+// when it is a strip of the facet's full width; a notch or a narrower piece does not.
+TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
+{
+    TVRMFace3d facet = TVRMFace3d::FromLoop({{0, 0, 0}, {100, 0, 0}, {100, 0, 3000}, {0, 0, 3000}});
+    TVRMFaceArc arc;
+    arc.centre = {50, 500, 0};
+    arc.radius = std::sqrt(50.0 * 50 + 500 * 500);
+    arc.sweep = 2 * std::asin(50 / arc.radius);
+    arc.chord = 100;
+    facet.SetArc(arc);
+    struct Case {
+        const char* name;
+        TVRMLoop3d piece;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"the whole facet", {{0, 0, 0}, {100, 0, 0}, {100, 0, 3000}, {0, 0, 3000}}, true},
+        {"the part under a level cut", {{0, 0, 0}, {100, 0, 0}, {100, 0, 2400}, {0, 0, 2400}}, true},
+        {"a band between level cuts", {{0, 0, 1000}, {100, 0, 1000}, {100, 0, 2000}, {0, 0, 2000}}, true},
+        {"a band reaching past the top", {{0, 0, 2000}, {100, 0, 2000}, {100, 0, 3500}, {0, 0, 3500}}, true},
+        {"a strip cut aslant", {{0, 0, 0}, {100, 0, 0}, {100, 0, 1000}, {0, 0, 2000}}, true},
+        {"a notch", {{0, 0, 0}, {100, 0, 0}, {100, 0, 1000}, {50, 0, 1000}, {50, 0, 3000}, {0, 0, 3000}}, false},
+        {"half the width", {{0, 0, 0}, {50, 0, 0}, {50, 0, 3000}, {0, 0, 3000}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMFace3d piece = TVRMFace3d::FromLoop(c.piece);
+        vrm3d::InheritArc(facet, piece);
+        EXPECT_EQ(piece.GetArc().has_value(), c.keeps);
+    }
+}
 
 TEST(Polyhedron3dTest, BoxFaceOrderAndMeasures)
 {
