@@ -828,21 +828,25 @@ TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts
     std::vector<TVRMFace3d> faces;
     faces.reserve(sides.size() + 2 * merged.size() + 2);
     TSpareLoops& spare = TSpareLoops::Local();  // side quads in the storage of faces given up
+    // Per side, the donor's face taken for it (sized once; emptied again when none is taken).
+    bool anyTaken = false;
     if (donor)
-        donor->taken.clear();
+        donor->taken.assign(sides.size(), -1);
     for (const auto& f : sides) {
         // A side the donor holds as it is (a facet the deduction passes by) is taken over.
         const double up = f.z1 - f.z0;
         if (const int k =
                 donor && f.z0 + up == f.z1 ? donor->Find({f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {0, 0, up}) : -1;
             k >= 0) {
+            donor->taken[faces.size()] = k;
             faces.emplace_back();  // the donor's face, moved in later
-            donor->taken.resize(faces.size(), -1);
-            donor->taken.back() = k;
+            anyTaken = true;
             continue;
         }
         spare.AddQuad(faces, {f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {f.q.x, f.q.y, f.z1}, {f.p.x, f.p.y, f.z1});
     }
+    if (donor && !anyTaken)
+        donor->taken.clear();
     // x - y, computed once per pair (a layer met twice gives the same differences).
     std::map<std::pair<const TVRMMultiPolygon2d*, const TVRMMultiPolygon2d*>, std::unique_ptr<TVRMMultiPolygon2d>>
         differences;

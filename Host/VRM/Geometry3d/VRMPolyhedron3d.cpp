@@ -662,10 +662,19 @@ int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TV
 
 void vrm3d::TakeFaces(TVRMPolyhedron3d& result, const std::vector<int>& taken, TVRMPolyhedron3d& donor)
 {
-    for (size_t k = 0; k < taken.size(); ++k) {
-        if (taken[k] < 0)
+    const auto first = std::find_if(taken.begin(), taken.end(), [](int k) { return k >= 0; });
+    if (first == taken.end())
+        return;
+    // Both solids lose what is known of them, as a face taken out of one or put into the
+    // other through GetFace would have it; the lists are then worked on straight.
+    std::vector<TVRMFace3d>& to = FacesOf(result);
+    std::vector<TVRMFace3d>& from = FacesOf(donor);
+    for (auto it = first; it != taken.end(); ++it) {
+        if (*it < 0)
             continue;
-        result.GetFace(static_cast<int>(k)) = std::move(donor.GetFace(taken[k]));
+        const size_t k = static_cast<size_t>(it - taken.begin());
+        QTK_ASSERT(k < to.size() && static_cast<size_t>(*it) < from.size());
+        to[k] = std::move(from[static_cast<size_t>(*it)]);
     }
 }
 
@@ -706,6 +715,8 @@ std::unique_ptr<TVRMPolyhedron3d> vrm3d::ExtrudeRings(const std::vector<TVRMLoop
     for (const auto& ring : rings)
         edges += ring.size();
     faces.reserve(edges);
+    if (donor)
+        donor->taken.assign(edges, -1);  // per face at most, cut to the faces built below
     for (size_t r = 0; r < rings.size(); ++r) {
         const TVRMLoop3d& ring = rings[r];
         for (size_t i = 0; i < ring.size(); ++i) {
@@ -714,9 +725,8 @@ std::unique_ptr<TVRMPolyhedron3d> vrm3d::ExtrudeRings(const std::vector<TVRMLoop
             if (p.IsEqualTo(q, CVRMZero))
                 continue;
             if (const int k = donor && forward ? donor->Find(p, q, v) : -1; k >= 0) {
+                donor->taken[faces.size()] = k;
                 faces.emplace_back();  // the donor's face, moved in later
-                donor->taken.resize(faces.size(), -1);
-                donor->taken.back() = k;
             } else if (forward) {
                 spare.AddQuad(faces, p, q, q + v, p + v);
             } else {
