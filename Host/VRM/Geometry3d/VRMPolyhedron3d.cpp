@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -1587,6 +1588,63 @@ int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
 // Solids of more faces than this that keep a cache are told by their planes (InOrOnByPlanes).
 constexpr int kManyFaces = 20;
 
+// The box of a face's loops' corners in the face's frame (TFrame), worked out when first asked
+// for; its margin takes in the rounding of an edge's crossing there. Not known (no box) where a
+// corner is not finite or there is none.
+struct TFrameBox {
+    double loA = 0, hiA = 0, loB = 0, hiB = 0;
+    bool asked = false, known = false;
+
+    void Ask(const TVRMFace3d& face, const TFrame& frame, double tol)
+    {
+        asked = true;
+        loA = loB = std::numeric_limits<double>::infinity();
+        hiA = hiB = -loA;
+        for (const TVRMLoop3d& l : face.GetLoops())
+            for (const TVRMPoint3d& v : l) {
+                const TPoint2 v2 = frame.To2d(v);
+                if (!std::isfinite(v2.x) || !std::isfinite(v2.y))
+                    return;
+                loA = std::min(loA, v2.x), hiA = std::max(hiA, v2.x);
+                loB = std::min(loB, v2.y), hiB = std::max(hiB, v2.y);
+            }
+        if (!(loA <= hiA))
+            return;  // no corners
+        const double size = std::max({std::fabs(loA), std::fabs(hiA), std::fabs(loB), std::fabs(hiB)});
+        const double margin = 2 * tol + 1e-9 * (1 + size);
+        loA -= margin, hiA += margin, loB -= margin, hiB += margin;
+        known = true;
+    }
+};
+
+// SegmentMeetsFace, a segment that crosses the face's plane at a point clear of the face's corners
+// passed over before the face is asked. The face holds a point (FacePosition) only where, in the
+// face's frame, the point lies within tol of a loop's edge or inside a loop by the parity of the
+// edges it crosses: off the box of the loops' corners there by more than tol, it is near no edge,
+// and the edges it crosses are none (above or below the box, or right of it) or an even number
+// (left of it).
+bool SegmentMeetsFaceNear(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMFace3d& face, TFrameBox& box,
+                          double tol)
+{
+    const TVRMPlane3d& plane = face.GetPlane();
+    const double dp = plane.GetDistance(p), dq = plane.GetDistance(q);
+    if (std::fabs(dp) <= tol || std::fabs(dq) <= tol)
+        return SegmentMeetsFace(p, q, face, tol);
+    if (dp * dq > 0)
+        return false;
+    // The crossing as SegmentMeetsFace works it out.
+    const TVRMPoint3d x = p + (q - p) * (dp / (dp - dq));
+    const TFrame frame(face.GetNormal());
+    if (!box.asked)
+        box.Ask(face, frame, tol);
+    if (box.known) {
+        const TPoint2 x2 = frame.To2d(x);
+        if (x2.x < box.loA || x2.x > box.hiA || x2.y < box.loB || x2.y > box.hiB)
+            return false;
+    }
+    return face.VertexPosition(x, tol) >= 0;
+}
+
 }  // namespace
 
 bool vrm3d::InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, const TVRMPoint3d& p, double tol)
@@ -1645,11 +1703,12 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
         return true;
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other.
     auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
+        std::vector<TFrameBox> boxes(t.GetFaces().size());
         for (const auto& f : s.GetFaces())
             for (const auto& l : f.GetLoops())
                 for (size_t i = 0; i < l.size(); ++i)
-                    for (const auto& g : t.GetFaces())
-                        if (SegmentMeetsFace(l[i], l[(i + 1) % l.size()], g, tol))
+                    for (size_t k = 0; k < boxes.size(); ++k)
+                        if (SegmentMeetsFaceNear(l[i], l[(i + 1) % l.size()], t.GetFaces()[k], boxes[k], tol))
                             return true;
         return false;
     };

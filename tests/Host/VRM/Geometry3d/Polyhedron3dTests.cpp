@@ -258,6 +258,43 @@ TEST(Polyhedron3dTest, IntersectantRoundColumnByItsPlanesAsByItsFaces)
     }
 }
 
+// Solids that meet only where an edge of one crosses a face of the other (no corner of either in
+// the other): a thin bar past a round column, square to the diagonal where a corner of its rim
+// stands, `off` clear of that corner. Its edges cross the planes of many facets off the facets
+// (those facets passed over by the box of their corners), and the column's upright edge there
+// meets the bar's side within the tolerance or not.
+TEST(Polyhedron3dTest, IntersectantByEdgesAcrossFaces)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const auto column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    const TVRMVector3d u{std::sqrt(0.5), std::sqrt(0.5), 0}, v{-std::sqrt(0.5), std::sqrt(0.5), 0};
+    const auto bar = [&](double off) {
+        const TVRMPoint3d p = TVRMPoint3d{0, 0, 0} + u * (300 + off);
+        const TVRMPoint3d q = p + u * 10.0;
+        TVRMMultiPolygon2d ring;
+        ring.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{p.x - 400 * v.x, p.y - 400 * v.y},
+                                                        {q.x - 400 * v.x, q.y - 400 * v.y},
+                                                        {q.x + 400 * v.x, q.y + 400 * v.y},
+                                                        {p.x + 400 * v.x, p.y + 400 * v.y}}));
+        return TVRMPolyhedron3d::CreatePrism(ring, 1000, 10);
+    };
+    const double tol = CVRMPlaneEpsilon;
+    const struct {
+        double off;
+        bool meets;
+    } cases[] = {{-20, true}, {-tol / 2, true}, {tol / 2, true}, {3 * tol, false}, {1, false}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.off);
+        const auto other = bar(c.off);
+        const TVRMPolyhedron3d faces(column->GetFaces());  // the same faces, without the cache
+        EXPECT_EQ(IsIntersectant(*other, *column), c.meets);
+        EXPECT_EQ(IsIntersectant(*column, *other), c.meets);
+        EXPECT_EQ(IsIntersectant(*other, faces), c.meets);
+        EXPECT_EQ(IsIntersectant(faces, *other), c.meets);
+    }
+}
+
 // A face of many corners that is not quite flat (one corner of a round column's top raised, as a
 // converted model can give it) lies partly behind the plane fitted to it: a block just above the
 // flat part of that top, under the fitted plane, is off the column, with its cache or without.
