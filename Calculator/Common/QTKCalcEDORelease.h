@@ -11,7 +11,11 @@
 //      ReleaseCalcEDOCaches();
 //   4. each worker's part of taken freed, and own released.
 // What no worker took (objects made on other threads, those of a worker that
-// stopped early) FreeCalcEDOs frees as before.
+// stopped early) FreeCalcEDOs frees as before. A host whose set-up steps made
+// objects on threads that have ended (or on its calling thread, which waits)
+// can have the workers free those too: once every worker has taken its own,
+// one of them takes the rest (TakeAllCalcEDOs), and the workers add them to
+// their own, before step 1's ClearCalcCache.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +26,10 @@
 
 // The element objects the calling thread made, taken out of the registry.
 std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs();
+
+// Every element object left in the registry, taken out of it, in the order
+// they were made.
+std::vector<Ref<IQTKCalculatorEDO>> TakeAllCalcEDOs();
 
 // Lets go of the shared solid caches and of what the objects registered
 // beside them (line extensions, hung-ceiling outlines, wide searchers).

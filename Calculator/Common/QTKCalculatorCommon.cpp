@@ -266,6 +266,18 @@ std::vector<Ref<IQTKCalculatorEDO>> TakeOwnCalcEDOs()
     return own;
 }
 
+std::vector<Ref<IQTKCalculatorEDO>> TakeAllCalcEDOs()
+{
+    std::vector<Ref<IQTKCalculatorEDO>> edos;
+    std::vector<RecordRef> records;  // let go of outside the lock
+    auto& registry = Registry();
+    std::lock_guard guard(registry.lock);
+    edos.swap(registry.edos);
+    records.swap(registry.records);
+    registry.makers.clear();
+    return edos;
+}
+
 void EmptySolidCaches()
 {
     TakeSolidCaches();

@@ -923,11 +923,17 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 kindsToCome.set(static_cast<size_t>(type));
         LetGoOfRebuildableOriginals(kindsToCome);
     };
+    // The element objects no worker made, taken at the first step past the phases.
+    std::vector<Ref<IQTKCalculatorEDO>> others;
+    std::atomic<size_t> nextOther{0};
+    constexpr size_t COtherRun = 256;
     const auto endOfStep = [&]() noexcept {
         if (phaseEndsSeen < phases.size()) {
             phaseSolids = TakeSolidCaches();
             phaseData = takeSubjectData(phaseEndsSeen);
             letGoOfOriginals(phaseEndsSeen);
+        } else if (phaseEndsSeen == phases.size()) {
+            others = TakeAllCalcEDOs();
         }
         ++phaseEndsSeen;
     };
@@ -981,6 +987,14 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 // and step by step (QTKCalcEDORelease.h), before they end; the
                 // scope frees what is left.
                 std::vector<Ref<IQTKCalculatorEDO>> own = TakeOwnCalcEDOs();
+                // The objects the set-up steps made on their own threads and on this one (nearly all
+                // of them: the related lists make every billed element's object) are taken by one
+                // worker once all have taken their own, and shared out in runs of neighbours; the
+                // scope freed them on its own after the workers ended, while the bill waited.
+                phaseEnd.arrive_and_wait();
+                for (size_t begin; (begin = nextOther.fetch_add(COtherRun)) < others.size();)
+                    for (size_t i = begin; i < std::min(begin + COtherRun, others.size()); ++i)
+                        own.push_back(std::move(others[i]));
                 for (Ref<IQTKCalculatorEDO>& edo : own)
                     edo->ClearCalcCache();
                 phaseEnd.arrive_and_wait();
