@@ -902,14 +902,14 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
         };
         if (!keys) {
             for (int k = 0; k < solid.GetFaceCount(); ++k)
-                if (on(solid.GetFace(k)))
+                if (on(solid.GetFaces()[k]))
                     return k;
             return -1;
         }
         int first = -1;
         auto it = std::lower_bound(keys->begin(), keys->end(), std::pair<double, int>{n.x - kReach, -1});
         for (; it != keys->end() && it->first <= n.x + kReach; ++it)
-            if ((first < 0 || it->second < first) && on(solid.GetFace(it->second)))
+            if ((first < 0 || it->second < first) && on(solid.GetFaces()[it->second]))
                 first = it->second;
         return first;
     };
@@ -921,18 +921,27 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
     const TByNormal* keysA = sought > kFew ? byNormal(a, bufferA) : nullptr;
     const TByNormal* keysB = sought > kFew ? byNormal(b, bufferB) : nullptr;
     rank.assign(n, a.GetFaceCount() + b.GetFaceCount());
+    // The faces read straight from the lists; the result's faces once one is changed (the result
+    // then loses what is known of it, as through GetFace).
+    const std::vector<TVRMFace3d>& facesA = a.GetFaces();
+    std::vector<TVRMFace3d>* facesResult = nullptr;
+    const auto resultFace = [&](int k) -> TVRMFace3d& {
+        if (!facesResult)
+            facesResult = &FacesOf(result);
+        return (*facesResult)[static_cast<size_t>(k)];
+    };
     for (int k = 0; k < n; ++k) {
         if (const int i = known && k < static_cast<int>(known->size()) ? (*known)[k] : -1; i >= 0) {
             rank[k] = i;  // a's face itself, moved in whole later (TakeFaces)
             continue;
         }
-        TVRMFace3d& face = result.GetFace(k);
+        TVRMFace3d& face = resultFace(k);
         face.SetTag(-1);
         face.SetArc(std::nullopt);
         if (const int i = known && k < static_cast<int>(known->size()) ? -2 - (*known)[k] : -1; i >= 0) {
             rank[k] = i;  // a piece of a's face i
-            face.SetTag(a.GetFace(i).GetTag());
-            InheritArc(a.GetFace(i), face);
+            face.SetTag(facesA[i].GetTag());
+            InheritArc(facesA[i], face);
             continue;
         }
         // A point just inside the face, next to the middle of its first edge.
@@ -942,12 +951,12 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
         const TVRMPoint3d probe = (loop[0] + loop[1]) * 0.5 + inward * std::min(1e-3, 0.01 * edge.Length());
         if (const int i = sourceFace(a, keysA, probe, face.GetNormal()); i >= 0) {
             rank[k] = i;
-            face.SetTag(a.GetFace(i).GetTag());
-            InheritArc(a.GetFace(i), face);
+            face.SetTag(facesA[i].GetTag());
+            InheritArc(facesA[i], face);
         } else if (const int j = sourceFace(b, keysB, probe, kind == 2 ? -face.GetNormal() : face.GetNormal());
                    j >= 0) {
             rank[k] = a.GetFaceCount() + j;
-            InheritArc(b.GetFace(j), face);
+            InheritArc(b.GetFaces()[j], face);
         }
     }
     // Faces into rank order, in place: position k takes the face order[k].
