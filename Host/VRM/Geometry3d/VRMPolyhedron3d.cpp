@@ -628,13 +628,13 @@ int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TV
 {
     const std::vector<TVRMFace3d>& faces = solid_.GetFaces();
     const int n = static_cast<int>(faces.size());
-    const TVRMPoint3d p1 = p + up, q1 = q + up;
+    // The upper corners are worked out for a face whose lower edge is p-q only.
     auto matches = [&](int k) {
         const std::vector<TVRMLoop3d>& loops = faces[k].GetLoops();
         if (given_[k] || loops.size() != 1 || loops[0].size() != 4)
             return false;
         const TVRMLoop3d& l = loops[0];
-        return l[0] == p && l[1] == q && l[2] == q1 && l[3] == p1;
+        return l[0] == p && l[1] == q && l[2] == q + up && l[3] == p + up;
     };
     if (p.DistanceTo(q) < kMinLength)
         return -1;
