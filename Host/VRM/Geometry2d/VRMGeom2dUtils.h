@@ -45,6 +45,9 @@ inline double TotalLength(const std::vector<TVRMCustomLine2d>& lines) noexcept
     return sum;
 }
 
+// TVRMCustomLine2d::Box of a line whose arc data (GetArcData) is at hand.
+TVRMBox2d LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
+
 inline TVRMBox2d BoxOfLines(const std::vector<TVRMCustomLine2d>& lines) noexcept
 {
     TVRMBox2d box;

@@ -118,22 +118,36 @@ double TVRMCustomLine2d::Length() const noexcept
     return d.valid ? radius_ * d.sweep : start_.DistanceTo(end_);
 }
 
-TVRMBox2d TVRMCustomLine2d::Box() const noexcept
+namespace {
+
+// The box of a line whose arc data (GetArcData) is at hand: its ends and the quadrant points the
+// arc passes.
+inline TVRMBox2d BoxWith(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
 {
     TVRMBox2d box;
-    box.Add(start_);
-    box.Add(end_);
-    const TVRMArcData d = GetArcData();
+    box.Add(line.StartPt());
+    box.Add(line.EndPt());
     if (!d.valid)
         return box;
-    // The quadrant points the arc passes.
     for (int q = 0; q < 4; ++q) {
         const double a = q * CVRMPi / 2.0;
         double delta = NormalizeAngle(d.sense * (a - d.startAngle));
         if (delta <= d.sweep)
-            box.Add(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * radius_);
+            box.Add(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * line.Radius());
     }
     return box;
+}
+
+}  // namespace
+
+TVRMBox2d TVRMCustomLine2d::Box() const noexcept
+{
+    return BoxWith(*this, GetArcData());
+}
+
+TVRMBox2d VRMGeom2d::LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
+{
+    return BoxWith(line, d);
 }
 
 void TVRMCustomLine2d::Reverse() noexcept

@@ -15,21 +15,31 @@ bool IsTrueArc(const TVRMCustomLine2d& line)
     return line.GetArcData().valid;
 }
 
-// Inside test of one ring (the boundary is handled by the caller): even-odd over the chords, and
-// a toggle for each arc segment (between an arc and its chord) that holds the point.
-bool InsideRing(const TVRMPoint2d& p, const TVRMPolygon2d& ring)
+// An edge of a ring with its arc data (GetArcData), worked out once for the tests of a point.
+struct TArcEdge {
+    TVRMCustomLine2d edge;
+    TVRMArcData d;
+};
+
+TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
+
+// Inside test over a ring's n edges, edge i with its arc data from edgeAt(i) (the boundary is
+// handled by the caller): even-odd over the chords, and a toggle for each arc segment (between
+// an arc and its chord) that holds the point.
+template <class TEdgeAt>
+bool InsideEdges(const TVRMPoint2d& p, int n, const TEdgeAt& edgeAt)
 {
     bool inside = false;
-    const int n = ring.GetEdgeCount();
     for (int i = 0; i < n; ++i) {
-        const TVRMCustomLine2d e = ring.GetEdge(i);
+        const TArcEdge& at = edgeAt(i);
+        const TVRMCustomLine2d& e = at.edge;
         const TVRMPoint2d a = e.StartPt(), b = e.EndPt();
         if ((a.y > p.y) != (b.y > p.y)) {
             const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
             if (p.x < x)
                 inside = !inside;
         }
-        const TVRMArcData d = e.GetArcData();
+        const TVRMArcData& d = at.d;
         if (d.valid && p.DistanceTo(d.center) < e.Radius()) {
             // The segment lies on the side of the chord where the arc's middle is.
             const TVRMVector2d chord = b - a;
@@ -46,14 +56,43 @@ bool InsideRing(const TVRMPoint2d& p, const TVRMPolygon2d& ring)
     return inside;
 }
 
+// Inside test of one ring (the boundary is handled by the caller).
+bool InsideRing(const TVRMPoint2d& p, const TVRMPolygon2d& ring)
+{
+    TArcEdge at;
+    return InsideEdges(p, ring.GetEdgeCount(), [&ring, &at](int i) -> const TArcEdge& {
+        at.edge = ring.GetEdge(i);
+        at.d = at.edge.GetArcData();
+        return at;
+    });
+}
+
+// Whether p lies within tol of one of a ring's n edges (edge i with its arc data from
+// edgeAt(i)), the ring's box being `box`.
+template <class TEdgeAt>
+bool OnEdges(const TVRMPoint2d& p, const TVRMBox2d& box, int n, const TEdgeAt& edgeAt, double tol)
+{
+    if (!box.Contains(p, tol))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const TArcEdge& at = edgeAt(i);
+        if (p.DistanceTo(ClosestPointWith(p, at.edge, at.d, true)) <= tol)
+            return true;
+    }
+    return false;
+}
+
 bool OnRingBoundary(const TVRMPoint2d& p, const TVRMPolygon2d& ring, double tol)
 {
-    if (!ring.Box().Contains(p, tol))
-        return false;
-    for (int i = 0; i < ring.GetEdgeCount(); ++i)
-        if (TVRMPositionFunc2d::DistanceTo(p, ring.GetEdge(i)) <= tol)
-            return true;
-    return false;
+    TArcEdge at;
+    return OnEdges(
+        p, ring.Box(), ring.GetEdgeCount(),
+        [&ring, &at](int i) -> const TArcEdge& {
+            at.edge = ring.GetEdge(i);
+            at.d = at.edge.GetArcData();
+            return at;
+        },
+        tol);
 }
 
 // Smallest distance between two pieces.
@@ -151,7 +190,14 @@ bool TVRMPositionFunc2d::IsSameDirection(const TVRMCustomLine2d& a, const TVRMCu
 
 TVRMPoint2d TVRMPositionFunc2d::ClosestPointTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line, bool segment)
 {
-    const TVRMArcData d = line.GetArcData();
+    return ClosestPointWith(p, line, line.GetArcData(), segment);
+}
+
+namespace {
+
+// ClosestPointTo of a line whose arc data (GetArcData) is at hand.
+TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment)
+{
     if (!d.valid) {
         const double len = line.StartPt().DistanceTo(line.EndPt());
         if (len == 0.0)
@@ -176,6 +222,8 @@ TVRMPoint2d TVRMPositionFunc2d::ClosestPointTo(const TVRMPoint2d& p, const TVRMC
         return foot;
     return p.DistanceTo(line.StartPt()) <= p.DistanceTo(line.EndPt()) ? line.StartPt() : line.EndPt();
 }
+
+}  // namespace
 
 double TVRMPositionFunc2d::DistanceTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line)
 {
@@ -277,10 +325,35 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMPolygon2d&
 int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolygon2d& set, double tol)
 {
     int winding = 0;
+    // Each ring's edges with their arc data worked out once for both tests (a ring with arcs has
+    // its box from the edges' boxes, as TVRMPolygon2d::Box makes it).
+    thread_local std::vector<TArcEdge> edges;
     for (const TVRMPolygon2d& ring : set.Items()) {
-        if (OnRingBoundary(p, ring, tol))
+        const int n = ring.GetEdgeCount();
+        if (n == 0) {
+            if (OnRingBoundary(p, ring, tol))
+                return 1;
+            if (InsideRing(p, ring))
+                winding += ring.IsHole() ? -1 : 1;
+            continue;
+        }
+        const bool arcs = std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
+                                      [](const TVRMVertex2d& v) { return v.IsArc(); });
+        edges.resize(static_cast<size_t>(n));
+        TVRMBox2d box;
+        for (int i = 0; i < n; ++i) {
+            TArcEdge& at = edges[static_cast<size_t>(i)];
+            at.edge = ring.GetEdge(i);
+            at.d = at.edge.GetArcData();
+            if (arcs)
+                box.Add(LineBox(at.edge, at.d));
+        }
+        if (!arcs)
+            box = ring.Box();
+        const auto edgeAt = [](int i) -> const TArcEdge& { return edges[static_cast<size_t>(i)]; };
+        if (OnEdges(p, box, n, edgeAt, tol))
             return 1;
-        if (InsideRing(p, ring))
+        if (InsideEdges(p, n, edgeAt))
             winding += ring.IsHole() ? -1 : 1;
     }
     return winding > 0 ? 0 : 2;
