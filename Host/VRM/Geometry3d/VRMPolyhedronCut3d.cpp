@@ -883,6 +883,19 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         const double size = (high - low).Length();
         return SignedArea2(frame, piece) > kAreaTol + 1e-9 * size * size;
     };
+    // A level plane's distance of a point is n.z (z - base z) to the bit when the point's offsets
+    // from the base along x and y are numbers of finite size (their products with n.x and n.y are
+    // zeros), and an upright plane's is n.x (x - base x) + n.y (y - base y) when the offset along
+    // z is (a sum that is zero fails the tolerance either way). So the corners of a level face
+    // lie as far from a level plane, and the ends of a level (upright) edge as far from a level
+    // (upright) plane: their distances are found once.
+    const TVRMPoint3d& base = plane.GetBasePoint();
+    const bool finiteBase = std::isfinite(base.x) && std::isfinite(base.y) && std::isfinite(base.z);
+    const bool levelPlane = finiteBase && n.x == 0 && n.y == 0;
+    const bool uprightPlane = finiteBase && n.z == 0;
+    const auto levelOffsets = [&base](const TVRMPoint3d& p) { return std::isfinite((p.x - base.x) + (p.y - base.y)); };
+    const auto uprightOffsets = [&base](const TVRMPoint3d& p) { return std::isfinite(p.z - base.z); };
+    const auto sameXY = [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y; };
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
             return false;
@@ -899,23 +912,59 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
                 crossed[crossings] = edge;
             ++crossings;
         };
-        bool wasBehind = false;
-        for (size_t i = 0; i < m; ++i) {
-            const double v = plane.GetDistance(loop[i]);
-            if (std::fabs(v) <= tol)
+        if (levelPlane && f.GetNormal().x == 0 && f.GetNormal().y == 0 && m > 0 &&
+            std::all_of(loop.begin(), loop.end(),
+                        [&levelOffsets, z = loop[0].z](const TVRMPoint3d& p) { return p.z == z && levelOffsets(p); })) {
+            // A level face under a level plane: every corner at the first one's distance.
+            if (std::fabs(plane.GetDistance(loop[0])) <= tol)
                 return false;
-            dist[i] = v;
-            const bool behind = v < 0;
-            if (i > 0 && behind != wasBehind)
-                cross(i - 1);
-            wasBehind = behind;
+            continue;  // wholly on one side
         }
-        if (m > 0 && wasBehind != (dist[0] < 0))
-            cross(m - 1);
-        if (crossings == 0)
-            continue;  // wholly on one side: nothing in the plane on either
-        if (crossings != 2)
-            return false;
+        // A quad whose edges 1 and 3 (`first` 0) or 0 and 2 (`first` 1) have their ends as far
+        // from the plane: only the other two, `first` and the one opposite, may be crossed.
+        int first = -1;
+        if (m == 4 && levelPlane) {
+            first = loop[1].z == loop[2].z && loop[3].z == loop[0].z   ? 0
+                    : loop[0].z == loop[1].z && loop[2].z == loop[3].z ? 1
+                                                                       : -1;
+            if (first >= 0 && !std::all_of(loop.begin(), loop.end(), levelOffsets))
+                first = -1;
+        } else if (m == 4 && uprightPlane) {
+            first = sameXY(loop[1], loop[2]) && sameXY(loop[3], loop[0])   ? 0
+                    : sameXY(loop[0], loop[1]) && sameXY(loop[2], loop[3]) ? 1
+                                                                           : -1;
+            if (first >= 0 && !std::all_of(loop.begin(), loop.end(), uprightOffsets))
+                first = -1;
+        }
+        if (first >= 0) {
+            const size_t i = size_t(first);
+            const double a = plane.GetDistance(loop[i]), b = plane.GetDistance(loop[i + 1]);
+            if (std::fabs(a) <= tol || std::fabs(b) <= tol)
+                return false;
+            if ((a < 0) == (b < 0))
+                continue;  // wholly on one side
+            dist[i] = a, dist[(i + 3) % 4] = a;
+            dist[i + 1] = b, dist[i + 2] = b;
+            crossed[0] = i, crossed[1] = i + 2;
+        } else {
+            bool wasBehind = false;
+            for (size_t i = 0; i < m; ++i) {
+                const double v = plane.GetDistance(loop[i]);
+                if (std::fabs(v) <= tol)
+                    return false;
+                dist[i] = v;
+                const bool behind = v < 0;
+                if (i > 0 && behind != wasBehind)
+                    cross(i - 1);
+                wasBehind = behind;
+            }
+            if (m > 0 && wasBehind != (dist[0] < 0))
+                cross(m - 1);
+            if (crossings == 0)
+                continue;  // wholly on one side: nothing in the plane on either
+            if (crossings != 2)
+                return false;
+        }
         // The loop crossed in one stretch: where it leaves the back (d < 0) and where it comes back.
         TVRMPoint3d leaves, returns;
         for (const size_t i : crossed) {

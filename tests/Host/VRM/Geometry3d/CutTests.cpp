@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Geometry3dTestUtils.h"
@@ -379,6 +380,57 @@ TEST(Cut3dTest, CapsOfManyCornersCutByUprightPlanes)
             SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
             ExpectSectionCapsAreCuts(*solid, planes[p]);
         }
+    }
+}
+
+// Upright bands and level caps cut by level and upright planes give what cutting the solid from
+// either side gives, bit for bit: boxes and prisms with corners at zeros of either sign, planes
+// just past and within the tolerance of a cap or a side, turned round, through an upright edge, a
+// side too narrow to be cut cleanly for certain, a solid whose sides lean, and planes whose base
+// points lie so far off that the sums of the corners' offsets from them grow too large.
+TEST(Cut3dTest, BandsAndLevelCapsCutByLevelAndUprightPlanes)
+{
+    TVRMMultiPolygon2d round, narrow;  // narrow: one side 0.5 micrometres wide
+    round.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    narrow.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {800, 0}, {800, 400}, {0.0004, 400.0003}, {0, 400}}));
+    const TVRMLoop3d square{{-0.0, -0.0, 0}, {400, -0.0, 0}, {400, 400, 0}, {-0.0, 400, 0}};
+    const std::unique_ptr<TVRMPolyhedron3d> solids[] = {
+        TVRMPolyhedron3d::CreateBox({{-0.0, -0.0, -0.0}, {400, 600, 300}}),
+        TVRMPolyhedron3d::CreatePrism(round, -0.0, 2800),
+        TVRMPolyhedron3d::CreatePrism(narrow, 100, 200),
+        TVRMPolyhedron3d::CreateExtrusion({square}, {0, 0, 1}, {150, 80, 300}, true),  // leaning sides
+        TVRMPolyhedron3d::CreateBox({{-1000, 200, 50}, {-400, 500, 500}}),
+    };
+    const TVRMPlane3d planes[] = {
+        {{0, 0, 1}, {0, 0, 150}},                // level, through all
+        {{0, 0, -1}, {7, -9, 150}},              // turned down, another base point
+        {{0, 0, 1}, {0, 0, 0}},                  // along a bottom at zero
+        {{0, 0, 1}, {0, 0, 2e-5}},               // just past the tolerance above zero
+        {{0, 0, 1}, {0, 0, 300 - 5e-6}},         // within the tolerance of a top
+        {{1, 0, 0}, {200, 0, 0}},                // upright along y
+        {{0, -1, 0}, {0, 400.0001, 0}},          // upright, turned round, across the narrow side
+        {{0.6, 0.8, 0}, {200, 150, 0}},          // upright, slanting
+        {{1, 0, 0}, {400, 0, 0}},                // along a side
+        {{0, 1, 0}, {0, 0, 0}},                  // through upright edges at zero
+        {{0, 0, 1}, {-1.7e308, -1.7e308, 150}},  // level, its base point far off
+        {{1, 0, 0}, {1.7e308, 1.7e308, 1e308}},  // upright, past everything, far off
+    };
+    for (size_t s = 0; s < std::size(solids); ++s) {
+        ASSERT_TRUE(solids[s] && solids[s]->HasFaces()) << s;
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*solids[s], planes[p]);
+        }
+    }
+    // The box and the round column cut well inside by level and upright planes are clean
+    // sections: the cap behind the plane comes as its ring.
+    const std::pair<size_t, size_t> clean[] = {{0, 0}, {0, 1}, {0, 5}, {0, 6}, {1, 0}, {1, 1}, {1, 5}};
+    for (const auto& [s, p] : clean) {
+        SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+        std::vector<TVRMFace3d> below, above;
+        TVRMLoop3d back;
+        EXPECT_TRUE(vrm3d::SectionCaps(*solids[s], planes[p], CVRMPlaneEpsilon, below, above, &back));
+        EXPECT_GE(back.size(), 4u);
     }
 }
 
