@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <span>
 #include <utility>
@@ -214,13 +213,18 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
         met[count] = v;
         return count++;
     };
-    thread_local std::vector<double> distances;
+    constexpr size_t kMostCorners = 16;  // of a face: a small convex solid has few
+    double distances[kMostCorners];
+    // The frame's axes as members (read for every edge crossed).
+    constexpr double TVRMPoint3d::*kAxes[3] = {&TVRMPoint3d::x, &TVRMPoint3d::y, &TVRMPoint3d::z};
+    const auto alongA = kAxes[frame.a], alongB = kAxes[frame.b], alongDrop = kAxes[frame.drop];
     for (const TVRMFace3d& face : solid.GetFaces()) {
         if (face.GetLoops().size() != 1)
             return false;
         const TVRMLoop3d& loop = face.GetLoops().front();
         const size_t n = loop.size();
-        distances.resize(n);
+        if (n > kMostCorners)
+            return false;
         for (size_t i = 0; i < n; ++i) {
             const double d = plane.GetDistance(loop[i]);
             if (!(std::fabs(d) > CVRMPlaneEpsilon))
@@ -232,14 +236,14 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
             if ((distances[i] < 0) == (distances[j] < 0))
                 continue;
             const TVRMPoint3d &p = loop[i], &q = loop[j];
-            const double a = p[frame.a], b = p[frame.b];
-            if (a != q[frame.a] || b != q[frame.b])
+            const double a = p.*alongA, b = p.*alongB;
+            if (a != q.*alongA || b != q.*alongB)
                 return false;  // an edge across the axis
             const int ia = index(a, as, na), ib = index(b, bs, nb);
             if (ia < 0 || ib < 0)
                 return false;
             ++met[ia + 2 * ib];
-            ways[ia + 2 * ib] += q[frame.drop] > p[frame.drop] ? 1 : -1;
+            ways[ia + 2 * ib] += q.*alongDrop > p.*alongDrop ? 1 : -1;
         }
     }
     for (int c = 0; c < 4; ++c)
@@ -413,47 +417,31 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
     bool convex = false;
     std::vector<const TVRMPlane3d*> planes;
     double removed = 0;
-    // The faces kept whole move over to the result (the shell's faces are replaced by it); should
-    // anything throw, they move back and the shell stays as it was.
-    std::vector<TVRMFace3d> result;
-    std::vector<std::pair<size_t, size_t>> moved;  // a face kept whole and its place in the result
-    result.reserve(faces_.size());                 // a face gives one face at most: no list grows
-    moved.reserve(faces_.size());
-    // The faces' areas as known, and those of the result (a face kept whole keeps its own).
+    // The faces that change, left in place until every face is worked out (should anything throw,
+    // the shell stays as it was): each face cut, by its place, with its piece, and the faces that
+    // go, in order. The faces kept whole keep their places, areas and boxes.
+    struct TPiece {
+        size_t at;
+        TVRMFace3d face;
+        double area;
+    };
+    std::vector<TPiece> pieces;
+    std::vector<size_t> gone;
+    // The faces' areas as known (a face kept whole keeps its own).
     if (areas_.size() != faces_.size())
         areas_.assign(faces_.size(), std::numeric_limits<double>::quiet_NaN());
-    std::vector<double> resultAreas;
-    resultAreas.reserve(faces_.size());
-    // The faces' boxes when kept (faceBoxes may be these), and those of the result.
+    // The faces' boxes when kept (faceBoxes may be these).
     const bool boxesKept = boxes_.size() == faces_.size();
-    std::vector<TVRMBox3d> resultBoxes;
-    if (boxesKept)
-        resultBoxes.reserve(faces_.size());
     const auto areaOf = [&](const TVRMFace3d& face) {
         double& area = areas_[static_cast<size_t>(&face - faces_.data())];
         if (std::isnan(area))
             area = face.GetArea();
         return area;
     };
-    const auto keep = [&](TVRMFace3d& face) {
-        const size_t at = static_cast<size_t>(&face - faces_.data());
-        moved.emplace_back(at, result.size());
-        resultAreas.push_back(areas_[at]);
-        if (boxesKept)
-            resultBoxes.push_back(boxes_[at]);
-        result.push_back(std::move(face));
+    const auto drop = [&](TVRMFace3d& face) {
+        removed += areaOf(face);
+        gone.push_back(static_cast<size_t>(&face - faces_.data()));
     };
-    struct TMoveBack {
-        std::vector<TVRMFace3d>&faces, &result;
-        const std::vector<std::pair<size_t, size_t>>& moved;
-        const int unwinding = std::uncaught_exceptions();
-        ~TMoveBack()
-        {
-            if (std::uncaught_exceptions() > unwinding)
-                for (const auto& [at, in] : moved)
-                    faces[at] = std::move(result[in]);
-        }
-    } moveBack{faces_, result, moved};
     const int kinds = superpositionKinds & CVRMSuperpositionBoth;
     TVRMLoop3d cleanBack;  // a clean section's cap behind the face (its faces are not built)
     for (auto& face : faces_) {
@@ -467,19 +455,15 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         if (!apart && convex) {
             const int position = ConvexPosition(face, planes);
             if (position == 0) {
-                if (keepInside)
-                    keep(face);
-                else
-                    removed += areaOf(face);
+                if (!keepInside)
+                    drop(face);
                 continue;
             }
             apart = position == 2;
         }
         if (apart) {
             if (keepInside)
-                removed += areaOf(face);
-            else
-                keep(face);
+                drop(face);
             continue;
         }
         const TFrame frame(face.GetNormal());
@@ -495,9 +479,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             }
             if (apart || (cleanBack.empty() && below.empty() && above.empty())) {
                 if (keepInside)
-                    removed += areaOf(face);
-                else
-                    keep(face);
+                    drop(face);
                 continue;
             }
         }
@@ -529,12 +511,10 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             auto rest =
                 keepInside ? TVRMIntersectFunc2d::IntPolygon(own, taken) : TVRMIntersectFunc2d::SubPolygon(own, taken);
             const double kept = rest->Area(), whole = own.Area();
-            if (SameValue(kept, whole, CVRMZero * std::max(1.0, whole))) {
-                keep(face);
+            if (SameValue(kept, whole, CVRMZero * std::max(1.0, whole)))
                 continue;
-            }
             if (rest->IsEmpty()) {
-                removed += areaOf(face);
+                drop(face);
                 continue;
             }
             // Pieces of a curved facet stay on its cylinder: same arc-over-chord measure.
@@ -542,18 +522,38 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             piece.SetArc(face.GetArc());
             const double pieceArea = piece.GetArea();
             removed += areaOf(face) - pieceArea;
-            resultAreas.push_back(pieceArea);
-            if (boxesKept)
-                resultBoxes.push_back(piece.GetBox());
-            result.push_back(std::move(piece));
+            pieces.push_back({static_cast<size_t>(&face - faces_.data()), std::move(piece), pieceArea});
         } catch (const EVRMIntersectException&) {
-            keep(face);  // left whole when the plan boolean cannot resolve it
-            ++failed;
+            ++failed;  // left whole when the plan boolean cannot resolve it
         }
     }
-    faces_ = std::move(result);
-    areas_ = std::move(resultAreas);
-    boxes_ = std::move(resultBoxes);
+    // Every face worked out: the pieces take their faces' places, the faces that go leave theirs.
+    for (TPiece& piece : pieces) {
+        areas_[piece.at] = piece.area;
+        if (boxesKept)
+            boxes_[piece.at] = piece.face.GetBox();
+        faces_[piece.at] = std::move(piece.face);
+    }
+    if (!boxesKept)
+        boxes_.clear();
+    if (!gone.empty()) {
+        size_t to = gone.front(), next = 0;
+        for (size_t at = to; at < faces_.size(); ++at) {
+            if (next < gone.size() && gone[next] == at) {
+                ++next;
+                continue;
+            }
+            faces_[to] = std::move(faces_[at]);
+            areas_[to] = areas_[at];
+            if (boxesKept)
+                boxes_[to] = boxes_[at];
+            ++to;
+        }
+        faces_.resize(to);
+        areas_.resize(to);
+        if (boxesKept)
+            boxes_.resize(to);
+    }
     if (unresolved)
         *unresolved += failed;
     return removed;
