@@ -1,6 +1,7 @@
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -27,16 +28,14 @@ TVRMBox3d ShellBox(const TVRMPolyhedronShell3d& shell)
     return box;
 }
 
-// Each face's box (copied for the shell booleans: the shell's own change with its faces) and
-// their union.
-TVRMBox3d ShellBox(TVRMPolyhedronShell3d& shell, std::vector<TVRMBox3d>& faceBoxes)
+// Whether the box of some face meets the solid's box. A face whose box misses it by more than
+// the tolerance lies apart from the solid for the shell booleans too (they test at a finer one),
+// so a shell none of whose faces comes near the solid loses nothing: this stands for testing the
+// box of all the faces, without joining them on every call.
+bool SomeFaceMeets(std::span<const TVRMBox3d> faceBoxes, const TVRMBox3d& solidBox)
 {
-    const std::vector<TVRMBox3d>& kept = shell.GetFaceBoxes();
-    faceBoxes.assign(kept.begin(), kept.end());
-    TVRMBox3d box;
-    for (const TVRMBox3d& faceBox : faceBoxes)
-        box.Extend(faceBox);
-    return box;
+    return std::any_of(faceBoxes.begin(), faceBoxes.end(),
+                       [&solidBox](const TVRMBox3d& faceBox) { return faceBox.Meets(solidBox); });
 }
 
 }  // namespace
@@ -142,20 +141,19 @@ double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord
     double area = 0.0;
     // Whether the shell or a piece was cut (the pieces the solid meets are, when claiming).
     bool cut = claiming;
-    // The faces' boxes, worked out once for the test below and both booleans (a list kept
-    // per thread: no allocation per subtraction; nothing in between uses it).
-    thread_local std::vector<TVRMBox3d> faceBoxes;
-    if (shell_->HasFaces() && ShellBox(*shell_, faceBoxes).Meets(solidBox)) {
+    // The faces' boxes, kept by the shell, for the test below and the subtraction (which changes
+    // them only once every face is worked out); the copy taken keeps them as they were.
+    if (shell_->HasFaces() && SomeFaceMeets(shell_->GetFaceBoxes(), solidBox)) {
         cut = true;
         // The part taken is kept unbooked without a record, shown in the detail with one.
         std::unique_ptr<TVRMPolyhedronShell3d> taken = !record || recording ? shell_->Clone() : nullptr;
         int unresolved = 0;
-        area = shell_->Subtract(solid, solidBox, faceBoxes, kinds, &unresolved);
+        area = shell_->Subtract(solid, solidBox, shell_->GetFaceBoxes(), kinds, &unresolved);
         if (unresolved > 0)
             failures_.push_back(MakeGeometryFailure(record, CVRMBoolSubtract));
         if (area > CVRMEpsilon && taken) {
             // A copy of the shell as it was: the same faces, the same boxes.
-            taken->Intersect(solid, solidBox, faceBoxes, kinds);
+            taken->Intersect(solid, solidBox, taken->GetFaceBoxes(), kinds);
             if (!record) {
                 unbooked_.push_back(std::move(taken));
             } else {

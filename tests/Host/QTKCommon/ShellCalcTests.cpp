@@ -244,3 +244,40 @@ TEST_F(ShellCalc, UnbookedPiecesUnderFactorCutAndClear)
     calc.Clear();
     EXPECT_EQ(calc.GetArea(), 0);
 }
+
+// The four side faces of a column 1000 square and 2800 high: a cutter takes only from the faces it
+// comes to, whether or not it lies within their joint box.
+TEST_F(ShellCalc, ACutterTakesFromTheFacesItComesTo)
+{
+    struct Step {
+        const char* name;
+        TVRMBox3d solid;
+        int record;  // 0: none
+        double returned, area;
+    };
+    const Step steps[] = {
+        {"inside the ring, at no face", {{200, 200, 0}, {800, 800, 2800}}, 2, 0, 11.2e6},
+        {"inside the ring without a record", {{200, 200, 0}, {800, 800, 2800}}, 0, 0, 11.2e6},
+        {"beside a face, off it by less than a length tolerance", {{-100, 200, 0}, {-5e-4, 800, 2000}}, 2, 0, 11.2e6},
+        {"through one face", {{-100, 200, 0}, {100, 800, 2000}}, 3, 1.2e6, 10e6},
+        {"across a corner, through two faces", {{-100, -100, 0}, {100, 100, 1000}}, 4, 2e5, 9.8e6},
+        {"through the far face without a record", {{900, 200, 0}, {1100, 800, 1000}}, 0, 6e5, 9.8e6},
+        {"over that part with a record: booked now", {{900, 100, 0}, {1100, 900, 1000}}, 5, 8e5, 9e6},
+        {"apart from every face", {{2000, 0, 0}, {3000, 1000, 2800}}, 6, 0, 9e6},
+    };
+    auto shell = FaceShell({{0, 0, 0}, {1000, 0, 0}, {1000, 0, 2800}, {0, 0, 2800}});
+    for (const TVRMLoop3d& loop : {TVRMLoop3d{{1000, 0, 0}, {1000, 1000, 0}, {1000, 1000, 2800}, {1000, 0, 2800}},
+                                   TVRMLoop3d{{1000, 1000, 0}, {0, 1000, 0}, {0, 1000, 2800}, {1000, 1000, 2800}},
+                                   TVRMLoop3d{{0, 1000, 0}, {0, 0, 0}, {0, 0, 2800}, {0, 1000, 2800}}})
+        shell->AddFace(FaceShell(loop)->GetFace(0));
+    TQTKShellCalc3d calc(std::move(shell), TestRecord(1));
+    EXPECT_NEAR(calc.GetArea(), 11.2e6, 1e-3);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        auto solid = TVRMPolyhedron3d::CreateBox(s.solid);
+        EXPECT_NEAR(calc.Subtract(*solid, s.record ? TestRecord(s.record) : nullptr, 3), s.returned, 1e-3);
+        EXPECT_NEAR(calc.GetArea(), s.area, 1e-3);
+        EXPECT_NEAR(calc.CalcArea(), s.area, 1e-3);
+        EXPECT_FALSE(calc.HasFailures());
+    }
+}
