@@ -1632,11 +1632,10 @@ struct TFrameBox {
 // edges it crosses: off the box of the loops' corners there by more than tol, it is near no edge,
 // and the edges it crosses are none (above or below the box, or right of it) or an even number
 // (left of it).
-bool SegmentMeetsFaceNear(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMFace3d& face, TFrameBox& box,
-                          double tol)
+// dp and dq are the distances of p and q from the face's plane (GetDistance).
+bool SegmentMeetsFaceNear(const TVRMPoint3d& p, const TVRMPoint3d& q, double dp, double dq, const TVRMFace3d& face,
+                          TFrameBox& box, double tol)
 {
-    const TVRMPlane3d& plane = face.GetPlane();
-    const double dp = plane.GetDistance(p), dq = plane.GetDistance(q);
     if (std::fabs(dp) <= tol || std::fabs(dq) <= tol)
         return SegmentMeetsFace(p, q, face, tol);
     if (dp * dq > 0)
@@ -1710,15 +1709,44 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     if (b.GetFaceCount() <= a.GetFaceCount() ? vertexIn(a, b, boxB) || vertexIn(b, a, boxA)
                                              : vertexIn(b, a, boxA) || vertexIn(a, b, boxB))
         return true;
-    // Otherwise the boundaries meet only where an edge of one crosses a face of the other.
+    // Otherwise the boundaries meet only where an edge of one crosses a face of the other. A
+    // corner's distances from the face planes are worked out once for the two edges of its loop
+    // that end there, and an edge with both ends on one side of a plane by more than tol is passed
+    // over without a call (SegmentMeetsFaceNear answers false for it).
     auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
-        std::vector<TFrameBox> boxes(t.GetFaces().size());
+        const std::vector<TVRMFace3d>& faces = t.GetFaces();
+        const size_t n = faces.size();
+        std::vector<TFrameBox> boxes(n);
+        // The distances of a loop's first corner, then of an edge's two ends by turns.
+        thread_local std::vector<double> distances;
+        distances.resize(3 * n);
+        double* const first = distances.data();
+        double* const spare[2] = {first + n, first + 2 * n};
+        const auto measure = [&faces, n](const TVRMPoint3d& p, double* d) {
+            for (size_t k = 0; k < n; ++k)
+                d[k] = faces[k].GetPlane().GetDistance(p);
+        };
         for (const auto& f : s.GetFaces())
-            for (const auto& l : f.GetLoops())
-                for (size_t i = 0; i < l.size(); ++i)
-                    for (size_t k = 0; k < boxes.size(); ++k)
-                        if (SegmentMeetsFaceNear(l[i], l[(i + 1) % l.size()], t.GetFaces()[k], boxes[k], tol))
+            for (const auto& l : f.GetLoops()) {
+                if (l.empty())
+                    continue;
+                measure(l[0], first);
+                const double* dp = first;
+                for (size_t i = 0; i < l.size(); ++i) {
+                    const size_t next = i + 1 < l.size() ? i + 1 : 0;
+                    double* dq = first;
+                    if (next) {
+                        dq = dp == spare[0] ? spare[1] : spare[0];
+                        measure(l[next], dq);
+                    }
+                    for (size_t k = 0; k < n; ++k) {
+                        const bool apart = std::fabs(dp[k]) > tol && std::fabs(dq[k]) > tol && dp[k] * dq[k] > 0;
+                        if (!apart && SegmentMeetsFaceNear(l[i], l[next], dp[k], dq[k], faces[k], boxes[k], tol))
                             return true;
+                    }
+                    dp = dq;
+                }
+            }
         return false;
     };
     return edgesHit(a, b) || edgesHit(b, a);

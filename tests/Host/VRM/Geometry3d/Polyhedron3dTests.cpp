@@ -190,6 +190,24 @@ TEST(Polyhedron3dTest, IntersectantCountsTouching)
     }
 }
 
+// Crossed bars, neither with a corner in the other, the upper `gap` above the lower: they meet
+// only where edges of one cross or lie on faces of the other, within the tolerance.
+TEST(Polyhedron3dTest, IntersectantCrossedBarsByGap)
+{
+    const double tol = CVRMPlaneEpsilon;
+    const struct {
+        double gap;
+        bool meets;
+    } cases[] = {{-1, true}, {-tol / 2, true}, {0, true}, {tol / 2, true}, {3 * tol, false}, {10, false}};
+    auto lower = Box(0, 1000, 0, 3000, 2000, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        auto upper = Box(1000, 0, 1000 + c.gap, 2000, 3000, 2000 + c.gap);
+        EXPECT_EQ(IsIntersectant(*lower, *upper), c.meets);
+        EXPECT_EQ(IsIntersectant(*upper, *lower), c.meets);
+    }
+}
+
 // A round column of many facets keeps its face planes with how far its corners reach in front
 // of each (its cache): whether another solid meets it is then told by the planes where a corner
 // lies clearly inside or clearly off it, and by its faces near its surface. Each answer is the
