@@ -15,6 +15,10 @@
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vrm3d {
 
 double SignedArea2(const std::vector<TPoint2>& ring)
@@ -1560,8 +1564,36 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
         const TVRMPoint3d& base = plane.GetBasePoint();
         double farthest = 0;
         if (upright && normal.z == 0 && moderate(base)) {
-            for (size_t i = 0; i < planX.size(); ++i)
-                farthest = std::max(farthest, normal.x * (planX[i] - base.x) + normal.y * (planY[i] - base.y));
+            // Two runs of the corners by turns, two distances at once: the greater of their
+            // farthest is the farthest of all, the same number (a zero only where no distance is
+            // above zero, then the zero it starts from; a distance not a number is passed over).
+            // Each distance is worked out as the scalar expression would (the same operations in
+            // the same order), and _mm_max_pd(d, m) keeps m unless d > m, as std::max(m, d).
+            const double nx = normal.x, ny = normal.y, bx = base.x, by = base.y;
+            const double* const xs = planX.data();
+            const double* const ys = planY.data();
+            const size_t count = planX.size();
+            double even = 0, odd = 0;
+            size_t i = 0;
+#if defined(__SSE2__)
+            const __m128d nx2 = _mm_set1_pd(nx), ny2 = _mm_set1_pd(ny), bx2 = _mm_set1_pd(bx), by2 = _mm_set1_pd(by);
+            __m128d both = _mm_setzero_pd();
+            for (; i + 1 < count; i += 2) {
+                const __m128d dx = _mm_mul_pd(nx2, _mm_sub_pd(_mm_loadu_pd(xs + i), bx2));
+                const __m128d dy = _mm_mul_pd(ny2, _mm_sub_pd(_mm_loadu_pd(ys + i), by2));
+                both = _mm_max_pd(_mm_add_pd(dx, dy), both);
+            }
+            even = _mm_cvtsd_f64(both);
+            odd = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+#else
+            for (; i + 1 < count; i += 2) {
+                even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
+                odd = std::max(odd, nx * (xs[i + 1] - bx) + ny * (ys[i + 1] - by));
+            }
+#endif
+            if (i < count)
+                even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
+            farthest = std::max(even, odd);
         } else {
             for (const TVRMPoint3d& v : corners)
                 farthest = std::max(farthest, plane.GetDistance(v));
