@@ -799,6 +799,8 @@ TEST(Boolean2d, ACrossingOfStraightEdgesIsTheirLinesCrossingBitForBit)
          Box2d(1000, 1200.3, 1500, 1300.7)},
         {"a facet less a beam's end over its right side", Box2d(-51.1, 10.2, 12.3, 2990.9),
          Box2d(-20.3, -10, 100, 3000.05)},
+        {"a facet across the origin less a band below it", Box2d(-0.0, -3000.75, 62.125, 0.0),
+         Box2d(-100.5, -1500.3, 30.7, -1400.9)},
         {"a turned rectangle less a band", TVRMRectangle2d({3000.5, 2250.25}, 1200, 300, 0.3),
          Box2d(2500.125, 2000.5, 3100.75, 4000)},
         {"a rectangle less a turned band", Box2d(0, 0, 6000, 4500), TVRMRectangle2d({3000, 0}, 4000, 120.5, -0.7)},
