@@ -176,6 +176,18 @@ bool AsRectangle(const ClipperLib::Path& p, TGridRectangle& r)
 {
     if (p.size() != 4)
         return false;
+    // The usual ring: its box's corners one after another, its sides along the axes in turn.
+    // The sum below then comes to twice the box's area, its sign the sense of the first turn;
+    // any other ring is looked at side by side below.
+    const IntPoint &a = p[0], &b = p[1], &c = p[2], &d = p[3];
+    if (a.X == b.X && b.Y == c.Y && c.X == d.X && d.Y == a.Y && a.Y != b.Y && a.X != c.X) {
+        r = {std::min(a.X, c.X), std::min(a.Y, b.Y), std::max(a.X, c.X), std::max(a.Y, b.Y)};
+        return (b.Y > a.Y) != (c.X > b.X);
+    }
+    if (a.Y == b.Y && b.X == c.X && c.Y == d.Y && d.X == a.X && a.X != b.X && a.Y != c.Y) {
+        r = {std::min(a.X, b.X), std::min(a.Y, c.Y), std::max(a.X, b.X), std::max(a.Y, c.Y)};
+        return (b.X > a.X) == (c.Y > b.Y);
+    }
     r = {p[0].X, p[0].Y, p[0].X, p[0].Y};
     for (const IntPoint& v : p)
         r.x0 = std::min(r.x0, v.X), r.x1 = std::max(r.x1, v.X), r.y0 = std::min(r.y0, v.Y), r.y1 = std::max(r.y1, v.Y);

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "Geometry2dTestUtils.h"
 
@@ -450,6 +451,43 @@ TEST(Boolean2d, ClockwiseRectangleFarOutAnswersAsTheGeneralWay)
         EXPECT_EQ(rest->GetCount(), 1);
         EXPECT_EQ(vertices(*rest), vertices(*IF::SyncSubPolygon(withPoint, cutter)));
     }
+}
+
+// A rectangle given from any of its corners, either way round, beside a larger one lower than
+// it (so that the two answer apart, not as rings with level tops): the difference with a band
+// answers as the same ring with one more point on a side (which goes the engine's general way),
+// ring for ring and point for point; given clockwise it fills nothing.
+TEST(Boolean2d, ARectangleFromAnyCornerEitherWayAnswersAsTheGeneralWay)
+{
+    const auto vertices = [](const TVRMMultiPolygon2d& set) {
+        std::vector<std::vector<TVRMVertex2d>> rings;
+        for (const TVRMPolygon2d& ring : set.Items())
+            rings.push_back(ring.Vertices());
+        return rings;
+    };
+    const double x0 = 1234.5678, y0 = -20.25, x1 = 1297.3996, y1 = 3000;
+    const std::vector<TVRMPoint2d> ccw{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const TVRMPolygon2d outline = Box2d(x0 - 500, y0, x0 - 100, y1 - 700);
+    // Each band with the rings left where the rectangle fills nothing (clockwise) and where it does.
+    const std::tuple<TVRMMultiPolygon2d, int, int> bands[] = {
+        {BoxSet(x0 - 300, 1000, x1 + 80, 1500), 1, 3},    // into the larger one, through the rectangle
+        {BoxSet(x0 - 300, 2400, x1 - 20, y1 + 5), 1, 2},  // over the rectangle's top left only
+    };
+    for (int start = 0; start < 4; ++start)
+        for (const bool clockwise : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "from corner " << start << (clockwise ? ", clockwise" : ""));
+            std::vector<TVRMPoint2d> ring;
+            for (int k = 0; k < 4; ++k)
+                ring.push_back(ccw[static_cast<size_t>(clockwise ? (start + 4 - k) % 4 : (start + k) % 4)]);
+            std::vector<TVRMPoint2d> withPoint = ring;
+            withPoint.insert(withPoint.begin() + 1, {(ring[0].x + ring[1].x) / 2, (ring[0].y + ring[1].y) / 2});
+            for (const auto& [band, clockwiseRings, rings] : bands) {
+                const auto rest = IF::SyncSubPolygon(SetOf({outline, TVRMPolygon2d(ring)}), band);
+                EXPECT_EQ(rest->GetCount(), clockwise ? clockwiseRings : rings);
+                EXPECT_EQ(vertices(*rest),
+                          vertices(*IF::SyncSubPolygon(SetOf({outline, TVRMPolygon2d(withPoint)}), band)));
+            }
+        }
 }
 
 // Rings with non-finite or huge values, arc vertices included: the booleans
