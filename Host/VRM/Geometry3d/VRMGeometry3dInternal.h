@@ -52,23 +52,29 @@ int PointInRing2(const TPoint2& p, const std::vector<TPoint2>& ring, double tol)
 // 0 inside, 1 on the boundary, 2 outside of a face given as loops (outer + holes).
 int PointInLoops2(const TPoint2& p, const std::vector<std::vector<TPoint2>>& loops, double tol);
 std::vector<TPoint2> ToFrame(const TFrame& frame, const TVRMLoop3d& loop);
+// SignedArea2 of the ring of n points point(0) ... point(n - 1), in 2D, the terms summed from point(0)
+// round; in line, as Cross2.
+template <class Point>
+double SignedArea2Of(size_t n, const Point& point)
+{
+    if (n < 3)
+        return 0;
+    const TPoint2 o = point(0);
+    TPoint2 p = o;
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2 q = i + 1 < n ? point(i + 1) : o;
+        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+        p = q;
+    }
+    return s / 2;
+}
 // SignedArea2 of a loop taken into a frame (TFrame, or any other with To2d) as it is read (no
 // copy); in line, as Cross2.
 template <class Frame>
 double SignedArea2(const Frame& frame, const TVRMLoop3d& ring)
 {
-    const size_t n = ring.size();
-    if (n < 3)
-        return 0;
-    const TPoint2 o = frame.To2d(ring[0]);
-    TPoint2 p = o;
-    double s = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2 q = frame.To2d(ring[i + 1 < n ? i + 1 : 0]);
-        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-        p = q;
-    }
-    return s / 2;
+    return SignedArea2Of(ring.size(), [&](size_t i) { return frame.To2d(ring[i]); });
 }
 // PointInLoops2 of loops taken into the frame as they are read (no copies).
 int PointInLoops2(const TPoint2& p, const TFrame& frame, const std::vector<TVRMLoop3d>& loops, double tol);

@@ -652,20 +652,7 @@ void FrontRing(const TVRMLoop3d& back, TVRMLoop3d& ring)
 double FrontArea2(const TFrameAxes& frame, const TVRMLoop3d& back)
 {
     const size_t k = back.size();
-    if (k < 3)
-        return 0;
-    const TPoint2 o = frame.To2d(back[1]);
-    TPoint2 p = o;
-    double s = 0;
-    const auto add = [&](const TPoint2& q) {
-        s += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-        p = q;
-    };
-    add(frame.To2d(back[0]));
-    for (size_t i = k - 1; i >= 2; --i)
-        add(frame.To2d(back[i]));
-    add(o);
-    return s / 2;
+    return SignedArea2Of(k, [&](size_t i) { return frame.To2d(back[i < 2 ? 1 - i : k + 1 - i]); });
 }
 
 // The least width (mm) of a piece that a face cut cleanly for certain keeps.
