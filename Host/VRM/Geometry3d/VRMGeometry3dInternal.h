@@ -40,6 +40,20 @@ struct TFrame {
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p[a], p[b]}; }
 };
 
+// A face's frame (TFrame), its two axes also as members of a point: a point taken into the
+// frame (TFrame::To2d, the same coordinates) without the branches of reading a coordinate by
+// its number.
+struct TFrameAxes {
+    using TAxis = double TVRMPoint3d::*;
+    int a = 0, b = 1, drop = 2;
+    TAxis ma = &TVRMPoint3d::x, mb = &TVRMPoint3d::y;
+    explicit TFrameAxes(const TFrame& frame) : a(frame.a), b(frame.b), drop(frame.drop), ma(Axis(a)), mb(Axis(b)) {}
+    explicit TFrameAxes(const TVRMVector3d& normal) : TFrameAxes(TFrame(normal)) {}
+    // The coordinate of a point numbered k (0 x, 1 y, 2 z), as a member.
+    static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
+    TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
+};
+
 // Twice the signed area of the triangle o p q; in line (the plane section asks for it on every
 // face it crosses).
 inline double Cross2(const TPoint2& o, const TPoint2& p, const TPoint2& q)

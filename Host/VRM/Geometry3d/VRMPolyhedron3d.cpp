@@ -131,19 +131,12 @@ int FacePosition(const TVRMFace3d& face, const TVRMPoint3d& p, double tol)
     const TFrame frame(face.GetNormal());
     const double scale = std::fabs(face.GetNormal()[frame.drop]);
     // The frame's two axes as members: each corner read straight, as To2d reads it.
-    constexpr auto member = [](int axis) {
-        return axis == 0 ? &TVRMPoint3d::x : axis == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z;
-    };
-    const auto ma = member(frame.a), mb = member(frame.b);
-    const TPoint2 q{p.*ma, p.*mb};
+    const TFrameAxes axes(frame);
+    const TPoint2 q = axes.To2d(p);
     const int position = LoopsPosition(loops.size(), [&](size_t k) {
         const TVRMLoop3d& l = loops[k];
         return RingPosition(
-            q, l.size(),
-            [&](size_t i) {
-                return TPoint2{l[i].*ma, l[i].*mb};
-            },
-            tol * scale);
+            q, l.size(), [&](size_t i) { return axes.To2d(l[i]); }, tol * scale);
     });
     return position == 2 ? -1 : position;
 }

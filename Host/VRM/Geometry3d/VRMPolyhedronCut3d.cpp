@@ -88,19 +88,6 @@ struct TEdgeScratch {
     }
 };
 
-// A face's frame (TFrame), its two axes also as members of a point: a point taken into the
-// frame (TFrame::To2d, the same coordinates) without the branches of reading a coordinate by
-// its number.
-struct TFrameAxes {
-    using TAxis = double TVRMPoint3d::*;
-    int a = 0, b = 1, drop = 2;
-    TAxis ma = &TVRMPoint3d::x, mb = &TVRMPoint3d::y;
-    explicit TFrameAxes(const TFrame& frame) : a(frame.a), b(frame.b), drop(frame.drop), ma(Axis(a)), mb(Axis(b)) {}
-    explicit TFrameAxes(const TVRMVector3d& normal) : TFrameAxes(TFrame(normal)) {}
-    static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
-    TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
-};
-
 // The very same point, to the bit (a zero of the other sign is another point here).
 bool SamePoint(const TVRMPoint3d& p, const TVRMPoint3d& q)
 {
@@ -658,16 +645,6 @@ double FrontArea2(const TFrameAxes& frame, const TVRMLoop3d& back)
 // The least width (mm) of a piece that a face cut cleanly for certain keeps.
 constexpr double kWide = 1e-3;
 
-// Whether a level face that the plane crosses (as for BandCutCleanly) is a convex ring of four
-// corners (a box's top or bottom) whose cut passes the tests of a clean section's face for
-// certain: its corners at least kWide apart and from the plane, the stretch at least kWide
-// long, and the stretch's length times the corners' least distance from the plane large
-// against the face's size. Each piece then holds the triangle of the stretch and a corner at
-// that distance at least (it is convex), so its area is at least half that product, far larger
-// than the least area a piece keeps, and it turns the face's way; a crossing lies on the plane,
-// so at least that distance from every corner; and the middle of the stretch lies at least that
-// product over twice the face's size inside both triangles, so inside the face and off its
-// edges.
 // The stretch of a level face that the plane crosses, `length` long, its corners at least
 // `closest` from the plane and the face's box diagonal `size`: long enough, and far enough from
 // the corners against the face's size, for both pieces and the stretch's middle to pass the
@@ -678,6 +655,16 @@ bool StretchClearsLevelFace(double length, double closest, double size)
            length * closest >= 4 * (kAreaTol + 1e-9 * size * size);
 }
 
+// Whether a level face that the plane crosses (as for BandCutCleanly) is a convex ring of four
+// corners (a box's top or bottom) whose cut passes the tests of a clean section's face for
+// certain: its corners at least kWide apart and from the plane, the stretch at least kWide
+// long, and the stretch's length times the corners' least distance from the plane large
+// against the face's size. Each piece then holds the triangle of the stretch and a corner at
+// that distance at least (it is convex), so its area is at least half that product, far larger
+// than the least area a piece keeps, and it turns the face's way; a crossing lies on the plane,
+// so at least that distance from every corner; and the middle of the stretch lies at least that
+// product over twice the face's size inside both triangles, so inside the face and off its
+// edges.
 bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrameAxes& axes,
                          const TEdge3& stretch)
 {
@@ -767,17 +754,11 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     return closest >= kWide + tol && StretchClearsLevelFace(length, closest, size);
 }
 
-// SignedArea2 of a loop of four corners (the same sums in the same order), in line: every face
-// of a box or a band that a plane crosses asks for it.
+// SignedArea2 of a loop of four corners, in line: every face of a box or a band that a plane
+// crosses asks for it.
 [[gnu::always_inline]] inline double QuadArea2(const TFrameAxes& frame, const TVRMLoop3d& loop)
 {
-    const TPoint2 o = frame.To2d(loop[0]), p1 = frame.To2d(loop[1]), p2 = frame.To2d(loop[2]), p3 = frame.To2d(loop[3]);
-    double s = 0;
-    s += (o.x - o.x) * (p1.y - o.y) - (p1.x - o.x) * (o.y - o.y);
-    s += (p1.x - o.x) * (p2.y - o.y) - (p2.x - o.x) * (p1.y - o.y);
-    s += (p2.x - o.x) * (p3.y - o.y) - (p3.x - o.x) * (p2.y - o.y);
-    s += (p3.x - o.x) * (o.y - o.y) - (o.x - o.x) * (p3.y - o.y);
-    return s / 2;
+    return SignedArea2Of(4, [&](size_t i) { return frame.To2d(loop[i]); });
 }
 
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the

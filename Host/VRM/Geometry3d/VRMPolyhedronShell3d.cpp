@@ -204,20 +204,20 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
     // dropped axis summed (an edge of a closed solid is met twice, once each way).
     int met[4] = {0, 0, 0, 0}, ways[4] = {0, 0, 0, 0};
     // The index of v among those met along one axis (added when new), -1 past two.
-    const auto index = [](double v, double* met, int& count) {
+    const auto index = [](double v, double* seen, int& count) {
         for (int i = 0; i < count; ++i)
-            if (met[i] == v)
+            if (seen[i] == v)
                 return i;
         if (count == 2)
             return -1;
-        met[count] = v;
+        seen[count] = v;
         return count++;
     };
     constexpr size_t kMostCorners = 16;  // of a face: a small convex solid has few
     double distances[kMostCorners];
     // The frame's axes as members (read for every edge crossed).
-    constexpr double TVRMPoint3d::*kAxes[3] = {&TVRMPoint3d::x, &TVRMPoint3d::y, &TVRMPoint3d::z};
-    const auto alongA = kAxes[frame.a], alongB = kAxes[frame.b], alongDrop = kAxes[frame.drop];
+    const auto alongA = TFrameAxes::Axis(frame.a), alongB = TFrameAxes::Axis(frame.b);
+    const auto alongDrop = TFrameAxes::Axis(frame.drop);
     for (const TVRMFace3d& face : solid.GetFaces()) {
         if (face.GetLoops().size() != 1)
             return false;
