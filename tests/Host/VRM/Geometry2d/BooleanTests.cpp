@@ -33,6 +33,15 @@ struct Footprints {
     TVRMMultiPolygon2d wall = BoxSet(-120, 2000, 6120, 2240);
 };
 
+// The vertices of each ring of a set, ring by ring in their order.
+std::vector<std::vector<TVRMVertex2d>> RingVertices(const TVRMMultiPolygon2d& set)
+{
+    std::vector<std::vector<TVRMVertex2d>> rings;
+    for (const TVRMPolygon2d& ring : set.Items())
+        rings.push_back(ring.Vertices());
+    return rings;
+}
+
 }  // namespace
 
 TEST(Boolean2d, RectilinearShapesAreExact)
@@ -322,12 +331,6 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         }
         return SetOf({TVRMPolygon2d(points)});
     };
-    const auto vertices = [](const TVRMMultiPolygon2d& set) {
-        std::vector<std::vector<TVRMVertex2d>> rings;
-        for (const TVRMPolygon2d& ring : set.Items())
-            rings.push_back(ring.Vertices());
-        return rings;
-    };
     struct Case {
         const char* what;
         double a0, b0, a1, b1;  // the band
@@ -393,18 +396,20 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         for (const TVRMMultiPolygon2d* subject : {&facet, &parts, &besides}) {
             const auto rest = IF::SyncSubPolygon(*subject, band);
             for (int side = 0; side < 4; ++side)
-                EXPECT_EQ(vertices(*rest),
-                          vertices(*IF::SyncSubPolygon(*subject, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
+                EXPECT_EQ(RingVertices(*rest),
+                          RingVertices(*IF::SyncSubPolygon(*subject, withPoint(c.a0, c.b0, c.a1, c.b1, side))))
                     << (subject == &facet   ? "whole facet"
                         : subject == &parts ? "facet in two parts"
                                             : "facet beside a strip")
                     << ", point on side " << side;
         }
-        EXPECT_EQ(vertices(*IF::MergePolygon(band, band)),
-                  vertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
-        EXPECT_EQ(vertices(*IF::MergePolygon(band)), vertices(*IF::MergePolygon(withPoint(c.a0, c.b0, c.a1, c.b1, 0))));
+        EXPECT_EQ(RingVertices(*IF::MergePolygon(band, band)),
+                  RingVertices(*IF::MergePolygon(band, withPoint(c.a0, c.b0, c.a1, c.b1, 2))));
+        EXPECT_EQ(RingVertices(*IF::MergePolygon(band)),
+                  RingVertices(*IF::MergePolygon(withPoint(c.a0, c.b0, c.a1, c.b1, 0))));
     }
-    EXPECT_EQ(vertices(*IF::MergePolygon(parts)), vertices(*IF::SyncSubPolygon(parts, BoxSet(0, 5000, 1, 5001))));
+    EXPECT_EQ(RingVertices(*IF::MergePolygon(parts)),
+              RingVertices(*IF::SyncSubPolygon(parts, BoxSet(0, 5000, 1, 5001))));
     // Nothing taken (an empty section): the facet, whole or in parts, comes back as the same
     // rings with one more point on a side give it.
     const TVRMPolygon2d facetWithPoint(std::vector<TVRMPoint2d>{{x0, 0}, {x1, 0}, {x1, top}, {x0, top}, {x0, 1000}});
@@ -416,8 +421,8 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
         {&besides, SetOf({Box2d(x0 - 100, 0, x0 - 40, top), facetWithPoint})},
     };
     for (const auto& [subject, withPoint] : untouched)
-        EXPECT_EQ(vertices(*IF::SyncSubPolygon(*subject, TVRMMultiPolygon2d())),
-                  vertices(*IF::SyncSubPolygon(withPoint, TVRMMultiPolygon2d())));
+        EXPECT_EQ(RingVertices(*IF::SyncSubPolygon(*subject, TVRMMultiPolygon2d())),
+                  RingVertices(*IF::SyncSubPolygon(withPoint, TVRMMultiPolygon2d())));
     // A band through the middle leaves the part above it first; each part starts at its corner
     // of greatest x and height and runs counter-clockwise.
     const auto split = IF::SyncSubPolygon(facet, BoxSet(x0 - 80, 1000, x1 + 80, 1500));
@@ -433,12 +438,6 @@ TEST(Boolean2d, FacetLessABandAnswersAsTheGeneralWay)
 // point on a side, which goes the engine's general way.
 TEST(Boolean2d, ClockwiseRectangleFarOutAnswersAsTheGeneralWay)
 {
-    const auto vertices = [](const TVRMMultiPolygon2d& set) {
-        std::vector<std::vector<TVRMVertex2d>> rings;
-        for (const TVRMPolygon2d& ring : set.Items())
-            rings.push_back(ring.Vertices());
-        return rings;
-    };
     for (int k = 0; k < 40; ++k) {
         SCOPED_TRACE(k);
         const double x0 = 1e10 + k * 37, y0 = 2e10 + k * 21, x1 = x0 + 10, y1 = y0 + 10;
@@ -449,7 +448,7 @@ TEST(Boolean2d, ClockwiseRectangleFarOutAnswersAsTheGeneralWay)
         const TVRMMultiPolygon2d cutter = BoxSet(x0 - 300, y0 + 200, x0 - 200, y0 + 600);
         const auto rest = IF::SyncSubPolygon(plain, cutter);
         EXPECT_EQ(rest->GetCount(), 1);
-        EXPECT_EQ(vertices(*rest), vertices(*IF::SyncSubPolygon(withPoint, cutter)));
+        EXPECT_EQ(RingVertices(*rest), RingVertices(*IF::SyncSubPolygon(withPoint, cutter)));
     }
 }
 
@@ -459,12 +458,6 @@ TEST(Boolean2d, ClockwiseRectangleFarOutAnswersAsTheGeneralWay)
 // ring for ring and point for point; given clockwise it fills nothing.
 TEST(Boolean2d, ARectangleFromAnyCornerEitherWayAnswersAsTheGeneralWay)
 {
-    const auto vertices = [](const TVRMMultiPolygon2d& set) {
-        std::vector<std::vector<TVRMVertex2d>> rings;
-        for (const TVRMPolygon2d& ring : set.Items())
-            rings.push_back(ring.Vertices());
-        return rings;
-    };
     const double x0 = 1234.5678, y0 = -20.25, x1 = 1297.3996, y1 = 3000;
     const std::vector<TVRMPoint2d> ccw{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const TVRMPolygon2d outline = Box2d(x0 - 500, y0, x0 - 100, y1 - 700);
@@ -484,8 +477,8 @@ TEST(Boolean2d, ARectangleFromAnyCornerEitherWayAnswersAsTheGeneralWay)
             for (const auto& [band, clockwiseRings, rings] : bands) {
                 const auto rest = IF::SyncSubPolygon(SetOf({outline, TVRMPolygon2d(ring)}), band);
                 EXPECT_EQ(rest->GetCount(), clockwise ? clockwiseRings : rings);
-                EXPECT_EQ(vertices(*rest),
-                          vertices(*IF::SyncSubPolygon(SetOf({outline, TVRMPolygon2d(withPoint)}), band)));
+                EXPECT_EQ(RingVertices(*rest),
+                          RingVertices(*IF::SyncSubPolygon(SetOf({outline, TVRMPolygon2d(withPoint)}), band)));
             }
         }
 }
