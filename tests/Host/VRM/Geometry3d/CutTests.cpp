@@ -208,23 +208,18 @@ TEST(Cut3dTest, RingsOfManyEdgesComeBackAsTheWalkFindsThem)
             waist.edges.push_back({p + (q - p) * (i / 3.0), p + (q - p) * ((i + 1) / 3.0)});
     }
     cases.push_back(waist);
-    TCase two{"two rings of 40", {}};
-    polygon(40, 0, 200, two.edges);
-    polygon(40, 1000, 200, two.edges);
-    cases.push_back(two);
-    TCase pinched{"a point met twice", {}};
-    polygon(40, 0, 200, pinched.edges);
-    polygon(40, 400, 200, pinched.edges);  // the two rings touch at (200, 0)
-    cases.push_back(pinched);
+    // Two rings of n edges, the second's centre at x = second (at 400 they touch at (200, 0)).
+    const auto twoRings = [&](std::string name, int n, double second) {
+        TCase c{std::move(name), {}};
+        polygon(n, 0, 200, c.edges);
+        polygon(n, second, 200, c.edges);
+        cases.push_back(c);
+    };
+    twoRings("two rings of 40", 40, 1000);
+    twoRings("a point met twice", 40, 400);
     // The same with a few edges, which are chained pair by pair.
-    TCase fewTwo{"two rings of 3", {}};
-    polygon(3, 0, 200, fewTwo.edges);
-    polygon(3, 1000, 200, fewTwo.edges);
-    cases.push_back(fewTwo);
-    TCase fewPinched{"a point met twice by two rings of 4", {}};
-    polygon(4, 0, 200, fewPinched.edges);
-    polygon(4, 400, 200, fewPinched.edges);
-    cases.push_back(fewPinched);
+    twoRings("two rings of 3", 3, 1000);
+    twoRings("a point met twice by two rings of 4", 4, 400);
     const TVRMPlane3d plane({0, 0, 1}, {0, 0, 300});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
