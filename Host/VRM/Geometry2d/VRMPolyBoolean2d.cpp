@@ -219,7 +219,8 @@ ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
 // ring's first point and sense as the engine's sweep leaves them, told apart by the sides of s
 // that the common part reaches, the rings of s in the engine's order); `alone`: s is the whole
 // subject, or taken as if it were. False where that is not known here: a side of c on a side of
-// s across x but where listed below for s alone, c within s (a hole), c into the bottom of s only.
+// s across x but where listed below for s alone, c within s (a hole), c into the bottom of s only
+// but for s alone.
 bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone, ClipperLib::Paths& rings)
 {
     // c against the left or right side of s from outside: s is left whole, but the engine starts
@@ -258,6 +259,13 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
     constexpr int COnRight = (1 << CRight) | (1 << (CLeft | CRight)) | (1 << (CRight | CBottom)) |
                              (1 << (CLeft | CRight | CBottom)) | (1 << (CRight | CBottom | CTop)) | (1 << 15);
     constexpr int COnBoth = (1 << (CLeft | CRight | CBottom)) | (1 << 15);
+    // The point of the ring listed below that the engine starts at (the points before it go last).
+    size_t start = 0;
+    const auto startAt = [&rings, &start]() {
+        ClipperLib::Path& ring = rings.back();
+        std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+        return true;
+    };
     if ((onLeft || onRight) && (!(((onLeft && onRight ? COnBoth : onLeft ? COnLeft : COnRight) >> sides) & 1))) {
         // Two more the engine starts elsewhere: c over the top across the whole width (from a
         // corner of the part left that depends on which sides c lies on), a band through the
@@ -276,7 +284,20 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
             rings.push_back({{s.x1, s.y0}, {s.x1, y0}, {s.x0, y0}, {s.x0, s.y0}});
             return true;
         }
-        return false;
+        // A notch into the left side from its left end (the ring from the lower right corner of s,
+        // or from the notch's lower right corner where it reaches the bottom too, or from the lower
+        // right corner of s where it reaches the top and c ends level with it), over the upper
+        // right corner from its right end (from the notch's lower left corner).
+        if (sides == CLeft)
+            start = 7;
+        else if (sides == (CLeft | CBottom))
+            start = 4;
+        else if (sides == (CLeft | CTop))
+            start = c.y1 == s.y1 ? 5 : 0;
+        else if (sides == (CRight | CTop))
+            start = 1;
+        else
+            return false;
     }
     switch (sides) {
         case CLeft | CRight | CBottom | CTop:
@@ -313,13 +334,13 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
             return true;
         case CTop | CRight:
             rings.push_back({{s.x1, y0}, {x0, y0}, {x0, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {s.x1, s.y0}});
-            return true;
+            return startAt();
         case CTop | CLeft:
             rings.push_back({{s.x1, s.y1}, {x1, s.y1}, {x1, y0}, {s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}});
-            return true;
+            return startAt();
         case CBottom | CLeft:
             rings.push_back({{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, y1}, {x1, y1}, {x1, s.y0}, {s.x1, s.y0}});
-            return true;
+            return startAt();
         case CBottom | CRight:
             rings.push_back({{x0, y1}, {s.x1, y1}, {s.x1, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {x0, s.y0}});
             return true;
@@ -330,7 +351,14 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
         case CLeft:
             rings.push_back(
                 {{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, y1}, {x1, y1}, {x1, y0}, {s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}});
-            return true;
+            return startAt();
+        case CBottom:  // for s alone: from the notch's upper right corner where c ends level with s
+            if (!alone)
+                return false;
+            rings.push_back(
+                {{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, s.y0}, {x0, s.y0}, {x0, y1}, {x1, y1}, {x1, s.y0}, {s.x1, s.y0}});
+            start = c.y0 == s.y0 ? 5 : 0;
+            return startAt();
         default:
             return false;
     }
