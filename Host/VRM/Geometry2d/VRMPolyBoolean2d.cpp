@@ -219,7 +219,7 @@ ClipperLib::Path RectangleRing(cInt x0, cInt y0, cInt x1, cInt y1)
 // ring's first point and sense as the engine's sweep leaves them, told apart by the sides of s
 // that the common part reaches, the rings of s in the engine's order); `alone`: s is the whole
 // subject, or taken as if it were. False where that is not known here: a side of c on a side of
-// s across x but where listed below for s alone, c within s (a hole), c into the bottom of s only
+// s across x but where listed below for s alone, c within s (a hole) or into the bottom of s only
 // but for s alone.
 bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone, ClipperLib::Paths& rings)
 {
@@ -352,6 +352,12 @@ bool RectangleLess(const TGridRectangle& s, const TGridRectangle& c, bool alone,
             rings.push_back(
                 {{s.x1, s.y1}, {s.x0, s.y1}, {s.x0, y1}, {x1, y1}, {x1, y0}, {s.x0, y0}, {s.x0, s.y0}, {s.x1, s.y0}});
             return startAt();
+        case 0:  // for s alone: s, then the hole from its lower left corner
+            if (!alone)
+                return false;
+            rings.push_back(RectangleRing(s.x0, s.y0, s.x1, s.y1));
+            rings.push_back({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
+            return true;
         case CBottom:  // for s alone: from the notch's upper right corner where c ends level with s
             if (!alone)
                 return false;
