@@ -237,6 +237,7 @@ private:
 struct TSlopedSolid;     // the booleans' description of a sloped solid (VRMPolyBooleanOperator.cpp)
 struct TBetweenSolid;    // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
 struct TExtrudedMember;  // a member given as an extruded section (VRMMemberCut3d.cpp)
+struct TUprightPrism;    // a prism standing between two levels, as level planes cut it (VRMPolyhedronCut3d.cpp)
 // The face planes of a closed solid, each with the farthest any vertex of the solid lies in
 // front of it (a rounding error for a convex solid): a point behind every plane lies in the
 // solid when its faces lie in their planes, one in front of a plane by more than that reach
@@ -325,6 +326,12 @@ struct TSolidCache {
     // the plane. False when not kept. A round column is cut at the level of each beam's bottom
     // framing into it and of the slab on it, and along the sides of beams in line, beam after beam.
     bool SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean, TVRMLoop3d& back) const;
+    // The solid as a prism standing between two levels (TUprightPrism), worked out when first cut
+    // by a level plane; nil for another solid.
+    const TUprightPrism* Upright(const TVRMPolyhedron3d& solid, TLazyPart<TUprightPrism>::TMake make) const
+    {
+        return upright_.Get(solid, make);
+    }
     void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
                            const TVRMLoop3d& back) const;
     // The points of the solid's loops, each once (the same point to the bit), in the order the
@@ -344,6 +351,7 @@ private:
     TLazyPart<TBetweenSolid> between_;
     TLazyPart<TExtrudedMember> member_;
     TLazyPart<TPlaneReach> reach_;
+    TLazyPart<TUprightPrism> upright_;
     struct TSquareSection {
         TVRMVector3d normal;
         double base, tol;

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -761,26 +763,14 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     return SignedArea2Of(4, [&](size_t i) { return frame.To2d(loop[i]); });
 }
 
-// Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
-// tolerance, on both sides; `stretch` where it crosses) is an upright band whose cut passes the
-// tests of a clean section's face for certain: one loop of four corners, its edges in turn
-// upright (the same x and y) and level (the same z), the loop counter-clockwise in the face's
-// frame, cut by a level plane across its upright edges or by an upright one across its level
-// edges (the ends of an edge then lie as far from such a plane), with the stretch and the
-// corners apart by at least kWide along the level axis of the frame or by more than the
-// tolerance up. The pieces on either side are then parts of the band between its edges and the
-// stretch, at least that far across each way and turning the band's way, far larger than the
-// least area a piece keeps; no two of their corners lie near each other, and the middle of the
-// stretch lies inside the face, off its edges. A level face goes to LevelQuadCutCleanly.
-bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist,
-                    const TFrameAxes& frame, const TEdge3& stretch, double tol)
+// Whether a face is an upright band: one loop of four corners, its edges in turn upright (the
+// same x and y) and level (the same z), every coordinate a number of finite size, the loop
+// counter-clockwise in the face's frame, not turned up or down. `least` is then what the least
+// width times the least height of a piece of it must reach for the piece to be kept for certain.
+bool UprightBand(const TVRMFace3d& f, const TFrameAxes& frame, double& least)
 {
     const TVRMLoop3d& loop = f.GetLoops().front();
-    if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
-        return loop.size() == 4 ? LevelQuadCutCleanly(f, dist, frame, stretch)
-                                : LevelRingCutCleanly(f, dist, stretch, tol);
-    const bool level = n.x == 0 && n.y == 0;
-    if ((!level && n.z != 0) || f.GetNormal().z != 0 || loop.size() != 4 || frame.drop == 2)
+    if (f.GetNormal().z != 0 || loop.size() != 4 || frame.drop == 2)
         return false;
     const auto upright = [&loop](size_t i) {
         const TVRMPoint3d &p = loop[i], &q = loop[(i + 1) % 4];
@@ -792,9 +782,43 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
     for (const TVRMPoint3d& p : loop)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return false;
-    const int u = frame.a == 2 ? frame.b : frame.a;  // the frame's level axis
-    const TVRMPoint3d &p = loop[0], &q = loop[2];    // opposite corners
-    double across = 0, up = 0;                       // the least width and height of a piece
+    const TVRMPoint3d &p = loop[0], &q = loop[2];  // opposite corners
+    const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    const double size2 = dx * dx + dy * dy + dz * dz;  // the face's box diagonal, squared
+    least = 4 * (kAreaTol + 1e-9 * size2);
+    return QuadArea2(frame, loop) > 0;
+}
+
+// The level axis of an upright face's frame.
+int LevelAxis(const TFrameAxes& frame)
+{
+    return frame.a == 2 ? frame.b : frame.a;
+}
+
+// Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
+// tolerance, on both sides; `stretch` where it crosses) is an upright band (UprightBand) whose
+// cut passes the tests of a clean section's face for certain: cut by a level plane across its
+// upright edges or by an upright one across its level edges (the ends of an edge then lie as far
+// from such a plane), with the stretch and the corners apart by at least kWide along the level
+// axis of the frame or by more than the tolerance up. The pieces on either side are then parts
+// of the band between its edges and the stretch, at least that far across each way and turning
+// the band's way, far larger than the least area a piece keeps; no two of their corners lie
+// near each other, and the middle of the stretch lies inside the face, off its edges. A level
+// face goes to LevelQuadCutCleanly.
+bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vector<double>& dist,
+                    const TFrameAxes& frame, const TEdge3& stretch, double tol)
+{
+    const TVRMLoop3d& loop = f.GetLoops().front();
+    if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
+        return loop.size() == 4 ? LevelQuadCutCleanly(f, dist, frame, stretch)
+                                : LevelRingCutCleanly(f, dist, stretch, tol);
+    const bool level = n.x == 0 && n.y == 0;
+    double least = 0;
+    if ((!level && n.z != 0) || !UprightBand(f, frame, least))
+        return false;
+    const int u = LevelAxis(frame);
+    const TVRMPoint3d &p = loop[0], &q = loop[2];  // opposite corners
+    double across = 0, up = 0;                     // the least width and height of a piece
     if (level) {
         across = std::fabs(p[u] - q[u]);
         up = std::min(std::min(std::fabs(dist[0]), std::fabs(dist[1])),
@@ -806,9 +830,7 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
         if (up < kWide)
             return false;
     }
-    const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-    const double size2 = dx * dx + dy * dy + dz * dz;  // the face's box diagonal, squared
-    return across >= kWide && QuadArea2(frame, loop) > 0 && across * up >= 4 * (kAreaTol + 1e-9 * size2);
+    return across >= kWide && across * up >= least;
 }
 
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
@@ -965,6 +987,162 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     return FrontArea2(TFrameAxes(-unit), back) > kAreaTol;
 }
 
+// The same number to the bit.
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Coordinates this large at most keep every difference of two a number of finite size.
+constexpr double kLarge = 1e300;
+
+}  // namespace
+
+// A prism standing between two levels: each face one loop, level at the bottom or top level, or
+// an upright band (UprightBand) whose upright edges run from the one to the other, cleanly cut
+// by CleanSectionRing between them for all it knows before the plane. Such a cut finds every
+// corner at one level as far from the plane (their offsets from its base along x and y are
+// numbers of finite size), so each band is crossed on its upright edges, each at the same
+// height (the edge's ends taken from its bottom), at its corners' x and y: all the cut asks of
+// the crossings apart from the height is settled once, and the cap is a ring of those x and y.
+struct TUprightPrism {
+    TVRMPoint3d low, high;              // the bottom and top end of an upright edge
+    std::vector<double> across, least;  // per band: its width and the least width times height of a piece
+    // The x and y of the cap's ring behind a plane facing up as the cut chains it, empty when a
+    // plane between the levels does not cut cleanly. A plane facing down finds every crossing
+    // the other way round (its distances, and so the crossings' ends taken, turned over to the
+    // bit): its cap's edges are these run back, which chain into this ring's FrontRing, and its
+    // two tests of area are the up plane's two.
+    std::vector<TPoint2> plan;
+};
+
+namespace {
+
+std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& solid)
+{
+    auto prism = std::make_shared<TUprightPrism>();
+    const size_t faces = solid.GetFaces().size();
+    prism->across.reserve(faces);
+    prism->least.reserve(faces);
+    struct TBand {
+        const TVRMFace3d* face;
+        size_t first;  // the upright edge from the first corner, and the one opposite
+    };
+    std::vector<TBand> bands;
+    bands.reserve(faces);
+    std::vector<double> levels;  // of the level faces
+    for (const TVRMFace3d& f : solid.GetFaces()) {
+        if (f.GetLoops().size() != 1)
+            return nullptr;
+        const TVRMLoop3d& loop = f.GetLoops().front();
+        if (loop.empty())
+            return nullptr;
+        for (const TVRMPoint3d& p : loop)
+            if (!(std::fabs(p.x) <= kLarge && std::fabs(p.y) <= kLarge && std::fabs(p.z) <= kLarge))
+                return nullptr;
+        const bool upright = f.GetNormal().x != 0 || f.GetNormal().y != 0;
+        if (!upright) {
+            if (!std::all_of(loop.begin(), loop.end(), [&](const TVRMPoint3d& p) { return p.z == loop[0].z; }))
+                return nullptr;
+            levels.push_back(loop[0].z);
+            continue;
+        }
+        // The edges the cut takes as upright, as CleanSectionRing finds them.
+        if (loop.size() != 4)
+            return nullptr;
+        const int first = loop[1].z == loop[2].z && loop[3].z == loop[0].z   ? 0
+                          : loop[0].z == loop[1].z && loop[2].z == loop[3].z ? 1
+                                                                             : -1;
+        const TFrameAxes frame{TFrame(f.GetNormal())};
+        double least = 0;
+        if (first < 0 || !UprightBand(f, frame, least))
+            return nullptr;
+        const TVRMPoint3d &a = loop[size_t(first)], &b = loop[size_t(first) + 1];
+        if (!(a.z != b.z && a.x == b.x && a.y == b.y))
+            return nullptr;
+        const TVRMPoint3d &low = a.z < b.z ? a : b, &high = a.z < b.z ? b : a;
+        if (bands.empty())
+            prism->low = low, prism->high = high;
+        else if (!SameBits(low.z, prism->low.z) || !SameBits(high.z, prism->high.z))
+            return nullptr;
+        const double across = std::fabs(loop[0][LevelAxis(frame)] - loop[2][LevelAxis(frame)]);
+        if (!(across >= kWide))
+            return nullptr;
+        prism->across.push_back(across);
+        prism->least.push_back(least);
+        bands.push_back({&f, size_t(first)});
+    }
+    if (bands.empty())
+        return nullptr;
+    for (const double z : levels)
+        if (!SameBits(z, prism->low.z) && !SameBits(z, prism->high.z))
+            return nullptr;
+    // The cut by a plane halfway up, as CleanSectionRing makes it.
+    std::vector<TEdge3> capEdges;
+    capEdges.reserve(bands.size());
+    const TVRMVector3d n{0, 0, 1};
+    const TVRMPlane3d plane(n, {0, 0, prism->low.z + (prism->high.z - prism->low.z) / 2});
+    for (const TBand& band : bands) {
+        const TVRMLoop3d& loop = band.face->GetLoops().front();
+        const size_t i = band.first;
+        const double a = plane.GetDistance(loop[i]), b = plane.GetDistance(loop[i + 1]);
+        const double dist[4] = {a, i == 0 ? b : a, b, i == 0 ? a : b};
+        if (a == 0 || b == 0 || (a < 0) == (b < 0))
+            return prism;
+        TVRMPoint3d leaves, returns;
+        for (const size_t e : {i, i + 2}) {
+            const size_t j = (e + 1) % 4;
+            (dist[e] < 0 ? leaves : returns) = PlaneCrossing(loop[e], loop[j], dist[e], dist[j]);
+        }
+        const TVRMVector3d u = band.face->GetNormal().CrossProduct(n);
+        if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol))
+            return prism;
+        capEdges.push_back({returns, leaves});
+    }
+    TVRMLoop3d ring;
+    const TVRMVector3d unit = TVRMPlane3d(n, plane.GetBasePoint()).GetNormal();
+    if (!OneRingOf(capEdges, unit, ring) || !(FrontArea2(TFrameAxes(-unit), ring) > kAreaTol))
+        return prism;
+    prism->plan.reserve(ring.size());
+    for (const TVRMPoint3d& p : ring)
+        prism->plan.push_back({p.x, p.y});
+    return prism;
+}
+
+// CleanSectionRing of an upright prism (TUprightPrism) by a level plane between its levels, read
+// off what is known of it; false when that does not settle the cut (CleanSectionRing then does).
+bool UprightPrismRing(const TUprightPrism& prism, const TVRMPlane3d& plane, double tol, TVRMLoop3d& back)
+{
+    const TVRMVector3d& n = plane.GetNormal();
+    const TVRMPoint3d& base = plane.GetBasePoint();
+    if (n.x != 0 || n.y != 0 || (n.z != 1 && n.z != -1) ||
+        !(std::fabs(base.x) <= kLarge && std::fabs(base.y) <= kLarge && std::isfinite(base.z)))
+        return false;
+    const std::vector<TPoint2>& plan = prism.plan;
+    if (plan.empty())
+        return false;
+    const double d0 = plane.GetDistance(prism.low), d1 = plane.GetDistance(prism.high);
+    if (!(std::fabs(d0) > tol && std::fabs(d1) > tol) || (d0 < 0) == (d1 < 0))
+        return false;
+    // Each band's pieces, as BandCutCleanly measures them.
+    const double up = std::min(std::fabs(d0), std::fabs(d1));
+    for (size_t k = 0; k < prism.across.size(); ++k)
+        if (!(prism.across[k] * up >= prism.least[k]))
+            return false;
+    const double z = PlaneCrossing(prism.low, prism.high, d0, d1).z;
+    if (!(std::fabs(plane.GetDistance({plan[0].x, plan[0].y, z})) <= tol))
+        return false;
+    back.clear();
+    back.reserve(plan.size());
+    const size_t k = plan.size();
+    for (size_t i = 0; i < k; ++i) {
+        // Facing down: the ring's FrontRing, p1, p0, p(k-1), ..., p2.
+        const TPoint2& p = plan[n.z > 0 ? i : i < 2 ? 1 - i : k + 1 - i];
+        back.push_back({p.x, p.y, z});
+    }
+    return true;
+}
+
 // The caps of a clean section from the ring of the one behind the plane.
 void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<TVRMFace3d>& below,
                   std::vector<TVRMFace3d>& above)
@@ -993,7 +1171,8 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
     const double base = axis >= 0 ? plane.GetBasePoint()[axis] : 0;
     bool clean = false;
     if (!cache || !cache->SquareSection(n, base, tol, clean, back)) {
-        clean = CleanSectionRing(solid, plane, tol, back);
+        const TUprightPrism* prism = cache && axis == 2 ? cache->Upright(solid, UprightPrismOf) : nullptr;
+        clean = (prism && UprightPrismRing(*prism, plane, tol, back)) || CleanSectionRing(solid, plane, tol, back);
         if (cache)
             cache->KeepSquareSection(n, base, tol, clean, back);
     }

@@ -333,6 +333,50 @@ TEST(Cut3dTest, SquareSectionsKeptGiveTheCutsOfBothSides)
         }
 }
 
+// Upright prisms of many faces that keep their findings cut by level planes give what cutting
+// them from either side gives, bit for bit: a round column, one with its bottom at a zero of the
+// other sign, a ring with one side too narrow to be cut cleanly for certain and a solid of many faces
+// whose sides lean, cut between their levels facing up and down, near and within the tolerance
+// of a level, and from base points far off.
+TEST(Cut3dTest, LevelSectionsOfUprightPrismsKept)
+{
+    std::vector<TVRMPoint2d> corners;
+    for (int i = 0; i < 30; ++i)
+        corners.push_back({300 * std::cos(2 * M_PI * i / 30), 300 * std::sin(2 * M_PI * i / 30)});
+    corners.insert(corners.begin() + 1, {corners[0].x - 0.0004, corners[0].y + 0.0003});
+    TVRMMultiPolygon2d round, narrow;
+    round.Add(TVRMPolygon2d::CreateCircle({1000, 2000}, 200));
+    narrow.Add(TVRMPolygon2d(corners));
+    TVRMLoop3d leaning;
+    for (const TVRMPoint2d& p : corners)
+        leaning.push_back({p.x, p.y, 0});
+    std::unique_ptr<TVRMPolyhedron3d> solids[] = {
+        TVRMPolyhedron3d::CreatePrism(round, 0, 2800),
+        TVRMPolyhedron3d::CreatePrism(round, -0.0, 2800),
+        TVRMPolyhedron3d::CreatePrism(narrow, 100, 2800),
+        TVRMPolyhedron3d::CreateExtrusion({leaning}, {0, 0, 1}, {150, 80, 3000}, true),
+    };
+    const TVRMPlane3d planes[] = {
+        {{0, 0, 1}, {0, 0, 1500}},               // halfway up
+        {{0, 0, -1}, {7, -9, 1500}},             // turned down, another base point
+        {{0, 0, -1}, {0, 0, 2799.5}},            // turned down, near the top
+        {{0, 0, 1}, {0, 0, 2e-5}},               // just past the tolerance above the bottom
+        {{0, 0, 1}, {0, 0, 2800 - 5e-6}},        // within the tolerance of the top
+        {{0, 0, 1}, {1e299, -1e299, 900}},       // its base point far off
+        {{0, 0, 1}, {-1.7e308, -1.7e308, 950}},  // so far off that the offsets grow too large
+        {{0, 0, 1}, {0, 0, 3500}},               // above everything
+    };
+    for (size_t s = 0; s < std::size(solids); ++s) {
+        ASSERT_TRUE(solids[s] && solids[s]->HasFaces()) << s;
+        solids[s]->KeepBooleanFindings();
+        ASSERT_GT(solids[s]->GetFaceCount(), 20) << s;
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*solids[s], planes[p]);
+        }
+    }
+}
+
 // Level caps of many corners cut by upright planes give what cutting the solid from either side
 // gives, bit for bit: round and turned convex caps cut well inside, near their rim, through or
 // close by a corner, and a star-shaped cap and a long thin one that are not cut cleanly for
