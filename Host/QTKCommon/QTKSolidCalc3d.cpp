@@ -113,12 +113,14 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
     if (!solidVolumeKnown_)
         solidVolume_ = solid_->GetVolume(), solidVolumeKnown_ = true;
     const double before = solidVolume_;
-    std::unique_ptr<TVRMPolyhedron3d> result = solid_->Clone();
-    if (!TVRMNewPolyBooleanOperator::BooleanOperate(*result, solid, kind)) {
+    auto result = std::make_unique<TVRMPolyhedron3d>();
+    const TVRMBooleanOutcome outcome = TVRMNewPolyBooleanOperator::BooleanOperate(*solid_, solid, kind, *result);
+    if (outcome == TVRMBooleanOutcome::Failed) {
         failures_.push_back(MakeGeometryFailure(record, kind));
         return 0.0;
     }
-    const double after = result->GetVolume();
+    // A solid left as it was keeps its volume.
+    const double after = outcome == TVRMBooleanOutcome::Unchanged ? before : result->GetVolume();
     const double taken = kind == CVRMBoolSubtract ? before - after : after - before;
     if (taken <= CVRMEpsilon && claimed <= CVRMEpsilon)
         return 0.0;  // nothing taken or added: the solid keeps its faces and their order

@@ -992,6 +992,42 @@ bool StandsOn(const TVRMFace3d& face, const TVRMMultiPolygon2d& plan, int k)
     return false;
 }
 
+// The first operand of a boolean: a solid that the result replaces (its faces may go over to
+// the result), or one left as it is, whose faces a result takes as copies (the whole solid
+// copied when a path needs one it may change).
+class TSubject {
+public:
+    explicit TSubject(TVRMPolyhedron3d& solid) : solid_(solid), own_(&solid) {}
+    explicit TSubject(const TVRMPolyhedron3d& solid) : solid_(solid) {}
+    // The solid as it stands (the copy once there is one).
+    const TVRMPolyhedron3d& Get() const { return own_ ? *own_ : solid_; }
+    TVRMPolyhedron3d& Own()
+    {
+        if (!own_)
+            own_ = &copy_.emplace(solid_);
+        return *own_;
+    }
+    // Face k for a result: moved out of the solid the result replaces, else copied.
+    TVRMFace3d TakeFace(int k) { return own_ ? std::move(FacesOf(*own_)[k]) : CopyFace(solid_.GetFaces()[k]); }
+    // The faces `taken` names (TakeFaces) put into the result.
+    void GiveFaces(TVRMPolyhedron3d& result, const std::vector<int>& taken)
+    {
+        if (own_) {
+            TakeFaces(result, taken, *own_);
+            return;
+        }
+        std::vector<TVRMFace3d>& to = FacesOf(result);
+        for (size_t k = 0; k < taken.size(); ++k)
+            if (taken[k] >= 0)
+                to[k] = CopyFace(solid_.GetFaces()[static_cast<size_t>(taken[k])]);
+    }
+
+private:
+    const TVRMPolyhedron3d& solid_;
+    TVRMPolyhedron3d* own_ = nullptr;
+    std::optional<TVRMPolyhedron3d> copy_;
+};
+
 // A face of the prism CutPrismByOrigins builds, in the order ExtrudeRings builds them, with its
 // rank (RestoreOrigins).
 struct TSide {
@@ -1022,7 +1058,7 @@ struct TOriginBuffers {
     return buffers;
 }
 
-[[gnu::noinline]] bool CutPrismByOrigins(TVRMPolyhedron3d& a, const TSolidCache& ca, const TVRMPolyhedron3d& b,
+[[gnu::noinline]] bool CutPrismByOrigins(TSubject& subject, const TSolidCache& ca, const TVRMPolyhedron3d& b,
                                          const TSolidCache& cb, std::unique_ptr<TVRMMultiPolygon2d>& plan,
                                          double planArea, const std::vector<int>& origins, TVRMPolyhedron3d& result,
                                          TOriginBuffers& w)
@@ -1030,6 +1066,7 @@ struct TOriginBuffers {
     const double bottom = ca.z0, height = ca.z1 - ca.z0;
     if (!(height > 0) || bottom + height != ca.z1 || ca.sides.empty() || cb.sides.empty() || !cb.plan)
         return false;
+    const TVRMPolyhedron3d& a = subject.Get();
     int top = -1, base = -1;
     if (!PrismCaps(a, top, base))
         return false;
@@ -1129,7 +1166,6 @@ struct TOriginBuffers {
     for (size_t at = 0; at < sides.size(); ++at)
         order[position[sides[at].rank]++] = static_cast<int>(at);
     position.resize(sides.size());
-    std::vector<TVRMFace3d>& given = FacesOf(a);
     TSpareLoops& spare = TSpareLoops::Local();
     std::vector<TVRMFace3d> built;
     built.reserve(sides.size());
@@ -1137,7 +1173,7 @@ struct TOriginBuffers {
         const TSide& side = sides[at];
         position[at] = static_cast<int>(built.size());
         if (side.donor >= 0) {
-            built.push_back(std::move(given[side.donor]));
+            built.push_back(subject.TakeFace(side.donor));
             continue;
         }
         const TVRMFace3d& origin = side.source < na ? faces[side.source] : b.GetFaces()[side.source - na];
@@ -1167,8 +1203,9 @@ struct TOriginBuffers {
     return true;
 }
 
-// Boolean of two stacks of vertical prisms: plan booleans level by level. On true, `a` may
-// have given its unchanged faces to the result: the result replaces it.
+// Boolean of two stacks of vertical prisms: plan booleans level by level. `untouched` when a
+// difference leaves a as it is (no result built); else the subject may have given its unchanged
+// faces to the result, which replaces it.
 // StackBoolean's lists of the calling thread, kept from one boolean to the next.
 struct TStackBuffers {
     TStack sa, sb;
@@ -1218,9 +1255,10 @@ bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
     return near(xa, xb) || near(ya, yb);
 }
 
-bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,
-                  TVRMPolyhedron3d& result)
+bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,
+                  TVRMPolyhedron3d& result, bool& untouched)
 {
+    const TVRMPolyhedron3d& a = subject.Get();
     TStackBuffers& w = StackBuffers();
     TStack &sa = w.sa, &sb = w.sb;
     sa.levels.clear(), sa.plans.clear(), sb.levels.clear(), sb.plans.clear();
@@ -1289,17 +1327,14 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
         layers.push_back({levels[i], levels[i + 1], plan});
     }
     if (kind == CVRMBoolSubtract && !touched) {
-        // Nothing in common: a's faces and what is known of them make the result (its data stay
-        // with a).
-        std::shared_ptr<const TSolidCache> kept = CacheOf(a);
-        result = TVRMPolyhedron3d(std::move(FacesOf(a)));
-        SetCache(result, std::move(kept));
+        untouched = true;  // nothing in common
         return true;
     }
     if (byOrigins && !origins.empty() && combined.size() == 1 && combined.begin()->first == std::pair<int, int>{0, 0}) {
         std::unique_ptr<TVRMMultiPolygon2d>& plan = combined.begin()->second;
         TOriginBuffers& buffers = OriginBuffers();
-        if (plan && !plan->IsEmpty() && CutPrismByOrigins(a, *ca, b, *cb, plan, slotArea, origins, result, buffers))
+        if (plan && !plan->IsEmpty() &&
+            CutPrismByOrigins(subject, *ca, b, *cb, plan, slotArea, origins, result, buffers))
             return true;
     }
     // What the plan booleans tell StackLayers (the way above needs none of it), and what a's
@@ -1348,7 +1383,7 @@ bool StackBoolean(TVRMPolyhedron3d& a, double volumeA, const TVRMPolyhedron3d& b
         CapsFromPrism(a, *ca, cache.get(), *taken);
     RestoreOrigins(result, a, b, kind, taken);
     if (taken)
-        TakeFaces(result, *taken, a);
+        subject.GiveFaces(result, *taken);
     SetCache(result, std::move(cache));
     return true;
 }
@@ -3258,16 +3293,18 @@ bool CutBetweenPlanes(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMP
                 cutter = &upright();
             const TPlanarMeasure mUpright = MeasureOf(*cutter);
             TVRMPolyhedron3d outside;
+            TSubject band(between);
+            bool apart = false;  // the band is all outside
             // A band with a sloped face is no stack; the band of a solid that earlier cuts left
             // with steps goes through the general engine (with `general`): b's sides cross it,
             // b's planes lie beyond it.
             if (!cutter->HasFaces() ||
                 !((!sloped &&
-                   StackBoolean(between, mBetween.volume, *cutter, mUpright.volume, CVRMBoolSubtract, outside)) ||
+                   StackBoolean(band, mBetween.volume, *cutter, mUpright.volume, CVRMBoolSubtract, outside, apart)) ||
                   SlopedBoolean(between, mBetween.box, *cutter, mUpright, CVRMBoolSubtract, outside, false, false) ||
                   (general && upright().HasFaces() && CorefineBoolean(between, upright(), CVRMBoolSubtract, outside))))
                 return false;
-            faces = std::move(FacesOf(outside));
+            faces = std::move(FacesOf(apart ? between : outside));
         }
         // On each plane the band's faces lie on the cap of the part beyond it outside b's plan:
         // both go, and the cap keeps its part over b's plan (what b took stands on it). Where a's
@@ -3598,63 +3635,91 @@ bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMP
     return BooleanOperate(a, b, kind, TVRMBooleanPath::Auto);
 }
 
-bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
-                                                TVRMBooleanPath path)
+namespace {
+
+// a op b into `result` (its data a's), or Unchanged when that is a itself.
+TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kind, TVRMBooleanPath path,
+                           TVRMPolyhedron3d& result)
 {
     QTK_ASSERT(kind >= CVRMBoolIntersect && kind <= CVRMBoolSubtract);
+    const TVRMPolyhedron3d& a = subject.Get();
     // An operand without volume (flat, folded, non-finite) is the empty solid: A - 0 = A,
     // A * 0 = 0, A + 0 = A, 0 - B = 0, 0 + B = B. No such mesh reaches an engine.
     const TPlanarMeasure ma = MeasureOf(a), mb = MeasureOf(b);
     const bool emptyA = !a.HasFaces() || IsFlat(ma), emptyB = !b.HasFaces() || IsFlat(mb);
     if (emptyA) {
-        std::vector<int32_t> data = kind == CVRMBoolIntersect ? std::vector<int32_t>{} : a.GetData();
-        a.Clear();
+        result.Clear();
         if (kind == CVRMBoolUnion && !emptyB)
-            AppendFaces(a, b);
-        a.SetData(std::move(data));
-        return true;
+            AppendFaces(result, b);
+        if (kind != CVRMBoolIntersect)
+            result.SetData(a.GetData());
+        return TVRMBooleanOutcome::Changed;
     }
     // Trivial cases: an empty operand, or solids whose boxes do not overlap.
     if (emptyB || !ma.box.Meets(mb.box, 0)) {
-        if (kind == CVRMBoolIntersect)
-            a.Clear();
-        else if (kind == CVRMBoolUnion && !emptyB)
-            AppendFaces(a, b);
-        return true;
+        if (kind == CVRMBoolIntersect) {
+            result.Clear();
+        } else if (kind == CVRMBoolUnion && !emptyB) {
+            result = std::move(subject.Own());
+            AppendFaces(result, b);
+        } else {
+            return TVRMBooleanOutcome::Unchanged;
+        }
+        return TVRMBooleanOutcome::Changed;
     }
-    TVRMPolyhedron3d result;
     bool done = false, untouched = false;
     if (path != TVRMBooleanPath::General) {
         try {
             // Each pair on the first path that takes it: members through a sloped solid's whole box
             // first, then through it where they stand, then members between two planes.
             TReach reach;  // how far a sloped a reaches where b stands, for the second pass
-            done = StackBoolean(a, ma.volume, b, mb.volume, kind, result) ||
-                   SlopedBoolean(a, ma.box, b, mb, kind, result, false) ||
-                   SteppedBoolean(a, ma.box, b, mb, kind, result, false) ||
-                   SlopedBoolean(a, ma.box, b, mb, kind, result, true, true, &reach) ||
-                   SteppedBoolean(a, ma.box, b, mb, kind, result, true, &reach) ||
-                   BetweenPlanesBoolean(a, ma, b, mb, kind, path == TVRMBooleanPath::Auto, result, untouched) ||
-                   MemberBoolean(a, b, kind, result);
+            done = StackBoolean(subject, ma.volume, b, mb.volume, kind, result, untouched) ||
+                   SlopedBoolean(subject.Own(), ma.box, b, mb, kind, result, false) ||
+                   SteppedBoolean(subject.Own(), ma.box, b, mb, kind, result, false) ||
+                   SlopedBoolean(subject.Own(), ma.box, b, mb, kind, result, true, true, &reach) ||
+                   SteppedBoolean(subject.Own(), ma.box, b, mb, kind, result, true, &reach) ||
+                   BetweenPlanesBoolean(subject.Own(), ma, b, mb, kind, path == TVRMBooleanPath::Auto, result,
+                                        untouched) ||
+                   MemberBoolean(subject.Get(), b, kind, result);
         } catch (const EVRMIntersectException&) {
             done = untouched = false;
         }
         if (done && untouched)
-            return true;  // a keeps all of itself
+            return TVRMBooleanOutcome::Unchanged;  // a keeps all of itself
         if (!done && path == TVRMBooleanPath::Prism)
-            return false;
+            return TVRMBooleanOutcome::Failed;
     }
-    if (!done && !CorefineBoolean(a, b, kind, result)) {
+    if (!done && !CorefineBoolean(subject.Get(), b, kind, result)) {
         // Solids that only touch along an edge or at a point have no manifold
         // union; their union is both sets of faces.
-        if (kind != CVRMBoolUnion || Position(a, b) != 2)
-            return false;
-        result = a;
+        if (kind != CVRMBoolUnion || Position(subject.Get(), b) != 2)
+            return TVRMBooleanOutcome::Failed;
+        result = subject.Get();
         AppendFaces(result, b);
     }
-    result.SetData(a.GetData());
-    a = std::move(result);
-    return true;
+    result.SetData(subject.Get().GetData());
+    return TVRMBooleanOutcome::Changed;
+}
+
+}  // namespace
+
+bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
+                                                TVRMBooleanPath path)
+{
+    TSubject subject(a);
+    TVRMPolyhedron3d result;
+    const TVRMBooleanOutcome outcome = Operate(subject, b, kind, path, result);
+    if (outcome == TVRMBooleanOutcome::Changed)
+        a = std::move(result);
+    return outcome != TVRMBooleanOutcome::Failed;
+}
+
+TVRMBooleanOutcome TVRMNewPolyBooleanOperator::BooleanOperate(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b,
+                                                              int kind, TVRMPolyhedron3d& result)
+{
+    TSubject subject(a);
+    result = TVRMPolyhedron3d();
+    return Operate(subject, b, kind, TVRMBooleanPath::Auto, result);
 }
 
 bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedronShell3d& shell, const TVRMPolyhedron3d& solid, int kind,

@@ -60,6 +60,13 @@ enum class TVRMBooleanPath {
     General,  // corefinement only
 };
 
+// How a boolean that leaves its first operand as it is went.
+enum class TVRMBooleanOutcome {
+    Failed,     // refused, as BooleanOperate on a solid in place would be
+    Changed,    // the result holds a op b
+    Unchanged,  // a op b is a, face for face: no result is built
+};
+
 class TVRMNewPolyBooleanOperator {
 public:
     // a := a op b (kind 0 intersection, 1 union, 2 difference a - b). The
@@ -78,6 +85,11 @@ public:
     // the callers and has no effect.
     static bool BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, int option = 1);
     static bool BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMBooleanPath path);
+    // a op b into `result` (the solid BooleanOperate above would leave in a), a left as it is:
+    // a caller that keeps a needs no copy of it (the faces a result takes over whole are
+    // copied), and nothing is built when a op b is a.
+    static TVRMBooleanOutcome BooleanOperate(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
+                                             TVRMPolyhedron3d& result);
     // Shell against solid: kind 2 removes from the shell what the solid takes
     // (see the superposition kinds), kind 0 keeps only that. The shell keeps
     // the remainder. Kind 1 is not defined for shells (assertion). False when

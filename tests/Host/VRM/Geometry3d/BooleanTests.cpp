@@ -227,6 +227,57 @@ TEST(Boolean3dTest, ADeductionWhosePlanMissesTheSubjectLeavesItAsItWas)
     }
 }
 
+TEST(Boolean3dTest, ABooleanThatLeavesItsSubjectGivesWhatTheOneInPlaceGives)
+{
+    // The result, or the word that there is none because a op b is a, matches the boolean in
+    // place bit for bit, and the subject stays as it was: whether its faces come over whole
+    // (moved in place, copied here), are cut, or the whole subject is copied for a path.
+    using Outcome = TVRMBooleanOutcome;
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> subject, other;
+        int kind;
+        Outcome outcome;
+    };
+    Case cases[] = {
+        {"round column less a beam past its box corner", RoundColumn(0, 0, 200, 0, 3000),
+         Box(150, 150, 2400, 2000, 450, 3000), CVRMBoolSubtract, Outcome::Unchanged},
+        {"box less a box sharing a face", Box(0, 0, 0, 1000, 1000, 1000), Box(1000, 0, 0, 2000, 1000, 1000),
+         CVRMBoolSubtract, Outcome::Unchanged},
+        {"box less a box apart", Box(0, 0, 0, 1000, 1000, 1000), Box(2000, 0, 0, 3000, 1000, 1000), CVRMBoolSubtract,
+         Outcome::Unchanged},
+        {"box with a box apart", Box(0, 0, 0, 1000, 1000, 1000), Box(2000, 0, 0, 3000, 1000, 1000), CVRMBoolUnion,
+         Outcome::Changed},
+        {"box in common with a box apart", Box(0, 0, 0, 1000, 1000, 1000), Box(2000, 0, 0, 3000, 1000, 1000),
+         CVRMBoolIntersect, Outcome::Changed},
+        {"slab less a round column through it", Box(0, 0, 2880, 4500, 6000, 3000), RoundColumn(0, 0, 200, 0, 3000),
+         CVRMBoolSubtract, Outcome::Changed},
+        {"round column less a beam framing into its top", RoundColumn(0, 0, 250, 0, 3000),
+         Box(-1000, -100, 2400, 1000, 100, 3000), CVRMBoolSubtract, Outcome::Changed},
+        {"gradient beam less a column at its end",
+         TVRMPolyhedron3d::CreateBand(TVRMCustomLine2d({0, 0}, {6000, 0}), 300, 150, 2400, 3000, 2700, 3300),
+         Box(-200, -300, 0, 200, 300, 4000), CVRMBoolSubtract, Outcome::Changed},
+        {"box with an overlapping box", Box(0, 0, 0, 1000, 1000, 1000), Box(500, 500, 500, 1500, 1500, 1500),
+         CVRMBoolUnion, Outcome::Changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d subject = *c.subject;
+        subject.SetData({7});
+        const TVRMPolyhedron3d before = subject;
+        TVRMPolyhedron3d inPlace = subject;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(inPlace, *c.other, c.kind));
+        TVRMPolyhedron3d result = *Box(0, 0, 0, 1, 1, 1);  // replaced
+        const Outcome outcome = TVRMNewPolyBooleanOperator::BooleanOperate(subject, *c.other, c.kind, result);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_TRUE(subject.IsSameAs(before));
+        EXPECT_TRUE((outcome == Outcome::Unchanged ? before : result).IsSameAs(inPlace));
+        if (outcome == Outcome::Changed) {
+            EXPECT_EQ(result.GetVolume(), inPlace.GetVolume());
+        }
+    }
+}
+
 TEST(Boolean3dTest, FacesADeductionDoesNotReachComeThroughUnchanged)
 {
     // A second deduction far from some faces of the first result: those faces come through
