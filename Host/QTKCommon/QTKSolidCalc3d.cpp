@@ -119,8 +119,12 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
         failures_.push_back(MakeGeometryFailure(record, kind));
         return 0.0;
     }
-    // A solid left as it was keeps its volume.
-    const double after = outcome == TVRMBooleanOutcome::Unchanged ? before : result->GetVolume();
+    // A solid left as it was keeps its volume. A new one may become the solid that the next call
+    // measures and hands to the booleans again: what they work out of it is kept with it.
+    const bool unchanged = outcome == TVRMBooleanOutcome::Unchanged;
+    if (!unchanged)
+        result->KeepBooleanFindings();
+    const double after = unchanged ? before : result->GetVolume();
     const double taken = kind == CVRMBoolSubtract ? before - after : after - before;
     if (taken <= CVRMEpsilon && claimed <= CVRMEpsilon)
         return 0.0;  // nothing taken or added: the solid keeps its faces and their order

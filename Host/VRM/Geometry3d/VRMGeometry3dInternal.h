@@ -279,8 +279,10 @@ private:
 };
 
 struct TSolidCache {
-    TPlanarMeasure measure;
-    bool measured = true;                            // false: the measure is not kept (MeasureOf reads the faces)
+    // With `measured` false, the measure of the faces is worked out when first asked for
+    // (Measure) and kept here.
+    mutable TPlanarMeasure measure;
+    bool measured = true;                            // false: the measure is not known yet
     std::shared_ptr<const TVRMMultiPolygon2d> plan;  // nil: not known to be a prism
     double planArea = -1;                            // plan->Area(); negative: not worked out
     TVRMBox2d planBox;                               // VertexBox(*plan), when planBoxed
@@ -339,6 +341,13 @@ struct TSolidCache {
     // tested in every solid around it. A thread that finds them set by another meanwhile drops
     // its own (the same points): a pointer is all a cache that never asks holds.
     const std::vector<TVRMPoint3d>& Corners(const TVRMPolyhedron3d& solid) const;
+    // The measure of the faces: as given, else worked out once (a solid that many shells and
+    // booleans meet is asked again and again).
+    TPlanarMeasure Measure(const TVRMPolyhedron3d& solid) const;
+    // The solid's GetVolume, worked out when first asked for (with the measure, when that is
+    // not known either: one pass over the faces). A thread that finds either set by another
+    // meanwhile keeps its own (the same numbers).
+    double Volume(const TVRMPolyhedron3d& solid) const;
     TSolidCache() = default;
     TSolidCache(const TSolidCache&) = delete;
     TSolidCache& operator=(const TSolidCache&) = delete;
@@ -361,6 +370,12 @@ private:
     mutable std::mutex sectionsMutex_;
     mutable std::vector<TSquareSection> sections_;
     mutable std::atomic<const std::vector<TVRMPoint3d>*> corners_{nullptr};
+    // Measure: 0 not kept, 1 being written, 2 kept (an unmeasured cache's measure).
+    mutable std::atomic<uint8_t> measureKept_{0};
+    // The bits of the volume, or kNoVolume: a signalling NaN, which no sum gives.
+    static constexpr uint64_t kNoVolume = 0x7FF0DEAD0000BEEFULL;
+    mutable std::atomic<uint64_t> volume_{kNoVolume};
+    void KeepVolume(double volume) const;
 };
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);

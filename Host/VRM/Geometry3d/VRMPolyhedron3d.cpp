@@ -289,15 +289,54 @@ TVRMVector3d NewellVector(const TVRMLoop3d& loop, const TVRMPoint3d& ref)
     return s * 0.5;
 }
 
-// PlanarMeasure of the faces faceAt(0) .. faceAt(count - 1).
+// TVRMPolyhedron3d::GetVolume summed face by face: each face with its area vector
+// (GetAreaVector), measured from `origin`, a vertex of the solid, which keeps the terms small.
+class TVolumeSum {
+public:
+    explicit TVolumeSum(const TVRMPoint3d& origin) : origin_(origin) {}
+    void Add(const TVRMFace3d& f, const TVRMVector3d& area)
+    {
+        v_ += (f.GetLoops()[0][0] - origin_).InnerProduct(area) / 3 + f.GetArcVolume();
+        const auto& arc = f.GetArc();
+        if (!arc || !(arc->chord > 0))
+            return;
+        // The circular segment between the facet's chord and its arc, on the material side when
+        // the facet bulges outward. A facet along the axis keeps one distance from it: any of its
+        // corners tells the side.
+        TVRMPoint3d mid = f.GetLoops()[0][0];
+        if (std::fabs(arc->axis.InnerProduct(f.GetNormal())) > kFlatAxis && !f.GetOnePointInLoop(mid))
+            return;
+        TVRMVector3d radial = mid - arc->centre;
+        radial -= arc->axis * radial.InnerProduct(arc->axis);
+        const double sign = radial.InnerProduct(f.GetNormal()) >= 0 ? 1 : -1;
+        if (std::bit_cast<uint64_t>(arc->sweep) != sineOf_) {
+            sineOf_ = std::bit_cast<uint64_t>(arc->sweep);
+            sine_ = std::sin(arc->sweep);
+        }
+        const double segment = arc->radius * arc->radius / 2 * (arc->sweep - sine_);
+        v_ += sign * segment * f.GetNormal().InnerProduct(area) / arc->chord;  // the planar area
+    }
+    double Get() const { return v_; }
+
+private:
+    TVRMPoint3d origin_;
+    double v_ = 0;
+    // The facets of a round member share one sweep: its sine is worked out once for them.
+    uint64_t sineOf_ = 0;  // the bits of the sweep that `sine_` is of
+    double sine_ = std::sin(0.0);
+};
+
+// PlanarMeasure of the faces faceAt(0) .. faceAt(count - 1); with `volume`, their GetVolume
+// too, in the same pass.
 template <class FaceAt>
-TPlanarMeasure MeasureFaces(int count, FaceAt faceAt)
+TPlanarMeasure MeasureFaces(int count, FaceAt faceAt, double* volume = nullptr)
 {
     TPlanarMeasure m;
     if (count == 0 || faceAt(0).GetLoops().empty() || faceAt(0).GetLoop(0).empty())
         return m;
     const TVRMPoint3d origin = faceAt(0).GetLoop(0)[0];
     TVRMPoint3d lo = origin, hi = origin;
+    TVolumeSum sum(origin);
     for (int k = 0; k < count; ++k) {
         const TVRMFace3d& f = faceAt(k);
         if (f.GetLoops().empty() || f.GetLoop(0).empty())
@@ -326,8 +365,12 @@ TPlanarMeasure MeasureFaces(int count, FaceAt faceAt)
         }
         m.volume += (ref - origin).InnerProduct(n) / 3;
         m.area += n.Length();
+        if (volume)
+            sum.Add(f, n);
     }
     m.box = TVRMBox3d(lo, hi);
+    if (volume)
+        *volume = sum.Get();
     return m;
 }
 
@@ -1084,7 +1127,7 @@ void vrm3d::GiveUpFaces(std::vector<TVRMFace3d>& faces) noexcept
 vrm3d::TPlanarMeasure vrm3d::MeasureOf(const TVRMPolyhedron3d& solid)
 {
     const TSolidCache* cache = CacheOf(solid).get();
-    return cache && cache->measured ? cache->measure : PlanarMeasure(solid);
+    return cache ? cache->Measure(solid) : PlanarMeasure(solid);
 }
 
 const TVRMFace3d& TVRMPolyhedron3d::GetFace(int i) const
@@ -1135,10 +1178,11 @@ std::vector<TVRMPoint3d> TVRMPolyhedron3d::GetVertices() const
 
 TVRMBox3d TVRMPolyhedron3d::GetBox() const
 {
-    // A solid built or worked out by the booleans keeps its measure, its box among it: the box
-    // of its vertices, as the faces give it below.
-    if (const vrm3d::TSolidCache* cache = cache_.get(); cache && cache->measured)
-        return cache->measure.box;
+    // A solid that keeps a cache keeps its measure there (given by the constructor or boolean
+    // that built it, else worked out when first asked for), its box among it: the box of its
+    // vertices, as the faces give it below.
+    if (const vrm3d::TSolidCache* cache = cache_.get())
+        return cache->Measure(*this).box;
     // Each face's box as TVRMFace3d::GetBox gives it, a face whose box is not valid left out,
     // the boxes merged in the faces' order: worked out in place.
     bool any = false;
@@ -1159,40 +1203,67 @@ TVRMBox3d TVRMPolyhedron3d::GetBox() const
     return any ? TVRMBox3d(lo, hi) : TVRMBox3d();
 }
 
+namespace {
+
+// TVRMPolyhedron3d::GetVolume worked out from the faces.
+double FacesVolume(const TVRMPolyhedron3d& solid)
+{
+    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
+    if (faces.empty() || faces[0].GetLoops().empty() || faces[0].GetLoop(0).empty())
+        return 0;
+    TVolumeSum sum(faces[0].GetLoop(0)[0]);
+    for (const auto& f : faces)
+        if (!f.GetLoops().empty() && !f.GetLoops()[0].empty())
+            sum.Add(f, f.GetAreaVector());
+    return sum.Get();
+}
+
+}  // namespace
+
 double TVRMPolyhedron3d::GetVolume() const
 {
-    if (faces_.empty() || faces_[0].GetLoops().empty() || faces_[0].GetLoop(0).empty())
-        return 0;
-    // Measured from a vertex of the solid, which keeps the terms small.
-    const TVRMPoint3d origin = faces_[0].GetLoop(0)[0];
-    double v = 0;
-    // The facets of a round member share one sweep: its sine is worked out once for them.
-    uint64_t sineOf = 0;  // the bits of the sweep that `sine` is of
-    double sine = std::sin(0.0);
-    for (const auto& f : faces_) {
-        if (f.GetLoops().empty() || f.GetLoops()[0].empty())
-            continue;
-        const TVRMVector3d area = f.GetAreaVector();
-        v += (f.GetLoops()[0][0] - origin).InnerProduct(area) / 3 + f.GetArcVolume();
-        if (const auto& arc = f.GetArc(); arc && arc->chord > 0) {
-            // The circular segment between the facet's chord and its arc, on
-            // the material side when the facet bulges outward. A facet along the
-            // axis keeps one distance from it: any of its corners tells the side.
-            TVRMPoint3d mid = f.GetLoops()[0][0];
-            if (std::fabs(arc->axis.InnerProduct(f.GetNormal())) > kFlatAxis && !f.GetOnePointInLoop(mid))
-                continue;
-            TVRMVector3d radial = mid - arc->centre;
-            radial -= arc->axis * radial.InnerProduct(arc->axis);
-            const double sign = radial.InnerProduct(f.GetNormal()) >= 0 ? 1 : -1;
-            if (std::bit_cast<uint64_t>(arc->sweep) != sineOf) {
-                sineOf = std::bit_cast<uint64_t>(arc->sweep);
-                sine = std::sin(arc->sweep);
-            }
-            const double segment = arc->radius * arc->radius / 2 * (arc->sweep - sine);
-            v += sign * segment * f.GetNormal().InnerProduct(area) / arc->chord;  // the planar area
-        }
+    // A solid that keeps a cache keeps its volume there once worked out.
+    return cache_ ? cache_->Volume(*this) : FacesVolume(*this);
+}
+
+vrm3d::TPlanarMeasure vrm3d::TSolidCache::Measure(const TVRMPolyhedron3d& solid) const
+{
+    if (measured || measureKept_.load(std::memory_order_acquire) == 2)
+        return measure;
+    // The volume in the same pass, unless known.
+    double volume = 0;
+    const bool both = volume_.load(std::memory_order_relaxed) == kNoVolume;
+    const auto& faces = solid.GetFaces();
+    const TPlanarMeasure made = MeasureFaces(
+        solid.GetFaceCount(), [&faces](int k) -> const TVRMFace3d& { return faces[k]; }, both ? &volume : nullptr);
+    if (both)
+        KeepVolume(volume);
+    uint8_t none = 0;
+    if (measureKept_.compare_exchange_strong(none, 1, std::memory_order_acquire)) {
+        measure = made;
+        measureKept_.store(2, std::memory_order_release);
     }
-    return v;
+    return made;
+}
+
+double vrm3d::TSolidCache::Volume(const TVRMPolyhedron3d& solid) const
+{
+    if (const uint64_t kept = volume_.load(std::memory_order_relaxed); kept != kNoVolume)
+        return std::bit_cast<double>(kept);
+    // An unmeasured cache takes its measure in the same pass.
+    if (!measured && measureKept_.load(std::memory_order_acquire) == 0) {
+        Measure(solid);
+        if (const uint64_t kept = volume_.load(std::memory_order_relaxed); kept != kNoVolume)
+            return std::bit_cast<double>(kept);
+    }
+    const double made = FacesVolume(solid);
+    KeepVolume(made);
+    return made;
+}
+
+void vrm3d::TSolidCache::KeepVolume(double volume) const
+{
+    volume_.store(std::bit_cast<uint64_t>(volume), std::memory_order_relaxed);
 }
 
 bool TVRMPolyhedron3d::IsSameAs(const TVRMPolyhedron3d& other) const

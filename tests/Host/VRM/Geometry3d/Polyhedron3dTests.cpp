@@ -355,6 +355,60 @@ TEST(Polyhedron3dTest, IntersectantByPlanesOfAFaceNotQuiteFlat)
     EXPECT_FALSE(IsIntersectant(warped, *block));
 }
 
+// A solid that keeps a cache keeps its volume and measure there once asked for, whichever is
+// asked first (a solid read as its faces takes both in one pass): the numbers of its faces, the
+// same on a copy, and worked out again once the faces change.
+TEST(Polyhedron3dTest, KeptVolumeAndMeasureAreThoseOfTheFaces)
+{
+    TVRMMultiPolygon2d circle;
+    circle.Add(TVRMPolygon2d::CreateCircle({100, 200}, 300));
+    const auto column = TVRMPolyhedron3d::CreatePrism(circle, -500, 3000);
+    const auto box = Box(0, 0, 0, 1000, 2000, 500);
+    const auto readAsFaces = [](const TVRMPolyhedron3d& solid) {
+        auto read = std::make_unique<TVRMPolyhedron3d>(solid.GetFaces());
+        read->KeepBooleanFindings();
+        return read;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> solid;
+        bool volumeFirst;
+    };
+    Case cases[] = {
+        {"a round column built (its measure given)", column->Clone(), true},
+        {"a box read as its faces, volume first", readAsFaces(*box), true},
+        {"a box read as its faces, box first", readAsFaces(*box), false},
+        {"a round column read as its faces, volume first", readAsFaces(*column), true},
+        {"a round column read as its faces, box first", readAsFaces(*column), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d& solid = *c.solid;
+        const auto expectFacesNumbers = [&solid](bool volumeFirst) {
+            const TVRMPolyhedron3d plain(solid.GetFaces());  // the same faces, without a cache
+            const TVRMBox3d box = plain.GetBox();
+            const vrm3d::TPlanarMeasure measure = vrm3d::PlanarMeasure(plain);
+            const auto copy = solid.Clone();
+            const TVRMPolyhedron3d* const both[] = {&solid, copy.get()};
+            for (const TVRMPolyhedron3d* s : both) {
+                if (volumeFirst) {
+                    EXPECT_EQ(s->GetVolume(), plain.GetVolume());
+                }
+                const TVRMBox3d kept = s->GetBox();
+                EXPECT_EQ(kept.min, box.min);
+                EXPECT_EQ(kept.max, box.max);
+                const vrm3d::TPlanarMeasure m = vrm3d::MeasureOf(*s);
+                EXPECT_EQ(m.volume, measure.volume);
+                EXPECT_EQ(m.area, measure.area);
+                EXPECT_EQ(s->GetVolume(), plain.GetVolume());
+            }
+        };
+        expectFacesNumbers(c.volumeFirst);
+        solid.Move({10, -20, 30});
+        expectFacesNumbers(!c.volumeFirst);
+    }
+}
+
 TEST(Polyhedron3dTest, MergeFaceJoinsCoplanarPieces)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 1000);
