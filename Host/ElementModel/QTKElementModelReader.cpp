@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -1407,26 +1408,33 @@ json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std:
                  const TFailFn& fail)
 {
     std::vector<std::pair<std::string, TColumnKind>> columns;
-    std::set<std::string, bool (*)(const std::string&, const std::string&)> fixedNames(
-        [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-    for (const auto& f : fixed)
-        fixedNames.insert(f.first);
+    // The column of each name as the rows spell it (CFixedColumn: a fixed field's), found by
+    // comparing letters once per spelling: the rows of a table repeat the same names.
+    constexpr size_t CFixedColumn = ~size_t{0};
+    std::unordered_map<std::string_view, size_t> columnOf;
     for (size_t r = 0; r < rows.size(); ++r) {
         for (const auto& item : rows[r].items()) {
             const std::string& name = item.key();
             const json& value = item.value();
-            if (fixedNames.count(name))
+            auto known = columnOf.find(name);
+            if (known == columnOf.end()) {
+                const auto same = [&name](const auto& field) { return SameText(field.first, name); };
+                const size_t column =
+                    std::any_of(fixed.begin(), fixed.end(), same)
+                        ? CFixedColumn
+                        : static_cast<size_t>(std::find_if(columns.begin(), columns.end(), same) - columns.begin());
+                known = columnOf.emplace(name, column).first;
+            }
+            if (known->second == CFixedColumn)
                 continue;
             const auto kind = ValueKind(value);
             if (!kind)
                 fail(r, name, "a value must be a number, a text, a Boolean or null, not " + Brief(value));
-            auto it =
-                std::find_if(columns.begin(), columns.end(), [&](const auto& c) { return SameText(c.first, name); });
-            if (it == columns.end()) {
+            if (known->second == columns.size()) {
                 columns.emplace_back(name, *kind);
                 continue;
             }
-            TColumnKind& have = it->second;
+            TColumnKind& have = columns[known->second].second;
             if (*kind == TColumnKind::None || *kind == have)
                 continue;
             if (have == TColumnKind::None)
