@@ -554,6 +554,9 @@ constexpr size_t CRecordRun = 256;
 
 // A list of at least this many items is freed on several threads.
 constexpr size_t CSharedFreeLength = 1024;
+// The depth of the deepest such list: the rows of a table in the tables made
+// of the file ("databases", a database, its "tables", a table, its "rows").
+constexpr int CSharedFreeDepth = 5;
 
 // Frees the long lists of a document read from a model file (its elements,
 // the element records built from them), their items shared out over up to
@@ -568,7 +571,7 @@ void FreeLongLists(json& value, size_t threads, int depth = 0)
         RunSharedOut(threads, value.size(), 64, [&value](size_t i) { value[i] = nullptr; });
         return;
     }
-    if (depth < 4 && value.is_structured())
+    if (depth < CSharedFreeDepth && value.is_structured())
         for (json& item : value)
             FreeLongLists(item, threads, depth + 1);
 }
@@ -651,6 +654,9 @@ private:
     TQTKEdgeInfoList ReadEdgeInfos(const TElement& e, const json& shape, const std::string& path, int edgeCount) const;
 
     void ReadElementHeaders();
+    // An element's id (`index`: its place in the file), then the rest of its header.
+    void ReadElementId(TElement& e, size_t index) const;
+    void ReadElementHeader(TElement& e) const;
     void CheckLinks();
     json BuildTables() const;
     void ReadRegions(const IRDXTable* floors);
@@ -1468,41 +1474,70 @@ void TQTKElementModelReader::ReadElementHeaders()
     if (!elements || !elements->is_array())
         throw EQTKModelError(0, "elements", "the model file needs an \"elements\" list");
     elements_.resize(elements->size());
-    for (size_t i = 0; i < elements->size(); ++i) {
+    // Each element's header is read on its own, side by side; the ids are then taken in file
+    // order, so that the first fault is the one an element by element reading meets first: a
+    // fault before the id is known, a second element of an id, a fault after it.
+    std::vector<std::exception_ptr> beforeId(elements_.size()), afterId(elements_.size());
+    RunSharedOut(std::min(threads_, elements_.size() / CRecordRun + 1), elements_.size(), CRecordRun, [&](size_t i) {
         TElement& e = elements_[i];
         e.source = &(*elements)[i];
-        const std::string at = "elements[" + std::to_string(i) + "]";
-        if (!e.source->is_object())
-            throw EQTKModelError(0, at, "an element must be an object, not " + Brief(*e.source));
-        const json* id = Find(*e.source, "id");
-        if (!id)
-            throw EQTKModelError(0, at + ".id", "the element has no \"id\"");
-        if (!id->is_number_integer() || id->get<std::int64_t>() <= 0 || id->get<std::int64_t>() >= CVRMMaxInt)
-            throw EQTKModelError(0, at + ".id", "an id must be a positive integer, not " + Brief(*id));
-        e.id = id->get<int>();
-        if (!byId_.emplace(e.id, i).second)
-            Fail(e, "id", "a second element has this id");
-        const json* type = Find(*e.source, "type");
-        if (!type)
-            Fail(e, "type", "the element has no element type id");
-        e.type = Integer(e, *type, "type");
-        if (!IsKnownElementTypeID(e.type))
-            Fail(e, "type", "unknown element type id " + std::to_string(e.type));
-        if (const json* floor = Find(*e.source, "floor"))
-            e.floor = Integer(e, *floor, "floor");
-        if (const json* parent = Find(*e.source, "parent"))
-            e.parent = Integer(e, *parent, "parent");
-        if (const json* owner = Find(*e.source, "owner"))
-            e.owner = Integer(e, *owner, "owner");
-        if (const json* props = Find(*e.source, "props"); props && !props->is_object())
-            Fail(e, "props", "expected an object of property values");
-        if (const json* name = Find(*e.source, "name")) {
-            if (!name->is_string())
-                Fail(e, "name", "expected a text");
-            const json* props = Find(*e.source, "props");
-            if (props && props->contains("Name"))
-                Fail(e, "name", "the name is given twice (also as the property Name)");
+        try {
+            ReadElementId(e, i);
+        } catch (...) {
+            beforeId[i] = std::current_exception();
+            return;
         }
+        try {
+            ReadElementHeader(e);
+        } catch (...) {
+            afterId[i] = std::current_exception();
+        }
+    });
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (beforeId[i])
+            std::rethrow_exception(beforeId[i]);
+        if (!byId_.emplace(elements_[i].id, i).second)
+            Fail(elements_[i], "id", "a second element has this id");
+        if (afterId[i])
+            std::rethrow_exception(afterId[i]);
+    }
+}
+
+void TQTKElementModelReader::ReadElementId(TElement& e, size_t index) const
+{
+    const auto at = [index] { return "elements[" + std::to_string(index) + "]"; };
+    if (!e.source->is_object())
+        throw EQTKModelError(0, at(), "an element must be an object, not " + Brief(*e.source));
+    const json* id = Find(*e.source, "id");
+    if (!id)
+        throw EQTKModelError(0, at() + ".id", "the element has no \"id\"");
+    if (!id->is_number_integer() || id->get<std::int64_t>() <= 0 || id->get<std::int64_t>() >= CVRMMaxInt)
+        throw EQTKModelError(0, at() + ".id", "an id must be a positive integer, not " + Brief(*id));
+    e.id = id->get<int>();
+}
+
+void TQTKElementModelReader::ReadElementHeader(TElement& e) const
+{
+    const json* type = Find(*e.source, "type");
+    if (!type)
+        Fail(e, "type", "the element has no element type id");
+    e.type = Integer(e, *type, "type");
+    if (!IsKnownElementTypeID(e.type))
+        Fail(e, "type", "unknown element type id " + std::to_string(e.type));
+    if (const json* floor = Find(*e.source, "floor"))
+        e.floor = Integer(e, *floor, "floor");
+    if (const json* parent = Find(*e.source, "parent"))
+        e.parent = Integer(e, *parent, "parent");
+    if (const json* owner = Find(*e.source, "owner"))
+        e.owner = Integer(e, *owner, "owner");
+    if (const json* props = Find(*e.source, "props"); props && !props->is_object())
+        Fail(e, "props", "expected an object of property values");
+    if (const json* name = Find(*e.source, "name")) {
+        if (!name->is_string())
+            Fail(e, "name", "expected a text");
+        const json* props = Find(*e.source, "props");
+        if (props && props->contains("Name"))
+            Fail(e, "name", "the name is given twice (also as the property Name)");
     }
 }
 
