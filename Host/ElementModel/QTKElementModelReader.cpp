@@ -1892,7 +1892,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     CheckLinks();
     try {
         json tables = BuildTables();
-        model_->rdx_ = LoadRDXModel(tables, baseDir_);
+        model_->rdx_ = LoadRDXModel(tables, baseDir_, threads_);
         FreeLongLists(tables, threads_);
     } catch (const ERDXError& error) {
         throw EQTKModelError(std::string("tables: ") + error.what());

@@ -1,6 +1,9 @@
 #include "Host/RDX/RDXJsonModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Host/Runtime/FileText.h"
+#include "Host/Runtime/SharedOut.h"
 
 using nlohmann::json;
 
@@ -169,8 +173,11 @@ TRDXValue ParseValue(const json& v, const TRDXFieldDef& def, const std::string& 
     return wrong();
 }
 
+// The rows of a table with at least this many are read on several threads, this many at a time.
+constexpr size_t kSharedRows = 2048;
+
 Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, const json& fields, const json& rows,
-                          std::string_view key)
+                          std::string_view key, size_t threads = 1)
 {
     TTableColumns columns = ParseFields(fields, label);
     Ref<TRDXTable> table;
@@ -181,12 +188,13 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     }
     if (!rows.is_array())
         throw ERDXModelError(label, 0, "", "\"rows\" must be a list");
-    int rowNo = 0;
-    for (const json& r : rows) {
-        ++rowNo;
+    // The values of row i (counted from 0).
+    const auto valuesOf = [&](size_t i, std::vector<TRDXValue>& values) {
+        const int rowNo = static_cast<int>(i) + 1;
+        const json& r = rows[i];
         if (!r.is_object())
             throw ERDXModelError(label, rowNo, "", "a row must be an object of field values, not " + Brief(r));
-        std::vector<TRDXValue> values(columns.fields.size());
+        values.assign(columns.fields.size(), TRDXValue());
         for (const auto& [fieldName, value] : r.items()) {
             const int column = table->FieldIndex(fieldName);
             if (column < 0)
@@ -195,27 +203,54 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
             if (def.type != TRDXFieldType::Detail)
                 values[static_cast<size_t>(column)] = ParseValue(value, def, label, rowNo);
         }
-        TRDXRecord* record = nullptr;
-        try {
-            record = table->AddRow(std::move(values));
-        } catch (const ERDXModelError& e) {
-            throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
-        }
-        for (size_t c = 0; c < columns.fields.size(); ++c) {
-            if (!columns.detailFields[c])
-                continue;
-            auto it = r.find(columns.fields[c].name);
-            if (it == r.end() || it->is_null())
-                continue;
-            const std::string detailLabel = RDXDetailLabel(label, rowNo, columns.fields[c].name);
-            record->SetDetail(static_cast<int>(c),
-                              BuildTable(columns.fields[c].name, detailLabel, *columns.detailFields[c], *it, "ID"));
+    };
+    // A long table's values are read side by side, a run of rows at a time; the rows are added
+    // in order, so that the first fault is that of the first row that has one.
+    const size_t count = rows.size();
+    const size_t run = threads > 1 && count >= kSharedRows ? kSharedRows : 1;
+    std::vector<std::vector<TRDXValue>> values(std::min(run, count));
+    std::vector<std::exception_ptr> faults(values.size());
+    for (size_t begin = 0; begin < count; begin += run) {
+        const size_t end = std::min(count, begin + run);
+        const auto read = [&](size_t k) {
+            try {
+                valuesOf(begin + k, values[k]);
+            } catch (...) {
+                faults[k] = std::current_exception();
+            }
+        };
+        if (run > 1)
+            RunSharedOut(threads, end - begin, 64, read);
+        else
+            read(0);
+        for (size_t i = begin; i < end; ++i) {
+            const int rowNo = static_cast<int>(i) + 1;
+            if (faults[i - begin])
+                std::rethrow_exception(faults[i - begin]);
+            TRDXRecord* record = nullptr;
+            try {
+                record = table->AddRow(std::move(values[i - begin]));
+            } catch (const ERDXModelError& e) {
+                throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
+            }
+            const json& r = rows[i];
+            for (size_t c = 0; c < columns.fields.size(); ++c) {
+                if (!columns.detailFields[c])
+                    continue;
+                auto it = r.find(columns.fields[c].name);
+                if (it == r.end() || it->is_null())
+                    continue;
+                const std::string detailLabel = RDXDetailLabel(label, rowNo, columns.fields[c].name);
+                record->SetDetail(static_cast<int>(c),
+                                  BuildTable(columns.fields[c].name, detailLabel, *columns.detailFields[c], *it, "ID"));
+            }
         }
     }
     return table;
 }
 
-void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads);
+void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads,
+               size_t threads = 1);
 
 // Reads a table file named on the chain of reads: refused when it names
 // itself through others (the cycle named), when files nest too deeply, or
@@ -241,7 +276,8 @@ json ReadNamedFile(const std::string& where, const std::filesystem::path& path, 
 
 // One entry of a "tables" list: a table, or {"file": ...} naming a file that
 // holds one table or a "tables" list.
-void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::path& baseDir, TFileReads& reads)
+void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::path& baseDir, TFileReads& reads,
+                   size_t threads = 1)
 {
     const std::string where = "database \"" + db.GetName() + "\"";
     if (!entry.is_object())
@@ -253,9 +289,9 @@ void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::p
         const json content = ReadNamedFile(where, path, reads);
         reads.chain.push_back({path, FileKey(path)});
         if (content.is_object() && content.contains("tables"))
-            AddTables(db, content["tables"], path.parent_path(), reads);
+            AddTables(db, content["tables"], path.parent_path(), reads, threads);
         else
-            AddTableEntry(db, content, path.parent_path(), reads);
+            AddTableEntry(db, content, path.parent_path(), reads, threads);
         reads.chain.pop_back();
         return;
     }
@@ -269,15 +305,16 @@ void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::p
     static const json noRows = json::array();
     auto rows = entry.find("rows");
     db.AddTable(BuildTable(name, name, Member(entry, "fields", "table \"" + name + "\""),
-                           rows == entry.end() ? noRows : *rows, key));
+                           rows == entry.end() ? noRows : *rows, key, threads));
 }
 
-void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads)
+void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads,
+               size_t threads)
 {
     if (!tables.is_array())
         throw ERDXError("database \"" + db.GetName() + "\": \"tables\" must be a list");
     for (const json& entry : tables)
-        AddTableEntry(db, entry, baseDir, reads);
+        AddTableEntry(db, entry, baseDir, reads, threads);
 }
 
 // The tables of a database file ({"tables": [...]}), the file first on the chain.
@@ -291,7 +328,7 @@ void AddDatabaseFile(TRDXDatabase& db, const std::filesystem::path& file, TFileR
 
 }  // namespace
 
-Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseDir)
+Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseDir, size_t threads)
 {
     Ref<TRDXModel> model(new TRDXModel);
     if (!root.is_object())
@@ -313,7 +350,7 @@ Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseD
         }
         if (auto tables = d.find("tables"); tables != d.end()) {
             TFileReads reads;
-            AddTables(*db, *tables, baseDir, reads);
+            AddTables(*db, *tables, baseDir, reads, threads);
         }
         if (model->FindDatabase(db->GetName()))
             throw ERDXError("the model holds two databases named \"" + db->GetName() + "\"");

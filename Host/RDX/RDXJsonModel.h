@@ -3,6 +3,7 @@
 // The format is described in docs/model-format.md.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -13,8 +14,9 @@
 // Reads the "databases" member of a parsed model file. Files named by the
 // model ("file") are read relative to baseDir. Validates the foreign keys.
 // Raises ERDXModelError (naming table, row and field) for bad tables and
-// ERDXError for an unreadable file.
-Ref<TRDXModel> LoadRDXModel(const nlohmann::json& root, const std::filesystem::path& baseDir);
+// ERDXError for an unreadable file. A long table's rows are read on up to
+// `threads` threads (the calling one among them).
+Ref<TRDXModel> LoadRDXModel(const nlohmann::json& root, const std::filesystem::path& baseDir, size_t threads = 1);
 // Reads and parses the file, then as LoadRDXModel.
 Ref<TRDXModel> LoadRDXModelFile(const std::filesystem::path& file);
 // Reads a table file of its own ({"tables": [...]}, as a database of the

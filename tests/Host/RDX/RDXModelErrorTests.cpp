@@ -1,6 +1,10 @@
 // Bad model tables: a clear error naming the table, the row and the field.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <map>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "RDXTestModel.h"
@@ -71,6 +75,60 @@ TEST(RDXModelError, BadTablesNameTableRowAndField)
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
             EXPECT_NE(what.find("table \"" + c.table + "\""), std::string::npos) << what;
         }
+    }
+}
+
+// A long table's rows are read on several threads: the same records as on one, and for bad rows
+// the fault of the first of them, whether a value or the adding of the record is at fault.
+TEST(RDXModelError, LongTablesReadOnSeveralThreadsAsOnOne)
+{
+    const auto table = [](const std::map<int, std::string>& odd) {
+        std::string rows;
+        for (int row = 1; row <= 5000; ++row) {
+            const auto found = odd.find(row);
+            rows += (row > 1 ? ", " : "") + (found != odd.end() ? found->second
+                                                                : R"({"ID": )" + std::to_string(row) +
+                                                                      R"(, "Height": )" + std::to_string(row) + ".5}");
+        }
+        return ModelOf(R"({"name": "Floor", "fields": [{"name": "ID", "type": "integer"},
+                           {"name": "Height", "type": "float"}], "rows": [)" +
+                       rows + "]}");
+    };
+    // What a reading gives: the last record's values, or the fault.
+    const auto reading = [](const nlohmann::json& model, size_t threads) {
+        try {
+            const Ref<TRDXModel> loaded = LoadRDXModel(model, ".", threads);
+            const IRDXTable* floors = loaded->FindTable("Floor");
+            const IRDXRecord* last = floors->GetRow(floors->GetRowCount() - 1);
+            return std::to_string(floors->GetRowCount()) + " " + std::to_string(last->GetAsInteger("ID")) + " " +
+                   last->GetAsString("Height");
+        } catch (const ERDXModelError& e) {
+            return std::string(e.what());
+        }
+    };
+    const struct {
+        const char* name;
+        std::map<int, std::string> odd;
+        std::string says;
+    } cases[] = {
+        {"good rows", {}, "5000 5000 5000.5"},
+        {"a bad value, then an unknown field",
+         {{3000, R"({"ID": 3000, "Height": "high"})"}, {4000, R"({"ID": 4000, "Depth": 1})"}},
+         "row 3000"},
+        {"an id given twice, then a bad value",
+         {{2500, R"({"ID": 7})"}, {2600, R"({"ID": 2600, "Height": "x"})"}},
+         "row 2500"},
+        {"a bad value, then an id given twice",
+         {{2100, R"({"ID": 2100, "Height": true})"}, {2200, R"({"ID": 8})"}},
+         "row 2100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json model = table(c.odd);
+        const std::string one = reading(model, 1);
+        EXPECT_NE(one.find(c.says), std::string::npos) << one;
+        for (const size_t threads : {2, 4})
+            EXPECT_EQ(reading(model, threads), one) << threads << " threads";
     }
 }
 
