@@ -373,13 +373,17 @@ Ref<TRDXDatabase> LoadRDXDatabaseFile(const std::filesystem::path& file, std::st
     return db;
 }
 
-TRDXDatabase* AttachRDXDatabaseFile(TRDXModel& model, const std::filesystem::path& file, std::string_view name,
-                                    int position)
+TRDXDatabase* AttachRDXDatabase(TRDXModel& model, Ref<TRDXDatabase> database, int position)
 {
-    Ref<TRDXDatabase> database = LoadRDXDatabaseFile(file, name);
-    model.RemoveDatabase(name);
+    model.RemoveDatabase(database->GetName());
     TRDXDatabase* attached = database.get();
     model.InsertDatabase(position, std::move(database));
     model.Validate();
     return attached;
+}
+
+TRDXDatabase* AttachRDXDatabaseFile(TRDXModel& model, const std::filesystem::path& file, std::string_view name,
+                                    int position)
+{
+    return AttachRDXDatabase(model, LoadRDXDatabaseFile(file, name), position);
 }

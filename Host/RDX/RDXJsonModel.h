@@ -24,6 +24,10 @@ Ref<TRDXModel> LoadRDXModelFile(const std::filesystem::path& file);
 // refer to tables of other databases: validate once it is part of a model
 // (TRDXModel::AddDatabase, then Validate).
 Ref<TRDXDatabase> LoadRDXDatabaseFile(const std::filesystem::path& file, std::string_view name);
+// Puts a database into the model at a position of its database list, in place
+// of a database of the same name the model carries; validates the model's
+// foreign keys afterwards (raises ERDXModelError).
+TRDXDatabase* AttachRDXDatabase(TRDXModel& model, Ref<TRDXDatabase> database, int position);
 // Reads a table file as LoadRDXDatabaseFile and puts it into the model at a
 // position of its database list, in place of a database of the same name the
 // model carries (a regional rule set chosen for a model). Validates the

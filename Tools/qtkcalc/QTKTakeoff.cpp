@@ -732,11 +732,25 @@ void BringInEarthworkSettings(const TQTKElementModel& model)
     }
 }
 
+Ref<TRDXDatabase> ReadRuleSet(const std::filesystem::path& file)
+{
+    try {
+        return LoadRDXDatabaseFile(file, CRuleSetName);
+    } catch (const std::exception& error) {
+        throw EQTKTakeoffError(file.string() + ": " + error.what());
+    }
+}
+
 void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file)
+{
+    AttachRuleSet(model, ReadRuleSet(file), file);
+}
+
+void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file)
 {
     try {
         TRDXModel& rdx = *model.GetRDXModel();
-        TRDXDatabase* ruleSet = AttachRDXDatabaseFile(rdx, file, CRuleSetName, 1);
+        TRDXDatabase* ruleSet = AttachRDXDatabase(rdx, std::move(read), 1);
         for (const char* name : CBusinessTables)
             if (Ref<TRDXTable> table = ruleSet->RemoveTable(name))
                 model.GetBusiness()->AddTable(std::move(table));

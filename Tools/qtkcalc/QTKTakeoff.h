@@ -19,6 +19,7 @@
 #include "Host/QTKCommon/QTKHostMessage.h"
 
 class TQTKElementModel;
+class TRDXDatabase;
 
 // A rule table or model the take-off cannot use: names the file, table, row
 // (1-based, 0 when not about a row) and field.
@@ -32,6 +33,9 @@ public:
 // tables the library reads as business data ("InternalQtyDict") into
 // "Business". Raises EQTKTakeoffError naming the file.
 void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file);
+// The same in two steps: the file read (which needs no model), then attached.
+Ref<TRDXDatabase> ReadRuleSet(const std::filesystem::path& file);
+void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file);
 
 // Earthwork objects made before now counted working face and slopes whatever
 // "EarthworkCalcSetting" says; each builds its geometry again as the settings

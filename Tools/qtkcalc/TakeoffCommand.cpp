@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <future>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKHostMessage.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
@@ -40,6 +43,19 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                                   : options.format == "json" ? TQTKBillFormat::Json
                                                              : TQTKBillFormat::Table;
     try {
+        // On several threads, the rule set is read and the rule registry made on one of their own
+        // while the model is read: most steps of the reading are the calling thread's alone.
+        std::future<Ref<TRDXDatabase>> ruleSet;
+        if (threads > 1) {
+            try {
+                ruleSet = std::async(std::launch::async, [&options] {
+                    GStrategyList();
+                    return ReadRuleSet(options.rulesPath);
+                });
+            } catch (const std::system_error&) {
+                // read after the model, on this thread
+            }
+        }
         // The elements are made on the take-off's threads.
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
             options.modelPath, CQTKMaxInputFileSize,
@@ -49,7 +65,7 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
             shown.Finish();
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc takeoff: note: " << note << '\n';
-        AttachRuleSet(*model, options.rulesPath);
+        AttachRuleSet(*model, ruleSet.valid() ? ruleSet.get() : ReadRuleSet(options.rulesPath), options.rulesPath);
         TQTKTakeoffOptions takeoff;
         takeoff.floors = options.floors;
         takeoff.threads = threads;

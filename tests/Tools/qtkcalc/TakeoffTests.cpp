@@ -564,6 +564,18 @@ TEST(TakeoffCommand, ExitCodes)
     const TCommandRun missing = RunCommand("no-such-rules.json");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("no-such-rules.json"), std::string::npos);
+
+    // The rule set is read beside the model: when both are missing, the model is what is told.
+    for (const int threads : {1, 2}) {
+        TTakeoffCommandOptions options;
+        options.modelPath = "no-such-model.json";
+        options.rulesPath = "no-such-rules.json";
+        options.threads = threads;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunTakeoffCommand(options, out, err, false), 1);
+        EXPECT_NE(err.str().find("no-such-model.json"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("no-such-rules.json"), std::string::npos) << err.str();
+    }
 }
 
 // The golden building under the registered wall rules: four 240 brick walls
