@@ -8,6 +8,17 @@
 
 struct TVRMVector2d;
 
+// std::hypot(x, y), bit for bit. Along an axis that is the other component's absolute value
+// exactly (hypot(x, +-0) is fabs(x)): worked out with no call.
+inline double VRMHypot(double x, double y) noexcept
+{
+    if (x == 0.0)
+        return std::abs(y);
+    if (y == 0.0)
+        return std::abs(x);
+    return std::hypot(x, y);
+}
+
 struct TVRMPoint2d {
     double x = 0.0;
     double y = 0.0;
@@ -16,7 +27,7 @@ struct TVRMPoint2d {
     {
         return std::abs(x - p.x) <= tol && std::abs(y - p.y) <= tol;
     }
-    double DistanceTo(const TVRMPoint2d& p) const noexcept { return std::hypot(p.x - x, p.y - y); }
+    double DistanceTo(const TVRMPoint2d& p) const noexcept { return VRMHypot(p.x - x, p.y - y); }
     friend bool operator==(const TVRMPoint2d&, const TVRMPoint2d&) = default;
 };
 
@@ -24,7 +35,7 @@ struct TVRMVector2d {
     double x = 0.0;
     double y = 0.0;
 
-    double Length() const noexcept { return std::hypot(x, y); }
+    double Length() const noexcept { return VRMHypot(x, y); }
     double InnerProduct(const TVRMVector2d& v) const noexcept { return x * v.x + y * v.y; }
     // ax*by - ay*bx: positive when v lies counter-clockwise of this vector.
     double CrossProduct(const TVRMVector2d& v) const noexcept { return x * v.y - y * v.x; }
