@@ -373,9 +373,10 @@ public:
     void Negate();
     void Move(const TVRMVector3d& v);
     // For a solid given by its faces that many booleans meet (a member read from a model as its
-    // triangles): what they work out of its faces (whether it lies between planar top and bottom
-    // faces, or between one top and one bottom plane) is worked out once, kept with the solid
-    // and its copies until its faces change.
+    // triangles, a solid cut again and again): what they work out of its faces (its measure and
+    // volume, whether it lies between planar top and bottom faces, or between one top and one
+    // bottom plane) is worked out once, kept with the solid and its copies until its faces
+    // change.
     void KeepBooleanFindings();
 
 private:
