@@ -338,12 +338,16 @@ void TQTKKeyedPolyhedronCache::Clear()
 // share the lists: each list keeps the solids of some thousands of elements per worker, so that
 // one worker's solids are not pushed out by the others' before it is done with them (a 10,000
 // element building keeps all of them, some 20 MB).
+// A wall face's half-block and extended solids are read while that face and the faces at its
+// corners are computed, and the lists are emptied when the faces' kind is done: a thousand keep
+// every one asked again (on the 100,000-element building, 4 threads, as few were built twice as
+// with 8,000), where 8,000 of each held some 50 MB at the take-off's highest memory.
 
 TQTKPolyhedronCacheList GRelationPolyhedronList(16000);
 TQTKPolyhedronCacheList GOriginalPolyhedronList(16000);
 TQTKPolyhedronCacheList GExtendPolyhedronList(16000);
-TQTKPolyhedronCacheList GFinishHalfBlockPolyhedronList(8000);
-TQTKPolyhedronCacheList GFinishExtendOriginalPolyhedronList(8000);
+TQTKPolyhedronCacheList GFinishHalfBlockPolyhedronList(1000);
+TQTKPolyhedronCacheList GFinishExtendOriginalPolyhedronList(1000);
 TQTKKeyedPolyhedronCache GHungCeilingPoly(500);
 
 // ---------------------------------------------------------------------------
