@@ -1297,6 +1297,21 @@ void TQTKCalculatorEDO::SetOriginalPolyhedron(std::unique_ptr<TVRMPolyhedron3d> 
         GOriginalPolyhedronList.Remove(originalItem_);
 }
 
+void TQTKCalculatorEDO::KeepBuiltOriginal(std::unique_ptr<TVRMPolyhedron3d> polyhedron)
+{
+    if (!IsOriginalPolyhedronOwned() || !polyhedron) {
+        SetOriginalPolyhedron(std::move(polyhedron));
+        return;
+    }
+    Ref<IQTKPolyhedron3dIntf> holder = MakePolyhedronHolder(std::move(polyhedron));
+    originalReplaced_.store(false, std::memory_order_relaxed);
+    relationMatchesOriginal_.store(false, std::memory_order_relaxed);
+    std::lock_guard guard(dataLock_);
+    originalHolder_ = std::move(holder);
+    originalBuiltOnDemand_ = true;
+    NoteRebuildableHeld();
+}
+
 void TQTKCalculatorEDO::ReplaceOriginalPolyhedronKeepingOld(std::unique_ptr<TVRMPolyhedron3d> polyhedron)
 {
     Ref<IQTKPolyhedron3dIntf> old = FindOriginalPolyhedron();

@@ -149,6 +149,10 @@ protected:
     virtual bool IsOriginalPolyhedronOwned() const { return true; }
     // A new solid of the element (the host's solid of its shape).
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron();
+    // Keeps what BuildOriginalPolyhedron has just given as the original: as one
+    // built on demand, it is let go between two kinds once its kind is done,
+    // and built again, the same, when asked again.
+    void KeepBuiltOriginal(std::unique_ptr<TVRMPolyhedron3d> polyhedron);
     virtual bool IsRelationSameAsOriginal() const { return false; }
     // A copy of the original solid united with every sub-solid of the element;
     // nil for an element without sub-solids, whose relation solid is the

@@ -421,7 +421,7 @@ void TQTKLineEntBaseCalcEDO::Prepare(IRDXRecord* record)
 {
     TQTKCalculatorEDO::Prepare(record);
     useAxisLength_.store(false);
-    SetOriginalPolyhedron(BuildOriginalPolyhedron());
+    KeepBuiltOriginal(BuildOriginalPolyhedron());
     AfterPrepareSolid();
     if (LineShape())
         GetPlanPolygon();
@@ -477,7 +477,7 @@ void TQTKLineEntBaseCalcEDO::ReplaceLines(TVRMCustomLine2d mid, TVRMCustomLine2d
 
 void TQTKLineEntBaseCalcEDO::RebuildSolid()
 {
-    SetOriginalPolyhedron(BuildOriginalPolyhedron());
+    KeepBuiltOriginal(BuildOriginalPolyhedron());
     AfterPrepareSolid();
     GetPlanPolygon();
 }

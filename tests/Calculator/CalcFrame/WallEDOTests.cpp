@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
@@ -1032,6 +1033,34 @@ TEST(TParapetTest, WallDetail)
         EXPECT_EQ(detail->GetDedcutExpr(), c.text);
         EXPECT_EQ(detail->GetDeductSolid() != nullptr, c.wall);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Original solids between two kinds
+
+// A wall's original, built when its object is prepared, stays while walls are a kind to come;
+// once they are done it is let go (a reader keeps its own) and built again, bit for bit and with
+// the same end faces, on every kind that asks for it again.
+TEST_F(TWallTest, APreparedOriginalIsLetGoAfterTheWallsAndBuiltTheSameAgain)
+{
+    Load(Walls({{1, 0, 0, 5000, 0}, {2, 5000, 0, 5000, 4000}, {3, 0, 0, 0, 4000}}));
+    const Ref<IQTKWallCalcEDO> wall = Wall(1);
+    const Ref<IQTKPolyhedron3dIntf> first = wall->GetOriginalPolyhedronIntf();
+    const int start = wall->GetStartFaceIndex();
+    const int end = wall->GetEndFaceIndex();
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({0}));
+    EXPECT_EQ(wall->GetOriginalPolyhedronIntf().get(), first.get());
+    Ref<IQTKPolyhedron3dIntf> previous = first;
+    for (int kind = 0; kind < 2; ++kind) {
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        const Ref<IQTKPolyhedron3dIntf> again = wall->GetOriginalPolyhedronIntf();
+        EXPECT_NE(again.get(), previous.get());
+        EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
+        EXPECT_EQ(wall->GetStartFaceIndex(), start);
+        EXPECT_EQ(wall->GetEndFaceIndex(), end);
+        previous = again;
+    }
+    EXPECT_NEAR(first->GetPolyhedron()->GetVolume(), previous->GetPolyhedron()->GetVolume(), 1e-6);
 }
 
 }  // namespace
