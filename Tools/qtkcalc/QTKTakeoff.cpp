@@ -881,10 +881,13 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // in turn. The workers live through all phases, so that what each keeps
     // per thread (matchers, working lists of the geometry, freed memory) is
     // made once per take-off.
-    std::vector<std::vector<TQTKTakeoffElement>> phaseResults(phases.size());
+    // The results of all phases in one vector, phase after phase: the bill is put in order in place
+    // (a second vector of a large building's elements would be made when the memory is at its highest).
+    std::vector<TQTKTakeoffElement> computed(static_cast<size_t>(total));
+    std::vector<size_t> phaseStarts(phases.size());
     size_t widest = 0;
-    for (size_t p = 0; p < phases.size(); ++p) {
-        phaseResults[p].resize(phases[p].size());
+    for (size_t p = 0, start = 0; p < phases.size(); start += phases[p].size(), ++p) {
+        phaseStarts[p] = start;
         widest = std::max(widest, phases[p].size());
     }
     std::atomic<int> done{0};
@@ -898,7 +901,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         const auto& subjects = phases[p];
         const std::vector<TBillItem>& bill = *phaseBills[p];
         stretches[p]->Run(worker, [&](size_t i) {
-            phaseResults[p][i] = ComputeElement(run, matchers, *subjects[i], bill);
+            computed[phaseStarts[p] + i] = ComputeElement(run, matchers, *subjects[i], bill);
             const int count = ++done;
             if (options.progress)
                 options.progress(count, total);
@@ -1074,23 +1077,32 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }();
     if (complete) {
         // The bill: floors in table order, elements by record id (each element's
-        // floor looked up once, the elements moved once).
-        std::vector<TQTKTakeoffElement*> calculated;
-        std::vector<std::tuple<int, int, size_t>> billOrder;  // floor order, record id, place in `calculated`
-        calculated.reserve(total);
-        billOrder.reserve(total);
-        for (auto& results : phaseResults)
-            for (TQTKTakeoffElement& element : results) {
-                const auto floor = floors.find(element.floorId);
-                element.floorName = floor != floors.end() ? floor->second.name : std::string();
-                billOrder.emplace_back(floor != floors.end() ? floor->second.order : -1, element.id, calculated.size());
-                calculated.push_back(&element);
-            }
+        // floor looked up once, the elements put in order in place).
+        std::vector<std::tuple<int, int, size_t>> billOrder;  // floor order, record id, place in `computed`
+        billOrder.reserve(computed.size());
+        for (TQTKTakeoffElement& element : computed) {
+            const auto floor = floors.find(element.floorId);
+            element.floorName = floor != floors.end() ? floor->second.name : std::string();
+            billOrder.emplace_back(floor != floors.end() ? floor->second.order : -1, element.id, billOrder.size());
+        }
         std::sort(billOrder.begin(), billOrder.end());
-        std::vector<TQTKTakeoffElement> computed;
-        computed.reserve(total);
-        for (const auto& [floorOrder, id, place] : billOrder)
-            computed.push_back(std::move(*calculated[place]));
+        // Place k takes the element at billOrder[k]'s place, cycle by cycle.
+        std::vector<bool> placed(computed.size());
+        for (size_t first = 0; first < computed.size(); ++first) {
+            if (placed[first])
+                continue;
+            TQTKTakeoffElement held = std::move(computed[first]);
+            for (size_t k = first;;) {
+                placed[k] = true;
+                const size_t from = std::get<2>(billOrder[k]);
+                if (from == first) {
+                    computed[k] = std::move(held);
+                    break;
+                }
+                computed[k] = std::move(computed[from]);
+                k = from;
+            }
+        }
         std::vector<const TFloorInfo*> billedFloors;
         for (const auto& [id, floor] : floors)
             if (selected.empty() || selected.count(id))
