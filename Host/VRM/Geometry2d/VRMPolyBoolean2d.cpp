@@ -642,6 +642,89 @@ public:
         return true;
     }
 
+    // a + b where a is one ring of straight edges, counter-clockwise, and b that ring from another
+    // start (the two caps of a clean section): the engine gives the ring back as it is, from the
+    // point after its lowest on the grid (after the second where two are lowest), when the ring on
+    // the grid turns left at every point, once round, and no point lies within the crossing steps
+    // of an edge's line but its own ends (nothing put into an edge, dropped or split, every point
+    // an input vertex). The ring lies within a box of under 2^26 steps a side: the products below
+    // are exact. False, with nothing done, for any other operands.
+    static bool SameRingUnion(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b,
+                              std::unique_ptr<TVRMMultiPolygon2d>& result)
+    {
+        if (a.GetCount() != 1 || b.GetCount() != 1)
+            return false;
+        const std::vector<TVRMVertex2d>& ring = a.GetItems(0).Vertices();
+        const std::vector<TVRMVertex2d>& other = b.GetItems(0).Vertices();
+        const size_t n = ring.size();
+        if (n < 3 || other.size() != n)
+            return false;
+        size_t shift = 0;
+        while (shift < n && !(ring[shift] == other[0]))
+            ++shift;
+        if (shift == n)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            const TVRMPoint2d& p = ring[i].pt;
+            if (ring[i].IsArc() || !(other[i] == ring[(shift + i) % n]) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+                std::abs(p.x) > CMaxCoordinate || std::abs(p.y) > CMaxCoordinate)
+                return false;
+        }
+        if (!(a.SignArea() > 0.0))
+            return false;
+        thread_local ClipperLib::Path grid;
+        grid.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            grid[i] = ToGridChecked(ring[i].pt);
+        cInt x0 = grid[0].X, y0 = grid[0].Y, x1 = x0, y1 = y0;
+        size_t lowest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const IntPoint& v = grid[i];
+            x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+            if (v.Y < grid[lowest].Y)
+                lowest = i;
+        }
+        constexpr cInt CExact = cInt(1) << 26;
+        if (x1 - x0 >= CExact || y1 - y0 >= CExact)
+            return false;
+        // Edges turning from upward (or rightward along x) to downward: once for a ring once round.
+        const auto upward = [](double dx, double dy) { return dy > 0 || (dy == 0 && dx > 0); };
+        size_t turns = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const IntPoint &p = grid[i], &q = grid[(i + 1) % n];
+            const IntPoint &before = grid[(i + n - 1) % n], &after = grid[(i + 2) % n];
+            const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+            const double len2 = dx * dx + dy * dy;
+            // Left of the edge, off its line by more than the crossing steps: the points next to
+            // its ends (on a ring turning left once round, the others lie farther off it).
+            for (const IntPoint* v : {&before, &after}) {
+                const double vx = static_cast<double>(v->X - p.X), vy = static_cast<double>(v->Y - p.Y);
+                const double cross = vx * dy - vy * dx;
+                if (!(cross < 0) || cross * cross <= CCrossingSteps * CCrossingSteps * len2)
+                    return false;
+            }
+            const double ex = static_cast<double>(after.X - q.X), ey = static_cast<double>(after.Y - q.Y);
+            if (upward(dx, dy) && !upward(ex, ey))
+                ++turns;
+        }
+        if (turns != 1)
+            return false;
+        // The point after the lowest ones (two lowest follow one another; the first found is the
+        // second of them only where they are the last and the first).
+        size_t start = (lowest + 1) % n;
+        if (grid[start].Y == grid[lowest].Y)
+            start = (start + 1) % n;
+        std::vector<TVRMVertex2d> vertices;
+        vertices.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            vertices.push_back({ring[(start + i) % n].pt});
+        TVRMPolygon2d restored(std::move(vertices));
+        result = TVRMMultiPolygon2d::Create();
+        if (restored.Normalize(CVRMEpsilon))
+            result->Add(std::move(restored));
+        return true;
+    }
+
 private:
     // Whether PutOnEdges may put a vertex of `from` (within the crossing steps of the box of
     // `into`) into an edge of `into`: the tests it makes before it looks at the vertices as given.
@@ -1526,6 +1609,9 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
 {
     if (std::unique_ptr<TVRMMultiPolygon2d> quads; TClipperAdapter::QuadBoolean(op, a, b, quads))
         return quads;
+    if (std::unique_ptr<TVRMMultiPolygon2d> same;
+        op == ClipperLib::ctUnion && b && TClipperAdapter::SameRingUnion(a, *b, same))
+        return same;
     std::vector<const TVRMMultiPolygon2d*> operands{&a};
     if (b)
         operands.push_back(b);

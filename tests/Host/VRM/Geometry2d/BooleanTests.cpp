@@ -871,3 +871,69 @@ TEST(Boolean2d, ACrossingOfStraightEdgesIsTheirLinesCrossingBitForBit)
         EXPECT_GE(crossed, 2);
     }
 }
+
+// A ring joined with itself from another start (the two caps of a round column's clean section)
+// answers as with a point more on one side of the second, which goes the engine's general way:
+// the ring itself, counter-clockwise from the point after its lowest (the second where two are
+// lowest), wherever either starts; given clockwise, it comes back counter-clockwise.
+TEST(Boolean2d, ARingWithItselfFromAnotherStartAnswersAsTheGeneralWay)
+{
+    struct Case {
+        const char* what;
+        int n;         // points at equal angles on a circle of 3000 about (1000.25, -2000.5), whole mm
+        double phase;  // of the first angle, in steps
+        int first;     // the step of the ring's first point
+        bool clockwise;
+    };
+    const Case cases[] = {
+        {"a point lowest", 72, 0, 0, false},
+        {"a point lowest, the first", 72, 0, 54, false},
+        {"two points lowest", 72, 0.5, 0, false},
+        {"two points lowest, the last and the first", 72, 0.5, 54, false},
+        {"two points lowest, the first and the second", 72, 0.5, 53, false},
+        {"a triangle", 3, 0.1, 1, false},
+        {"a pentagon", 5, 0.3, 2, false},
+        {"clockwise", 72, 0.5, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t n = static_cast<size_t>(c.n);
+        std::vector<TVRMPoint2d> ccw;
+        for (int i = 0; i < c.n; ++i) {
+            const double angle = 2 * Pi * (i + c.first + c.phase) / c.n;
+            ccw.push_back({1000.25 + std::round(3000 * std::cos(angle)), -2000.5 + std::round(3000 * std::sin(angle))});
+        }
+        std::vector<TVRMPoint2d> ring = ccw;
+        if (c.clockwise)
+            std::reverse(ring.begin(), ring.end());
+        double lowest = ccw[0].y;
+        for (const TVRMPoint2d& p : ccw)
+            lowest = std::min(lowest, p.y);
+        const auto from = [](const std::vector<TVRMPoint2d>& points, size_t start) {
+            std::vector<TVRMPoint2d> turned;
+            for (size_t i = 0; i < points.size(); ++i)
+                turned.push_back(points[(start + i) % points.size()]);
+            return turned;
+        };
+        for (const size_t shift : {size_t{1}, size_t{2}, n - 1}) {
+            SCOPED_TRACE(testing::Message() << "the other from point " << shift);
+            std::vector<TVRMPoint2d> withPoint = from(ring, shift);
+            withPoint.insert(withPoint.begin() + 1,
+                             {(withPoint[0].x + withPoint[1].x) / 2, (withPoint[0].y + withPoint[1].y) / 2});
+            const auto merged =
+                IF::MergePolygon(SetOf({TVRMPolygon2d(ring)}), SetOf({TVRMPolygon2d(from(ring, shift))}));
+            EXPECT_EQ(RingVertices(*merged),
+                      RingVertices(*IF::MergePolygon(SetOf({TVRMPolygon2d(ring)}), SetOf({TVRMPolygon2d(withPoint)}))));
+            ASSERT_EQ(merged->GetCount(), 1);
+            const std::vector<TVRMVertex2d>& got = merged->GetItems(0).Vertices();
+            ASSERT_EQ(got.size(), n);
+            size_t start = 0;
+            while (start < n && !(ccw[start] == got[0].pt))
+                ++start;
+            ASSERT_LT(start, n);
+            EXPECT_EQ(ccw[(start + n - 1) % n].y, lowest);
+            EXPECT_GT(ccw[start].y, lowest);
+            EXPECT_EQ(RingVertices(*merged), RingVertices(SetOf({TVRMPolygon2d(from(ccw, start))})));
+        }
+    }
+}
