@@ -329,7 +329,7 @@ struct TSolidCache {
     // framing into it and of the slab on it, and along the sides of beams in line, beam after beam.
     bool SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean, TVRMLoop3d& back) const;
     // The solid as a prism standing between two levels (TUprightPrism), worked out when first cut
-    // by a level plane; nil for another solid.
+    // by a plane square to an axis; nil for another solid.
     const TUprightPrism* Upright(const TVRMPolyhedron3d& solid, TLazyPart<TUprightPrism>::TMake make) const
     {
         return upright_.Get(solid, make);

@@ -706,8 +706,9 @@ bool LevelQuadCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
 // following edges over twice the longest edge squared: that is asked to be at least kWide. A
 // crossing lies within the tolerance of the plane, so it is not near a corner, and the stretch
 // is too long for its ends to be near; the pieces' areas and the middle of the stretch follow as
-// for four corners.
-bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TEdge3& stretch, double tol)
+// for four corners. LevelRingShape is what does not depend on the plane: `size` is the face's
+// box diagonal.
+bool LevelRingShape(const TVRMFace3d& f, double& size)
 {
     const TVRMLoop3d& loop = f.GetLoops().front();
     const size_t m = loop.size();
@@ -715,7 +716,6 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
         return false;
     // The frame of a face turned down takes y before x: its turns are those in x and y turned over.
     const double sense = f.GetNormal().z > 0 ? 1 : -1;
-    double closest = HUGE_VAL;  // the corners' least distance from the plane
     double lowX = loop[0].x, lowY = loop[0].y, highX = lowX, highY = lowY;
     double shortest = HUGE_VAL, longest = 0, leastTurn = HUGE_VAL;  // squared lengths, cross product
     const double z = loop[0].z;
@@ -742,7 +742,6 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
                 firstSign = sign;
         }
         dx = ex, dy = ey;
-        closest = std::min(closest, std::fabs(dist[i]));
         lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
         lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
     }
@@ -751,9 +750,26 @@ bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, c
     if (changes != 2 || !(shortest * leastTurn * leastTurn >= 4 * kWide * kWide * longest * longest))
         return false;
     const double sx = highX - lowX, sy = highY - lowY;
-    const double size = std::sqrt(sx * sx + sy * sy);  // the face's box diagonal
+    size = std::sqrt(sx * sx + sy * sy);
+    return true;
+}
+
+// The cut of such a face by a plane its corners lie at least `closest` from.
+bool LevelRingStretchClear(double size, double closest, const TEdge3& stretch, double tol)
+{
     const double length = (stretch.to - stretch.from).Length();
     return closest >= kWide + tol && StretchClearsLevelFace(length, closest, size);
+}
+
+bool LevelRingCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TEdge3& stretch, double tol)
+{
+    double size = 0;
+    if (!LevelRingShape(f, size))
+        return false;
+    double closest = HUGE_VAL;  // the corners' least distance from the plane
+    for (size_t i = 0; i < f.GetLoops().front().size(); ++i)
+        closest = std::min(closest, std::fabs(dist[i]));
+    return LevelRingStretchClear(size, closest, stretch, tol);
 }
 
 // SignedArea2 of a loop of four corners, in line: every face of a box or a band that a plane
@@ -831,6 +847,19 @@ bool BandCutCleanly(const TVRMFace3d& f, const TVRMVector3d& n, const std::vecto
             return false;
     }
     return across >= kWide && across * up >= least;
+}
+
+// The ring behind the plane of a clean section's cap from its edges, the faces' stretches run
+// the other way; false when they do not make one.
+bool CapRing(const std::vector<TEdge3>& capEdges, const TVRMPlane3d& plane, TVRMLoop3d& back)
+{
+    back.clear();
+    // The caps' normals as their planes make them unit: the one in front is the one behind
+    // turned round to the bit (the same length, each part over it).
+    const TVRMVector3d unit = TVRMPlane3d(plane.GetNormal(), plane.GetBasePoint()).GetNormal();
+    if (!OneRingOf(capEdges, unit, back))
+        return false;
+    return FrontArea2(TFrameAxes(-unit), back) > kAreaTol;
 }
 
 // The section of a solid that the plane cuts cleanly: no corner of it within tol of the plane,
@@ -978,13 +1007,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         }
         capEdges.push_back({returns, leaves});
     }
-    back.clear();
-    // The caps' normals as their planes make them unit: the one in front is the one behind
-    // turned round to the bit (the same length, each part over it).
-    const TVRMVector3d unit = TVRMPlane3d(n, plane.GetBasePoint()).GetNormal();
-    if (!OneRingOf(capEdges, unit, back))
-        return false;
-    return FrontArea2(TFrameAxes(-unit), back) > kAreaTol;
+    return CapRing(capEdges, plane, back);
 }
 
 // The same number to the bit.
@@ -1014,9 +1037,53 @@ struct TUprightPrism {
     // bit): its cap's edges are these run back, which chain into this ring's FrontRing, and its
     // two tests of area are the up plane's two.
     std::vector<TPoint2> plan;
+    // For upright planes, when there are two level faces, both convex rings (LevelRingShape):
+    // such a plane finds the corners of a band's upright edge as far from it, so two distances
+    // settle a band's cut.
+    struct TBand {
+        TVRMPoint3d c0, c1;  // the band's corners cross and cross + 1
+        size_t face;
+        size_t cross;  // the level edge from this corner, and the one opposite
+    };
+    struct TLevel {
+        size_t face;
+        double size;  // LevelRingShape's
+    };
+    std::vector<TBand> bands;  // empty when this is not known
+    TLevel levels[2];
 };
 
 namespace {
+
+// The bands and level faces of an upright prism as upright planes cut them (TUprightPrism), the
+// bands left out when the level faces are not such rings.
+void UprightPlaneCuts(const TVRMPolyhedron3d& solid, const std::vector<size_t>& levelFaces, TUprightPrism& prism)
+{
+    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
+    const auto sameXY = [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y; };
+    prism.bands.reserve(faces.size());
+    for (size_t k = 0; k < faces.size(); ++k) {
+        const TVRMFace3d& f = faces[k];
+        if (f.GetNormal().x == 0 && f.GetNormal().y == 0)
+            continue;
+        // The level edges as CleanSectionRing finds them.
+        const TVRMLoop3d& loop = f.GetLoops().front();
+        const int first = sameXY(loop[1], loop[2]) && sameXY(loop[3], loop[0])   ? 0
+                          : sameXY(loop[0], loop[1]) && sameXY(loop[2], loop[3]) ? 1
+                                                                                 : -1;
+        if (first < 0)
+            return;
+        prism.bands.push_back({loop[size_t(first)], loop[size_t(first) + 1], k, size_t(first)});
+    }
+    for (size_t l = 0; l < 2; ++l) {
+        TUprightPrism::TLevel& level = prism.levels[l];
+        level.face = levelFaces[l];
+        if (!LevelRingShape(faces[level.face], level.size)) {
+            prism.bands.clear();
+            return;
+        }
+    }
+}
 
 std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& solid)
 {
@@ -1030,7 +1097,8 @@ std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& soli
     };
     std::vector<TBand> bands;
     bands.reserve(faces);
-    std::vector<double> levels;  // of the level faces
+    std::vector<double> levels;      // of the level faces
+    std::vector<size_t> levelFaces;  // their places among the faces
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
             return nullptr;
@@ -1045,6 +1113,7 @@ std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& soli
             if (!std::all_of(loop.begin(), loop.end(), [&](const TVRMPoint3d& p) { return p.z == loop[0].z; }))
                 return nullptr;
             levels.push_back(loop[0].z);
+            levelFaces.push_back(size_t(&f - solid.GetFaces().data()));
             continue;
         }
         // The edges the cut takes as upright, as CleanSectionRing finds them.
@@ -1077,6 +1146,8 @@ std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& soli
     for (const double z : levels)
         if (!SameBits(z, prism->low.z) && !SameBits(z, prism->high.z))
             return nullptr;
+    if (levelFaces.size() == 2)
+        UprightPlaneCuts(solid, levelFaces, *prism);
     // The cut by a plane halfway up, as CleanSectionRing makes it.
     std::vector<TEdge3> capEdges;
     capEdges.reserve(bands.size());
@@ -1143,6 +1214,100 @@ bool UprightPrismRing(const TUprightPrism& prism, const TVRMPlane3d& plane, doub
     return true;
 }
 
+// CleanSectionRing of an upright prism (TUprightPrism) by a plane square to x or y, its result
+// in `clean`, read off what is known of it; false when that does not settle the cut.
+bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism, const TVRMPlane3d& plane, double tol,
+                      bool& clean, TVRMLoop3d& back)
+{
+    const TVRMVector3d& n = plane.GetNormal();
+    const TVRMPoint3d& base = plane.GetBasePoint();
+    if (prism.bands.empty() || n.z != 0 ||
+        !(std::fabs(base.x) <= kLarge && std::fabs(base.y) <= kLarge && std::fabs(base.z) <= kLarge))
+        return false;
+    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
+    const size_t bands = prism.bands.size();
+    // Each band's distances of its corners cross and cross + 1: every corner's offsets from the
+    // base are numbers of finite size, so a corner lies as far as the one of its upright edge.
+    thread_local std::vector<double> d0, d1;
+    thread_local std::vector<size_t> order;  // the faces that may be crossed
+    d0.resize(bands), d1.resize(bands);
+    order.clear();
+    clean = false;
+    for (size_t k = 0; k < bands; ++k) {
+        const TUprightPrism::TBand& band = prism.bands[k];
+        const double a = plane.GetDistance(band.c0), b = plane.GetDistance(band.c1);
+        if (std::fabs(a) <= tol || std::fabs(b) <= tol)
+            return true;
+        d0[k] = a, d1[k] = b;
+        if ((a < 0) != (b < 0))
+            order.push_back(k);
+    }
+    // The bands crossed and the level faces in the solid's order, a level face given as its index
+    // plus the bands.
+    order.push_back(bands), order.push_back(bands + 1);
+    const auto faceOf = [&](size_t i) { return i < bands ? prism.bands[i].face : prism.levels[i - bands].face; };
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return faceOf(i) < faceOf(j); });
+    thread_local std::vector<TEdge3> capEdges;
+    thread_local std::vector<double> dist;
+    capEdges.clear();
+    for (const size_t i : order) {
+        const TVRMFace3d& f = faces[faceOf(i)];
+        const TVRMLoop3d& loop = f.GetLoops().front();
+        const size_t m = loop.size();
+        if (dist.size() < m)
+            dist.resize(m);
+        size_t crossed[2] = {0, 0};
+        double closest = HUGE_VAL;  // the corners' least distance from the plane
+        if (i < bands) {
+            const size_t c = prism.bands[i].cross;
+            dist[c] = d0[i], dist[(c + 3) % 4] = d0[i];
+            dist[c + 1] = d1[i], dist[c + 2] = d1[i];
+            crossed[0] = c, crossed[1] = c + 2;
+        } else {
+            // A level face: as the face by face section finds its crossings.
+            int crossings = 0;
+            for (size_t e = 0; e < m; ++e) {
+                const double v = plane.GetDistance(loop[e]);
+                if (std::fabs(v) <= tol)
+                    return true;
+                dist[e] = v;
+                closest = std::min(closest, std::fabs(v));
+                if (e > 0 && (v < 0) != (dist[e - 1] < 0)) {
+                    if (crossings < 2)
+                        crossed[crossings] = e - 1;
+                    ++crossings;
+                }
+            }
+            if ((dist[m - 1] < 0) != (dist[0] < 0)) {
+                if (crossings < 2)
+                    crossed[crossings] = m - 1;
+                ++crossings;
+            }
+            if (crossings == 0)
+                continue;
+            if (crossings != 2)
+                return true;
+        }
+        TVRMPoint3d leaves, returns;
+        for (const size_t e : crossed) {
+            const size_t j = e + 1 < m ? e + 1 : 0;
+            (dist[e] < 0 ? leaves : returns) = PlaneCrossing(loop[e], loop[j], dist[e], dist[j]);
+        }
+        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
+        if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
+            !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
+            return true;
+        const TEdge3 stretch{leaves, returns};
+        const bool sure = i < bands ? BandCutCleanly(f, n, dist, TFrameAxes(TFrame(f.GetNormal())), stretch, tol)
+                                    : LevelRingStretchClear(prism.levels[i - bands].size, closest, stretch, tol);
+        if (!sure)
+            return false;
+        capEdges.push_back({returns, leaves});
+    }
+    clean = CapRing(capEdges, plane, back);
+    return true;
+}
+
 // The caps of a clean section from the ring of the one behind the plane.
 void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<TVRMFace3d>& below,
                   std::vector<TVRMFace3d>& above)
@@ -1171,8 +1336,11 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
     const double base = axis >= 0 ? plane.GetBasePoint()[axis] : 0;
     bool clean = false;
     if (!cache || !cache->SquareSection(n, base, tol, clean, back)) {
-        const TUprightPrism* prism = cache && axis == 2 ? cache->Upright(solid, UprightPrismOf) : nullptr;
-        clean = (prism && UprightPrismRing(*prism, plane, tol, back)) || CleanSectionRing(solid, plane, tol, back);
+        const TUprightPrism* prism = cache ? cache->Upright(solid, UprightPrismOf) : nullptr;
+        const bool settled = prism && (axis == 2 ? (clean = UprightPrismRing(*prism, plane, tol, back))
+                                                 : UprightPlaneRing(solid, *prism, plane, tol, clean, back));
+        if (!settled)
+            clean = CleanSectionRing(solid, plane, tol, back);
         if (cache)
             cache->KeepSquareSection(n, base, tol, clean, back);
     }

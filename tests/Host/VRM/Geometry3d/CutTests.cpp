@@ -333,12 +333,13 @@ TEST(Cut3dTest, SquareSectionsKeptGiveTheCutsOfBothSides)
         }
 }
 
-// Upright prisms of many faces that keep their findings cut by level planes give what cutting
-// them from either side gives, bit for bit: a round column, one with its bottom at a zero of the
-// other sign, a ring with one side too narrow to be cut cleanly for certain and a solid of many faces
-// whose sides lean, cut between their levels facing up and down, near and within the tolerance
-// of a level, and from base points far off.
-TEST(Cut3dTest, LevelSectionsOfUprightPrismsKept)
+// Upright prisms of many faces that keep their findings cut by planes square to an axis give what
+// cutting them from either side gives, bit for bit: a round column, one with its bottom at a zero
+// of the other sign, a ring with one side too narrow to be cut cleanly for certain and a solid of
+// many faces whose sides lean, cut between their levels facing up and down, near and within the
+// tolerance of a level, and from base points far off; and upright across the middle, near the
+// rim, through the narrow side, within the tolerance of a corner and past one solid or the other.
+TEST(Cut3dTest, SquareSectionsOfUprightPrismsKept)
 {
     std::vector<TVRMPoint2d> corners;
     for (int i = 0; i < 30; ++i)
@@ -365,6 +366,13 @@ TEST(Cut3dTest, LevelSectionsOfUprightPrismsKept)
         {{0, 0, 1}, {1e299, -1e299, 900}},       // its base point far off
         {{0, 0, 1}, {-1.7e308, -1.7e308, 950}},  // so far off that the offsets grow too large
         {{0, 0, 1}, {0, 0, 3500}},               // above everything
+        {{1, 0, 0}, {1000, 0, 0}},               // across the round ones' middle, past the others
+        {{-1, 0, 0}, {1199.5, 7, 1e5}},          // turned, near the round ones' rim
+        {{0, 1, 0}, {-1e299, 2010, 1e299}},      // its base point far off
+        {{0, -1, 0}, {0, 1.7e308, 0}},           // so far off that the offsets grow too large
+        {{1, 0, 0}, {299.9998, 0, 0}},           // through the narrow side
+        {{0, 1, 0}, {0, 5e-6, 0}},               // within the tolerance of a corner
+        {{0, -1, 0}, {0, -150, 1500}},           // across the others, past the round ones
     };
     for (size_t s = 0; s < std::size(solids); ++s) {
         ASSERT_TRUE(solids[s] && solids[s]->HasFaces()) << s;
