@@ -46,31 +46,6 @@ constexpr double CMaxCoordinate = 1e11;
 constexpr double CGuardSteps = 4.0;
 constexpr int CLongChord = 32;
 
-// The length of (dx, dy) as std::hypot gives it. Along an axis that is the other component's
-// absolute value exactly (hypot(x, +-0) is fabs(x)), with no call: the edges of cut rectangles
-// and their snaps mostly run so.
-inline double AxisHypot(double dx, double dy)
-{
-    if (dx == 0.0)
-        return std::abs(dy);
-    if (dy == 0.0)
-        return std::abs(dx);
-    return std::hypot(dx, dy);
-}
-
-// TVRMVector2d::Normal with the length from AxisHypot: the same bits.
-inline TVRMVector2d UnitOf(const TVRMVector2d& v)
-{
-    const double len = AxisHypot(v.x, v.y);
-    return len > 0.0 ? TVRMVector2d{v.x / len, v.y / len} : TVRMVector2d{};
-}
-
-// p.DistanceTo(q) with the length from AxisHypot: the same bits.
-inline double AxisDistance(const TVRMPoint2d& p, const TVRMPoint2d& q)
-{
-    return AxisHypot(q.x - p.x, q.y - p.y);
-}
-
 struct TArcInfo {
     TVRMPoint2d center;
     double radius;
@@ -621,7 +596,7 @@ public:
                 for (size_t r = 0; r < rings; ++r)
                     for (size_t i = 0; i < 4; ++i) {
                         const TVRMPoint2d &u = (*ringVertices[r])[i].pt, &v = (*ringVertices[r])[(i + 1) % 4].pt;
-                        straights.push_back({TVRMCustomLine2d(u, v), UnitOf(v - u)});
+                        straights.push_back({TVRMCustomLine2d(u, v), (v - u).Normal()});
                     }
                 made = true;
             }
@@ -809,7 +784,7 @@ private:
                     // On the edge as given: within half a grid step of the line through its ends.
                     const TVRMPoint2d &a = ip->exact, &b = iq->exact, &c = Info(v)->exact;
                     const TVRMVector2d e = b - a;
-                    if (std::abs(e.CrossProduct(c - a)) <= 0.5 / CScale * AxisHypot(e.x, e.y))
+                    if (std::abs(e.CrossProduct(c - a)) <= 0.5 / CScale * e.Length())
                         on.emplace_back(*t, v);
                 }
                 if (on.empty())
@@ -1311,7 +1286,7 @@ private:
     {
         if (!unitsReady_) {  // the directions made unit when first needed (most results need no snap)
             for (auto& [s, u] : straights_)
-                u = UnitOf(u);
+                u = u.Normal();
             unitsReady_ = true;
         }
         return InputStraightOf(straights_, p, q);
@@ -1322,7 +1297,7 @@ private:
     static const TStraight* InputStraightOf(std::span<const TStraight> straights, const TVRMPoint2d& p,
                                             const TVRMPoint2d& q)
     {
-        const double slack = 1e-5 * std::max(1.0, AxisDistance(p, q)) + 3.0 / CScale;
+        const double slack = 1e-5 * std::max(1.0, p.DistanceTo(q)) + 3.0 / CScale;
         double best = HUGE_VAL;
         const TStraight* found = nullptr;
         for (const TStraight& straight : straights) {
@@ -1393,7 +1368,7 @@ private:
         if (std::abs(ua.CrossProduct(b - a)) <= 0.0 && std::abs(ua.CrossProduct(bEnd - a)) <= 0.0)
             return p;
         const TVRMPoint2d crossing = a + ua * ((b - a).CrossProduct(ub) / cross);
-        return AxisDistance(crossing, p) <= 3.0 / CScale ? crossing : p;
+        return crossing.DistanceTo(p) <= 3.0 / CScale ? crossing : p;
     }
 
     // Restore of a ring where no operand had an arc: each edge a run of its own, each point off
