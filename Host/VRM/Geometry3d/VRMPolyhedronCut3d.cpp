@@ -811,6 +811,26 @@ int LevelAxis(const TFrameAxes& frame)
     return frame.a == 2 ? frame.b : frame.a;
 }
 
+// Where a face's single loop, crossed by the plane on its edges `crossed` (dist: its corners'
+// distances), leaves the back (d < 0), as `stretch.from`, and where it comes back, as
+// `stretch.to`: false unless the stretch runs as the cut of the back sorts its ends (and that of
+// the front the other way), has length and lies within the tolerance of the plane.
+bool CrossedStretch(const TVRMFace3d& f, const std::vector<double>& dist, const size_t (&crossed)[2],
+                    const TVRMVector3d& n, const TVRMPlane3d& plane, double tol, TEdge3& stretch)
+{
+    const TVRMLoop3d& loop = f.GetLoops().front();
+    const size_t m = loop.size();
+    TVRMPoint3d& leaves = stretch.from;
+    TVRMPoint3d& returns = stretch.to;
+    for (const size_t i : crossed) {
+        const size_t j = i + 1 < m ? i + 1 : 0;
+        (dist[i] < 0 ? leaves : returns) = PlaneCrossing(loop[i], loop[j], dist[i], dist[j]);
+    }
+    const TVRMVector3d u = f.GetNormal().CrossProduct(n);
+    return u.InnerProduct(leaves) < u.InnerProduct(returns) && !leaves.IsEqualTo(returns, kMergeTol) &&
+           std::fabs(plane.GetDistance(leaves)) <= tol && std::fabs(plane.GetDistance(returns)) <= tol;
+}
+
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
 // tolerance, on both sides; `stretch` where it crosses) is an upright band (UprightBand) whose
 // cut passes the tests of a clean section's face for certain: cut by a level plane across its
@@ -984,21 +1004,12 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
             if (crossings != 2)
                 return false;
         }
-        // The loop crossed in one stretch: where it leaves the back (d < 0) and where it comes back.
-        TVRMPoint3d leaves, returns;
-        for (const size_t i : crossed) {
-            const size_t j = i + 1 < m ? i + 1 : 0;
-            (dist[i] < 0 ? leaves : returns) = PlaneCrossing(loop[i], loop[j], dist[i], dist[j]);
-        }
-        // The stretch runs as the cut of the back sorts its ends (and that of the front the other
-        // way), from where the back's piece leaves the plane's line to where it comes back.
-        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
-        if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
-            !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
+        TEdge3 stretch;
+        if (!CrossedStretch(f, dist, crossed, n, plane, tol, stretch))
             return false;
+        const TVRMPoint3d &leaves = stretch.from, &returns = stretch.to;
         const TFrame plan(f.GetNormal());
         const TFrameAxes frame(plan);
-        const TEdge3 stretch{leaves, returns};
         if (!BandCutCleanly(f, n, dist, frame, stretch, tol)) {
             if (PointInLoops2(plan.To2d((leaves + returns) * 0.5), plan, f.GetLoops(), kMergeTol) != 0)
                 return false;
@@ -1288,16 +1299,10 @@ bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism,
             if (crossings != 2)
                 return true;
         }
-        TVRMPoint3d leaves, returns;
-        for (const size_t e : crossed) {
-            const size_t j = e + 1 < m ? e + 1 : 0;
-            (dist[e] < 0 ? leaves : returns) = PlaneCrossing(loop[e], loop[j], dist[e], dist[j]);
-        }
-        const TVRMVector3d u = f.GetNormal().CrossProduct(n);
-        if (!(u.InnerProduct(leaves) < u.InnerProduct(returns)) || leaves.IsEqualTo(returns, kMergeTol) ||
-            !(std::fabs(plane.GetDistance(leaves)) <= tol) || !(std::fabs(plane.GetDistance(returns)) <= tol))
+        TEdge3 stretch;
+        if (!CrossedStretch(f, dist, crossed, n, plane, tol, stretch))
             return true;
-        const TEdge3 stretch{leaves, returns};
+        const TVRMPoint3d &leaves = stretch.from, &returns = stretch.to;
         const bool sure = i < bands ? BandCutCleanly(f, n, dist, TFrameAxes(TFrame(f.GetNormal())), stretch, tol)
                                     : LevelRingStretchClear(prism.levels[i - bands].size, closest, stretch, tol);
         if (!sure)
