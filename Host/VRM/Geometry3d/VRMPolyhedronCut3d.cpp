@@ -811,6 +811,26 @@ int LevelAxis(const TFrameAxes& frame)
     return frame.a == 2 ? frame.b : frame.a;
 }
 
+// Corners with the same x and y (the ends of an upright edge) and with the same z (of a level one).
+bool SameXY(const TVRMPoint3d& p, const TVRMPoint3d& q)
+{
+    return p.x == q.x && p.y == q.y;
+}
+bool SameZ(const TVRMPoint3d& p, const TVRMPoint3d& q)
+{
+    return p.z == q.z;
+}
+
+// Of a loop of four corners whose edges 1 and 3 (0) or 0 and 2 (1) join corners `same` holds
+// alike, which, as the cut finds them; -1 when neither.
+template <class TSame>
+int PairedEdges(const TVRMLoop3d& loop, TSame same)
+{
+    return same(loop[1], loop[2]) && same(loop[3], loop[0])   ? 0
+           : same(loop[0], loop[1]) && same(loop[2], loop[3]) ? 1
+                                                              : -1;
+}
+
 // Where a face's single loop, crossed by the plane on its edges `crossed` (dist: its corners'
 // distances), leaves the back (d < 0), as `stretch.from`, and where it comes back, as
 // `stretch.to`: false unless the stretch runs as the cut of the back sorts its ends (and that of
@@ -934,7 +954,6 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
     const bool uprightPlane = finiteBase && n.z == 0;
     const auto levelOffsets = [&base](const TVRMPoint3d& p) { return std::isfinite((p.x - base.x) + (p.y - base.y)); };
     const auto uprightOffsets = [&base](const TVRMPoint3d& p) { return std::isfinite(p.z - base.z); };
-    const auto sameXY = [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y; };
     for (const TVRMFace3d& f : solid.GetFaces()) {
         if (f.GetLoops().size() != 1)
             return false;
@@ -963,15 +982,11 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         // from the plane: only the other two, `first` and the one opposite, may be crossed.
         int first = -1;
         if (m == 4 && levelPlane) {
-            first = loop[1].z == loop[2].z && loop[3].z == loop[0].z   ? 0
-                    : loop[0].z == loop[1].z && loop[2].z == loop[3].z ? 1
-                                                                       : -1;
+            first = PairedEdges(loop, SameZ);
             if (first >= 0 && !std::all_of(loop.begin(), loop.end(), levelOffsets))
                 first = -1;
         } else if (m == 4 && uprightPlane) {
-            first = sameXY(loop[1], loop[2]) && sameXY(loop[3], loop[0])   ? 0
-                    : sameXY(loop[0], loop[1]) && sameXY(loop[2], loop[3]) ? 1
-                                                                           : -1;
+            first = PairedEdges(loop, SameXY);
             if (first >= 0 && !std::all_of(loop.begin(), loop.end(), uprightOffsets))
                 first = -1;
         }
@@ -1071,7 +1086,6 @@ namespace {
 void UprightPlaneCuts(const TVRMPolyhedron3d& solid, const std::vector<size_t>& levelFaces, TUprightPrism& prism)
 {
     const std::vector<TVRMFace3d>& faces = solid.GetFaces();
-    const auto sameXY = [](const TVRMPoint3d& p, const TVRMPoint3d& q) { return p.x == q.x && p.y == q.y; };
     prism.bands.reserve(faces.size());
     for (size_t k = 0; k < faces.size(); ++k) {
         const TVRMFace3d& f = faces[k];
@@ -1079,9 +1093,7 @@ void UprightPlaneCuts(const TVRMPolyhedron3d& solid, const std::vector<size_t>& 
             continue;
         // The level edges as CleanSectionRing finds them.
         const TVRMLoop3d& loop = f.GetLoops().front();
-        const int first = sameXY(loop[1], loop[2]) && sameXY(loop[3], loop[0])   ? 0
-                          : sameXY(loop[0], loop[1]) && sameXY(loop[2], loop[3]) ? 1
-                                                                                 : -1;
+        const int first = PairedEdges(loop, SameXY);
         if (first < 0)
             return;
         prism.bands.push_back({loop[size_t(first)], loop[size_t(first) + 1], k, size_t(first)});
@@ -1130,9 +1142,7 @@ std::shared_ptr<const TUprightPrism> UprightPrismOf(const TVRMPolyhedron3d& soli
         // The edges the cut takes as upright, as CleanSectionRing finds them.
         if (loop.size() != 4)
             return nullptr;
-        const int first = loop[1].z == loop[2].z && loop[3].z == loop[0].z   ? 0
-                          : loop[0].z == loop[1].z && loop[2].z == loop[3].z ? 1
-                                                                             : -1;
+        const int first = PairedEdges(loop, SameZ);
         const TFrameAxes frame{TFrame(f.GetNormal())};
         double least = 0;
         if (first < 0 || !UprightBand(f, frame, least))
