@@ -188,13 +188,17 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     }
     if (!rows.is_array())
         throw ERDXModelError(label, 0, "", "\"rows\" must be a list");
-    // The values of row i (counted from 0).
-    const auto valuesOf = [&](size_t i, std::vector<TRDXValue>& values) {
+    std::vector<size_t> detailColumns;
+    for (size_t c = 0; c < columns.fields.size(); ++c)
+        if (columns.detailFields[c])
+            detailColumns.push_back(c);
+    // Row i (counted from 0) read and checked, ready to be added.
+    const auto prepare = [&](size_t i) {
         const int rowNo = static_cast<int>(i) + 1;
         const json& r = rows[i];
         if (!r.is_object())
             throw ERDXModelError(label, rowNo, "", "a row must be an object of field values, not " + Brief(r));
-        values.assign(columns.fields.size(), TRDXValue());
+        std::vector<TRDXValue> values(columns.fields.size());
         for (const auto& [fieldName, value] : r.items()) {
             const int column = table->FieldIndex(fieldName);
             if (column < 0)
@@ -203,18 +207,23 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
             if (def.type != TRDXFieldType::Detail)
                 values[static_cast<size_t>(column)] = ParseValue(value, def, label, rowNo);
         }
+        try {
+            return table->PrepareRow(std::move(values), rowNo);
+        } catch (const ERDXModelError& e) {
+            throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
+        }
     };
-    // A long table's values are read side by side, a run of rows at a time; the rows are added
-    // in order, so that the first fault is that of the first row that has one.
+    // A long table's rows are read and checked side by side, a run of rows at a time; the rows are
+    // added in order, so that the first fault is that of the first row that has one.
     const size_t count = rows.size();
     const size_t run = threads > 1 && count >= kSharedRows ? kSharedRows : 1;
-    std::vector<std::vector<TRDXValue>> values(std::min(run, count));
-    std::vector<std::exception_ptr> faults(values.size());
+    std::vector<TRDXPreparedRow> prepared(std::min(run, count));
+    std::vector<std::exception_ptr> faults(prepared.size());
     for (size_t begin = 0; begin < count; begin += run) {
         const size_t end = std::min(count, begin + run);
         const auto read = [&](size_t k) {
             try {
-                valuesOf(begin + k, values[k]);
+                prepared[k] = prepare(begin + k);
             } catch (...) {
                 faults[k] = std::current_exception();
             }
@@ -229,14 +238,14 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
                 std::rethrow_exception(faults[i - begin]);
             TRDXRecord* record = nullptr;
             try {
-                record = table->AddRow(std::move(values[i - begin]));
+                record = table->AddRow(std::move(prepared[i - begin]));
             } catch (const ERDXModelError& e) {
                 throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
             }
+            if (detailColumns.empty())
+                continue;
             const json& r = rows[i];
-            for (size_t c = 0; c < columns.fields.size(); ++c) {
-                if (!columns.detailFields[c])
-                    continue;
+            for (const size_t c : detailColumns) {
                 auto it = r.find(columns.fields[c].name);
                 if (it == r.end() || it->is_null())
                     continue;

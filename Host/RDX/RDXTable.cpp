@@ -439,7 +439,11 @@ const TRDXTable::TKeyIndex& TRDXTable::KeyIndex(const std::vector<int>& columns)
 
 TRDXRecord* TRDXTable::AddRow(std::vector<TRDXValue> values)
 {
-    const int row = GetRowCount() + 1;
+    return AddRow(PrepareRow(std::move(values), GetRowCount() + 1));
+}
+
+TRDXPreparedRow TRDXTable::PrepareRow(std::vector<TRDXValue> values, int row) const
+{
     if (values.size() != fields_.size())
         throw ERDXModelError(
             name_, row, "",
@@ -455,7 +459,7 @@ TRDXRecord* TRDXTable::AddRow(std::vector<TRDXValue> values)
             if (auto* n = std::get_if<std::int64_t>(&v))
                 v = static_cast<double>(*n);
     }
-    int id = row;
+    TRDXPreparedRow prepared;
     if (keyColumn_ >= 0) {
         const auto* key = std::get_if<std::int64_t>(&values[static_cast<size_t>(keyColumn_)]);
         if (!key)
@@ -463,8 +467,21 @@ TRDXRecord* TRDXTable::AddRow(std::vector<TRDXValue> values)
         if (*key < std::numeric_limits<int>::min() || *key > std::numeric_limits<int>::max())
             throw ERDXModelError(name_, row, fields_[static_cast<size_t>(keyColumn_)].name,
                                  "the record id is out of the integer range");
-        id = static_cast<int>(*key);
+        prepared.id = static_cast<int>(*key);
     }
+    for (size_t c = 0; c < values.size(); ++c)
+        if (!std::holds_alternative<std::monostate>(values[c]))
+            prepared.columns.push_back(static_cast<int>(c));
+    prepared.values.reserve(prepared.columns.size());
+    for (int c : prepared.columns)
+        prepared.values.push_back(std::move(values[static_cast<size_t>(c)]));
+    return prepared;
+}
+
+TRDXRecord* TRDXTable::AddRow(TRDXPreparedRow prepared)
+{
+    const int row = GetRowCount() + 1;
+    const int id = keyColumn_ >= 0 ? prepared.id : row;
     if (byId_.count(id))
         throw ERDXModelError(name_, row, keyColumn_ >= 0 ? fields_[static_cast<size_t>(keyColumn_)].name : "",
                              "duplicate record id " + std::to_string(id) + " (first in row " +
@@ -475,23 +492,15 @@ TRDXRecord* TRDXTable::AddRow(std::vector<TRDXValue> values)
         std::lock_guard guard(keyIndexLock_);
         keyIndexes_.clear();
     }
-    std::vector<int> columns;
-    for (size_t c = 0; c < values.size(); ++c)
-        if (!std::holds_alternative<std::monostate>(values[c]))
-            columns.push_back(static_cast<int>(c));
-    std::shared_ptr<const TRDXRowLayout>& layout = layouts_[columns];
+    std::shared_ptr<const TRDXRowLayout>& layout = layouts_[prepared.columns];
     if (!layout) {
         auto made = std::make_shared<TRDXRowLayout>();
-        made->places.assign(values.size(), -1);
-        for (size_t k = 0; k < columns.size(); ++k)
-            made->places[static_cast<size_t>(columns[k])] = static_cast<int>(k);
+        made->places.assign(fields_.size(), -1);
+        for (size_t k = 0; k < prepared.columns.size(); ++k)
+            made->places[static_cast<size_t>(prepared.columns[k])] = static_cast<int>(k);
         layout = std::move(made);
     }
-    std::vector<TRDXValue> set;
-    set.reserve(columns.size());
-    for (int c : columns)
-        set.push_back(std::move(values[static_cast<size_t>(c)]));
-    auto* record = new TRDXRecord(this, GetRowCount(), id, layout, std::move(set));
+    auto* record = new TRDXRecord(this, GetRowCount(), id, layout, std::move(prepared.values));
     record->AddRef();
     rows_.push_back(record);
     byId_.emplace(id, record);

@@ -52,6 +52,14 @@ std::string RDXDetailLabel(const std::string& table, int row, const std::string&
 // "text", "boolean", "detail").
 std::string_view RDXFieldTypeName(TRDXFieldType type) noexcept;
 
+// A row checked against its table's fields and cut down to the values it sets
+// (TRDXTable::PrepareRow), ready to be added.
+struct TRDXPreparedRow {
+    std::vector<int> columns;       // the columns set, ascending
+    std::vector<TRDXValue> values;  // their values, in that order
+    int id = 0;                     // the key field's value (tables with one)
+};
+
 class TRDXRecord final : public TInterfacedObject, public IRDXRecord {
 public:
     int GetID() const override { return id_; }
@@ -122,6 +130,12 @@ public:
     // null and get their list through SetDetail). Raises ERDXModelError for a
     // value of the wrong type or a duplicate id.
     TRDXRecord* AddRow(std::vector<TRDXValue> values);
+    // AddRow in two steps. The first checks the values as the table's row
+    // number `row` (1-based, as errors name it) and reads nothing the second
+    // changes: the rows of one table may be prepared side by side, then added
+    // in order. The second raises ERDXModelError for a duplicate id.
+    TRDXPreparedRow PrepareRow(std::vector<TRDXValue> values, int row) const;
+    TRDXRecord* AddRow(TRDXPreparedRow row);
     TRDXRecord* GetRecord(int index) const { return rows_[static_cast<size_t>(index)]; }
     std::span<TRDXRecord* const> Rows() const noexcept { return rows_; }
     // First row of the list (rows of this table) whose fields equal the values.

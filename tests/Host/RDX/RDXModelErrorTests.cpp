@@ -121,6 +121,15 @@ TEST(RDXModelError, LongTablesReadOnSeveralThreadsAsOnOne)
         {"a bad value, then an id given twice",
          {{2100, R"({"ID": 2100, "Height": true})"}, {2200, R"({"ID": 8})"}},
          "row 2100"},
+        {"an id given twice, then a row without an id",
+         {{2200, R"({"ID": 5})"}, {2300, R"({"Height": 1})"}},
+         "row 2200"},
+        {"a row without an id, then an id given twice",
+         {{2200, R"({"Height": 1})"}, {2300, R"({"ID": 5})"}},
+         "row 2200"},
+        {"an id given twice, then an id out of range",
+         {{2200, R"({"ID": 5})"}, {2300, R"({"ID": 99999999999})"}},
+         "row 2200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
