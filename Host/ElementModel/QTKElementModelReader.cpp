@@ -1409,16 +1409,35 @@ TRDXValue ToValue(const json& v)
 // the widest kind of its values (integers widen to floats; a text mixed with
 // numbers or Booleans is an error, reported through `fail` with the row).
 using TFailFn = std::function<void(size_t row, const std::string& field, const std::string& reason)>;
+using TInferredColumns = std::vector<std::pair<std::string, TColumnKind>>;
 
-json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std::string, std::string>>& fixed,
-                 const TFailFn& fail)
+// A column of kind `have` that meets a value of kind `kind`: false, `have` kept, when the two do
+// not go together.
+bool Widen(TColumnKind& have, TColumnKind kind)
 {
-    std::vector<std::pair<std::string, TColumnKind>> columns;
+    if (kind == TColumnKind::None || kind == have)
+        return true;
+    if (have == TColumnKind::None)
+        have = kind;
+    else if ((have == TColumnKind::Integer && kind == TColumnKind::Float) ||
+             (have == TColumnKind::Float && kind == TColumnKind::Integer))
+        have = TColumnKind::Float;
+    else
+        return false;
+    return true;
+}
+
+// The columns of rows [first, last) added to `columns`: a name no column has yet (letter case
+// aside) and no fixed field has makes a new one, in the order the rows name them.
+void InferColumns(const std::vector<json>& rows, size_t first, size_t last,
+                  const std::vector<std::pair<std::string, std::string>>& fixed, TInferredColumns& columns,
+                  const TFailFn& fail)
+{
     // The column of each name as the rows spell it (CFixedColumn: a fixed field's), found by
     // comparing letters once per spelling: the rows of a table repeat the same names.
     constexpr size_t CFixedColumn = ~size_t{0};
     std::unordered_map<std::string_view, size_t> columnOf;
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t r = first; r < last; ++r) {
         for (const auto& item : rows[r].items()) {
             const std::string& name = item.key();
             const json& value = item.value();
@@ -1441,18 +1460,53 @@ json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std:
                 continue;
             }
             TColumnKind& have = columns[known->second].second;
-            if (*kind == TColumnKind::None || *kind == have)
-                continue;
-            if (have == TColumnKind::None)
-                have = *kind;
-            else if ((have == TColumnKind::Integer && *kind == TColumnKind::Float) ||
-                     (have == TColumnKind::Float && *kind == TColumnKind::Integer))
-                have = TColumnKind::Float;
-            else
+            if (!Widen(have, *kind))
                 fail(r, name,
                      std::string("a ") + ColumnTypeName(*kind) + " value where other rows hold " +
                          ColumnTypeName(have) + " values");
         }
+    }
+}
+
+// Rows of a table that has at least this many are read in runs of this many side by side.
+constexpr size_t CInferRun = 1024;
+
+json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std::string, std::string>>& fixed,
+                 const TFailFn& fail, size_t threads = 1)
+{
+    TInferredColumns columns;
+    // Each run's columns, then the runs' columns joined in order: the same columns in the same
+    // order, each of the same kind (the widest of a column's kinds does not depend on the order
+    // they come in). A run with a fault leaves the rows to be read again one by one, which names
+    // the first fault.
+    const size_t runs = threads > 1 && rows.size() >= 2 * CInferRun ? (rows.size() + CInferRun - 1) / CInferRun : 1;
+    bool joined = runs > 1;
+    if (joined) {
+        std::vector<TInferredColumns> runColumns(runs);
+        std::vector<char> faulty(runs, 0);
+        struct TRunFault {};
+        RunSharedOut(threads, runs, 1, [&](size_t k) {
+            try {
+                InferColumns(rows, k * CInferRun, std::min(rows.size(), (k + 1) * CInferRun), fixed, runColumns[k],
+                             [](size_t, const std::string&, const std::string&) { throw TRunFault{}; });
+            } catch (...) {
+                faulty[k] = 1;
+            }
+        });
+        joined = std::find(faulty.begin(), faulty.end(), 1) == faulty.end();
+        for (size_t k = 0; joined && k < runs; ++k)
+            for (const auto& [name, kind] : runColumns[k]) {
+                const auto same = [&name](const auto& field) { return SameText(field.first, name); };
+                const auto have = std::find_if(columns.begin(), columns.end(), same);
+                if (have == columns.end())
+                    columns.emplace_back(name, kind);
+                else if (!Widen(have->second, kind))
+                    joined = false;
+            }
+    }
+    if (!joined) {
+        columns.clear();
+        InferColumns(rows, 0, rows.size(), fixed, columns, fail);
     }
     json fields = json::array();
     for (const auto& [name, type] : fixed) {
@@ -1668,9 +1722,12 @@ json TQTKElementModelReader::BuildTables() const
     const std::vector<std::pair<std::string, std::string>> fixed = {
         {"ID", ""},       {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""},
         {"ParentID", ""}, {"OwnerID", ""},       {"ElementPID", ""}};
-    json fields = InferFields(rows, fixed, [&](size_t row, const std::string& field, const std::string& reason) {
-        Fail(elements_[row], "props." + field, reason);
-    });
+    json fields = InferFields(
+        rows, fixed,
+        [&](size_t row, const std::string& field, const std::string& reason) {
+            Fail(elements_[row], "props." + field, reason);
+        },
+        threads_);
     // "EDOPID" names the element an element belongs to, as the host's field does.
     for (json& field : fields)
         if (SameText(field["name"].get<std::string>(), "EDOPID") && field["type"] == "integer")

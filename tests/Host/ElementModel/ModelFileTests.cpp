@@ -29,8 +29,8 @@ std::filesystem::path Example()
     return Fixtures().parent_path().parent_path() / "examples" / "building.json";
 }
 
-// What a reading on `threads` threads gives: each element with its box, and
-// the notes; or the faults.
+// What a reading on `threads` threads gives: each element with its box, the
+// notes and the fields of the element records (on the last line); or the faults.
 std::string ReadingOf(const std::string& model, size_t threads)
 {
     std::string got;
@@ -47,6 +47,12 @@ std::string ReadingOf(const std::string& model, size_t threads)
         }
         for (const std::string& note : loaded->GetNotes())
             got += note + "\n";
+        if (loaded->GetElementCount() > 0) {
+            const IRDXTable* records = loaded->GetElement(0)->GetRecord()->GetTable();
+            for (int f = 0; f < records->GetFieldCount(); ++f)
+                got +=
+                    records->GetField(f).name + ":" + std::to_string(static_cast<int>(records->GetField(f).type)) + " ";
+        }
     } catch (const EQTKModelError& error) {
         got = error.what();
         for (const std::string& following : error.Following())
@@ -538,6 +544,17 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
         {"an id given twice, then an unknown type",
          model({{1000, column(5, "C", "400")}, {2000, R"({"id": 2000, "type": 999, "shape": {}})"}}), false},
         {"an id out of range, then an element that is no object", model({{2100, R"({"id": -3})"}, {2200, "7"}}), false},
+        {"properties first named in late runs, in other letters too",
+         model({{2100, column(2100, "C", R"(400, "Mark": 1)")},
+                {2900, column(2900, "C", R"(400, "mark": 2.5, "Kind": true)")}}),
+         true},
+        {"a text where earlier runs hold numbers, then a Boolean",
+         model({{500, column(500, "C", R"(400, "Mark": 1)")},
+                {1500, column(1500, "C", R"(400, "Mark": "x")")},
+                {2500, column(2500, "C", R"(400, "Mark": true)")}}),
+         false},
+        {"a list as a property in a late run, after a text among numbers",
+         model({{1100, column(1100, "C", R"("x")")}, {2100, column(2100, "C", R"(400, "Mark": [1])")}}), false},
         {"a record's own field among the properties of two elements",
          model({{2500, column(2500, "C", R"(400, "OwnerID": 1)")}, {2900, column(2900, "C", R"(400, "ID": 2)")}}),
          false},
