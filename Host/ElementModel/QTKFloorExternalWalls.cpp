@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -11,6 +13,7 @@
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/FastCast.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
@@ -100,7 +103,7 @@ std::unique_ptr<TQTKFloorExternalInfo> FloorInfo(int floorId, std::vector<TExter
 
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors,
-    const TQTKExternalWallWarning& warn)
+    const TQTKExternalWallWarning& warn, size_t threads)
 {
     std::map<int, std::vector<TExternalWall>> wallsByFloor;
     for (const IQTKElementDrawObj* element : elements) {
@@ -112,30 +115,36 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
             continue;
         wallsByFloor[element->GetFloorID()].push_back({element->GetIndexKey(), &shape->GetLine()});
     }
-    auto infos = std::make_shared<TQTKFloorExternalInfoContr>();
-    for (auto& [floorId, walls] : wallsByFloor) {
-        std::unique_ptr<TQTKFloorExternalInfo> info;
+    std::vector<std::pair<const int, std::vector<TExternalWall>>*> floorWalls;
+    for (auto& floor : wallsByFloor)
+        floorWalls.push_back(&floor);
+    std::vector<std::unique_ptr<TQTKFloorExternalInfo>> found(floorWalls.size());
+    RunSharedOut(threads, floorWalls.size(), 1, [&](size_t k) {
         try {
-            info = FloorInfo(floorId, walls);
+            found[k] = FloorInfo(floorWalls[k]->first, floorWalls[k]->second);
         } catch (const std::exception&) {
             // Axes the search cannot arrange close no loop either: the rules
             // fall back as for an open loop.
         }
-        if (info)
-            infos->Add(std::move(*info));
+    });
+    auto infos = std::make_shared<TQTKFloorExternalInfoContr>();
+    for (size_t k = 0; k < floorWalls.size(); ++k) {
+        if (found[k])
+            infos->Add(std::move(*found[k]));
         else if (warn)
-            warn("floor " + FloorName(floors, floorId) +
+            warn("floor " + FloorName(floors, floorWalls[k]->first) +
                  ": the external walls close no loop; rules that need the building outline use their fallbacks");
     }
     return infos;
 }
 
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(const TQTKElementModel& model,
-                                                                          const TQTKExternalWallWarning& warn)
+                                                                          const TQTKExternalWallWarning& warn,
+                                                                          size_t threads)
 {
     std::vector<const IQTKElementDrawObj*> elements;
     for (int i = 0; i < model.GetElementCount(); ++i)
         elements.push_back(model.GetElement(i));
     return BuildFloorExternalInfos(elements, model.GetBusiness() ? model.GetBusiness()->GetTable("Floor") : nullptr,
-                                   warn);
+                                   warn, threads);
 }

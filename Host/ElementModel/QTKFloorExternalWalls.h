@@ -7,6 +7,7 @@
 // Built once before a session starts and read-only afterwards.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +31,12 @@ using TQTKExternalWallWarning = std::function<void(std::string_view message)>;
 // is one edge per wall; an arc wall gives an arc edge. A floor whose external
 // walls close no loop gets no information and one warning naming the floor
 // (by its "Name" in Floors, else its id); a floor without external walls gets
-// neither.
+// neither. The floors are searched side by side on up to `threads` threads
+// (the calling one among them); the warnings come in floor order.
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors,
-    const TQTKExternalWallWarning& warn = {});
+    const TQTKExternalWallWarning& warn = {}, size_t threads = 1);
 // The same for every element of a model (floor names from its "Floor" table).
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(const TQTKElementModel& model,
-                                                                          const TQTKExternalWallWarning& warn = {});
+                                                                          const TQTKExternalWallWarning& warn = {},
+                                                                          size_t threads = 1);

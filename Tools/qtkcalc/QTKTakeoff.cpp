@@ -804,7 +804,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.session.calculatorSetting = rules.ruleSet;
     scopeOptions.session.multiThread = options.threads > 1;
     stage("the external wall loops");
-    scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(model, options.messages);
+    scopeOptions.session.externalWallInfos =
+        BuildFloorExternalInfos(model, options.messages, static_cast<size_t>(std::max(1, options.threads)));
     scopeOptions.session.regions = model.GetRegions();
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
