@@ -1,6 +1,8 @@
 // qtkcalc: the command-line host of the rule library.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <unistd.h>
@@ -13,6 +15,15 @@
 
 #ifndef QTK_VERSION
 #define QTK_VERSION "0.0.0"
+#endif
+
+// Under the address sanitizer the program ends as programs do, so that the leak check runs.
+#if defined(__SANITIZE_ADDRESS__)
+#define QTK_LEAK_CHECKED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QTK_LEAK_CHECKED
+#endif
 #endif
 
 namespace {
@@ -54,18 +65,31 @@ int main(int argc, char** argv)
         return app.exit(e);
     }
 
-    try {
-        if (rules->parsed())
-            return ListRules();
-        if (check->parsed())
-            return RunCheckCommand(checkModel, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
-        if (calc->parsed())
-            return RunCalcCommand(calcOptions, std::cout, std::cerr);
-        if (takeoff->parsed())
-            return RunTakeoffCommand(takeoffOptions, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
-    } catch (const std::exception& e) {
-        std::cerr << "qtkcalc: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+    const int code = [&] {
+        try {
+            if (rules->parsed())
+                return ListRules();
+            if (check->parsed())
+                return RunCheckCommand(checkModel, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+            if (calc->parsed())
+                return RunCalcCommand(calcOptions, std::cout, std::cerr);
+            if (takeoff->parsed())
+                return RunTakeoffCommand(takeoffOptions, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+        } catch (const std::exception& e) {
+            std::cerr << "qtkcalc: " << e.what() << '\n';
+            return 1;
+        }
+        return 0;
+    }();
+#if !defined(QTK_LEAK_CHECKED)
+    // What the command leaves (the model, which the calculation session's per-thread copies of
+    // its options hold to the end, and the library's caches) goes back to the system at once
+    // when the process ends, instead of being freed piece by piece on this thread before (a
+    // tenth of what this thread did outside the take-off's shared steps). Only the output is
+    // written out first.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
 }
