@@ -139,6 +139,50 @@ TEST(FloorExternalWalls, LoopsOfTheExternalWallAxes)
     }
 }
 
+// The floors are searched side by side: on several threads the same loops, and the warnings of the
+// floors whose walls close none in floor order.
+TEST(FloorExternalWalls, FloorsSearchedOnSeveralThreadsAsOnOne)
+{
+    // Eight storeys of squares of their own size; the walls of storeys 3 and 6 leave theirs open.
+    std::string floors, walls;
+    for (int floor = 1; floor <= 8; ++floor) {
+        const std::string f = std::to_string(floor);
+        floors += (floor > 1 ? ", " : "") + std::string(R"({"ID": )") + f + R"(, "Name": "F)" + f +
+                  R"(", "StructuralElevation": 0.0, "Height": 3.0})";
+        std::vector<std::string> square = Square(Wall(2, 6000, 0, 6000, 6000));
+        if (floor == 3 || floor == 6)
+            square.pop_back();
+        for (size_t k = 0; k < square.size(); ++k) {
+            std::string wall = square[k];
+            wall.replace(wall.find(R"("id": )") + 6, 1, std::to_string(floor * 10 + static_cast<int>(k)));
+            wall.replace(wall.find(R"("floor": 1)") + 9, 1, f);
+            walls += (walls.empty() ? "" : ", ") + wall;
+        }
+    }
+    const auto building = TTestBuilding::FromText(R"({"floors": [)" + floors + R"(], "elements": [)" + walls + "]}");
+    // What a search gives: per storey its loops' walls, then the warnings.
+    const auto search = [&](size_t threads) {
+        std::string got;
+        const auto infos = BuildFloorExternalInfos(
+            *building->Model(), [&](std::string_view message) { got += std::string(message) + "\n"; }, threads);
+        for (int floor = 1; floor <= 8; ++floor) {
+            got += std::to_string(floor) + ":";
+            if (const TQTKFloorExternalInfo* info = infos->GetWallInfo(floor))
+                for (const auto& ring : info->ringEdges)
+                    for (const TQTKExternalEdgeInfo& edge : ring)
+                        got += " " + std::to_string(edge.wallId);
+            got += "\n";
+        }
+        return got;
+    };
+    const std::string one = search(1);
+    EXPECT_NE(one.find("floor F3: the external walls close no loop"), std::string::npos) << one;
+    EXPECT_LT(one.find("floor F3:"), one.find("floor F6:")) << one;
+    EXPECT_NE(one.find("8: 80 81 82 83\n"), std::string::npos) << one;
+    for (const size_t threads : {2, 4})
+        EXPECT_EQ(search(threads), one) << threads << " threads";
+}
+
 // Arc walls give arc edges; a wall drawn against the loop carries the flag.
 TEST(FloorExternalWalls, ArcEdgesAndFlagsOfWallsAgainstTheLoop)
 {
