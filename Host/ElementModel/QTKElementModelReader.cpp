@@ -688,7 +688,7 @@ private:
     size_t threads_;
     Ref<TQTKElementModel> model_;
     std::vector<TElement> elements_;
-    std::map<int, size_t> byId_;
+    std::unordered_map<int, size_t> byId_;  // element id -> place in elements_
 };
 
 double TQTKElementModelReader::Number(const TElement& e, const json& v, const std::string& field) const
@@ -1528,6 +1528,7 @@ void TQTKElementModelReader::ReadElementHeaders()
     if (!elements || !elements->is_array())
         throw EQTKModelError(0, "elements", "the model file needs an \"elements\" list");
     elements_.resize(elements->size());
+    byId_.reserve(elements_.size());
     // Each element's header is read on its own, side by side; the ids are then taken in file
     // order, so that the first fault is the one an element by element reading meets first: a
     // fault before the id is known, a second element of an id, a fault after it.
