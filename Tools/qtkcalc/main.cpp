@@ -17,12 +17,13 @@
 #define QTK_VERSION "0.0.0"
 #endif
 
-// Under the address sanitizer the program ends as programs do, so that the leak check runs.
-#if defined(__SANITIZE_ADDRESS__)
-#define QTK_LEAK_CHECKED
+// Under the address and thread sanitizers the program ends as programs do: their checks at the
+// end run then (the leak check; the exit status of a run that met data races).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QTK_CHECKED_AT_EXIT
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QTK_LEAK_CHECKED
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QTK_CHECKED_AT_EXIT
 #endif
 #endif
 
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }();
-#if !defined(QTK_LEAK_CHECKED)
+#if !defined(QTK_CHECKED_AT_EXIT)
     // What the command leaves (the model, which the calculation session's per-thread copies of
     // its options hold to the end, and the library's caches) goes back to the system at once
     // when the process ends, instead of being freed piece by piece on this thread before (a
