@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <utility>
@@ -1610,22 +1612,51 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
     return result;
 }
 
-// The answers of the last booleans a thread worked out: the deductions ask the same boolean again
-// and again (a slab's area and its projection less one column, a face shell's subtraction and the
-// part of it booked, a room's floor and ceiling less the same columns). The storeys of a building
-// repeat their plans: a round column's layer plans (many chords each) are asked again a storey
-// later, and those found again stay for the next storey. Room for 6,144 answers and 524,288
-// vertices: half that sent a sixth of the round columns' repeated booleans back to the engine.
-TVRMBooleanMemo& LocalMemo()
-{
-    thread_local TVRMBooleanMemo memo(6144, 1 << 19);
-    return memo;
-}
+// The answers of the last booleans worked out: the deductions ask the same boolean again and again
+// (a slab's area and its projection less one column, a face shell's subtraction and the part of it
+// booked, a room's floor and ceiling less the same columns). The storeys of a building repeat their
+// plans: a round column's layer plans (many chords each) are asked again a storey later, and those
+// found again stay for the next storey. Room for 6,144 answers and 524,288 vertices: half that sent
+// a sixth of the round columns' repeated booleans back to the engine.
+// The threads share the answers: each works on its own part of the building, and the plans one
+// storey repeats are asked on the parts of the others too (with a memo per thread, 4 threads ran
+// the engine on nearly twice the booleans one thread did). The memo is cut by key into shards,
+// each under its own lock, so that threads seldom wait for each other; a shard keeps a sixteenth
+// of the room (an answer of more than 8,192 vertices with its operands is not kept).
+class TSharedBooleanMemo {
+public:
+    std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
+                                             const TVRMMultiPolygon2d* b)
+    {
+        TShard& shard = ShardOf(key);
+        const std::lock_guard guard(shard.lock);
+        return shard.memo.Find(key, op, a, b);
+    }
+
+    void Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+              const TVRMMultiPolygon2d& result)
+    {
+        TShard& shard = ShardOf(key);
+        const std::lock_guard guard(shard.lock);
+        shard.memo.Keep(key, op, a, b, result);
+    }
+
+private:
+    static constexpr size_t CShards = 16;
+    struct alignas(64) TShard {
+        std::mutex lock;
+        TVRMBooleanMemo memo{6144 / CShards, (size_t{1} << 19) / CShards};
+    };
+    // By the key's top bits: a shard's table places its keys by others.
+    TShard& ShardOf(uint64_t key) noexcept { return shards_[static_cast<size_t>(key >> 60)]; }
+
+    std::array<TShard, CShards> shards_;
+};
 
 std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMMultiPolygon2d& a,
                                             const TVRMMultiPolygon2d* b)
 {
-    TVRMBooleanMemo& memo = LocalMemo();
+    static TSharedBooleanMemo memo;
     const uint64_t key = TVRMBooleanMemo::Key(op, a, b);
     if (std::unique_ptr<TVRMMultiPolygon2d> known = memo.Find(key, op, a, b))
         return known;

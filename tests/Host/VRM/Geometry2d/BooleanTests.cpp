@@ -12,6 +12,8 @@
 #include <random>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Geometry2dTestUtils.h"
 
@@ -245,6 +247,41 @@ TEST(Boolean2d, SubtractionFromSeveralThreads)
         t.join();
     for (double a : areas)
         EXPECT_NEAR(a, 6000.0 * 4500 - 200 * 200 - Pi * 300 * 300, 1e-6 * a);
+}
+
+// The threads share the answers kept: each thread, asking the same booleans in an order of its own
+// while the others keep answers and push old ones out, gets the rings of the first answer bit for
+// bit. More booleans than the memo holds, of boxes and of boxes less circles.
+TEST(Boolean2d, AnswersSharedBetweenThreadsAreTheFirstOnes)
+{
+    constexpr int CCount = 8000;
+    std::vector<std::pair<TVRMMultiPolygon2d, TVRMMultiPolygon2d>> operands;
+    std::vector<std::vector<std::vector<TVRMVertex2d>>> first;
+    const auto ask = [&operands](int k) {
+        return k % 2 ? IF::IntPolygon(operands[k].first, operands[k].second)
+                     : IF::SyncSubPolygon(operands[k].first, operands[k].second);
+    };
+    for (int k = 0; k < CCount; ++k) {
+        const double x = 10.0 * k;
+        operands.emplace_back(BoxSet(x, 0, x + 1000, 700),
+                              k % 4 ? BoxSet(x + 300, 200, x + 1300, 900) : CircleSet(x + 500, 350, 100 + k % 50));
+        first.push_back(RingVertices(*ask(k)));
+    }
+    // Strides prime to the count: every thread asks every boolean, each in its own order.
+    const std::array<int, 4> strides{1, 3, 7, 9};
+    std::vector<int> wrong(strides.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < strides.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2 * CCount; ++i) {
+                const int k = (t % 2 ? CCount - 1 - i % CCount : i % CCount) * strides[t] % CCount;
+                if (RingVertices(*ask(k)) != first[k])
+                    ++wrong[t];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(strides.size(), 0));
 }
 
 // A boolean asked again (a slab's area and its projection less one column) answers as it did
