@@ -63,7 +63,9 @@ public:
 private:
     friend TQTKTakenSolids TakeSolidCaches();
     friend TQTKTakenSolids TakeAllSolidCaches();
+    friend void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder);
     std::vector<std::unique_ptr<TQTKLinkListItem>> items_;
+    std::vector<Ref<IQTKPolyhedron3dIntf>> holders_;  // those LetGoOfRebuildableOriginals let go of
 };
 TQTKTakenSolids TakeSolidCaches();
 
@@ -83,7 +85,13 @@ TQTKTakenSolids TakeAllSolidCaches();
 // on their objects to the end of the calculation; those of the kinds to come
 // stay for their own quantities. Only the objects that said they hold such a
 // solid (NoteRebuildableOriginalHeld) are visited.
-void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome);
+// With `letGo`, the solids the objects let go of are put there, not freed: a host whose
+// workers wait between two kinds has each free its part as it goes on with the next kind.
+void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo = nullptr);
+
+// Called by an object in LetGoOfRebuildableOriginal with each solid it lets go of: put in the
+// caller's `letGo` when it gave one, else freed here.
+void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder);
 
 // Said by an object when it comes to hold an original it builds again, once
 // until it lets go of it: between two kinds the objects of the kinds done are

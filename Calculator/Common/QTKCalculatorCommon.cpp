@@ -292,6 +292,8 @@ void TQTKTakenSolids::Free(size_t part, size_t parts)
 {
     for (size_t i = part; i < items_.size(); i += std::max<size_t>(parts, 1))
         items_[i].reset();
+    for (size_t i = part; i < holders_.size(); i += std::max<size_t>(parts, 1))
+        holders_[i] = nullptr;
 }
 
 TQTKTakenSolids TakeSolidCaches()
@@ -325,7 +327,18 @@ void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo)
     holders.byKind[kind].emplace_back(edo);
 }
 
-void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome)
+namespace {
+// Where the objects put the solids they let go of, while LetGoOfRebuildableOriginals visits them.
+thread_local TQTKTakenSolids* tLetGo = nullptr;
+}  // namespace
+
+void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder)
+{
+    if (tLetGo && holder)
+        tLetGo->holders_.push_back(std::move(holder));
+}
+
+void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo)
 {
     // Visited outside the lock: an object that lets go says so again when it
     // next builds its original.
@@ -341,8 +354,10 @@ void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome)
             held.clear();
         }
     }
+    tLetGo = letGo;
     for (const Ref<IQTKCalculatorEDO>& edo : done)
         edo->LetGoOfRebuildableOriginal(kindsToCome);
+    tLetGo = nullptr;
 }
 
 void ReleaseCalcEDOCaches()

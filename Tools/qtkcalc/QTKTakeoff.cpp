@@ -918,8 +918,10 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // built for their own quantities are emptied, and the objects of the kinds
     // done let go of the originals they built on demand: the next kind's
     // elements build what they need. On the workers the cached solids are taken
-    // out of their caches while every worker waits, and each worker frees its
-    // part of them as it goes on with the next phase.
+    // out of their caches, and the originals out of their objects, while every
+    // worker waits, and each worker frees its part of them as it goes on with
+    // the next phase (freed while the others waited, the originals took most of
+    // the wait).
     size_t phaseEndsSeen = 0;
     TQTKTakenSolids phaseSolids;
     // So is the session's per-record data of the kind's subjects (expression
@@ -934,12 +936,12 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             recordIds.push_back(subject->GetRecord()->GetID());
         return TakeEdoGlobalData(recordIds);
     };
-    const auto letGoOfOriginals = [&](size_t phase) {
+    const auto letGoOfOriginals = [&](size_t phase, TQTKTakenSolids* letGo) {
         TQTKElementTypeSet kindsToCome;
         for (size_t later = phase + 1; later < phases.size(); ++later)
             if (const int type = phases[later].front()->GetElementTypeID(); type >= 0 && type < 256)
                 kindsToCome.set(static_cast<size_t>(type));
-        LetGoOfRebuildableOriginals(kindsToCome);
+        LetGoOfRebuildableOriginals(kindsToCome, letGo);
     };
     // The element objects no worker made, taken at the first step past the phases.
     std::vector<Ref<IQTKCalculatorEDO>> others;
@@ -949,7 +951,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         if (phaseEndsSeen < phases.size()) {
             phaseSolids = TakeSolidCaches();
             phaseData = takeSubjectData(phaseEndsSeen);
-            letGoOfOriginals(phaseEndsSeen);
+            letGoOfOriginals(phaseEndsSeen, &phaseSolids);
         } else if (phaseEndsSeen == phases.size()) {
             others = TakeAllCalcEDOs();
         }
@@ -1065,7 +1067,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             work(p, 0, *mainMatchers);
             EmptySolidCaches();
             takeSubjectData(p);  // freed at once
-            letGoOfOriginals(p);
+            letGoOfOriginals(p, nullptr);
         }
     }
     {

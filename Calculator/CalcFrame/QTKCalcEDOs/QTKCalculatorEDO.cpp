@@ -1401,14 +1401,18 @@ void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kin
     const int type = drawObj_->GetElementTypeID();
     if (type >= 0 && type < static_cast<int>(kindsKept.size()) && kindsKept.test(static_cast<size_t>(type)))
         return;
-    Ref<IQTKPolyhedron3dIntf> original, pinned;  // freed outside the lock
-    std::lock_guard guard(dataLock_);
-    if (originalBuiltOnDemand_) {
-        original = std::move(originalHolder_);
-        originalBuiltOnDemand_ = false;
+    Ref<IQTKPolyhedron3dIntf> original, pinned;  // handed over outside the lock
+    {
+        std::lock_guard guard(dataLock_);
+        if (originalBuiltOnDemand_) {
+            original = std::move(originalHolder_);
+            originalBuiltOnDemand_ = false;
+        }
+        pinned = std::move(pinnedOriginal_);
+        rebuildableHeld_.store(false, std::memory_order_relaxed);
     }
-    pinned = std::move(pinnedOriginal_);
-    rebuildableHeld_.store(false, std::memory_order_relaxed);
+    HandOverLetGoSolid(std::move(original));
+    HandOverLetGoSolid(std::move(pinned));
 }
 
 // ---------------------------------------------------------------------------

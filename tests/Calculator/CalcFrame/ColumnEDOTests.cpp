@@ -186,6 +186,31 @@ TEST_F(ColumnEDOTest, OriginalsBuiltOnDemandAreLetGoAndBuiltTheSameAgain)
     EXPECT_EQ(laidOn->GetOriginalPolyhedron(), laid);
 }
 
+// Handed to the take-off (whose workers free them side by side as the next kind starts), the
+// originals let go of are out of their objects at once but live until the take-off frees its
+// parts: the two parts of two columns' originals, one each.
+TEST_F(ColumnEDOTest, OriginalsLetGoToTheTakeoffLiveUntilItFreesThem)
+{
+    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 5000, 0, 400, 400, 0, 3000)});
+    const auto refs = [](const Ref<IQTKPolyhedron3dIntf>& holder) {
+        return dynamic_cast<const TInterfacedObject&>(*holder).RefCount();
+    };
+    const Ref<IQTKPolyhedron3dIntf> first = Edo<IQTKColumnCalculatorEDO>(1)->GetOriginalPolyhedronIntf();
+    const Ref<IQTKPolyhedron3dIntf> second = Edo<IQTKColumnCalculatorEDO>(2)->GetOriginalPolyhedronIntf();
+    ASSERT_EQ(refs(first), 2);
+    ASSERT_EQ(refs(second), 2);
+    TQTKTakenSolids letGo;
+    LetGoOfRebuildableOriginals(MakeElementTypeSet({}), &letGo);
+    EXPECT_NE(Edo<IQTKColumnCalculatorEDO>(1)->GetOriginalPolyhedronIntf().get(), first.get());
+    EXPECT_EQ(refs(first), 2);
+    EXPECT_EQ(refs(second), 2);
+    letGo.Free(0, 2);
+    EXPECT_EQ(refs(first) + refs(second), 3);
+    letGo.Free(1, 2);
+    EXPECT_EQ(refs(first), 1);
+    EXPECT_EQ(refs(second), 1);
+}
+
 // A kind still to come keeps the originals its objects built; an object asked
 // again after letting go of its original lets go of it again at the next end
 // of a kind.
