@@ -184,6 +184,13 @@ int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>
     return loops.size() > 1 && std::all_of(loops.begin(), loops.end(), loopBeyond) ? 2 : 1;
 }
 
+// The rectangle RectangleTaken made last, and whether it passed.
+struct TLastRectangle {
+    bool made = false;
+    bool kept = false;  // then it is the one in its `taken`
+    double a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+};
+
 // What a small convex solid (SmallConvexPlanes) takes from a face, in the face's frame, where the
 // face's plane crosses no edge of the solid but four along the axis the frame drops, each between
 // two faces, standing at the corners of a rectangle square to the frame's axes, and passes no
@@ -194,8 +201,10 @@ int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>
 // but the inside alone. As the plan boolean gives a rectangle back, counter-clockwise from its
 // corner of greatest coordinates. False for any other plane, or a rectangle under a millimetre
 // across or beyond the plan booleans' reach.
+// The faces of one solid's subtraction mostly meet one rectangle (every facet of a column under
+// a slab, the facets a beam crosses): `last` tells the one last made, left in `taken`.
 bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TFrame& frame,
-                    TVRMMultiPolygon2d& taken)
+                    TVRMMultiPolygon2d& taken, TLastRectangle& last)
 {
     constexpr double kLeast = 1.0, kFarthest = 1e9;
     double as[2], bs[2];  // the rectangle's coordinates, as met
@@ -256,11 +265,16 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
     const double b0 = std::min(bs[0], bs[1]), b1 = std::max(bs[0], bs[1]);
     if (!(a1 - a0 >= kLeast && b1 - b0 >= kLeast))
         return false;
+    // The coordinates are finite and no zero is negative: equal values are the same bits.
+    if (last.made && last.a0 == a0 && last.a1 == a1 && last.b0 == b0 && last.b1 == b1)
+        return last.kept;
+    last = {true, false, a0, a1, b0, b1};
     TVRMPolygon2d ring(std::vector<TVRMVertex2d>{{{a1, b1}}, {{a0, b1}}, {{a0, b0}}, {{a1, b0}}});
     if (!ring.Normalize(CVRMEpsilon) || std::as_const(ring).Vertices().size() != 4)
         return false;
     taken.Clear();
     taken.Add(std::move(ring));
+    last.kept = true;
     return true;
 }
 
@@ -443,7 +457,9 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         gone.push_back(static_cast<size_t>(&face - faces_.data()));
     };
     const int kinds = superpositionKinds & CVRMSuperpositionBoth;
-    TVRMLoop3d cleanBack;  // a clean section's cap behind the face (its faces are not built)
+    TVRMLoop3d cleanBack;          // a clean section's cap behind the face (its faces are not built)
+    TVRMMultiPolygon2d rectangle;  // what RectangleTaken last gave
+    TLastRectangle lastRectangle;
     for (auto& face : faces_) {
         bool apart = known == 1 || !(boxesGiven ? faceBoxes[static_cast<size_t>(&face - faces_.data())] : face.GetBox())
                                         .Meets(box, CVRMPlaneEpsilon);
@@ -467,9 +483,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             continue;
         }
         const TFrame frame(face.GetNormal());
-        TVRMMultiPolygon2d rectangle;
-        const bool square =
-            convex && kinds != CVRMSuperpositionNone && RectangleTaken(solid, face.GetPlane(), frame, rectangle);
+        const bool square = convex && kinds != CVRMSuperpositionNone &&
+                            RectangleTaken(solid, face.GetPlane(), frame, rectangle, lastRectangle);
         std::vector<TVRMFace3d> below, above;
         cleanBack.clear();
         if (!square) {
