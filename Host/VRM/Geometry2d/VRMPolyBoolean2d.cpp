@@ -1616,13 +1616,15 @@ std::unique_ptr<TVRMMultiPolygon2d> Compute(ClipperLib::ClipType op, const TVRMM
 // (a slab's area and its projection less one column, a face shell's subtraction and the part of it
 // booked, a room's floor and ceiling less the same columns). The storeys of a building repeat their
 // plans: a round column's layer plans (many chords each) are asked again a storey later, and those
-// found again stay for the next storey. Room for 6,144 answers and 524,288 vertices: half that sent
-// a sixth of the round columns' repeated booleans back to the engine.
+// found again stay for the next storey. A round column's formwork asks one boolean per facet a
+// slab or beam crosses, and the columns on one grid line ask the same ones again some 35,000
+// booleans later: room for 49,152 answers and 1,048,576 vertices keeps them (with 6,144 answers,
+// 44,000 of 84,000 such repeats on 10,000 elements went back to the engine), for about 20 MB.
 // The threads share the answers: each works on its own part of the building, and the plans one
 // storey repeats are asked on the parts of the others too (with a memo per thread, 4 threads ran
 // the engine on nearly twice the booleans one thread did). The memo is cut by key into shards,
 // each under its own lock, so that threads seldom wait for each other; a shard keeps a sixteenth
-// of the room (an answer of more than 8,192 vertices with its operands is not kept).
+// of the room (an answer of more than 16,384 vertices with its operands is not kept).
 class TSharedBooleanMemo {
 public:
     std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
@@ -1645,7 +1647,7 @@ private:
     static constexpr size_t CShards = 16;
     struct alignas(64) TShard {
         std::mutex lock;
-        TVRMBooleanMemo memo{6144 / CShards, (size_t{1} << 19) / CShards};
+        TVRMBooleanMemo memo{49152 / CShards, (size_t{1} << 20) / CShards};
     };
     // By the key's top bits: a shard's table places its keys by others.
     TShard& ShardOf(uint64_t key) noexcept { return shards_[static_cast<size_t>(key >> 60)]; }
