@@ -142,6 +142,11 @@ public:
     std::vector<IQTKElementDrawObj*> FindSubEDOByID(int subID) const override;
     std::string GetMatchedMaterial() const override { return data_.matchedMaterial; }
 
+    // BuildPolyhedron gives TVRMPolyhedron3d::CreatePrism of the point shape's
+    // outline from its bottom elevation up to its top, and nothing else: no
+    // solid given by faces, not in a wall, no sump or spiral slab, a height
+    // over CVRMEpsilon.
+    bool BuildsPlainPrism() const;
     // Set up by the model reader; the record, parent and owner are not
     // counted (the model keeps them alive).
     void SetRecord(IRDXRecord* record) noexcept { record_ = record; }

@@ -261,6 +261,14 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
     return solid ? std::move(solid) : EmptySolid();
 }
 
+// BuildPolyhedron's choice that ends in BuildPointSolid's prism.
+bool TQTKElementDrawObj::BuildsPlainPrism() const
+{
+    const auto* point = FastCast<const TQTKPointShape>(data_.shape.get());
+    return !data_.solid && point && data_.typeID != CSpiralSlabType && !IsSumpShape(data_.typeID, *point) &&
+           !point->Data().inWall && point->GetTopElev() - point->GetBottomElev() > CVRMEpsilon;
+}
+
 std::vector<std::unique_ptr<TVRMPolyhedron3d>> TQTKElementDrawObj::GetSubSolids(bool /*full*/) const
 {
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;

@@ -1231,11 +1231,16 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     // is the relation solid: once the two were found the same, a relation
     // solid held is the original with no build and no comparison (a round
     // column's facets cost both again for every kind that asks after the
-    // columns' own quantities).
+    // columns' own quantities). So is one held when the class knows the two
+    // builds give the same.
     Ref<IQTKPolyhedron3dIntf> holder;
     if (IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
-        relationMatchesOriginal_.load(std::memory_order_relaxed) && !originalReplaced_.load(std::memory_order_relaxed))
+        !originalReplaced_.load(std::memory_order_relaxed) &&
+        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
         holder = GRelationPolyhedronList.Touch(relationItem_);
+        if (holder)
+            relationMatchesOriginal_.store(true, std::memory_order_relaxed);
+    }
     if (!holder) {
         // Built outside the locks: a solid builder may ask other element objects.
         std::unique_ptr<TVRMPolyhedron3d> built = BuildOriginalPolyhedron();
@@ -1341,6 +1346,13 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetRelationPolyhedronIntf()
         return GetOriginalPolyhedronIntf();
     if (Ref<IQTKPolyhedron3dIntf> holder = GRelationPolyhedronList.Touch(relationItem_))
         return holder;
+    // An original held of a class whose two builds give the same is the relation solid.
+    if (!originalReplaced_.load(std::memory_order_relaxed))
+        if (const Ref<IQTKPolyhedron3dIntf> original = FindOriginalPolyhedron();
+            original && IsOriginalBuiltAsRelation()) {
+            relationMatchesOriginal_.store(true, std::memory_order_relaxed);
+            return GRelationPolyhedronList.AddRelationItem(this, original, relationItem_);
+        }
     std::unique_ptr<TVRMPolyhedron3d> built = BuildRelationPolyhedron();
     // The base build found no sub-solids: the cache keeps the original's solid itself.
     if (!built && relationIsOriginal_.load(std::memory_order_relaxed))

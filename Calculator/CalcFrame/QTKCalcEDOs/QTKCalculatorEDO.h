@@ -154,6 +154,11 @@ protected:
     // and built again, the same, when asked again.
     void KeepBuiltOriginal(std::unique_ptr<TVRMPolyhedron3d> polyhedron);
     virtual bool IsRelationSameAsOriginal() const { return false; }
+    // True: BuildOriginalPolyhedron gives, bit for bit, what
+    // BuildRelationPolyhedron gives, so a relation solid held serves as the
+    // original and an original held as the relation solid, with no build and
+    // no comparison. May first do what BuildOriginalPolyhedron does.
+    virtual bool IsOriginalBuiltAsRelation() { return false; }
     // A copy of the original solid united with every sub-solid of the element;
     // nil for an element without sub-solids, whose relation solid is the
     // original itself (GetRelationPolyhedronIntf then shares the original's).

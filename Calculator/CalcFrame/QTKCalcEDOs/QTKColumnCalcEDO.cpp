@@ -1,6 +1,8 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnCalcEDO.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -114,6 +117,19 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::BuildOriginalPolyhedr
 std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::BuildRelationPolyhedron()
 {
     return GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
+}
+
+bool TQTKColumnCalculatorEDO::IsOriginalBuiltAsRelation()
+{
+    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
+    if (!drawObj || !drawObj->BuildsPlainPrism())
+        return false;
+    // Compared bit for bit: CreatePrism is then given the same numbers.
+    const IQTKPointShape& shape = PointShape();
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    return same(GetCalcBottomElev(), shape.GetBottomElev()) && same(GetCalcTopElev(), shape.GetTopElev());
 }
 
 void TQTKColumnCalculatorEDO::AddRelated(IRDXRecord* record)

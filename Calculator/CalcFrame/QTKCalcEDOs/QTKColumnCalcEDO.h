@@ -73,6 +73,9 @@ protected:
     std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
     // The element's own solid.
     std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron() override;
+    // The element's own solid is the plain prism of the outline, and the net
+    // elevations are its shape's own.
+    bool IsOriginalBuiltAsRelation() override;
     // The outline and point shape of the column.
     const TVRMMultiPolygon2d& Outline() const;
     const IQTKPointShape& PointShape() const;

@@ -50,6 +50,7 @@ protected:
     // "Type" not 0: the element's own solid; otherwise the outline grown by
     // "IndentingWidth" from the point shape's bottom to its top.
     std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron() override;
+    bool IsOriginalBuiltAsRelation() override { return false; }
 
 private:
     int indentingTag_ = 0;

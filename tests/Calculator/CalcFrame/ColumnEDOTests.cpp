@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKColumnBaseCalcEDO.h"
@@ -17,8 +19,11 @@
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronLines3d.h"
@@ -86,6 +91,61 @@ TEST_F(ColumnEDOTest, RelationSolidSharesTheOriginalWhereTheyAreTheSame)
         }
         TearDown();
     }
+}
+
+// The original is the prism of the outline between the net elevations and the
+// relation solid the element's own, whichever is asked first; the object takes
+// one for the other unbuilt only where the element's own solid is that prism.
+TEST_F(ColumnEDOTest, OriginalAndRelationSolidAreEachTheirOwnBuild)
+{
+    const std::string wall = WallJson(2, -3000, 0, 3000, 0, 240, 0, 3000);
+    struct Case {
+        const char* name;
+        std::vector<std::string> elements;
+        bool shared;
+    } cases[] = {
+        {"plain prism", {PointJson(1, 25, 0, 0, 400, 400, 0, 3000)}, true},
+        {"under a cap",
+         {PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(3, 27, 0, 0, 800, 800, 2700, 3000)},
+         false},
+        {"on a base", {PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(3, 28, 0, 0, 800, 800, 0, 300)}, false},
+        {"given by faces",
+         {PointJson(1, 25, 0, 0, 400, 400, 0, 3000, "",
+                    R"(, "solid": {"vertices": [[-200,-200,0],[200,-200,0],[200,200,0],[-200,200,0],
+                       [-200,-200,1500],[200,-200,1500],[200,200,1500],[-200,200,1500]],
+                       "faces": [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7]]})")},
+         false},
+        {"in a wall",
+         {wall, R"({"id": 1, "type": 25, "floor": 1, "parent": 2, "props": {"OpeningWidth": 400,
+             "OpeningHeight": 3000, "BottomElev": 0}, "shape": {"kind": "opening", "at": 3000}})"},
+         false},
+    };
+    for (const Case& c : cases)
+        for (const bool relationFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (relationFirst ? ", relation solid asked first" : ""));
+            Load(c.elements);
+            {
+                const auto column = Edo<IQTKColumnCalculatorEDO>(1);
+                Ref<IQTKPolyhedron3dIntf> original, relation;
+                if (relationFirst)
+                    relation = column->GetRelationPolyhedronIntf();
+                original = column->GetOriginalPolyhedronIntf();
+                if (!relationFirst)
+                    relation = column->GetRelationPolyhedronIntf();
+                const auto* shape = FastCast<const IQTKPointShape>(DrawObj(1)->GetShape());
+                ASSERT_NE(shape, nullptr);
+                const double bottom = column->GetCalcBottomElev();
+                const auto prism =
+                    TVRMPolyhedron3d::CreatePrism(shape->GetOutline(), bottom, column->GetCalcTopElev() - bottom);
+                EXPECT_TRUE(original->GetPolyhedron()->IsSameAs(*prism));
+                EXPECT_TRUE(relation->GetPolyhedron()->IsSameAs(*DrawObj(1)->BuildPolyhedron(true, nullptr, 0.0, 0)));
+                if (c.shared)
+                    EXPECT_EQ(original->GetPolyhedron(), relation->GetPolyhedron());
+                else
+                    EXPECT_FALSE(original->GetPolyhedron()->IsSameAs(*relation->GetPolyhedron()));
+            }
+            TearDown();
+        }
 }
 
 TEST_F(ColumnEDOTest, ExtendedSolidIsCachedByDistanceModeAndSource)
