@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "Host/Runtime/FastCast.h"
@@ -56,6 +58,36 @@ TEST(FastCast, AnswersAsDynamicCastForEveryLayoutAndRepeat)
     EXPECT_EQ(FastCast<IColoured>(static_cast<IShape*>(&triangle))->Colour(), 7);
     EXPECT_EQ(FastCast<IColoured>(static_cast<IShape*>(&square)), nullptr);
     EXPECT_EQ(FastCast<INamed>(static_cast<IShape*>(nullptr)), nullptr);
+}
+
+// Many more layouts than the cache has slots, cast in turns that fill, evict
+// and find slots again: every answer is dynamic_cast's.
+template <int N>
+class TKind final : public TInterfacedObject, public IShape, public INamed {
+public:
+    int Sides() const override { return N; }
+    const char* Name() const override { return "kind"; }
+};
+
+template <std::size_t... N>
+std::vector<Ref<IShape>> ManyKinds(std::index_sequence<N...>)
+{
+    return {Ref<IShape>(new TKind<static_cast<int>(N)>())...};
+}
+
+TEST(FastCast, AnswersAsDynamicCastForMoreLayoutsThanSlots)
+{
+    const std::vector<Ref<IShape>> kinds = ManyKinds(std::make_index_sequence<300>());
+    TPaintedTriangle triangle;
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            // Strides 1 and 7 through the kinds, the triangle (another target place) in between.
+            for (IShape* shape :
+                 {kinds[i].get(), kinds[(i * 7) % kinds.size()].get(), static_cast<IShape*>(&triangle)}) {
+                ASSERT_EQ(FastCast<INamed>(shape), dynamic_cast<INamed*>(shape));
+                ASSERT_EQ(FastCast<IColoured>(shape), dynamic_cast<IColoured*>(shape));
+            }
+        }
 }
 
 // The same object reached through two of its interfaces: the source place is
