@@ -1247,6 +1247,14 @@ bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism,
         return false;
     const std::vector<TVRMFace3d>& faces = solid.GetFaces();
     const size_t bands = prism.bands.size();
+    // A plane square to x or y finds a corner's distance as its one axis term: the other terms
+    // are zeros (the offsets are numbers of finite size), which change no more than the sign of
+    // a zero sum, and a distance within tol ends the cut whatever its sign.
+    const int axis = n.y == 0 ? 0 : n.x == 0 ? 1 : -1;
+    const double along = axis < 0 ? 0 : n[axis], from = axis < 0 ? 0 : base[axis];
+    const auto distance = [&](const TVRMPoint3d& p) {
+        return axis < 0 ? plane.GetDistance(p) : along * (p[axis] - from);
+    };
     // Each band's distances of its corners cross and cross + 1: every corner's offsets from the
     // base are numbers of finite size, so a corner lies as far as the one of its upright edge.
     thread_local std::vector<double> d0, d1;
@@ -1256,7 +1264,7 @@ bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism,
     clean = false;
     for (size_t k = 0; k < bands; ++k) {
         const TUprightPrism::TBand& band = prism.bands[k];
-        const double a = plane.GetDistance(band.c0), b = plane.GetDistance(band.c1);
+        const double a = distance(band.c0), b = distance(band.c1);
         if (std::fabs(a) <= tol || std::fabs(b) <= tol)
             return true;
         d0[k] = a, d1[k] = b;
@@ -1288,7 +1296,7 @@ bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism,
             // A level face: as the face by face section finds its crossings.
             int crossings = 0;
             for (size_t e = 0; e < m; ++e) {
-                const double v = plane.GetDistance(loop[e]);
+                const double v = distance(loop[e]);
                 if (std::fabs(v) <= tol)
                     return true;
                 dist[e] = v;
