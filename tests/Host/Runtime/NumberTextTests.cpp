@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "Host/Runtime/CorvaMathUtils.h"
 #include "Host/Runtime/SysUtils.h"
@@ -58,6 +63,40 @@ TEST(FloatToStrTest, GeneralNumberFormat)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
+}
+
+// The digits kept are those C's printf rounds to (halves to even on the exact
+// binary value), for any double and any number of digits.
+TEST(FloatToStrTest, RoundsAsPrintfDoes)
+{
+    const auto sameNumber = [](double value, int precision) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.*e", precision - 1, value);
+        return std::strtold(FormatGeneral(value, precision).c_str(), nullptr) == std::strtold(printed, nullptr);
+    };
+    const double halves[] = {0.125,
+                             0.375,
+                             2.5,
+                             3.5,
+                             1e23,
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             0.1,
+                             1234567890.5};
+    for (const double value : halves)
+        for (int precision = 1; precision <= 17; ++precision)
+            EXPECT_TRUE(sameNumber(value, precision)) << value << " to " << precision << " digits";
+    std::mt19937_64 bits(7);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t pattern = bits();
+        double value;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        const int precision = i % 2 ? 15 : 1 + i % 17;
+        ASSERT_TRUE(sameNumber(value, precision)) << pattern << " to " << precision << " digits";
+    }
 }
 
 TEST(FormatTest, TemplatesOfExpressionTexts)
