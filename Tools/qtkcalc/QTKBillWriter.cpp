@@ -147,7 +147,8 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
 // a comma, a quote or a line break.
 void AppendCsvField(std::string& out, std::string_view text)
 {
-    if (text.find_first_of(",\"\n") == std::string_view::npos) {
+    // One pass over the text (find_first_of looks each character up in the set with memchr).
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n'; })) {
         out += text;
         return;
     }

@@ -281,6 +281,46 @@ TEST(Takeoff, ACsvBillPutTogetherOnThreadsIsTheSame)
     }
 }
 
+// A CSV field is quoted, its quotes doubled, when it holds a comma, a quote
+// or a line break, and only then.
+TEST(Takeoff, ACsvFieldIsQuotedOnlyWhenItMustBe)
+{
+    struct Case {
+        const char* name;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"KZ1", "KZ1"},
+        {"柱 1", "柱 1"},
+        {"a,b", "\"a,b\""},
+        {"say \"x\"", "\"say \"\"x\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {",", "\",\""},
+        {"a;b\tc", "a;b\tc"},
+    };
+    for (const Case& c : cases) {
+        TQTKTakeoffResult result;
+        TQTKTakeoffElement element;
+        element.id = 7;
+        element.name = c.name;
+        element.floorName = "F1";
+        TQTKTakeoffItem item;
+        item.code = "TJ";
+        item.description = "v";
+        item.unit = "m3";
+        item.quantity = 1.5;
+        item.expression = "1.5";
+        element.items.push_back(std::move(item));
+        result.elements.push_back(std::move(element));
+        const std::string bill = Bill(result, TQTKBillFormat::Csv, false);
+        const std::string line = bill.substr(bill.find('\n') + 1);
+        EXPECT_EQ(line, "F1,7," + std::string(c.field) + "," + GetElementTypeName(result.elements[0].type) +
+                            ",item,TJ,v,m3,1.5,1.5,,\n")
+            << c.name;
+    }
+}
+
 TEST(Takeoff, ItemsShareTheirTexts)
 {
     const std::string code = "KDCMMBMJ";
