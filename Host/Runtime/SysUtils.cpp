@@ -1,5 +1,6 @@
 #include "Host/Runtime/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,66 +9,11 @@
 
 namespace {
 
-// Decimal digits (no leading zeros, trailing zeros stripped) and the decimal
-// exponent of the first digit, after rounding to `precision` significant digits.
-struct DecimalDigits {
-    bool negative = false;
-    std::string digits;  // at least one digit
-    int exponent = 0;    // value = 0.d1d2d3... * 10^(exponent + 1)
-};
-
-DecimalDigits ToDigits(double value, int precision)
-{
-    DecimalDigits d;
-    // The digits of "%.*e", rounded exactly as C's printf rounds them, in less
-    // than half its instructions (a CSV bill writes one such number a line).
-    char buf[64];
-    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1).ptr;
-    const char* p = buf;
-    if (*p == '-') {
-        d.negative = true;
-        ++p;
-    }
-    for (; p != end && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits += *p;
-    if (p != end) {
-        ++p;
-        if (*p == '+')
-            ++p;
-        std::from_chars(p, end, d.exponent);
-    }
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
 std::string NonFinite(double value)
 {
     if (std::isnan(value))
         return "NAN";
     return value < 0 ? "-INF" : "INF";
-}
-
-std::string FixedFromDigits(const DecimalDigits& d)
-{
-    std::string out;
-    const int n = static_cast<int>(d.digits.size());
-    if (d.exponent >= 0) {
-        const int intDigits = d.exponent + 1;
-        if (n <= intDigits) {
-            out = d.digits;
-            out.append(static_cast<size_t>(intDigits - n), '0');
-        } else {
-            out = d.digits;
-            out.insert(static_cast<size_t>(intDigits), 1, '.');
-        }
-    } else {
-        out = "0.";
-        out.append(static_cast<size_t>(-d.exponent - 1), '0');
-        out += d.digits;
-    }
-    return out;
 }
 
 }  // namespace
@@ -80,21 +26,57 @@ std::string FormatGeneral(double value, int precision)
         precision = 15;
     if (value == 0.0)
         return "0";
-    const DecimalDigits d = ToDigits(value, precision);
-    std::string body;
-    // Fixed notation from 0.00001 up to 15 integer digits.
-    if (d.exponent >= -5 && d.exponent < 15) {
-        body = FixedFromDigits(d);
-    } else {
-        body = d.digits;
-        if (body.size() > 1)
-            body.insert(1, 1, '.');
-        body += 'E';
-        body += std::to_string(d.exponent);
+    // The digits of "%.*e", rounded exactly as C's printf rounds them, in less
+    // than half its instructions (a CSV bill writes one such number a line),
+    // trailing zeros dropped; the text is put together in place.
+    char printed[64];
+    const char* const end =
+        std::to_chars(printed, printed + sizeof printed, value, std::chars_format::scientific, precision - 1).ptr;
+    const bool negative = printed[0] == '-';
+    char digits[24];
+    int n = 0;
+    const char* p = printed + (negative ? 1 : 0);
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[n++] = *p;
+    int exponent = 0;  // of the first digit
+    if (p != end) {
+        ++p;
+        if (*p == '+')
+            ++p;
+        std::from_chars(p, end, exponent);
     }
-    if (d.negative)
-        body.insert(0, 1, '-');
-    return body;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    char text[64];
+    char* out = text;
+    if (negative)
+        *out++ = '-';
+    // Fixed notation from 0.00001 up to 15 integer digits.
+    if (exponent >= 0 && exponent < 15) {
+        const int whole = exponent + 1;
+        out = std::copy_n(digits, std::min(n, whole), out);
+        if (n <= whole) {
+            out = std::fill_n(out, whole - n, '0');
+        } else {
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + n, out);
+        }
+    } else if (exponent < 0 && exponent >= -5) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy_n(digits, n, out);
+    } else {
+        *out++ = digits[0];
+        if (n > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + n, out);
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, text + sizeof text, exponent).ptr;
+    }
+    return std::string(text, out);
 }
 
 std::string FloatToStr(double value)
