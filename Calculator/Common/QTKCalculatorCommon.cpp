@@ -354,10 +354,16 @@ void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTake
             held.clear();
         }
     }
-    tLetGo = letGo;
+    // Reset however the visit ends: a later call on this thread must not put solids in a
+    // `letGo` that may be gone by then.
+    struct TLetGoScope {
+        explicit TLetGoScope(TQTKTakenSolids* to) { tLetGo = to; }
+        ~TLetGoScope() { tLetGo = nullptr; }
+        TLetGoScope(const TLetGoScope&) = delete;
+        TLetGoScope& operator=(const TLetGoScope&) = delete;
+    } scope(letGo);
     for (const Ref<IQTKCalculatorEDO>& edo : done)
         edo->LetGoOfRebuildableOriginal(kindsToCome);
-    tLetGo = nullptr;
 }
 
 void ReleaseCalcEDOCaches()
