@@ -331,8 +331,42 @@ IRDXRecord* TRDXTable::GetRow(int index) const
 
 IRDXRecord* TRDXTable::GetRecordByID(int id) const
 {
-    auto it = byId_.find(id);
+    return FindById(id);
+}
+
+TRDXRecord* TRDXTable::FindById(int id) const
+{
+    if (dense_) {
+        const std::int64_t place = id - firstId_;
+        return place >= 0 && place < static_cast<std::int64_t>(denseById_.size())
+                   ? denseById_[static_cast<size_t>(place)]
+                   : nullptr;
+    }
+    const auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
+}
+
+void TRDXTable::KeepById(int id, TRDXRecord* record)
+{
+    if (dense_) {
+        if (denseById_.empty())
+            firstId_ = id;
+        const std::int64_t place = id - firstId_;
+        // rows_ holds the record already.
+        if (place >= 0 && place < 2 * static_cast<std::int64_t>(rows_.size()) + 64) {
+            if (place >= static_cast<std::int64_t>(denseById_.size()))
+                denseById_.resize(static_cast<size_t>(place) + 1, nullptr);
+            denseById_[static_cast<size_t>(place)] = record;
+            return;
+        }
+        dense_ = false;
+        byId_.reserve(rows_.size());
+        for (TRDXRecord* row : rows_)
+            byId_.emplace(row->id_, row);
+        std::vector<TRDXRecord*>().swap(denseById_);
+        return;
+    }
+    byId_.emplace(id, record);
 }
 
 IRDXDatabase* TRDXTable::GetDatabase() const
@@ -482,10 +516,10 @@ TRDXRecord* TRDXTable::AddRow(TRDXPreparedRow prepared)
 {
     const int row = GetRowCount() + 1;
     const int id = keyColumn_ >= 0 ? prepared.id : row;
-    if (byId_.count(id))
-        throw ERDXModelError(name_, row, keyColumn_ >= 0 ? fields_[static_cast<size_t>(keyColumn_)].name : "",
-                             "duplicate record id " + std::to_string(id) + " (first in row " +
-                                 std::to_string(byId_[id]->index_ + 1) + ")");
+    if (const TRDXRecord* first = FindById(id))
+        throw ERDXModelError(
+            name_, row, keyColumn_ >= 0 ? fields_[static_cast<size_t>(keyColumn_)].name : "",
+            "duplicate record id " + std::to_string(id) + " (first in row " + std::to_string(first->index_ + 1) + ")");
     if (rows_.size() == rows_.capacity())
         rows_.reserve(rows_.size() * 2 + 16);
     {
@@ -503,7 +537,7 @@ TRDXRecord* TRDXTable::AddRow(TRDXPreparedRow prepared)
     auto* record = new TRDXRecord(this, GetRowCount(), id, layout, std::move(prepared.values));
     record->AddRef();
     rows_.push_back(record);
-    byId_.emplace(id, record);
+    KeepById(id, record);
     return record;
 }
 

@@ -4,6 +4,7 @@
 // that it is only read, from any number of threads.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -165,7 +166,16 @@ private:
     TRDXNameIndex fieldIndex_;
     int keyColumn_ = -1;
     std::vector<TRDXRecord*> rows_;  // one reference each
-    std::unordered_map<int, TRDXRecord*> byId_;
+    // The rows by id. While every id is above the first row's and they span
+    // at most about twice as many ids as there are rows (a table numbered
+    // 1, 2, 3 ... as the element records are), a list by id less the first
+    // row's; from the first id that breaks this on, a hash map.
+    TRDXRecord* FindById(int id) const;
+    void KeepById(int id, TRDXRecord* record);
+    std::int64_t firstId_ = 0;
+    std::vector<TRDXRecord*> denseById_;  // nil where no row has the id
+    bool dense_ = true;
+    std::unordered_map<int, TRDXRecord*> byId_;  // once not dense
     // Row positions by the values of the fields of one Locate, made at the
     // first Locate on those fields and dropped when a row is added.
     struct TKeyIndex;

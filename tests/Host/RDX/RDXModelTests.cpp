@@ -11,6 +11,7 @@
 
 #include "Host/RDX/RDXDataUtils.h"
 #include "Host/RDX/RDXSync.h"
+#include "Host/RDX/RDXTable.h"
 #include "RDXTestModel.h"
 
 TEST(RDXModel, DatabasesAndTablesByName)
@@ -180,6 +181,54 @@ TEST(RDXModel, LocateInLargeTablesAndViews)
     // A row added later is found.
     table->AddRow({std::int64_t{201}, std::int64_t{11}, 1.0, std::string("b"), true});
     EXPECT_EQ(locate(table.get(), 11, 1, "b", true), 201);
+}
+
+// Rows are found by id whatever order and spread the ids come in: numbered
+// 1, 2, 3 ..., with gaps, below the first row's, far apart, at the ends of
+// the integer range, or turning from close to far after many rows.
+TEST(RDXModel, RowsByIdInAnyOrderAndSpread)
+{
+    std::vector<int> longRun(300);
+    for (int i = 0; i < 300; ++i)
+        longRun[static_cast<size_t>(i)] = i + 1;
+    std::vector<int> longThenFar = longRun;
+    longThenFar.insert(longThenFar.end(), {100000, 301, -7});
+    const std::vector<std::vector<int>> cases = {
+        {1, 2, 3, 4, 5},
+        {10, 12, 11, 15, 14},
+        {5, 3, 9, 4},
+        {1, 1000000, 2},
+        {2147483647, -2147483647 - 1, 0},
+        {-3, -1, -2},
+        longRun,
+        longThenFar,
+    };
+    for (const std::vector<int>& ids : cases) {
+        Ref<TRDXTable> table(new TRDXTable("T", {{"ID", TRDXFieldType::Integer, ""}}));
+        for (int id : ids)
+            table->AddRow({std::int64_t{id}});
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const IRDXRecord* row = table->GetRecordByID(ids[i]);
+            ASSERT_NE(row, nullptr) << ids[i];
+            EXPECT_EQ(row->GetRecordIndex(), static_cast<int>(i)) << ids[i];
+        }
+        for (int absent : {0, 6, 13, 8, 999999, 302, 100001, -4, 2147483646})
+            if (std::find(ids.begin(), ids.end(), absent) == ids.end()) {
+                EXPECT_EQ(table->GetRecordByID(absent), nullptr) << absent;
+            }
+        // A second row of an id names the first.
+        const size_t last = ids.size() - 1;
+        for (size_t i : {size_t{0}, last}) {
+            try {
+                table->AddRow({std::int64_t{ids[i]}});
+                ADD_FAILURE() << "duplicate id " << ids[i] << " accepted";
+            } catch (const ERDXModelError& error) {
+                EXPECT_NE(error.Reason().find("(first in row " + std::to_string(i + 1) + ")"), std::string::npos)
+                    << error.Reason();
+            }
+        }
+        EXPECT_EQ(table->GetRowCount(), static_cast<int>(ids.size()));
+    }
 }
 
 TEST(RDXModel, ThreadSafeFieldReads)
