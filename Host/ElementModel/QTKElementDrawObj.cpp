@@ -239,13 +239,18 @@ std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
 // ---------------------------------------------------------------------------
 // Draw object.
 
-TQTKElementDrawObj::TQTKElementDrawObj(TQTKElementDrawObjData data) : data_(std::move(data))
+TQTKElementDrawObj::TQTKElementDrawObj(TQTKElementDrawObjData data)
+    : typeID_(data.typeID), floorID_(data.floorID), data_(std::move(data))
 {
     if (!data_.props)
         data_.props = MakeRef<TQTKPropValues>();
 }
 
-TQTKElementDrawObj::~TQTKElementDrawObj() = default;
+TQTKElementDrawObj::~TQTKElementDrawObj()
+{
+    // The calculation object goes first, while the data it may read are whole.
+    calcEDO_.Set(nullptr);
+}
 
 IQTKElementDrawObj* TQTKElementDrawObj::GetChild(int index) const
 {

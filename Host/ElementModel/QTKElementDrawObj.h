@@ -122,8 +122,8 @@ public:
     int GetChildCount() const override { return static_cast<int>(children_.size()); }
     IQTKElementDrawObj* GetChild(int index) const override;
     IQTKElementDrawObj* GetOwnerObject() const override { return owner_; }
-    int GetElementTypeID() const override { return data_.typeID; }
-    int GetFloorID() const override { return data_.floorID; }
+    int GetElementTypeID() const override { return typeID_; }
+    int GetFloorID() const override { return floorID_; }
     int GetIndexKey() const override { return record_ ? record_->GetID() : 0; }
     IPropValues* GetPropValues() const override { return data_.props.get(); }
     IQTKShape* GetShape() const override { return data_.shape.get(); }
@@ -158,13 +158,18 @@ public:
     int GetSubID() const noexcept { return data_.subID; }
 
 private:
-    TQTKElementDrawObjData data_;
+    // What the lookups of every element read first: kind, floor and calculation
+    // object on the cache line of the object's interface tables, then record
+    // and box.
+    const int typeID_;
+    const int floorID_;
+    TVRMGuardedRef<IInterface> calcEDO_;
     IRDXRecord* record_ = nullptr;
+    TVRMBox3d box_;
+    TQTKElementDrawObjData data_;
     TQTKElementDrawObj* parent_ = nullptr;
     TQTKElementDrawObj* owner_ = nullptr;
     std::vector<TQTKElementDrawObj*> children_;
-    TVRMBox3d box_;
-    TVRMGuardedRef<IInterface> calcEDO_;
 };
 
 // A draw object that offers the optional interfaces its data ask for.
