@@ -110,3 +110,9 @@ void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo);
 // answers (a host turns them on again after a step that changes solids).
 // Process-wide: the answers are the same either way, only the work differs.
 void SetRelatedByKindsBeforeLists(bool on);
+
+// Finds now, on this thread, the elements of the model in use whose search box
+// is not their own box (unless they are kept): threads that then search for
+// related elements side by side share them instead of each finding them at
+// its first search.
+void FindWideSearchersNow();

@@ -823,6 +823,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         TByKindsScope& operator=(const TByKindsScope&) = delete;
     };
     std::optional<TByKindsScope> byKinds(std::in_place);
+    // The set-up steps' threads would each find the wide searchers at their first search, side by side.
+    if (options.threads > 1)
+        FindWideSearchersNow();
     // The walls are made ready from the last record back to the first: the step ends where the related
     // lists begin, with the solids of the building's first walls and their neighbours still in the
     // cache (walked in the loops' order, storey by storey across the building, it left there those of

@@ -581,6 +581,16 @@ void ReleaseWideSearchers()
     // Freed here, outside the lock (a search running on another thread keeps its own copy).
 }
 
+void FindWideSearchersNow()
+{
+    Ref<IRDXTableSource> business = GBusiness();
+    IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
+    IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
+    IQTKBoxService* service = GetQTKModelRuntimeOptions().GetBoxService();
+    if (table && service)
+        WideSearchers(table, database, service);
+}
+
 TQTKCalculatorEDO::TQTKCalculatorEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     : drawObj_(drawObj), prepareLock_(std::make_unique<TVRMCmpxchgLock>())
 {

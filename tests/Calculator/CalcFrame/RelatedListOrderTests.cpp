@@ -45,9 +45,10 @@ struct TElementView {
 
 // Loads the sample building with its elements in the given order, then lets
 // `threads` threads ask for the element objects in `askOrder` (ids), each
-// thread taking the next id in turn.
+// thread taking the next id in turn; with `wideFirst` the elements with wide
+// search boxes are found before, as a take-off on several threads does.
 std::map<int, TElementView> Calculate(const nlohmann::json& building, const std::vector<size_t>& fileOrder,
-                                      const std::vector<int>& askOrder, int threads)
+                                      const std::vector<int>& askOrder, int threads, bool wideFirst = false)
 {
     nlohmann::json shuffled = building;
     shuffled["elements"] = nlohmann::json::array();
@@ -55,6 +56,8 @@ std::map<int, TElementView> Calculate(const nlohmann::json& building, const std:
         shuffled["elements"].push_back(building["elements"][i]);
     const auto model = TTestBuilding::FromText(shuffled.dump(), Examples());
     model->Activate();
+    if (wideFirst)
+        FindWideSearchersNow();
 
     std::map<int, TElementView> views;
     std::mutex lock;
@@ -130,8 +133,10 @@ TEST(RelatedListOrder, SameListsSolidsAndBoxesForAnyOrderAndThreadCount)
         if (round == 0)
             std::reverse(askOrder.begin(), askOrder.end());
         for (int threads : {1, 2, 8}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << ", " << threads << " threads");
-            const auto views = Calculate(building, fileOrder, askOrder, threads);
+            const bool wideFirst = round % 2 == 1;
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << threads << " threads"
+                                            << (wideFirst ? ", wide searchers first" : ""));
+            const auto views = Calculate(building, fileOrder, askOrder, threads, wideFirst);
             for (const auto& [id, view] : reference) {
                 auto it = views.find(id);
                 ASSERT_NE(it, views.end()) << "element " << id;
