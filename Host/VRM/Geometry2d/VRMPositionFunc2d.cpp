@@ -339,8 +339,15 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
         }
         const bool arcs = std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
                                       [](const TVRMVertex2d& v) { return v.IsArc(); });
-        edges.resize(static_cast<size_t>(n));
         TVRMBox2d box;
+        if (!arcs) {
+            // A ring of straight edges is passed over when the point lies below or above its box
+            // by more than tol: not on an edge, and no edge crosses the point's level.
+            box = ring.Box();
+            if (tol >= 0.0 && (p.y < box.min.y - tol || p.y > box.max.y + tol))
+                continue;
+        }
+        edges.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             TArcEdge& at = edges[static_cast<size_t>(i)];
             at.edge = ring.GetEdge(i);
@@ -348,8 +355,6 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
             if (arcs)
                 box.Add(LineBox(at.edge, at.d));
         }
-        if (!arcs)
-            box = ring.Box();
         const auto edgeAt = [](int i) -> const TArcEdge& { return edges[static_cast<size_t>(i)]; };
         if (OnEdges(p, box, n, edgeAt, tol))
             return 1;

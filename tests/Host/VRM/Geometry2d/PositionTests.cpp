@@ -64,6 +64,41 @@ TEST(Position2d, PointPositionCodes)
     EXPECT_EQ(PF::PointPosition({2900, 200}, segment), 2);
 }
 
+TEST(Position2d, PointPositionInSetOfRingsAtOtherLevels)
+{
+    // Three blocks in two rows, the upper right one holed (a clockwise ring), and a block with an
+    // arc edge: a point is placed by the rings at its level, touching within tol included.
+    TVRMPolygon2d hole = Box2d(22, 22, 28, 28);
+    hole.Reverse();
+    const TVRMPolygon2d arched(
+        std::vector<TVRMVertex2d>{{{40, 0}}, {{50, 0}, 20, CVRMArcKindCCW}, {{50, 10}}, {{40, 10}}});
+    const TVRMMultiPolygon2d set =
+        SetOf({Box2d(0, 0, 10, 10), Box2d(0, 20, 10, 30), Box2d(20, 20, 30, 30), hole, arched});
+    struct Case {
+        TVRMPoint2d p;
+        double tol;
+        int position;
+    };
+    for (const Case& c :
+         {Case{{5, 5}, 0.01, 0}, Case{{5, 25}, 0.01, 0}, Case{{5, 15}, 0.01, 2}, Case{{5, 10.005}, 0.01, 1},
+          Case{{5, 19.995}, 0.01, 1}, Case{{5, 10.02}, 0.01, 2}, Case{{5, -0.02}, 0.01, 2}, Case{{25, 25}, 0.01, 2},
+          Case{{21, 25}, 0.01, 0}, Case{{25, 28.005}, 0.01, 1}, Case{{25, 30.02}, 0.01, 2}, Case{{15, 25}, 0.01, 2},
+          Case{{5, 10}, 0.0, 1}, Case{{5, 20}, 0.0, 1}, Case{{25, 19.99}, 0.0, 2}, Case{{45, -0.5}, 0.01, 2},
+          Case{{45, 0.5}, 0.01, 0}, Case{{45, 10.005}, 0.01, 1}}) {
+        EXPECT_EQ(PF::PointPosition(c.p, set, c.tol), c.position) << c.p.x << "," << c.p.y << " tol " << c.tol;
+        // Ring by ring, the same answer.
+        int onRing = 2, winding = 0;
+        for (const TVRMPolygon2d& ring : set.Items()) {
+            const int position = PF::PointPosition(c.p, ring, c.tol);
+            if (position == 1)
+                onRing = 1;
+            else if (position == 0)
+                winding += ring.IsHole() ? -1 : 1;
+        }
+        EXPECT_EQ(onRing == 1 ? 1 : winding > 0 ? 0 : 2, c.position) << c.p.x << "," << c.p.y;
+    }
+}
+
 TEST(Position2d, PolyPolyPositionCodes)
 {
     const TVRMPolygon2d a = Box2d(0, 0, 1, 1);
