@@ -182,13 +182,8 @@ bool TQTKBalconyAndSwingWinCalcEDO::IsIntersectWith(IRDXRecord* record)
 bool TQTKBalconyAndSwingWinCalcEDO::ReadOutlinePlanBox(TVRMBox2d& box, double& tol)
 {
     // The box IsOnFloorArea's outline test compares first.
-    const IQTKShape* shape = GetElementDrawObj()->GetShape();
-    if (!shape || shape->GetOutline().IsEmpty())
-        return false;
-    box = TVRMBox2d();
-    box.Add(shape->GetOutline().GetItems(0).Box());
     tol = CLengthTol;
-    return true;
+    return ReadFirstRingPlanBox(box);
 }
 
 void TQTKBalconyAndSwingWinCalcEDO::ClearQtyItems()

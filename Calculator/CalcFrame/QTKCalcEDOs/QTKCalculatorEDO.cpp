@@ -244,12 +244,21 @@ private:
     std::vector<int> always_;
 };
 
+// A plan box as a box of no height, for TBoxIndex.
+TVRMBox3d PlanBox(const TVRMBox2d& plan)
+{
+    return TVRMBox3d(TVRMPoint3d(plan.min.x, plan.min.y, 0.0), TVRMPoint3d(plan.max.x, plan.max.y, 0.0));
+}
+
 // What the related-list test (TestBoxesApart) reads of an element's test
 // solid, once it has been read.
 struct TTestBox {
     bool known = false;
     bool hasFaces = false;
     TVRMBox3d box;
+    // Not known, but read all the same (an element that relates by a test of
+    // its own): what a searcher's own test reads of it first.
+    bool noted = false;
     // An element whose test box settles nothing but whose test relates floor
     // areas and courtyards by outlines alone: the plan box of its outline and
     // the outline test's tolerance.
@@ -258,17 +267,22 @@ struct TTestBox {
     double outlineTol = 0.0;
 };
 
-// The plan box of the outline a floor area or courtyard is related by (its
-// first ring's, as the outline test's first step reads it); empty for other
-// kinds and for an element without an outline.
-TVRMBox2d OutlinePlanBox(const IQTKElementDrawObj* drawObj)
+// The plan box of the first ring of a shape's outline, as the outline tests'
+// first step reads it; empty without a shape or an outline.
+TVRMBox2d FirstRingPlanBox(const IQTKShape* shape)
 {
     TVRMBox2d box;
-    const int type = drawObj ? drawObj->GetElementTypeID() : -1;
-    const IQTKShape* shape = type == CFloorAreaType || type == CCourtyardType ? drawObj->GetShape() : nullptr;
     if (shape && !shape->GetOutline().IsEmpty())
         box.Add(shape->GetOutline().GetItems(0).Box());
     return box;
+}
+
+// The plan box of the outline a floor area or courtyard is related by; empty
+// for other kinds and for an element without an outline.
+TVRMBox2d OutlinePlanBox(const IQTKElementDrawObj* drawObj)
+{
+    const int type = drawObj ? drawObj->GetElementTypeID() : -1;
+    return type == CFloorAreaType || type == CCourtyardType ? FirstRingPlanBox(drawObj->GetShape()) : TVRMBox2d();
 }
 
 // An element of a storey-wide search (below) or a wide searcher, with the
@@ -335,8 +349,11 @@ public:
         links_.Add(static_cast<size_t>(position), drawObj);
         if (const TVRMBox2d outline = OutlinePlanBox(drawObj); !outline.IsEmpty())
             outlines_.emplace_back(position, outline);
+        else
+            noOutline_.push_back(position);
         if (!box.known)
-            unknown_.push_back(position);
+            unknown_.push_back(
+                {position, drawObj ? drawObj->GetElementTypeID() : -1, box.noted && box.hasFaces, box.noted, box.box});
         else if (box.hasFaces)
             tested_.emplace_back(position, box.box);
     }
@@ -346,9 +363,15 @@ public:
     {
         index_ = std::make_unique<TBoxIndex>(tested_);
         tested_ = {};
+        std::vector<std::pair<int, TVRMBox3d>> outlines;
+        outlines.reserve(outlines_.size());
+        for (size_t k = 0; k < outlines_.size(); ++k)
+            outlines.emplace_back(static_cast<int>(k), PlanBox(outlines_[k].second));
+        outlineIndex_ = std::make_unique<TBoxIndex>(outlines);
         links_.Close();
         boxes_.shrink_to_fit();
         outlines_.shrink_to_fit();
+        noOutline_.shrink_to_fit();
         unknown_.shrink_to_fit();
     }
     // The positions that an element whose test box is Own must still look at:
@@ -356,36 +379,53 @@ public:
     // whose outlines' plan boxes lie apart from its outline's when it relates
     // them by outlines alone; else those whose test boxes meet its box (by the
     // index of the known ones that have faces), those whose boxes are not
-    // known, and those host-linked to it. The others are elements the
-    // related-list test settles as apart by their boxes (or outlines).
+    // known (but those the searcher's own test settles by their boxes, see
+    // TestsKindByBoxesFirst), and those host-linked to it. The others are
+    // elements the related-list test settles as apart by their boxes (or
+    // outlines).
     std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element) const
+    {
+        return ToTest(own, element, [](int) { return false; });
+    }
+    // The same for a searcher that says which kinds its own test settles by
+    // the test boxes alone (BoxesFirst(typeId), see TestsKindByBoxesFirst).
+    template <class TBoxesFirst>
+    std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element, const TBoxesFirst& boxesFirst) const
     {
         std::vector<int> positions;
         if (!own.known) {
-            positions.resize(boxes_.size());
-            for (size_t i = 0; i < boxes_.size(); ++i)
-                positions[i] = static_cast<int>(i);
-            if (!own.outlineKnown)
+            if (!own.outlineKnown) {
+                positions.resize(boxes_.size());
+                for (size_t i = 0; i < boxes_.size(); ++i)
+                    positions[i] = static_cast<int>(i);
                 return positions;
-            std::vector<int> apart;
-            for (const auto& [position, outline] : outlines_)
-                if (!outline.Meets(own.outline, own.outlineTol))
-                    apart.push_back(position);
-            if (apart.empty())
-                return positions;
-            std::vector<int> kept;
-            std::set_difference(positions.begin(), positions.end(), apart.begin(), apart.end(),
-                                std::back_inserter(kept));
-            links_.Append(element, kept);
-            std::sort(kept.begin(), kept.end());
-            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-            return kept;
+            }
+            // The items without an outline, those whose outlines meet its own
+            // (by the index of the outlines' plan boxes, grown by the
+            // tolerance) and those host-linked to it.
+            positions = noOutline_;
+            TVRMBox2d reach = own.outline;
+            reach.min.x -= own.outlineTol, reach.min.y -= own.outlineTol;
+            reach.max.x += own.outlineTol, reach.max.y += own.outlineTol;
+            for (int k : outlineIndex_->Near(PlanBox(reach)))
+                if (const auto& [position, outline] = outlines_[static_cast<size_t>(k)];
+                    outline.Meets(own.outline, own.outlineTol))
+                    positions.push_back(position);
+            links_.Append(element, positions);
+            std::sort(positions.begin(), positions.end());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+            return positions;
         }
         if (own.hasFaces)
             for (int position : index_->Near(own.box))
                 if (own.box.Meets(boxes_[static_cast<size_t>(position)], CVRMPlaneEpsilon))
                     positions.push_back(position);
-        positions.insert(positions.end(), unknown_.begin(), unknown_.end());
+        // Of those whose boxes are not known, a searcher whose own test of
+        // their kind reads the boxes first leaves out those lying apart.
+        for (const TUnknown& item : unknown_)
+            if (!(item.noted && boxesFirst(item.typeId) &&
+                  (!own.hasFaces || !item.hasFaces || !own.box.Meets(item.box, CVRMPlaneEpsilon))))
+                positions.push_back(item.position);
         links_.Append(element, positions);
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -395,8 +435,16 @@ public:
 private:
     std::vector<TVRMBox3d> boxes_;                     // the items' test boxes (read where known)
     std::vector<std::pair<int, TVRMBox2d>> outlines_;  // the items' OutlinePlanBox where not empty, ascending
-    std::vector<int> unknown_;                         // items whose test boxes are not known
-    std::vector<std::pair<int, TVRMBox3d>> tested_;    // until Close
+    std::vector<int> noOutline_;                       // the items without one, ascending
+    std::unique_ptr<TBoxIndex> outlineIndex_;          // outlines_ by their plan boxes
+    struct TUnknown {
+        int position;
+        int typeId;
+        bool hasFaces, noted;
+        TVRMBox3d box;
+    };
+    std::vector<TUnknown> unknown_;                  // items whose test boxes are not known, ascending
+    std::vector<std::pair<int, TVRMBox3d>> tested_;  // until Close
     std::unique_ptr<TBoxIndex> index_;
     TLinks links_;
 };
@@ -427,10 +475,16 @@ struct TWideSearchers {
     std::unordered_set<IRDXRecord*> byRecord;
     // The items whose search boxes are bounded in plan, by their search boxes.
     std::unique_ptr<TBoxIndex> bounded;
-    // Those open in plan (one floor area per block and storey): an element
-    // looks only at those whose test boxes can meet its own.
-    std::vector<int> open;    // positions in items
-    TTestedItems openTested;  // by positions in open
+    // Those open in plan (one floor area per block and storey), by search box
+    // (one per storey): an element looks only at those of the search boxes
+    // that meet its box, and of those only at the ones whose test boxes can
+    // meet its own.
+    struct TOpenGroup {
+        TVRMBox3d box;
+        std::vector<int> open;  // positions in items, ascending
+        TTestedItems tested;    // by positions in open
+    };
+    std::vector<TOpenGroup> openGroups;
 
     // The items whose search boxes meet the box, in table order, of those
     // open in plan only the ones the element with that test box must test.
@@ -440,10 +494,10 @@ struct TWideSearchers {
         for (int position : bounded->Near(box))
             if (IsBox3dIntersectant(items[static_cast<size_t>(position)].second, box, 1))
                 near.push_back(static_cast<size_t>(position));
-        for (int k : openTested.ToTest(testBox, element))
-            if (const size_t position = static_cast<size_t>(open[static_cast<size_t>(k)]);
-                IsBox3dIntersectant(items[position].second, box, 1))
-                near.push_back(position);
+        for (const TOpenGroup& group : openGroups)
+            if (IsBox3dIntersectant(group.box, box, 1))
+                for (int k : group.tested.ToTest(testBox, element))
+                    near.push_back(static_cast<size_t>(group.open[static_cast<size_t>(k)]));
         std::sort(near.begin(), near.end());
         return near;
     }
@@ -520,17 +574,26 @@ std::shared_ptr<const TWideSearchers> FindWideSearchers(IRDXTable* table, IRDXDa
         }
     }
     std::vector<std::pair<int, TVRMBox3d>> bounded;
+    std::map<std::array<double, 6>, size_t> groupOfBox;
     for (size_t k = 0; k < found->items.size(); ++k) {
         const auto& [record, box] = found->items[k];
         if (!IsOpenInPlan(box)) {
             bounded.emplace_back(static_cast<int>(k), box);
             continue;
         }
-        found->open.push_back(static_cast<int>(k));
-        found->openTested.Add(GetRecordDrawObj(record), readTestBoxes ? ReadTestBox(record) : TTestBox());
+        const auto [at, added] = groupOfBox.try_emplace(
+            {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}, found->openGroups.size());
+        if (added)
+            found->openGroups.emplace_back().box = box;
+        TWideSearchers::TOpenGroup& group = found->openGroups[at->second];
+        group.open.push_back(static_cast<int>(k));
+        group.tested.Add(GetRecordDrawObj(record), readTestBoxes ? ReadTestBox(record) : TTestBox());
     }
     found->bounded = std::make_unique<TBoxIndex>(bounded);
-    found->openTested.Close();
+    for (TWideSearchers::TOpenGroup& group : found->openGroups) {
+        group.open.shrink_to_fit();
+        group.tested.Close();
+    }
     return found;
 }
 
@@ -740,7 +803,7 @@ TTestBox ReadTestBox(IRDXRecord* record)
         // An element that relates by a test of its own is looked at by every
         // searcher, whatever its box: the searcher's test may ask it (a floor
         // area asks a swing window whether their outlines meet).
-        read.known = object && object->ReadTestBox(read.hasFaces, read.box);
+        read.known = object && object->ReadTestBox(read.hasFaces, read.box, &read.noted);
     } catch (...) {
         read.known = false;  // an object that cannot be made now: its tests say why, in their place
     }
@@ -828,7 +891,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         // A floor area: of the storey's elements, those whose test solids can
         // meet its own (the others the intersection test settles by boxes).
         const auto search = OpenSearch(*wide, searchBox, drawObj_);
-        for (int k : search->tested.ToTest(ownTestBox(), drawObj_))
+        const auto boxesFirst = [this](int typeId) { return TestsKindByBoxesFirst(typeId); };
+        for (int k : search->tested.ToTest(ownTestBox(), drawObj_, boxesFirst))
             take(search->items[static_cast<size_t>(k)].record, search->items[static_cast<size_t>(k)].drawObj);
     } else {
         inSearchBox = service->Query(searchBox, 1);
@@ -846,7 +910,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             if (IRDXRecord* record = table->GetRecordByID(id);
                 record && !wide->byRecord.count(record) && wanted(record))
                 finders.push_back(record);
-        for (const size_t k : wide->Near(ownBox, wide->open.empty() ? TTestBox() : ownTestBox(), drawObj_))
+        for (const size_t k : wide->Near(ownBox, wide->openGroups.empty() ? TTestBox() : ownTestBox(), drawObj_))
             if (IRDXRecord* record = wide->items[k].first; wanted(record))
                 finders.push_back(record);
         for (IRDXRecord* record : finders) {
@@ -1168,7 +1232,7 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
     return intersects;
 }
 
-bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box)
+bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted)
 {
     if (!testBoxKnown_.load(std::memory_order_acquire)) {
         try {
@@ -1181,6 +1245,8 @@ bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box)
     }
     hasFaces = testHasFaces_;
     box = testBox_;
+    if (noted)
+        *noted = true;
     return RelatesByTestSolids();
 }
 
@@ -1197,6 +1263,15 @@ void TQTKCalculatorEDO::NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid)
     testHasFaces_ = hasFaces;
     testBox_ = box;
     testBoxKnown_.store(true, std::memory_order_release);
+}
+
+bool TQTKCalculatorEDO::ReadFirstRingPlanBox(TVRMBox2d& box) const
+{
+    const IQTKShape* shape = drawObj_->GetShape();
+    if (!shape || shape->GetOutline().IsEmpty())
+        return false;
+    box = FirstRingPlanBox(shape);
+    return true;
 }
 
 bool TQTKCalculatorEDO::TestBoxesApart(const TQTKCalculatorEDO& other) const

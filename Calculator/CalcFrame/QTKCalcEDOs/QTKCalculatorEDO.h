@@ -118,8 +118,8 @@ public:
     // when the solid cannot be had now (the test meets that failure again in
     // its own place), or when the box settles nothing for this class
     // (RelatesByTestSolids False; the box is read all the same, for the
-    // intersection test's first step).
-    bool ReadTestBox(bool& hasFaces, TVRMBox3d& box);
+    // intersection test's first step, and Noted says so).
+    bool ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted = nullptr);
     // The original solid if one exists (kept or cached), building nothing.
     Ref<IQTKPolyhedron3dIntf> FindOriginalPolyhedron();
     bool HasOriginalPolyhedron();
@@ -190,6 +190,15 @@ protected:
     // areas and courtyards whose rings' plan boxes lie farther than Tol from
     // it (host-linked ones aside). False: its test reads more than outlines.
     virtual bool ReadOutlinePlanBox(TVRMBox2d& /*box*/, double& /*tol*/) { return false; }
+    // For a searcher of the whole storey (SearchesWholeStorey): True when its
+    // IsIntersectWith asks an element of that kind nothing but this class's
+    // test, which is False when the two test boxes lie apart whatever the
+    // other's class relates by. The storey-wide search then leaves out the
+    // elements of that kind whose test boxes lie apart from its own.
+    virtual bool TestsKindByBoxesFirst(int /*typeId*/) const { return false; }
+    // The plan box of the first ring of the element's outline (as
+    // ReadOutlinePlanBox gives it); False without a shape or an outline.
+    bool ReadFirstRingPlanBox(TVRMBox2d& box) const;
     // Asks the host's box service for the elements around this one and
     // relates those that pass the type filters, the host's relation test and
     // the intersection test; relations are made from both sides.

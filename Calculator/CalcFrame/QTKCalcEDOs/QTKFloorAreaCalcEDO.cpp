@@ -323,6 +323,12 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
     return TQTKCalculatorEDO::IsIntersectWith(record);
 }
 
+bool TQTKFloorAreaCalcEDO::TestsKindByBoxesFirst(int typeId) const
+{
+    // Swing windows and insulating layers are read more of first (see IsIntersectWith).
+    return typeId != CSwingWindowType && typeId != CInsulatingLayerType;
+}
+
 void TQTKFloorAreaCalcEDO::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();

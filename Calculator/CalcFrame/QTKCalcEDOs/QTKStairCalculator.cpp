@@ -57,6 +57,13 @@ bool TQTKStairCalculator::IsIntersectWith(IRDXRecord* record)
     return OutlinesMeet(other, own);
 }
 
+bool TQTKStairCalculator::ReadOutlinePlanBox(TVRMBox2d& box, double& tol)
+{
+    // The box OutlinesMeet compares first (courtyards are never related).
+    tol = CLengthTol;
+    return ReadFirstRingPlanBox(box);
+}
+
 void TQTKStairCalculator::ClearQtyItems()
 {
     TQTKCalculatorEDO::ClearQtyItems();

@@ -33,6 +33,7 @@ public:
     // outline meets the stair's; nothing else.
     bool IsIntersectWith(IRDXRecord* record) override;
     bool RelatesByTestSolids() const override { return false; }
+    bool ReadOutlinePlanBox(TVRMBox2d& box, double& tol) override;
     // Reads the parametric information again (none for a stair that is not parametric).
     void ClearQtyItems() override;
     void FreeCalcCache() override;

@@ -521,10 +521,10 @@ TEST(RelatedListTest, SwingWindowsRelateToFloorAreasByTheirOutlines)
     }
 }
 
-// Balconies and swing windows are offered only the floor areas of their
-// storey whose outlines come near their own: in a storey of blocks, each
-// relates the floor area it stands 0.0005 mm off and the one the host links
-// to it far away, and no other; one 10 mm off relates none.
+// Balconies, swing windows and stairs are offered only the floor areas of
+// their storey whose outlines come near their own: in a storey of blocks,
+// each relates the floor area it stands 0.0005 mm off and the one the host
+// links to it far away, and no other; one 10 mm off relates none.
 TEST(RelatedListTest, BalconiesAndSwingWindowsAmongTheFloorAreasOfAStorey)
 {
     const auto area = [](int id, int x0) {
@@ -539,7 +539,7 @@ TEST(RelatedListTest, BalconiesAndSwingWindowsAmongTheFloorAreasOfAStorey)
                R"(, "props": {}, "shape": {"kind": "point", "insertPt": [5000, )" + y +
                R"(], "size": [3000, 600], "bottom": 600, "top": 2700}})";
     };
-    for (const int type : {10, 66}) {
+    for (const int type : {10, 66, 29}) {
         for (const bool areasFirst : {true, false}) {
             SCOPED_TRACE(std::to_string(type) + (areasFirst ? " floor areas first" : " floor areas last"));
             const auto model = TTestBuilding::FromElements(
