@@ -341,11 +341,18 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
                                       [](const TVRMVertex2d& v) { return v.IsArc(); });
         TVRMBox2d box;
         if (!arcs) {
-            // A ring of straight edges is passed over when the point lies below or above its box
-            // by more than tol: not on an edge, and no edge crosses the point's level.
-            box = ring.Box();
-            if (tol >= 0.0 && (p.y < box.min.y - tol || p.y > box.max.y + tol))
+            // A ring of straight edges is passed over when the point lies below or above its
+            // corners by more than tol: not on an edge, and no edge crosses the point's level.
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            for (const TVRMVertex2d& v : ring.Vertices()) {
+                if (v.pt.y < low)
+                    low = v.pt.y;
+                if (v.pt.y > high)
+                    high = v.pt.y;
+            }
+            if (tol >= 0.0 && (p.y < low - tol || p.y > high + tol))
                 continue;
+            box = ring.Box();
         }
         edges.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
