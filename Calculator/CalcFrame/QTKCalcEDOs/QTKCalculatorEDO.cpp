@@ -1318,10 +1318,15 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     // column's facets cost both again for every kind that asks after the
     // columns' own quantities). So is one held when the class knows the two
     // builds give the same.
+    // Built again after the relation cache let go of it as well, the solid goes back into that cache:
+    // the kinds after the element's own ask for it as either, and on a building larger than the
+    // cache each of them built it again.
     Ref<IQTKPolyhedron3dIntf> holder;
-    if (IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
+    const bool builtAsRelation =
+        IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
         !originalReplaced_.load(std::memory_order_relaxed) &&
-        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
+        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation());
+    if (builtAsRelation) {
         holder = GRelationPolyhedronList.Touch(relationItem_);
         if (holder)
             relationMatchesOriginal_.store(true, std::memory_order_relaxed);
@@ -1343,8 +1348,11 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
                 if (!originalReplaced_.load(std::memory_order_relaxed))
                     relationMatchesOriginal_.store(true, std::memory_order_relaxed);
             }
-        if (!holder)
+        if (!holder) {
             holder = MakePolyhedronHolder(std::move(built));
+            if (builtAsRelation && relationCached_.load(std::memory_order_relaxed))
+                GRelationPolyhedronList.AddRelationItem(this, holder, relationItem_);
+        }
     }
     std::lock_guard guard(dataLock_);
     if (!originalHolder_) {
@@ -1431,6 +1439,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetRelationPolyhedronIntf()
         return GetOriginalPolyhedronIntf();
     if (Ref<IQTKPolyhedron3dIntf> holder = GRelationPolyhedronList.Touch(relationItem_))
         return holder;
+    relationCached_.store(true, std::memory_order_relaxed);
     // An original held of a class whose two builds give the same is the relation solid.
     if (!originalReplaced_.load(std::memory_order_relaxed))
         if (const Ref<IQTKPolyhedron3dIntf> original = FindOriginalPolyhedron();

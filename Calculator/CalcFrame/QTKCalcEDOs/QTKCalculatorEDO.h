@@ -326,6 +326,8 @@ private:
     // an original was given rather than built (originalReplaced_).
     std::atomic<bool> relationMatchesOriginal_{false};
     std::atomic<bool> originalReplaced_{false};
+    // The relation cache has been given a solid of this object (it may have let go of it since).
+    std::atomic<bool> relationCached_{false};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList
