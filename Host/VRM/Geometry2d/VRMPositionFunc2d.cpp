@@ -343,14 +343,20 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
         if (!arcs) {
             // A ring of straight edges is passed over when the point lies below or above its
             // corners by more than tol: not on an edge, and no edge crosses the point's level.
-            double low = HUGE_VAL, high = -HUGE_VAL;
+            // So too when it lies left or right of them by more than tol and more than the
+            // rounding of a crossing's x (a few units in the last place of the coordinates):
+            // the edges crossing its level, an even number, all lie on one side of it.
+            double low = HUGE_VAL, high = -HUGE_VAL, left = HUGE_VAL, right = -HUGE_VAL;
             for (const TVRMVertex2d& v : ring.Vertices()) {
-                if (v.pt.y < low)
-                    low = v.pt.y;
-                if (v.pt.y > high)
-                    high = v.pt.y;
+                low = std::min(low, v.pt.y);
+                high = std::max(high, v.pt.y);
+                left = std::min(left, v.pt.x);
+                right = std::max(right, v.pt.x);
             }
             if (tol >= 0.0 && (p.y < low - tol || p.y > high + tol))
+                continue;
+            const double margin = std::max(tol, 1e-12 * (std::abs(left) + std::abs(right) + std::abs(p.x)));
+            if (p.x < left - margin || p.x > right + margin)
                 continue;
             box = ring.Box();
         }

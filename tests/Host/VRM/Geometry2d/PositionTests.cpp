@@ -67,7 +67,7 @@ TEST(Position2d, PointPositionCodes)
 TEST(Position2d, PointPositionInSetOfRingsAtOtherLevels)
 {
     // Three blocks in two rows, the upper right one holed (a clockwise ring), and a block with an
-    // arc edge: a point is placed by the rings at its level, touching within tol included.
+    // arc edge: a point is placed by the rings about it, touching within tol included.
     TVRMPolygon2d hole = Box2d(22, 22, 28, 28);
     hole.Reverse();
     const TVRMPolygon2d arched(
@@ -79,12 +79,16 @@ TEST(Position2d, PointPositionInSetOfRingsAtOtherLevels)
         double tol;
         int position;
     };
-    for (const Case& c :
-         {Case{{5, 5}, 0.01, 0}, Case{{5, 25}, 0.01, 0}, Case{{5, 15}, 0.01, 2}, Case{{5, 10.005}, 0.01, 1},
-          Case{{5, 19.995}, 0.01, 1}, Case{{5, 10.02}, 0.01, 2}, Case{{5, -0.02}, 0.01, 2}, Case{{25, 25}, 0.01, 2},
-          Case{{21, 25}, 0.01, 0}, Case{{25, 28.005}, 0.01, 1}, Case{{25, 30.02}, 0.01, 2}, Case{{15, 25}, 0.01, 2},
-          Case{{5, 10}, 0.0, 1}, Case{{5, 20}, 0.0, 1}, Case{{25, 19.99}, 0.0, 2}, Case{{45, -0.5}, 0.01, 2},
-          Case{{45, 0.5}, 0.01, 0}, Case{{45, 10.005}, 0.01, 1}}) {
+    for (const Case& c : {Case{{5, 5}, 0.01, 0},       Case{{5, 25}, 0.01, 0},      Case{{5, 15}, 0.01, 2},
+                          Case{{5, 10.005}, 0.01, 1},  Case{{5, 19.995}, 0.01, 1},  Case{{5, 10.02}, 0.01, 2},
+                          Case{{5, -0.02}, 0.01, 2},   Case{{25, 25}, 0.01, 2},     Case{{21, 25}, 0.01, 0},
+                          Case{{25, 28.005}, 0.01, 1}, Case{{25, 30.02}, 0.01, 2},  Case{{15, 25}, 0.01, 2},
+                          Case{{5, 10}, 0.0, 1},       Case{{5, 20}, 0.0, 1},       Case{{25, 19.99}, 0.0, 2},
+                          Case{{45, -0.5}, 0.01, 2},   Case{{45, 0.5}, 0.01, 0},    Case{{45, 10.005}, 0.01, 1},
+                          Case{{10.005, 5}, 0.01, 1},  Case{{10.02, 5}, 0.01, 2},   Case{{-0.005, 5}, 0.01, 1},
+                          Case{{-0.02, 5}, 0.01, 2},   Case{{19.995, 25}, 0.01, 1}, Case{{35, 25}, 0.01, 2},
+                          Case{{30.005, 22}, 0.01, 1}, Case{{10, 5}, 0.0, 1},       Case{{39.99, 5}, 0.0, 2},
+                          Case{{1e15, 5}, 0.0, 2},     Case{{-1e15, 25}, 0.0, 2}}) {
         EXPECT_EQ(PF::PointPosition(c.p, set, c.tol), c.position) << c.p.x << "," << c.p.y << " tol " << c.tol;
         // Ring by ring, the same answer.
         int onRing = 2, winding = 0;
