@@ -300,13 +300,16 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
         return false;
     switch (other->GetElementTypeID()) {
         case CSwingWindowType: {
+            const TVRMMultiPolygon2d& a = ShapeOf(other).GetOutline();
+            const TVRMMultiPolygon2d& b = ShapeOf(own).GetOutline();
+            // Both tests below are of the first rings, and read their plan boxes first (the
+            // window's own test with the same tolerance).
+            if (a.IsEmpty() || b.IsEmpty() || !a.GetItems(0).Box().Meets(b.GetItems(0).Box(), CVRMEpsilon))
+                return false;
             if (other->GetFloorID() == own->GetFloorID() &&
                 GetCalcEDO(record, false)->IsIntersectWith(own->GetRecord()))
                 return true;
-            const TVRMMultiPolygon2d& a = ShapeOf(other).GetOutline();
-            const TVRMMultiPolygon2d& b = ShapeOf(own).GetOutline();
-            return !a.IsEmpty() && !b.IsEmpty() &&
-                   TVRMPositionFunc2d::PolysMeet(a.GetItems(0), b.GetItems(0), CVRMEpsilon);
+            return TVRMPositionFunc2d::PolysMeet(a.GetItems(0), b.GetItems(0), CVRMEpsilon);
         }
         case CInsulatingLayerType: {
             const Ref<IQTKPolyhedron3dIntf> solid = GetRelationPolyhedronIntf();
