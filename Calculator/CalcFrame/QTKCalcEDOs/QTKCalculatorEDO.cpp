@@ -1310,6 +1310,8 @@ bool TQTKCalculatorEDO::HasOriginalPolyhedron()
 
 Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
 {
+    if (!originalAsked_.load(std::memory_order_relaxed))
+        originalAsked_.store(true, std::memory_order_relaxed);
     if (Ref<IQTKPolyhedron3dIntf> found = FindOriginalPolyhedron())
         return found;
     // An original let go and asked for again is built again the same, and so
@@ -1318,15 +1320,10 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     // column's facets cost both again for every kind that asks after the
     // columns' own quantities). So is one held when the class knows the two
     // builds give the same.
-    // Built again after the relation cache let go of it as well, the solid goes back into that cache:
-    // the kinds after the element's own ask for it as either, and on a building larger than the
-    // cache each of them built it again.
     Ref<IQTKPolyhedron3dIntf> holder;
-    const bool builtAsRelation =
-        IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
+    if (IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
         !originalReplaced_.load(std::memory_order_relaxed) &&
-        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation());
-    if (builtAsRelation) {
+        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
         holder = GRelationPolyhedronList.Touch(relationItem_);
         if (holder)
             relationMatchesOriginal_.store(true, std::memory_order_relaxed);
@@ -1348,11 +1345,8 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
                 if (!originalReplaced_.load(std::memory_order_relaxed))
                     relationMatchesOriginal_.store(true, std::memory_order_relaxed);
             }
-        if (!holder) {
+        if (!holder)
             holder = MakePolyhedronHolder(std::move(built));
-            if (builtAsRelation && relationCached_.load(std::memory_order_relaxed))
-                GRelationPolyhedronList.AddRelationItem(this, holder, relationItem_);
-        }
     }
     std::lock_guard guard(dataLock_);
     if (!originalHolder_) {
@@ -1507,6 +1501,18 @@ void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kin
     const int type = drawObj_->GetElementTypeID();
     if (type >= 0 && type < static_cast<int>(kindsKept.size()) && kindsKept.test(static_cast<size_t>(type)))
         return;
+    // An original that is the relation solid as well, of an element the relation cache was asked
+    // for, stays while each kind asks for it: the next kind most often asks again, and built again
+    // it cost a build per kind, or a slot of the relation cache that the walls needed later.
+    if (originalAsked_.exchange(false, std::memory_order_relaxed) && IsOriginalPolyhedronOwned() &&
+        !IsRelationSameAsOriginal() && relationCached_.load(std::memory_order_relaxed) &&
+        !originalReplaced_.load(std::memory_order_relaxed) &&
+        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
+        // Visited again at the end of the next kind.
+        rebuildableHeld_.store(false, std::memory_order_relaxed);
+        NoteRebuildableHeld();
+        return;
+    }
     Ref<IQTKPolyhedron3dIntf> original, pinned;  // handed over outside the lock
     {
         std::lock_guard guard(dataLock_);

@@ -328,6 +328,8 @@ private:
     std::atomic<bool> originalReplaced_{false};
     // The relation cache has been given a solid of this object (it may have let go of it since).
     std::atomic<bool> relationCached_{false};
+    // The original was asked for since LetGoOfRebuildableOriginal last visited the object.
+    std::atomic<bool> originalAsked_{false};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

@@ -329,24 +329,22 @@ TEST_F(ColumnEDOTest, OriginalsAskedAgainAreTheSameEveryTime)
     }
 }
 
-// An original built again after the relation cache let go of the column's relation solid goes
-// back into that cache where the two are the same: the kinds after the columns' own find it held
-// as either. Under a cap (the two differ) or once an original was laid on the column, the cache is
-// left as it is and the relation solid is built again, the same as the first.
-TEST_F(ColumnEDOTest, AnOriginalBuiltAgainIsCachedAgainAsTheRelationSolid)
+// An original that is the relation solid as well stays on its column past the end of a kind in which
+// it was asked, and goes at the end of one in which it was not (built again then, the same). Under a
+// cap (the two differ) or once an original was laid on the column it goes at once.
+TEST_F(ColumnEDOTest, AnOriginalThatIsTheRelationSolidStaysWhileAsked)
 {
     Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
           PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000), PointJson(4, 25, 4000, 0, 400, 400, 0, 3000)});
     struct Case {
         const char* name;
         int id;
-        bool cachedWithOriginal;  // the original built again is in the relation cache at once
-        bool shared;              // the relation solid asked then is the original
+        bool kept;  // the original stays past the end of a kind that asked for it
     };
     const Case cases[] = {
-        {"between its own elevations", 1, true, true},
-        {"under a cap", 2, false, false},
-        {"an original laid on it and taken off", 4, false, true},
+        {"between its own elevations", 1, true},
+        {"under a cap", 2, false},
+        {"an original laid on it and taken off", 4, false},
     };
     auto* laidOn = dynamic_cast<TQTKCalculatorEDO*>(Edo<IQTKColumnCalculatorEDO>(4).get());
     ASSERT_NE(laidOn, nullptr);
@@ -359,13 +357,16 @@ TEST_F(ColumnEDOTest, AnOriginalBuiltAgainIsCachedAgainAsTheRelationSolid)
         const Ref<IQTKPolyhedron3dIntf> first = column->GetOriginalPolyhedronIntf();
         GRelationPolyhedronList.Clear();
         LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        const Ref<IQTKPolyhedron3dIntf> asked = column->GetOriginalPolyhedronIntf();
+        EXPECT_EQ(asked.get() == first.get(), c.kept);
+        EXPECT_TRUE(asked->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
+        // Asked in this kind: kept again where it was; not asked in the next: let go.
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
         const Ref<IQTKPolyhedron3dIntf> again = column->GetOriginalPolyhedronIntf();
-        EXPECT_NE(again.get(), first.get());
+        EXPECT_NE(again.get(), asked.get());
         EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
-        EXPECT_EQ(GRelationPolyhedronList.GetCount(), c.cachedWithOriginal ? 1 : 0);
-        const Ref<IQTKPolyhedron3dIntf> relationAgain = column->GetRelationPolyhedronIntf();
-        EXPECT_EQ(relationAgain.get() == again.get(), c.shared);
-        EXPECT_TRUE(relationAgain->GetPolyhedron()->IsSameAs(*relation->GetPolyhedron()));
+        EXPECT_TRUE(column->GetRelationPolyhedronIntf()->GetPolyhedron()->IsSameAs(*relation->GetPolyhedron()));
     }
 }
 
