@@ -293,17 +293,22 @@ private:
     // Both test boxes are known, and one solid has no faces or the boxes stay apart.
     bool TestBoxesApart(const TQTKCalculatorEDO& other) const;
 
+    // Read on every lookup of the object or scan of all objects: first, with
+    // the table pointer and the count, on the object's first cache line.
+    std::atomic<std::uint8_t> prepareState_{CQTKEdoNew};
+    std::atomic<bool> relatedBuilt_{false};
+    // Set with originalBuiltOnDemand_ or pinnedOriginal_: LetGoOfRebuildableOriginal has
+    // something to do (read without the lock, the objects with nothing are passed over at once).
+    std::atomic<bool> rebuildableHeld_{false};
     IQTKElementDrawObj* const drawObj_;
     mutable std::recursive_mutex dataLock_;
     std::recursive_mutex overhighLock_;  // held only while over-height calculators are built
 
     // Related elements, ascending by record id.
     std::vector<TRelated> related_;
-    std::atomic<bool> relatedBuilt_{false};
     std::recursive_mutex relatedLock_;
     std::atomic<bool> relatedBuilding_{false};  // set while this object builds its list
 
-    std::atomic<std::uint8_t> prepareState_{CQTKEdoNew};
     std::unique_ptr<TVRMCmpxchgLock> prepareLock_;
     std::atomic<std::uint8_t> mode_{2};
     std::atomic<double> originalQty_{0.0};
@@ -313,9 +318,6 @@ private:
 
     Ref<IQTKPolyhedron3dIntf> originalHolder_;  // owned mode
     bool originalBuiltOnDemand_ = false;        // originalHolder_ is what BuildOriginalPolyhedron made
-    // Set with originalBuiltOnDemand_ or pinnedOriginal_: LetGoOfRebuildableOriginal has
-    // something to do (read without the lock, the objects with nothing are passed over at once).
-    std::atomic<bool> rebuildableHeld_{false};
     // Sets rebuildableHeld_ (under dataLock_), telling the calculation the first time.
     void NoteRebuildableHeld();
     // Set by the base BuildRelationPolyhedron when the element has no
