@@ -34,7 +34,20 @@ namespace {
 
 constexpr double CTol = 1e-3;
 
-class ColumnEDOTest : public TColumnModelTest {};
+class ColumnEDOTest : public TColumnModelTest {
+protected:
+    // Three 400 columns 0..3000 and a cap: 1 between its own elevations, 2 under the cap, 4 with an
+    // original laid on it and taken off again.
+    void LoadColumnsToLetGo()
+    {
+        Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
+              PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000), PointJson(4, 25, 4000, 0, 400, 400, 0, 3000)});
+        auto* laidOn = dynamic_cast<TQTKCalculatorEDO*>(Edo<IQTKColumnCalculatorEDO>(4).get());
+        ASSERT_NE(laidOn, nullptr);
+        laidOn->SetOriginalPolyhedron(laidOn->GetOriginalPolyhedron()->Clone());
+        laidOn->SetOriginalPolyhedron(nullptr);
+    }
+};
 
 TEST_F(ColumnEDOTest, NetElevationsBetweenBaseAndCap)
 {
@@ -297,8 +310,7 @@ TEST_F(ColumnEDOTest, OriginalsOfAKindToComeStayAndOnesBuiltAgainAreLetGoAgain)
 // for bit, as it had first.
 TEST_F(ColumnEDOTest, OriginalsAskedAgainAreTheSameEveryTime)
 {
-    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
-          PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000), PointJson(4, 25, 4000, 0, 400, 400, 0, 3000)});
+    ASSERT_NO_FATAL_FAILURE(LoadColumnsToLetGo());
     struct Case {
         const char* name;
         int id;
@@ -310,10 +322,6 @@ TEST_F(ColumnEDOTest, OriginalsAskedAgainAreTheSameEveryTime)
         {"under a cap", 2, false, 400.0 * 400 * 2700},
         {"an original laid on it and taken off", 4, true, 400.0 * 400 * 3000},
     };
-    auto* laidOn = dynamic_cast<TQTKCalculatorEDO*>(Edo<IQTKColumnCalculatorEDO>(4).get());
-    ASSERT_NE(laidOn, nullptr);
-    laidOn->SetOriginalPolyhedron(laidOn->GetOriginalPolyhedron()->Clone());
-    laidOn->SetOriginalPolyhedron(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto column = Edo<IQTKColumnCalculatorEDO>(c.id);
@@ -334,8 +342,7 @@ TEST_F(ColumnEDOTest, OriginalsAskedAgainAreTheSameEveryTime)
 // cap (the two differ) or once an original was laid on the column it goes at once.
 TEST_F(ColumnEDOTest, AnOriginalThatIsTheRelationSolidStaysWhileAsked)
 {
-    Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000), PointJson(2, 25, 2000, 0, 400, 400, 0, 3000),
-          PointJson(3, 27, 2000, 0, 800, 800, 2700, 3000), PointJson(4, 25, 4000, 0, 400, 400, 0, 3000)});
+    ASSERT_NO_FATAL_FAILURE(LoadColumnsToLetGo());
     struct Case {
         const char* name;
         int id;
@@ -346,10 +353,6 @@ TEST_F(ColumnEDOTest, AnOriginalThatIsTheRelationSolidStaysWhileAsked)
         {"under a cap", 2, false},
         {"an original laid on it and taken off", 4, false},
     };
-    auto* laidOn = dynamic_cast<TQTKCalculatorEDO*>(Edo<IQTKColumnCalculatorEDO>(4).get());
-    ASSERT_NE(laidOn, nullptr);
-    laidOn->SetOriginalPolyhedron(laidOn->GetOriginalPolyhedron()->Clone());
-    laidOn->SetOriginalPolyhedron(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto column = Edo<IQTKColumnCalculatorEDO>(c.id);
