@@ -1308,6 +1308,13 @@ bool TQTKCalculatorEDO::HasOriginalPolyhedron()
     return originalItem_.IsLinked();
 }
 
+bool TQTKCalculatorEDO::OriginalIsRelationSolid()
+{
+    return IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
+           !originalReplaced_.load(std::memory_order_relaxed) &&
+           (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation());
+}
+
 Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
 {
     if (!originalAsked_.load(std::memory_order_relaxed))
@@ -1321,9 +1328,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::GetOriginalPolyhedronIntf()
     // columns' own quantities). So is one held when the class knows the two
     // builds give the same.
     Ref<IQTKPolyhedron3dIntf> holder;
-    if (IsOriginalPolyhedronOwned() && !IsRelationSameAsOriginal() &&
-        !originalReplaced_.load(std::memory_order_relaxed) &&
-        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
+    if (OriginalIsRelationSolid()) {
         holder = GRelationPolyhedronList.Touch(relationItem_);
         if (holder)
             relationMatchesOriginal_.store(true, std::memory_order_relaxed);
@@ -1504,10 +1509,8 @@ void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kin
     // An original that is the relation solid as well, of an element the relation cache was asked
     // for, stays while each kind asks for it: the next kind most often asks again, and built again
     // it cost a build per kind, or a slot of the relation cache that the walls needed later.
-    if (originalAsked_.exchange(false, std::memory_order_relaxed) && IsOriginalPolyhedronOwned() &&
-        !IsRelationSameAsOriginal() && relationCached_.load(std::memory_order_relaxed) &&
-        !originalReplaced_.load(std::memory_order_relaxed) &&
-        (relationMatchesOriginal_.load(std::memory_order_relaxed) || IsOriginalBuiltAsRelation())) {
+    if (originalAsked_.exchange(false, std::memory_order_relaxed) && relationCached_.load(std::memory_order_relaxed) &&
+        OriginalIsRelationSolid()) {
         // Visited again at the end of the next kind.
         rebuildableHeld_.store(false, std::memory_order_relaxed);
         NoteRebuildableHeld();

@@ -292,6 +292,9 @@ private:
     void NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid);
     // Both test boxes are known, and one solid has no faces or the boxes stay apart.
     bool TestBoxesApart(const TQTKCalculatorEDO& other) const;
+    // The original owned is, bit for bit, the relation solid: the class says its two builds give the
+    // same, or they were found the same, and no original was laid on the object.
+    bool OriginalIsRelationSolid();
 
     // Read on every lookup of the object or scan of all objects: first, with
     // the table pointer and the count, on the object's first cache line.
