@@ -810,29 +810,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
-    stage("the external wall sides");
-    // Until the related lists are made, in record order, the set-up steps read related elements of the
-    // kinds they ask only (SetRelatedByKindsBeforeLists): the wall sides asked the lists of the walls
-    // around the external ones and along every wall they join, which built the solids of nearly every
-    // element of the building, storey after storey, and a large building's caches had let those go
-    // again before the related lists came to them.
-    struct TByKindsScope {
-        TByKindsScope() { SetRelatedByKindsBeforeLists(true); }
-        ~TByKindsScope() { SetRelatedByKindsBeforeLists(false); }
-        TByKindsScope(const TByKindsScope&) = delete;
-        TByKindsScope& operator=(const TByKindsScope&) = delete;
-    };
-    std::optional<TByKindsScope> byKinds(std::in_place);
     // The set-up steps' threads would each find the wide searchers at their first search, side by side.
     if (options.threads > 1)
         FindWideSearchersNow();
-    // The walls are made ready from the last record back to the first: the step ends where the related
-    // lists begin, with the solids of the building's first walls and their neighbours still in the
-    // cache (walked in the loops' order, storey by storey across the building, it left there those of
-    // the top storeys, and the lists built the first walls again).
-    SetExternalWallSides(model, [&options](size_t count, const std::function<void(size_t)>& work) {
-        RunOnThreads(options.threads, count, [&work, count](size_t i) { work(count - 1 - i); });
-    });
 
     // Matchers of the calling thread; a match expression that does not
     // compile stops the take-off here.
@@ -844,9 +824,16 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
 
     stage("the earthwork settings");
-    // The earthworks' solids change with their settings: what the searches by kinds found before is
-    // forgotten.
-    SetRelatedByKindsBeforeLists(true);
+    // Until the related lists are made, the earthworks read related elements of the kinds they ask only
+    // (SetRelatedByKindsBeforeLists): their solids change with their settings, and what those searches
+    // found before is forgotten when the lists begin.
+    struct TByKindsScope {
+        TByKindsScope() { SetRelatedByKindsBeforeLists(true); }
+        ~TByKindsScope() { SetRelatedByKindsBeforeLists(false); }
+        TByKindsScope(const TByKindsScope&) = delete;
+        TByKindsScope& operator=(const TByKindsScope&) = delete;
+    };
+    std::optional<TByKindsScope> byKinds(std::in_place);
     BringInEarthworkSettings(model);
 
     // Every billed element's list of related elements is made before the first item, walking the
@@ -859,6 +846,14 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     stage("the related lists");
     byKinds.reset();
     MakeRelatedLists(model, billed, options.threads);
+
+    // The external walls' sides read the walls' related lists and their outlines in plan: made after
+    // the lists, the step builds no solid (made before them, it built the relation solids of every
+    // wall, and a large building's cache had let those go again before the lists came to them).
+    stage("the external wall sides");
+    SetExternalWallSides(model, [&options](size_t count, const std::function<void(size_t)>& work) {
+        RunOnThreads(options.threads, count, work);
+    });
 
     // Subjects per phase in record-id order; a phase without subjects is
     // left out (the workers would only wait for each other at its end).

@@ -428,8 +428,8 @@ TEST(Takeoff, SetUpStepsAreReportedBeforeTheItems)
     };
     RunTakeoff(*model, options);
     EXPECT_EQ(events,
-              (std::vector<std::string>{"the element objects", "the external wall loops", "the external wall sides",
-                                        "the earthwork settings", "the related lists", "1/3"}));
+              (std::vector<std::string>{"the element objects", "the external wall loops", "the earthwork settings",
+                                        "the related lists", "the external wall sides", "1/3"}));
 }
 
 TEST(Takeoff, OneFloorAloneHasTheNumbersOfTheWholeTakeoff)
