@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
@@ -245,26 +247,47 @@ TEST(FloorExternalWalls, TheSampleBuilding)
 
 // The sides of the sample's walls come out the same whether the walls named
 // by the loops are made ready first on four threads or one by one as their
-// sides are set: each wall is handed out once, and every wall of the sample
-// (external or not) ends with the same sides set and external.
+// sides are set, and whether every element's related list is made before the
+// sides or after them: each wall is handed out once, every wall of the sample
+// (external or not) ends with the same sides set and external, and every
+// element with the same related list.
 TEST(FloorExternalWalls, SidesAreTheSameWhenTheWallsAreMadeReadyOnThreads)
 {
     struct TSides {
         bool leftSet, rightSet, leftExternal, rightExternal;
         bool operator==(const TSides&) const = default;
     };
-    const auto sides = [](const TQTKForEachIndex& forEach, std::vector<int>* handedOut) {
+    const auto sides = [](const TQTKForEachIndex& forEach, std::vector<int>* handedOut, bool listsFirst,
+                          std::vector<std::vector<int>>* lists) {
         const auto building = TTestBuilding::FromFile("../../examples/building.json");
         TQTKCalculationScopeOptions options;
         options.session.externalWallInfos = BuildFloorExternalInfos(*building->Model());
         options.session.multiThread = true;
         building->Activate(std::move(options));
+        const int count = building->Model()->GetElementCount();
+        const auto makeLists = [&] {
+            for (int i = 0; i < count; ++i) {
+                std::vector<int> ids;
+                try {
+                    const Ref<IQTKCalculatorEDO> edo = GetOrCreateCalcEDO(building->Model()->GetElement(i), true);
+                    for (int k = 0; k < edo->GetRelatedCount(); ++k)
+                        ids.push_back(edo->GetRelated(k)->GetID());
+                } catch (const std::exception&) {
+                    ids = {-1};  // an element whose object cannot be made
+                }
+                lists->push_back(std::move(ids));
+            }
+        };
+        if (listsFirst)
+            makeLists();
         SetExternalWallSides(*building->Model(), forEach ? [&](size_t count, const std::function<void(size_t)>& work) {
             handedOut->push_back(static_cast<int>(count));
             forEach(count, work);
         } : TQTKForEachIndex());
+        if (!listsFirst)
+            makeLists();
         std::vector<std::pair<int, TSides>> result;
-        for (int i = 0; i < building->Model()->GetElementCount(); ++i) {
+        for (int i = 0; i < count; ++i) {
             IQTKElementDrawObj* drawObj = building->Model()->GetElement(i);
             if (drawObj->GetElementTypeID() != 0)
                 continue;
@@ -275,7 +298,6 @@ TEST(FloorExternalWalls, SidesAreTheSameWhenTheWallsAreMadeReadyOnThreads)
         }
         return result;
     };
-    std::vector<int> handedOut;
     const auto onThreads = [](size_t count, const std::function<void(size_t)>& work) {
         std::atomic<size_t> next{0};
         std::vector<std::thread> threads;
@@ -287,19 +309,27 @@ TEST(FloorExternalWalls, SidesAreTheSameWhenTheWallsAreMadeReadyOnThreads)
         for (std::thread& thread : threads)
             thread.join();
     };
-    const auto serial = sides({}, nullptr);
-    const auto prepared = sides(onThreads, &handedOut);
-    // Six walls on each of the two storeys with walls.
-    EXPECT_EQ(handedOut, std::vector<int>{12});
-    ASSERT_EQ(prepared.size(), serial.size());
+    std::vector<std::vector<int>> serialLists;
+    const auto serial = sides({}, nullptr, false, &serialLists);
     int external = 0;
-    for (size_t i = 0; i < serial.size(); ++i) {
-        SCOPED_TRACE(serial[i].first);
-        EXPECT_EQ(prepared[i].first, serial[i].first);
-        EXPECT_TRUE(prepared[i].second == serial[i].second);
-        external += serial[i].second.leftExternal || serial[i].second.rightExternal;
-    }
+    for (const auto& [key, wall] : serial)
+        external += wall.leftExternal || wall.rightExternal;
     EXPECT_EQ(external, 12);
+    for (const bool listsFirst : {false, true}) {
+        SCOPED_TRACE(listsFirst ? "lists first" : "sides first");
+        std::vector<int> handedOut;
+        std::vector<std::vector<int>> lists;
+        const auto prepared = sides(onThreads, &handedOut, listsFirst, &lists);
+        // Six walls on each of the two storeys with walls.
+        EXPECT_EQ(handedOut, std::vector<int>{12});
+        EXPECT_EQ(lists, serialLists);
+        ASSERT_EQ(prepared.size(), serial.size());
+        for (size_t i = 0; i < serial.size(); ++i) {
+            SCOPED_TRACE(serial[i].first);
+            EXPECT_EQ(prepared[i].first, serial[i].first);
+            EXPECT_TRUE(prepared[i].second == serial[i].second);
+        }
+    }
 }
 
 }  // namespace
