@@ -664,6 +664,28 @@ void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int 
         });
 }
 
+constexpr int CWallType = 0;
+
+// Makes the objects of the building's walls ready, from the last record back, on up to `threads`
+// threads. A wall's object lives to the end of the take-off: made here, before the first solid of
+// the related lists, the walls' objects lie together; made among those solids, which the solid cache
+// lets go of again, they were laid between the holes and a large building's peak memory grew (100k
+// square: 8 MB). An element whose object cannot be made reports that with its items.
+void MakeWallsReady(const TQTKElementModel& model, int threads)
+{
+    const size_t count = static_cast<size_t>(model.GetElementCount());
+    RunOnThreads(threads, count, [&](size_t i) {
+        const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(count - 1 - i));
+        if (element->GetElementTypeID() != CWallType)
+            return;
+        try {
+            GetCalcEDO(element->GetRecord(), true);
+        } catch (...) {
+        }
+        TakeThreadGeometryFailures();
+    });
+}
+
 struct TFloorInfo {
     int id = 0;
     std::string name;
@@ -823,10 +845,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         throw EQTKTakeoffError(std::string("table \"InternalQtyCalcRule\": ") + error.what());
     }
 
-    stage("the earthwork settings");
-    // Until the related lists are made, the earthworks read related elements of the kinds they ask only
-    // (SetRelatedByKindsBeforeLists): their solids change with their settings, and what those searches
-    // found before is forgotten when the lists begin.
+    stage("the wall objects");
+    // Until the related lists are made, the set-up steps read related elements of the kinds they ask
+    // only (SetRelatedByKindsBeforeLists).
     struct TByKindsScope {
         TByKindsScope() { SetRelatedByKindsBeforeLists(true); }
         ~TByKindsScope() { SetRelatedByKindsBeforeLists(false); }
@@ -834,6 +855,12 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         TByKindsScope& operator=(const TByKindsScope&) = delete;
     };
     std::optional<TByKindsScope> byKinds(std::in_place);
+    MakeWallsReady(model, options.threads);
+
+    stage("the earthwork settings");
+    // The earthworks' solids change with their settings: what the searches by kinds found before is
+    // forgotten.
+    SetRelatedByKindsBeforeLists(true);
     BringInEarthworkSettings(model);
 
     // Every billed element's list of related elements is made before the first item, walking the

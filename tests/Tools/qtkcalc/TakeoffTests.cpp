@@ -427,9 +427,9 @@ TEST(Takeoff, SetUpStepsAreReportedBeforeTheItems)
             events.push_back("1/" + std::to_string(total));
     };
     RunTakeoff(*model, options);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"the element objects", "the external wall loops", "the earthwork settings",
-                                        "the related lists", "the external wall sides", "1/3"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"the element objects", "the external wall loops", "the wall objects",
+                                                "the earthwork settings", "the related lists",
+                                                "the external wall sides", "1/3"}));
 }
 
 TEST(Takeoff, OneFloorAloneHasTheNumbersOfTheWholeTakeoff)
