@@ -47,27 +47,22 @@ TVRMCustomLine2d TVRMCustomLine2d::ArcByCenter(const TVRMPoint2d& center, double
     return TVRMCustomLine2d(s, e, radius, GetSweepArcKind(sweep < 0.0, std::abs(sweep)));
 }
 
-bool TVRMCustomLine2d::IsValidaty(double tol) const noexcept
-{
-    const double chord = start_.DistanceTo(end_);
-    if (!IsArc())
-        return chord > tol;
-    return chord > 0.0 && radius_ >= chord / 2.0 - tol && GetArcData().valid;
-}
+namespace {
 
-TVRMArcData TVRMCustomLine2d::GetArcData() const noexcept
+// The circle data of an arc (GetArcData).
+TVRMArcData ArcDataOfArc(const TVRMCustomLine2d& arc) noexcept
 {
     TVRMArcData d;
-    if (!IsArc())
-        return d;
-    const TVRMVector2d chordVec = end_ - start_;
+    const TVRMPoint2d &start = arc.StartPt(), &end = arc.EndPt();
+    const double radius = arc.Radius();
+    const TVRMVector2d chordVec = end - start;
     const double chord = chordVec.Length();
     const double half = chord / 2.0;
-    if (radius_ < half - CVRMEpsilon)
+    if (radius < half - CVRMEpsilon)
         return d;
-    const double h = std::sqrt(std::max(0.0, radius_ * radius_ - half * half));
-    const bool clockwise = IsClockwise();
-    const bool major = kind_ >= CVRMArcKindCCWMajor;
+    const double h = std::sqrt(std::max(0.0, radius * radius - half * half));
+    const bool clockwise = arc.IsClockwise();
+    const bool major = arc.ArcKind() >= CVRMArcKindCCWMajor;
     if (chord == 0.0) {
         // Whole circle through one point: no centre can be derived.
         return d;
@@ -75,11 +70,11 @@ TVRMArcData TVRMCustomLine2d::GetArcData() const noexcept
     const TVRMVector2d left = chordVec.Normal().RotateHalfPi(false);
     // Minor CCW and major CW arcs have their centre on the left of the chord.
     const double side = (clockwise == major) ? 1.0 : -1.0;
-    d.center = TVRMPoint2d{(start_.x + end_.x) / 2.0, (start_.y + end_.y) / 2.0} + left * (h * side);
+    d.center = TVRMPoint2d{(start.x + end.x) / 2.0, (start.y + end.y) / 2.0} + left * (h * side);
     const double alpha = std::atan2(half, h);
     d.sweep = major ? 2.0 * CVRMPi - 2.0 * alpha : 2.0 * alpha;
     d.sense = clockwise ? -1.0 : 1.0;
-    d.startAngle = std::atan2(start_.y - d.center.y, start_.x - d.center.x);
+    d.startAngle = std::atan2(start.y - d.center.y, start.x - d.center.x);
     // An end point or radius that is not finite (or a radius so large that
     // its square is not) gives no arc.
     d.valid = std::isfinite(d.center.x) && std::isfinite(d.center.y) && std::isfinite(d.sweep) &&
@@ -87,9 +82,30 @@ TVRMArcData TVRMCustomLine2d::GetArcData() const noexcept
     return d;
 }
 
+// GetArcData, inline here: the measures of a straight line (most lines) skip the call.
+inline TVRMArcData ArcData(const TVRMCustomLine2d& line) noexcept
+{
+    return line.IsArc() ? ArcDataOfArc(line) : TVRMArcData();
+}
+
+}  // namespace
+
+TVRMArcData TVRMCustomLine2d::GetArcData() const noexcept
+{
+    return ArcData(*this);
+}
+
+bool TVRMCustomLine2d::IsValidaty(double tol) const noexcept
+{
+    const double chord = start_.DistanceTo(end_);
+    if (!IsArc())
+        return chord > tol;
+    return chord > 0.0 && radius_ >= chord / 2.0 - tol && ArcData(*this).valid;
+}
+
 bool TVRMCustomLine2d::CenterPt(TVRMPoint2d& center) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (d.valid)
         center = d.center;
     return d.valid;
@@ -97,13 +113,13 @@ bool TVRMCustomLine2d::CenterPt(TVRMPoint2d& center) const noexcept
 
 double TVRMCustomLine2d::Sweep() const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     return d.valid ? d.sweep : 0.0;
 }
 
 bool TVRMCustomLine2d::StartAndEndAngle(double& startAngle, double& endAngle, bool& clockwise) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (!d.valid)
         return false;
     startAngle = NormalizeAngle(d.startAngle);
@@ -114,7 +130,7 @@ bool TVRMCustomLine2d::StartAndEndAngle(double& startAngle, double& endAngle, bo
 
 double TVRMCustomLine2d::Length() const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     return d.valid ? radius_ * d.sweep : start_.DistanceTo(end_);
 }
 
@@ -142,7 +158,7 @@ inline TVRMBox2d BoxWith(const TVRMCustomLine2d& line, const TVRMArcData& d) noe
 
 TVRMBox2d TVRMCustomLine2d::Box() const noexcept
 {
-    return BoxWith(*this, GetArcData());
+    return BoxWith(*this, ArcData(*this));
 }
 
 TVRMBox2d VRMGeom2d::LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
@@ -158,7 +174,7 @@ void TVRMCustomLine2d::Reverse() noexcept
 
 TVRMVector2d TVRMCustomLine2d::DirectionAt(double length) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (!d.valid)
         return (end_ - start_).Normal();
     const double a = d.startAngle + d.sense * length / radius_;
@@ -167,7 +183,7 @@ TVRMVector2d TVRMCustomLine2d::DirectionAt(double length) const noexcept
 
 TVRMVector2d TVRMCustomLine2d::TangentAt(const TVRMPoint2d& p) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (!d.valid)
         return (end_ - start_).Normal();
     const TVRMVector2d radial = (p - d.center).Normal();
@@ -178,7 +194,7 @@ TVRMVector2d TVRMCustomLine2d::TangentAt(const TVRMPoint2d& p) const noexcept
 
 TVRMPoint2d TVRMCustomLine2d::PointAtLength(double length) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (!d.valid) {
         const double len = start_.DistanceTo(end_);
         if (len == 0.0)
@@ -195,7 +211,7 @@ TVRMPoint2d TVRMCustomLine2d::PointAtLength(double length) const noexcept
 
 double TVRMCustomLine2d::LengthAtPoint(const TVRMPoint2d& p) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     if (!d.valid) {
         const TVRMVector2d u = (end_ - start_).Normal();
         return (p - start_).InnerProduct(u);
@@ -212,7 +228,7 @@ double TVRMCustomLine2d::LengthAtPoint(const TVRMPoint2d& p) const noexcept
 
 TVRMCustomLine2d TVRMCustomLine2d::SubLine(double fromLength, double toLength) const noexcept
 {
-    const TVRMArcData d = GetArcData();
+    const TVRMArcData d = ArcData(*this);
     const TVRMPoint2d s = PointAtLength(fromLength);
     const TVRMPoint2d e = PointAtLength(toLength);
     if (!d.valid)
