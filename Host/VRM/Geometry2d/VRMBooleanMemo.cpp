@@ -86,6 +86,23 @@ uint64_t* Write(const std::vector<int>& list, uint64_t* p)
     return p;
 }
 
+// An entry's head word: the operation's 32 bits, then whether a second operand and a list were
+// kept, and its slot from bit 34.
+constexpr uint64_t CHasBBit = uint64_t{1} << 32;
+constexpr uint64_t CHasListBit = uint64_t{1} << 33;
+constexpr int CSlotShift = 34;
+constexpr uint64_t CQuestionMask = CHasListBit | CHasBBit | 0xffffffffU;
+
+uint64_t Question(int op, bool hasB, bool hasList)
+{
+    return KindWord(op) | (hasB ? CHasBBit : 0) | (hasList ? CHasListBit : 0);
+}
+
+size_t SlotOf(uint64_t head)
+{
+    return static_cast<size_t>(head >> CSlotShift);
+}
+
 // The set written at `at` is `set`, ring for ring and bit for bit; `at` moves past it when it is.
 // A ring kept without arc data matches only a ring without any.
 bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
@@ -203,13 +220,13 @@ std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, 
     const size_t cell = Lookup(key);
     if (cell == CNoSlot)
         return nullptr;
-    TEntry& e = entries_[cells_[cell].slot];
-    if (e.op != op || e.hasB != (b != nullptr) || e.hasList != (list != nullptr))
+    const uint64_t* at = cells_[cell].words;
+    const uint64_t head = *at++;
+    if ((head & CQuestionMask) != Question(op, b != nullptr, list != nullptr))
         return nullptr;
-    const uint64_t* at = e.words.data();
     if (!Same(at, a) || (b && !Same(at, *b)))
         return nullptr;
-    e.asked = true;
+    asked_[SlotOf(head)] = true;
     std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
     if (list)
         Read(at, *list);
@@ -224,19 +241,21 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     if (points > maxPoints_ / 4)
         return;
     if (const size_t cell = Lookup(key); cell != CNoSlot) {
-        std::erase(order_, cells_[cell].slot);
-        Release(cells_[cell].slot);
+        const size_t slot = SlotOf(cells_[cell].words[0]);
+        std::erase(order_, slot);
+        Release(slot);
         Unindex(cell);
     }
     while (!order_.empty() && (order_.size() >= maxEntries_ || points_ + points > maxPoints_)) {
         const size_t slot = order_.front();
         order_.pop_front();
-        if (TEntry& oldest = entries_[slot]; oldest.asked) {
-            oldest.asked = false;
+        if (asked_[slot]) {
+            asked_[slot] = false;
             order_.push_back(slot);
             continue;
         }
-        if (const size_t cell = Lookup(entries_[slot].key); cell != CNoSlot && cells_[cell].slot == slot)
+        if (const size_t cell = Lookup(entries_[slot].key);
+            cell != CNoSlot && cells_[cell].words == entries_[slot].words.data())
             Unindex(cell);
         Release(slot);
     }
@@ -247,21 +266,20 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     } else {
         slot = entries_.size();
         entries_.emplace_back();
+        asked_.push_back(false);
     }
     TEntry& e = entries_[slot];
     e.key = key;
-    e.op = op;
-    e.hasB = b != nullptr;
-    e.hasList = list != nullptr;
     e.points = points;
     // Written first where there is room for the most words the operands and answer may take, then
     // copied to a block of the size they took.
     thread_local std::vector<uint64_t> scratch;
-    const size_t most = MostWords(a, pointsA) + (b ? MostWords(*b, pointsB) : 0) + MostWords(result, pointsResult) +
+    const size_t most = 1 + MostWords(a, pointsA) + (b ? MostWords(*b, pointsB) : 0) + MostWords(result, pointsResult) +
                         (list ? Words(*list) : 0);
     if (scratch.size() < most)
         scratch.resize(most);
-    uint64_t* end = Write(a, scratch.data());
+    scratch[0] = Question(op, b != nullptr, list != nullptr) | static_cast<uint64_t>(slot) << CSlotShift;
+    uint64_t* end = Write(a, scratch.data() + 1);
     if (b)
         end = Write(*b, end);
     end = Write(result, end);
@@ -269,7 +287,7 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
         end = Write(*list, end);
     e.words.assign(scratch.data(), end);
     points_ += points;
-    Index(key, slot);
+    Index(key, e.words.data());
     order_.push_back(slot);
 }
 
@@ -277,7 +295,7 @@ size_t TVRMBooleanMemo::Lookup(uint64_t key) const
 {
     const size_t mask = cells_.size() - 1;
     for (size_t i = Home(key);; i = (i + 1) & mask) {
-        if (cells_[i].slot == CNoSlot)
+        if (!cells_[i].words)
             return CNoSlot;
         if (cells_[i].key == key)
             return i;
@@ -285,20 +303,20 @@ size_t TVRMBooleanMemo::Lookup(uint64_t key) const
 }
 
 // Within the bound on entries the table stays at most half full: there is always an empty cell.
-void TVRMBooleanMemo::Index(uint64_t key, size_t slot)
+void TVRMBooleanMemo::Index(uint64_t key, uint64_t* words)
 {
     const size_t mask = cells_.size() - 1;
     size_t i = Home(key);
-    while (cells_[i].slot != CNoSlot)
+    while (cells_[i].words)
         i = (i + 1) & mask;
-    cells_[i] = {key, slot};
+    cells_[i] = {key, words};
 }
 
 // Empties a cell, moving back into it the cells after it that their probe passed it for.
 void TVRMBooleanMemo::Unindex(size_t cell)
 {
     const size_t mask = cells_.size() - 1;
-    for (size_t j = (cell + 1) & mask; cells_[j].slot != CNoSlot; j = (j + 1) & mask)
+    for (size_t j = (cell + 1) & mask; cells_[j].words; j = (j + 1) & mask)
         if (((j - Home(cells_[j].key)) & mask) >= ((j - cell) & mask)) {  // its probe started at or before `cell`
             cells_[cell] = cells_[j];
             cell = j;
@@ -312,5 +330,6 @@ void TVRMBooleanMemo::Release(size_t slot)
     TEntry& e = entries_[slot];
     points_ -= e.points;
     e = TEntry();
+    asked_[slot] = false;
     free_.push_back(slot);
 }

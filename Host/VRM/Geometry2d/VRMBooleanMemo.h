@@ -43,33 +43,35 @@ public:
     size_t Points() const noexcept { return points_; }
 
 private:
+    // An entry's block begins with a head word: the operation, whether a second operand and a
+    // list were kept, and the entry's slot. A look-up reads the cell and the block, not the entry.
     struct TEntry {
         uint64_t key = 0;
-        int op = 0;
-        bool hasB = false;
-        bool hasList = false;
-        bool asked = false;  // found since it was kept, or since it last came round in the order
         size_t points = 0;
         std::vector<uint64_t> words;
     };
 
     // The index of the kept entries by key: open addressing from the top bits of the key times a
     // large odd number (the low bits of a key over round coordinates vary little), at most half
-    // full: a plain table of cells, without a division or a node per entry to reach.
+    // full: a plain table of cells, without a division or a node per entry to reach. A cell holds
+    // its entry's block.
     static constexpr size_t CNoSlot = ~size_t{0};
     struct TCell {
         uint64_t key = 0;
-        size_t slot = CNoSlot;
+        uint64_t* words = nullptr;
     };
     size_t Home(uint64_t key) const noexcept { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ULL) >> shift_); }
     size_t Lookup(uint64_t key) const;  // the cell holding key, or CNoSlot
-    void Index(uint64_t key, size_t slot);
+    void Index(uint64_t key, uint64_t* words);
     void Unindex(size_t cell);
 
     void Release(size_t slot);
 
     size_t maxEntries_, maxPoints_;
     std::vector<TEntry> entries_;
+    // By slot: whether the entry was found since it was kept, or since it last came round in the
+    // order (a byte each, apart from the entries: the order's round reads it for many entries).
+    std::vector<char> asked_;
     std::vector<size_t> free_;
     std::deque<size_t> order_;  // the kept entries, oldest first
     std::vector<TCell> cells_;
