@@ -45,6 +45,31 @@ inline double TotalLength(const std::vector<TVRMCustomLine2d>& lines) noexcept
     return sum;
 }
 
+// TVRMBox2d::Add inline, without calls to libm: a bound moves only for a number strictly past it,
+// so of two zeros the bound stays (libm's fmin(number, bound) and fmax(number, bound)); a NaN is
+// left to libm, which keeps the other number.
+inline double BoxMin(double bound, double v) noexcept
+{
+    return std::isunordered(bound, v) ? std::fmin(v, bound) : v < bound ? v : bound;
+}
+
+inline double BoxMax(double bound, double v) noexcept
+{
+    return std::isunordered(bound, v) ? std::fmax(v, bound) : v > bound ? v : bound;
+}
+
+inline void AddToBox(TVRMBox2d& box, const TVRMPoint2d& p) noexcept
+{
+    box.min.x = BoxMin(box.min.x, p.x), box.min.y = BoxMin(box.min.y, p.y);
+    box.max.x = BoxMax(box.max.x, p.x), box.max.y = BoxMax(box.max.y, p.y);
+}
+
+inline void AddToBox(TVRMBox2d& box, const TVRMBox2d& b) noexcept
+{
+    if (!b.IsEmpty())
+        AddToBox(box, b.min), AddToBox(box, b.max);
+}
+
 // TVRMCustomLine2d::Box of a line whose arc data (GetArcData) is at hand.
 TVRMBox2d LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 
@@ -52,7 +77,7 @@ inline TVRMBox2d BoxOfLines(const std::vector<TVRMCustomLine2d>& lines) noexcept
 {
     TVRMBox2d box;
     for (const TVRMCustomLine2d& l : lines)
-        box.Add(l.Box());
+        AddToBox(box, l.Box());
     return box;
 }
 

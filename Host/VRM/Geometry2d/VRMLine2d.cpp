@@ -141,15 +141,15 @@ namespace {
 inline TVRMBox2d BoxWith(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
 {
     TVRMBox2d box;
-    box.Add(line.StartPt());
-    box.Add(line.EndPt());
+    AddToBox(box, line.StartPt());
+    AddToBox(box, line.EndPt());
     if (!d.valid)
         return box;
     for (int q = 0; q < 4; ++q) {
         const double a = q * CVRMPi / 2.0;
         double delta = NormalizeAngle(d.sense * (a - d.startAngle));
         if (delta <= d.sweep)
-            box.Add(d.center + TVRMVector2d{std::cos(a), std::sin(a)} * line.Radius());
+            AddToBox(box, d.center + TVRMVector2d{std::cos(a), std::sin(a)} * line.Radius());
     }
     return box;
 }

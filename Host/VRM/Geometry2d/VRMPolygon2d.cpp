@@ -218,16 +218,16 @@ TVRMBox2d TVRMPolygon2d::Box() const noexcept
         const size_t n = static_cast<size_t>(GetEdgeCount());
         for (size_t i = 0; i < n; ++i) {
             TVRMBox2d edge;
-            edge.Add(vertices_[i].pt);
-            edge.Add(vertices_[i + 1 < n ? i + 1 : 0].pt);
-            box.Add(edge);
+            AddToBox(edge, vertices_[i].pt);
+            AddToBox(edge, vertices_[i + 1 < n ? i + 1 : 0].pt);
+            AddToBox(box, edge);
         }
     } else {
         for (int i = 0; i < GetEdgeCount(); ++i)
-            box.Add(GetEdge(i).Box());
+            AddToBox(box, GetEdge(i).Box());
     }
     if (vertices_.size() == 1)
-        box.Add(vertices_[0].pt);
+        AddToBox(box, vertices_[0].pt);
     return box;
 }
 
@@ -429,7 +429,7 @@ TVRMBox2d TVRMMultiPolygon2d::Box() const noexcept
 {
     TVRMBox2d box;
     for (const TVRMPolygon2d& p : items_)
-        box.Add(p.Box());
+        AddToBox(box, p.Box());
     return box;
 }
 

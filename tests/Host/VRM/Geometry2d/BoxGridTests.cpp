@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
+#include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 
 namespace {
 
@@ -64,6 +67,43 @@ TEST(BoxGridTest, NoBoxes)
     const TVRMBoxGrid2d grid({}, 0.1);
     EXPECT_TRUE(grid.MeetingPairs().empty());
     EXPECT_TRUE(grid.Holding({0, 0}).empty());
+}
+
+// The plan units' inline box bounds are libm's fmin(number, bound) and fmax(number, bound), bit for
+// bit: of two zeros (the bound stays), of infinities, and of quiet and signalling NaNs with their
+// signs and payloads. Numbers and libm are reached through volatiles: the compiler folds and swaps
+// the operands of fmin its own way.
+TEST(BoxGridTest, InlineBoxBoundsAsLibm)
+{
+    double (*volatile libmMin)(double, double) = std::fmin;
+    double (*volatile libmMax)(double, double) = std::fmax;
+    const auto opaque = [](double v) {
+        volatile double kept = v;
+        return kept;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             inf,
+                             -inf,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::signaling_NaN(),
+                             std::bit_cast<double>(uint64_t{0x7ff8000000000123})};
+    for (const double vBound : values)
+        for (const double vNumber : values) {
+            const double bound = opaque(vBound), number = opaque(vNumber);
+            SCOPED_TRACE(testing::Message()
+                         << std::bit_cast<uint64_t>(bound) << " " << std::bit_cast<uint64_t>(number));
+            EXPECT_EQ(std::bit_cast<uint64_t>(VRMGeom2d::BoxMin(bound, number)),
+                      std::bit_cast<uint64_t>(libmMin(number, bound)));
+            EXPECT_EQ(std::bit_cast<uint64_t>(VRMGeom2d::BoxMax(bound, number)),
+                      std::bit_cast<uint64_t>(libmMax(number, bound)));
+        }
 }
 
 }  // namespace
