@@ -1,12 +1,41 @@
 // Junction kinds, end meetings and junction points of line elements.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "Host/ElementModel/LineCalculator/QTKLineBand.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
-TQTKLineBand TQTKLineBand::Of(const TVRMCustomLine2d& axis, double width, double axisOffset)
+namespace {
+
+// The axis, width and offset a band is worked out of, compared bit for bit.
+struct TBandQuestion {
+    std::array<uint64_t, 8> bits;
+
+    TBandQuestion(const TVRMCustomLine2d& axis, double width, double axisOffset)
+        : bits{std::bit_cast<uint64_t>(axis.StartPt().x),
+               std::bit_cast<uint64_t>(axis.StartPt().y),
+               std::bit_cast<uint64_t>(axis.EndPt().x),
+               std::bit_cast<uint64_t>(axis.EndPt().y),
+               std::bit_cast<uint64_t>(axis.Radius()),
+               static_cast<uint64_t>(static_cast<uint32_t>(axis.ArcKind())),
+               std::bit_cast<uint64_t>(width),
+               std::bit_cast<uint64_t>(axisOffset)}
+    {
+    }
+    bool operator==(const TBandQuestion&) const = default;
+};
+
+struct TKeptBand {
+    TBandQuestion question;
+    TQTKLineBand band;
+};
+
+TQTKLineBand OffsetBand(const TVRMCustomLine2d& axis, double width, double axisOffset)
 {
     TQTKLineBand band;
     band.axis = axis;
@@ -18,6 +47,27 @@ TQTKLineBand TQTKLineBand::Of(const TVRMCustomLine2d& axis, double width, double
                  TVRMOffsetFunc2d::Offset(axis, band.half - axisOffset, band.centre);
     if (!band.valid)
         band.centre = band.left = band.right = axis;
+    return band;
+}
+
+}  // namespace
+
+TQTKLineBand TQTKLineBand::Of(const TVRMCustomLine2d& axis, double width, double axisOffset)
+{
+    // A search tests one element against each of its candidates, and asks for its band with each:
+    // the last two bands a thread asked for are handed out again for the same axis, width and
+    // offset, and the one asked for longer ago makes room for a new one.
+    thread_local std::array<std::optional<TKeptBand>, 2> kept;
+    thread_local size_t older = 0;
+    const TBandQuestion question(axis, width, axisOffset);
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i] && kept[i]->question == question) {
+            older = 1 - i;
+            return kept[i]->band;
+        }
+    TQTKLineBand band = OffsetBand(axis, width, axisOffset);
+    kept[older] = TKeptBand{question, band};
+    older = 1 - older;
     return band;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <set>
 #include <string>
@@ -473,4 +475,51 @@ TEST_F(LineCalculator, SeveralThreadsGetTheSameLines)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+namespace {
+
+std::vector<uint64_t> BandBits(const TQTKLineBand& band)
+{
+    std::vector<uint64_t> bits{std::bit_cast<uint64_t>(band.width), std::bit_cast<uint64_t>(band.half),
+                               band.valid ? 1u : 0u};
+    for (const TVRMCustomLine2d* line : {&band.axis, &band.centre, &band.left, &band.right})
+        for (const double v : {line->StartPt().x, line->StartPt().y, line->EndPt().x, line->EndPt().y, line->Radius(),
+                               static_cast<double>(line->ArcKind())})
+            bits.push_back(std::bit_cast<uint64_t>(v));
+    return bits;
+}
+
+}  // namespace
+
+// A thread's last bands are handed out again only for the same axis, width and offset to the bit:
+// a band asked for right after a near twin is the band a thread asking for it first works out.
+TEST(LineBand, KeptBandsOnlyForTheSameQuestion)
+{
+    const TVRMCustomLine2d axis({0, 0}, {6000, 0});
+    const TVRMCustomLine2d arc({0, 0}, {6000, 0}, 4000, CVRMArcKindCCW);
+    const struct {
+        const char* name;
+        TVRMCustomLine2d axis;
+        double width, offset;
+    } cases[] = {
+        {"the same", axis, 240, 120},
+        {"the next start", TVRMCustomLine2d({std::nextafter(0.0, 1.0), 0}, {6000, 0}), 240, 120},
+        {"minus zero start", TVRMCustomLine2d({-0.0, 0}, {6000, 0}), 240, 120},
+        {"another width", axis, 200, 120},
+        {"another offset", axis, 240, 0},
+        {"an arc", arc, 240, 120},
+        {"the arc the other way", TVRMCustomLine2d({0, 0}, {6000, 0}, 4000, CVRMArcKindCW), 240, 120},
+        {"another radius", TVRMCustomLine2d({0, 0}, {6000, 0}, 4001, CVRMArcKindCCW), 240, 120},
+        {"an invalid width", axis, -1, 120},
+    };
+    for (const auto& base : {std::pair{axis, 240.0}, std::pair{arc, 240.0}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TQTKLineBand fresh;
+            std::thread([&] { fresh = TQTKLineBand::Of(c.axis, c.width, c.offset); }).join();
+            TQTKLineBand::Of(base.first, base.second, 120);
+            TQTKLineBand::Of(c.axis, c.width, c.offset == 120 ? 0.0 : 120.0);
+            EXPECT_EQ(BandBits(TQTKLineBand::Of(c.axis, c.width, c.offset)), BandBits(fresh));
+        }
 }
