@@ -116,3 +116,11 @@ void SetRelatedByKindsBeforeLists(bool on);
 // related elements side by side share them instead of each finding them at
 // its first search.
 void FindWideSearchersNow();
+
+// Makes now, on this thread, the search of the whole storey that the element, when it searches its
+// whole storey for its related elements (a floor area), reads with every other such element of the
+// storey, unless it is made or another thread is making it: a host that makes those elements'
+// lists on several threads makes each storey's search once, side by side with the others, before
+// the lists (made by the first list that needed it, one storey's search was made on several threads
+// at once, each thread's first list of the storey making it again).
+void MakeStoreySearchNow(IRDXRecord* record);

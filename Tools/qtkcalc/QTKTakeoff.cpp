@@ -647,21 +647,31 @@ void RunOnThreads(int threads, size_t count, const std::function<void(size_t)>& 
 // building's first blocks, where the phases begin (the wall face finishes read the walls' relation
 // solids). Walked forwards, it met first the blocks let go longest ago, and each phase that reads
 // relation solids built those of every block again.
+// On several threads, the searches of the whole storeys are made before that pass, each once, in
+// the order the pass first needs them, storeys side by side (MakeStoreySearchNow).
 template <class TBilled>
 void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int threads)
 {
     const size_t count = static_cast<size_t>(model.GetElementCount());
-    for (const bool wholeStorey : {false, true})
+    enum class TStep { Lists, StoreySearches, WholeStoreyLists };
+    for (const TStep step : {TStep::Lists, TStep::StoreySearches, TStep::WholeStoreyLists}) {
+        const bool wholeStorey = step != TStep::Lists;
+        if (step == TStep::StoreySearches && threads < 2)
+            continue;
         RunOnThreads(threads, count, [&](size_t i) {
             const IQTKElementDrawObj* element = model.GetElement(static_cast<int>(wholeStorey ? count - 1 - i : i));
             if (!billed(element) || SearchesWholeStorey(element->GetElementTypeID()) != wholeStorey)
                 return;
             try {
-                GetCalcEDO(element->GetRecord(), true)->GetRelatedCount();
+                if (step == TStep::StoreySearches)
+                    MakeStoreySearchNow(element->GetRecord());
+                else
+                    GetCalcEDO(element->GetRecord(), true)->GetRelatedCount();
             } catch (...) {
             }
             TakeThreadGeometryFailures();
         });
+    }
 }
 
 constexpr int CWallType = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -502,10 +503,12 @@ struct TWideSearchers {
         return near;
     }
 
-    // The storey-wide searches made so far, by search box and the searcher's kind.
+    // The storey-wide searches made so far, by search box and the searcher's kind, and those a
+    // thread is making for MakeStoreySearchNow.
     using TOpenKey = std::pair<std::array<double, 6>, int>;
     mutable std::mutex openSearchLock;
     mutable std::map<TOpenKey, std::shared_ptr<const TOpenSearch>> openSearches;
+    mutable std::set<TOpenKey> openSearchesMaking;
 };
 
 // The searchers of the model in use; FreeCalcEDOs lets them go with the
@@ -810,9 +813,10 @@ TTestBox ReadTestBox(IRDXRecord* record)
     return read;
 }
 
-// The storey-wide search of the box for searchers of Finder's kind (see TOpenSearch).
+// The storey-wide search of the box for searchers of Finder's kind (see TOpenSearch). With
+// `unlessMaking`, none when another thread is making it (nor made when it is made already).
 std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const TVRMBox3d& searchBox,
-                                              IQTKElementDrawObj* finder)
+                                              IQTKElementDrawObj* finder, bool unlessMaking = false)
 {
     const TWideSearchers::TOpenKey key{
         {searchBox.min.x, searchBox.min.y, searchBox.min.z, searchBox.max.x, searchBox.max.y, searchBox.max.z},
@@ -820,8 +824,23 @@ std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const 
     {
         std::lock_guard guard(wide.openSearchLock);
         if (const auto it = wide.openSearches.find(key); it != wide.openSearches.end())
-            return it->second;
+            return unlessMaking ? nullptr : it->second;
+        if (unlessMaking && !wide.openSearchesMaking.insert(key).second)
+            return nullptr;
     }
+    // A search that fails to be made is no longer being made.
+    struct TMaking {
+        const TWideSearchers& wide;
+        const TWideSearchers::TOpenKey& key;
+        bool on;
+        ~TMaking()
+        {
+            if (!on)
+                return;
+            std::lock_guard guard(wide.openSearchLock);
+            wide.openSearchesMaking.erase(key);
+        }
+    } making{wide, key, unlessMaking};
     // Found outside the lock (the test boxes are read from element objects);
     // two threads that find the same search at once keep the first.
     auto search = std::make_shared<TOpenSearch>();
@@ -844,10 +863,29 @@ std::shared_ptr<const TOpenSearch> OpenSearch(const TWideSearchers& wide, const 
     search->items.shrink_to_fit();
     search->tested.Close();
     std::lock_guard guard(wide.openSearchLock);
+    if (making.on) {
+        wide.openSearchesMaking.erase(key);
+        making.on = false;
+    }
     return wide.openSearches.emplace(key, std::move(search)).first->second;
 }
 
 }  // namespace
+
+void MakeStoreySearchNow(IRDXRecord* record)
+{
+    IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    if (!drawObj || !SearchesWholeStorey(drawObj->GetElementTypeID()))
+        return;
+    Ref<IRDXTableSource> business = GBusiness();
+    IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
+    IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
+    IQTKBoxService* service = GetQTKModelRuntimeOptions().GetBoxService();
+    if (!table || !service)
+        return;
+    if (const TVRMBox3d searchBox = RelatedSearchBox(drawObj, database); IsOpenInPlan(searchBox))
+        OpenSearch(*WideSearchers(table, database, service), searchBox, drawObj, true);
+}
 
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
 {

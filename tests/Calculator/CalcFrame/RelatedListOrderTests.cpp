@@ -46,7 +46,8 @@ struct TElementView {
 // Loads the sample building with its elements in the given order, then lets
 // `threads` threads ask for the element objects in `askOrder` (ids), each
 // thread taking the next id in turn; with `wideFirst` the elements with wide
-// search boxes are found before, as a take-off on several threads does.
+// search boxes are found before, and the searches of the whole storeys made
+// on those threads in that order, as a take-off on several threads does.
 std::map<int, TElementView> Calculate(const nlohmann::json& building, const std::vector<size_t>& fileOrder,
                                       const std::vector<int>& askOrder, int threads, bool wideFirst = false)
 {
@@ -56,32 +57,35 @@ std::map<int, TElementView> Calculate(const nlohmann::json& building, const std:
         shuffled["elements"].push_back(building["elements"][i]);
     const auto model = TTestBuilding::FromText(shuffled.dump(), Examples());
     model->Activate();
-    if (wideFirst)
+    const auto onThreads = [&](const auto& each) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (size_t k = next++; k < askOrder.size(); k = next++)
+                    each(askOrder[k]);
+            });
+        for (auto& t : pool)
+            t.join();
+    };
+    if (wideFirst) {
         FindWideSearchersNow();
+        onThreads([&](int id) { MakeStoreySearchNow(model->Record(id)); });
+    }
 
     std::map<int, TElementView> views;
     std::mutex lock;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k = next++; k < askOrder.size(); k = next++) {
-            const int id = askOrder[k];
-            Ref<IQTKCalculatorEDO> edo = GetCalcEDO(model->Record(id), true);
-            TElementView view;
-            for (int i = 0; i < edo->GetRelatedCount(); ++i)
-                view.related.push_back(edo->GetRelated(i)->GetID());
-            view.volume = edo->GetOriginalPolyhedron()->GetVolume();
-            const TVRMBox3d box = edo->GetElementDrawObj()->GetBox();
-            view.box = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
-            std::lock_guard guard(lock);
-            views[id] = std::move(view);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    for (auto& t : pool)
-        t.join();
-
+    onThreads([&](int id) {
+        Ref<IQTKCalculatorEDO> edo = GetCalcEDO(model->Record(id), true);
+        TElementView view;
+        for (int i = 0; i < edo->GetRelatedCount(); ++i)
+            view.related.push_back(edo->GetRelated(i)->GetID());
+        view.volume = edo->GetOriginalPolyhedron()->GetVolume();
+        const TVRMBox3d box = edo->GetElementDrawObj()->GetBox();
+        view.box = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+        std::lock_guard guard(lock);
+        views[id] = std::move(view);
+    });
     return views;
 }
 
