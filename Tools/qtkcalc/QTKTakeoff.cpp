@@ -926,6 +926,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         phaseStarts[p] = start;
         widest = std::max(widest, phases[p].size());
     }
+    // Counted only for a progress that is shown: every worker would write it with each element.
     std::atomic<int> done{0};
     const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
     // Each phase's subjects are taken in stretches (TStretches), worker k starting on stretch k in
@@ -938,9 +939,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         const std::vector<TBillItem>& bill = *phaseBills[p];
         stretches[p]->Run(worker, [&](size_t i) {
             computed[phaseStarts[p] + i] = ComputeElement(run, matchers, *subjects[i], bill);
-            const int count = ++done;
             if (options.progress)
-                options.progress(count, total);
+                options.progress(++done, total);
         });
     };
     std::vector<std::thread> workers;
