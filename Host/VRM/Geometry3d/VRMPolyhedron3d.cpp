@@ -1059,7 +1059,7 @@ void TVRMPolyhedron3d::KeepBooleanFindings()
 
 std::vector<TVRMFace3d>& vrm3d::FacesOf(TVRMPolyhedron3d& solid)
 {
-    solid.cache_.reset();
+    solid.Changed();
     return solid.faces_;
 }
 
@@ -1139,21 +1139,21 @@ const TVRMFace3d& TVRMPolyhedron3d::GetFace(int i) const
 TVRMFace3d& TVRMPolyhedron3d::GetFace(int i)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount());
-    cache_.reset();
+    Changed();
     return faces_[i];
 }
 
 void TVRMPolyhedron3d::DeleteFace(int i)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount());
-    cache_.reset();
+    Changed();
     faces_.erase(faces_.begin() + i);
 }
 
 void TVRMPolyhedron3d::ExchangeFace(int i, int j)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount() && j >= 0 && j < GetFaceCount());
-    cache_.reset();
+    Changed();
     std::swap(faces_[i], faces_[j]);
 }
 
@@ -1161,7 +1161,7 @@ void TVRMPolyhedron3d::Clear()
 {
     faces_.clear();
     data_.clear();
-    cache_.reset();
+    Changed();
 }
 
 std::vector<TVRMPoint3d> TVRMPolyhedron3d::GetVertices() const
@@ -1183,8 +1183,11 @@ TVRMBox3d TVRMPolyhedron3d::GetBox() const
     // vertices, as the faces give it below.
     if (const vrm3d::TSolidCache* cache = cache_.get())
         return cache->Measure(*this).box;
+    TVRMBox3d kept;
+    if (box_.Get(kept))
+        return kept;
     // Each face's box as TVRMFace3d::GetBox gives it, a face whose box is not valid left out,
-    // the boxes merged in the faces' order: worked out in place.
+    // the boxes merged in the faces' order: worked out in place, and kept.
     bool any = false;
     TVRMPoint3d lo, hi;
     for (const auto& f : faces_) {
@@ -1200,7 +1203,9 @@ TVRMBox3d TVRMPolyhedron3d::GetBox() const
         lo.x = std::min(lo.x, flo.x), lo.y = std::min(lo.y, flo.y), lo.z = std::min(lo.z, flo.z);
         hi.x = std::max(hi.x, fhi.x), hi.y = std::max(hi.y, fhi.y), hi.z = std::max(hi.z, fhi.z);
     }
-    return any ? TVRMBox3d(lo, hi) : TVRMBox3d();
+    const TVRMBox3d box = any ? TVRMBox3d(lo, hi) : TVRMBox3d();
+    box_.Keep(box);
+    return box;
 }
 
 namespace {
@@ -1313,14 +1318,14 @@ int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
 
 void TVRMPolyhedron3d::Negate()
 {
-    cache_.reset();
+    Changed();
     for (auto& f : faces_)
         f.Negate();
 }
 
 void TVRMPolyhedron3d::Move(const TVRMVector3d& v)
 {
-    cache_.reset();
+    Changed();
     for (auto& f : faces_)
         f.Move(v);
 }
@@ -1398,7 +1403,7 @@ std::vector<std::unique_ptr<TVRMPolyhedron3d>> TVRMPolyhedron3d::DivideUp() cons
 
 int TVRMPolyhedron3d::MergeFace(const TVRMPlane3d& plane, double tol)
 {
-    cache_.reset();
+    Changed();
     std::vector<int> members;
     std::vector<TEdge3> edges;
     for (int i = 0; i < GetFaceCount(); ++i) {

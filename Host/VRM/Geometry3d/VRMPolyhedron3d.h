@@ -23,6 +23,7 @@
 // width (its circle) or come through whole (area and volume).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -137,6 +138,7 @@ public:
             faces_ = std::move(other.faces_);
             data_ = std::move(other.data_);
             cache_ = std::move(other.cache_);
+            box_ = other.box_;
         }
         return *this;
     }
@@ -324,7 +326,7 @@ public:
     const std::vector<TVRMFace3d>& GetFaces() const { return faces_; }
     void AddFace(TVRMFace3d face)
     {
-        cache_.reset();
+        Changed();
         faces_.push_back(std::move(face));
     }
     void DeleteFace(int i);
@@ -386,6 +388,54 @@ private:
     // constructors and booleans that know it, shared by copies and dropped by every change
     // of the faces (a face handed out for writing included).
     std::shared_ptr<const vrm3d::TSolidCache> cache_;
+
+    // The box of the faces of a solid without a cache, kept with the solid (and its copies) once
+    // worked out, until the faces change: a solid is tested against every solid around it.
+    class TKeptBox {
+    public:
+        TKeptBox() = default;
+        TKeptBox(const TKeptBox& other) noexcept { *this = other; }
+        TKeptBox& operator=(const TKeptBox& other) noexcept
+        {
+            if (this != &other) {
+                const bool kept = other.state_.load(std::memory_order_acquire) == 2;
+                if (kept)
+                    box_ = other.box_;
+                state_.store(kept ? 2 : 0, std::memory_order_release);
+            }
+            return *this;
+        }
+        // False when not kept yet.
+        bool Get(TVRMBox3d& box) const noexcept
+        {
+            if (state_.load(std::memory_order_acquire) != 2)
+                return false;
+            box = box_;
+            return true;
+        }
+        // Kept by the first thread that worked it out; the others' equal boxes are dropped.
+        void Keep(const TVRMBox3d& box) const noexcept
+        {
+            uint8_t none = 0;
+            if (state_.compare_exchange_strong(none, 1, std::memory_order_acquire)) {
+                box_ = box;
+                state_.store(2, std::memory_order_release);
+            }
+        }
+        void Forget() noexcept { state_.store(0, std::memory_order_relaxed); }
+
+    private:
+        mutable TVRMBox3d box_;
+        mutable std::atomic<uint8_t> state_{0};  // 0 not kept, 1 being kept, 2 kept
+    };
+    TKeptBox box_;
+
+    // The faces change: what is known of them goes.
+    void Changed() noexcept
+    {
+        cache_.reset();
+        box_.Forget();
+    }
 
     friend const std::shared_ptr<const vrm3d::TSolidCache>& vrm3d::CacheOf(const TVRMPolyhedron3d& solid);
     friend void vrm3d::SetCache(TVRMPolyhedron3d& solid, std::shared_ptr<const vrm3d::TSolidCache> cache);

@@ -1007,7 +1007,7 @@ int TVRMPolyhedron3d::MergeFace(const TVRMCustomLine2d& left, const TVRMCustomLi
 bool TVRMPolyhedron3d::LocateEndFaces(const TVRMCustomLine2d& left, const TVRMCustomLine2d& right, double tol)
 {
     TVRMPolyhedron3d work = *this;
-    work.cache_.reset();
+    work.Changed();
     for (bool atStart : {true, false}) {
         const int i = work.MergeFace(left, right, atStart, tol);
         if (i < 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,52 @@ TEST(Polyhedron3dTest, KeptVolumeAndMeasureAreThoseOfTheFaces)
         expectFacesNumbers(c.volumeFirst);
         solid.Move({10, -20, 30});
         expectFacesNumbers(!c.volumeFirst);
+    }
+}
+
+TEST(Polyhedron3dTest, KeptBoxGoesWithEveryChangeOfTheFaces)
+{
+    // Solids given by their faces (no cache): the box is kept once asked for.
+    const auto plainOf = [](const TVRMPolyhedron3d& solid) { return TVRMPolyhedron3d(solid.GetFaces()); };
+    const TVRMPolyhedron3d far = plainOf(*Box(5000, 0, 0, 6000, 1000, 1000));
+    far.GetBox();
+    struct Case {
+        const char* name;
+        std::function<void(TVRMPolyhedron3d&)> change;
+    };
+    const Case cases[] = {
+        {"moved",
+         [](TVRMPolyhedron3d& s) {
+             s.Move({10, -20, 30});
+         }},
+        {"a face added", [&far](TVRMPolyhedron3d& s) { s.AddFace(far.GetFace(0)); }},
+        {"a face written",
+         [](TVRMPolyhedron3d& s) {
+             s.GetFace(4).Move({0, 0, 100});
+         }},
+        {"the faces written", [&far](TVRMPolyhedron3d& s) { vrm3d::FacesOf(s).push_back(far.GetFace(1)); }},
+        {"a face deleted, another written",
+         [](TVRMPolyhedron3d& s) {
+             s.DeleteFace(0), s.GetFace(0).Move({0, 0, -50});
+         }},
+        {"cleared", [](TVRMPolyhedron3d& s) { s.Clear(); }},
+        {"copied over", [&far](TVRMPolyhedron3d& s) { s = far; }},
+        {"moved over", [&far](TVRMPolyhedron3d& s) { s = TVRMPolyhedron3d(far); }},
+        {"replaced by new faces", [&far](TVRMPolyhedron3d& s) { s = TVRMPolyhedron3d(far.GetFaces()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d solid = plainOf(*Box(0, 0, 0, 1000, 2000, 500));
+        const TVRMBox3d before = solid.GetBox();
+        const TVRMPolyhedron3d copy = solid;  // keeps the box as it was
+        c.change(solid);
+        const TVRMBox3d after = solid.GetBox();
+        const TVRMBox3d faces = plainOf(solid).GetBox();
+        EXPECT_EQ(after.min, faces.min);
+        EXPECT_EQ(after.max, faces.max);
+        EXPECT_FALSE(after.min == before.min && after.max == before.max);
+        EXPECT_EQ(copy.GetBox().min, before.min);
+        EXPECT_EQ(copy.GetBox().max, before.max);
     }
 }
 
