@@ -158,13 +158,13 @@ public:
     int GetSubID() const noexcept { return data_.subID; }
 
 private:
-    // What the lookups of every element read first: kind, floor and calculation
-    // object on the cache line of the object's interface tables, then record
-    // and box.
+    // What the lookups of every element read first: kind, floor, record and
+    // calculation object on the cache line of the object's interface tables,
+    // then the box.
     const int typeID_;
     const int floorID_;
-    TVRMGuardedRef<IInterface> calcEDO_;
     IRDXRecord* record_ = nullptr;
+    TVRMGuardedRef<IInterface> calcEDO_;
     TVRMBox3d box_;
     TQTKElementDrawObjData data_;
     TQTKElementDrawObj* parent_ = nullptr;

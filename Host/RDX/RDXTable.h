@@ -91,6 +91,10 @@ private:
     int Column(std::string_view field) const;  // raises ERDXError when undefined
     [[noreturn]] void ConversionError(int column, std::string_view wanted) const;
 
+    // First, with the owner and the id: on the record's first cache line, with the interface
+    // table pointer that every call reads (the element lookups read the object and the id of
+    // records all over a model).
+    TVRMGuardedRef<IInterface> object_;
     TRDXTable* table_;  // the owner, not counted; nil once the table is gone
     int index_;
     int id_;
@@ -102,7 +106,6 @@ private:
     std::shared_ptr<const TRDXRowLayout> layout_;
     std::vector<TRDXValue> values_;
     std::vector<Ref<TRDXTable>> details_;  // by column, only for detail fields
-    TVRMGuardedRef<IInterface> object_;
 };
 
 class TRDXTable final : public TInterfacedObject, public IRDXTable {

@@ -58,9 +58,9 @@ public:
     }  // the old value goes with `value` here
 
 private:
+    std::atomic<T*> raw_{nullptr};  // first: read by every Peek, the rest only by writers
     mutable TVRMCmpxchgLock lock_;
     Ref<T> value_;
-    std::atomic<T*> raw_{nullptr};
 };
 
 // The per-record creation lock: one lock per record id, entered and left by
