@@ -8,6 +8,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -17,6 +18,7 @@ namespace {
 using TPoint = bg::model::point<double, 3, bg::cs::cartesian>;
 using TBox = bg::model::box<TPoint>;
 using TItem = std::pair<TBox, int>;
+using TParams = bgi::rstar<16>;
 
 // Open bounds (+-2147483647, infinities) stay finite for the index.
 double Clamp(double v)
@@ -33,7 +35,7 @@ TBox ToBox(const TVRMBox3d& b, double grow)
 }  // namespace
 
 struct TQTKBoxService::TImpl {
-    bgi::rtree<TItem, bgi::rstar<16>> tree;
+    bgi::rtree<TItem, TParams> tree;
 };
 
 TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items) : impl_(std::make_unique<TImpl>())
@@ -43,7 +45,7 @@ TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items)
     for (const auto& [id, box] : items)
         if (box.IsValid())
             values.emplace_back(ToBox(box, 0.0), id);
-    impl_->tree = bgi::rtree<TItem, bgi::rstar<16>>(values);  // bulk loading (packing)
+    impl_->tree = bgi::rtree<TItem, TParams>(values);  // bulk loading (packing)
 }
 
 TQTKBoxService::~TQTKBoxService() = default;
@@ -55,11 +57,8 @@ std::vector<int> TQTKBoxService::Query(const TVRMBox3d& box, int /*flag*/) const
         return ids;
     // Growing the query by the tolerance makes touching within it count;
     // the index's own test is closed.
-    std::vector<TItem> hits;
-    impl_->tree.query(bgi::intersects(ToBox(box, CVRMEpsilon)), std::back_inserter(hits));
-    ids.reserve(hits.size());
-    for (const auto& hit : hits)
-        ids.push_back(hit.second);
+    impl_->tree.query(bgi::intersects(ToBox(box, CVRMEpsilon)),
+                      boost::make_function_output_iterator([&ids](const TItem& hit) { ids.push_back(hit.second); }));
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;

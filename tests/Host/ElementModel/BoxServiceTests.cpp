@@ -1,4 +1,6 @@
 // The box query: closed boxes, touching within the tolerance, ids ascending.
+#include <algorithm>
+#include <random>
 #include <thread>
 
 #include "Host/ElementModel/QTKBoxService.h"
@@ -50,6 +52,40 @@ TEST(BoxService, QueryReturnsIdsAscendingWithoutRepeats)
     EXPECT_EQ(service.Query(TVRMBox3d::Open()), (std::vector<int>{3, 7, 8, 19, 42}));
     EXPECT_TRUE(service.Query(Box(50, 50, 50, 60, 60, 60)).empty());
     EXPECT_TRUE(service.Query(TVRMBox3d()).empty());  // an invalid query box meets nothing
+}
+
+TEST(BoxService, QueryOverManyBoxesAgreesWithThePairwiseTest)
+{
+    // Enough boxes for a tree of several levels: walls along a grid, each
+    // touching its neighbours, and scattered small and large boxes.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0.0, 100000.0), size(1.0, 5000.0);
+    std::vector<std::pair<int, TVRMBox3d>> items;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            items.emplace_back(3 * (i * 40 + j) + 1,
+                               Box(i * 2500.0, j * 2500.0, 0, (i + 1) * 2500.0, j * 2500.0 + 200, 3000));
+    for (int k = 0; k < 1500; ++k) {
+        const double x = at(random), y = at(random), z = at(random) / 50;
+        items.emplace_back(3 * k + 2, Box(x, y, z, x + size(random), y + size(random), z + size(random) / 5));
+    }
+    const TQTKBoxService service(items);
+    std::vector<TVRMBox3d> queries;
+    for (size_t k = 0; k < items.size(); k += 7)
+        queries.push_back(items[k].second);
+    for (int k = 0; k < 50; ++k) {
+        const double x = at(random), y = at(random);
+        queries.push_back(Box(x, y, 0, x + 4 * size(random), y + 4 * size(random), 3000));
+    }
+    queries.push_back(Box(-CVRMMaxInt, -CVRMMaxInt, 1500, CVRMMaxInt, CVRMMaxInt, 1500));  // a plane across all
+    for (const TVRMBox3d& query : queries) {
+        std::vector<int> expected;
+        for (const auto& [id, box] : items)
+            if (IsBox3dIntersectant(box, query, 1))
+                expected.push_back(id);
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(service.Query(query, 1), expected) << query.min.x << " " << query.min.y << " " << query.min.z;
+    }
 }
 
 TEST(BoxService, ModelElementsThroughTheRuntimeOptions)
