@@ -18,7 +18,9 @@ namespace {
 using TPoint = bg::model::point<double, 3, bg::cs::cartesian>;
 using TBox = bg::model::box<TPoint>;
 using TItem = std::pair<TBox, int>;
-using TParams = bgi::rstar<16>;
+// Packed nodes of 8 items: a query reads fewer cache lines (and runs fewer
+// instructions) than with nodes of 16.
+using TParams = bgi::rstar<8>;
 
 // Open bounds (+-2147483647, infinities) stay finite for the index.
 double Clamp(double v)
