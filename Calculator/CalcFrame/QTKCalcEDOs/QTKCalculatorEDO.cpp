@@ -647,14 +647,33 @@ void ReleaseWideSearchers()
     // Freed here, outside the lock (a search running on another thread keeps its own copy).
 }
 
+namespace {
+
+// The model in use as the related searches read it: its database, its element table and the box
+// service (each null where the host has none).
+struct TSearchedModel {
+    Ref<IRDXTableSource> business;
+    IRDXDatabase* database = nullptr;
+    IRDXTable* table = nullptr;
+    IQTKBoxService* service = nullptr;
+};
+
+TSearchedModel SearchedModel()
+{
+    TSearchedModel model;
+    model.business = GBusiness();
+    model.database = model.business ? model.business->GetDatabase() : nullptr;
+    model.table = model.database ? model.database->GetTable("ElementDrawObj") : nullptr;
+    model.service = GetQTKModelRuntimeOptions().GetBoxService();
+    return model;
+}
+
+}  // namespace
+
 void FindWideSearchersNow()
 {
-    Ref<IRDXTableSource> business = GBusiness();
-    IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
-    IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
-    IQTKBoxService* service = GetQTKModelRuntimeOptions().GetBoxService();
-    if (table && service)
-        WideSearchers(table, database, service);
+    if (const TSearchedModel model = SearchedModel(); model.table && model.service)
+        WideSearchers(model.table, model.database, model.service);
 }
 
 TQTKCalculatorEDO::TQTKCalculatorEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -877,14 +896,11 @@ void MakeStoreySearchNow(IRDXRecord* record)
     IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
     if (!drawObj || !SearchesWholeStorey(drawObj->GetElementTypeID()))
         return;
-    Ref<IRDXTableSource> business = GBusiness();
-    IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
-    IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
-    IQTKBoxService* service = GetQTKModelRuntimeOptions().GetBoxService();
-    if (!table || !service)
+    const TSearchedModel model = SearchedModel();
+    if (!model.table || !model.service)
         return;
-    if (const TVRMBox3d searchBox = RelatedSearchBox(drawObj, database); IsOpenInPlan(searchBox))
-        OpenSearch(*WideSearchers(table, database, service), searchBox, drawObj, true);
+    if (const TVRMBox3d searchBox = RelatedSearchBox(drawObj, model.database); IsOpenInPlan(searchBox))
+        OpenSearch(*WideSearchers(model.table, model.database, model.service), searchBox, drawObj, true);
 }
 
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
@@ -895,12 +911,9 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         const int typeId = ElementTypeOf(record);
         return typeId >= 0 && typeId < 256 && typeIds->test(static_cast<size_t>(typeId));
     };
-    Ref<IRDXTableSource> business = GetBusiness();
-    IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
-    IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
-    QTK_ASSERT(table != nullptr);
-    IQTKBoxService* service = GetQTKModelRuntimeOptions().GetBoxService();
-    if (!service)
+    const TSearchedModel model = SearchedModel();
+    QTK_ASSERT(model.table != nullptr);
+    if (!model.service)
         return {};
     IRDXRecord* ownRecord = drawObj_->GetRecord();
 
@@ -911,8 +924,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
     // way). Both are gathered here, so the list does not depend on which
     // objects were built before it, and it never changes once handed out.
     std::vector<IRDXRecord*> candidates;
-    const TVRMBox3d searchBox = RelatedSearchBox(drawObj_, database);
-    const auto wide = WideSearchers(table, database, service);
+    const TVRMBox3d searchBox = RelatedSearchBox(drawObj_, model.database);
+    const auto wide = WideSearchers(model.table, model.database, model.service);
     const auto ownTestBox = [this] {
         TTestBox own;
         own.known = RelatesByTestSolids() && ReadTestBox(own.hasFaces, own.box);
@@ -933,9 +946,9 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         for (int k : search->tested.ToTest(ownTestBox(), drawObj_, boxesFirst))
             take(search->items[static_cast<size_t>(k)].record, search->items[static_cast<size_t>(k)].drawObj);
     } else {
-        inSearchBox = service->Query(searchBox, 1);
+        inSearchBox = model.service->Query(searchBox, 1);
         for (int id : inSearchBox) {
-            IRDXRecord* record = table->GetRecordByID(id);
+            IRDXRecord* record = model.table->GetRecordByID(id);
             take(record, record ? GetRecordDrawObj(record) : nullptr);
         }
     }
@@ -944,8 +957,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         std::vector<IRDXRecord*> finders;
         // An element that searches its own box has that box's answer already.
         const bool ownSearchBox = searchBox.min == ownBox.min && searchBox.max == ownBox.max;
-        for (int id : ownSearchBox ? inSearchBox : service->Query(ownBox, 1))
-            if (IRDXRecord* record = table->GetRecordByID(id);
+        for (int id : ownSearchBox ? inSearchBox : model.service->Query(ownBox, 1))
+            if (IRDXRecord* record = model.table->GetRecordByID(id);
                 record && !wide->byRecord.count(record) && wanted(record))
                 finders.push_back(record);
         for (const size_t k : wide->Near(ownBox, wide->openGroups.empty() ? TTestBox() : ownTestBox(), drawObj_))
