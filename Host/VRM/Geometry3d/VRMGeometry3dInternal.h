@@ -382,6 +382,13 @@ TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);
 // Whether a ring of the plan has an arc edge (a deduction between planes or a sloped earth
 // solid takes none).
 bool HasArcEdge(const TVRMMultiPolygon2d& plan);
+// Whether some value v of `values` lies off the nearest of `set` at or above it, or off the
+// nearest below it, by more than kMergeTol and at most CVRMEpsilon. The shorter list is sorted:
+// `set` to look each value up, or `values`, each then given its nearest on either side in one
+// pass over the set among those that lie within the tolerance of it (one farther off neither
+// counts nor hides a nearer one): the same answer both ways. `finite`: every value is finite
+// (else the set is sorted).
+bool NearlyOff(std::vector<double>& set, std::vector<double>& values, bool finite);
 // The cached measure, else the measure of the faces.
 TPlanarMeasure MeasureOf(const TVRMPolyhedron3d& solid);
 // Caches a vertical prism just built (ExtrudeRings, upward) on level rings, its measure and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include <span>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
@@ -39,6 +41,41 @@ bool vrm3d::HasArcEdge(const TVRMMultiPolygon2d& plan)
         for (const auto& v : item.Vertices())
             if (v.IsArc())
                 return true;
+    return false;
+}
+
+bool vrm3d::NearlyOff(std::vector<double>& set, std::vector<double>& values, bool finite)
+{
+    const auto off = [](double d) { return d > kMergeTol && d <= CVRMEpsilon; };
+    if (set.size() <= values.size() || !finite) {
+        std::sort(set.begin(), set.end());
+        for (const double v : values) {
+            const auto it = std::lower_bound(set.begin(), set.end(), v);
+            for (const auto at : {it, it == set.begin() ? it : it - 1})
+                if (at != set.end() && off(std::fabs(*at - v)))
+                    return true;
+        }
+        return false;
+    }
+    std::sort(values.begin(), values.end());
+    thread_local std::vector<double> above, below;
+    above.assign(values.size(), HUGE_VAL);
+    below.assign(values.size(), -HUGE_VAL);
+    constexpr double reach = 2 * CVRMEpsilon;  // wider than the tolerance: the exact test below
+    const double low = values.front() - reach, high = values.back() + reach;
+    for (const double u : set)
+        if (u >= low && u <= high)
+            for (auto at = std::lower_bound(values.begin(), values.end(), u - reach);
+                 at != values.end() && *at <= u + reach; ++at) {
+                const size_t i = static_cast<size_t>(at - values.begin());
+                if (u >= *at)
+                    above[i] = std::min(above[i], u);
+                else
+                    below[i] = std::max(below[i], u);
+            }
+    for (size_t i = 0; i < values.size(); ++i)
+        if ((above[i] != HUGE_VAL && off(above[i] - values[i])) || (below[i] != -HUGE_VAL && off(values[i] - below[i])))
+            return true;
     return false;
 }
 
@@ -1222,37 +1259,26 @@ struct TStackBuffers {
 
 // Whether a corner of one stack's plans lies off one of the other's by less than the length
 // tolerance along an axis, but more than a rounding error (a beam that overlaps a wall's face by
-// 0.001 mm): the
-// plan booleans would take the two for one line and lose or keep that sliver by where they met
-// it before. The general engine takes such a pair exactly.
+// 0.001 mm): the plan booleans would take the two for one line and lose or keep that sliver by
+// where they met it before. The general engine takes such a pair exactly.
 bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
 {
     thread_local std::vector<double> xa, ya, xb, yb;
-    // b's corners are looked up among a's, which alone need their order.
-    auto collect = [](const TStack& s, std::vector<double>& xs, std::vector<double>& ys, bool sorted) {
+    // b's corners are looked up among a's.
+    bool finite = true;
+    auto collect = [&finite](const TStack& s, std::vector<double>& xs, std::vector<double>& ys) {
         xs.clear(), ys.clear();
         for (const auto& plan : s.plans)
             if (plan)
                 for (const auto& item : plan->Items())
-                    for (const auto& v : item.Vertices())
+                    for (const auto& v : item.Vertices()) {
                         xs.push_back(v.pt.x), ys.push_back(v.pt.y);
-        if (sorted) {
-            std::sort(xs.begin(), xs.end());
-            std::sort(ys.begin(), ys.end());
-        }
+                        finite = finite && std::isfinite(v.pt.x) && std::isfinite(v.pt.y);
+                    }
     };
-    collect(sa, xa, ya, true);
-    collect(sb, xb, yb, false);
-    auto near = [](const std::vector<double>& sorted, const std::vector<double>& values) {
-        for (const double v : values) {
-            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
-            for (const auto at : {it, it == sorted.begin() ? it : it - 1})
-                if (at != sorted.end() && std::fabs(*at - v) > kMergeTol && std::fabs(*at - v) <= CVRMEpsilon)
-                    return true;
-        }
-        return false;
-    };
-    return near(xa, xb) || near(ya, yb);
+    collect(sa, xa, ya);
+    collect(sb, xb, yb);
+    return NearlyOff(xa, xb, finite) || NearlyOff(ya, yb, finite);
 }
 
 bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,

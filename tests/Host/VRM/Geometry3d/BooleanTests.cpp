@@ -5,15 +5,87 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
 namespace {
 
 using Path = TVRMBooleanPath;
+
+// NearlyOff by its definition: some value's nearest at or above it in the set, or its nearest
+// below it, lies off it by more than the merge tolerance and at most the length tolerance.
+bool NearlyOffByDefinition(const std::vector<double>& set, const std::vector<double>& values)
+{
+    for (const double v : values) {
+        double above = HUGE_VAL, below = -HUGE_VAL;
+        for (const double u : set) {
+            if (u >= v)
+                above = std::min(above, u);
+            else
+                below = std::max(below, u);
+        }
+        const auto off = [](double d) { return d > vrm3d::kMergeTol && d <= CVRMEpsilon; };
+        if ((above != HUGE_VAL && off(above - v)) || (below != -HUGE_VAL && off(v - below)))
+            return true;
+    }
+    return false;
+}
+
+// The set sorted to look the values up, and the values sorted and given their nearest in one
+// pass over the set: corners touching, within the merge tolerance, just off, at and past the
+// length tolerance, a nearer corner hiding one off by a sliver, on either side, far from the
+// origin. Padding the set with corners far away changes nothing but the way taken.
+TEST(BooleanTests, NearlyOffAgreesBothWays)
+{
+    const double eps = CVRMEpsilon, merge = vrm3d::kMergeTol;
+    struct TCase {
+        std::vector<double> set, values;
+        bool off;
+    };
+    const std::vector<TCase> cases = {
+        {{0, 400}, {0, 400}, false},                               // touching
+        {{0, 400}, {merge / 2, 400}, false},                       // within the merge tolerance
+        {{0, 400}, {2 * merge, 800}, true},                        // just off
+        {{0, 400}, {400 + eps, 800}, true},                        // at the length tolerance
+        {{0, 400}, {400 + 1.5 * eps, 800}, false},                 // past it
+        {{0, 400}, {-eps / 2, 800}, true},                         // off below the lowest
+        {{0, 400, 400 + eps / 2}, {400, 900}, false},              // the nearest above is the value itself
+        {{0, 400 - eps / 2, 400}, {400 + merge / 4, 900}, false},  // the nearest below hides one off
+        {{0, 400 - eps / 2, 400.5}, {400, 900}, true},             // the nearest below is off
+        {{-1e7, -1e7 + 300}, {-1e7 + 300 - 4e-4, 5}, true},        // far from the origin
+        {{1e7, 1e7 + 300}, {1e7 + 300 + 3e-3, 5}, false},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const TCase& c = cases[k];
+        ASSERT_EQ(NearlyOffByDefinition(c.set, c.values), c.off) << k;
+        std::vector<double> set = c.set, values = c.values;
+        EXPECT_EQ(vrm3d::NearlyOff(set, values, true), c.off) << k << " set sorted";
+        std::vector<double> padded = c.set, again = c.values;
+        for (int i = 0; i < 8; ++i)
+            padded.push_back(1e9 + 100.0 * i);
+        ASSERT_GT(padded.size(), again.size());
+        EXPECT_EQ(vrm3d::NearlyOff(padded, again, true), c.off) << k << " values sorted";
+    }
+    // Many corners on a grid of steps near the tolerances, both ways against the definition.
+    std::mt19937 random(7);
+    const double steps[] = {0, merge / 3, 3 * merge, eps / 2, eps, 1.5 * eps, 1, 250};
+    for (int round = 0; round < 500; ++round) {
+        std::vector<double> set, values;
+        const auto pick = [&] { return 1000.0 * static_cast<int>(random() % 3) + steps[random() % 8]; };
+        for (size_t i = 0, n = 1 + random() % 12; i < n; ++i)
+            set.push_back(pick());
+        for (size_t i = 0, n = 1 + random() % 12; i < n; ++i)
+            values.push_back(pick());
+        const bool expected = NearlyOffByDefinition(set, values);
+        std::vector<double> s = set, v = values;
+        EXPECT_EQ(vrm3d::NearlyOff(s, v, true), expected) << round;
+    }
+}
 
 // Runs a chain of operations on both engines; both must give the expected volume.
 struct Step {
