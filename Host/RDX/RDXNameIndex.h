@@ -4,6 +4,7 @@
 // ASCII letter case; a name listed twice keeps its first position.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -81,12 +82,26 @@ private:
     // case, zero-filled past the end.
     static std::uint64_t Chunk(std::string_view name, size_t i) noexcept
     {
+        static_assert(std::endian::native == std::endian::little, "bytes of a chunk are read in little-endian order");
         std::uint64_t x = 0;
-        if (name.size() - i >= 8)
-            std::memcpy(&x, name.data() + i, 8);
-        else
-            for (size_t k = name.size(); k-- > i;)
-                x = (x << 8) | static_cast<unsigned char>(name[k]);
+        const size_t left = name.size() - i;
+        const char* p = name.data() + i;
+        if (left >= 8)
+            std::memcpy(&x, p, 8);
+        else if (name.size() >= 8) {
+            // The name's last 8 bytes, less those before i.
+            std::memcpy(&x, name.data() + name.size() - 8, 8);
+            x >>= 8 * (8 - left);
+        } else if (left >= 4) {
+            // Two 4-byte reads that overlap by 8 - left bytes.
+            std::uint32_t a = 0, b = 0;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + left - 4, 4);
+            x = a | (std::uint64_t{b} << (8 * (left - 4)));
+        } else
+            x = std::uint64_t{static_cast<unsigned char>(p[0])} |
+                std::uint64_t{static_cast<unsigned char>(p[left / 2])} << (8 * (left / 2)) |
+                std::uint64_t{static_cast<unsigned char>(p[left - 1])} << (8 * (left - 1));
         constexpr std::uint64_t ones = 0x0101010101010101ull;
         const std::uint64_t low = x & (ones * 0x7F);
         const std::uint64_t fromA = low + ones * (0x80 - 'A');      // high bit: byte >= 'A'

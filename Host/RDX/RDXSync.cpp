@@ -7,6 +7,7 @@
 
 #include "Host/RDX/RDXRecordExpr.h"
 #include "Host/RDX/RDXTable.h"
+#include "Host/Runtime/FastCast.h"
 
 bool FieldExist(const IRDXTable* table, std::string_view field)
 {
@@ -23,12 +24,18 @@ namespace {
 // The field as a number; false when missing, null or not a number.
 bool ReadNumber(const IRDXRecord* record, std::string_view field, double& out)
 {
-    if (!FieldExist(record, field) || record->IsNull(field))
-        return false;
-    try {
-        out = record->GetAsFloat(field);
-    } catch (const ERDXError&) {
-        return false;
+    if (const auto* own = FastCast<const TRDXRecord>(record)) {
+        // One look-up of the field in place of three.
+        if (!own->ReadNumber(field, out))
+            return false;
+    } else {
+        if (!FieldExist(record, field) || record->IsNull(field))
+            return false;
+        try {
+            out = record->GetAsFloat(field);
+        } catch (const ERDXError&) {
+            return false;
+        }
     }
     return std::isfinite(out);
 }

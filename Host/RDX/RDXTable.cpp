@@ -177,26 +177,41 @@ std::string TRDXRecord::GetAsString(std::string_view field) const
     return {};
 }
 
-double TRDXRecord::GetAsFloat(std::string_view field) const
+bool TRDXRecord::NumberAt(int column, double& out) const
 {
-    const int column = Column(field);
     const auto& v = GetValue(column);
     if (auto* d = std::get_if<double>(&v))
-        return *d;
-    if (auto* i = std::get_if<std::int64_t>(&v))
-        return static_cast<double>(*i);
-    if (auto* b = std::get_if<bool>(&v))
-        return *b ? 1.0 : 0.0;
-    if (auto* s = std::get_if<std::string>(&v)) {
+        out = *d;
+    else if (auto* i = std::get_if<std::int64_t>(&v))
+        out = static_cast<double>(*i);
+    else if (auto* b = std::get_if<bool>(&v))
+        out = *b ? 1.0 : 0.0;
+    else if (auto* s = std::get_if<std::string>(&v)) {
         const char* begin = s->c_str();
         char* end = nullptr;
         errno = 0;
         const double d = std::strtod(begin, &end);
         if (end == begin || *end != '\0' || errno == ERANGE)
-            ConversionError(column, "a number");
-        return d;
-    }
-    return 0.0;
+            return false;
+        out = d;
+    } else
+        out = 0.0;
+    return true;
+}
+
+double TRDXRecord::GetAsFloat(std::string_view field) const
+{
+    const int column = Column(field);
+    double d = 0.0;
+    if (!NumberAt(column, d))
+        ConversionError(column, "a number");
+    return d;
+}
+
+bool TRDXRecord::ReadNumber(std::string_view field, double& out) const
+{
+    const int column = table_ ? table_->FieldIndex(field) : -1;
+    return column >= 0 && !IsNullAt(column) && NumberAt(column, out);
 }
 
 int TRDXRecord::GetAsInteger(std::string_view field) const
@@ -220,7 +235,9 @@ bool TRDXRecord::GetAsBoolean(std::string_view field) const
             return false;
         ConversionError(column, "a Boolean");
     }
-    return GetAsFloat(field) != 0.0;
+    double d = 0.0;
+    NumberAt(column, d);  // not a text: always a number
+    return d != 0.0;
 }
 
 TRDXValue TRDXRecord::GetAsVariant(std::string_view field) const
@@ -230,7 +247,11 @@ TRDXValue TRDXRecord::GetAsVariant(std::string_view field) const
 
 bool TRDXRecord::IsNull(std::string_view field) const
 {
-    const int column = Column(field);
+    return IsNullAt(Column(field));
+}
+
+bool TRDXRecord::IsNullAt(int column) const
+{
     if (table_->fields_[static_cast<size_t>(column)].type == TRDXFieldType::Detail)
         return !GetDetailAt(column);
     return std::holds_alternative<std::monostate>(GetValue(column));

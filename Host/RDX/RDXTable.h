@@ -79,6 +79,10 @@ public:
 
     // Column access by field position (no name lookup).
     const TRDXValue& GetValue(int column) const;
+    bool IsNullAt(int column) const;
+    // The field as a number, read as GetAsFloat reads it: false when the
+    // table lacks the field, or it is null or a text that is not a number.
+    bool ReadNumber(std::string_view field, double& out) const;
     IRDXRecord* GetMasterRecordAt(int column) const;
     TRDXTable* GetDetailAt(int column) const;
     // Gives a detail field its nested list (replaces any earlier one).
@@ -88,7 +92,8 @@ private:
     friend class TRDXTable;
     TRDXRecord(TRDXTable* table, int index, int id, std::shared_ptr<const TRDXRowLayout> layout,
                std::vector<TRDXValue> values);
-    int Column(std::string_view field) const;  // raises ERDXError when undefined
+    int Column(std::string_view field) const;      // raises ERDXError when undefined
+    bool NumberAt(int column, double& out) const;  // false for a text that is not a number
     [[noreturn]] void ConversionError(int column, std::string_view wanted) const;
 
     // First, with the owner and the id: on the record's first cache line, with the interface

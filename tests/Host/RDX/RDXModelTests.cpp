@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Host/RDX/RDXDataUtils.h"
+#include "Host/RDX/RDXNameIndex.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/RDX/RDXTable.h"
 #include "RDXTestModel.h"
@@ -255,6 +256,79 @@ TEST(RDXModel, ThreadSafeFieldReads)
     EXPECT_EQ(FieldValueInteger(nullptr, "X", 7), 7);
     EXPECT_EQ(FieldValueInteger(BusinessTable("ElementDrawObj")->GetRecordByID(105), "Material", 3), 3)
         << "a text that is no number gives the default";
+}
+
+TEST(RDXModel, NumberReadsOfEveryKindOfValue)
+{
+    Ref<TRDXTable> table(new TRDXTable("T", {{"ID", TRDXFieldType::Integer, ""},
+                                             {"Count", TRDXFieldType::Integer, ""},
+                                             {"Width", TRDXFieldType::Float, ""},
+                                             {"Code", TRDXFieldType::Text, ""},
+                                             {"Flag", TRDXFieldType::Boolean, ""},
+                                             {"Parts", TRDXFieldType::Detail, ""}}));
+    TRDXRecord* full = table->AddRow({std::int64_t{1}, std::int64_t{-3}, 2.5, std::string("  4.5"), true, {}});
+    full->SetDetail(5, Ref<TRDXTable>(new TRDXTable("P", {{"ID", TRDXFieldType::Integer, ""}})));
+    TRDXRecord* empty = table->AddRow({std::int64_t{2}, {}, {}, {}, {}, {}});
+    TRDXRecord* texts = table->AddRow({std::int64_t{3}, {}, 1e308, std::string("inf"), false, {}});
+    TRDXRecord* words = table->AddRow({std::int64_t{4}, {}, -0.5, std::string("4.5x"), {}, {}});
+    struct Case {
+        TRDXRecord* row;
+        const char* field;
+        double value;  // FieldValueFloat with default -7
+        int integer;   // FieldValueInteger with default -7
+    };
+    const Case cases[] = {
+        {full, "count", -3.0, -3},  {full, "WIDTH", 2.5, 3},     {full, "Code", 4.5, 5},    {full, "Flag", 1.0, 1},
+        {full, "Parts", 0.0, 0},    {full, "Missing", -7.0, -7}, {full, "Widt", -7.0, -7},  {empty, "Count", -7.0, -7},
+        {empty, "Width", -7.0, -7}, {empty, "Code", -7.0, -7},   {empty, "Flag", -7.0, -7}, {empty, "Parts", -7.0, -7},
+        {texts, "Code", -7.0, -7},  {texts, "Width", 1e308, -7}, {texts, "Flag", 0.0, 0},   {words, "Code", -7.0, -7},
+        {words, "Width", -0.5, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row->GetID()) + "." + c.field);
+        EXPECT_EQ(FieldValueFloat(c.row, c.field, -7.0), c.value);
+        EXPECT_EQ(FieldValueInteger(c.row, c.field, -7), c.integer);
+        // The reads by name agree.
+        if (FieldExist(c.row, c.field) && !c.row->IsNull(c.field) && c.value != -7.0) {
+            EXPECT_EQ(c.row->GetAsFloat(c.field), c.value);
+        }
+    }
+    EXPECT_THROW(words->GetAsFloat("Code"), ERDXError);
+    EXPECT_TRUE(full->GetAsBoolean("Count"));
+    EXPECT_FALSE(empty->GetAsBoolean("Width"));
+    // A row that outlives its table reads no field.
+    Ref<IRDXRecord> kept(full);
+    table = nullptr;
+    EXPECT_EQ(FieldValueFloat(kept.get(), "Width", -7.0), -7.0);
+}
+
+TEST(RDXModel, NameIndexOfNamesOfEveryLength)
+{
+    // Names of 1 to 24 bytes: a name matches itself in any letter case and no
+    // name that differs in one byte, wherever that byte is.
+    std::vector<std::string> names;
+    for (size_t n = 1; n <= 24; ++n) {
+        std::string name;
+        for (size_t k = 0; k < n; ++k)
+            name += static_cast<char>("aBcDeFgHiJkLmNoPqRsTuVwXyZ"[(k * 7 + n) % 26]);
+        names.push_back(name);
+    }
+    TRDXNameIndex index;
+    auto nameAt = [&](int i) -> std::string_view { return names[static_cast<size_t>(i)]; };
+    ASSERT_EQ(index.Build(static_cast<int>(names.size()), nameAt), -1);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        const std::string& name = names[static_cast<size_t>(i)];
+        for (size_t k = 0; k < name.size(); ++k) {
+            std::string flipped = name, changed = name;
+            flipped[k] = static_cast<char>(flipped[k] ^ 0x20);
+            changed[k] = static_cast<char>(changed[k] ^ 0x01);
+            EXPECT_EQ(index.Find(flipped, nameAt), i) << flipped;
+            EXPECT_TRUE(TRDXNameIndex::Same(flipped, name)) << flipped;
+            EXPECT_EQ(TRDXNameIndex::Hash(flipped), TRDXNameIndex::Hash(name)) << flipped;
+            EXPECT_EQ(index.Find(changed, nameAt), -1) << changed;
+            EXPECT_FALSE(TRDXNameIndex::Same(changed, name)) << changed;
+        }
+    }
 }
 
 TEST(RDXModel, DataTypesOfFields)
