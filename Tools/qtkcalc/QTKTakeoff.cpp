@@ -123,9 +123,8 @@ std::string Quoted(std::string_view text)
 
 std::string TextField(const IRDXRecord* record, std::string_view field)
 {
-    if (!record || !FieldExist(record, field) || record->IsNull(field))
-        return {};
-    return record->GetAsString(field);
+    // Null reads as "".
+    return record && FieldExist(record, field) ? record->GetAsString(field) : std::string();
 }
 
 bool IsNullField(const IRDXRecord* record, std::string_view field)
