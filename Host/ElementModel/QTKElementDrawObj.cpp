@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
@@ -51,9 +52,12 @@ TQTKPropValues::TQTKPropValues(std::vector<std::pair<std::string, TRDXValue>> va
 const TRDXValue* TQTKPropValues::Find(std::string_view name) const
 {
     if (values_.size() <= CScannedCount) {
-        // The first of a name given twice, as the index keeps it.
+        // The first of a name given twice, as the index keeps it. Names are
+        // mostly asked in the case the model gives them: a plain comparison
+        // first.
         for (const TProp& prop : values_)
-            if (TRDXNameIndex::Same(*prop.name, name))
+            if (prop.name->size() == name.size() && (std::memcmp(prop.name->data(), name.data(), name.size()) == 0 ||
+                                                     TRDXNameIndex::Same(*prop.name, name)))
                 return &prop.value;
         return nullptr;
     }
