@@ -607,7 +607,9 @@ private:
     {
         throw EQTKModelError(e.id, field, reason);
     }
-    const json* Find(const json& object, const char* key) const
+    // A member that holds a value. The key is a view, its length known: an
+    // object's map compares it with each name it passes without measuring it.
+    const json* Find(const json& object, std::string_view key) const
     {
         auto it = object.find(key);
         return it == object.end() || it->is_null() ? nullptr : &*it;
