@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -192,15 +193,24 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     for (size_t c = 0; c < columns.fields.size(); ++c)
         if (columns.detailFields[c])
             detailColumns.push_back(c);
+    // The rows of a table mostly name the same fields: the column of each name a row gives, by
+    // its place among the row's names, serves the next row that spells the name there alike.
+    using TColumnMemo = std::vector<std::pair<const std::string*, int>>;
     // Row i (counted from 0) read and checked, ready to be added.
-    const auto prepare = [&](size_t i) {
+    const auto prepare = [&](size_t i, TColumnMemo& memo) {
         const int rowNo = static_cast<int>(i) + 1;
         const json& r = rows[i];
         if (!r.is_object())
             throw ERDXModelError(label, rowNo, "", "a row must be an object of field values, not " + Brief(r));
         std::vector<TRDXValue> values(columns.fields.size());
+        size_t place = 0;
         for (const auto& [fieldName, value] : r.items()) {
-            const int column = table->FieldIndex(fieldName);
+            if (place == memo.size())
+                memo.emplace_back(nullptr, -1);
+            auto& [known, column] = memo[place++];
+            if (!known || *known != fieldName)
+                column = table->FieldIndex(fieldName);
+            known = &fieldName;
             if (column < 0)
                 throw ERDXModelError(label, rowNo, fieldName, "the table has no such field");
             const auto& def = columns.fields[static_cast<size_t>(column)];
@@ -217,21 +227,27 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     // added in order, so that the first fault is that of the first row that has one.
     const size_t count = rows.size();
     const size_t run = threads > 1 && count >= kSharedRows ? kSharedRows : 1;
+    constexpr size_t block = 64;  // rows a thread takes at a time
     std::vector<TRDXPreparedRow> prepared(std::min(run, count));
     std::vector<std::exception_ptr> faults(prepared.size());
+    TColumnMemo memo;
     for (size_t begin = 0; begin < count; begin += run) {
         const size_t end = std::min(count, begin + run);
-        const auto read = [&](size_t k) {
+        const auto read = [&](size_t k, TColumnMemo& columnsOf) {
             try {
-                prepared[k] = prepare(begin + k);
+                prepared[k] = prepare(begin + k, columnsOf);
             } catch (...) {
                 faults[k] = std::current_exception();
             }
         };
         if (run > 1)
-            RunSharedOut(threads, end - begin, 64, read);
+            RunSharedOut(threads, (end - begin + block - 1) / block, 1, [&](size_t b) {
+                TColumnMemo blockMemo;
+                for (size_t k = b * block; k < std::min(end - begin, (b + 1) * block); ++k)
+                    read(k, blockMemo);
+            });
         else
-            read(0);
+            read(0, memo);
         for (size_t i = begin; i < end; ++i) {
             const int rowNo = static_cast<int>(i) + 1;
             if (faults[i - begin])

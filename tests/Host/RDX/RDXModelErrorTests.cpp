@@ -130,6 +130,16 @@ TEST(RDXModelError, LongTablesReadOnSeveralThreadsAsOnOne)
         {"an id given twice, then an id out of range",
          {{2200, R"({"ID": 5})"}, {2300, R"({"ID": 99999999999})"}},
          "row 2200"},
+        // Rows that name their fields otherwise than the row before them.
+        {"names spelled otherwise, in another order",
+         {{2100, R"({"HEIGHT": 1, "ID": 2100})"}, {5000, R"({"ID": 5000, "height": 9.75})"}},
+         "5000 5000 9.75"},
+        {"a name spelled otherwise, then an unknown field in its place",
+         {{2100, R"({"ID": 2100, "height": 2})"}, {2101, R"({"ID": 2101, "Depth": 1})"}},
+         "row 2101"},
+        {"a row with fewer fields, then a bad value",
+         {{2100, R"({"ID": 2100})"}, {2101, R"({"ID": 2101, "Height": "x"})"}},
+         "row 2101"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
