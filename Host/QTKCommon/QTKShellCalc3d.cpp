@@ -128,6 +128,16 @@ double TQTKShellCalc3d::ClaimUnbooked(const TVRMPolyhedron3d& solid, const TVRMB
     return sum;
 }
 
+bool TQTKShellCalc3d::ShellMeets(const TVRMBox3d& box)
+{
+    return shell_->HasFaces() && SomeFaceMeets(shell_->GetFaceBoxes(), box);
+}
+
+bool TQTKShellCalc3d::Misses(const TVRMBox3d& box)
+{
+    return unbooked_.empty() && !ShellMeets(box);
+}
+
 double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord* record, int kinds,
                                  const TVRMPolyhedron3d* detailSolid, bool writeDetail, bool formulaText)
 {
@@ -143,7 +153,7 @@ double TQTKShellCalc3d::Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord
     bool cut = claiming;
     // The faces' boxes, kept by the shell, for the test below and the subtraction (which changes
     // them only once every face is worked out); the copy taken keeps them as they were.
-    if (shell_->HasFaces() && SomeFaceMeets(shell_->GetFaceBoxes(), solidBox)) {
+    if (ShellMeets(solidBox)) {
         cut = true;
         // The part taken is kept unbooked without a record, shown in the detail with one.
         std::unique_ptr<TVRMPolyhedronShell3d> taken = !record || recording ? shell_->Clone() : nullptr;

@@ -67,6 +67,10 @@ public:
     virtual double Subtract(const TVRMPolyhedron3d& solid, const IRDXRecord* record, int kinds,
                             const TVRMPolyhedron3d* detailSolid = nullptr, bool writeDetail = true,
                             bool formulaText = true);
+    // True when this class's Subtract of any solid whose faces lie within the
+    // box takes nothing and changes nothing (no face of the shell comes near
+    // the box, and no piece is unbooked): the solid is not needed.
+    bool Misses(const TVRMBox3d& box);
     // Adds copies of the shell's faces; returns the area added x factor.
     double AddShell(const TVRMPolyhedronShell3d& shell, const IRDXRecord* record,
                     const TVRMPolyhedron3d* solid = nullptr);
@@ -91,6 +95,8 @@ private:
     double ClaimUnbooked(const TVRMPolyhedron3d& solid, const TVRMBox3d& solidBox, int kinds,
                          TVRMPolyhedronShell3d* claimed);
     double UnbookedArea() const;
+    // Some face of the shell comes near the box (Subtract's first test).
+    bool ShellMeets(const TVRMBox3d& box);
 
     std::unique_ptr<TVRMPolyhedronShell3d> shell_;
     std::unique_ptr<TVRMPolyhedron3d> elementSolid_;

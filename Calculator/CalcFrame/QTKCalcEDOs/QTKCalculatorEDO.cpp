@@ -18,6 +18,7 @@
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
+#include "Calculator/Common/QTKKeptOriginalBox.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -1299,6 +1300,21 @@ bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted)
     if (noted)
         *noted = true;
     return RelatesByTestSolids();
+}
+
+bool TQTKCalculatorEDO::ReadKeptOriginalBox(bool& hasFaces, TVRMBox3d& box)
+{
+    if (!testBoxKnown_.load(std::memory_order_acquire) || !OriginalIsRelationSolid())
+        return false;
+    hasFaces = testHasFaces_;
+    box = testBox_;
+    return true;
+}
+
+bool ReadKeptOriginalBox(IQTKCalculatorEDO* edo, bool& hasFaces, TVRMBox3d& box)
+{
+    auto* object = FastCast<TQTKCalculatorEDO>(edo);
+    return object && object->ReadKeptOriginalBox(hasFaces, box);
 }
 
 void TQTKCalculatorEDO::NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid)

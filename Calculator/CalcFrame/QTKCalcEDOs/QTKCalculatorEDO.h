@@ -120,6 +120,11 @@ public:
     // (RelatesByTestSolids False; the box is read all the same, for the
     // intersection test's first step, and Noted says so).
     bool ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted = nullptr);
+    // The box of the original solid where the object knows it without the
+    // solid: the original is, bit for bit, the relation solid (see
+    // OriginalIsRelationSolid), whose box the intersection tests kept. False
+    // where it is not known so; HasFaces False for an original of no faces.
+    bool ReadKeptOriginalBox(bool& hasFaces, TVRMBox3d& box);
     // The original solid if one exists (kept or cached), building nothing.
     Ref<IQTKPolyhedron3dIntf> FindOriginalPolyhedron();
     bool HasOriginalPolyhedron();
@@ -164,7 +169,9 @@ protected:
     // original itself (GetRelationPolyhedronIntf then shares the original's).
     virtual std::unique_ptr<TVRMPolyhedron3d> BuildRelationPolyhedron();
     // The solid IsIntersectWith compares: the relation solid, unless an
-    // element without a body of its own relates by another one.
+    // element without a body of its own relates by another one (a class that
+    // says so has IsRelationSameAsOriginal: ReadKeptOriginalBox reads the box
+    // of this solid as the original's).
     virtual Ref<IQTKPolyhedron3dIntf> GetIntersectTestPolyhedronIntf() { return GetRelationPolyhedronIntf(); }
     // A test that settles the intersection without comparing solids: True
     // when it does, with the answer in Intersects. Here the contact of two

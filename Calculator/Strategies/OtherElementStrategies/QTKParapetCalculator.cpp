@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFlatEdge.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKKeptOriginalBox.h"
 #include "Calculator/Common/QTKParapetCalcEDOIntf.h"
 #include "Calculator/Strategies/Common/QTKUnbuiltShell.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -222,7 +223,13 @@ std::shared_ptr<TQTKShellCalc3d> BuildParapetFormboard(IQTKParapetCalcEDO& parap
     for (const RecordRef& element : touching) {
         const int kinds =
             CompareFormboardPriority(record, element.get(), ruleContext) < 0 ? CGiveUpShared : CKeepShared;
-        const std::shared_ptr<const TVRMPolyhedron3d> other = HoldOriginalSolid(element.get());
+        // An element whose original's box, known without the solid, comes near no face takes
+        // nothing: its solid, let go since the related list read it, is not built again for that.
+        const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(element.get(), true);
+        bool hasFaces = false;
+        if (TVRMBox3d box; edo && ReadKeptOriginalBox(edo.get(), hasFaces, box) && (!hasFaces || calc->Misses(box)))
+            continue;
+        const std::shared_ptr<const TVRMPolyhedron3d> other = HoldOriginalSolid(edo.get());
         TakeOff(calc.get(), other.get(), element.get(), kinds);
     }
     return calc;

@@ -18,6 +18,7 @@
 #include "Calculator/Common/QTKColumnCalcEDOIntf.h"
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 #include "Calculator/Common/QTKFloatList.h"
+#include "Calculator/Common/QTKKeptOriginalBox.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -370,6 +371,45 @@ TEST_F(ColumnEDOTest, AnOriginalThatIsTheRelationSolidStaysWhileAsked)
         EXPECT_NE(again.get(), asked.get());
         EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*first->GetPolyhedron()));
         EXPECT_TRUE(column->GetRelationPolyhedronIntf()->GetPolyhedron()->IsSameAs(*relation->GetPolyhedron()));
+    }
+}
+
+// The box of an original let go is read without building it again only where
+// the original is the relation solid whose box the tests read, and is then the
+// original's own box, bit for bit.
+TEST_F(ColumnEDOTest, AnOriginalsBoxIsKnownWithoutItWhereItIsTheRelationSolid)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadColumnsToLetGo());
+    struct Case {
+        const char* name;
+        int id;
+        bool known;
+    };
+    const Case cases[] = {
+        {"between its own elevations", 1, true},
+        {"under a cap", 2, false},
+        {"an original laid on it and taken off", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto column = Edo<IQTKColumnCalculatorEDO>(c.id);
+        auto* object = dynamic_cast<TQTKCalculatorEDO*>(column.get());
+        ASSERT_NE(object, nullptr);
+        bool hasFaces = false;
+        TVRMBox3d box;
+        EXPECT_FALSE(ReadKeptOriginalBox(column.get(), hasFaces, box)) << "no test has read the relation solid";
+        ASSERT_TRUE(object->ReadTestBox(hasFaces, box));
+        const TVRMBox3d original = column->GetOriginalPolyhedron()->GetBox();
+        GRelationPolyhedronList.Clear();
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        hasFaces = false;
+        box = TVRMBox3d();
+        EXPECT_EQ(ReadKeptOriginalBox(column.get(), hasFaces, box), c.known);
+        if (!c.known)
+            continue;
+        EXPECT_TRUE(hasFaces);
+        EXPECT_TRUE(box.min == original.min && box.max == original.max);
     }
 }
 

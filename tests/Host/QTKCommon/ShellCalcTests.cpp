@@ -119,6 +119,51 @@ TEST_F(ShellCalc, SubtractFlags)
     EXPECT_NEAR(static_cast<TQTKShellDeductDetail*>(Details().GetItems(0))->GetSolid()->GetVolume(), 1000, 1e-6);
 }
 
+// Misses settles a solid by a box around it, before the solid is had: a box
+// that comes within the tolerance of a face (touching, on its edge, near it)
+// is not settled; one settled is one whose subtraction takes nothing, of any
+// kind set, and leaves the area, the shell and the details as they were.
+TEST_F(ShellCalc, MissesSettlesOnlyBoxesNoFaceComesNear)
+{
+    const double tol = CVRMEpsilon;
+    struct Case {
+        const char* name;
+        TVRMBox3d box;
+        bool unbooked;  // a piece taken before without a record
+        bool misses;
+    } cases[] = {
+        {"apart", {{2000, 0, -100}, {2500, 1000, 100}}, false, true},
+        {"above, beyond the tolerance", {{0, 0, 2 * tol}, {500, 1000, 100}}, false, true},
+        {"above, within the tolerance", {{0, 0, tol / 2}, {500, 1000, 100}}, false, false},
+        {"touching from above", {{0, 0, 0}, {500, 1000, 100}}, false, false},
+        {"flush below", {{0, 0, -100}, {500, 1000, 0}}, false, false},
+        {"on an edge", {{1000, 0, -100}, {1200, 1000, 100}}, false, false},
+        {"beside the edge, within the tolerance", {{1000 + tol / 2, 0, -100}, {1200, 1000, 100}}, false, false},
+        {"beside the edge, beyond the tolerance", {{1000 + 2 * tol, 0, -100}, {1200, 1000, 100}}, false, true},
+        {"crossing", {{200, 200, -100}, {400, 400, 100}}, false, false},
+        {"apart, with a piece unbooked", {{2000, 0, -100}, {2500, 1000, 100}}, true, false},
+    };
+    GIsDetailMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQTKShellCalc3d calc(Square(), nullptr);
+        if (c.unbooked) {
+            ASSERT_GT(calc.Subtract(*Box(0, 0, -50, 100, 100, 50), nullptr, 3), 0);
+        }
+        EXPECT_EQ(calc.Misses(c.box), c.misses);
+        if (!c.misses)
+            continue;
+        const double area = calc.GetArea(), shell = calc.GetShell()->GetArea();
+        for (int kinds = 0; kinds <= 3; ++kinds) {
+            Details().Clear();
+            EXPECT_EQ(calc.Subtract(*TVRMPolyhedron3d::CreateBox(c.box), TestRecord(2), kinds), 0) << kinds;
+            EXPECT_EQ(calc.GetArea(), area);
+            EXPECT_EQ(calc.GetShell()->GetArea(), shell);
+            EXPECT_EQ(Details().GetCount(), 0);
+        }
+    }
+}
+
 TEST_F(ShellCalc, CreationInDetailModeRecordsTheOriginalArea)
 {
     GIsDetailMode = true;
