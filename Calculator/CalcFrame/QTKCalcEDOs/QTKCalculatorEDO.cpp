@@ -1304,11 +1304,35 @@ bool TQTKCalculatorEDO::ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted)
 
 bool TQTKCalculatorEDO::ReadKeptOriginalBox(bool& hasFaces, TVRMBox3d& box)
 {
-    if (!testBoxKnown_.load(std::memory_order_acquire) || !OriginalIsRelationSolid())
+    if (testBoxKnown_.load(std::memory_order_acquire) && OriginalIsRelationSolid()) {
+        hasFaces = testHasFaces_;
+        box = testBox_;
+        return true;
+    }
+    std::lock_guard guard(dataLock_);
+    if (!letGoBoxKept_ || originalReplaced_.load(std::memory_order_relaxed))
         return false;
-    hasFaces = testHasFaces_;
-    box = testBox_;
+    hasFaces = letGoHasFaces_;
+    box = TVRMBox3d({letGoBox_[0], letGoBox_[1], letGoBox_[2]}, {letGoBox_[3], letGoBox_[4], letGoBox_[5]});
     return true;
+}
+
+void TQTKCalculatorEDO::KeepLetGoBox(const TVRMPolyhedron3d& solid)
+{
+    letGoHasFaces_ = solid.HasFaces();
+    letGoBoxKept_ = true;
+    if (!letGoHasFaces_)
+        return;
+    // Each bound as the float next to it on the outer side: the box kept holds the solid's.
+    const TVRMBox3d box = solid.GetBox();
+    const double bounds[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    for (int i = 0; i < 6; ++i) {
+        const float outward = i < 3 ? -HUGE_VALF : HUGE_VALF;
+        float value = static_cast<float>(bounds[i]);
+        if (i < 3 ? value > bounds[i] : value < bounds[i])
+            value = std::nextafter(value, outward);
+        letGoBox_[i] = value;
+    }
 }
 
 bool ReadKeptOriginalBox(IQTKCalculatorEDO* edo, bool& hasFaces, TVRMBox3d& box)
@@ -1453,6 +1477,7 @@ void TQTKCalculatorEDO::SetOriginalPolyhedron(std::unique_ptr<TVRMPolyhedron3d> 
         std::lock_guard guard(dataLock_);
         originalHolder_ = std::move(holder);
         originalBuiltOnDemand_ = false;
+        letGoBoxKept_ = false;
         return;
     }
     if (polyhedron)
@@ -1473,6 +1498,7 @@ void TQTKCalculatorEDO::KeepBuiltOriginal(std::unique_ptr<TVRMPolyhedron3d> poly
     std::lock_guard guard(dataLock_);
     originalHolder_ = std::move(holder);
     originalBuiltOnDemand_ = true;
+    letGoBoxKept_ = false;
     NoteRebuildableHeld();
 }
 
@@ -1589,6 +1615,9 @@ void TQTKCalculatorEDO::LetGoOfRebuildableOriginal(const TQTKElementTypeSet& kin
         if (originalBuiltOnDemand_) {
             original = std::move(originalHolder_);
             originalBuiltOnDemand_ = false;
+            // Built again the same when next asked for.
+            if (original && !originalReplaced_.load(std::memory_order_relaxed))
+                KeepLetGoBox(*original->GetPolyhedron());
         }
         pinned = std::move(pinnedOriginal_);
         rebuildableHeld_.store(false, std::memory_order_relaxed);

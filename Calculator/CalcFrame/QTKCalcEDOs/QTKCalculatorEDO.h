@@ -120,10 +120,12 @@ public:
     // (RelatesByTestSolids False; the box is read all the same, for the
     // intersection test's first step, and Noted says so).
     bool ReadTestBox(bool& hasFaces, TVRMBox3d& box, bool* noted = nullptr);
-    // The box of the original solid where the object knows it without the
-    // solid: the original is, bit for bit, the relation solid (see
-    // OriginalIsRelationSolid), whose box the intersection tests kept. False
-    // where it is not known so; HasFaces False for an original of no faces.
+    // A box that holds the original solid, where the object knows it without
+    // the solid: the original is, bit for bit, the relation solid (see
+    // OriginalIsRelationSolid), whose box the intersection tests kept; or it
+    // is built again as the one it let go, whose box it kept (rounded out to
+    // floats). False where it is not known so; HasFaces False for an original
+    // of no faces.
     bool ReadKeptOriginalBox(bool& hasFaces, TVRMBox3d& box);
     // The original solid if one exists (kept or cached), building nothing.
     Ref<IQTKPolyhedron3dIntf> FindOriginalPolyhedron();
@@ -297,6 +299,8 @@ private:
     bool PassesRelatedTest(IRDXRecord* record);
     // Keeps the box of the test solid read (once).
     void NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid);
+    // Keeps the box of the original let go (under dataLock_).
+    void KeepLetGoBox(const TVRMPolyhedron3d& solid);
     // Both test boxes are known, and one solid has no faces or the boxes stay apart.
     bool TestBoxesApart(const TQTKCalculatorEDO& other) const;
     // The original owned is, bit for bit, the relation solid: the class says its two builds give the
@@ -350,8 +354,13 @@ private:
 
     bool materialRead_ = false;
     bool typeRead_ = false;
+    // The box of the original built and let go is kept in letGoBox_ (min then
+    // max, rounded out); never set once an original was given rather than built.
+    bool letGoBoxKept_ = false;
+    bool letGoHasFaces_ = false;
     std::string material_;
     int type_ = 0;
+    float letGoBox_[6] = {};
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
     std::unique_ptr<TQTKPairAnswers> pairAnswers_;  // intersection and join tests by the other's id
     // The box of the solid the intersection tests compare (no box when it has

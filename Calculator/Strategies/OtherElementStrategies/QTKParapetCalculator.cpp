@@ -223,7 +223,7 @@ std::shared_ptr<TQTKShellCalc3d> BuildParapetFormboard(IQTKParapetCalcEDO& parap
     for (const RecordRef& element : touching) {
         const int kinds =
             CompareFormboardPriority(record, element.get(), ruleContext) < 0 ? CGiveUpShared : CKeepShared;
-        // An element whose original's box, known without the solid, comes near no face takes
+        // An element whose original lies in a box, known without the solid, that comes near no face takes
         // nothing: its solid, let go since the related list read it, is not built again for that.
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(element.get(), true);
         bool hasFaces = false;

@@ -374,21 +374,23 @@ TEST_F(ColumnEDOTest, AnOriginalThatIsTheRelationSolidStaysWhileAsked)
     }
 }
 
-// The box of an original let go is read without building it again only where
-// the original is the relation solid whose box the tests read, and is then the
-// original's own box, bit for bit.
-TEST_F(ColumnEDOTest, AnOriginalsBoxIsKnownWithoutItWhereItIsTheRelationSolid)
+// The box of an original let go is read without building it again: where the
+// original is the relation solid whose box the tests read, that box bit for
+// bit; else the box kept when the original built was let go, rounded out to
+// hold it. Never once an original was laid on the object.
+TEST_F(ColumnEDOTest, AnOriginalsBoxIsKnownWithoutItOnceBuiltAndLetGo)
 {
     ASSERT_NO_FATAL_FAILURE(LoadColumnsToLetGo());
     struct Case {
         const char* name;
         int id;
         bool known;
+        bool exact;
     };
     const Case cases[] = {
-        {"between its own elevations", 1, true},
-        {"under a cap", 2, false},
-        {"an original laid on it and taken off", 4, false},
+        {"between its own elevations", 1, true, true},
+        {"under a cap", 2, true, false},
+        {"an original laid on it and taken off", 4, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,19 +399,30 @@ TEST_F(ColumnEDOTest, AnOriginalsBoxIsKnownWithoutItWhereItIsTheRelationSolid)
         ASSERT_NE(object, nullptr);
         bool hasFaces = false;
         TVRMBox3d box;
-        EXPECT_FALSE(ReadKeptOriginalBox(column.get(), hasFaces, box)) << "no test has read the relation solid";
         ASSERT_TRUE(object->ReadTestBox(hasFaces, box));
         const TVRMBox3d original = column->GetOriginalPolyhedron()->GetBox();
         GRelationPolyhedronList.Clear();
         LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
         LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        ASSERT_FALSE(object->HasOriginalPolyhedron());
         hasFaces = false;
         box = TVRMBox3d();
         EXPECT_EQ(ReadKeptOriginalBox(column.get(), hasFaces, box), c.known);
         if (!c.known)
             continue;
         EXPECT_TRUE(hasFaces);
-        EXPECT_TRUE(box.min == original.min && box.max == original.max);
+        if (c.exact) {
+            EXPECT_TRUE(box.min == original.min && box.max == original.max);
+        } else {
+            EXPECT_TRUE(box.Contains(original.min, 0.0) && box.Contains(original.max, 0.0));
+            EXPECT_NEAR(box.max.z, original.max.z, 1e-3);
+        }
+        // An original laid on the object: the box kept says nothing of it.
+        std::unique_ptr<TVRMPolyhedron3d> moved = column->GetOriginalPolyhedron()->Clone();
+        moved->Move(TVRMVector3d(0.0, 0.0, 5000.0));
+        object->SetOriginalPolyhedron(std::move(moved));
+        LetGoOfRebuildableOriginals(MakeElementTypeSet({}));
+        EXPECT_FALSE(ReadKeptOriginalBox(column.get(), hasFaces, box));
     }
 }
 
