@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <span>
 #include <utility>
@@ -19,15 +20,17 @@ namespace {
 // Loops of faces as a plan set in `frame` (outer rings counter-clockwise).
 TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces, bool reversed)
 {
+    const TFrameAxes axes(frame);
     TVRMMultiPolygon2d set;
     for (const auto& f : faces)
         for (const auto& l : f.GetLoops()) {
             std::vector<TVRMVertex2d> vertices;
             vertices.reserve(l.size());
-            for (const auto& p : l)
-                vertices.push_back({{p[frame.a], p[frame.b]}});
+            const auto add = [&](const TVRMPoint3d& p) { vertices.push_back({{p.*axes.ma, p.*axes.mb}}); };
             if (reversed)
-                std::reverse(vertices.begin(), vertices.end());
+                std::for_each(l.rbegin(), l.rend(), add);
+            else
+                std::for_each(l.begin(), l.end(), add);
             set.Add(TVRMPolygon2d(std::move(vertices)));
         }
     return set;
@@ -37,12 +40,13 @@ TVRMMultiPolygon2d ToPlan(const TFrame& frame, std::span<const TVRMFace3d> faces
 // gives for a face on that ring).
 TVRMMultiPolygon2d RingPlan(const TFrame& frame, const TVRMLoop3d& ring, size_t first)
 {
+    const TFrameAxes axes(frame);
     std::vector<TVRMVertex2d> vertices;
     vertices.reserve(ring.size());
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const TVRMPoint3d& p = ring[(first + i) % ring.size()];
-        vertices.push_back({{p[frame.a], p[frame.b]}});
-    }
+    const auto add = [&](const TVRMPoint3d& p) { vertices.push_back({{p.*axes.ma, p.*axes.mb}}); };
+    const auto from = ring.begin() + static_cast<std::ptrdiff_t>(std::min(first, ring.size()));
+    std::for_each(from, ring.end(), add);
+    std::for_each(ring.begin(), from, add);
     TVRMMultiPolygon2d set;
     set.Add(TVRMPolygon2d(std::move(vertices)));
     return set;
@@ -54,6 +58,11 @@ TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMul
 {
     const TVRMVector3d& n = plane.GetNormal();
     const TVRMPoint3d& o = plane.GetBasePoint();
+    // The plane's numbers along the frame's axes, read once for every point.
+    const TFrameAxes axes(frame);
+    const auto alongDrop = TFrameAxes::Axis(frame.drop);
+    const double na = n.*axes.ma, nb = n.*axes.mb, nd = n.*alongDrop;
+    const double oa = o.*axes.ma, ob = o.*axes.mb, od = o.*alongDrop;
     std::vector<TVRMLoop3d> loops;
     loops.reserve(set.Items().size());
     const auto lift = [&](const auto& points, const auto& point) {
@@ -61,12 +70,10 @@ TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMul
         l.reserve(points.size());
         for (const auto& v : points) {
             const TVRMPoint2d& q = point(v);
-            TVRMPoint3d p;
-            p[frame.a] = q.x;
-            p[frame.b] = q.y;
-            p[frame.drop] =
-                o[frame.drop] - (n[frame.a] * (q.x - o[frame.a]) + n[frame.b] * (q.y - o[frame.b])) / n[frame.drop];
-            l.push_back(p);
+            TVRMPoint3d& p = l.emplace_back();
+            p.*axes.ma = q.x;
+            p.*axes.mb = q.y;
+            p.*alongDrop = od - (na * (q.x - oa) + nb * (q.y - ob)) / nd;
         }
     };
     for (const TVRMPolygon2d& ring : set.Items()) {
