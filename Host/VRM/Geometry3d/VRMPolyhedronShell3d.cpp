@@ -66,11 +66,11 @@ TVRMFace3d FromPlan(const TFrame& frame, const TVRMPlane3d& plane, const TVRMMul
     std::vector<TVRMLoop3d> loops;
     loops.reserve(set.Items().size());
     const auto lift = [&](const auto& points, const auto& point) {
-        TVRMLoop3d& l = loops.emplace_back();
-        l.reserve(points.size());
+        TVRMLoop3d& l = loops.emplace_back(points.size());
+        TVRMPoint3d* at = l.data();
         for (const auto& v : points) {
             const TVRMPoint2d& q = point(v);
-            TVRMPoint3d& p = l.emplace_back();
+            TVRMPoint3d& p = *at++;
             p.*axes.ma = q.x;
             p.*axes.mb = q.y;
             p.*alongDrop = od - (na * (q.x - oa) + nb * (q.y - ob)) / nd;
@@ -544,6 +544,9 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             piece.SetArc(face.GetArc());
             const double pieceArea = piece.GetArea();
             removed += areaOf(face) - pieceArea;
+            // Room for a piece of every face left: a solid across a column's facets cuts them all.
+            if (pieces.empty())
+                pieces.reserve(faces_.size() - static_cast<size_t>(&face - faces_.data()));
             pieces.push_back({static_cast<size_t>(&face - faces_.data()), std::move(piece), pieceArea});
         } catch (const EVRMIntersectException&) {
             ++failed;  // left whole when the plan boolean cannot resolve it
