@@ -336,6 +336,16 @@ struct TSolidCache {
     }
     void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
                            const TVRMLoop3d& back) const;
+    // What a shell face lying in such a plane loses to the solid where the kept section is clean:
+    // its caps as the face's frame sees them merged as superposition kinds 0-3 take them, as the
+    // shell's subtraction made it from that section the first time. Nil when not kept. A round
+    // column's section at a slab's level is taken from every face of the slab's formwork and of
+    // the floors around it, and at a beam's side from that side's faces.
+    std::shared_ptr<const TVRMMultiPolygon2d> SectionTaken(const TVRMVector3d& normal, double base, double tol,
+                                                           int kinds) const;
+    // Keeps it with the section (nothing when the section is not kept, or not clean).
+    void KeepSectionTaken(const TVRMVector3d& normal, double base, double tol, int kinds,
+                          std::shared_ptr<const TVRMMultiPolygon2d> taken) const;
     // The points of the solid's loops, each once (the same point to the bit), in the order the
     // loops first meet them, worked out when first asked for: a round column's corners are
     // tested in every solid around it. A thread that finds them set by another meanwhile drops
@@ -366,7 +376,10 @@ private:
         double base, tol;
         bool clean;
         TVRMLoop3d back;
+        std::shared_ptr<const TVRMMultiPolygon2d> taken[4];  // by superposition kinds
     };
+    // The kept section by that plane, or nil; under sectionsMutex_.
+    TSquareSection* FindSection(const TVRMVector3d& normal, double base, double tol) const;
     mutable std::mutex sectionsMutex_;
     mutable std::vector<TSquareSection> sections_;
     mutable std::atomic<const std::vector<TVRMPoint3d>*> corners_{nullptr};
@@ -377,6 +390,10 @@ private:
     mutable std::atomic<uint64_t> volume_{kNoVolume};
     void KeepVolume(double volume) const;
 };
+// The cache of a solid that keeps its sections by a plane square to an axis (TSolidCache::
+// SquareSection), and the plane's base coordinate along that axis (all such a section depends on
+// besides the plane's normal); nil for another plane, or a solid of few faces.
+const TSolidCache* SquareSectionCache(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double& base);
 // The box of a plan's vertices (arc edges by their ends).
 TVRMBox2d VertexBox(const TVRMMultiPolygon2d& plan);
 // Whether a ring of the plan has an arc edge (a deduction between planes or a sloped earth

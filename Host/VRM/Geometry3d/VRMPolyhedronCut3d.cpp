@@ -1351,12 +1351,11 @@ void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<
 bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                   std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack)
 {
-    constexpr int kManyFaces = 20;
     thread_local TVRMLoop3d back;
     const TVRMVector3d& n = plane.GetNormal();
     const int axis = n.y == 0 && n.z == 0 ? 0 : n.x == 0 && n.z == 0 ? 1 : n.x == 0 && n.y == 0 ? 2 : -1;
-    const TSolidCache* cache = solid.GetFaceCount() > kManyFaces && axis >= 0 ? CacheOf(solid).get() : nullptr;
-    const double base = axis >= 0 ? plane.GetBasePoint()[axis] : 0;
+    double base = 0;
+    const TSolidCache* cache = SquareSectionCache(solid, plane, base);
     bool clean = false;
     if (!cache || !cache->SquareSection(n, base, tol, clean, back)) {
         const TUprightPrism* prism = cache ? cache->Upright(solid, UprightPrismOf) : nullptr;
@@ -1376,19 +1375,51 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
 
 }  // namespace
 
+const TSolidCache* SquareSectionCache(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double& base)
+{
+    constexpr int kManyFaces = 20;
+    const TVRMVector3d& n = plane.GetNormal();
+    const int axis = n.y == 0 && n.z == 0 ? 0 : n.x == 0 && n.z == 0 ? 1 : n.x == 0 && n.y == 0 ? 2 : -1;
+    base = axis >= 0 ? plane.GetBasePoint()[axis] : 0;
+    return solid.GetFaceCount() > kManyFaces && axis >= 0 ? CacheOf(solid).get() : nullptr;
+}
+
+TSolidCache::TSquareSection* TSolidCache::FindSection(const TVRMVector3d& normal, double base, double tol) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    for (TSquareSection& s : sections_)
+        if (same(s.normal.x, normal.x) && same(s.normal.y, normal.y) && same(s.normal.z, normal.z) &&
+            same(s.base, base) && same(s.tol, tol))
+            return &s;
+    return nullptr;
+}
+
 bool TSolidCache::SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean,
                                 TVRMLoop3d& back) const
 {
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
     const std::lock_guard<std::mutex> lock(sectionsMutex_);
-    for (const TSquareSection& s : sections_)
-        if (same(s.normal.x, normal.x) && same(s.normal.y, normal.y) && same(s.normal.z, normal.z) &&
-            same(s.base, base) && same(s.tol, tol)) {
-            clean = s.clean;
-            back.assign(s.back.begin(), s.back.end());
-            return true;
-        }
-    return false;
+    const TSquareSection* s = FindSection(normal, base, tol);
+    if (!s)
+        return false;
+    clean = s->clean;
+    back.assign(s->back.begin(), s->back.end());
+    return true;
+}
+
+std::shared_ptr<const TVRMMultiPolygon2d> TSolidCache::SectionTaken(const TVRMVector3d& normal, double base, double tol,
+                                                                    int kinds) const
+{
+    const std::lock_guard<std::mutex> lock(sectionsMutex_);
+    const TSquareSection* s = FindSection(normal, base, tol);
+    return s && s->clean ? s->taken[kinds & 3] : nullptr;
+}
+
+void TSolidCache::KeepSectionTaken(const TVRMVector3d& normal, double base, double tol, int kinds,
+                                   std::shared_ptr<const TVRMMultiPolygon2d> taken) const
+{
+    const std::lock_guard<std::mutex> lock(sectionsMutex_);
+    if (TSquareSection* s = FindSection(normal, base, tol); s && s->clean)
+        s->taken[kinds & 3] = std::move(taken);
 }
 
 void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
@@ -1398,7 +1429,7 @@ void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, dou
     constexpr size_t kMostSections = 32;
     const std::lock_guard<std::mutex> lock(sectionsMutex_);
     if (sections_.size() < kMostSections)
-        sections_.push_back({normal, base, tol, clean, clean ? back : TVRMLoop3d()});
+        sections_.push_back({normal, base, tol, clean, clean ? back : TVRMLoop3d(), {}});
 }
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -494,7 +495,12 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                             RectangleTaken(solid, face.GetPlane(), frame, rectangle, lastRectangle);
         std::vector<TVRMFace3d> below, above;
         cleanBack.clear();
-        if (!square) {
+        // A section square to an axis that the solid keeps: what a clean one takes is kept with it.
+        double base = 0;
+        const TSolidCache* sections = square ? nullptr : SquareSectionCache(solid, face.GetPlane(), base);
+        std::shared_ptr<const TVRMMultiPolygon2d> sectionTaken =
+            sections ? sections->SectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds) : nullptr;
+        if (!square && !sectionTaken) {
             if (!SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above, &cleanBack)) {
                 ++failed;
                 apart = true;
@@ -507,7 +513,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         }
         try {
             std::unique_ptr<TVRMMultiPolygon2d> merged;
-            if (!square) {
+            if (!square && !sectionTaken) {
                 const bool clean = !cleanBack.empty();
                 // Behind the face (below) and in front of it (above), in the face's frame: the cap in
                 // front of a clean section, reversed, is the one behind from its third point on.
@@ -527,8 +533,13 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                         merged = TVRMIntersectFunc2d::MergePolygon(behind, front);
                         break;
                 }
+                if (sections && clean) {
+                    sectionTaken = std::move(merged);
+                    sections->KeepSectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds,
+                                               sectionTaken);
+                }
             }
-            const TVRMMultiPolygon2d& taken = square ? rectangle : *merged;
+            const TVRMMultiPolygon2d& taken = square ? rectangle : sectionTaken ? *sectionTaken : *merged;
             const TVRMMultiPolygon2d own = ToPlan(frame, std::span(&face, 1), false);
             auto rest =
                 keepInside ? TVRMIntersectFunc2d::IntPolygon(own, taken) : TVRMIntersectFunc2d::SubPolygon(own, taken);

@@ -356,4 +356,46 @@ TEST(Shell3dTest, SolidsAlongAnAxisTakeWhatTheirSectionsTake)
     }
 }
 
+// A round column keeps its sections by planes square to the axes, and what a shell face in such a
+// plane loses to a clean one: every face, whether first to meet its plane or not, loses what it
+// loses to the same faces without kept findings, whichever part the superposition kinds take and
+// whether the part goes or stays.
+TEST(Shell3dTest, KeptSectionsTakeWhatTheSectionTakes)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const std::unique_ptr<TVRMPolyhedron3d> column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    const TVRMPolyhedron3d bare(std::vector<TVRMFace3d>(column->GetFaces()));
+    ASSERT_GT(column->GetFaceCount(), 20);
+    const struct {
+        const char* name;
+        TVRMLoop3d loop;
+    } cases[] = {
+        {"a floor across it", {{-1000, -1000, 100}, {1000, -1000, 100}, {1000, 1000, 100}, {-1000, 1000, 100}}},
+        {"a slab's underside", {{-1000, -1000, 2800}, {-1000, 1000, 2800}, {1000, 1000, 2800}, {1000, -1000, 2800}}},
+        {"a beam's side along x", {{-1000, 120, 2500}, {1000, 120, 2500}, {1000, 120, 3000}, {-1000, 120, 3000}}},
+        {"a beam's side along y", {{-120, -1000, 2500}, {-120, 1000, 2500}, {-120, 1000, 3000}, {-120, -1000, 3000}}},
+        {"a face on its top", {{-1000, -1000, 3000}, {1000, -1000, 3000}, {1000, 1000, 3000}, {-1000, 1000, 3000}}},
+        {"a face through facet corners", {{-1000, 0, 2500}, {1000, 0, 2500}, {1000, 0, 3000}, {-1000, 0, 3000}}},
+    };
+    for (const auto& c : cases)
+        for (int round = 0; round < 2; ++round)
+            for (const int kinds :
+                 {CVRMSuperpositionNone, CVRMSuperpositionContact, CVRMSuperpositionFlush, CVRMSuperpositionBoth})
+                for (const bool intersect : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << c.name << " round " << round << " kinds " << kinds
+                                                    << (intersect ? " intersect" : " subtract"));
+                    TVRMPolyhedronShell3d kept, fresh;
+                    kept.AddFace(TVRMFace3d::FromLoop(c.loop));
+                    fresh.AddFace(TVRMFace3d::FromLoop(c.loop));
+                    const double removed = intersect ? kept.Intersect(*column, kinds) : kept.Subtract(*column, kinds);
+                    EXPECT_EQ(removed, intersect ? fresh.Intersect(bare, kinds) : fresh.Subtract(bare, kinds));
+                    ASSERT_EQ(kept.GetFaceCount(), fresh.GetFaceCount());
+                    for (int i = 0; i < kept.GetFaceCount(); ++i) {
+                        EXPECT_EQ(kept.GetFace(i).GetLoops(), fresh.GetFace(i).GetLoops()) << i;
+                        EXPECT_EQ(kept.GetFace(i).GetArea(), fresh.GetFace(i).GetArea()) << i;
+                    }
+                }
+}
+
 }  // namespace
