@@ -45,7 +45,7 @@ TVRMMultiPolygon2d RingPlan(const TFrame& frame, const TVRMLoop3d& ring, size_t 
     std::vector<TVRMVertex2d> vertices;
     vertices.reserve(ring.size());
     const auto add = [&](const TVRMPoint3d& p) { vertices.push_back({{p.*axes.ma, p.*axes.mb}}); };
-    const auto from = ring.begin() + static_cast<std::ptrdiff_t>(std::min(first, ring.size()));
+    const auto from = ring.begin() + static_cast<std::ptrdiff_t>(ring.empty() ? 0 : first % ring.size());
     std::for_each(from, ring.end(), add);
     std::for_each(ring.begin(), from, add);
     TVRMMultiPolygon2d set;
