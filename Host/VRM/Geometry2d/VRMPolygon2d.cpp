@@ -179,17 +179,32 @@ double TVRMPolygon2d::SignArea() const noexcept
     if (vertices_.size() < 2)
         return 0.0;
     // Shoelace relative to the first vertex (far from the origin this keeps the digits), plus
-    // the segment between each arc and its chord.
+    // the segment between each arc and its chord. Each vertex less the first is worked out once:
+    // an edge's end is the next edge's start.
     const TVRMPoint2d o = vertices_[0].pt;
     double twice = 0.0, segments = 0.0;
     const size_t n = vertices_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const TVRMVertex2d& v = vertices_[i];
-        const TVRMPoint2d& w = vertices_[i + 1 < n ? i + 1 : 0].pt;
-        twice += (v.pt - o).CrossProduct(w - o);
-        if (v.IsArc())
-            segments += ArcSegmentArea(GetEdge(static_cast<int>(i)));
+    TVRMVector2d from = o - o;
+    static_assert(CVRMArcKindNone == 0, "the kinds are or-ed together");
+    int kinds = vertices_[0].kind | vertices_[n - 1].kind;
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        const TVRMVector2d to = vertices_[i].pt - o, next = vertices_[i + 1].pt - o;
+        twice += from.CrossProduct(to);
+        twice += to.CrossProduct(next);
+        from = next;
+        kinds |= vertices_[i].kind | vertices_[i + 1].kind;
     }
+    if (i < n) {
+        const TVRMVector2d to = vertices_[i].pt - o;
+        twice += from.CrossProduct(to);
+        from = to;
+    }
+    twice += from.CrossProduct(o - o);
+    if (kinds != CVRMArcKindNone)
+        for (size_t i = 0; i < n; ++i)
+            if (vertices_[i].IsArc())
+                segments += ArcSegmentArea(GetEdge(static_cast<int>(i)));
     return twice / 2.0 + segments;
 }
 

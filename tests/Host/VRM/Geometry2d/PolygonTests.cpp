@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "Geometry2dTestUtils.h"
@@ -55,6 +57,43 @@ TEST(Polygon2dMeasures, ArcShapesMatchClosedForms)
         reversed.Reverse();
         ExpectRelative(reversed.SignArea(), -c.area, 1e-9);
         ExpectRelative(reversed.Perimeter(), c.perimeter, 1e-9);
+    }
+}
+
+// The signed area is the shoelace over the edges in ring order, relative to the first vertex, bit
+// for bit, for rings of every parity (the sum is taken two edges a step), and an arc edge anywhere
+// in the ring, the last one too, adds its segment.
+TEST(Polygon2dMeasures, SignAreaSumsTheEdgesInRingOrder)
+{
+    for (size_t n = 2; n <= 9; ++n) {
+        for (const double far : {0.0, 1.234567e7}) {
+            SCOPED_TRACE(testing::Message() << n << " vertices, " << far << " from the origin");
+            std::vector<TVRMPoint2d> points;
+            for (size_t i = 0; i < n; ++i) {
+                const double a = 2 * Pi * static_cast<double>(i) / static_cast<double>(n) + 0.1;
+                points.push_back(
+                    {far + 1000.3 * std::cos(a) + 0.7 * static_cast<double>(i * i), far + 700.9 * std::sin(a)});
+            }
+            const TVRMPolygon2d ring(points);
+            double twice = 0.0;
+            for (size_t i = 0; i < n; ++i)
+                twice += (points[i] - points[0]).CrossProduct(points[(i + 1) % n] - points[0]);
+            EXPECT_EQ(std::bit_cast<uint64_t>(ring.SignArea()), std::bit_cast<uint64_t>(twice / 2.0 + 0.0));
+            if (n < 3)
+                continue;
+            // An arc of a sixth of a circle bulging out on the edge from the last vertex back to
+            // the first, or on the one from the first.
+            for (const size_t at : {n - 1, size_t{0}}) {
+                std::vector<TVRMVertex2d> vertices;
+                for (const TVRMPoint2d& p : points)
+                    vertices.push_back({p});
+                const double r = points[at].DistanceTo(points[(at + 1) % n]);
+                vertices[at].radius = r;
+                vertices[at].kind = CVRMArcKindCCW;
+                const double bulge = r * r * (Pi / 3 - std::sin(Pi / 3)) / 2;
+                ExpectRelative(TVRMPolygon2d(vertices).SignArea(), twice / 2.0 + bulge, 1e-9);
+            }
+        }
     }
 }
 
