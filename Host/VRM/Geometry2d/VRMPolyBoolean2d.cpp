@@ -718,6 +718,7 @@ private:
             for (size_t i = 0; i < n; ++i) {
                 const IntPoint &p = into[i], &q = into[(i + 1) % n];
                 if (v.X < std::min(p.X, q.X) - CCrossingSteps || v.X > std::max(p.X, q.X) + CCrossingSteps ||
+                    v.Y < std::min(p.Y, q.Y) - CCrossingSteps || v.Y > std::max(p.Y, q.Y) + CCrossingSteps ||
                     Near(v, p) || Near(v, q))
                     continue;
                 const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
@@ -768,13 +769,16 @@ private:
                 const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
                 const double len2 = dx * dx + dy * dy;
                 const cInt low = std::min(p.X, q.X) - CCrossingSteps, high = std::max(p.X, q.X) + CCrossingSteps;
+                // Off the edge's extent across y too, a vertex is not placed on it (PlaceOnEdge's
+                // first test, told here before the ends are looked at).
+                const cInt below = std::min(p.Y, q.Y) - CCrossingSteps, above = std::max(p.Y, q.Y) + CCrossingSteps;
                 auto k = std::lower_bound(vertices.begin(), vertices.end(), low,
                                           [](const IntPoint& v, cInt x) { return v.X < x; });
                 on.clear();
                 const TPointInfo *ip = nullptr, *iq = nullptr;
                 for (; k != vertices.end() && k->X <= high; ++k) {
                     const IntPoint& v = *k;
-                    if (Near(v, p) || Near(v, q))
+                    if (v.Y < below || v.Y > above || Near(v, p) || Near(v, q))
                         continue;
                     const std::optional<double> t = PlaceOnEdge(p, dx, dy, len2, v, true);
                     if (!t)
