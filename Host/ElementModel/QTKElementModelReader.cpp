@@ -50,6 +50,13 @@ constexpr int CSpiralFlightType = 31;
 constexpr int CWallType = 0;
 constexpr int CColumnType = 25;
 
+// The fields of an element record besides its properties, in the order of a
+// row object's members (byte order). A property takes none of these names;
+// "Name" holds the element's name.
+constexpr std::string_view CRecordFieldNames[] = {"ElementPID", "ElementTypeID", "FloorID",  "ID",
+                                                  "Name",       "OwnerID",       "ParentID", "UnitFlag"};
+static_assert(std::is_sorted(std::begin(CRecordFieldNames), std::end(CRecordFieldNames)));
+
 // Appends the start of a value's JSON text to `out`, stopping once `out`
 // holds more than CBriefLength characters (a huge value is not written out).
 void AppendBrief(const json& v, std::string& out)
@@ -594,6 +601,8 @@ private:
     // One element of the file while it is read.
     struct TElement {
         const json* source = nullptr;
+        const json* props = nullptr;  // its "props" and "name" when they hold a value
+        const json* name = nullptr;
         int id = 0;
         int type = 0;
         int floor = 0;
@@ -609,7 +618,7 @@ private:
     }
     // A member that holds a value. The key is a view, its length known: an
     // object's map compares it with each name it passes without measuring it.
-    const json* Find(const json& object, std::string_view key) const
+    static const json* Find(const json& object, std::string_view key)
     {
         auto it = object.find(key);
         return it == object.end() || it->is_null() ? nullptr : &*it;
@@ -660,7 +669,21 @@ private:
     void ReadElementId(TElement& e, size_t index) const;
     void ReadElementHeader(TElement& e) const;
     void CheckLinks();
-    json BuildTables() const;
+    // The tables of the model file with the project, floors and element
+    // records added to "Business"; `records` set to the entry of the element
+    // records, whose rows TRecordRows gives.
+    json BuildTables(const json*& records) const;
+    // The element records as rows: each element's properties and name and
+    // the record's own fields, in the order of a row object's members.
+    class TRecordRows final : public IRDXRowSource {
+    public:
+        explicit TRecordRows(const std::vector<TElement>& elements) : elements_(elements) {}
+        size_t GetRowCount() const override { return elements_.size(); }
+        void ForEachMember(size_t row, const TMember& member) const override;
+
+    private:
+        const std::vector<TElement>& elements_;
+    };
     void ReadRegions(const IRDXTable* floors);
     void ReadElement(TElement& e);
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
@@ -1431,7 +1454,7 @@ bool Widen(TColumnKind& have, TColumnKind kind)
 
 // The columns of rows [first, last) added to `columns`: a name no column has yet (letter case
 // aside) and no fixed field has makes a new one, in the order the rows name them.
-void InferColumns(const std::vector<json>& rows, size_t first, size_t last,
+void InferColumns(const IRDXRowSource& rows, size_t first, size_t last,
                   const std::vector<std::pair<std::string, std::string>>& fixed, TInferredColumns& columns,
                   const TFailFn& fail)
 {
@@ -1439,49 +1462,59 @@ void InferColumns(const std::vector<json>& rows, size_t first, size_t last,
     // comparing letters once per spelling: the rows of a table repeat the same names.
     constexpr size_t CFixedColumn = ~size_t{0};
     std::unordered_map<std::string_view, size_t> columnOf;
+    // Rows mostly name the same fields in the same places: the column of the name at a place
+    // serves the next row that spells the name there alike.
+    std::vector<std::pair<const std::string*, size_t>> columnAt;
     for (size_t r = first; r < last; ++r) {
-        for (const auto& item : rows[r].items()) {
-            const std::string& name = item.key();
-            const json& value = item.value();
-            auto known = columnOf.find(name);
-            if (known == columnOf.end()) {
-                const auto same = [&name](const auto& field) { return SameText(field.first, name); };
-                const size_t column =
-                    std::any_of(fixed.begin(), fixed.end(), same)
-                        ? CFixedColumn
-                        : static_cast<size_t>(std::find_if(columns.begin(), columns.end(), same) - columns.begin());
-                known = columnOf.emplace(name, column).first;
+        size_t place = 0;
+        rows.ForEachMember(r, [&](const std::string& name, const json& value) {
+            if (place == columnAt.size())
+                columnAt.emplace_back(nullptr, 0);
+            auto& [known, column] = columnAt[place++];
+            if (!known || *known != name) {
+                auto found = columnOf.find(name);
+                if (found == columnOf.end()) {
+                    const auto same = [&name](const auto& field) { return SameText(field.first, name); };
+                    const size_t at =
+                        std::any_of(fixed.begin(), fixed.end(), same)
+                            ? CFixedColumn
+                            : static_cast<size_t>(std::find_if(columns.begin(), columns.end(), same) - columns.begin());
+                    found = columnOf.emplace(name, at).first;
+                }
+                column = found->second;
             }
-            if (known->second == CFixedColumn)
-                continue;
+            known = &name;
+            if (column == CFixedColumn)
+                return;
             const auto kind = ValueKind(value);
             if (!kind)
                 fail(r, name, "a value must be a number, a text, a Boolean or null, not " + Brief(value));
-            if (known->second == columns.size()) {
+            if (column == columns.size()) {
                 columns.emplace_back(name, *kind);
-                continue;
+                return;
             }
-            TColumnKind& have = columns[known->second].second;
+            TColumnKind& have = columns[column].second;
             if (!Widen(have, *kind))
                 fail(r, name,
                      std::string("a ") + ColumnTypeName(*kind) + " value where other rows hold " +
                          ColumnTypeName(have) + " values");
-        }
+        });
     }
 }
 
 // Rows of a table that has at least this many are read in runs of this many side by side.
 constexpr size_t CInferRun = 1024;
 
-json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std::string, std::string>>& fixed,
+json InferFields(const IRDXRowSource& rows, const std::vector<std::pair<std::string, std::string>>& fixed,
                  const TFailFn& fail, size_t threads = 1)
 {
+    const size_t count = rows.GetRowCount();
     TInferredColumns columns;
     // Each run's columns, then the runs' columns joined in order: the same columns in the same
     // order, each of the same kind (the widest of a column's kinds does not depend on the order
     // they come in). A run with a fault leaves the rows to be read again one by one, which names
     // the first fault.
-    const size_t runs = threads > 1 && rows.size() >= 2 * CInferRun ? (rows.size() + CInferRun - 1) / CInferRun : 1;
+    const size_t runs = threads > 1 && count >= 2 * CInferRun ? (count + CInferRun - 1) / CInferRun : 1;
     bool joined = runs > 1;
     if (joined) {
         std::vector<TInferredColumns> runColumns(runs);
@@ -1489,7 +1522,7 @@ json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std:
         struct TRunFault {};
         RunSharedOut(threads, runs, 1, [&](size_t k) {
             try {
-                InferColumns(rows, k * CInferRun, std::min(rows.size(), (k + 1) * CInferRun), fixed, runColumns[k],
+                InferColumns(rows, k * CInferRun, std::min(count, (k + 1) * CInferRun), fixed, runColumns[k],
                              [](size_t, const std::string&, const std::string&) { throw TRunFault{}; });
             } catch (...) {
                 faulty[k] = 1;
@@ -1508,7 +1541,7 @@ json InferFields(const std::vector<json>& rows, const std::vector<std::pair<std:
     }
     if (!joined) {
         columns.clear();
-        InferColumns(rows, 0, rows.size(), fixed, columns, fail);
+        InferColumns(rows, 0, count, fixed, columns, fail);
     }
     json fields = json::array();
     for (const auto& [name, type] : fixed) {
@@ -1587,13 +1620,14 @@ void TQTKElementModelReader::ReadElementHeader(TElement& e) const
         e.parent = Integer(e, *parent, "parent");
     if (const json* owner = Find(*e.source, "owner"))
         e.owner = Integer(e, *owner, "owner");
-    if (const json* props = Find(*e.source, "props"); props && !props->is_object())
+    e.props = Find(*e.source, "props");
+    if (e.props && !e.props->is_object())
         Fail(e, "props", "expected an object of property values");
-    if (const json* name = Find(*e.source, "name")) {
-        if (!name->is_string())
+    e.name = Find(*e.source, "name");
+    if (e.name) {
+        if (!e.name->is_string())
             Fail(e, "name", "expected a text");
-        const json* props = Find(*e.source, "props");
-        if (props && props->contains("Name"))
+        if (e.props && e.props->contains("Name"))
             Fail(e, "name", "the name is given twice (also as the property Name)");
     }
 }
@@ -1641,16 +1675,16 @@ void TQTKElementModelReader::CheckLinks()
     }
 }
 
-json TQTKElementModelReader::BuildTables() const
+json TQTKElementModelReader::BuildTables(const json*& records) const
 {
     json tables = json::array();
     const json* project = Find(root_, "project");
     if (project) {
         if (!project->is_object())
             throw EQTKModelError(0, "project", "expected an object of project values");
-        const std::vector<json> rows{*project};
+        const json rows = json::array({*project});
         tables.push_back({{"name", "ProjInfo"},
-                          {"fields", InferFields(rows, {},
+                          {"fields", InferFields(TRDXJsonRows(rows, "ProjInfo"), {},
                                                  [](size_t, const std::string& field, const std::string& reason) {
                                                      throw EQTKModelError(0, "project." + field, reason);
                                                  })},
@@ -1660,7 +1694,7 @@ json TQTKElementModelReader::BuildTables() const
     if (floors) {
         if (!floors->is_array())
             throw EQTKModelError(0, "floors", "expected a list of floors");
-        std::vector<json> rows;
+        json rows = json::array();
         std::set<std::int64_t> ids;
         for (size_t i = 0; i < floors->size(); ++i) {
             const json& f = (*floors)[i];
@@ -1676,52 +1710,33 @@ json TQTKElementModelReader::BuildTables() const
             if (e.floor != 0 && !ids.count(e.floor))
                 Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
         tables.push_back({{"name", "Floor"},
-                          {"fields", InferFields(rows, {{"ID", ""}},
+                          {"fields", InferFields(TRDXJsonRows(rows, "Floor"), {{"ID", ""}},
                                                  [](size_t row, const std::string& field, const std::string& reason) {
                                                      throw EQTKModelError(
                                                          0, "floors[" + std::to_string(row) + "]." + field, reason);
                                                  })},
                           {"rows", rows}});
     }
-    // The element records: fixed fields, then every property of any element;
-    // made side by side, a fault is that of the first element in file order.
-    std::vector<json> rows(elements_.size());
+    // The element records: fixed fields, then every property of any element. A
+    // property may not take the name of a fixed field; checked side by side,
+    // a fault is that of the first element in file order.
     std::vector<std::exception_ptr> faults(elements_.size());
-    static const char* const reserved[] = {"ID",      "ElementTypeID", "FloorID", "ParentID",
-                                           "OwnerID", "ElementPID",    "UnitFlag"};
-    const auto recordRow = [&](const TElement& e) {
-        json row = json::object();
-        if (const json* props = Find(*e.source, "props")) {
-            for (const auto& [name, value] : props->items()) {
-                for (const char* r : reserved)
-                    if (SameText(name, r))
-                        Fail(e, "props." + name, "the name is one of the record's own fields");
-                row[name] = value;
-            }
-        }
-        if (const json* name = Find(*e.source, "name"))
-            row["Name"] = *name;
-        row["ID"] = e.id;
-        row["ElementTypeID"] = e.type;
-        row["FloorID"] = e.floor ? json(e.floor) : json();
-        row["ParentID"] = e.parent ? json(e.parent) : json();
-        row["OwnerID"] = e.owner ? json(e.owner) : json();
-        // As the host keeps them: the element an element belongs to, and
-        // whether it is a unit (a layer or step) of that composite element.
-        row["ElementPID"] = e.parent ? json(e.parent) : json();
-        row["UnitFlag"] = e.parent != 0 && IsCompositeUnitElementType(e.type);
-        return row;
-    };
     RunSharedOut(std::min(threads_, elements_.size() / CRecordRun + 1), elements_.size(), CRecordRun, [&](size_t i) {
-        try {
-            rows[i] = recordRow(elements_[i]);
-        } catch (...) {
-            faults[i] = std::current_exception();
-        }
+        const TElement& e = elements_[i];
+        if (!e.props)
+            return;
+        for (const auto& item : e.props->items())
+            for (const std::string_view field : CRecordFieldNames)
+                if (field != "Name" && SameText(item.key(), field)) {
+                    faults[i] = std::make_exception_ptr(
+                        EQTKModelError(e.id, "props." + item.key(), "the name is one of the record's own fields"));
+                    return;
+                }
     });
     for (const std::exception_ptr& fault : faults)
         if (fault)
             std::rethrow_exception(fault);
+    const TRecordRows rows(elements_);
     const std::vector<std::pair<std::string, std::string>> fixed = {
         {"ID", ""},       {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""},
         {"ParentID", ""}, {"OwnerID", ""},       {"ElementPID", ""}};
@@ -1735,11 +1750,12 @@ json TQTKElementModelReader::BuildTables() const
     for (json& field : fields)
         if (SameText(field["name"].get<std::string>(), "EDOPID") && field["type"] == "integer")
             field["master"] = "ElementDrawObj";
-    tables.push_back({{"name", "ElementDrawObj"}, {"fields", std::move(fields)}, {"rows", std::move(rows)}});
+    tables.push_back({{"name", "ElementDrawObj"}, {"fields", std::move(fields)}});
 
     // The model's databases with these tables added to "Business" (made the
     // first database when the file has none of that name).
-    json databases = json::array();
+    json model = {{"databases", json::array()}};
+    json& databases = model["databases"];
     if (const json* given = Find(root_, "databases")) {
         if (!given->is_array())
             throw EQTKModelError(0, "databases", "expected a list of databases");
@@ -1760,7 +1776,33 @@ json TQTKElementModelReader::BuildTables() const
         throw EQTKModelError(0, "databases", "database \"Business\": \"tables\" must be a list");
     for (auto& t : tables)
         list.push_back(std::move(t));
-    return json{{"databases", std::move(databases)}};
+    records = &list.back();
+    return model;
+}
+
+void TQTKElementModelReader::TRecordRows::ForEachMember(size_t row, const TMember& member) const
+{
+    static const std::vector<std::string> names(std::begin(CRecordFieldNames), std::end(CRecordFieldNames));
+    const TElement& e = elements_[row];
+    const auto link = [](int id) { return id != 0 ? json(id) : json(); };
+    const json id = e.id, type = e.type, floor = link(e.floor), parent = link(e.parent), owner = link(e.owner);
+    const json unit = e.parent != 0 && IsCompositeUnitElementType(e.type);
+    // As CRecordFieldNames: the element it belongs to as "ElementPID" and as
+    // "ParentID", and whether it is a unit (a layer or step) of that element.
+    const json* const values[] = {&parent, &type, &floor, &id, e.name, &owner, &parent, &unit};
+    static_assert(std::size(values) == std::size(CRecordFieldNames));
+    size_t next = 0;
+    const auto ownBefore = [&](const std::string* key) {
+        for (; next < names.size() && (!key || names[next] < *key); ++next)
+            if (values[next])
+                member(names[next], *values[next]);
+    };
+    if (e.props)
+        for (const auto& [key, value] : e.props->items()) {
+            ownBefore(&key);
+            member(key, value);
+        }
+    ownBefore(nullptr);
 }
 
 namespace {
@@ -1865,11 +1907,11 @@ void TQTKElementModelReader::ReadElement(TElement& e)
 {
     const json& source = *e.source;
     std::vector<std::pair<std::string, TRDXValue>> values;
-    if (const json* props = Find(source, "props"))
-        for (const auto& [name, value] : props->items())
+    if (e.props)
+        for (const auto& [name, value] : e.props->items())
             values.emplace_back(name, ToValue(value));
-    if (const json* name = Find(source, "name"))
-        values.emplace_back("Name", ToValue(*name));
+    if (e.name)
+        values.emplace_back("Name", ToValue(*e.name));
     TQTKElementDrawObjData data;
     data.typeID = e.type;
     data.floorID = e.floor;
@@ -1951,8 +1993,10 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     ReadElementHeaders();
     CheckLinks();
     try {
-        json tables = BuildTables();
-        model_->rdx_ = LoadRDXModel(tables, baseDir_, threads_);
+        const json* records = nullptr;
+        json tables = BuildTables(records);
+        const TRecordRows rows(elements_);
+        model_->rdx_ = LoadRDXModel(tables, baseDir_, threads_, {{records, &rows}});
         FreeLongLists(tables, threads_);
     } catch (const ERDXError& error) {
         throw EQTKModelError(std::string("tables: ") + error.what());

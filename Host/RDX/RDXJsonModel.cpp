@@ -177,8 +177,9 @@ TRDXValue ParseValue(const json& v, const TRDXFieldDef& def, const std::string& 
 // The rows of a table with at least this many are read on several threads, this many at a time.
 constexpr size_t kSharedRows = 2048;
 
+// A table of the entry's fields, its rows read from `given` when it is set, else from `rows`.
 Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, const json& fields, const json& rows,
-                          std::string_view key, size_t threads = 1)
+                          std::string_view key, size_t threads = 1, const IRDXRowSource* given = nullptr)
 {
     TTableColumns columns = ParseFields(fields, label);
     Ref<TRDXTable> table;
@@ -187,8 +188,10 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     } catch (const ERDXModelError& e) {
         throw ERDXModelError(label, e.Row(), e.Field(), e.Reason());
     }
-    if (!rows.is_array())
+    if (!given && !rows.is_array())
         throw ERDXModelError(label, 0, "", "\"rows\" must be a list");
+    const TRDXJsonRows listed(rows, label);
+    const IRDXRowSource& source = given ? *given : listed;
     std::vector<size_t> detailColumns;
     for (size_t c = 0; c < columns.fields.size(); ++c)
         if (columns.detailFields[c])
@@ -199,12 +202,9 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     // Row i (counted from 0) read and checked, ready to be added.
     const auto prepare = [&](size_t i, TColumnMemo& memo) {
         const int rowNo = static_cast<int>(i) + 1;
-        const json& r = rows[i];
-        if (!r.is_object())
-            throw ERDXModelError(label, rowNo, "", "a row must be an object of field values, not " + Brief(r));
         std::vector<TRDXValue> values(columns.fields.size());
         size_t place = 0;
-        for (const auto& [fieldName, value] : r.items()) {
+        source.ForEachMember(i, [&](const std::string& fieldName, const json& value) {
             if (place == memo.size())
                 memo.emplace_back(nullptr, -1);
             auto& [known, column] = memo[place++];
@@ -216,7 +216,7 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
             const auto& def = columns.fields[static_cast<size_t>(column)];
             if (def.type != TRDXFieldType::Detail)
                 values[static_cast<size_t>(column)] = ParseValue(value, def, label, rowNo);
-        }
+        });
         try {
             return table->PrepareRow(std::move(values), rowNo);
         } catch (const ERDXModelError& e) {
@@ -225,7 +225,7 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
     };
     // A long table's rows are read and checked side by side, a run of rows at a time; the rows are
     // added in order, so that the first fault is that of the first row that has one.
-    const size_t count = rows.size();
+    const size_t count = source.GetRowCount();
     const size_t run = threads > 1 && count >= kSharedRows ? kSharedRows : 1;
     constexpr size_t block = 64;  // rows a thread takes at a time
     std::vector<TRDXPreparedRow> prepared(std::min(run, count));
@@ -260,14 +260,17 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
             }
             if (detailColumns.empty())
                 continue;
-            const json& r = rows[i];
             for (const size_t c : detailColumns) {
-                auto it = r.find(columns.fields[c].name);
-                if (it == r.end() || it->is_null())
+                const json* list = nullptr;
+                source.ForEachMember(i, [&](const std::string& fieldName, const json& value) {
+                    if (fieldName == columns.fields[c].name)
+                        list = &value;
+                });
+                if (!list || list->is_null())
                     continue;
                 const std::string detailLabel = RDXDetailLabel(label, rowNo, columns.fields[c].name);
-                record->SetDetail(static_cast<int>(c),
-                                  BuildTable(columns.fields[c].name, detailLabel, *columns.detailFields[c], *it, "ID"));
+                record->SetDetail(static_cast<int>(c), BuildTable(columns.fields[c].name, detailLabel,
+                                                                  *columns.detailFields[c], *list, "ID"));
             }
         }
     }
@@ -275,7 +278,7 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
 }
 
 void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads,
-               size_t threads = 1);
+               size_t threads = 1, const TRDXGivenRows& given = {});
 
 // Reads a table file named on the chain of reads: refused when it names
 // itself through others (the cycle named), when files nest too deeply, or
@@ -302,7 +305,7 @@ json ReadNamedFile(const std::string& where, const std::filesystem::path& path, 
 // One entry of a "tables" list: a table, or {"file": ...} naming a file that
 // holds one table or a "tables" list.
 void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::path& baseDir, TFileReads& reads,
-                   size_t threads = 1)
+                   size_t threads = 1, const TRDXGivenRows& given = {})
 {
     const std::string where = "database \"" + db.GetName() + "\"";
     if (!entry.is_object())
@@ -329,17 +332,20 @@ void AddTableEntry(TRDXDatabase& db, const json& entry, const std::filesystem::p
     }
     static const json noRows = json::array();
     auto rows = entry.find("rows");
+    const auto rowsGiven =
+        std::find_if(given.begin(), given.end(), [&entry](const auto& item) { return item.first == &entry; });
     db.AddTable(BuildTable(name, name, Member(entry, "fields", "table \"" + name + "\""),
-                           rows == entry.end() ? noRows : *rows, key, threads));
+                           rows == entry.end() ? noRows : *rows, key, threads,
+                           rowsGiven == given.end() ? nullptr : rowsGiven->second));
 }
 
 void AddTables(TRDXDatabase& db, const json& tables, const std::filesystem::path& baseDir, TFileReads& reads,
-               size_t threads)
+               size_t threads, const TRDXGivenRows& given)
 {
     if (!tables.is_array())
         throw ERDXError("database \"" + db.GetName() + "\": \"tables\" must be a list");
     for (const json& entry : tables)
-        AddTableEntry(db, entry, baseDir, reads, threads);
+        AddTableEntry(db, entry, baseDir, reads, threads, given);
 }
 
 // The tables of a database file ({"tables": [...]}), the file first on the chain.
@@ -353,7 +359,8 @@ void AddDatabaseFile(TRDXDatabase& db, const std::filesystem::path& file, TFileR
 
 }  // namespace
 
-Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseDir, size_t threads)
+Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseDir, size_t threads,
+                            const TRDXGivenRows& given)
 {
     Ref<TRDXModel> model(new TRDXModel);
     if (!root.is_object())
@@ -375,7 +382,7 @@ Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseD
         }
         if (auto tables = d.find("tables"); tables != d.end()) {
             TFileReads reads;
-            AddTables(*db, *tables, baseDir, reads, threads);
+            AddTables(*db, *tables, baseDir, reads, threads, given);
         }
         if (model->FindDatabase(db->GetName()))
             throw ERDXError("the model holds two databases named \"" + db->GetName() + "\"");
@@ -383,6 +390,21 @@ Ref<TRDXModel> LoadRDXModel(const json& root, const std::filesystem::path& baseD
     }
     model->Validate();
     return model;
+}
+
+size_t TRDXJsonRows::GetRowCount() const
+{
+    return rows_.size();
+}
+
+void TRDXJsonRows::ForEachMember(size_t row, const TMember& member) const
+{
+    const json& r = rows_[row];
+    if (!r.is_object())
+        throw ERDXModelError(label_, static_cast<int>(row) + 1, "",
+                             "a row must be an object of field values, not " + Brief(r));
+    for (const auto& [name, value] : r.items())
+        member(name, value);
 }
 
 Ref<TRDXModel> LoadRDXModelFile(const std::filesystem::path& file)

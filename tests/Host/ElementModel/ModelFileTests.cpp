@@ -568,6 +568,70 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
     }
 }
 
+// The element records: a field for each property name of any element (letter
+// case aside) after the record's own fields, in the order the first element to
+// give it lists it among its own fields (names in byte order); of two spellings
+// of one name in an element, the one listed later. Faults of the records name
+// the element or the table row.
+TEST(ModelFile, ElementRecordsTakeThePropertiesOfEachElement)
+{
+    struct Case {
+        const char* what;
+        std::string first, second;  // each element's "name" and "props" members
+        std::string fields;         // the fields after the record's own ones, name:type
+        std::string values;         // each element's values of those fields
+    };
+    const Case cases[] = {
+        {"names listed among the record's own fields",
+         R"("name": "W1", "props": {"Nb": 2, "Na": "x", "UnitFlaf": 3, "Zed": true, "a": 1, "ID2": null})",
+         R"("props": {"A": 2.5, "Nb": 1.5, "EDOPID": 1})",
+         "ID2:2 Na:2 Name:2 Nb:1 UnitFlaf:0 UnitFlag:3 Zed:3 a:1 EDOPID:0 ",
+         "|-|x|W1|2|3|False|True|1|-|-|-|-|1.5|-|False|-|2.5|1"},
+        {"two spellings of one name in an element, and in two elements",
+         R"("name": "W", "props": {"thickness": 7, "THICKNESS": 8.5, "name": "n"})", R"("props": {"Thickness": 9})",
+         "Name:2 THICKNESS:1 UnitFlag:3 ", "|n|7|False|-|9|False"},
+        {"a property named as a record field", R"("props": {"A": 1})", R"("props": {"parentid": 1})",
+         "element 2, field \"props.parentid\": the name is one of the record's own fields", ""},
+        {"an integer beyond the record's integers", R"("props": {"Big": 1})",
+         R"("props": {"Big": 18446744073709551615})",
+         "tables: table \"ElementDrawObj\", row 2, field \"Big\": expected integer, got 18446744073709551615", ""},
+        {"a text among numbers", R"("props": {"A": 1})", R"("props": {"a": "x"})",
+         "element 2, field \"props.a\": a text value where other rows hold integer values", ""},
+        {"the element an element belongs to", R"("props": {"EDOPID": 2})", R"("props": {"EDOPID": 3})",
+         "tables: table \"ElementDrawObj\", row 2, field \"EDOPID\": no row 3 in the master table \"ElementDrawObj\"",
+         ""},
+    };
+    const auto element = [](int id, const std::string& members) {
+        return R"({"id": )" + std::to_string(id) + R"(, "type": 73, "floor": 1, )" + members +
+               R"(, "shape": {"kind": "point", "insertPt": [0, 0], "size": [10, 10]}})";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" +
+                                 element(1, c.first) + ", " + element(2, c.second) + "]}";
+        for (const size_t threads : {1, 4}) {
+            std::string fields, values;
+            try {
+                const auto model = TQTKElementModel::LoadFromText(text, ".", {}, threads);
+                const IRDXTable* records = model->GetElementTable();
+                for (int f = 6; f < records->GetFieldCount(); ++f)
+                    fields += records->GetField(f).name + ":" +
+                              std::to_string(static_cast<int>(records->GetField(f).type)) + " ";
+                for (int r = 0; r < records->GetRowCount(); ++r)
+                    for (int f = 6; f < records->GetFieldCount(); ++f) {
+                        const std::string& name = records->GetField(f).name;
+                        values +=
+                            "|" + (records->GetRow(r)->IsNull(name) ? "-" : records->GetRow(r)->GetAsString(name));
+                    }
+            } catch (const EQTKModelError& error) {
+                fields = error.what();
+            }
+            EXPECT_EQ(fields, c.fields) << threads << " threads";
+            EXPECT_EQ(values, c.values) << threads << " threads";
+        }
+    }
+}
+
 TEST(ModelFile, CheckCommandFailsOnABadFile)
 {
     std::ostringstream out, err;
