@@ -114,6 +114,12 @@ public:
                    double tol = CVRMEpsilon);
     // The length of the line inside the set, without marking anything.
     double TestLength(const TVRMMultiPolygon2d& set, double tol = CVRMEpsilon) const;
+    // Append(set, ...) in two steps: the ranges along the line of its pieces inside the set (the
+    // same for every calculator over the same line), then marking them and writing the detail of
+    // what they newly marked.
+    std::vector<std::pair<double, double>> CoveredRanges(const TVRMMultiPolygon2d& set, double tol = CVRMEpsilon) const;
+    double MarkRanges(const std::vector<std::pair<double, double>>& ranges, const TVRMMultiPolygon2d& set, int mark,
+                      const IRDXRecord* record = nullptr, bool writeDetail = true, double tol = CVRMEpsilon);
 
     // The pieces of one mark (-1: the unmarked pieces), neighbours joined, in line order.
     TVRMSeg2dList BuildSubLines(int mark) const;
@@ -128,11 +134,6 @@ public:
     bool GetEndNullPoint(TVRMPoint2d& point) const;
 
 private:
-    // Ranges along the line of its pieces inside the set.
-    std::vector<std::pair<double, double>> CoveredRanges(const TVRMMultiPolygon2d& set, double tol) const;
-    // Marks the ranges and writes the detail of what they newly marked.
-    double MarkRanges(const std::vector<std::pair<double, double>>& ranges, const TVRMMultiPolygon2d& set, int mark,
-                      const IRDXRecord* record, bool writeDetail, double tol);
     TVRMSeg2dList PiecesOf(const std::vector<std::pair<double, double>>& ranges) const;
     template <class Pred>
     TVRMSeg2dList PiecesWhere(Pred selected) const;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -208,16 +210,26 @@ void MarkBeamsOnRun(TQTKWallSteelMeshCalcContnr& contnr, TQTKWallHoriSteelMeshCa
     }
 }
 
-void MarkColumnsAndSlabsOnRun(TQTKWallSteelMeshCalcContnr& contnr, TQTKWallHoriSteelMeshCalc& run)
+// The ranges of a line each column's outline covers, worked out at the first run along the line
+// that holds the column.
+using TColumnRanges = std::vector<std::optional<std::vector<std::pair<double, double>>>>;
+
+void MarkColumnsAndSlabsOnRun(TQTKWallSteelMeshCalcContnr& contnr, TQTKWallHoriSteelMeshCalc& run,
+                              TColumnRanges& covered)
 {
     const TRecordList& columns = contnr.Columns();
+    covered.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const IQTKPointShape* shape = PointShapeOf(columns[i].get());
         if (!shape)
             continue;
         const double z = run.GetElevAt(shape->GetInsertPt());
-        if (shape->GetBottomElev() - CVRMEpsilon <= z && shape->GetTopElev() + CVRMEpsilon >= z)
-            run.Calc().Append(shape->GetOutline(), static_cast<int>(i), columns[i].get(), true);
+        if (shape->GetBottomElev() - CVRMEpsilon <= z && shape->GetTopElev() + CVRMEpsilon >= z) {
+            const TVRMMultiPolygon2d& outline = shape->GetOutline();
+            if (!covered[i])
+                covered[i] = run.Calc().CoveredRanges(outline);
+            run.Calc().MarkRanges(*covered[i], outline, static_cast<int>(i), columns[i].get(), true);
+        }
     }
     const double mean = (run.GetStartElev() + run.GetEndElev()) / 2.0;
     const TVRMPoint2d middle = run.Calc().GetLine().MiddlePoint();
@@ -270,20 +282,21 @@ double AddHoriRuns(TMeshWall& wall, IRDXRecord* member, bool inner, bool left, c
     TQTKWallSteelMeshCalcContnr& contnr = *wall.contnr;
     TRunList& list = contnr.Runs(request.kind, inner);
     double sum = 0.0;
+    TColumnRanges covered;
     auto build = [&](double startElev, double endElev) {
         auto run = std::make_unique<TQTKWallHoriSteelMeshCalc>(std::make_unique<TQTKLinearCalc2d>(restricted),
                                                                startElev, endElev);
         switch (request.marks) {
             case THoriMarks::Beam:
-                MarkColumnsAndSlabsOnRun(contnr, *run);
+                MarkColumnsAndSlabsOnRun(contnr, *run, covered);
                 MarkFillWallsOnRun(contnr, wall.record.get(), *run);
                 break;
             case THoriMarks::Coping:
-                MarkColumnsAndSlabsOnRun(contnr, *run);
+                MarkColumnsAndSlabsOnRun(contnr, *run, covered);
                 break;
             case THoriMarks::Wall:
                 MarkFillWallsOnRun(contnr, wall.record.get(), *run);
-                MarkColumnsAndSlabsOnRun(contnr, *run);
+                MarkColumnsAndSlabsOnRun(contnr, *run, covered);
                 MarkBeamsOnRun(contnr, *run);
                 break;
         }
