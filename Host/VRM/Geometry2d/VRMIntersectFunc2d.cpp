@@ -78,6 +78,51 @@ int CircleCircle(const TVRMPoint2d& c1, double r1, const TVRMPoint2d& c2, double
     return 2;
 }
 
+// A box holding a ring, cheaper than its own: the vertices, each arc vertex grown by twice its
+// radius (the arc's centre lies within the radius of its start, or within half the chord and the
+// length tolerance when the radius falls short of it) and a tolerance more. False when a
+// coordinate or radius is not finite.
+bool AddCoarseRingBox(const TVRMPolygon2d& ring, TVRMBox2d& box)
+{
+    for (const TVRMVertex2d& v : ring.Vertices()) {
+        if (!std::isfinite(v.pt.x) || !std::isfinite(v.pt.y) || !std::isfinite(v.radius))
+            return false;
+        const double grow = v.IsArc() ? 2.0 * v.radius + 2.0 * CVRMEpsilon : 0.0;
+        box.min.x = std::min(box.min.x, v.pt.x - grow), box.min.y = std::min(box.min.y, v.pt.y - grow);
+        box.max.x = std::max(box.max.x, v.pt.x + grow), box.max.y = std::max(box.max.y, v.pt.y + grow);
+    }
+    return true;
+}
+
+// A box holding a set with arcs (AddCoarseRingBox over its rings); false for a set without arcs
+// or with a coordinate that is not finite.
+bool CoarseBoxOfArcSet(const TVRMMultiPolygon2d& set, TVRMBox2d& box)
+{
+    const auto hasArc = [](const TVRMPolygon2d& ring) {
+        return std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
+                           [](const TVRMVertex2d& v) { return v.IsArc(); });
+    };
+    if (std::none_of(set.Items().begin(), set.Items().end(), hasArc))
+        return false;
+    for (const TVRMPolygon2d& ring : set.Items())
+        if (!AddCoarseRingBox(ring, box))
+            return false;
+    return true;
+}
+
+// Boxes farther apart than gap along x or y (an empty box is apart from any).
+bool Apart(const TVRMBox2d& a, const TVRMBox2d& b, double gap)
+{
+    return a.max.x + gap < b.min.x || b.max.x + gap < a.min.x || a.max.y + gap < b.min.y || b.max.y + gap < a.min.y;
+}
+
+// The gap beyond which a coarse box settles a test within tol, whatever the rounding of the
+// boxes it stands for.
+double SettlingGap(double tol)
+{
+    return std::max(tol, 0.0) + CVRMEpsilon;
+}
+
 }  // namespace
 
 int TVRMIntersectFunc2d::ExtIntersect(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b,
@@ -168,6 +213,9 @@ int TVRMIntersectFunc2d::Intersect(const TVRMCustomLine2d& line, const TVRMMulti
         const int edges = ring.GetEdgeCount();
         const bool arcs = edges > 0 && std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
                                                    [](const TVRMVertex2d& v) { return v.IsArc(); });
+        // A ring with arcs far from the line is passed over before its edges' boxes are made.
+        if (TVRMBox2d coarse; arcs && AddCoarseRingBox(ring, coarse) && Apart(box, coarse, SettlingGap(tol)))
+            continue;
         TVRMBox2d ringBox;
         if (arcs) {
             edgeBoxes.resize(static_cast<size_t>(edges));
@@ -219,6 +267,17 @@ std::vector<TVRMSplitPiece> SplitLineBySet(const TVRMCustomLine2d& line, const T
     std::vector<TVRMSplitPiece> pieces;
     if (IsDegenerate(line, tol))
         return pieces;
+    // A line and its middle apart from a box holding a set with arcs: no crossing, one piece
+    // outside (a set of straight edges is passed over as cheaply on the way below).
+    TVRMBox2d near;
+    if (CoarseBoxOfArcSet(set, near) && Apart(line.Box(), near, SettlingGap(tol))) {
+        const TVRMCustomLine2d whole = SplitLineAt(line, {}, tol).front();
+        const TVRMPoint2d mid = whole.MiddlePoint();
+        if (Apart(TVRMBox2d{mid, mid}, near, SettlingGap(tol))) {
+            pieces.push_back({whole, 2});
+            return pieces;
+        }
+    }
     std::vector<TVRMPoint2d> points;
     TVRMIntersectFunc2d::Intersect(line, set, points, tol);
     for (const TVRMCustomLine2d& piece : SplitLineAt(line, points, tol))

@@ -297,6 +297,53 @@ TEST(Intersect2d, LineAgainstPolygonSet)
     EXPECT_DOUBLE_EQ(shared[0].Length(), 6);
 }
 
+TEST(Intersect2d, LineNearRingsWithArcsAgreesWithItsEdges)
+{
+    // Lines passing a circle, a ring with an arc edge and a hole in a circle at gaps around the
+    // tolerance (crossing, tangent, along an edge, apart): the set's crossings are those of its
+    // edges, and a line crossing none lies wholly where its middle lies.
+    const TVRMPolygon2d bulged(
+        std::vector<TVRMVertex2d>{{{0, 0}}, {{600, 0}, 350, CVRMArcKindCCW}, {{600, 600}}, {{0, 600}}});
+    const std::vector<TVRMMultiPolygon2d> sets{
+        SetOf({TVRMPolygon2d::CreateCircle({1000, 2000}, 300)}), SetOf({bulged}),
+        SetOf({TVRMPolygon2d::CreateCircle({1000, 2000}, 800), TVRMPolygon2d::CreateCircle({1000, 2000}, 300, true)})};
+    const double bulgeX = 600 - std::sqrt(350.0 * 350 - 300.0 * 300) + 350;
+    for (const double tol : {CVRMEpsilon, 0.0, 1.0}) {
+        for (const double g :
+             {-1.0, 0.0, tol / 2, tol, 1.5 * tol + 1e-9, 2 * tol + 2 * CVRMEpsilon, 3 * tol + 0.01, 10.0, 900.0}) {
+            const std::vector<TVRMCustomLine2d> lines{
+                {{500, 2300 + g}, {1500, 2300 + g}},                            // over the circle's top
+                {{1300 + g, 1500}, {1300 + g, 2500}},                           // beside it
+                {{1300 + g, 2000}, {1700 + g, 2000}},                           // ending at it
+                {{1000 + 600 + g, 2000 + 600}, {1000 + 900, 2000 + 300 + g}},   // by the corner of its box
+                {{1800 + g, 2000}, {1000, 2800 + g}, 800 + g, CVRMArcKindCCW},  // an arc around it
+                {{100, -g}, {500, -g}},                                         // along the ring's straight edge
+                {{bulgeX + g, -100}, {bulgeX + g, 700}},                        // beside the arc edge
+                {{-200 - g, -300}, {-200 - g, 900}}};                           // apart
+            for (const TVRMMultiPolygon2d& set : sets) {
+                for (const TVRMCustomLine2d& line : lines) {
+                    bool crossed = false;
+                    std::vector<TVRMPoint2d> found;
+                    for (const TVRMPolygon2d& ring : set.Items())
+                        for (const TVRMCustomLine2d& edge : ring.GetEdges())
+                            crossed = (IF::Intersect(line, edge, found, tol) != 4 && !found.empty()) || crossed;
+                    const std::string where = std::to_string(tol) + " " + std::to_string(g) + " " +
+                                              std::to_string(line.StartPt().x) + "," + std::to_string(line.StartPt().y);
+                    std::vector<TVRMPoint2d> points;
+                    EXPECT_EQ(IF::Intersect(line, set, points, tol) > 0, crossed) << where;
+                    if (crossed)
+                        continue;
+                    const int position = PF::PointPosition(line.MiddlePoint(), set, tol);
+                    std::vector<TVRMCustomLine2d> pieces;
+                    EXPECT_EQ(IF::Intersect(line, set, pieces, tol), position == 2 ? 0 : 1) << where;
+                    constexpr int CLineCodeOfPosition[] = {5, 3, 0};
+                    EXPECT_EQ(PF::LineMultiPolyPosition(line, set, tol), CLineCodeOfPosition[position]) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST(Intersect2d, BreakAndCutEdges)
 {
     TVRMCustomLine2d first, second;
