@@ -304,8 +304,10 @@ TEST(Intersect2d, LineNearRingsWithArcsAgreesWithItsEdges)
     // edges, and a line crossing none lies wholly where its middle lies.
     const TVRMPolygon2d bulged(
         std::vector<TVRMVertex2d>{{{0, 0}}, {{600, 0}, 350, CVRMArcKindCCW}, {{600, 600}}, {{0, 600}}});
+    const TVRMPolygon2d longBulged(
+        std::vector<TVRMVertex2d>{{{-5000, 0}}, {{600, 0}, 350, CVRMArcKindCCW}, {{600, 600}}, {{-5000, 600}}});
     const std::vector<TVRMMultiPolygon2d> sets{
-        SetOf({TVRMPolygon2d::CreateCircle({1000, 2000}, 300)}), SetOf({bulged}),
+        SetOf({TVRMPolygon2d::CreateCircle({1000, 2000}, 300)}), SetOf({bulged}), SetOf({longBulged}),
         SetOf({TVRMPolygon2d::CreateCircle({1000, 2000}, 800), TVRMPolygon2d::CreateCircle({1000, 2000}, 300, true)})};
     const double bulgeX = 600 - std::sqrt(350.0 * 350 - 300.0 * 300) + 350;
     for (const double tol : {CVRMEpsilon, 0.0, 1.0}) {
@@ -319,6 +321,7 @@ TEST(Intersect2d, LineNearRingsWithArcsAgreesWithItsEdges)
                 {{1800 + g, 2000}, {1000, 2800 + g}, 800 + g, CVRMArcKindCCW},  // an arc around it
                 {{100, -g}, {500, -g}},                                         // along the ring's straight edge
                 {{bulgeX + g, -100}, {bulgeX + g, 700}},                        // beside the arc edge
+                {{-5000 - g, 100}, {-5000 - g, 500}},                           // along the far straight edge
                 {{-200 - g, -300}, {-200 - g, 900}}};                           // apart
             for (const TVRMMultiPolygon2d& set : sets) {
                 for (const TVRMCustomLine2d& line : lines) {
