@@ -893,28 +893,78 @@ private:
         // enough to cross it, so the engine cuts the arc where it did with every step, and the
         // run comes back as the same arc. The points are tagged in the order they go in (what
         // tells a result edge on the arc from one across it is that their tags follow).
-        thread_local std::vector<TVRMPoint2d> at;
+        // Only the steps at angles where the circle comes near a guard's line are worked out to
+        // be measured; the others are far from every guard.
         thread_local std::vector<char> far;
-        at.resize(static_cast<size_t>(steps) + 1);
-        far.resize(static_cast<size_t>(steps) + 1);
-        at[0] = edge.StartPt();
-        at[static_cast<size_t>(steps)] = edge.EndPt();
-        for (int k = 1; k < steps; ++k)
-            at[static_cast<size_t>(k)] = stepPoint(k);
         const double margin = CGuardSteps * step;
-        for (int k = 0; k <= steps; ++k)
-            far[static_cast<size_t>(k)] = FarFromGuards(at[static_cast<size_t>(k)], margin);
+        MarkStepsNearGuards(d, r, margin, angle, steps, far);
+        far[0] = FarFromGuards(edge.StartPt(), margin);
+        far[static_cast<size_t>(steps)] = FarFromGuards(edge.EndPt(), margin);
+        for (int k = 1; k < steps; ++k)
+            if (!far[static_cast<size_t>(k)])
+                far[static_cast<size_t>(k)] = FarFromGuards(stepPoint(k), margin);
         int tag = 0, last = 0;
         for (int k = 1; k < steps; ++k) {
             const size_t u = static_cast<size_t>(k);
             if (far[u - 1] && far[u] && far[u + 1] && k - last < CLongChord)
                 continue;
             last = k;
-            const IntPoint ip = ToGrid(at[u]);
+            const IntPoint ip = ToGrid(stepPoint(k));
             points_[ip].AddTag({arc, ++tag});
             path.push_back(ip);
         }
         points_[end].AddTag({arc, tag + 1});
+    }
+
+    // Marks (0 in `far`, of steps + 1) the steps of an arc, its step point k at the angle
+    // d.startAngle + d.sense * angle * k, that may lie within margin of a guard edge; the others
+    // (1) are farther from every guard. A step is marked where the circle comes within margin of a
+    // guard's line, with a slack far above what rounding moves a step point or its distance, and a
+    // step more either way. Every step is marked for a guard of no length or where a number is not
+    // finite.
+    void MarkStepsNearGuards(const TVRMArcData& d, double r, double margin, double angle, int steps,
+                             std::vector<char>& far) const
+    {
+        far.assign(static_cast<size_t>(steps) + 1, 1);
+        const auto markAll = [&far]() { std::fill(far.begin(), far.end(), 0); };
+        const double turn = 2.0 * CVRMPi;
+        for (const auto& [s, e] : guards_) {
+            const TVRMVector2d v = e - s;
+            const double len = std::hypot(v.x, v.y);
+            const double scale = std::abs(d.center.x) + std::abs(d.center.y) + std::abs(s.x) + std::abs(s.y) +
+                                 std::abs(e.x) + std::abs(e.y) + r + margin + std::abs(d.startAngle);
+            if (!(len > 0.0) || !std::isfinite(scale) || !(angle > 0.0))
+                return markAll();
+            // The point at angle a lies off the line by |offset + r cos(a - phi)|: within reach where
+            // the angle lies from `from` to `to` off phi, either way round.
+            const TVRMVector2d normal{-v.y / len, v.x / len};
+            const double offset = normal.InnerProduct(d.center - s), phi = std::atan2(normal.y, normal.x);
+            const double reach = margin + 1e-6 * (1.0 + scale);
+            const double low = (-reach - offset) / r, high = (reach - offset) / r;
+            if (low > 1.0 || high < -1.0)
+                continue;  // the circle stays beyond reach of the line
+            constexpr double CAngleSlack = 1e-6;
+            const double from = high >= 1.0 ? 0.0 : std::max(0.0, std::acos(high) - CAngleSlack);
+            const double to = low <= -1.0 ? CVRMPi : std::min(CVRMPi, std::acos(low) + CAngleSlack);
+            for (const auto& [a0, a1] : {std::pair{phi + from, phi + to}, std::pair{phi - to, phi - from}}) {
+                // The range as steps along the arc from its start, a turn at a time.
+                const double t0 = d.sense > 0 ? a0 - d.startAngle : d.startAngle - a1;
+                const double t1 = d.sense > 0 ? a1 - d.startAngle : d.startAngle - a0;
+                const double first = std::floor((-angle - t1) / turn),
+                             last = std::ceil((steps * angle + angle - t0) / turn);
+                if (!(last - first < 8.0))
+                    return markAll();
+                for (double m = first; m <= last; ++m) {
+                    const double k0 = std::floor((t0 + m * turn) / angle) - 1.0,
+                                 k1 = std::ceil((t1 + m * turn) / angle) + 1.0;
+                    if (k1 < 0.0 || k0 > steps)
+                        continue;
+                    const int lo = static_cast<int>(std::max(k0, 0.0)),
+                              hi = static_cast<int>(std::min(k1, static_cast<double>(steps)));
+                    std::fill(far.begin() + lo, far.begin() + hi + 1, 0);
+                }
+            }
+        }
     }
 
     // Whether p is farther than margin from every guard edge.

@@ -826,6 +826,17 @@ TEST(Boolean2d, ARoundColumnOnAnOutlineAnswersAsWithEveryArcCutFinely)
         {"common part, turned", &turned, {3000 + 3000 * std::cos(0.3), 2250 + 3000 * std::sin(0.3)}, 275, Op::And},
         {"joined", &room, {3000, 4500}, 300, Op::Join},
         {"large and off-centre", &room, {1234.5678, -987.654}, 1500, Op::Less},
+        // Steps near a guard edge are measured one by one, those farther are not: an edge just
+        // within and just beyond the reach of the steps near it, and a crossing where the two
+        // half circles meet (the angle turning past a half turn).
+        {"across an edge, grazing the next", &room, {150, 301.5}, 300, Op::Less},
+        {"across an edge, just clear of the next", &room, {150, 304.5}, 300, Op::Less},
+        {"across the far edge where the halves meet", &room, {6299, 2000}, 300, Op::Less},
+        {"a small one across a turned edge",
+         &turned,
+         {3000 - 3000 * std::cos(0.3) + 1.7, 2250 - 3000 * std::sin(0.3)},
+         2.5,
+         Op::Less},
     };
     const auto ask = [](Op op, const TVRMMultiPolygon2d& outline, const TVRMMultiPolygon2d& column) {
         switch (op) {
@@ -849,6 +860,17 @@ TEST(Boolean2d, ARoundColumnOnAnOutlineAnswersAsWithEveryArcCutFinely)
         EXPECT_GT(ArcVertexCount(*alone), 0);
         EXPECT_EQ(near(*alone), near(*cutFinely));
         EXPECT_EQ(static_cast<int>(near(*alone).size()), alone->GetCount());
+    }
+    // A round hole (its arcs turning clockwise) that a strip crosses and an edge grazes.
+    for (const double y : {-120.0, -110.0, 0.0}) {
+        SCOPED_TRACE(y);
+        TVRMMultiPolygon2d holed = BoxSet(-500, -304, 2000, 1500);
+        holed.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300, true));
+        const TVRMMultiPolygon2d strip = BoxSet(-1000, y, 1000, y + 240);
+        const auto alone = IF::SyncSubPolygon(holed, strip);
+        const auto cutFinely = IF::SyncSubPolygon(with(holed, farCircle), with(strip, farBox));
+        EXPECT_GT(ArcVertexCount(*alone), 0);
+        EXPECT_EQ(near(*alone), near(*cutFinely));
     }
 }
 
