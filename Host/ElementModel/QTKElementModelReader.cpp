@@ -588,11 +588,9 @@ void FreeLongLists(json& value, size_t threads, int depth = 0)
 // ---------------------------------------------------------------------------
 // Reader.
 
-// Reads the document of a model file; frees each element's part of it once the
-// element is read.
 class TQTKElementModelReader {
 public:
-    TQTKElementModelReader(json& root, std::filesystem::path baseDir, const TQTKModelReadProgress& progress,
+    TQTKElementModelReader(const json& root, std::filesystem::path baseDir, const TQTKModelReadProgress& progress,
                            size_t threads)
         : root_(root), baseDir_(std::move(baseDir)), progress_(progress), threads_(std::max<size_t>(threads, 1))
     {
@@ -709,8 +707,7 @@ private:
             progress_(step, done, total);
     }
 
-    json& root_;
-    json* elementList_ = nullptr;  // the document's "elements"
+    const json& root_;
     std::filesystem::path baseDir_;
     const TQTKModelReadProgress& progress_;
     size_t threads_;
@@ -1565,7 +1562,6 @@ void TQTKElementModelReader::ReadElementHeaders()
     const json* elements = Find(root_, "elements");
     if (!elements || !elements->is_array())
         throw EQTKModelError(0, "elements", "the model file needs an \"elements\" list");
-    elementList_ = &root_["elements"];
     elements_.resize(elements->size());
     byId_.reserve(elements_.size());
     // Each element's header is read on its own, side by side; the ids are then taken in file
@@ -2062,9 +2058,6 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
             } catch (const std::exception& error) {
                 faults[i] = EQTKModelError(e.id, "", error.what());
             }
-            // What the element's part of the document held is now in its object (or its fault):
-            // freed here, side by side, its memory serves the elements read after it.
-            (*elementList_)[i] = nullptr;
         });
         for (size_t k = begin; k < end && errors.size() < maxErrors; ++k) {
             if (fatal[order[k]])
