@@ -503,9 +503,11 @@ TRDXPreparedRow TRDXTable::PrepareRow(std::vector<TRDXValue> values, int row) co
         throw ERDXModelError(
             name_, row, "",
             std::to_string(values.size()) + " values for " + std::to_string(fields_.size()) + " fields");
+    // A wide table's row is mostly null: one pass skips the nulls and notes the columns set.
+    TRDXPreparedRow prepared;
     for (size_t i = 0; i < fields_.size(); ++i) {
         auto& v = values[i];
-        if (fields_[i].type == TRDXFieldType::Detail && std::holds_alternative<std::monostate>(v))
+        if (std::holds_alternative<std::monostate>(v))
             continue;
         if (!ValueMatchesType(v, fields_[i].type))
             throw ERDXModelError(name_, row, fields_[i].name,
@@ -513,8 +515,8 @@ TRDXPreparedRow TRDXTable::PrepareRow(std::vector<TRDXValue> values, int row) co
         if (fields_[i].type == TRDXFieldType::Float)
             if (auto* n = std::get_if<std::int64_t>(&v))
                 v = static_cast<double>(*n);
+        prepared.columns.push_back(static_cast<int>(i));
     }
-    TRDXPreparedRow prepared;
     if (keyColumn_ >= 0) {
         const auto* key = std::get_if<std::int64_t>(&values[static_cast<size_t>(keyColumn_)]);
         if (!key)
@@ -524,9 +526,6 @@ TRDXPreparedRow TRDXTable::PrepareRow(std::vector<TRDXValue> values, int row) co
                                  "the record id is out of the integer range");
         prepared.id = static_cast<int>(*key);
     }
-    for (size_t c = 0; c < values.size(); ++c)
-        if (!std::holds_alternative<std::monostate>(values[c]))
-            prepared.columns.push_back(static_cast<int>(c));
     prepared.values.reserve(prepared.columns.size());
     for (int c : prepared.columns)
         prepared.values.push_back(std::move(values[static_cast<size_t>(c)]));
