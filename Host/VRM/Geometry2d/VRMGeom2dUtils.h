@@ -73,6 +73,12 @@ inline void AddToBox(TVRMBox2d& box, const TVRMBox2d& b) noexcept
 // TVRMCustomLine2d::Box of a line whose arc data (GetArcData) is at hand.
 TVRMBox2d LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 
+// TVRMCustomLine2d::MiddlePoint of a line whose arc data (GetArcData) is at hand.
+TVRMPoint2d LineMiddle(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
+
+// TVRMPositionFunc2d::ClosestPointTo of a line whose arc data (GetArcData) is at hand.
+TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
+
 inline TVRMBox2d BoxOfLines(const std::vector<TVRMCustomLine2d>& lines) noexcept
 {
     TVRMBox2d box;

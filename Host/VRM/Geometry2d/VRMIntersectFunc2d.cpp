@@ -19,9 +19,8 @@ double ParamAlong(const TVRMCustomLine2d& line, const TVRMArcData& d, const TVRM
     return line.Radius() * NormalizeAngle(d.sense * ((p - d.center).Angle() - d.startAngle));
 }
 
-void SortAndUnique(const TVRMCustomLine2d& line, std::vector<TVRMPoint2d>& points, double tol)
+void SortAndUnique(const TVRMCustomLine2d& line, const TVRMArcData& d, std::vector<TVRMPoint2d>& points, double tol)
 {
-    const TVRMArcData d = line.GetArcData();
     std::stable_sort(points.begin(), points.end(), [&](const TVRMPoint2d& p, const TVRMPoint2d& q) {
         return ParamAlong(line, d, p) < ParamAlong(line, d, q);
     });
@@ -32,9 +31,18 @@ void SortAndUnique(const TVRMCustomLine2d& line, std::vector<TVRMPoint2d>& point
     points.swap(unique);
 }
 
+// Not valid (IsValidaty) or an arc without arc data; d is the line's arc data (GetArcData).
+bool IsDegenerate(const TVRMCustomLine2d& line, const TVRMArcData& d, double tol)
+{
+    const double chord = line.StartPt().DistanceTo(line.EndPt());
+    if (!line.IsArc())
+        return !(chord > tol);
+    return !(chord > 0.0 && line.Radius() >= chord / 2.0 - tol && d.valid);
+}
+
 bool IsDegenerate(const TVRMCustomLine2d& line, double tol)
 {
-    return !line.IsValidaty(tol) || (line.IsArc() && !line.GetArcData().valid);
+    return IsDegenerate(line, line.GetArcData(), tol);
 }
 
 // Crossings of a line (through p along unit u) with a circle.
@@ -125,13 +133,15 @@ double SettlingGap(double tol)
 
 }  // namespace
 
-int TVRMIntersectFunc2d::ExtIntersect(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b,
-                                      std::vector<TVRMPoint2d>& points, double tol)
+namespace {
+
+// ExtIntersect of lines whose arc data (GetArcData) are at hand.
+int ExtIntersectWith(const TVRMCustomLine2d& a, const TVRMArcData& da, const TVRMCustomLine2d& b, const TVRMArcData& db,
+                     std::vector<TVRMPoint2d>& points, double tol)
 {
     points.clear();
-    if (IsDegenerate(a, tol) || IsDegenerate(b, tol))
+    if (IsDegenerate(a, da, tol) || IsDegenerate(b, db, tol))
         return 4;
-    const TVRMArcData da = a.GetArcData(), db = b.GetArcData();
     int code;
     if (!da.valid && !db.valid) {
         const TVRMVector2d ua = a.Vector().Normal(), ub = b.Vector().Normal();
@@ -152,8 +162,52 @@ int TVRMIntersectFunc2d::ExtIntersect(const TVRMCustomLine2d& a, const TVRMCusto
     else
         code = LineCircle(a.StartPt(), a.Vector().Normal(), db.center, b.Radius(), points, tol);
     if (code == 2)
-        SortAndUnique(a, points, 0.0);
+        SortAndUnique(a, da, points, 0.0);
     return code;
+}
+
+// Intersect of lines whose arc data (GetArcData) are at hand.
+int IntersectWith(const TVRMCustomLine2d& a, const TVRMArcData& da, const TVRMCustomLine2d& b, const TVRMArcData& db,
+                  std::vector<TVRMPoint2d>& points, double tol)
+{
+    std::vector<TVRMPoint2d> ext;
+    const int code = ExtIntersectWith(a, da, b, db, ext, tol);
+    points.clear();
+    if (code == 4)
+        return 4;
+    const auto onBoth = [&](const TVRMPoint2d& p) {
+        return p.DistanceTo(ClosestPointWith(p, a, da, true)) <= tol &&
+               p.DistanceTo(ClosestPointWith(p, b, db, true)) <= tol;
+    };
+    if (code != 3) {
+        for (const TVRMPoint2d& p : ext)
+            if (onBoth(p))
+                points.push_back(p);
+    }
+    if (code == 3 || points.empty()) {
+        // Same line or circle, or a meeting within the tolerance that the crossing of the
+        // extensions misses (nearly parallel lines meeting at an end): the ends on the other piece.
+        for (const TVRMPoint2d& p : {a.StartPt(), a.EndPt(), b.StartPt(), b.EndPt()})
+            if (onBoth(p))
+                points.push_back(p);
+    }
+    SortAndUnique(a, da, points, tol);
+    if (code == 3 && points.size() >= 2) {
+        // A common piece, unless the shared ends are all (two halves of one circle).
+        points = {points.front(), points.back()};
+        const TVRMCustomLine2d common = TVRMPositionFunc2d::SubSeg(a, points[0], points[1]);
+        if (TVRMPositionFunc2d::DistanceTo(common.MiddlePoint(), b) <= tol)
+            return 3;
+    }
+    return static_cast<int>(points.size());
+}
+
+}  // namespace
+
+int TVRMIntersectFunc2d::ExtIntersect(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b,
+                                      std::vector<TVRMPoint2d>& points, double tol)
+{
+    return ExtIntersectWith(a, a.GetArcData(), b, b.GetArcData(), points, tol);
 }
 
 int TVRMIntersectFunc2d::FirstExtIntersect(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, TVRMPoint2d& point,
@@ -169,73 +223,52 @@ int TVRMIntersectFunc2d::FirstExtIntersect(const TVRMCustomLine2d& a, const TVRM
 int TVRMIntersectFunc2d::Intersect(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b,
                                    std::vector<TVRMPoint2d>& points, double tol)
 {
-    std::vector<TVRMPoint2d> ext;
-    const int code = ExtIntersect(a, b, ext, tol);
-    points.clear();
-    if (code == 4)
-        return 4;
-    const auto onBoth = [&](const TVRMPoint2d& p) {
-        return TVRMPositionFunc2d::DistanceTo(p, a) <= tol && TVRMPositionFunc2d::DistanceTo(p, b) <= tol;
-    };
-    if (code != 3) {
-        for (const TVRMPoint2d& p : ext)
-            if (onBoth(p))
-                points.push_back(p);
-    }
-    if (code == 3 || points.empty()) {
-        // Same line or circle, or a meeting within the tolerance that the crossing of the
-        // extensions misses (nearly parallel lines meeting at an end): the ends on the other piece.
-        for (const TVRMPoint2d& p : {a.StartPt(), a.EndPt(), b.StartPt(), b.EndPt()})
-            if (onBoth(p))
-                points.push_back(p);
-    }
-    SortAndUnique(a, points, tol);
-    if (code == 3 && points.size() >= 2) {
-        // A common piece, unless the shared ends are all (two halves of one circle).
-        points = {points.front(), points.back()};
-        const TVRMCustomLine2d common = TVRMPositionFunc2d::SubSeg(a, points[0], points[1]);
-        if (TVRMPositionFunc2d::DistanceTo(common.MiddlePoint(), b) <= tol)
-            return 3;
-    }
-    return static_cast<int>(points.size());
+    return IntersectWith(a, a.GetArcData(), b, b.GetArcData(), points, tol);
 }
 
 int TVRMIntersectFunc2d::Intersect(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& set,
                                    std::vector<TVRMPoint2d>& points, double tol)
 {
+    TVRMArcRingEdges arcEdges(set);
+    return IntersectLineSet(line, set, arcEdges, points, tol);
+}
+
+int IntersectLineSet(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& set, TVRMArcRingEdges& arcEdges,
+                     std::vector<TVRMPoint2d>& points, double tol)
+{
     points.clear();
-    const TVRMBox2d box = line.Box();
+    const TVRMArcData lineArc = line.GetArcData();
+    const TVRMBox2d box = LineBox(line, lineArc);
     std::vector<TVRMPoint2d> found;
-    // A ring with arcs has its box from its edges' boxes (as TVRMPolygon2d::Box makes it), which
-    // are kept for the edges: an arc's box takes its centre and angles.
-    thread_local std::vector<TVRMBox2d> edgeBoxes;
-    for (const TVRMPolygon2d& ring : set.Items()) {
+    const std::vector<TVRMPolygon2d>& rings = set.Items();
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const TVRMPolygon2d& ring = rings[r];
         const int edges = ring.GetEdgeCount();
         const bool arcs = edges > 0 && std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
                                                    [](const TVRMVertex2d& v) { return v.IsArc(); });
         // A ring with arcs far from the line is passed over before its edges' boxes are made.
         if (TVRMBox2d coarse; arcs && AddCoarseRingBox(ring, coarse) && Apart(box, coarse, SettlingGap(tol)))
             continue;
-        TVRMBox2d ringBox;
         if (arcs) {
-            edgeBoxes.resize(static_cast<size_t>(edges));
-            for (int i = 0; i < edges; ++i) {
-                edgeBoxes[static_cast<size_t>(i)] = ring.GetEdge(i).Box();
-                ringBox.Add(edgeBoxes[static_cast<size_t>(i)]);
-            }
-        } else {
-            ringBox = ring.Box();
+            // The edges' boxes and arc data are kept: an arc's box takes its centre and angles.
+            TVRMBox2d ringBox;
+            const std::vector<TVRMRingEdge>& ringEdges = arcEdges.Of(r, ringBox);
+            if (!box.Meets(ringBox, tol))
+                continue;
+            for (const TVRMRingEdge& at : ringEdges)
+                if (box.Meets(at.box, tol) && IntersectWith(line, lineArc, at.edge, at.d, found, tol) != 4)
+                    points.insert(points.end(), found.begin(), found.end());
+            continue;
         }
-        if (!box.Meets(ringBox, tol))
+        if (!box.Meets(ring.Box(), tol))
             continue;
         for (int i = 0; i < edges; ++i) {
             const TVRMCustomLine2d edge = ring.GetEdge(i);
-            if (box.Meets(arcs ? edgeBoxes[static_cast<size_t>(i)] : edge.Box(), tol) &&
-                Intersect(line, edge, found, tol) != 4)
+            if (box.Meets(edge.Box(), tol) && IntersectWith(line, lineArc, edge, edge.GetArcData(), found, tol) != 4)
                 points.insert(points.end(), found.begin(), found.end());
         }
     }
-    SortAndUnique(line, points, tol);
+    SortAndUnique(line, lineArc, points, tol);
     return static_cast<int>(points.size());
 }
 
@@ -279,9 +312,10 @@ std::vector<TVRMSplitPiece> SplitLineBySet(const TVRMCustomLine2d& line, const T
         }
     }
     std::vector<TVRMPoint2d> points;
-    TVRMIntersectFunc2d::Intersect(line, set, points, tol);
+    TVRMArcRingEdges arcEdges(set);
+    IntersectLineSet(line, set, arcEdges, points, tol);
     for (const TVRMCustomLine2d& piece : SplitLineAt(line, points, tol))
-        pieces.push_back({piece, TVRMPositionFunc2d::PointPosition(piece.MiddlePoint(), set, tol)});
+        pieces.push_back({piece, PointPositionIn(piece.MiddlePoint(), set, arcEdges, tol)});
     return pieces;
 }
 

@@ -128,10 +128,19 @@ bool TVRMCustomLine2d::StartAndEndAngle(double& startAngle, double& endAngle, bo
     return true;
 }
 
+namespace {
+
+// Length of a line whose arc data is at hand.
+inline double LengthWith(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
+{
+    return d.valid ? line.Radius() * d.sweep : line.StartPt().DistanceTo(line.EndPt());
+}
+
+}  // namespace
+
 double TVRMCustomLine2d::Length() const noexcept
 {
-    const TVRMArcData d = ArcData(*this);
-    return d.valid ? radius_ * d.sweep : start_.DistanceTo(end_);
+    return LengthWith(*this, ArcData(*this));
 }
 
 namespace {
@@ -192,21 +201,37 @@ TVRMVector2d TVRMCustomLine2d::TangentAt(const TVRMPoint2d& p) const noexcept
     return radial.RotateHalfPi(d.sense < 0.0);
 }
 
+namespace {
+
+// PointAtLength of a line whose arc data is at hand.
+inline TVRMPoint2d PointAtLengthWith(const TVRMCustomLine2d& line, const TVRMArcData& d, double length) noexcept
+{
+    const TVRMPoint2d &start = line.StartPt(), &end = line.EndPt();
+    if (!d.valid) {
+        const double len = start.DistanceTo(end);
+        if (len == 0.0)
+            return start;
+        return start + (end - start) * (length / len);
+    }
+    const double radius = line.Radius();
+    if (length == 0.0)
+        return start;
+    if (length == radius * d.sweep)
+        return end;
+    const double a = d.startAngle + d.sense * length / radius;
+    return d.center + TVRMVector2d{std::cos(a), std::sin(a)} * radius;
+}
+
+}  // namespace
+
 TVRMPoint2d TVRMCustomLine2d::PointAtLength(double length) const noexcept
 {
-    const TVRMArcData d = ArcData(*this);
-    if (!d.valid) {
-        const double len = start_.DistanceTo(end_);
-        if (len == 0.0)
-            return start_;
-        return start_ + (end_ - start_) * (length / len);
-    }
-    if (length == 0.0)
-        return start_;
-    if (length == radius_ * d.sweep)
-        return end_;
-    const double a = d.startAngle + d.sense * length / radius_;
-    return d.center + TVRMVector2d{std::cos(a), std::sin(a)} * radius_;
+    return PointAtLengthWith(*this, ArcData(*this), length);
+}
+
+TVRMPoint2d VRMGeom2d::LineMiddle(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept
+{
+    return PointAtLengthWith(line, d, LengthWith(line, d) / 2.0);
 }
 
 double TVRMCustomLine2d::LengthAtPoint(const TVRMPoint2d& p) const noexcept

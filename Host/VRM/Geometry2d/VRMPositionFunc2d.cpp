@@ -15,13 +15,7 @@ bool IsTrueArc(const TVRMCustomLine2d& line)
     return line.GetArcData().valid;
 }
 
-// An edge of a ring with its arc data (GetArcData), worked out once for the tests of a point.
-struct TArcEdge {
-    TVRMCustomLine2d edge;
-    TVRMArcData d;
-};
-
-TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
+TVRMPoint2d ClosestPoint(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
 
 // Inside test over a ring's n edges, edge i with its arc data from edgeAt(i) (the boundary is
 // handled by the caller): even-odd over the chords, and a toggle for each arc segment (between
@@ -31,7 +25,7 @@ bool InsideEdges(const TVRMPoint2d& p, int n, const TEdgeAt& edgeAt)
 {
     bool inside = false;
     for (int i = 0; i < n; ++i) {
-        const TArcEdge& at = edgeAt(i);
+        const TVRMRingEdge& at = edgeAt(i);
         const TVRMCustomLine2d& e = at.edge;
         const TVRMPoint2d a = e.StartPt(), b = e.EndPt();
         if ((a.y > p.y) != (b.y > p.y)) {
@@ -48,7 +42,7 @@ bool InsideEdges(const TVRMPoint2d& p, int n, const TEdgeAt& edgeAt)
             double sideP = chord.CrossProduct(p - a);
             if (sideP == 0.0)
                 sideP = chord.x != 0.0 ? chord.x : -chord.y;
-            const double sideM = chord.CrossProduct(e.MiddlePoint() - a);
+            const double sideM = chord.CrossProduct((at.hasMiddle ? at.middle : LineMiddle(e, d)) - a);
             if (sideP * sideM > 0.0)
                 inside = !inside;
         }
@@ -59,8 +53,8 @@ bool InsideEdges(const TVRMPoint2d& p, int n, const TEdgeAt& edgeAt)
 // Inside test of one ring (the boundary is handled by the caller).
 bool InsideRing(const TVRMPoint2d& p, const TVRMPolygon2d& ring)
 {
-    TArcEdge at;
-    return InsideEdges(p, ring.GetEdgeCount(), [&ring, &at](int i) -> const TArcEdge& {
+    TVRMRingEdge at;
+    return InsideEdges(p, ring.GetEdgeCount(), [&ring, &at](int i) -> const TVRMRingEdge& {
         at.edge = ring.GetEdge(i);
         at.d = at.edge.GetArcData();
         return at;
@@ -75,8 +69,8 @@ bool OnEdges(const TVRMPoint2d& p, const TVRMBox2d& box, int n, const TEdgeAt& e
     if (!box.Contains(p, tol))
         return false;
     for (int i = 0; i < n; ++i) {
-        const TArcEdge& at = edgeAt(i);
-        if (p.DistanceTo(ClosestPointWith(p, at.edge, at.d, true)) <= tol)
+        const TVRMRingEdge& at = edgeAt(i);
+        if (p.DistanceTo(ClosestPoint(p, at.edge, at.d, true)) <= tol)
             return true;
     }
     return false;
@@ -84,10 +78,10 @@ bool OnEdges(const TVRMPoint2d& p, const TVRMBox2d& box, int n, const TEdgeAt& e
 
 bool OnRingBoundary(const TVRMPoint2d& p, const TVRMPolygon2d& ring, double tol)
 {
-    TArcEdge at;
+    TVRMRingEdge at;
     return OnEdges(
         p, ring.Box(), ring.GetEdgeCount(),
-        [&ring, &at](int i) -> const TArcEdge& {
+        [&ring, &at](int i) -> const TVRMRingEdge& {
             at.edge = ring.GetEdge(i);
             at.d = at.edge.GetArcData();
             return at;
@@ -190,13 +184,13 @@ bool TVRMPositionFunc2d::IsSameDirection(const TVRMCustomLine2d& a, const TVRMCu
 
 TVRMPoint2d TVRMPositionFunc2d::ClosestPointTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line, bool segment)
 {
-    return ClosestPointWith(p, line, line.GetArcData(), segment);
+    return ClosestPoint(p, line, line.GetArcData(), segment);
 }
 
 namespace {
 
-// ClosestPointTo of a line whose arc data (GetArcData) is at hand.
-TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment)
+// ClosestPointTo of a line whose arc data is at hand.
+TVRMPoint2d ClosestPoint(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment)
 {
     if (!d.valid) {
         const double len = line.StartPt().DistanceTo(line.EndPt());
@@ -224,6 +218,12 @@ TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line,
 }
 
 }  // namespace
+
+TVRMPoint2d VRMGeom2d::ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d,
+                                        bool segment)
+{
+    return ClosestPoint(p, line, d, segment);
+}
 
 double TVRMPositionFunc2d::DistanceTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line)
 {
@@ -324,11 +324,44 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMPolygon2d&
 
 int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolygon2d& set, double tol)
 {
+    TVRMArcRingEdges arcEdges(set);
+    return PointPositionIn(p, set, arcEdges, tol);
+}
+
+const std::vector<TVRMRingEdge>& TVRMArcRingEdges::Of(size_t i, TVRMBox2d& box)
+{
+    if (rings_.empty())
+        rings_.resize(set_.Items().size());
+    TRing& ring = rings_[i];
+    if (!ring.done) {
+        const TVRMPolygon2d& polygon = set_.Items()[i];
+        const int n = polygon.GetEdgeCount();
+        ring.edges.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            TVRMRingEdge& at = ring.edges[static_cast<size_t>(k)];
+            at.edge = polygon.GetEdge(k);
+            at.d = at.edge.GetArcData();
+            at.box = LineBox(at.edge, at.d);
+            if (at.d.valid) {
+                at.middle = LineMiddle(at.edge, at.d);
+                at.hasMiddle = true;
+            }
+            ring.box.Add(at.box);
+        }
+        ring.done = true;
+    }
+    box = ring.box;
+    return ring.edges;
+}
+
+int PointPositionIn(const TVRMPoint2d& p, const TVRMMultiPolygon2d& set, TVRMArcRingEdges& arcEdges, double tol)
+{
     int winding = 0;
-    // Each ring's edges with their arc data worked out once for both tests (a ring with arcs has
-    // its box from the edges' boxes, as TVRMPolygon2d::Box makes it).
-    thread_local std::vector<TArcEdge> edges;
-    for (const TVRMPolygon2d& ring : set.Items()) {
+    // Each ring's edges with their arc data worked out once for both tests.
+    thread_local std::vector<TVRMRingEdge> straight;
+    const std::vector<TVRMPolygon2d>& rings = set.Items();
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const TVRMPolygon2d& ring = rings[r];
         const int n = ring.GetEdgeCount();
         if (n == 0) {
             if (OnRingBoundary(p, ring, tol))
@@ -340,7 +373,10 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
         const bool arcs = std::any_of(ring.Vertices().begin(), ring.Vertices().end(),
                                       [](const TVRMVertex2d& v) { return v.IsArc(); });
         TVRMBox2d box;
-        if (!arcs) {
+        const std::vector<TVRMRingEdge>* edges = &straight;
+        if (arcs) {
+            edges = &arcEdges.Of(r, box);
+        } else {
             // A ring of straight edges is passed over when the point lies below or above its
             // corners by more than tol: not on an edge, and no edge crosses the point's level.
             // So too when it lies left or right of them by more than tol and more than the
@@ -359,16 +395,14 @@ int TVRMPositionFunc2d::PointPosition(const TVRMPoint2d& p, const TVRMMultiPolyg
             if (p.x < left - margin || p.x > right + margin)
                 continue;
             box = ring.Box();
+            straight.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                TVRMRingEdge& at = straight[static_cast<size_t>(i)];
+                at.edge = ring.GetEdge(i);
+                at.d = at.edge.GetArcData();
+            }
         }
-        edges.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            TArcEdge& at = edges[static_cast<size_t>(i)];
-            at.edge = ring.GetEdge(i);
-            at.d = at.edge.GetArcData();
-            if (arcs)
-                box.Add(LineBox(at.edge, at.d));
-        }
-        const auto edgeAt = [](int i) -> const TArcEdge& { return edges[static_cast<size_t>(i)]; };
+        const auto edgeAt = [edges](int i) -> const TVRMRingEdge& { return (*edges)[static_cast<size_t>(i)]; };
         if (OnEdges(p, box, n, edgeAt, tol))
             return 1;
         if (InsideEdges(p, n, edgeAt))

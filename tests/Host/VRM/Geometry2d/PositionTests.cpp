@@ -347,6 +347,47 @@ TEST(Intersect2d, LineNearRingsWithArcsAgreesWithItsEdges)
     }
 }
 
+TEST(Intersect2d, PiecesOfLinesThroughRingsWithArcsAsTheirClosedForms)
+{
+    // A set of a holed circle and a ring with an arc edge, its rings' edges shared by the tests of
+    // a line's crossings and of its pieces' middles: the pieces of lines across, along and around
+    // them inside the set or on its boundary.
+    const TVRMPolygon2d bulged(
+        std::vector<TVRMVertex2d>{{{2000, -300}}, {{2600, -300}, 350, CVRMArcKindCCW}, {{2600, 300}}, {{2000, 300}}});
+    const TVRMMultiPolygon2d set =
+        SetOf({TVRMPolygon2d::CreateCircle({0, 0}, 800), TVRMPolygon2d::CreateCircle({0, 0}, 300, true), bulged});
+    const double bulgeCentre = 2600 - std::sqrt(350.0 * 350 - 300.0 * 300);
+    const auto chordAt = [](double r, double h) { return 2 * std::sqrt(r * r - h * h); };
+    const double ringPart = (chordAt(800, 299) - chordAt(300, 299)) / 2;
+    struct Case {
+        TVRMCustomLine2d line;
+        std::vector<double> lengths;
+    };
+    const std::vector<Case> cases{
+        {{{-1000, 0}, {3000, 0}}, {500, 500, bulgeCentre + 350 - 2000}},         // through all three rings
+        {{{3000, 0}, {-1000, 0}}, {bulgeCentre + 350 - 2000, 500, 500}},         // the other way
+        {{{-1000, 299}, {1000, 299}}, {ringPart, ringPart}},                     // just across the hole
+        {{{1900, 300}, {2500, 300}}, {500}},                                     // along a straight edge
+        {{{-1000, 500}, {1000, 500}}, {chordAt(800, 500)}},                      // above the hole
+        {{{2700, -1000}, {2700, 1000}}, {chordAt(350, 2700 - bulgeCentre)}},     // across the arc edge only
+        {{{550, 0}, {-550, 0}, 550, CVRMArcKindCCW}, {550 * std::numbers::pi}},  // an arc between the circles
+        {{{800, 0}, {-800, 0}, 800, CVRMArcKindCCW}, {800 * std::numbers::pi}},  // along the outer circle
+        {{{-900, -900}, {-900, 900}}, {}}};                                      // apart
+    for (const double tol : {CVRMEpsilon, 0.1}) {
+        for (const Case& c : cases) {
+            std::vector<TVRMCustomLine2d> pieces;
+            IF::Intersect(c.line, set, pieces, tol);
+            const std::string where = std::to_string(c.line.StartPt().x) + "," + std::to_string(c.line.StartPt().y) +
+                                      " tol " + std::to_string(tol);
+            ASSERT_EQ(pieces.size(), c.lengths.size()) << where;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                EXPECT_NEAR(pieces[i].Length(), c.lengths[i], 1e-6) << where << " piece " << i;
+                EXPECT_NE(PF::PointPosition(pieces[i].MiddlePoint(), set, tol), 2) << where << " piece " << i;
+            }
+        }
+    }
+}
+
 TEST(Intersect2d, BreakAndCutEdges)
 {
     TVRMCustomLine2d first, second;
