@@ -1,6 +1,7 @@
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Host/Runtime/Assert.h"
@@ -154,11 +155,20 @@ inline TVRMBox2d BoxWith(const TVRMCustomLine2d& line, const TVRMArcData& d) noe
     AddToBox(box, line.EndPt());
     if (!d.valid)
         return box;
+    // The unit circle's points at the quarter turns, worked out once.
+    static const std::array<TVRMVector2d, 4> CQuarterPoints = [] {
+        std::array<TVRMVector2d, 4> points;
+        for (int q = 0; q < 4; ++q) {
+            const double a = q * CVRMPi / 2.0;
+            points[static_cast<size_t>(q)] = TVRMVector2d{std::cos(a), std::sin(a)};
+        }
+        return points;
+    }();
     for (int q = 0; q < 4; ++q) {
         const double a = q * CVRMPi / 2.0;
         double delta = NormalizeAngle(d.sense * (a - d.startAngle));
         if (delta <= d.sweep)
-            AddToBox(box, d.center + TVRMVector2d{std::cos(a), std::sin(a)} * line.Radius());
+            AddToBox(box, d.center + CQuarterPoints[static_cast<size_t>(q)] * line.Radius());
     }
     return box;
 }
