@@ -358,6 +358,18 @@ struct TSolidCache {
     // not known either: one pass over the faces). A thread that finds either set by another
     // meanwhile keeps its own (the same numbers).
     double Volume(const TVRMPolyhedron3d& solid) const;
+    // Whether the solid is small and convex as `test` tells (the shell subtraction's test), worked
+    // out when first asked for: a slab or a beam is taken from every shell face around it. A
+    // thread that finds it set by another meanwhile keeps its own (the same answer).
+    bool SmallConvex(const TVRMPolyhedron3d& solid, bool (*test)(const TVRMPolyhedron3d&)) const
+    {
+        int8_t known = smallConvex_.load(std::memory_order_relaxed);
+        if (known < 0) {
+            known = test(solid) ? 1 : 0;
+            smallConvex_.store(known, std::memory_order_relaxed);
+        }
+        return known == 1;
+    }
     TSolidCache() = default;
     TSolidCache(const TSolidCache&) = delete;
     TSolidCache& operator=(const TSolidCache&) = delete;
@@ -385,6 +397,7 @@ private:
     mutable std::atomic<const std::vector<TVRMPoint3d>*> corners_{nullptr};
     // Measure: 0 not kept, 1 being written, 2 kept (an unmeasured cache's measure).
     mutable std::atomic<uint8_t> measureKept_{0};
+    mutable std::atomic<int8_t> smallConvex_{-1};  // SmallConvex: -1 not known, 0 no, 1 yes
     // The bits of the volume, or kNoVolume: a signalling NaN, which no sum gives.
     static constexpr uint64_t kNoVolume = 0x7FF0DEAD0000BEEFULL;
     mutable std::atomic<uint64_t> volume_{kNoVolume};

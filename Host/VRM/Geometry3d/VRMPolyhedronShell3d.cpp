@@ -123,13 +123,12 @@ void AddVerticalFaces(std::vector<TVRMFace3d>& faces, const TVRMCustomLine2d& li
     }
 }
 
-// The face planes of a small convex solid (every vertex of it on or behind
-// every face plane); false for any other solid.
-bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlane3d*>& planes)
+// Whether a solid is small and convex: a few planar faces, every vertex of it on or behind every
+// face plane.
+bool IsSmallConvex(const TVRMPolyhedron3d& solid)
 {
     constexpr int kFew = 32;
-    planes.clear();
-    if (solid.GetFaceCount() > kFew)
+    if (!solid.HasFaces() || solid.GetFaceCount() > kFew)
         return false;
     for (const TVRMFace3d& face : solid.GetFaces()) {
         if (face.GetArc())
@@ -140,9 +139,21 @@ bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlan
                 for (const TVRMPoint3d& v : loop)
                     if (face.GetPlane().GetDistance(v) > CVRMPlaneEpsilon)
                         return false;
-        planes.push_back(&face.GetPlane());
     }
-    return !planes.empty();
+    return true;
+}
+
+// The face planes of a small convex solid (IsSmallConvex, kept with the solid's findings when it
+// has them); false for any other solid.
+bool SmallConvexPlanes(const TVRMPolyhedron3d& solid, std::vector<const TVRMPlane3d*>& planes)
+{
+    planes.clear();
+    const TSolidCache* cache = CacheOf(solid).get();
+    if (!(cache ? cache->SmallConvex(solid, IsSmallConvex) : IsSmallConvex(solid)))
+        return false;
+    for (const TVRMFace3d& face : solid.GetFaces())
+        planes.push_back(&face.GetPlane());
+    return true;
 }
 
 // The nearest and farthest distance of the points of some loops from a plane.
