@@ -227,9 +227,21 @@ double TVRMPolygon2d::Perimeter() const noexcept
 
 TVRMBox2d TVRMPolygon2d::Box() const noexcept
 {
-    // A ring of straight edges: each edge's box is that of its ends (no list of edges made).
+    // A ring of straight edges: each edge's box is that of its ends (no list of edges made), and
+    // every vertex ends an edge, so the box is that of the vertices, met in the same order where
+    // it matters (of two zeros the first stays). Unless a coordinate is not a number: an edge
+    // whose ends both lack one has no box, and its ends' other coordinates come only from the
+    // edges beside it.
     TVRMBox2d box;
     if (std::none_of(vertices_.begin(), vertices_.end(), [](const TVRMVertex2d& v) { return v.IsArc(); })) {
+        bool numbers = true;
+        for (const TVRMVertex2d& v : vertices_) {
+            AddToBox(box, v.pt);
+            numbers &= !std::isnan(v.pt.x) & !std::isnan(v.pt.y);
+        }
+        if (numbers)
+            return box;
+        box = TVRMBox2d();
         const size_t n = static_cast<size_t>(GetEdgeCount());
         for (size_t i = 0; i < n; ++i) {
             TVRMBox2d edge;

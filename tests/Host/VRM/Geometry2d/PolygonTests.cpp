@@ -4,9 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "Geometry2dTestUtils.h"
+#include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 
 namespace {
 
@@ -93,6 +96,36 @@ TEST(Polygon2dMeasures, SignAreaSumsTheEdgesInRingOrder)
                 const double bulge = r * r * (Pi / 3 - std::sin(Pi / 3)) / 2;
                 ExpectRelative(TVRMPolygon2d(vertices).SignArea(), twice / 2.0 + bulge, 1e-9);
             }
+        }
+    }
+}
+
+// The box of a ring of straight edges is the one its edges' boxes make, taken one after another,
+// bit for bit: the zero kept of two (-0 and +0), infinite and missing coordinates (a NaN) included.
+// Every ring of one to three vertices whose coordinates are taken from those numbers.
+TEST(Polygon2dMeasures, BoxOfStraightRingIsItsEdgesBoxes)
+{
+    const double values[] = {-1.5, -0.0, 0.0, 2.0, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    constexpr size_t CValues = std::size(values);
+    const auto bits = [](const TVRMBox2d& b) {
+        return std::vector<uint64_t>{std::bit_cast<uint64_t>(b.min.x), std::bit_cast<uint64_t>(b.min.y),
+                                     std::bit_cast<uint64_t>(b.max.x), std::bit_cast<uint64_t>(b.max.y)};
+    };
+    for (size_t n = 1; n <= 3; ++n) {
+        size_t combinations = 1;
+        for (size_t i = 0; i < 2 * n; ++i)
+            combinations *= CValues;
+        for (size_t c = 0; c < combinations; ++c) {
+            std::vector<TVRMPoint2d> points(n);
+            for (size_t i = 0, rest = c; i < n; ++i, rest /= CValues * CValues)
+                points[i] = {values[rest % CValues], values[rest / CValues % CValues]};
+            const TVRMPolygon2d ring(points);
+            TVRMBox2d edges;
+            for (int i = 0; i < ring.GetEdgeCount(); ++i)
+                VRMGeom2d::AddToBox(edges, ring.GetEdge(i).Box());
+            if (n == 1)
+                VRMGeom2d::AddToBox(edges, points[0]);
+            ASSERT_EQ(bits(ring.Box()), bits(edges)) << n << " vertices, combination " << c;
         }
     }
 }
