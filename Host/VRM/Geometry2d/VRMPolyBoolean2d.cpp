@@ -404,16 +404,27 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
         }
     }
     if (parts.size() > 1) {
-        std::stable_sort(rings.begin(), rings.end(),
-                         [](const ClipperLib::Path& a, const ClipperLib::Path& b) { return RingTop(a) > RingTop(b); });
+        // Highest top first, rings of level tops in their order (a stable insertion sort: a few
+        // rings, each top worked out once).
+        thread_local std::vector<cInt> tops;
+        tops.resize(rings.size());
+        for (size_t i = 0; i < rings.size(); ++i) {
+            const cInt top = RingTop(rings[i]);
+            size_t j = i;
+            for (; j > 0 && tops[j - 1] < top; --j) {
+                tops[j] = tops[j - 1];
+                rings[j].swap(rings[j - 1]);
+            }
+            tops[j] = top;
+        }
         const cInt level = parts[0].y1;
         const bool levelParts = firstClear && parts[1].y1 == level;
         for (size_t i = 1; i < rings.size(); ++i)
-            if (RingTop(rings[i]) == RingTop(rings[i - 1]) && !(levelParts && RingTop(rings[i]) == level))
+            if (tops[i] == tops[i - 1] && !(levelParts && tops[i] == level))
                 return false;
         if (firstClear && (c.x0 == parts[1].x0 || c.x1 == parts[1].x1))
-            for (const ClipperLib::Path& ring : rings)
-                if (RingTop(ring) != level)
+            for (const cInt top : tops)
+                if (top != level)
                     return false;
     }
     solution.swap(rings);
