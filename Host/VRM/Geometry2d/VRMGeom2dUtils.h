@@ -77,7 +77,33 @@ TVRMBox2d LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 TVRMPoint2d LineMiddle(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 
 // TVRMPositionFunc2d::ClosestPointTo of a line whose arc data (GetArcData) is at hand.
-TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
+inline TVRMPoint2d ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d,
+                                    bool segment)
+{
+    if (!d.valid) {
+        const double len = line.StartPt().DistanceTo(line.EndPt());
+        if (len == 0.0)
+            return line.StartPt();
+        double t = line.LengthAtPoint(p);
+        if (segment)
+            t = std::clamp(t, 0.0, len);
+        if (t == 0.0)
+            return line.StartPt();
+        if (t == len)
+            return line.EndPt();
+        return line.PointAtLength(t);
+    }
+    const TVRMVector2d radial = (p - d.center).Normal();
+    if (radial == TVRMVector2d{})
+        return line.StartPt();
+    const TVRMPoint2d foot = d.center + radial * line.Radius();
+    if (!segment)
+        return foot;
+    const double delta = NormalizeAngle(d.sense * (std::atan2(radial.y, radial.x) - d.startAngle));
+    if (delta <= d.sweep)
+        return foot;
+    return p.DistanceTo(line.StartPt()) <= p.DistanceTo(line.EndPt()) ? line.StartPt() : line.EndPt();
+}
 
 inline TVRMBox2d BoxOfLines(const std::vector<TVRMCustomLine2d>& lines) noexcept
 {

@@ -15,8 +15,6 @@ bool IsTrueArc(const TVRMCustomLine2d& line)
     return line.GetArcData().valid;
 }
 
-TVRMPoint2d ClosestPoint(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment);
-
 // Inside test over a ring's n edges, edge i with its arc data from edgeAt(i) (the boundary is
 // handled by the caller): even-odd over the chords, and a toggle for each arc segment (between
 // an arc and its chord) that holds the point.
@@ -70,7 +68,7 @@ bool OnEdges(const TVRMPoint2d& p, const TVRMBox2d& box, int n, const TEdgeAt& e
         return false;
     for (int i = 0; i < n; ++i) {
         const TVRMRingEdge& at = edgeAt(i);
-        if (p.DistanceTo(ClosestPoint(p, at.edge, at.d, true)) <= tol)
+        if (p.DistanceTo(ClosestPointWith(p, at.edge, at.d, true)) <= tol)
             return true;
     }
     return false;
@@ -184,45 +182,7 @@ bool TVRMPositionFunc2d::IsSameDirection(const TVRMCustomLine2d& a, const TVRMCu
 
 TVRMPoint2d TVRMPositionFunc2d::ClosestPointTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line, bool segment)
 {
-    return ClosestPoint(p, line, line.GetArcData(), segment);
-}
-
-namespace {
-
-// ClosestPointTo of a line whose arc data is at hand.
-TVRMPoint2d ClosestPoint(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d, bool segment)
-{
-    if (!d.valid) {
-        const double len = line.StartPt().DistanceTo(line.EndPt());
-        if (len == 0.0)
-            return line.StartPt();
-        double t = line.LengthAtPoint(p);
-        if (segment)
-            t = std::clamp(t, 0.0, len);
-        if (t == 0.0)
-            return line.StartPt();
-        if (t == len)
-            return line.EndPt();
-        return line.PointAtLength(t);
-    }
-    const TVRMVector2d radial = (p - d.center).Normal();
-    if (radial == TVRMVector2d{})
-        return line.StartPt();
-    const TVRMPoint2d foot = d.center + radial * line.Radius();
-    if (!segment)
-        return foot;
-    const double delta = NormalizeAngle(d.sense * (std::atan2(radial.y, radial.x) - d.startAngle));
-    if (delta <= d.sweep)
-        return foot;
-    return p.DistanceTo(line.StartPt()) <= p.DistanceTo(line.EndPt()) ? line.StartPt() : line.EndPt();
-}
-
-}  // namespace
-
-TVRMPoint2d VRMGeom2d::ClosestPointWith(const TVRMPoint2d& p, const TVRMCustomLine2d& line, const TVRMArcData& d,
-                                        bool segment)
-{
-    return ClosestPoint(p, line, d, segment);
+    return ClosestPointWith(p, line, line.GetArcData(), segment);
 }
 
 double TVRMPositionFunc2d::DistanceTo(const TVRMPoint2d& p, const TVRMCustomLine2d& line)
