@@ -123,11 +123,15 @@ bool BoundariesMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, do
 {
     for (const TVRMPolygon2d& ra : a.Items())
         for (const TVRMPolygon2d& rb : b.Items()) {
-            if (!ra.Box().Meets(rb.Box(), tol))
+            const TVRMBox2d ringB = rb.Box();
+            if (!ra.Box().Meets(ringB, tol))
                 continue;
             for (int i = 0; i < ra.GetEdgeCount(); ++i) {
                 const TVRMCustomLine2d ea = ra.GetEdge(i);
                 const TVRMBox2d boxA = ea.Box();
+                // The ring's box holds its edges' boxes: an edge away from it meets none of them.
+                if (!boxA.Meets(ringB, tol))
+                    continue;
                 for (int j = 0; j < rb.GetEdgeCount(); ++j) {
                     const TVRMCustomLine2d eb = rb.GetEdge(j);
                     if (boxA.Meets(eb.Box(), tol) && EdgeDistance(ea, eb, tol) <= tol)
