@@ -73,6 +73,9 @@ inline void AddToBox(TVRMBox2d& box, const TVRMBox2d& b) noexcept
 // TVRMCustomLine2d::Box of a line whose arc data (GetArcData) is at hand.
 TVRMBox2d LineBox(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 
+// TVRMCustomLine2d::IsValidaty of a line whose arc data (GetArcData) is at hand.
+bool LineIsValid(const TVRMCustomLine2d& line, const TVRMArcData& d, double tol) noexcept;
+
 // TVRMCustomLine2d::MiddlePoint of a line whose arc data (GetArcData) is at hand.
 TVRMPoint2d LineMiddle(const TVRMCustomLine2d& line, const TVRMArcData& d) noexcept;
 

@@ -34,10 +34,7 @@ void SortAndUnique(const TVRMCustomLine2d& line, const TVRMArcData& d, std::vect
 // Not valid (IsValidaty) or an arc without arc data; d is the line's arc data (GetArcData).
 bool IsDegenerate(const TVRMCustomLine2d& line, const TVRMArcData& d, double tol)
 {
-    const double chord = line.StartPt().DistanceTo(line.EndPt());
-    if (!line.IsArc())
-        return !(chord > tol);
-    return !(chord > 0.0 && line.Radius() >= chord / 2.0 - tol && d.valid);
+    return !LineIsValid(line, d, tol);
 }
 
 bool IsDegenerate(const TVRMCustomLine2d& line, double tol)

@@ -96,12 +96,30 @@ TVRMArcData TVRMCustomLine2d::GetArcData() const noexcept
     return ArcData(*this);
 }
 
+namespace {
+
+// IsValidaty, the arc data asked of `arcData` only for an arc whose chord and radius pass.
+template <class TArcData>
+bool ValidWith(const TVRMCustomLine2d& line, const TArcData& arcData, double tol) noexcept
+{
+    const double chord = line.StartPt().DistanceTo(line.EndPt());
+    if (!line.IsArc())
+        return chord > tol;
+    return chord > 0.0 && line.Radius() >= chord / 2.0 - tol && arcData().valid;
+}
+
+}  // namespace
+
 bool TVRMCustomLine2d::IsValidaty(double tol) const noexcept
 {
-    const double chord = start_.DistanceTo(end_);
-    if (!IsArc())
-        return chord > tol;
-    return chord > 0.0 && radius_ >= chord / 2.0 - tol && ArcData(*this).valid;
+    return ValidWith(
+        *this, [this] { return ArcData(*this); }, tol);
+}
+
+bool VRMGeom2d::LineIsValid(const TVRMCustomLine2d& line, const TVRMArcData& d, double tol) noexcept
+{
+    return ValidWith(
+        line, [&d]() -> const TVRMArcData& { return d; }, tol);
 }
 
 bool TVRMCustomLine2d::CenterPt(TVRMPoint2d& center) const noexcept
