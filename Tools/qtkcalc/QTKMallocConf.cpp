@@ -13,21 +13,24 @@
 //   4 and 8 threads once the floor areas no longer ran a boolean per column
 //   pair: 4 or 8 arenas moved the CPU time by no more than the run-to-run
 //   spread of one setting, and each took 5 to 20 MB more.
-// - Freed pages that stay unused for about a second are given back to the
-//   system by the allocator's own background thread; pages freed and asked
-//   for again sooner are reused as they are, and the workers never purge.
-//   A take-off's peak comes with its last kinds, when the pages that the
-//   earlier kinds freed and no later one took again would otherwise still be
-//   resident: on the 100,000-element building 1,048 MB of peak resident
-//   memory instead of 1,003 MB (4 threads). Measured against keeping every
-//   freed page (the setting before), alternating runs at load 14 to 16: the
-//   CPU time of the 10,000-element take-offs on one thread and of the
-//   100,000-element one on 4 did not move beyond the spread of one setting;
-//   the process faults pages in some thousands more times. The bench's
-//   take-offs one after another in one process stayed within the same
-//   spread (a fifth at that load). Without huge
-//   pages the 100,000-element take-off took a fifth more CPU time (address
-//   translations missed over a gigabyte), so they stay.
+// - Freed pages that stay unused for about five seconds are given back to the
+//   system by the allocator's own background thread; pages freed and asked for
+//   again sooner are reused as they are, and the workers never purge. A
+//   take-off's peak comes with its last kinds, when the pages that the earlier
+//   kinds freed and no later one took again would otherwise still be resident:
+//   on the 100,000-element building (4 threads) a peak of 992,000 KB when no
+//   page is given back, 955,000 to 959,200 KB with this setting. A second was
+//   too short for a large building on few threads: its kinds take seconds
+//   each, the pages one kind frees are given back before the next asks for
+//   them, and they come back as small pages, faulted in and zeroed again,
+//   their address translations missed. The 100,000-element take-off on one
+//   thread faulted pages in 15,000 to 19,000 times instead of 5,800 to 6,000
+//   and took 19.5 to 33 s instead of 15.7 to 28 s (alternating runs, load 1 to
+//   7); on 4 threads the two settings stayed within one spread (7.2 to 11.2
+//   s), with the same peak, and so did the 10,000-element take-offs (square,
+//   round and sloped members, 1 and 4 threads). Without huge pages the
+//   100,000-element take-off took a fifth more CPU time (address translations
+//   missed over a gigabyte), so they stay.
 // - A kept run of free pages serves a request of any size: freed runs are
 //   not merged while they are kept, and with the default limit (a run at
 //   most 64 times the request) a take-off after another one in the same
@@ -52,7 +55,7 @@
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 const char* malloc_conf =
-    "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:1000,background_thread:true,lg_extent_max_active_fit:16";
+    "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:5000,background_thread:true,lg_extent_max_active_fit:16";
 }
 
 void KeepFreedPagesToExit()
