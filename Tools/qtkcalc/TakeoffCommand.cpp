@@ -30,9 +30,31 @@ CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options)
     return takeoff;
 }
 
+namespace {
+
+// The report under a bill: the settings tables and rules the rule set lacks, the failed
+// quantities and the summary; the command's status.
+int Report(const TQTKTakeoffResult& result, std::ostream& err, std::mutex& errLock, double seconds)
+{
+    std::lock_guard guard(errLock);
+    for (const std::string& name : result.missingSettings)
+        err << "qtkcalc takeoff: warning: the rule set has no settings table \"" << name
+            << "\"; the rules used their defaults\n";
+    for (const std::string& name : result.unregistered)
+        err << "qtkcalc takeoff: rule \"" << name << "\" is not registered; the neutral rule answers 0\n";
+    for (const std::string& failure : result.failures)
+        err << "qtkcalc takeoff: failed: " << failure << '\n';
+    const int elements = static_cast<int>(result.elements.size());
+    err << "takeoff: " << elements << " elements, " << result.quantityCount << " quantities, " << result.failedCount
+        << " failed, " << TTerminalProgress::SecondsText(seconds) << '\n';
+    return result.failedCount > 0 || !result.unregistered.empty() ? 2 : 0;
+}
+
+}  // namespace
+
 int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, std::ostream& err, bool showProgress)
 {
-    TQTKTakeoffResult result;
+    int code = 0;
     std::mutex errLock;
     // On a terminal the reading of the model and each step of the set-up
     // show, as the items do after them.
@@ -81,30 +103,20 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                 shown.Count("", static_cast<size_t>(done), static_cast<size_t>(total), "elements");
             };
         }
-        // The bill is written as soon as the last item is computed, while the
-        // workers free what they made (what escapes them then still fails the command).
+        // The bill and the report under it are written as soon as the last item is computed, while
+        // the workers free what they made (what escapes them then still fails the command).
         takeoff.finished = [&](const TQTKTakeoffResult& done) {
             WriteBill(done, format, options.details, out, static_cast<size_t>(threads));
+            shown.Finish();
+            code = Report(done, err, errLock, shown.Seconds());
             if (options.billWritten)
-                options.billWritten();
+                options.billWritten(code);
         };
-        result = RunTakeoff(*model, takeoff);
-        shown.Finish();
+        RunTakeoff(*model, takeoff);
     } catch (const std::exception& error) {
         shown.Finish();
         err << "qtkcalc takeoff: " << error.what() << '\n';
         return 1;
     }
-
-    for (const std::string& name : result.missingSettings)
-        err << "qtkcalc takeoff: warning: the rule set has no settings table \"" << name
-            << "\"; the rules used their defaults\n";
-    for (const std::string& name : result.unregistered)
-        err << "qtkcalc takeoff: rule \"" << name << "\" is not registered; the neutral rule answers 0\n";
-    for (const std::string& failure : result.failures)
-        err << "qtkcalc takeoff: failed: " << failure << '\n';
-    int elements = static_cast<int>(result.elements.size());
-    err << "takeoff: " << elements << " elements, " << result.quantityCount << " quantities, " << result.failedCount
-        << " failed, " << TTerminalProgress::SecondsText(shown.Seconds()) << '\n';
-    return result.failedCount > 0 || !result.unregistered.empty() ? 2 : 0;
+    return code;
 }

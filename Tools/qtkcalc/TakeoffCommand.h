@@ -19,8 +19,9 @@ struct TTakeoffCommandOptions {
     std::string format = "table";
     int threads = 0;  // 0: the cores
     bool details = false;
-    // Run once the bill is written, while the take-off frees what it made.
-    std::function<void()> billWritten;
+    // Run once the bill and the report under it are written, with the status the command returns
+    // unless what the take-off then frees fails it (1), while the take-off frees what it made.
+    std::function<void(int)> billWritten;
 };
 
 CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options);

@@ -10,7 +10,6 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/CheckCommand.h"
-#include "Tools/qtkcalc/QTKMallocConf.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
 #ifndef QTK_VERSION
@@ -28,6 +27,19 @@
 #endif
 
 namespace {
+
+#if !defined(QTK_CHECKED_AT_EXIT)
+// What the command leaves (the model, which the calculation session's per-thread copies of its
+// options hold to the end, and the library's caches) goes back to the system at once when the
+// process ends, instead of being freed piece by piece on this thread before (a tenth of what this
+// thread did outside the take-off's shared steps). Only the output is written out first.
+[[noreturn]] void EndNow(int code)
+{
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+#endif
 
 int ListRules()
 {
@@ -52,10 +64,12 @@ int main(int argc, char** argv)
     auto* calc = AddCalcCommand(app, calcOptions);
     TTakeoffCommandOptions takeoffOptions;
     auto* takeoff = AddTakeoffCommand(app, takeoffOptions);
-    // The program ends soon after the bill: what the take-off frees then stays
-    // with the process, whose pages the system takes back at its end at once,
-    // instead of being given back page run by page run while it is freed.
-    takeoffOptions.billWritten = KeepFreedPagesToExit;
+#if !defined(QTK_CHECKED_AT_EXIT)
+    // The process ends with the bill and its report: what the take-off would free after them (the
+    // element objects and solids of the workers, the rest left to the calling thread) goes back to
+    // the system at once, as what any command leaves does below.
+    takeoffOptions.billWritten = EndNow;
+#endif
 
     try {
         app.parse(argc, argv);
@@ -83,14 +97,7 @@ int main(int argc, char** argv)
         return 0;
     }();
 #if !defined(QTK_CHECKED_AT_EXIT)
-    // What the command leaves (the model, which the calculation session's per-thread copies of
-    // its options hold to the end, and the library's caches) goes back to the system at once
-    // when the process ends, instead of being freed piece by piece on this thread before (a
-    // tenth of what this thread did outside the take-off's shared steps). Only the output is
-    // written out first.
-    std::cout.flush();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    EndNow(code);
 #endif
     return code;
 }

@@ -1235,23 +1235,42 @@ TEST(TakeoffCommand, TheSampleBuildingBillsCompletely)
     EXPECT_NE(out.str().find("grand total"), std::string::npos);
 }
 
-// The host is told once that the bill is written, with the whole bill in its
-// stream already (qtkcalc then lets its allocator keep the pages the end frees).
-TEST(TakeoffCommand, BillWrittenIsToldOnceTheBillIsComplete)
+// The host is told once that the bill is written, with the whole bill in its stream already and
+// the report under it (the failures, the summary) in the other, and the status the command then
+// returns (qtkcalc ends the process there).
+TEST(TakeoffCommand, BillWrittenIsToldOnceTheBillAndReportAreComplete)
 {
-    for (const int threads : {1, 2}) {
-        TTakeoffCommandOptions options;
-        options.modelPath = Fixture("building.json").string();
-        options.rulesPath = Fixture("rules.json").string();
-        options.threads = threads;
-        std::ostringstream out, err;
-        std::vector<std::string> seen;
-        options.billWritten = [&] { seen.push_back(out.str()); };
-        RunTakeoffCommand(options, out, err, false);
-        ASSERT_EQ(seen.size(), 1u) << threads;
-        EXPECT_FALSE(seen[0].empty()) << threads;
-        EXPECT_EQ(seen[0], out.str()) << threads;
-    }
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const struct {
+        std::filesystem::path model, rules;
+        int code;
+    } cases[] = {
+        {Fixture("building.json"), Fixture("rules.json"), 2},  // rules the library does not know
+        {root / "examples/building.json", root / "examples/rules/sample-rules.json", 0},
+    };
+    for (const auto& c : cases)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(c.rules.string() + ", " + std::to_string(threads) + " threads");
+            TTakeoffCommandOptions options;
+            options.modelPath = c.model.string();
+            options.rulesPath = c.rules.string();
+            options.threads = threads;
+            std::ostringstream out, err;
+            struct TSeen {
+                int code;
+                std::string out, err;
+            };
+            std::vector<TSeen> seen;
+            options.billWritten = [&](int code) { seen.push_back({code, out.str(), err.str()}); };
+            const int code = RunTakeoffCommand(options, out, err, false);
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(code, c.code) << err.str();
+            EXPECT_EQ(seen[0].code, code);
+            EXPECT_FALSE(seen[0].out.empty());
+            EXPECT_EQ(seen[0].out, out.str());
+            EXPECT_EQ(seen[0].err, err.str());
+            EXPECT_NE(seen[0].err.find(" quantities, "), std::string::npos) << seen[0].err;
+        }
 }
 
 // The workers free the element objects they made before they end: after a
