@@ -994,7 +994,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     // Each worker past its last item (or stopped by what escaped it) counts
     // itself here: the calling thread then puts the bill together and hands it
-    // to the host while the workers free what they made.
+    // to the host, and the workers free what they made.
     std::mutex pastLock;
     std::condition_variable pastChanged;
     size_t workersPast = 0;
@@ -1005,6 +1005,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         }
         pastChanged.notify_one();
     };
+    // The workers free what they made once the host has had the result (the bill written on all the
+    // cores, and a host that ends the process there has nothing freed in vain).
+    std::atomic<bool> resultHandedOver{false};
     std::atomic<bool> cachesReleased{false};
     TQTKTakenSolids endSolids;
     std::atomic<size_t> workerNumbers{0};
@@ -1037,6 +1040,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                 }
                 past = true;
                 countPast();
+                resultHandedOver.wait(false);
                 // The workers free the element objects each made, side by side
                 // and step by step (QTKCalcEDORelease.h), before they end; the
                 // scope frees what is left.
@@ -1160,6 +1164,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         if (options.finished)
             options.finished(result);
     }
+    resultHandedOver = true;
+    resultHandedOver.notify_all();
     for (std::thread& worker : workers)
         worker.join();
     if (escaped)

@@ -65,7 +65,7 @@ struct TQTKTakeoffOptions {
     // Called as each step of the set-up before the first item begins, with its name.
     std::function<void(std::string_view)> stage;
     // Called on the calling thread with the whole result once the last item
-    // is computed, while the workers free what they made (a host writes its
+    // is computed, before the workers free what they made (a host writes its
     // bill there); RunTakeoff returns the same result when they are done. Not
     // called when the take-off raises before its last item.
     std::function<void(const TQTKTakeoffResult&)> finished;

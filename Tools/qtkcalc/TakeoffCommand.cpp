@@ -103,8 +103,8 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                 shown.Count("", static_cast<size_t>(done), static_cast<size_t>(total), "elements");
             };
         }
-        // The bill and the report under it are written as soon as the last item is computed, while
-        // the workers free what they made (what escapes them then still fails the command).
+        // The bill and the report under it are written as soon as the last item is computed; the
+        // workers free what they made after them (what escapes them then still fails the command).
         takeoff.finished = [&](const TQTKTakeoffResult& done) {
             WriteBill(done, format, options.details, out, static_cast<size_t>(threads));
             shown.Finish();

@@ -20,7 +20,7 @@ struct TTakeoffCommandOptions {
     int threads = 0;  // 0: the cores
     bool details = false;
     // Run once the bill and the report under it are written, with the status the command returns
-    // unless what the take-off then frees fails it (1), while the take-off frees what it made.
+    // unless what the take-off then frees fails it (1), before the take-off frees what it made.
     std::function<void(int)> billWritten;
 };
 

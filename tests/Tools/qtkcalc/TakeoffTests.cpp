@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
@@ -1273,7 +1276,8 @@ TEST(TakeoffCommand, BillWrittenIsToldOnceTheBillAndReportAreComplete)
         }
 }
 
-// The workers free the element objects they made before they end: after a
+// The workers free the element objects they made before they end, once the
+// host has had the result (none is freed while it writes its bill): after a
 // take-off on several threads no element keeps an object, none is left
 // registered, and the same model bills alike when asked again.
 TEST(Takeoff, WorkerThreadsLeaveNoElementObjectBehind)
@@ -1283,9 +1287,18 @@ TEST(Takeoff, WorkerThreadsLeaveNoElementObjectBehind)
     AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
     TQTKTakeoffOptions options;
     options.threads = 8;
+    std::vector<std::pair<int, int>> heldByHost;  // objects when the host has the result, and a while later
+    options.finished = [&](const TQTKTakeoffResult&) {
+        const int held = GetCalcEDOCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        heldByHost.emplace_back(held, GetCalcEDOCount());
+    };
     std::string first;
     for (int run = 0; run < 2; ++run) {
         const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        ASSERT_EQ(heldByHost.size(), static_cast<size_t>(run + 1));
+        EXPECT_GT(heldByHost.back().first, 0);
+        EXPECT_EQ(heldByHost.back().second, heldByHost.back().first);
         ASSERT_TRUE(result.failures.empty()) << result.failures.front();
         EXPECT_EQ(GetCalcEDOCount(), 0);
         for (int i = 0; i < model->GetElementCount(); ++i)
