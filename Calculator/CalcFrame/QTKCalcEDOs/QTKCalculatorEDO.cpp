@@ -1165,7 +1165,7 @@ private:
 
 bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 {
-    std::lock_guard guard(dataLock_);
+    TVRMLockGuard guard(pairLock_);
     const std::uint16_t bits = pairAnswers_ ? pairAnswers_->Find(record->GetID()) : 0;
     if (!(bits & TQTKPairAnswers::CIntersectKnown))
         return false;
@@ -1175,7 +1175,7 @@ bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
 
 void TQTKCalculatorEDO::AddIntersectCache(IRDXRecord* record, bool intersects)
 {
-    std::lock_guard guard(dataLock_);
+    TVRMLockGuard guard(pairLock_);
     if (!pairAnswers_)
         pairAnswers_ = std::make_unique<TQTKPairAnswers>();
     // The first answer stored for a record stays.
@@ -1186,14 +1186,14 @@ void TQTKCalculatorEDO::AddIntersectCache(IRDXRecord* record, bool intersects)
 
 std::uint16_t TQTKCalculatorEDO::FindJoinTests(int otherId)
 {
-    std::lock_guard guard(dataLock_);
+    TVRMLockGuard guard(pairLock_);
     return pairAnswers_ ? static_cast<std::uint16_t>(pairAnswers_->Find(otherId) >> TQTKPairAnswers::CJoinShift) : 0;
 }
 
 void TQTKCalculatorEDO::AddJoinTests(int otherId, std::uint16_t bits)
 {
     QTK_ASSERT(bits < (1u << (16 - TQTKPairAnswers::CJoinShift)));
-    std::lock_guard guard(dataLock_);
+    TVRMLockGuard guard(pairLock_);
     if (!pairAnswers_)
         pairAnswers_ = std::make_unique<TQTKPairAnswers>();
     pairAnswers_->Add(otherId, static_cast<std::uint16_t>(bits << TQTKPairAnswers::CJoinShift));

@@ -362,7 +362,10 @@ private:
     int type_ = 0;
     float letGoBox_[6] = {};
     std::unique_ptr<TVRMPolyhedron3d> mergedSolid_;
-    std::unique_ptr<TQTKPairAnswers> pairAnswers_;  // intersection and join tests by the other's id
+    // Intersection and join tests by the other's id, under a lock of their own: every element's
+    // search asks its neighbours' answers, a few at a time, from all threads.
+    std::unique_ptr<TQTKPairAnswers> pairAnswers_;
+    mutable TVRMCmpxchgLock pairLock_;
     // The box of the solid the intersection tests compare (no box when it has
     // no faces), kept from its first reading: two elements whose boxes stay
     // apart never meet, which settles the test without either solid.

@@ -544,23 +544,25 @@ TQTKElementTypeSet TQTKLineEntBaseCalcEDO::GetSameKindTypes()
 
 const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& types)
 {
+    // Asked for every neighbour in every end search, mostly of objects that other threads
+    // work on: the kept answers are read without taking the object's lock.
     const auto kept = [&]() -> const TRecordList* {
-        for (const TNearby& n : nearby_)
-            if (n.types == types)
-                return &n.records;
+        for (const TNearby* n = newestNearby_.load(std::memory_order_acquire); n; n = n->older)
+            if (n->types == types)
+                return &n->records;
         return nullptr;
     };
-    {
-        std::lock_guard guard(DataLock());
-        if (const TRecordList* records = kept())
-            return *records;
-    }
+    if (const TRecordList* records = kept())
+        return *records;
     TRecordList found;
     FindNearby(this, types, found);  // asks the box service and other elements: no lock held
     std::lock_guard guard(DataLock());
     if (const TRecordList* records = kept())
         return *records;
-    return nearby_.emplace_front(TNearby{types, std::move(found)}).records;
+    const TNearby& added =
+        nearby_.emplace_front(TNearby{types, std::move(found), newestNearby_.load(std::memory_order_relaxed)});
+    newestNearby_.store(&added, std::memory_order_release);
+    return added.records;
 }
 
 const TRecordList& TQTKLineEntBaseCalcEDO::NearbyOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,

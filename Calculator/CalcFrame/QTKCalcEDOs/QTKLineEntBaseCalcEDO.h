@@ -158,6 +158,7 @@ private:
     struct TNearby {
         TQTKElementTypeSet types;
         TRecordList records;
+        const TNearby* older = nullptr;  // the answer kept before this one
     };
     // The end search's steps from this element (FindJoinSteps over the nearby
     // candidates), kept per types and end; false when they may not be kept.
@@ -181,7 +182,10 @@ private:
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
     std::forward_list<TNearby> nearby_;  // never moved once kept, and nothing held while empty
-    TQTKKeptJoinSteps joinSteps_;        // read and kept under the data lock
+    // The newest answer of nearby_: the answers are read through it with no lock (each is
+    // complete before it is published here, and none changes or goes while the object lives).
+    std::atomic<const TNearby*> newestNearby_{nullptr};
+    TQTKKeptJoinSteps joinSteps_;  // read and kept under the data lock
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};
