@@ -38,41 +38,10 @@
 //   instead, each faulted in and zeroed (the bench's process grew by some
 //   50 MB with every take-off, and the 4- and 8-thread take-offs spent that
 //   much more time in page faults).
-// - Once qtkcalc has written its bill (KeepFreedPagesToExit), freed pages are
-//   no longer given back: what is freed then (the calculation's objects and
-//   the model, about all the process holds) goes back to the system at once
-//   when the process ends, and giving it back run by run while the end frees
-//   it only cost system calls and flushes of the address translations. The
-//   peak is not touched: after the bill the take-off only frees.
-#include "Tools/qtkcalc/QTKMallocConf.h"
-
 #ifdef QTK_JEMALLOC
-#include <jemalloc/jemalloc.h>
-
-#include <sys/types.h>
-#include <string>
-
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
 const char* malloc_conf =
     "thp:always,metadata_thp:auto,narenas:1,dirty_decay_ms:5000,background_thread:true,lg_extent_max_active_fit:16";
 }
-
-void KeepFreedPagesToExit()
-{
-    ssize_t never = -1;
-    // Arenas made from now on (the one of large blocks is made when first asked).
-    mallctl("arenas.dirty_decay_ms", nullptr, nullptr, &never, sizeof(never));
-    unsigned arenas = 0;
-    size_t size = sizeof(arenas);
-    if (mallctl("arenas.narenas", &arenas, &size, nullptr, 0) != 0)
-        return;
-    for (unsigned i = 0; i < arenas; ++i) {
-        // An arena not made yet answers with an error and is left as it is.
-        const std::string name = "arena." + std::to_string(i) + ".dirty_decay_ms";
-        mallctl(name.c_str(), nullptr, nullptr, &never, sizeof(never));
-    }
-}
-#else
-void KeepFreedPagesToExit() {}
 #endif
