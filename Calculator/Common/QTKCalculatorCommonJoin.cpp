@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 #include "Calculator/Common/QTKBeamCalcEDOIntf.h"
@@ -548,6 +549,8 @@ constexpr std::uint32_t CHeadAtStart = 1u << 8;
 constexpr int CHeadCountShift = 9;
 constexpr std::uint32_t CStepStart = 1, CStepEnd = 2;
 constexpr int CStepPlaceShift = 2;
+// The head word of Clear's mark: a count no entry has.
+constexpr std::uint32_t CClearedMark = ~std::uint32_t{0};
 
 // FindJoinSteps over the candidate list; Places gets the place of each step in it.
 bool FindJoinStepsIn(IQTKCalculatorEDO* edo, bool atStart, const TRecordList& list, TQTKJoinSteps& steps,
@@ -603,14 +606,52 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
     return FindJoinStepsIn(edo, atStart, CandidatesOf(edo, types, candidates, spare), steps, nullptr);
 }
 
+// An entry of kept steps: its words follow it in the same block.
+struct TQTKKeptJoinSteps::TEntry {
+    const TEntry* older;
+    const std::uint32_t* Words() const noexcept { return reinterpret_cast<const std::uint32_t*>(this + 1); }
+};
+
+TQTKKeptJoinSteps::~TQTKKeptJoinSteps()
+{
+    for (const TEntry* entry = newest_.load(std::memory_order_relaxed); entry;) {
+        const TEntry* older = entry->older;
+        ::operator delete(const_cast<TEntry*>(entry));
+        entry = older;
+    }
+}
+
+void TQTKKeptJoinSteps::Publish(std::uint32_t head, const std::size_t* places, const TQTKJoinSteps* steps,
+                                std::size_t count)
+{
+    static_assert(sizeof(TEntry) % alignof(std::uint32_t) == 0);
+    void* block = ::operator new(sizeof(TEntry) + (1 + count) * sizeof(std::uint32_t));
+    auto* entry = new (block) TEntry{newest_.load(std::memory_order_relaxed)};
+    auto* words = reinterpret_cast<std::uint32_t*>(entry + 1);
+    words[0] = head;
+    for (std::size_t i = 0; i < count; ++i)
+        words[1 + i] = static_cast<std::uint32_t>(places[i] << CStepPlaceShift) | ((*steps)[i].endFlag ? CStepEnd : 0) |
+                       ((*steps)[i].startFlag ? CStepStart : 0);
+    newest_.store(entry, std::memory_order_release);
+}
+
+void TQTKKeptJoinSteps::Clear()
+{
+    const TEntry* newest = newest_.load(std::memory_order_relaxed);
+    if (newest && newest->Words()[0] != CClearedMark)
+        Publish(CClearedMark, nullptr, nullptr, 0);
+}
+
 const std::uint32_t* TQTKKeptJoinSteps::Find(std::uint32_t typeSet, bool atStart) const
 {
-    if (!kept_)
-        return nullptr;
     const std::uint32_t head = typeSet | (atStart ? CHeadAtStart : 0);
-    for (std::uint32_t i = 1; i < kept_[0]; i += 1 + (kept_[i] >> CHeadCountShift))
-        if ((kept_[i] & ((1u << CHeadCountShift) - 1)) == head)
-            return &kept_[i];
+    for (const TEntry* entry = newest_.load(std::memory_order_acquire); entry; entry = entry->older) {
+        const std::uint32_t word = entry->Words()[0];
+        if (word == CClearedMark)
+            break;
+        if ((word & ((1u << CHeadCountShift) - 1)) == head)
+            return entry->Words();
+    }
     return nullptr;
 }
 
@@ -622,16 +663,14 @@ bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, 
         return false;
     TRecordList spare;
     const TRecordList& list = CandidatesOf(edo, types, candidates, spare);
-    {
-        std::lock_guard guard(lock);
-        if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
-            return ReadKeptSteps(head, list, steps);
-    }
+    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
+        return ReadKeptSteps(head, list, steps);
     std::vector<std::size_t> places;
     if (!FindJoinStepsIn(edo, atStart, list, steps, &places))
         return false;
-    // Beyond what the words hold (never in a building) the steps are answered, not kept.
-    constexpr std::size_t CMaxCount = std::size_t{1} << (32 - CHeadCountShift);
+    // Beyond what the words hold (never in a building) the steps are answered, not kept; the
+    // greatest count is left to Clear's mark.
+    constexpr std::size_t CMaxCount = (std::size_t{1} << (32 - CHeadCountShift)) - 1;
     constexpr std::size_t CMaxPlace = std::size_t{1} << (32 - CStepPlaceShift);
     if (places.size() >= CMaxCount || (!places.empty() && places.back() >= CMaxPlace))
         return true;
@@ -645,20 +684,9 @@ bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, 
     std::lock_guard guard(lock);
     if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
         return ReadKeptSteps(head, list, steps);
-    const std::size_t used = kept_ ? kept_[0] : 1;
-    const std::size_t size = used + 1 + places.size();
-    if (size > UINT32_MAX)
-        return true;
-    auto block = std::make_unique<std::uint32_t[]>(size);
-    if (kept_)
-        std::copy_n(kept_.get(), used, block.get());
-    block[0] = static_cast<std::uint32_t>(size);
-    block[used] = static_cast<std::uint32_t>(typeSet) | (atStart ? CHeadAtStart : 0) |
-                  static_cast<std::uint32_t>(places.size() << CHeadCountShift);
-    for (std::size_t i = 0; i < places.size(); ++i)
-        block[used + 1 + i] = static_cast<std::uint32_t>(places[i] << CStepPlaceShift) |
-                              (steps[i].endFlag ? CStepEnd : 0) | (steps[i].startFlag ? CStepStart : 0);
-    kept_ = std::move(block);
+    Publish(static_cast<std::uint32_t>(typeSet) | (atStart ? CHeadAtStart : 0) |
+                static_cast<std::uint32_t>(places.size() << CHeadCountShift),
+            places.data(), &steps, places.size());
     return true;
 }
 

@@ -9,6 +9,7 @@
 // by B": True means A gives way and B's solid is taken off A.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,24 +99,36 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
 using TQTKJoinStepsFunc =
     std::function<bool(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart, TQTKJoinSteps& steps)>;
 
-// The steps an element keeps for the end search, per candidate types and end. The owner's data
-// lock guards them: Get finds them with no lock held (the pair tests read other elements) and keeps
-// the first found; Clear is called under the lock. The candidates must be a list the element keeps
-// (the same records in the same order whenever asked): a step is kept as its place in it.
+// The steps an element keeps for the end search, per candidate types and end. Get reads them with
+// no lock (the searches of other threads read an element's steps all the time), finds them with no
+// lock held (the pair tests read other elements) and keeps the first found under the owner's data
+// lock; Clear is called under that lock. The candidates must be a list the element keeps (the same
+// records in the same order whenever asked): a step is kept as its place in it.
 class TQTKKeptJoinSteps {
 public:
+    TQTKKeptJoinSteps() = default;
+    ~TQTKKeptJoinSteps();
+    TQTKKeptJoinSteps(const TQTKKeptJoinSteps&) = delete;
+    TQTKKeptJoinSteps& operator=(const TQTKKeptJoinSteps&) = delete;
+
     // Copies into Steps the kept steps of Edo for the types and end, found with Candidates and kept
     // when none are; false when they may not be kept (FindJoinSteps).
     bool Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, const TQTKElementTypeSet& types, bool atStart,
              const TQTKLineCandidateFunc& candidates, TQTKJoinSteps& steps);
-    void Clear() { kept_.reset(); }
+    // Forgets the steps kept: a mark hides them from later reads (a reader on another thread may
+    // still be reading them, so they are freed with the object).
+    void Clear();
 
 private:
+    struct TEntry;
     const std::uint32_t* Find(std::uint32_t typeSet, bool atStart) const;
-    // Every element of a large building keeps steps, so they go in one block: its length in words,
-    // then per types and end a head word (the number of the types, the end, the count of steps)
-    // and a word per step (its place in the candidate list and its two flags). Nil while none are.
-    std::unique_ptr<std::uint32_t[]> kept_;
+    // Publishes a new newest entry of the head word and Count steps (under the owner's lock).
+    void Publish(std::uint32_t head, const std::size_t* places, const TQTKJoinSteps* steps, std::size_t count);
+    // Per types and end an entry of its own, the newest first: a head word (the number of the
+    // types, the end, the count of steps) and a word per step (its place in the candidate list and
+    // its two flags). Each entry is complete before it is published here and never changes; a
+    // search stops at Clear's mark.
+    std::atomic<const TEntry*> newest_{nullptr};
 };
 // The line elements of the given types connected to the element at its start
 // (atStart) or end, through every element met end to end: each once, never

@@ -1,5 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKLineEntBaseCalcEDO.h"
 
+#include <utility>
+
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSolidBuilder.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonJoin.h"
@@ -87,7 +89,11 @@ TQTKLineEntBaseCalcEDO::TQTKLineEntBaseCalcEDO(std::uint8_t mode, IQTKElementDra
 {
 }
 
-TQTKLineEntBaseCalcEDO::~TQTKLineEntBaseCalcEDO() = default;
+TQTKLineEntBaseCalcEDO::~TQTKLineEntBaseCalcEDO()
+{
+    for (const TNearby* n = nearby_.load(std::memory_order_relaxed); n;)
+        delete std::exchange(n, n->older);
+}
 
 const IQTKLineShape* TQTKLineEntBaseCalcEDO::LineShape() const
 {
@@ -547,7 +553,7 @@ const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& type
     // Asked for every neighbour in every end search, mostly of objects that other threads
     // work on: the kept answers are read without taking the object's lock.
     const auto kept = [&]() -> const TRecordList* {
-        for (const TNearby* n = newestNearby_.load(std::memory_order_acquire); n; n = n->older)
+        for (const TNearby* n = nearby_.load(std::memory_order_acquire); n; n = n->older)
             if (n->types == types)
                 return &n->records;
         return nullptr;
@@ -559,10 +565,9 @@ const TRecordList& TQTKLineEntBaseCalcEDO::Nearby(const TQTKElementTypeSet& type
     std::lock_guard guard(DataLock());
     if (const TRecordList* records = kept())
         return *records;
-    const TNearby& added =
-        nearby_.emplace_front(TNearby{types, std::move(found), newestNearby_.load(std::memory_order_relaxed)});
-    newestNearby_.store(&added, std::memory_order_release);
-    return added.records;
+    const auto* added = new TNearby{types, std::move(found), nearby_.load(std::memory_order_relaxed)};
+    nearby_.store(added, std::memory_order_release);
+    return added->records;
 }
 
 const TRecordList& TQTKLineEntBaseCalcEDO::NearbyOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types,

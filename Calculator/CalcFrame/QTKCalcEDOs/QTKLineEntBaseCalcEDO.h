@@ -18,7 +18,6 @@
 #pragma once
 
 #include <atomic>
-#include <forward_list>
 #include <memory>
 #include <vector>
 
@@ -181,10 +180,9 @@ private:
     std::unique_ptr<TVRMPolyhedron3d> solidWithoutPrior_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
     TEndInfos startInfos_, endInfos_, startSameKind_, endSameKind_;
-    std::forward_list<TNearby> nearby_;  // never moved once kept, and nothing held while empty
-    // The newest answer of nearby_: the answers are read through it with no lock (each is
-    // complete before it is published here, and none changes or goes while the object lives).
-    std::atomic<const TNearby*> newestNearby_{nullptr};
+    // The kept answers, the newest first (owned, freed with the object): read with no lock, each
+    // complete before it is published here and never changed.
+    std::atomic<const TNearby*> nearby_{nullptr};
     TQTKKeptJoinSteps joinSteps_;  // read and kept under the data lock
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};

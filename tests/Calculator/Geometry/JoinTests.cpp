@@ -489,6 +489,61 @@ TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
     EXPECT_GE(reversedFirst.size(), 2u);
 }
 
+// Cleared steps are never answered again: kept for one candidate list, then cleared (twice, or
+// with other steps kept since), the steps asked with another list are those found in that list,
+// not the old places read in it.
+TEST_F(TConnectedSearchTest, ClearedStepsAreFoundAgainInTheListKeptThen)
+{
+    TFakeEDOScope scope;
+    std::vector<TFakeWallInfoEDO*> walls;
+    for (int id = 1; id <= 8; ++id)
+        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+    TRecordList everyWall;
+    for (int id = 1; id <= 8; ++id)
+        everyWall.emplace_back(Record(id));
+    const TRecordList reversed(everyWall.rbegin(), everyWall.rend());
+    const TRecordList* current = &everyWall;
+    const TQTKLineCandidateFunc candidates = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                                 TRecordList&) -> const TRecordList& { return *current; };
+    const TQTKElementTypeSet wallTypes = MakeElementTypeSet({0, 1});
+    const auto records = [](const TQTKJoinSteps& steps) {
+        std::vector<IRDXRecord*> result;
+        for (const TQTKJoinStep& step : steps)
+            result.push_back(step.record);
+        return result;
+    };
+    std::recursive_mutex lock;
+    struct Case {
+        const char* name;
+        int clears;
+        bool keepOtherEndBetween;
+    };
+    const Case cases[] = {{"cleared once", 1, false}, {"cleared twice", 2, false}, {"other end kept since", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQTKKeptJoinSteps kept;
+        TQTKJoinSteps steps, found;
+        current = &everyWall;
+        ASSERT_TRUE(kept.Get(walls[4], lock, wallTypes, false, candidates, steps));
+        // In the reversed list the same steps come in reverse order.
+        std::vector<IRDXRecord*> reversedSteps = records(steps);
+        std::reverse(reversedSteps.begin(), reversedSteps.end());
+        ASSERT_GE(reversedSteps.size(), 2u);
+        for (int k = 0; k < c.clears; ++k)
+            kept.Clear();
+        current = &reversed;
+        if (c.keepOtherEndBetween) {
+            ASSERT_TRUE(kept.Get(walls[4], lock, wallTypes, true, candidates, steps));
+        }
+        for (const bool again : {false, true}) {
+            ASSERT_TRUE(kept.Get(walls[4], lock, wallTypes, false, candidates, steps)) << again;
+            ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, candidates, found));
+            EXPECT_EQ(records(steps), records(found)) << again;
+            EXPECT_EQ(records(steps), reversedSteps) << again;
+        }
+    }
+}
+
 // The pair tests an element keeps are read by the searches of other threads
 // while its own search adds more (and its table grows): a reader finds a pair
 // not kept yet, or its bits, never anything else.
