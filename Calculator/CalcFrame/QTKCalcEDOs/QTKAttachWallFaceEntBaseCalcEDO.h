@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
@@ -100,6 +101,20 @@ public:
 
 protected:
     ~TQTKAttachWallFaceEntBaseCalcEDO() override;
+
+    // A yes or no setting of the object, kept once Read has read it (-1 until then): asked on
+    // every face of the neighbours, it is read with no lock and kept under the data lock.
+    template <class TRead>
+    bool KeptSetting(std::atomic<int>& kept, TRead read)
+    {
+        if (const int known = kept.load(std::memory_order_acquire); known >= 0)
+            return known == 1;
+        const int value = read() ? 1 : 0;
+        std::lock_guard guard(DataLock());
+        if (kept.load(std::memory_order_relaxed) < 0)
+            kept.store(value, std::memory_order_release);
+        return kept.load(std::memory_order_relaxed) == 1;
+    }
 
     // The element types whose elements join this one at its ends.
     virtual TQTKElementTypeSet GetConnectElementTypes() = 0;

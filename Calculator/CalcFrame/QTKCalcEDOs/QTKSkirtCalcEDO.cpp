@@ -1,5 +1,6 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSkirtCalcEDO.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -65,7 +66,7 @@ struct TQTKSkirtCalcEDO::TState {
     Ref<IQTKSectionPoly> facePoly;
     std::unique_ptr<TVRMPolyhedron3d> blockSolid, plasteringSolid;
     std::unique_ptr<TQTKOutFinishLinesContainer> plasteringOutLines, blockOutLines;
-    int blockLayer = -1, plasteringLayer = -1;
+    std::atomic<int> blockLayer{-1}, plasteringLayer{-1};
     // What resets and FreeCalcCache dropped while a rule may still read it.
     std::vector<std::unique_ptr<TQTKLinearCalc2d>> droppedCalcs;
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> droppedSolids;
@@ -124,10 +125,10 @@ void TQTKSkirtCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
     {
         std::lock_guard guard(DataLock());
         // A first reading finds nothing built from another answer.
-        blockChanged = state_->blockLayer >= 0 && state_->blockLayer != block;
-        plasteringChanged = state_->plasteringLayer >= 0 && state_->plasteringLayer != plastering;
-        state_->blockLayer = block;
-        state_->plasteringLayer = plastering;
+        const int oldBlock = state_->blockLayer.exchange(block);
+        const int oldPlastering = state_->plasteringLayer.exchange(plastering);
+        blockChanged = oldBlock >= 0 && oldBlock != block;
+        plasteringChanged = oldPlastering >= 0 && oldPlastering != plastering;
     }
     if (!blockChanged && !plasteringChanged)
         return;
@@ -156,17 +157,8 @@ void TQTKSkirtCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
 
 bool TQTKSkirtCalcEDO::ConsiderLayer(bool block)
 {
-    int& cache = block ? state_->blockLayer : state_->plasteringLayer;
-    {
-        std::lock_guard guard(DataLock());
-        if (cache >= 0)
-            return cache == 1;
-    }
-    const int value = ReadConsiderLayer(block) ? 1 : 0;
-    std::lock_guard guard(DataLock());
-    if (cache < 0)
-        cache = value;
-    return cache == 1;
+    return KeptSetting(block ? state_->blockLayer : state_->plasteringLayer,
+                       [block] { return ReadConsiderLayer(block); });
 }
 
 bool TQTKSkirtCalcEDO::IsBlockConsiderInsulatingLayer()

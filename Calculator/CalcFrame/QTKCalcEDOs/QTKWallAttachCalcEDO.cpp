@@ -1,5 +1,6 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKWallAttachCalcEDO.h"
 
+#include <atomic>
 #include <climits>
 #include <limits>
 #include <utility>
@@ -57,7 +58,7 @@ struct TQTKWallAttachCalcEDO::TState {
     std::unique_ptr<TQTKWallAttachCalcEdoLimits> limits;
     bool flagsRead = false;
     TDeductFlags flags;
-    int blockLayer = -1, plasteringLayer = -1;
+    std::atomic<int> blockLayer{-1}, plasteringLayer{-1};
     bool materialRead = false;
     std::string material;
     // What resets dropped while a rule may still read it.
@@ -191,10 +192,8 @@ void TQTKWallAttachCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
     bool blockChanged = false, plasteringChanged = false;
     {
         std::lock_guard guard(DataLock());
-        blockChanged = state_->blockLayer != block;
-        plasteringChanged = state_->plasteringLayer != plastering;
-        state_->blockLayer = block;
-        state_->plasteringLayer = plastering;
+        blockChanged = state_->blockLayer.exchange(block) != block;
+        plasteringChanged = state_->plasteringLayer.exchange(plastering) != plastering;
     }
     // The block layer's lines run on the face line the setting chooses; the
     // plastering layer's face line too.
@@ -207,20 +206,12 @@ void TQTKWallAttachCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
     }
 }
 
-bool TQTKWallAttachCalcEDO::ConsiderLayer(int& cache, bool block)
+bool TQTKWallAttachCalcEDO::ConsiderLayer(std::atomic<int>& kept, bool block)
 {
-    {
-        std::lock_guard guard(DataLock());
-        if (cache >= 0)
-            return cache == 1;
-    }
-    const TableSourceRef settings = SettingsSource();
-    const int value =
-        (block ? ReadBlockConsiderInsulatingLayer(settings) : ReadPlasteringConsiderInsulatingLayer(settings)) ? 1 : 0;
-    std::lock_guard guard(DataLock());
-    if (cache < 0)
-        cache = value;
-    return cache == 1;
+    return KeptSetting(kept, [this, block] {
+        const TableSourceRef settings = SettingsSource();
+        return block ? ReadBlockConsiderInsulatingLayer(settings) : ReadPlasteringConsiderInsulatingLayer(settings);
+    });
 }
 
 bool TQTKWallAttachCalcEDO::IsBlockConsiderInsulatingLayer()

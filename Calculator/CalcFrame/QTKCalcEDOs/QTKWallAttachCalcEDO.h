@@ -127,7 +127,7 @@ private:
     const TVRMPlane3d* Plane(std::unique_ptr<TVRMPlane3d>& slot, bool block, bool top);
     const TVRMMultiPolygon2d* FacePolygon(std::unique_ptr<TVRMMultiPolygon2d>& slot, bool block);
     std::unique_ptr<TVRMPlane3d> CutPlane(const TVRMCustomLine2d& line, bool atStart, bool offset, bool atEnd);
-    bool ConsiderLayer(int& cache, bool block);
+    bool ConsiderLayer(std::atomic<int>& kept, bool block);
     // Keeps what a reset drops alive with the object.
     void DropLayerGeometry(bool block);
 
