@@ -229,7 +229,7 @@ TLineCalcArgs TQTKLineEntBaseCalcEDO::MakeArgs(bool attachMode, bool actualWidth
 
 const TQTKLineEntBaseCalcEDO::TLines& TQTKLineEntBaseCalcEDO::Lines()
 {
-    if (const TLines* lines = FindKept(DataLock(), lines_))
+    if (const TLines* lines = linesRead_.load(std::memory_order_acquire))
         return *lines;
     if (!LineShape())
         RaiseShapeLacking(GetElementDrawObj(), "line shape");
@@ -251,6 +251,7 @@ const TQTKLineEntBaseCalcEDO::TLines& TQTKLineEntBaseCalcEDO::Lines()
     std::lock_guard guard(DataLock());
     if (!lines_) {
         lines_ = std::move(lines);
+        linesRead_.store(lines_.get(), std::memory_order_release);
         if (info && IsKeepConnectedEdoIDInfo())
             connected_ = info;
     }
@@ -446,6 +447,7 @@ void TQTKLineEntBaseCalcEDO::RetireBuilt()
         if (slot)
             retired_.emplace_back(std::move(slot));
     };
+    linesRead_.store(nullptr, std::memory_order_release);
     retire(lines_);
     retire(attachLines_);
     retire(attachLayerLines_);
@@ -475,6 +477,7 @@ void TQTKLineEntBaseCalcEDO::ReplaceLines(TVRMCustomLine2d mid, TVRMCustomLine2d
         std::lock_guard guard(DataLock());
         RetireBuilt();
         lines_ = std::move(lines);
+        linesRead_.store(lines_.get(), std::memory_order_release);
     }
     startFace_.store(-1);
     endFace_.store(-1);

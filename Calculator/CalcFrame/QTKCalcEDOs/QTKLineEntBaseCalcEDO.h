@@ -170,6 +170,9 @@ private:
                                              const TVRMCustomLine2d* b);
 
     std::unique_ptr<TLines> lines_;
+    // lines_ for the readers, with no lock: the neighbours' calculators ask for the lines all the
+    // time (lines replaced stay alive in retired_).
+    std::atomic<const TLines*> linesRead_{nullptr};
     std::unique_ptr<TLines> attachLines_;
     std::unique_ptr<TLines> attachLayerLines_;
     std::unique_ptr<TVRMCustomLine2d> extendedMidLine_;
