@@ -316,14 +316,39 @@ protected:
             result.push_back(info->GetID());
         return result;
     }
+
+    // The objects of the eight walls, in id order.
+    std::vector<TFakeWallInfoEDO*> AttachWalls(TFakeEDOScope& scope)
+    {
+        std::vector<TFakeWallInfoEDO*> walls;
+        for (int id = 1; id <= 8; ++id)
+            walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+        return walls;
+    }
+
+    // The eight walls' records in id order: a candidate list as the elements keep theirs.
+    TRecordList EveryWall()
+    {
+        TRecordList records;
+        for (int id = 1; id <= 8; ++id)
+            records.emplace_back(Record(id));
+        return records;
+    }
+
+    // The records of the steps, in their order.
+    static std::vector<IRDXRecord*> StepRecords(const TQTKJoinSteps& steps)
+    {
+        std::vector<IRDXRecord*> result;
+        for (const TQTKJoinStep& step : steps)
+            result.push_back(step.record);
+        return result;
+    }
 };
 
 TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
 {
     TFakeEDOScope scope;
-    std::vector<TFakeWallInfoEDO*> walls;
-    for (int id = 1; id <= 8; ++id)
-        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+    const std::vector<TFakeWallInfoEDO*> walls = AttachWalls(scope);
     // Every wall is a candidate of every other one (the related list of a real model).
     const TQTKLineCandidateFunc everyWall = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
                                                 TRecordList& list) -> const TRecordList& {
@@ -392,13 +417,9 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
 TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
 {
     TFakeEDOScope scope;
-    std::vector<TFakeWallInfoEDO*> walls;
-    for (int id = 1; id <= 8; ++id)
-        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+    const std::vector<TFakeWallInfoEDO*> walls = AttachWalls(scope);
     // The walls are the candidates of a search for walls, in a list kept as the elements keep theirs.
-    TRecordList everyWall;
-    for (int id = 1; id <= 8; ++id)
-        everyWall.emplace_back(Record(id));
+    const TRecordList everyWall = EveryWall();
     const TRecordList noCandidates;
     const TQTKLineCandidateFunc candidates = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet& types,
                                                  TRecordList&) -> const TRecordList& {
@@ -474,18 +495,12 @@ TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
     ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, candidates, inFirst));
     ASSERT_TRUE(fresh.Get(walls[4], lock, wallTypes, false, keptLater, later));
     ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, reversedOnly, inKept));
-    const auto records = [](const TQTKJoinSteps& steps) {
-        std::vector<IRDXRecord*> result;
-        for (const TQTKJoinStep& step : steps)
-            result.push_back(step.record);
-        return result;
-    };
-    EXPECT_EQ(records(first), records(inFirst));
-    EXPECT_EQ(records(later), records(inKept));
+    EXPECT_EQ(StepRecords(first), StepRecords(inFirst));
+    EXPECT_EQ(StepRecords(later), StepRecords(inKept));
     // The same steps, in the order of the list kept.
-    std::vector<IRDXRecord*> reversedFirst = records(inFirst);
+    std::vector<IRDXRecord*> reversedFirst = StepRecords(inFirst);
     std::reverse(reversedFirst.begin(), reversedFirst.end());
-    EXPECT_EQ(records(later), reversedFirst);
+    EXPECT_EQ(StepRecords(later), reversedFirst);
     EXPECT_GE(reversedFirst.size(), 2u);
 }
 
@@ -495,23 +510,13 @@ TEST_F(TConnectedSearchTest, KeptStepsPerTypesAndEnd)
 TEST_F(TConnectedSearchTest, ClearedStepsAreFoundAgainInTheListKeptThen)
 {
     TFakeEDOScope scope;
-    std::vector<TFakeWallInfoEDO*> walls;
-    for (int id = 1; id <= 8; ++id)
-        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
-    TRecordList everyWall;
-    for (int id = 1; id <= 8; ++id)
-        everyWall.emplace_back(Record(id));
+    const std::vector<TFakeWallInfoEDO*> walls = AttachWalls(scope);
+    const TRecordList everyWall = EveryWall();
     const TRecordList reversed(everyWall.rbegin(), everyWall.rend());
     const TRecordList* current = &everyWall;
     const TQTKLineCandidateFunc candidates = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
                                                  TRecordList&) -> const TRecordList& { return *current; };
     const TQTKElementTypeSet wallTypes = MakeElementTypeSet({0, 1});
-    const auto records = [](const TQTKJoinSteps& steps) {
-        std::vector<IRDXRecord*> result;
-        for (const TQTKJoinStep& step : steps)
-            result.push_back(step.record);
-        return result;
-    };
     std::recursive_mutex lock;
     struct Case {
         const char* name;
@@ -526,7 +531,7 @@ TEST_F(TConnectedSearchTest, ClearedStepsAreFoundAgainInTheListKeptThen)
         current = &everyWall;
         ASSERT_TRUE(kept.Get(walls[4], lock, wallTypes, false, candidates, steps));
         // In the reversed list the same steps come in reverse order.
-        std::vector<IRDXRecord*> reversedSteps = records(steps);
+        std::vector<IRDXRecord*> reversedSteps = StepRecords(steps);
         std::reverse(reversedSteps.begin(), reversedSteps.end());
         ASSERT_GE(reversedSteps.size(), 2u);
         for (int k = 0; k < c.clears; ++k)
@@ -538,8 +543,8 @@ TEST_F(TConnectedSearchTest, ClearedStepsAreFoundAgainInTheListKeptThen)
         for (const bool again : {false, true}) {
             ASSERT_TRUE(kept.Get(walls[4], lock, wallTypes, false, candidates, steps)) << again;
             ASSERT_TRUE(FindJoinSteps(walls[4], wallTypes, false, candidates, found));
-            EXPECT_EQ(records(steps), records(found)) << again;
-            EXPECT_EQ(records(steps), reversedSteps) << again;
+            EXPECT_EQ(StepRecords(steps), StepRecords(found)) << again;
+            EXPECT_EQ(StepRecords(steps), reversedSteps) << again;
         }
     }
 }
