@@ -737,6 +737,51 @@ void TQTKCalculatorEDO::Prepare(IRDXRecord*)
 // ---------------------------------------------------------------------------
 // Related elements
 
+namespace {
+
+// The test solid of the object whose candidates this thread goes over, read
+// once for all of them rather than from the relation cache, under its lock,
+// for each candidate. Read again when an original was given meanwhile.
+struct TOwnTestSolid {
+    const TQTKCalculatorEDO* object;
+    std::uint32_t originalsGiven = 0;
+    Ref<IQTKPolyhedron3dIntf> solid;
+};
+
+thread_local TOwnTestSolid* tOwnTestSolid = nullptr;
+
+// Sets the thread's own test solid for Object while it lives (an element's
+// test may go over another element's candidates meanwhile).
+class TOwnTestSolidScope {
+public:
+    explicit TOwnTestSolidScope(const TQTKCalculatorEDO* object)
+        : own_{object, 0, nullptr}, outer_(std::exchange(tOwnTestSolid, &own_))
+    {
+    }
+    ~TOwnTestSolidScope() { tOwnTestSolid = outer_; }
+    TOwnTestSolidScope(const TOwnTestSolidScope&) = delete;
+    TOwnTestSolidScope& operator=(const TOwnTestSolidScope&) = delete;
+
+private:
+    TOwnTestSolid own_;
+    TOwnTestSolid* outer_;
+};
+
+}  // namespace
+
+Ref<IQTKPolyhedron3dIntf> TQTKCalculatorEDO::ReadOwnTestSolid()
+{
+    TOwnTestSolid* own = tOwnTestSolid;
+    if (!own || own->object != this)
+        return GetIntersectTestPolyhedronIntf();
+    const std::uint32_t given = originalsGiven_.load(std::memory_order_acquire);
+    if (!own->solid || own->originalsGiven != given) {
+        own->solid = GetIntersectTestPolyhedronIntf();
+        own->originalsGiven = given;
+    }
+    return own->solid;
+}
+
 bool TQTKCalculatorEDO::TryAddRelated(IRDXRecord* record)
 {
     if (!PassesRelatedTest(record))
@@ -797,6 +842,7 @@ void TQTKCalculatorEDO::EnsureRelatedList()
 
 void TQTKCalculatorEDO::BuildRelatedList()
 {
+    const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
         BorrowCalcEDO(GetRecordDrawObj(record), false);
         TryAddRelated(record);
@@ -1072,6 +1118,7 @@ bool TQTKCalculatorEDO::FindRelatedOfTypes(const TQTKElementTypeSet& typeIds, TR
         return !list->empty();
     }
     list->clear();
+    const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(&typeIds)) {
         if (keep && !keep(record))
             continue;
@@ -1269,7 +1316,7 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
     if (QuickIntersect(record, quick)) {
         intersects = quick;  // settled without a solid test
     } else {
-        Ref<IQTKPolyhedron3dIntf> ownSolid = GetIntersectTestPolyhedronIntf();
+        Ref<IQTKPolyhedron3dIntf> ownSolid = ReadOwnTestSolid();
         NoteTestBox(ownSolid);
         Ref<IQTKPolyhedron3dIntf> otherSolid;
         if (otherObject) {
@@ -1472,6 +1519,7 @@ void TQTKCalculatorEDO::SetOriginalPolyhedron(std::unique_ptr<TVRMPolyhedron3d> 
     // give no longer says what the relation solid is.
     originalReplaced_.store(true, std::memory_order_relaxed);
     relationMatchesOriginal_.store(false, std::memory_order_relaxed);
+    originalsGiven_.fetch_add(1, std::memory_order_acq_rel);
     if (IsOriginalPolyhedronOwned()) {
         Ref<IQTKPolyhedron3dIntf> holder = polyhedron ? MakePolyhedronHolder(std::move(polyhedron)) : nullptr;
         std::lock_guard guard(dataLock_);
@@ -1495,6 +1543,7 @@ void TQTKCalculatorEDO::KeepBuiltOriginal(std::unique_ptr<TVRMPolyhedron3d> poly
     Ref<IQTKPolyhedron3dIntf> holder = MakePolyhedronHolder(std::move(polyhedron));
     originalReplaced_.store(false, std::memory_order_relaxed);
     relationMatchesOriginal_.store(false, std::memory_order_relaxed);
+    originalsGiven_.fetch_add(1, std::memory_order_acq_rel);
     std::lock_guard guard(dataLock_);
     originalHolder_ = std::move(holder);
     originalBuiltOnDemand_ = true;

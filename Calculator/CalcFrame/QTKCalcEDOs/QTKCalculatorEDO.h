@@ -212,6 +212,8 @@ protected:
     // relates those that pass the type filters, the host's relation test and
     // the intersection test; relations are made from both sides.
     void BuildRelatedList();
+    // GetIntersectTestPolyhedronIntf, read once while this thread goes over the object's candidates.
+    Ref<IQTKPolyhedron3dIntf> ReadOwnTestSolid();
     // The related elements of the given types, in related-list order, as the
     // related list would hold them, without building the whole list. A
     // caller that keeps only some of them can say which with keep: the
@@ -346,6 +348,8 @@ private:
     std::atomic<bool> relationCached_{false};
     // The original was asked for since LetGoOfRebuildableOriginal last visited the object.
     std::atomic<bool> originalAsked_{false};
+    // Originals given or kept by SetOriginalPolyhedron and KeepBuiltOriginal so far.
+    std::atomic<std::uint32_t> originalsGiven_{0};
     Ref<IQTKPolyhedron3dIntf> pinnedOriginal_;  // cached mode: the solid last handed out raw
     TQTKCacheSlot originalItem_;                // cached mode, in GOriginalPolyhedronList
     TQTKCacheSlot relationItem_;                // in GRelationPolyhedronList

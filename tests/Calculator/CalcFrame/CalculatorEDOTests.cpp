@@ -321,6 +321,57 @@ TEST(RelatedListTest, TheHostRelationTestCanRejectATouchingElement)
     EXPECT_EQ(RelatedIds(*edo), (std::vector<int>{2}));
 }
 
+// Counts the reads of its test solid by its intersection tests, and is given
+// its original again (the same box) before the test of one candidate.
+class TGivenOriginalEDO final : public TQTKCalculatorEDO {
+public:
+    using TQTKCalculatorEDO::TQTKCalculatorEDO;
+    bool IsIntersectWith(IRDXRecord* record) override
+    {
+        if (record->GetID() == givenAt)
+            SetOriginalPolyhedron(TVRMPolyhedron3d::CreateBox({{0, 0, 0}, {400, 400, 3000}}));
+        testing = true;
+        const bool intersects = TQTKCalculatorEDO::IsIntersectWith(record);
+        testing = false;
+        return intersects;
+    }
+    int givenAt = 0;
+    int reads = 0;
+
+protected:
+    Ref<IQTKPolyhedron3dIntf> GetIntersectTestPolyhedronIntf() override
+    {
+        reads += testing ? 1 : 0;
+        return TQTKCalculatorEDO::GetIntersectTestPolyhedronIntf();
+    }
+
+private:
+    bool testing = false;
+};
+
+// A related list reads the element's test solid once for all its candidates,
+// and again after an original was given.
+TEST(RelatedListTest, TheOwnTestSolidIsReadOnceUnlessAnOriginalIsGiven)
+{
+    struct TCase {
+        int givenAt;
+        int reads;
+    };
+    for (const TCase& c : {TCase{0, 1}, TCase{2, 1}, TCase{3, 2}, TCase{4, 2}}) {
+        TTestBuilding model;
+        auto* column = model.AddPoint(1, 25, 0, 0, 400, 400, 0, 3000);
+        model.AddPoint(2, 25, 400, 0, 800, 400, 0, 3000);
+        model.AddPoint(3, 25, 0, 400, 400, 800, 0, 3000);
+        model.AddPoint(4, 25, -400, 0, 0, 400, 0, 3000);
+        Ref<TGivenOriginalEDO> edo(new TGivenOriginalEDO(2, column));
+        edo->givenAt = c.givenAt;
+        column->SetCalcEDO(edo.get());
+        model.Activate();
+        EXPECT_EQ(RelatedIds(*edo), (std::vector<int>{2, 3, 4})) << c.givenAt;
+        EXPECT_EQ(edo->reads, c.reads) << c.givenAt;
+    }
+}
+
 // What element objects share across a model (the elements with wide search
 // boxes, found with the model's element table and box service) goes when the
 // calculation ends: the model's table and box service are held by nothing of
