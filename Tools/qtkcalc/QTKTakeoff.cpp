@@ -1008,6 +1008,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // The workers free what they made once the host has had the result (the bill written on all the
     // cores, and a host that ends the process there has nothing freed in vain).
     std::atomic<bool> resultHandedOver{false};
+    std::exception_ptr hostFault;
     std::atomic<bool> cachesReleased{false};
     TQTKTakenSolids endSolids;
     std::atomic<size_t> workerNumbers{0};
@@ -1161,8 +1162,15 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             }
         result.elements = std::move(computed);
         result.missingSettings = GetMissingSettingTables();
-        if (options.finished)
-            options.finished(result);
+        // What the host raises there reaches the caller once the workers, which wait for the
+        // hand-over, are done.
+        if (options.finished) {
+            try {
+                options.finished(result);
+            } catch (...) {
+                hostFault = std::current_exception();
+            }
+        }
     }
     resultHandedOver = true;
     resultHandedOver.notify_all();
@@ -1170,5 +1178,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         worker.join();
     if (escaped)
         std::rethrow_exception(escaped);
+    if (hostFault)
+        std::rethrow_exception(hostFault);
     return result;
 }

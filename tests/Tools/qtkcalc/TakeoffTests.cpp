@@ -1311,6 +1311,32 @@ TEST(Takeoff, WorkerThreadsLeaveNoElementObjectBehind)
     }
 }
 
+// A host that raises where it is handed the result gets its error from RunTakeoff, on one thread
+// and on several (whose workers wait for the hand-over, then free what they made), and the next
+// take-off runs as before.
+TEST(Takeoff, WhatTheHostRaisesOverTheResultReachesTheCaller)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");
+    AttachRuleSet(*model, root / "examples/rules/sample-rules.json");
+    for (int threads : {1, 4}) {
+        TQTKTakeoffOptions options;
+        options.threads = threads;
+        options.finished = [](const TQTKTakeoffResult&) { throw std::runtime_error("the bill could not be written"); };
+        try {
+            RunTakeoff(*model, options);
+            ADD_FAILURE() << threads << " threads: nothing raised";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "the bill could not be written") << threads;
+        }
+        EXPECT_EQ(GetCalcEDOCount(), 0) << threads;
+        options.finished = nullptr;
+        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        EXPECT_TRUE(result.failures.empty()) << threads;
+        EXPECT_GT(result.quantityCount, 0) << threads;
+    }
+}
+
 // The sample's external insulating layer (1058) on wall Q1's (1015) outer
 // face, 0 to 2.8 m: 2.8 m high, 80 thick, its area less window C1 (1022),
 // 1.5 x 1.5 m, by fact and plus the window's reveals.
