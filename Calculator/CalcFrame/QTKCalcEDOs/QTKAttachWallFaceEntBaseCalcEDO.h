@@ -207,7 +207,7 @@ private:
     TKeptLine faceLine_, attachFaceLine_;
     std::unique_ptr<TVRMMultiPolygon2d> planPolygon_, halfPlanPolygon_;
     TEndInfos startInfos_, endInfos_;
-    TQTKKeptJoinSteps joinSteps_;  // read and kept under the data lock
+    TQTKKeptJoinSteps joinSteps_;  // read with no lock, kept under the data lock
     TFreeEnd startFree_, endFree_;
     Ref<IQTKConnectedEdoIDInfo> connected_;
     // Set once relatedList_ is kept; the list never changes after.

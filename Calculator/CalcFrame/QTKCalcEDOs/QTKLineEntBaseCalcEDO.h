@@ -186,7 +186,7 @@ private:
     // The kept answers, the newest first (owned, freed with the object): read with no lock, each
     // complete before it is published here and never changed.
     std::atomic<const TNearby*> nearby_{nullptr};
-    TQTKKeptJoinSteps joinSteps_;  // read and kept under the data lock
+    TQTKKeptJoinSteps joinSteps_;  // read with no lock, kept under the data lock
     std::atomic<int> startFace_{-1};
     std::atomic<int> endFace_{-1};
     std::atomic<bool> useAxisLength_{false};
