@@ -8,6 +8,7 @@
 #include <shared_mutex>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "Host/ElementModel/LineCalculator/QTKLineBand.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
@@ -55,22 +56,35 @@ struct TExtendEntry {
     }
 };
 
-// Entries by the 1 mm cell of their middle line's start point.
+// Entries by the 1 mm cells within the tolerance of their middle line's start point: a look-up by
+// a point reads the point's cell alone. These cells lie half a millimetre off those of CellIndex (a
+// model's points lie mostly on whole millimetres, which would put most starts within the tolerance
+// of four cells, and every entry in each).
 class TExtendRegistry {
 public:
     void Add(TExtendEntry entry)
     {
         std::unique_lock lock(mutex_);
-        std::vector<size_t>& cell = cells_[CellOf(entry.mid.StartPt())];
-        for (size_t index : cell) {
-            TExtendEntry& e = entries_[index];
-            if (e.id == entry.id && SameEnds(e.mid, entry.mid.StartPt(), entry.mid.EndPt())) {
-                e = std::move(entry);
-                return;
-            }
+        const TVRMPoint2d start = entry.mid.StartPt();
+        const uint64_t own = CellOf(start);
+        std::vector<TCellItem>& cell = cells_[KeptCellOf(start)];
+        // The first kept of the owner's entries with these ends whose start has the same cell.
+        const TCellItem* same = nullptr;
+        for (const TCellItem& item : cell)
+            if (item.own == own && item.id == entry.id && (!same || item.index < same->index) &&
+                SameEnds(entries_[item.index].mid, start, entry.mid.EndPt()))
+                same = &item;
+        if (same) {
+            TExtendEntry& e = entries_[same->index];
+            const bool startMoved = !(e.mid.StartPt() == start);
+            e = std::move(entry);
+            if (startMoved)
+                KeepNear(start, TCellItem(*same));
+            return;
         }
-        cell.push_back(entries_.size());
+        const TCellItem item{entries_.size(), entry.id, own};
         entries_.push_back(std::move(entry));
+        KeepNear(start, item);
     }
 
     void Clear()
@@ -112,6 +126,36 @@ public:
     }
 
 private:
+    // An entry as a cell keeps it: with its owner's id and its own cell, which a look-up reads
+    // without reading the entry.
+    struct TCellItem {
+        size_t index;
+        int id;
+        uint64_t own;
+    };
+
+    // The cell a point is looked up in.
+    static uint64_t KeptCellOf(const TVRMPoint2d& p) { return CellOf(CellIndex(p.x + 0.5), CellIndex(p.y + 0.5)); }
+
+    // Puts the item in the cells of the points within twice the tolerance of `start` (at most four;
+    // most often one), where it is not yet.
+    void KeepNear(const TVRMPoint2d& start, const TCellItem& item)
+    {
+        constexpr double CNear = 2.0 * CVRMEpsilon;
+        const double x = start.x + 0.5, y = start.y + 0.5;
+        const int64_t xs[] = {CellIndex(x - CNear), CellIndex(x + CNear)};
+        const int64_t ys[] = {CellIndex(y - CNear), CellIndex(y + CNear)};
+        for (int i = 0; i < 4; ++i) {
+            const int64_t cx = xs[i / 2], cy = ys[i % 2];
+            if ((i / 2 == 1 && cx == xs[0]) || (i % 2 == 1 && cy == ys[0]))
+                continue;  // a cell met already
+            std::vector<TCellItem>& cell = cells_[CellOf(cx, cy)];
+            if (std::none_of(cell.begin(), cell.end(),
+                             [&item](const TCellItem& kept) { return kept.index == item.index; }))
+                cell.push_back(item);
+        }
+    }
+
     // The cell number of a coordinate: its 1 mm cell (0 for a coordinate no
     // cell number holds, which a model never has).
     static int64_t CellIndex(double v)
@@ -134,44 +178,56 @@ private:
         return l.StartPt().IsEqualTo(s) && l.EndPt().IsEqualTo(e);
     }
 
-    // A middle line with the line's end points (either way round), in the cells around its start.
+    // A middle line with the line's end points (either way round), in the cell of its start.
     // Of several (a beam drawn on a wall's line has the wall's ends), one of the type asked for,
     // then one running the same way, then the lowest id: the same whatever was worked out first.
+    // Of entries alike in these, the first in the order of their own cells among the 3 x 3 around
+    // the start's (x, then y, from below), then the first kept.
     bool FindByEnds(const TVRMCustomLine2d& line, int elementType, double& startExt, double& endExt) const
     {
         const TExtendEntry* best = nullptr;
-        std::tuple<bool, bool, int> bestRank;
+        std::tuple<bool, bool, int, int, size_t> bestRank;
         for (const bool reversed : {false, true}) {
             const TVRMPoint2d& s = reversed ? line.EndPt() : line.StartPt();
             const TVRMPoint2d& e = reversed ? line.StartPt() : line.EndPt();
             const int64_t cx = CellIndex(s.x);
             const int64_t cy = CellIndex(s.y);
-            for (int64_t dx = -1; dx <= 1; ++dx)
-                for (int64_t dy = -1; dy <= 1; ++dy) {
-                    const auto it = cells_.find(CellOf(cx + dx, cy + dy));
-                    if (it == cells_.end())
-                        continue;
-                    for (size_t index : it->second) {
-                        const TExtendEntry& entry = entries_[index];
-                        if (!SameEnds(entry.mid, s, e))
-                            continue;
-                        const std::tuple<bool, bool, int> rank{!IsOfType(entry, elementType), reversed, entry.id};
-                        if (best && !(rank < bestRank))
-                            continue;
-                        best = &entry, bestRank = rank;
-                        startExt = reversed ? entry.endExt : entry.startExt;
-                        endExt = reversed ? entry.startExt : entry.endExt;
-                    }
-                }
+            const auto it = cells_.find(KeptCellOf(s));
+            if (it == cells_.end())
+                continue;
+            for (const TCellItem& item : it->second) {
+                const TExtendEntry& entry = entries_[item.index];
+                if (!SameEnds(entry.mid, s, e))
+                    continue;
+                const std::tuple<bool, bool, int, int, size_t> rank{!IsOfType(entry, elementType), reversed, entry.id,
+                                                                    AroundPlace(cx, cy, item.own), item.index};
+                if (best && !(rank < bestRank))
+                    continue;
+                best = &entry, bestRank = rank;
+                startExt = reversed ? entry.endExt : entry.startExt;
+                endExt = reversed ? entry.startExt : entry.endExt;
+            }
         }
         return best != nullptr;
+    }
+
+    // The place of a cell number among those of the 3 x 3 cells around (cx, cy), x then y from
+    // below (9 when none has it).
+    static int AroundPlace(int64_t cx, int64_t cy, uint64_t cell)
+    {
+        int place = 0;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy, ++place)
+                if (CellOf(cx + dx, cy + dy) == cell)
+                    return place;
+        return place;
     }
 
     mutable std::shared_mutex mutex_;
     // Grown by blocks, never moved (a vector doubling its room would hold up
     // to twice the entries, and both copies while it moves them).
     std::deque<TExtendEntry> entries_;
-    std::unordered_map<uint64_t, std::vector<size_t>> cells_;
+    std::unordered_map<uint64_t, std::vector<TCellItem>> cells_;
 };
 
 TExtendRegistry& Registry()

@@ -453,6 +453,72 @@ TEST_F(LineCalculator, ExtensionsFarFromTheOriginAreFoundAgain)
     }
 }
 
+// A middle line is found again by its ends from any start within the tolerance of the kept one,
+// on whole and half millimetres (where the cells of the look-up meet) and off them. Asked for
+// another type, so that no band answers in its place.
+TEST_F(LineCalculator, ExtensionsAreFoundByEndsWithinTheTolerance)
+{
+    const double offs[] = {-0.0009, 0.0, 0.0009, 0.4992, 0.5, 0.5009};
+    const double moves[] = {-0.001, 0.0, 0.001};
+    int id = 0;
+    for (const double ox : offs)
+        for (const double oy : offs) {
+            ++id;
+            const double x = 1000.0 * id + ox, y = 2000.0 + oy;
+            const TVRMCustomLine2d axis = Seg(x, y, x, y + 3000);
+            TQTKLineBand band = TQTKLineBand::Of(axis, 240, 120);
+            band.id = id;
+            RegisterLineExtension(axis, band, id, 2 * id, 0);
+            for (const double mx : moves)
+                for (const double my : moves) {
+                    SCOPED_TRACE(testing::Message() << ox << " " << oy << " " << mx << " " << my);
+                    double endExt = -1, startExt = -1;
+                    CalcLineEDOExtendLength(Seg(x + mx, y + my, x, y + 3000 - my), endExt, startExt, 7);
+                    EXPECT_EQ(startExt, id);
+                    EXPECT_EQ(endExt, 2 * id);
+                    CalcLineEDOExtendLength(Seg(x, y + 3000 + my, x + mx, y - my), endExt, startExt, 7);
+                    EXPECT_EQ(startExt, 2 * id);
+                    EXPECT_EQ(endExt, id);
+                }
+        }
+}
+
+// Of two middle lines of one owner with the same ends, kept apart as their starts lie in cells
+// side by side, the one whose start's cell comes first (x, then y, from below) answers, wherever
+// the look-up starts; a line registered again at its start replaces its values.
+TEST_F(LineCalculator, ExtensionsAlikeAnswerInTheOrderOfTheirCells)
+{
+    struct Case {
+        TVRMPoint2d first, second, asked;
+    };
+    const Case cases[] = {
+        {{4000.9996, 0}, {4001.0004, 0}, {4001, 0}},
+        {{4001.0004, 0}, {4000.9996, 0}, {4000.9999, 0}},
+        {{0, 7000.9996}, {0, 7001.0004}, {0, 7001}},
+        {{0, 7001.0004}, {0, 7000.9996}, {0, 7001.0002}},
+        {{5000.9996, 8001.0004}, {5001.0004, 8000.9996}, {5001, 8001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first.x << " " << c.first.y << " " << c.second.x << " " << c.second.y);
+        ClearLineExtendRegistry();
+        const TVRMPoint2d end{c.asked.x + 3000, c.asked.y + 3000};
+        TQTKLineBand band = TQTKLineBand::Of(TVRMCustomLine2d(c.first, end), 240, 120);
+        band.id = 9;
+        RegisterLineExtension(TVRMCustomLine2d(c.first, end), band, 1, 1, 0);
+        RegisterLineExtension(TVRMCustomLine2d(c.second, end), band, 2, 2, 0);
+        const bool firstCellFirst =
+            std::floor(c.first.x) < std::floor(c.second.x) ||
+            (std::floor(c.first.x) == std::floor(c.second.x) && std::floor(c.first.y) < std::floor(c.second.y));
+        double endExt = -1, startExt = -1;
+        CalcLineEDOExtendLength(TVRMCustomLine2d(c.asked, end), endExt, startExt, 0);
+        EXPECT_EQ(startExt, firstCellFirst ? 1 : 2);
+        RegisterLineExtension(TVRMCustomLine2d(c.first, end), band, 3, 3, 0);
+        RegisterLineExtension(TVRMCustomLine2d(c.second, end), band, 4, 4, 0);
+        CalcLineEDOExtendLength(TVRMCustomLine2d(c.asked, end), endExt, startExt, 0);
+        EXPECT_EQ(startExt, firstCellFirst ? 3 : 4);
+    }
+}
+
 TEST_F(LineCalculator, SeveralThreadsGetTheSameLines)
 {
     TModel model;
