@@ -107,9 +107,13 @@ public:
     const TVRMPolyhedron3d& Solid() const { return solid_; }
     // The face of the solid on the quad (p, q, q + up, p + up) not taken yet, or -1. Only for
     // edges of at least kMinLength: a face's probe (RestoreOrigins) then lies well inside
-    // that face alone.
-    int Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMVector3d& up);
-    // Per face of the prism built: the solid's face it stands for, or -1 (built anew).
+    // that face alone. With `piece`, where no face is found among those looked at by the
+    // plan point p, the first one the quad lies on as a piece of it (an upright quad over p-q
+    // from p's level or below to the quad's top and 2e-3 above p or more: the probe lies well
+    // inside it), or -1.
+    int Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMVector3d& up, int* piece = nullptr);
+    // Per face of the prism built: the solid's face it stands for, -2 - i for a piece of the
+    // solid's face i, or -1 (built anew).
     std::vector<int> taken;
     static constexpr double kMinLength = 1e-2;
 

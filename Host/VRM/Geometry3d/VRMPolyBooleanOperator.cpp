@@ -870,15 +870,22 @@ TVRMPolyhedron3d StackLayers(const std::vector<TLayer>& layers, const TPlanFacts
     if (donor)
         donor->taken.assign(sides.size(), -1);
     for (const auto& f : sides) {
-        // A side the donor holds as it is (a facet the deduction passes by) is taken over.
+        // A side the donor holds as it is (a facet the deduction passes by) is taken over; one on
+        // a side of the donor is a piece of it (its origin known).
         const double up = f.z1 - f.z0;
-        if (const int k =
-                donor && f.z0 + up == f.z1 ? donor->Find({f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {0, 0, up}) : -1;
+        int piece = -1;
+        if (const int k = donor && f.z0 + up == f.z1
+                              ? donor->Find({f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {0, 0, up}, &piece)
+                              : -1;
             k >= 0) {
             donor->taken[faces.size()] = k;
             faces.emplace_back();  // the donor's face, moved in later
             anyTaken = true;
             continue;
+        }
+        if (piece >= 0) {
+            donor->taken[faces.size()] = -2 - piece;
+            anyTaken = true;
         }
         spare.AddQuad(faces, {f.p.x, f.p.y, f.z0}, {f.q.x, f.q.y, f.z0}, {f.q.x, f.q.y, f.z1}, {f.p.x, f.p.y, f.z1});
     }

@@ -664,7 +664,7 @@ size_t vrm3d::TFaceDonor::Slot(double x, double y) const
     return static_cast<size_t>((h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull >> 17) & (table_.size() - 1);
 }
 
-int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMVector3d& up)
+int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMVector3d& up, int* piece)
 {
     const std::vector<TVRMFace3d>& faces = solid_.GetFaces();
     const int n = static_cast<int>(faces.size());
@@ -676,6 +676,20 @@ int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TV
         const TVRMLoop3d& l = loops[0];
         return l[0] == p && l[1] == q && l[2] == q + up && l[3] == p + up;
     };
+    // An upright quad over p-q from p's level or below to 2e-3 or more above it, reaching the
+    // top: the face the quad's probe (RestoreOrigins) lies on.
+    const double top = p.z + up.z;
+    auto holds = [&](int k) {
+        const std::vector<TVRMLoop3d>& loops = faces[k].GetLoops();
+        if (loops.size() != 1 || loops[0].size() != 4)
+            return false;
+        const TVRMLoop3d& l = loops[0];
+        return l[0].x == p.x && l[0].y == p.y && l[1].x == q.x && l[1].y == q.y && l[2].x == q.x && l[2].y == q.y &&
+               l[3].x == p.x && l[3].y == p.y && l[0].z == l[1].z && l[2].z == l[3].z && l[0].z <= p.z &&
+               l[3].z >= top && l[3].z - p.z >= 2e-3;
+    };
+    if (piece)
+        *piece = -1;
     if (p.DistanceTo(q) < kMinLength)
         return -1;
     if (given_.empty())
@@ -699,11 +713,17 @@ int vrm3d::TFaceDonor::Find(const TVRMPoint3d& p, const TVRMPoint3d& q, const TV
                 table_[slot] = k;
             }
         }
-        for (size_t slot = Slot(p.x, p.y); table_[slot] >= 0 && found < 0; slot = (slot + 1) & (table_.size() - 1))
-            if (matches(table_[slot]))
-                found = table_[slot];
+        for (size_t slot = Slot(p.x, p.y); table_[slot] >= 0 && found < 0; slot = (slot + 1) & (table_.size() - 1)) {
+            const int k = table_[slot];
+            if (matches(k))
+                found = k;
+            else if (piece && (*piece < 0 || k < *piece) && holds(k))
+                *piece = k;
+        }
     }
     if (found >= 0) {
+        if (piece)
+            *piece = -1;
         given_[found] = 1;
         next_ = found + 1;
     }
@@ -774,10 +794,13 @@ std::unique_ptr<TVRMPolyhedron3d> vrm3d::ExtrudeRings(const std::vector<TVRMLoop
             const TVRMPoint3d& q = ring[(i + 1) % ring.size()];
             if (p.IsEqualTo(q, CVRMZero))
                 continue;
-            if (const int k = donor && forward ? donor->Find(p, q, v) : -1; k >= 0) {
+            int piece = -1;
+            if (const int k = donor && forward ? donor->Find(p, q, v, &piece) : -1; k >= 0) {
                 donor->taken[faces.size()] = k;
                 faces.emplace_back();  // the donor's face, moved in later
             } else if (forward) {
+                if (piece >= 0)
+                    donor->taken[faces.size()] = -2 - piece;  // a piece of the donor's face
                 spare.AddQuad(faces, p, q, q + v, p + v);
             } else {
                 spare.AddQuad(faces, p, p + v, q + v, q);

@@ -403,6 +403,62 @@ TEST(Boolean3dTest, FacesADeductionDoesNotReachComeThroughUnchanged)
     }
 }
 
+TEST(Boolean3dTest, SidePiecesTakeTheOriginsASearchFinds)
+{
+    // Side faces left shorter by a deduction come with the subject's face they lie on: each
+    // result, its origins searched again face by face, keeps every face's tag, circle, arc
+    // measures and place.
+    auto round = [](double r) { return RoundColumn(0, 0, r, 0, 3000); };
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> subject;
+        std::vector<std::unique_ptr<TVRMPolyhedron3d>> members;
+    };
+    std::vector<Case> cases;
+    auto add = [&cases](const char* name, std::unique_ptr<TVRMPolyhedron3d> subject,
+                        std::vector<std::unique_ptr<TVRMPolyhedron3d>> members) {
+        cases.push_back({name, std::move(subject), std::move(members)});
+    };
+    auto members = [](auto... m) {
+        std::vector<std::unique_ptr<TVRMPolyhedron3d>> list;
+        (list.push_back(std::move(m)), ...);
+        return list;
+    };
+    add("round column under a slab", round(300), members(Box(-5000, -5000, 2880, 5000, 5000, 3000)));
+    add("round column through a slab", round(300), members(Box(-5000, -5000, 1000, 5000, 5000, 1200)));
+    add("round column under a beam, then a slab", round(300),
+        members(Box(-5000, -150, 2400, 5000, 150, 3000), Box(-5000, -5000, 2880, 5000, 5000, 3000)));
+    add("round column under a beam end, then another", round(250),
+        members(Box(-100, -150, 2400, 5000, 150, 3000), Box(-150, -5000, 2500, 150, 100, 3000)));
+    add("square column under beams and a slab", Box(-200, -200, 0, 200, 200, 3000),
+        members(Box(-5000, -150, 2400, 5000, 150, 3000), Box(-150, -100, 2500, 150, 5000, 3000),
+                Box(-5000, -5000, 2880, 5000, 5000, 3000)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d a = *c.subject;
+        for (const auto& m : c.members) {
+            const TVRMPolyhedron3d before = a;
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *m, CVRMBoolSubtract, Path::Prism));
+            ASSERT_LT(a.GetVolume(), before.GetVolume() - 1);
+            TVRMPolyhedron3d searched = a;
+            vrm3d::RestoreOrigins(searched, before, *m, CVRMBoolSubtract);
+            ASSERT_EQ(searched.GetFaceCount(), a.GetFaceCount());
+            for (int k = 0; k < a.GetFaceCount(); ++k) {
+                const TVRMFace3d &f = a.GetFaces()[k], &g = searched.GetFaces()[k];
+                EXPECT_EQ(g.GetLoops(), f.GetLoops()) << "face " << k;
+                EXPECT_EQ(g.GetTag(), f.GetTag()) << "face " << k;
+                ASSERT_EQ(g.GetArc().has_value(), f.GetArc().has_value()) << "face " << k;
+                if (f.GetArc()) {
+                    EXPECT_EQ(g.GetArc()->radius, f.GetArc()->radius) << "face " << k;
+                    EXPECT_EQ(g.GetArc()->sweep, f.GetArc()->sweep) << "face " << k;
+                }
+                EXPECT_EQ(g.GetArcArea(), f.GetArcArea()) << "face " << k;
+                EXPECT_EQ(g.GetArcVolume(), f.GetArcVolume()) << "face " << k;
+            }
+        }
+    }
+}
+
 TEST(Boolean3dTest, PositionOfTwoSolids)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 1000);
