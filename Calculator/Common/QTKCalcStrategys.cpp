@@ -27,7 +27,10 @@ TQTKStrategyModule GetCalculatorModule()
         Dl_info info{};
         if (!dladdr(reinterpret_cast<void*>(&GetStrategy), &info) || !info.dli_fname)
             return static_cast<void*>(nullptr);
-        return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (void* library = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD))
+            return library;
+        // Linked into the program, which the loader opens by no name.
+        return dlopen(nullptr, RTLD_LAZY);
     }();
     return module;
 }

@@ -36,5 +36,6 @@ Ref<IQTKCalcStrategy> GetStrategyByRuleId(TQTKStrategyCache& cache, int ruleId, 
 // the host's message callback).
 Ref<IQTKCalcStrategy> CreateStrategyByRuleId(TQTKStrategyCache& cache, int ruleId, TQTKStrategyModule module);
 
-// This library as a strategy module (loaded once, never unloaded).
+// This library as a strategy module, or the program when the library is linked
+// into it (loaded once, never unloaded).
 TQTKStrategyModule GetCalculatorModule();
