@@ -6,6 +6,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/VRM/Geometry3d/VRMFaceLoan.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
@@ -114,8 +115,15 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
         solidVolume_ = solid_->GetVolume(), solidVolumeKnown_ = true;
     const double before = solidVolume_;
     auto result = std::make_unique<TVRMPolyhedron3d>();
-    const TVRMBooleanOutcome outcome = TVRMNewPolyBooleanOperator::BooleanOperate(*solid_, solid, kind, *result);
+    // The result may take the faces it keeps whole from the solid when the solid it replaces is
+    // not read again (below: the piece not booked, the detail's formula); they go back when the
+    // solid stays.
+    const bool lend = record && !(writeDetail && formulaText && IsDetailRecording());
+    TVRMFaceLoan loan;
+    const TVRMBooleanOutcome outcome = lend ? loan.Operate(*solid_, solid, kind, *result)
+                                            : TVRMNewPolyBooleanOperator::BooleanOperate(*solid_, solid, kind, *result);
     if (outcome == TVRMBooleanOutcome::Failed) {
+        loan.GiveBack(*solid_, *result);
         failures_.push_back(MakeGeometryFailure(record, kind));
         return 0.0;
     }
@@ -126,6 +134,8 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
         result->KeepBooleanFindings();
     const double after = unchanged ? before : result->GetVolume();
     const double taken = kind == CVRMBoolSubtract ? before - after : after - before;
+    if (!(taken > CVRMEpsilon))
+        loan.GiveBack(*solid_, *result);  // the solid stays
     if (taken <= CVRMEpsilon && claimed <= CVRMEpsilon)
         return 0.0;  // nothing taken or added: the solid keeps its faces and their order
     const double change = std::max(taken, 0.0) + claimed;

@@ -16,6 +16,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry3d/VRMFaceLoan.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
@@ -1038,11 +1039,16 @@ bool StandsOn(const TVRMFace3d& face, const TVRMMultiPolygon2d& plan, int k)
 
 // The first operand of a boolean: a solid that the result replaces (its faces may go over to
 // the result), or one left as it is, whose faces a result takes as copies (the whole solid
-// copied when a path needs one it may change).
+// copied when a path needs one it may change), or one left as it is but for the faces a result
+// takes over whole, moved out and noted to be given back (TVRMFaceLoan).
 class TSubject {
 public:
     explicit TSubject(TVRMPolyhedron3d& solid) : solid_(solid), own_(&solid) {}
     explicit TSubject(const TVRMPolyhedron3d& solid) : solid_(solid) {}
+    TSubject(TVRMPolyhedron3d& solid, std::vector<std::pair<size_t, size_t>>& lent)
+        : solid_(solid), lender_(&solid), lent_(&lent)
+    {
+    }
     // The solid as it stands (the copy once there is one).
     const TVRMPolyhedron3d& Get() const { return own_ ? *own_ : solid_; }
     TVRMPolyhedron3d& Own()
@@ -1051,13 +1057,28 @@ public:
             own_ = &copy_.emplace(solid_);
         return *own_;
     }
-    // Face k for a result: moved out of the solid the result replaces, else copied.
-    TVRMFace3d TakeFace(int k) { return own_ ? std::move(FacesOf(*own_)[k]) : CopyFace(solid_.GetFaces()[k]); }
+    // Face k for the result's face `at`: moved out of the solid the result replaces or that lends
+    // it, else copied.
+    TVRMFace3d TakeFace(int k, size_t at)
+    {
+        if (lender_ && !own_) {
+            lent_->emplace_back(at, static_cast<size_t>(k));
+            return std::move(FacesOf(*lender_)[static_cast<size_t>(k)]);
+        }
+        return own_ ? std::move(FacesOf(*own_)[k]) : CopyFace(solid_.GetFaces()[k]);
+    }
     // The faces `taken` names (TakeFaces) put into the result.
     void GiveFaces(TVRMPolyhedron3d& result, const std::vector<int>& taken)
     {
         if (own_) {
             TakeFaces(result, taken, *own_);
+            return;
+        }
+        if (lender_) {
+            TakeFaces(result, taken, *lender_);
+            for (size_t k = 0; k < taken.size(); ++k)
+                if (taken[k] >= 0)
+                    lent_->emplace_back(k, static_cast<size_t>(taken[k]));
             return;
         }
         std::vector<TVRMFace3d>& to = FacesOf(result);
@@ -1070,6 +1091,8 @@ private:
     const TVRMPolyhedron3d& solid_;
     TVRMPolyhedron3d* own_ = nullptr;
     std::optional<TVRMPolyhedron3d> copy_;
+    TVRMPolyhedron3d* lender_ = nullptr;
+    std::vector<std::pair<size_t, size_t>>* lent_ = nullptr;
 };
 
 // A face of the prism CutPrismByOrigins builds, in the order ExtrudeRings builds them, with its
@@ -1217,7 +1240,7 @@ struct TOriginBuffers {
         const TSide& side = sides[at];
         position[at] = static_cast<int>(built.size());
         if (side.donor >= 0) {
-            built.push_back(subject.TakeFace(side.donor));
+            built.push_back(subject.TakeFace(side.donor, built.size()));
             continue;
         }
         const TVRMFace3d& origin = side.source < na ? faces[side.source] : b.GetFaces()[side.source - na];
@@ -3753,6 +3776,30 @@ TVRMBooleanOutcome TVRMNewPolyBooleanOperator::BooleanOperate(const TVRMPolyhedr
     TSubject subject(a);
     result = TVRMPolyhedron3d();
     return Operate(subject, b, kind, TVRMBooleanPath::Auto, result);
+}
+
+TVRMBooleanOutcome TVRMFaceLoan::Operate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
+                                         TVRMPolyhedron3d& result)
+{
+    faces_.clear();
+    cache_ = CacheOf(a);
+    TSubject subject(a, faces_);
+    result = TVRMPolyhedron3d();
+    return ::Operate(subject, b, kind, TVRMBooleanPath::Auto, result);
+}
+
+void TVRMFaceLoan::GiveBack(TVRMPolyhedron3d& a, TVRMPolyhedron3d& result)
+{
+    if (faces_.empty()) {
+        cache_.reset();
+        return;
+    }
+    std::vector<TVRMFace3d>& from = FacesOf(result);
+    std::vector<TVRMFace3d>& to = FacesOf(a);
+    for (const auto& [at, k] : faces_)
+        to[k] = std::move(from[at]);
+    faces_.clear();
+    SetCache(a, std::move(cache_));
 }
 
 bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedronShell3d& shell, const TVRMPolyhedron3d& solid, int kind,

@@ -10,6 +10,7 @@
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+#include "Host/VRM/Geometry3d/VRMFaceLoan.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 
@@ -347,6 +348,21 @@ TEST(Boolean3dTest, ABooleanThatLeavesItsSubjectGivesWhatTheOneInPlaceGives)
         if (outcome == Outcome::Changed) {
             EXPECT_EQ(result.GetVolume(), inPlace.GetVolume());
         }
+        // The faces the result keeps whole lent out of the subject instead of copied: the same
+        // result, and once they are given back the subject as it was, face for face and for the
+        // next boolean (what is known of it comes back with them).
+        TVRMPolyhedron3d lender = before, lent = *Box(0, 0, 0, 1, 1, 1);
+        TVRMFaceLoan loan;
+        EXPECT_EQ(loan.Operate(lender, *c.other, c.kind, lent), c.outcome);
+        if (outcome == Outcome::Changed) {
+            EXPECT_TRUE(lent.IsSameAs(inPlace));
+            EXPECT_EQ(lent.GetVolume(), inPlace.GetVolume());
+        }
+        loan.GiveBack(lender, lent);
+        EXPECT_TRUE(lender.IsSameAs(before));
+        EXPECT_EQ(lender.GetVolume(), before.GetVolume());
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(lender, *c.other, c.kind));
+        EXPECT_TRUE(lender.IsSameAs(inPlace));
     }
 }
 
