@@ -88,6 +88,34 @@ TEST(BoxService, QueryOverManyBoxesAgreesWithThePairwiseTest)
     }
 }
 
+TEST(BoxService, QueryAgreesWithThePairwiseTestForAnyCount)
+{
+    // Counts about the powers of the fan-out (8) leave short runs at the ends of the levels; many
+    // boxes share a centre, and some are points.
+    for (const int count : {1, 2, 7, 8, 9, 63, 64, 65, 200, 513}) {
+        SCOPED_TRACE(count);
+        std::vector<std::pair<int, TVRMBox3d>> items;
+        for (int i = 0; i < count; ++i) {
+            const double x = (i % 5) * 1000.0, y = (i % 3) * 700.0, z = (i % 7 == 0) ? 0.0 : 3300.0 * (i % 2);
+            const double size = i % 4 == 0 ? 0.0 : 400.0 * (i % 3 + 1);
+            items.emplace_back(count - i, Box(x, y, z, x + size, y + size, z + size));
+        }
+        const TQTKBoxService service(items);
+        EXPECT_EQ(service.GetCount(), count);
+        std::vector<TVRMBox3d> queries{TVRMBox3d::Open(), Box(-1, -1, -1, 0, 0, 0), Box(999, 0, 0, 1000, 5000, 5000)};
+        for (const auto& item : items)
+            queries.push_back(item.second);
+        for (const TVRMBox3d& query : queries) {
+            std::vector<int> expected;
+            for (const auto& [id, box] : items)
+                if (IsBox3dIntersectant(box, query, 1))
+                    expected.push_back(id);
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(service.Query(query, 1), expected) << query.min.x << " " << query.min.y << " " << query.min.z;
+        }
+    }
+}
+
 TEST(BoxService, ModelElementsThroughTheRuntimeOptions)
 {
     // Two walls meeting at a corner, a slab on them and a column away from them.
