@@ -199,15 +199,16 @@ TQTKBoxService::~TQTKBoxService() = default;
 
 std::vector<int> TQTKBoxService::Query(const TVRMBox3d& box, int /*flag*/) const
 {
-    std::vector<int> ids;
     if (!box.IsValid() || impl_->levels.empty())
-        return ids;
+        return {};
+    // Found in the thread's own list, kept from query to query; the answer is one block of its size.
+    thread_local std::vector<int> found;
+    found.clear();
     // Growing the query by the tolerance makes touching within it count;
     // the index's own test is closed.
-    impl_->Collect(impl_->levels.size() - 1, 0, ToBox(box, CVRMEpsilon), ids);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    impl_->Collect(impl_->levels.size() - 1, 0, ToBox(box, CVRMEpsilon), found);
+    std::sort(found.begin(), found.end());
+    return std::vector<int>(found.begin(), std::unique(found.begin(), found.end()));
 }
 
 int TQTKBoxService::GetCount() const
