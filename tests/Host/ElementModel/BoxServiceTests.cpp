@@ -13,6 +13,20 @@ TVRMBox3d Box(double x0, double y0, double z0, double x1, double y1, double z1)
     return TVRMBox3d({x0, y0, z0}, {x1, y1, z1});
 }
 
+// Each query finds what the pairwise test finds, ascending.
+void ExpectPairwiseAnswers(const TQTKBoxService& service, const std::vector<std::pair<int, TVRMBox3d>>& items,
+                           const std::vector<TVRMBox3d>& queries)
+{
+    for (const TVRMBox3d& query : queries) {
+        std::vector<int> expected;
+        for (const auto& [id, box] : items)
+            if (IsBox3dIntersectant(box, query, 1))
+                expected.push_back(id);
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(service.Query(query, 1), expected) << query.min.x << " " << query.min.y << " " << query.min.z;
+    }
+}
+
 TEST(BoxService, BoxesMeetWhenTheyTouchWithinTheTolerance)
 {
     const TVRMBox3d unit = Box(0, 0, 0, 1, 1, 1);
@@ -78,14 +92,7 @@ TEST(BoxService, QueryOverManyBoxesAgreesWithThePairwiseTest)
         queries.push_back(Box(x, y, 0, x + 4 * size(random), y + 4 * size(random), 3000));
     }
     queries.push_back(Box(-CVRMMaxInt, -CVRMMaxInt, 1500, CVRMMaxInt, CVRMMaxInt, 1500));  // a plane across all
-    for (const TVRMBox3d& query : queries) {
-        std::vector<int> expected;
-        for (const auto& [id, box] : items)
-            if (IsBox3dIntersectant(box, query, 1))
-                expected.push_back(id);
-        std::sort(expected.begin(), expected.end());
-        ASSERT_EQ(service.Query(query, 1), expected) << query.min.x << " " << query.min.y << " " << query.min.z;
-    }
+    ExpectPairwiseAnswers(service, items, queries);
 }
 
 TEST(BoxService, QueryAgreesWithThePairwiseTestForAnyCount)
@@ -105,14 +112,7 @@ TEST(BoxService, QueryAgreesWithThePairwiseTestForAnyCount)
         std::vector<TVRMBox3d> queries{TVRMBox3d::Open(), Box(-1, -1, -1, 0, 0, 0), Box(999, 0, 0, 1000, 5000, 5000)};
         for (const auto& item : items)
             queries.push_back(item.second);
-        for (const TVRMBox3d& query : queries) {
-            std::vector<int> expected;
-            for (const auto& [id, box] : items)
-                if (IsBox3dIntersectant(box, query, 1))
-                    expected.push_back(id);
-            std::sort(expected.begin(), expected.end());
-            ASSERT_EQ(service.Query(query, 1), expected) << query.min.x << " " << query.min.y << " " << query.min.z;
-        }
+        ExpectPairwiseAnswers(service, items, queries);
     }
 }
 
