@@ -2119,8 +2119,8 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path
 {
     if (progress)
         progress("reading the file", 0, 0);
-    std::string text;
-    switch (ReadFileText(file, text, sizeLimit)) {
+    TQTKFileText text;
+    switch (text.Open(file, sizeLimit)) {
         case TQTKFileRead::CannotOpen:
             throw EQTKModelError("cannot open the model file \"" + file.string() + "\"");
         case TQTKFileRead::TooLarge:
@@ -2128,5 +2128,5 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path
         case TQTKFileRead::Read:
             break;
     }
-    return LoadFromText(text, file.parent_path(), progress, threads);
+    return LoadFromText(text.Text(), file.parent_path(), progress, threads);
 }

@@ -1,5 +1,10 @@
 #include "Host/Runtime/FileText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -33,6 +38,47 @@ TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text, 
         text.append(piece, 0, got);
     }
     return TQTKFileRead::Read;
+}
+
+void TQTKFileText::TFree::operator()(char* block) const noexcept
+{
+    std::free(block);
+}
+
+TQTKFileRead TQTKFileText::Open(const std::filesystem::path& file, std::uintmax_t limit)
+{
+    block_.reset();
+    size_ = 0;
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadFileText(file, read_, limit);
+    struct stat status {};
+    const bool large = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                       static_cast<std::uintmax_t>(status.st_size) >= CLargePage / 2;
+    if (large && static_cast<std::uintmax_t>(status.st_size) > limit) {
+        close(fd);
+        return TQTKFileRead::TooLarge;
+    }
+    if (large) {
+        const std::size_t size = static_cast<std::size_t>(status.st_size);
+        block_.reset(
+            static_cast<char*>(std::aligned_alloc(CLargePage, (size + CLargePage - 1) / CLargePage * CLargePage)));
+        std::size_t got = 0;
+        while (block_ && got < size) {
+            const ssize_t n = read(fd, block_.get() + got, size - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (block_ && got == size) {
+            close(fd);
+            size_ = size;
+            return TQTKFileRead::Read;
+        }
+        block_.reset();
+    }
+    close(fd);
+    return ReadFileText(file, read_, limit);
 }
 
 std::string FileSizeText(std::uintmax_t bytes)

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 // Models and table files are refused past this size: 1 GB.
 inline constexpr std::uintmax_t CQTKMaxInputFileSize = std::uintmax_t{1} << 30;
@@ -16,6 +18,31 @@ enum class TQTKFileRead { Read, CannotOpen, TooLarge };
 // were read (what was read is dropped).
 TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text,
                           std::uintmax_t limit = CQTKMaxInputFileSize);
+
+// A file's bytes, for a reader that takes them as they stand. A large regular
+// file is read into a block of the allocator's that starts on a large page
+// and takes whole ones (huge pages where the allocator asks for them): in a
+// block of its mere size the pages were faulted in one small page at a time
+// on the reading thread, most of the time the reading of a model of some
+// megabytes took before other threads could help. Once freed, the block
+// serves the allocations that follow. Any other path is read as ReadFileText
+// reads it.
+class TQTKFileText {
+public:
+    // As ReadFileText (a regular file larger than `limit` is refused before
+    // it is read).
+    TQTKFileRead Open(const std::filesystem::path& file, std::uintmax_t limit = CQTKMaxInputFileSize);
+    std::string_view Text() const noexcept { return block_ ? std::string_view(block_.get(), size_) : read_; }
+
+private:
+    static constexpr std::size_t CLargePage = std::size_t{2} << 20;
+    struct TFree {
+        void operator()(char* block) const noexcept;
+    };
+    std::unique_ptr<char, TFree> block_;
+    std::size_t size_ = 0;
+    std::string read_;
+};
 
 // A size as a reader's message gives it: "1 GB", "4 MB", "100 bytes".
 std::string FileSizeText(std::uintmax_t bytes);
