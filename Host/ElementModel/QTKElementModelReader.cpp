@@ -112,28 +112,29 @@ public:
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
             throw EQTKModelError("the model file holds a NUL byte at offset " + std::to_string(nul) +
                                  " (a model file is text)");
-        return Document(text);
+        json root;
+        Document(text, root);
+        return root;
     }
 
-    // Parses a run of the items of the top object's "elements", written as a
-    // list of its own ("[" items "]"), the first of them item `firstIndex` of
-    // the whole list: the list as a document, each fault named as in the file.
-    json ParseElements(std::string_view text, size_t firstIndex)
+    // Parses item `index` of the top object's "elements" from its own text
+    // (what lies between the separators around it) into `item`, each fault
+    // named as in the file.
+    void ParseElement(std::string_view text, size_t index, json& item)
     {
-        stack_.push_back({false, 0, "elements"});
-        firstIndex_ = firstIndex;
-        return Document(text);
+        stack_.assign({{false, 0, "elements"}, {true, index, {}}});
+        elementId_ = {0, 0};
+        Document(text, item);
     }
 
 private:
-    json Document(std::string_view text)
+    void Document(std::string_view text, json& root)
     {
-        json root;
         nlohmann::detail::json_sax_dom_parser<json> builder(root);
         builder_ = &builder;
         try {
             json::sax_parse(text, this);
-            return root;
+            return;
         } catch (const EQTKModelError&) {
             throw;
         } catch (const json::out_of_range& error) {
@@ -199,8 +200,7 @@ private:
     {
         if (stack_.size() >= CMaxNesting)
             Raise("values nest deeper than " + std::to_string(CMaxNesting) + " levels");
-        const bool elementList = array && stack_.size() == 1 && !stack_[0].array && stack_[0].key == "elements";
-        stack_.push_back({array, elementList ? firstIndex_ : 0, {}});
+        stack_.push_back({array, 0, {}});
     }
     bool Close(bool done)
     {
@@ -258,7 +258,6 @@ private:
     nlohmann::detail::json_sax_dom_parser<json>* builder_ = nullptr;
     std::vector<TFrame> stack_;
     std::pair<size_t, int> elementId_{0, 0};  // (index in "elements", id)
-    size_t firstIndex_ = 0;                   // of the first item of "elements" the text holds
 };
 
 // Where the items of the top object's "elements" lie in a model file's text,
@@ -345,9 +344,10 @@ std::optional<TElementList> FindElementList(std::string_view text)
 // A model file with at least this many elements is parsed on several threads.
 constexpr size_t CSharedParseLength = 2048;
 
-// Parses a model file's text with the runs of its elements shared out over up
-// to `threads` threads (the calling one among them), the rest of the file on
-// its own: the same document as one parser makes. None when the text is not
+// Parses a model file's text with its elements shared out over up to
+// `threads` threads (the calling one among them), each parsed in place from
+// the file's text into its item of the list, the rest of the file on its own:
+// the same document as one parser makes. None when the text is not
 // of that plain form, is short, or any part does not parse: the whole text is
 // then parsed on one thread, which names the fault as always.
 std::optional<json> ParseSharedOut(std::string_view text, const TQTKModelReadProgress& progress, size_t threads)
@@ -361,20 +361,18 @@ std::optional<json> ParseSharedOut(std::string_view text, const TQTKModelReadPro
         progress("parsing the file", 0, 0);
     const size_t items = list->ends.size();
     const size_t runs = std::min(items / 256, threads * 8);
-    std::vector<json> parts(runs);
+    json::array_t elements(items);
     std::atomic<bool> failed{false};
     RunSharedOut(threads, runs, 1, [&](size_t k) {
-        if (failed.load(std::memory_order_relaxed))
-            return;
-        const size_t first = items * k / runs, last = items * (k + 1) / runs;
-        const size_t from = first == 0 ? list->open + 1 : list->ends[first - 1] + 1;
-        std::string run;
-        run.reserve(list->ends[last - 1] - from + 2);
-        run.append("[").append(text.substr(from, list->ends[last - 1] - from)).append("]");
-        try {
-            parts[k] = TModelParser({}).ParseElements(run, first);
-        } catch (...) {
-            failed.store(true, std::memory_order_relaxed);
+        const TQTKModelReadProgress none;
+        TModelParser parser(none);
+        for (size_t i = items * k / runs; i < items * (k + 1) / runs && !failed.load(std::memory_order_relaxed); ++i) {
+            const size_t from = i == 0 ? list->open + 1 : list->ends[i - 1] + 1;
+            try {
+                parser.ParseElement(text.substr(from, list->ends[i] - from), i, elements[i]);
+            } catch (...) {
+                failed.store(true, std::memory_order_relaxed);
+            }
         }
     });
     if (failed.load(std::memory_order_relaxed))
@@ -391,11 +389,7 @@ std::optional<json> ParseSharedOut(std::string_view text, const TQTKModelReadPro
     const auto found = root.is_object() ? root.find("elements") : root.end();
     if (found == root.end() || !found->is_array() || !found->empty())
         return std::nullopt;
-    json::array_t& elements = found->get_ref<json::array_t&>();
-    elements.reserve(items);
-    for (json& part : parts)
-        for (json& item : part)
-            elements.push_back(std::move(item));
+    found->get_ref<json::array_t&>() = std::move(elements);
     if (progress)
         progress("parsing the file", items, 0);
     return root;

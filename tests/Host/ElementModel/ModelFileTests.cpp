@@ -537,6 +537,8 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
         {"nesting too deep in an element",
          model({{1200, column(1200, "C", std::string(70, '[') + std::string(70, ']'))}}), false},
         {"a comma after the last element", model({}, "\"elements\"", "", ", ]}"), false},
+        {"two commas between elements", model({{1500, column(1500, "C", "400") + ", "}}), false},
+        {"two values where one element stands", model({{1500, column(1500, "C", "400") + " 7"}}), false},
         {"the list not closed", model({}, "\"elements\"", "", "}"), false},
         {"a NUL byte in an element", model({{2000, column(2000, std::string("a\0b", 3), "400")}}), false},
         {"an unknown type, then an id given twice",
