@@ -201,13 +201,18 @@ void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* s
     if (!source.GetArc() && source.GetArcArea() == 0 && source.GetArcVolume() == 0)
         return;
     const TVRMFace3d& geometry = shape ? *shape : piece;
+    // The piece has the source's area: the same loops on the same normal give the same
+    // doubles without the two sums.
+    const auto whole = [&source, &geometry] {
+        if (geometry.GetNormal() == source.GetNormal() && geometry.GetLoops() == source.GetLoops())
+            return true;
+        const double area = source.GetPlanarArea();
+        return SameValue(geometry.GetPlanarArea(), area, 1e-9 * std::fabs(area));
+    };
     // A plan face that comes through whole keeps its arc segments.
-    if (source.GetArcArea() != 0 || source.GetArcVolume() != 0) {
-        const double whole = source.GetPlanarArea();
-        if (SameValue(geometry.GetPlanarArea(), whole, 1e-9 * std::fabs(whole))) {
-            piece.SetArcArea(source.GetArcArea());
-            piece.SetArcVolume(source.GetArcVolume());
-        }
+    if ((source.GetArcArea() != 0 || source.GetArcVolume() != 0) && whole()) {
+        piece.SetArcArea(source.GetArcArea());
+        piece.SetArcVolume(source.GetArcVolume());
     }
     const auto& arc = source.GetArc();
     if (!arc)
@@ -216,10 +221,6 @@ void InheritArc(const TVRMFace3d& source, TVRMFace3d& piece, const TVRMFace3d* s
     // so does a piece cut from it only square to its axis (a level cut of an
     // upright facet): such a cut meets the facet where it meets the cylinder.
     // The edges are looked at first: they settle the usual pieces without the two areas.
-    const auto whole = [&source, &geometry] {
-        const double area = source.GetPlanarArea();
-        return SameValue(geometry.GetPlanarArea(), area, 1e-9 * std::fabs(area));
-    };
     if (IsCutSquareToAxis(source, geometry) || whole()) {
         piece.SetArc(arc);
         return;

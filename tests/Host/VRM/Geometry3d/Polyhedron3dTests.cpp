@@ -49,6 +49,34 @@ TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
     }
 }
 
+// A plan face's arc segments go to a piece of the same area only: the face itself, or the face
+// drawn from another corner.
+TEST(Polyhedron3dTest, APlanFaceKeepsItsArcSegmentsOnlyWhole)
+{
+    const TVRMLoop3d outline{{0, 0, 0}, {1000, 0, 0}, {1000, 600, 0}, {0, 600, 0}};
+    TVRMFace3d face = TVRMFace3d::FromLoop(outline);
+    face.SetArcArea(1234.5);
+    face.SetArcVolume(67.5);
+    struct Case {
+        const char* name;
+        TVRMLoop3d piece;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"the same loop", outline, true},
+        {"from another corner", {{1000, 600, 0}, {0, 600, 0}, {0, 0, 0}, {1000, 0, 0}}, true},
+        {"a half", {{0, 0, 0}, {500, 0, 0}, {500, 600, 0}, {0, 600, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMFace3d piece = TVRMFace3d::FromLoop(c.piece);
+        vrm3d::InheritArc(face, piece);
+        EXPECT_EQ(piece.GetArcArea(), c.keeps ? 1234.5 : 0);
+        EXPECT_EQ(piece.GetArcVolume(), c.keeps ? 67.5 : 0);
+        EXPECT_FALSE(piece.GetArc().has_value());
+    }
+}
+
 TEST(Polyhedron3dTest, BoxFaceOrderAndMeasures)
 {
     auto box = Box(0, 0, 0, 1000, 1000, 3000);
