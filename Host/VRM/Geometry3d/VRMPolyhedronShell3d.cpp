@@ -183,9 +183,27 @@ bool Beyond(const std::pair<double, double>& range)
 // boundary or lies in a face plane: sections and superposition kinds decide).
 int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>& planes)
 {
+    // From a plane square to an axis (the normal's two other components zero) a point's distance
+    // grows with its coordinate along the axis alone: the nearest and farthest are those of the
+    // face's box, the same doubles, the box found once for all such planes.
+    TVRMBox3d box;
+    bool boxMade = false;
+    const auto rangeOf = [&](const TVRMPlane3d& plane) {
+        const TVRMVector3d& n = plane.GetNormal();
+        const int axis = n.y == 0 && n.z == 0 ? 0 : n.x == 0 && n.z == 0 ? 1 : n.x == 0 && n.y == 0 ? 2 : -1;
+        if (axis >= 0 && !boxMade) {
+            box = face.GetBox();
+            boxMade = true;
+        }
+        if (axis < 0 || !box.IsValid())
+            return DistanceRange(face.GetLoops(), plane);
+        const double base = plane.GetBasePoint()[axis];
+        const double lo = n[axis] * (box.min[axis] - base), hi = n[axis] * (box.max[axis] - base);
+        return n[axis] > 0 ? std::pair(lo, hi) : std::pair(hi, lo);
+    };
     bool inside = true;
     for (const TVRMPlane3d* plane : planes) {
-        const auto range = DistanceRange(face.GetLoops(), *plane);
+        const auto range = rangeOf(*plane);
         if (Beyond(range))
             return 2;
         if (range.second > CVRMPlaneEpsilon || range.first >= -CVRMPlaneEpsilon)

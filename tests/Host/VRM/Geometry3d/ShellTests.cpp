@@ -9,6 +9,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
+#include "Host/VRM/VRMCommon2d.h"
 
 namespace {
 
@@ -64,6 +65,35 @@ TEST(Shell3dTest, SuperpositionKindsOfSubtractAndIntersect)
     EXPECT_EQ(shell.GetFace(0).GetLoop(0).size(), 6u);
     EXPECT_DOUBLE_EQ(shell.GetArea(), 960000);
     EXPECT_EQ(shell.GetFace(0).GetNormal(), (TVRMVector3d{0, 0, 1}));
+}
+
+// A small box takes the face whole when around it, a strip when 1 mm into it, and nothing when off
+// it by less than the plane tolerance, on either side of either axis.
+TEST(Shell3dTest, ABoxAroundIntoOrJustBesideAFace)
+{
+    constexpr double off = 0.9 * CVRMPlaneEpsilon;
+    struct Case {
+        const char* name;
+        TVRMBox3d solid;
+        double removed;
+    };
+    const Case cases[] = {
+        {"around it", {{-10, -10, -100}, {1010, 1010, 100}}, 1e6},
+        {"past the high x", {{1000 - off, 0, -100}, {2000, 1000, 100}}, 0},
+        {"into the high x", {{999, 0, -100}, {2000, 1000, 100}}, 1000},
+        {"past the low x", {{-1000, 0, -100}, {off, 1000, 100}}, 0},
+        {"into the low x", {{-1000, 0, -100}, {1, 1000, 100}}, 1000},
+        {"past the high y", {{0, 1000 - off, -100}, {1000, 2000, 100}}, 0},
+        {"into the high y", {{0, 999, -100}, {1000, 2000, 100}}, 1000},
+        {"past the low y", {{0, -1000, -100}, {1000, off, 100}}, 0},
+        {"into the low y", {{0, -1000, -100}, {1000, 1, 100}}, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedronShell3d shell = SquareShell();
+        EXPECT_NEAR(shell.Subtract(*TVRMPolyhedron3d::CreateBox(c.solid), CVRMSuperpositionBoth), c.removed, 1e-6);
+        EXPECT_EQ(shell.GetFaceCount(), c.removed == 1e6 ? 0 : 1);
+    }
 }
 
 // A column side that an earlier cut split in two (one piece under a slab, one
