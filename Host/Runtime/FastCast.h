@@ -34,6 +34,15 @@ struct TEntry {
 inline constexpr std::int32_t CNone = INT32_MIN;
 inline constexpr std::size_t CWays = 4;
 inline constexpr std::size_t CSetBits = 5;
+inline constexpr std::size_t CSlots = CWays << CSetBits;
+
+// The table every thread's pointer starts at: no entry in it matches, and
+// nothing is written to it (the first miss on it makes the thread a table).
+extern TEntry GNoTable[CSlots];
+
+// A table of CSlots free slots for the calling thread, freed (and *owner set
+// back to GNoTable) when the thread ends. *owner is the thread's pointer to it.
+TEntry* NewTable(TEntry** owner);
 
 // The first slot of the set of a table pointer and source place.
 inline std::size_t SetOf(const void* layout, std::ptrdiff_t source)
@@ -50,8 +59,11 @@ inline void* Place(const void* whole, std::int32_t target)
 
 // The cast when the set's first slot is another's: the set's other slots, else dynamic_cast.
 template <class T, class S>
-[[gnu::noinline]] T* Miss(S* p, const void* whole, const void* layout, std::ptrdiff_t source, TEntry* set)
+[[gnu::noinline]] T* Miss(S* p, const void* whole, const void* layout, std::ptrdiff_t source, TEntry* set,
+                          TEntry** owner)
 {
+    if (*owner == GNoTable)
+        set = NewTable(owner) + (set - GNoTable);
     for (std::size_t i = 1; i < CWays; ++i)
         if (set[i].layout == layout && set[i].source == source) {
             const TEntry found = set[i];
@@ -82,9 +94,11 @@ T* FastCast(S* p)
     const void* whole = dynamic_cast<const void*>(p);  // reads the vtable only
     const void* layout = *static_cast<const void* const*>(whole);
     const std::ptrdiff_t source = reinterpret_cast<const char*>(p) - static_cast<const char*>(whole);
-    thread_local TEntry cache[CWays << CSetBits];
-    TEntry* set = cache + SetOf(layout, source);
+    // The thread's table is made on its first miss: a thread's start does not pay for the tables
+    // of every kind of cast.
+    thread_local TEntry* table = GNoTable;
+    TEntry* set = table + SetOf(layout, source);
     if (set->layout == layout && set->source == source)
         return static_cast<T*>(Place(whole, set->target));
-    return Miss<T>(p, whole, layout, source, set);
+    return Miss<T>(p, whole, layout, source, set, &table);
 }

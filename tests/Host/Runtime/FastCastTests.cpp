@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,36 @@ TEST(FastCast, CastsOfAnObjectBeingBuiltAnswerForTheClassBeingBuilt)
         EXPECT_EQ(withBetween.seenInConstructor, static_cast<ISecond*>(&withBetween));
         EXPECT_EQ(FastCast<ISecond>(static_cast<IFirst*>(&withBetween)), static_cast<ISecond*>(&withBetween));
     }
+}
+
+// Threads, some at once and some after others have ended, each with tables of
+// its own, made at its first cast and freed at its end (the leak check of the
+// sanitizer build sees those that are not).
+TEST(FastCast, EachThreadAnswersWithTablesOfItsOwn)
+{
+    const std::vector<Ref<IShape>> kinds = ManyKinds(std::make_index_sequence<40>());
+    TPaintedTriangle triangle;
+    const auto castAll = [&](bool* same) {
+        for (int round = 0; round < 2; ++round) {
+            for (const Ref<IShape>& kind : kinds)
+                *same = *same && FastCast<INamed>(kind.get()) == dynamic_cast<INamed*>(kind.get()) &&
+                        FastCast<IColoured>(kind.get()) == nullptr;
+            *same = *same && FastCast<IColoured>(static_cast<IShape*>(&triangle)) == &triangle;
+        }
+    };
+    for (int batch = 0; batch < 3; ++batch) {
+        bool same[4] = {true, true, true, true};
+        std::vector<std::thread> threads;
+        for (bool& one : same)
+            threads.emplace_back(castAll, &one);
+        for (std::thread& thread : threads)
+            thread.join();
+        for (bool one : same)
+            EXPECT_TRUE(one);
+    }
+    bool same = true;
+    castAll(&same);
+    EXPECT_TRUE(same);
 }
 
 }  // namespace
