@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <utility>
 
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
@@ -182,12 +183,19 @@ void Read(const uint64_t* at, std::vector<int>& list)
 
 }  // namespace
 
-TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints)
+TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints, void* cells)
     : maxEntries_(maxEntries),
       maxPoints_(maxPoints),
-      cells_(std::bit_ceil(2 * std::max<size_t>(maxEntries, 1))),
-      shift_(64 - std::countr_zero(cells_.size()))
+      cellCount_(CellBytes(maxEntries) / sizeof(TCell)),
+      cells_(static_cast<TCell*>(cells)),
+      shift_(64 - std::countr_zero(cellCount_))
 {
+    if (!cells_) {
+        ownCells_ = std::make_unique<TCell[]>(cellCount_);
+        cells_ = ownCells_.get();
+    } else {
+        std::uninitialized_value_construct_n(cells_, cellCount_);
+    }
 }
 
 TVRMBooleanMemo::~TVRMBooleanMemo() = default;
@@ -293,7 +301,7 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
 
 size_t TVRMBooleanMemo::Lookup(uint64_t key) const
 {
-    const size_t mask = cells_.size() - 1;
+    const size_t mask = cellCount_ - 1;
     for (size_t i = Home(key);; i = (i + 1) & mask) {
         if (!cells_[i].words)
             return CNoSlot;
@@ -305,7 +313,7 @@ size_t TVRMBooleanMemo::Lookup(uint64_t key) const
 // Within the bound on entries the table stays at most half full: there is always an empty cell.
 void TVRMBooleanMemo::Index(uint64_t key, uint64_t* words)
 {
-    const size_t mask = cells_.size() - 1;
+    const size_t mask = cellCount_ - 1;
     size_t i = Home(key);
     while (cells_[i].words)
         i = (i + 1) & mask;
@@ -315,7 +323,7 @@ void TVRMBooleanMemo::Index(uint64_t key, uint64_t* words)
 // Empties a cell, moving back into it the cells after it that their probe passed it for.
 void TVRMBooleanMemo::Unindex(size_t cell)
 {
-    const size_t mask = cells_.size() - 1;
+    const size_t mask = cellCount_ - 1;
     for (size_t j = (cell + 1) & mask; cells_[j].words; j = (j + 1) & mask)
         if (((j - Home(cells_[j].key)) & mask) >= ((j - cell) & mask)) {  // its probe started at or before `cell`
             cells_[cell] = cells_[j];

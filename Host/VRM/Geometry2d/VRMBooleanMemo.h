@@ -1,6 +1,7 @@
 // The answers of the last polygon booleans a thread worked out, found again by their operands.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -24,7 +25,13 @@ class TVRMMultiPolygon2d;
 // ones, and a large boolean is seldom asked again.
 class TVRMBooleanMemo {
 public:
-    TVRMBooleanMemo(size_t maxEntries, size_t maxPoints);
+    // `cells`, when given, is room of CellBytes(maxEntries) bytes, aligned for a pointer, that the
+    // owner keeps for the memo's life; otherwise the memo takes its own.
+    TVRMBooleanMemo(size_t maxEntries, size_t maxPoints, void* cells = nullptr);
+    static constexpr size_t CellBytes(size_t maxEntries) noexcept
+    {
+        return std::bit_ceil(2 * (maxEntries > 1 ? maxEntries : 1)) * sizeof(TCell);
+    }
     TVRMBooleanMemo(const TVRMBooleanMemo&) = delete;
     TVRMBooleanMemo& operator=(const TVRMBooleanMemo&) = delete;
     ~TVRMBooleanMemo();
@@ -74,7 +81,9 @@ private:
     std::vector<char> asked_;
     std::vector<size_t> free_;
     std::deque<size_t> order_;  // the kept entries, oldest first
-    std::vector<TCell> cells_;
+    std::unique_ptr<TCell[]> ownCells_;
+    size_t cellCount_;
+    TCell* cells_;
     int shift_;  // 64 less the bits of a cell's number
     size_t points_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -138,15 +139,17 @@ TEST(BooleanMemo, KeepsListsAndStaysWithinItsBounds)
         for (int i = 2; i <= 4; ++i)
             EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i;
     }
-    {
-        // Many answers through a small table: each one kept last is found, the one before them not.
-        TVRMBooleanMemo memo(8, 1 << 12);
+    for (const bool given : {false, true}) {
+        // Many answers through a small table, in cells of its own or in room given to it with any
+        // content: each one kept last is found, the one before them not.
+        std::vector<uint64_t> room(TVRMBooleanMemo::CellBytes(8) / sizeof(uint64_t), ~uint64_t{0});
+        TVRMBooleanMemo memo(8, 1 << 12, given ? room.data() : nullptr);
         for (int i = 0; i < 1000; ++i)
             Keep(memo, 1, x(i), &y, x(i));
         EXPECT_EQ(memo.Size(), 8U);
         EXPECT_EQ(Find(memo, 1, x(991), &y), nullptr);
         for (int i = 992; i < 1000; ++i)
-            EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i;
+            EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i << given;
     }
     {
         TVRMBooleanMemo memo(100, 64);  // an entry here holds 12 vertices: five fit
