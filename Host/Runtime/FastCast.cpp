@@ -16,12 +16,15 @@ struct TTable {
 };
 
 thread_local TTable* tables = nullptr;
+thread_local bool ended = false;
 
 // Frees the thread's tables when the thread ends. A cast made after that (by
-// another object's end on the same thread) makes a new table, which is kept.
+// another object's end on the same thread) is answered without a table: one
+// made then would never be freed.
 struct TTables {
     ~TTables()
     {
+        ended = true;
         while (TTable* table = tables) {
             tables = table->next;
             *table->owner = GNoTable;
@@ -36,6 +39,8 @@ thread_local TTables freeAtEnd;
 
 TEntry* NewTable(TEntry** owner)
 {
+    if (ended)
+        return nullptr;
     static_cast<void>(&freeAtEnd);  // registers the thread's end
     auto* table = new TTable{{}, owner, tables};
     tables = table;

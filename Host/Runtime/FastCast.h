@@ -41,7 +41,8 @@ inline constexpr std::size_t CSlots = CWays << CSetBits;
 extern TEntry GNoTable[CSlots];
 
 // A table of CSlots free slots for the calling thread, freed (and *owner set
-// back to GNoTable) when the thread ends. *owner is the thread's pointer to it.
+// back to GNoTable) when the thread ends; nil once the thread's tables are
+// freed. *owner is the thread's pointer to it.
 TEntry* NewTable(TEntry** owner);
 
 // The first slot of the set of a table pointer and source place.
@@ -62,8 +63,12 @@ template <class T, class S>
 [[gnu::noinline]] T* Miss(S* p, const void* whole, const void* layout, std::ptrdiff_t source, TEntry* set,
                           TEntry** owner)
 {
-    if (*owner == GNoTable)
-        set = NewTable(owner) + (set - GNoTable);
+    if (*owner == GNoTable) {
+        TEntry* table = NewTable(owner);
+        if (!table)
+            return dynamic_cast<T*>(p);
+        set = table + (set - GNoTable);
+    }
     for (std::size_t i = 1; i < CWays; ++i)
         if (set[i].layout == layout && set[i].source == source) {
             const TEntry found = set[i];

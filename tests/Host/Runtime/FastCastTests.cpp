@@ -187,4 +187,30 @@ TEST(FastCast, EachThreadAnswersWithTablesOfItsOwn)
     EXPECT_TRUE(same);
 }
 
+// An object of the thread's own, made before its first cast, casts when the thread ends, after the
+// thread's tables are freed: answered as dynamic_cast, with no table made that nothing would free
+// (the sanitizer build's leak check).
+struct TCastAtThreadEnd {
+    IShape* shape = nullptr;
+    bool* same = nullptr;
+    ~TCastAtThreadEnd()
+    {
+        if (shape)
+            *same = FastCast<INamed>(shape) == dynamic_cast<INamed*>(shape) && FastCast<IColoured>(shape) == nullptr;
+    }
+};
+
+TEST(FastCast, ACastAfterTheThreadsTablesAreFreedAnswersWithoutOne)
+{
+    TSquare square;
+    bool same = false;
+    std::thread([&] {
+        thread_local TCastAtThreadEnd atEnd;
+        atEnd.shape = &square;
+        atEnd.same = &same;
+        EXPECT_NE(FastCast<INamed>(static_cast<IShape*>(&square)), nullptr);
+    }).join();
+    EXPECT_TRUE(same);
+}
+
 }  // namespace
