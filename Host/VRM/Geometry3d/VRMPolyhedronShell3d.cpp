@@ -569,6 +569,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 }
             }
             const TVRMMultiPolygon2d& taken = square ? rectangle : sectionTaken ? *sectionTaken : *merged;
+            if (!keepInside && taken.IsEmpty())
+                continue;  // nothing taken: the face stays whole
             const TVRMMultiPolygon2d own = ToPlan(frame, std::span(&face, 1), false);
             auto rest =
                 keepInside ? TVRMIntersectFunc2d::IntPolygon(own, taken) : TVRMIntersectFunc2d::SubPolygon(own, taken);

@@ -48,6 +48,12 @@ TEST(Shell3dTest, SuperpositionKindsOfSubtractAndIntersect)
             TVRMPolyhedronShell3d shell = SquareShell();
             EXPECT_NEAR(shell.Subtract(*solid, kinds), c.removed[kinds], 1e-6);
             EXPECT_NEAR(shell.GetArea(), 1e6 - c.removed[kinds], 1e-6);
+            // Nothing taken (none of the kinds, or only where the solid is not): the face stays point
+            // for point.
+            if (c.removed[kinds] == 0) {
+                ASSERT_EQ(shell.GetFaceCount(), 1);
+                EXPECT_EQ(shell.GetFace(0).GetLoops(), SquareShell().GetFace(0).GetLoops());
+            }
             // Removing the same solid again removes nothing.
             EXPECT_NEAR(shell.Subtract(*solid, kinds), 0, 1e-6);
             if (kinds < 3 && c.kept[kinds] >= 0) {
