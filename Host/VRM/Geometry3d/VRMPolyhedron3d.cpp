@@ -1,6 +1,7 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "Host/Runtime/Assert.h"
@@ -1310,12 +1312,91 @@ double TVRMPolyhedron3d::GetSurfaceArea() const
 
 namespace {
 
+// Solids of more faces than this that keep a cache are told by their planes (InOrOnByPlanes); those
+// of fewer by TFewPlanes.
+constexpr int kManyFaces = 20;
+
+// What the face planes of a solid of kManyFaces faces at most settle of a point's position, as
+// InOrOnByPlanes (below) tells it, each plane's reach and the faces' warp worked out from the
+// loops when first needed: a point inside a wall is told by its six planes instead of a solid
+// angle per edge.
+class TFewPlanes {
+public:
+    explicit TFewPlanes(const std::vector<TVRMFace3d>& faces) : faces_(faces)
+    {
+        QTK_ASSERT(faces.size() <= kManyFaces);
+        farthest_.fill(kUnknown);
+    }
+
+    // 1 inside, off every face by more than tol; 0 off the solid by more than tol; -1 not settled.
+    int Settle(const TVRMPoint3d& p, double tol)
+    {
+        const double clear = 4 * tol;
+        const size_t n = faces_.size();
+        std::array<double, kManyFaces> d;
+        bool inside = true;
+        for (size_t k = 0; k < n; ++k) {
+            d[k] = faces_[k].GetPlane().GetDistance(p);
+            if (!std::isfinite(d[k]))
+                return -1;
+            inside = inside && d[k] < -clear;
+        }
+        if (inside)
+            return Warp() <= tol ? 1 : -1;
+        for (size_t k = 0; k < n; ++k)
+            if (d[k] > clear && d[k] > Farthest(k) + clear)
+                return 0;
+        return -1;
+    }
+
+private:
+    static constexpr double kUnknown = -1;
+
+    // The greatest distance of a loop point from the face's plane (none below zero); infinite
+    // where a distance is not a number.
+    double Farthest(size_t k)
+    {
+        if (farthest_[k] != kUnknown)
+            return farthest_[k];
+        const TVRMPlane3d& plane = faces_[k].GetPlane();
+        double farthest = 0;
+        for (const TVRMFace3d& face : faces_)
+            for (const TVRMLoop3d& loop : face.GetLoops())
+                for (const TVRMPoint3d& v : loop) {
+                    const double d = plane.GetDistance(v);
+                    farthest = std::isnan(d) ? HUGE_VAL : std::max(farthest, d);
+                }
+        return farthest_[k] = farthest;
+    }
+    // How far a loop point lies off its own face's plane.
+    double Warp()
+    {
+        if (warp_ != kUnknown)
+            return warp_;
+        double warp = 0;
+        for (const TVRMFace3d& face : faces_)
+            for (const TVRMLoop3d& loop : face.GetLoops())
+                for (const TVRMPoint3d& v : loop) {
+                    const double d = std::fabs(face.GetPlane().GetDistance(v));
+                    warp = std::isnan(d) ? HUGE_VAL : std::max(warp, d);
+                }
+        return warp_ = warp;
+    }
+
+    const std::vector<TVRMFace3d>& faces_;
+    std::array<double, kManyFaces> farthest_;
+    double warp_ = kUnknown;
+};
+
 // The position of a point to a solid whose box is known: 0 inside, 1 on the
-// boundary, 2 outside.
-int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, const TVRMPoint3d& p, double tol)
+// boundary, 2 outside. Few, when given, holds the solid's faces.
+int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, const TVRMPoint3d& p, double tol,
+                    TFewPlanes* few = nullptr)
 {
     if (!box.Contains(p, tol))
         return 2;
+    if (const int settled = few ? few->Settle(p, tol) : -1; settled >= 0)
+        return settled == 1 ? 0 : 2;
     for (const auto& f : faces)
         if (f.VertexPosition(p, tol) >= 0)
             return 1;
@@ -1337,7 +1418,10 @@ int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, 
 
 int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
 {
-    return PositionInSolid(faces_, GetBox(), p, tol);
+    if (faces_.size() > kManyFaces)
+        return PositionInSolid(faces_, GetBox(), p, tol);
+    TFewPlanes few(faces_);
+    return PositionInSolid(faces_, GetBox(), p, tol, &few);
 }
 
 void TVRMPolyhedron3d::Negate()
@@ -1719,9 +1803,6 @@ int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
     return inside ? 1 : -1;
 }
 
-// Solids of more faces than this that keep a cache are told by their planes (InOrOnByPlanes).
-constexpr int kManyFaces = 20;
-
 // The box of a face's loops' corners in the face's frame (TFrame), worked out when first asked
 // for; its margin takes in the rounding of an edge's crossing there. Not known (no box) where a
 // corner is not finite or there is none.
@@ -1784,11 +1865,14 @@ bool vrm3d::InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, con
 {
     if (!box.Contains(p, tol))
         return false;
-    if (solid.GetFaceCount() > kManyFaces)
+    if (solid.GetFaceCount() > kManyFaces) {
         if (const TSolidCache* cache = CacheOf(solid).get())
             if (const int settled = InOrOnByPlanes(*cache->Reach(solid, PlaneReachOf), p, tol); settled >= 0)
                 return settled == 1;
-    return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
+        return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
+    }
+    TFewPlanes few(solid.GetFaces());
+    return PositionInSolid(solid.GetFaces(), box, p, tol, &few) != 2;
 }
 
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
@@ -1806,6 +1890,7 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     const auto vertexIn = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t, const TVRMBox3d& boxT) {
         const TSolidCache* cache = t.GetFaceCount() > kManyFaces ? CacheOf(t).get() : nullptr;
         const TPlaneReach* reach = nullptr;  // asked for once a point lies in t's box
+        std::optional<TFewPlanes> few;       // made once a point lies in t's box
         // boxT.Contains(p, tol), its bounds widened by tol once instead of for every vertex.
         const bool valid = boxT.IsValid();
         const TVRMPoint3d low{boxT.min.x - tol, boxT.min.y - tol, boxT.min.z - tol};
@@ -1819,7 +1904,9 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
                 reach = cache->Reach(t, PlaneReachOf);
             if (const int settled = reach ? InOrOnByPlanes(*reach, p, tol) : -1; settled >= 0)
                 return settled == 1;
-            return PositionInSolid(t.GetFaces(), boxT, p, tol) != 2;
+            if (!reach && t.GetFaceCount() <= kManyFaces && !few)
+                few.emplace(t.GetFaces());
+            return PositionInSolid(t.GetFaces(), boxT, p, tol, few ? &*few : nullptr) != 2;
         };
         // A solid of many faces that keeps a cache walks its corners kept there (each once, in
         // the order AnyVertex meets them): a 72-facet prism's 144 instead of its loops' 432.

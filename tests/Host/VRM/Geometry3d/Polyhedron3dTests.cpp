@@ -384,6 +384,64 @@ TEST(Polyhedron3dTest, IntersectantByPlanesOfAFaceNotQuiteFlat)
     EXPECT_FALSE(IsIntersectant(warped, *block));
 }
 
+// A point's position to a solid of few faces is told by the face planes where they settle it
+// (clearly behind them all, or clearly in front of one beyond every corner), else by the faces:
+// the answers are those of the faces alone. An L-shaped prism (its notch inside the planes' hull)
+// and a box with a hole through it; points inside, within the tolerance of a face or just beyond,
+// in the notch and in the hole; and blocks with a corner at such points.
+TEST(Polyhedron3dTest, PositionInAFewFacedSolidByItsPlanes)
+{
+    const auto l = Prism({kLShape}, 0, 300);
+    const auto holed =
+        Prism({{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{400, 400}, {400, 600}, {600, 600}, {600, 400}}}, 0, 100);
+    const double tol = CVRMPlaneEpsilon;
+    const struct {
+        const char* what;
+        const TVRMPolyhedron3d* solid;
+        TVRMPoint3d p;
+        int position;  // 0 inside, 1 on, 2 off
+    } cases[] = {
+        {"deep inside", l.get(), {500, 500, 150}, 0},
+        {"inside, three tolerances deep", l.get(), {3 * tol, 500, 150}, 0},
+        {"inside, five tolerances deep", l.get(), {5 * tol, 500, 150}, 0},
+        {"in the surface, half a tolerance deep", l.get(), {tol / 2, 500, 150}, 1},
+        {"off the surface by half a tolerance", l.get(), {-tol / 2, 500, 150}, 1},
+        {"off the surface by three tolerances", l.get(), {-3 * tol, 500, 150}, 2},
+        {"off the surface by five tolerances", l.get(), {-5 * tol, 500, 150}, 2},
+        {"above the top by five tolerances", l.get(), {500, 500, 300 + 5 * tol}, 2},
+        {"in the notch", l.get(), {1500, 1500, 150}, 2},
+        {"in the notch, five tolerances off its side", l.get(), {1000 + 5 * tol, 1500, 150}, 2},
+        {"on the notch's side", l.get(), {1000, 1500, 150}, 1},
+        {"beside the notch, five tolerances in", l.get(), {1000 - 5 * tol, 1500, 150}, 0},
+        {"in the hole", holed.get(), {500, 500, 50}, 2},
+        {"in the hole, on its side", holed.get(), {400, 500, 50}, 1},
+        {"beside the hole", holed.get(), {200, 200, 50}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.solid->VertexPosition(c.p, tol), c.position);
+    }
+    const struct {
+        const char* what;
+        const TVRMPolyhedron3d* solid;
+        std::unique_ptr<TVRMPolyhedron3d> block;
+        bool meets;
+    } blocks[] = {
+        {"inside", l.get(), Box(400, 400, 100, 600, 600, 200), true},
+        {"three tolerances into a side", l.get(), Box(-10, 400, 100, 3 * tol, 600, 200), true},
+        {"off a side by half a tolerance", l.get(), Box(-10, 400, 100, -tol / 2, 600, 200), true},
+        {"off a side by five tolerances", l.get(), Box(-10, 400, 100, -5 * tol, 600, 200), false},
+        {"in the notch", l.get(), Box(1400, 1400, 100, 1600, 1600, 200), false},
+        {"in the hole", holed.get(), Box(450, 450, 20, 550, 550, 80), false},
+        {"across the hole's side", holed.get(), Box(350, 450, 20, 450, 550, 80), true},
+    };
+    for (const auto& c : blocks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsIntersectant(*c.block, *c.solid), c.meets);
+        EXPECT_EQ(IsIntersectant(*c.solid, *c.block), c.meets);
+    }
+}
+
 // A solid that keeps a cache keeps its volume and measure there once asked for, whichever is
 // asked first (a solid read as its faces takes both in one pass): the numbers of its faces, the
 // same on a copy, and worked out again once the faces change.
