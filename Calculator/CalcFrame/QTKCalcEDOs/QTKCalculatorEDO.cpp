@@ -970,7 +970,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
     // from both sides; a host that refuses the other keeps it out either
     // way). Both are gathered here, so the list does not depend on which
     // objects were built before it, and it never changes once handed out.
-    std::vector<IRDXRecord*> candidates;
+    // Each with its id, which orders them (read once, not at every comparison of the sort).
+    std::vector<std::pair<int, IRDXRecord*>> candidates;
     const TVRMBox3d searchBox = RelatedSearchBox(drawObj_, model.database);
     const auto wide = WideSearchers(model.table, model.database, model.service);
     const auto ownTestBox = [this] {
@@ -982,7 +983,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
     const auto take = [&](IRDXRecord* record, IQTKElementDrawObj* other) {
         if (record && record != ownRecord && wanted(record) && other && Relates(drawObj_, other) &&
             IsHostRelated(record) && CanBeMade(record))
-            candidates.push_back(record);
+            candidates.emplace_back(record->GetID(), record);
     };
     std::vector<int> inSearchBox;
     if (IsOpenInPlan(searchBox)) {
@@ -1015,13 +1016,17 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
             if (other && FindsRelated(other) && Relates(other, drawObj_) && IsHostRelated(record) &&
                 CanBeMade(record) && BorrowCalcEDO(record, false)->IsHostRelated(ownRecord))
-                candidates.push_back(record);
+                candidates.emplace_back(record->GetID(), record);
         }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](IRDXRecord* a, IRDXRecord* b) { return a->GetID() < b->GetID(); });
+    // The records of one table: one record to an id.
+    std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    return candidates;
+    std::vector<IRDXRecord*> records;
+    records.reserve(candidates.size());
+    for (const auto& [id, record] : candidates)
+        records.push_back(record);
+    return records;
 }
 
 RecordRef TQTKCalculatorEDO::GetRelated(int index)
