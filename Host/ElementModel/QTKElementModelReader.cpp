@@ -2,7 +2,10 @@
 // into draw objects, the project, floors and element records into tables.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
@@ -273,47 +280,84 @@ bool IsJsonSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The bytes of a block of the text that FindElementList looks at: bit k for
+// byte k of the block.
+constexpr size_t CMarkBlock = 64;
+struct TMarkedBytes {
+    std::uint64_t quotes = 0;   // '"'
+    std::uint64_t escapes = 0;  // '\\'
+    std::uint64_t others = 0;   // '{', '}', '[', ']' and ','
+};
+
+TMarkedBytes MarkBytes(std::string_view text, size_t at)
+{
+    const size_t count = std::min(CMarkBlock, text.size() - at);
+    const char* bytes = text.data() + at;
+    char tail[CMarkBlock];
+    if (count < CMarkBlock) {
+        std::memset(tail, ' ', sizeof tail);
+        std::memcpy(tail, bytes, count);
+        bytes = tail;
+    }
+    TMarkedBytes marks;
+#if defined(__SSE2__)
+    // '[' and ']' are '{' and '}' with bit 5 cleared.
+    const __m128i quote = _mm_set1_epi8('"'), escape = _mm_set1_epi8('\\'), comma = _mm_set1_epi8(',');
+    const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), bit5 = _mm_set1_epi8(0x20);
+    const auto mask = [](__m128i hits, size_t k) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << k;
+    };
+    for (size_t k = 0; k < CMarkBlock; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        const __m128i folded = _mm_or_si128(v, bit5);
+        marks.quotes |= mask(_mm_cmpeq_epi8(v, quote), k);
+        marks.escapes |= mask(_mm_cmpeq_epi8(v, escape), k);
+        marks.others |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, comma),
+                                          _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close))),
+                             k);
+    }
+#else
+    for (size_t k = 0; k < CMarkBlock; ++k) {
+        const char c = bytes[k];
+        marks.quotes |= static_cast<std::uint64_t>(c == '"') << k;
+        marks.escapes |= static_cast<std::uint64_t>(c == '\\') << k;
+        marks.others |= static_cast<std::uint64_t>(c == '{' || c == '}' || c == '[' || c == ']' || c == ',') << k;
+    }
+#endif
+    return marks;
+}
+
+// Bit k set when an odd number of bits 0 to k are: the bytes from a quote
+// that opens a string up to the one that closes it (itself not set).
+std::uint64_t BetweenQuotes(std::uint64_t quotes)
+{
+    for (int shift = 1; shift < 64; shift *= 2)
+        quotes ^= quotes << shift;
+    return quotes;
+}
+
 // None unless the text reads as one object whose members name "elements"
-// once, plainly (no escape in the name), with a list for it.
+// once, plainly (no escape in the name), with a list for it. Only the marked
+// bytes are looked at, a block at a time: a block met two or more levels deep
+// that holds no escape has its strings found from its quotes at once and only
+// its brackets and commas outside them taken one by one; in any other block,
+// each mark is.
 std::optional<TElementList> FindElementList(std::string_view text)
 {
     TElementList list;
     size_t depth = 0;
     bool found = false, inList = false;
+    bool inString = false, escaped = false;
+    size_t start = 0;  // the string's first byte
+    size_t next = 0;   // the marks before it are done with
     const auto skipSpace = [&text](size_t at) {
         while (at < text.size() && IsJsonSpace(text[at]))
             ++at;
         return at;
     };
-    for (size_t i = 0; i < text.size(); ++i) {
+    // A bracket or a comma outside strings; false at a closing bracket with nothing open.
+    const auto take = [&](size_t i) {
         switch (text[i]) {
-            case '"': {
-                const size_t start = ++i;
-                bool escaped = false;
-                for (; i < text.size() && text[i] != '"'; ++i)
-                    if (text[i] == '\\') {
-                        escaped = true;
-                        ++i;
-                    }
-                if (i >= text.size())
-                    return std::nullopt;
-                if (depth != 1)
-                    break;
-                size_t at = skipSpace(i + 1);
-                if (at >= text.size() || text[at] != ':')
-                    break;
-                if (escaped)
-                    return std::nullopt;
-                if (text.substr(start, i - start) != "elements")
-                    break;
-                at = skipSpace(at + 1);
-                if (found || at >= text.size() || text[at] != '[')
-                    return std::nullopt;
-                found = inList = true;
-                list.open = i = at;
-                depth = 2;
-                break;
-            }
             case '{':
             case '[':
                 ++depth;
@@ -321,22 +365,81 @@ std::optional<TElementList> FindElementList(std::string_view text)
             case '}':
             case ']':
                 if (depth == 0)
-                    return std::nullopt;
+                    return false;
                 if (--depth == 1 && inList) {
                     list.close = i;
                     list.ends.push_back(i);
                     inList = false;
                 }
                 break;
-            case ',':
+            default:
                 if (inList && depth == 2)
                     list.ends.push_back(i);
                 break;
-            default:
-                break;
+        }
+        return true;
+    };
+    for (size_t block = 0; block < text.size(); block += CMarkBlock) {
+        const TMarkedBytes marks = MarkBytes(text, block);
+        std::uint64_t all = marks.quotes | marks.escapes | marks.others;
+        if (depth >= 2 && marks.escapes == 0 && next <= block) {
+            const std::uint64_t strings = BetweenQuotes(marks.quotes) ^ (inString ? ~std::uint64_t{0} : 0);
+            std::uint64_t others = marks.others & ~strings;
+            for (; others != 0 && depth >= 2; others &= others - 1) {
+                const size_t i = block + static_cast<size_t>(std::countr_zero(others));
+                take(i);  // true at a depth of 2 or more
+                next = i + 1;
+            }
+            if (depth >= 2) {
+                if (std::popcount(marks.quotes) % 2 != 0)
+                    inString = !inString;
+                continue;
+            }
+            inString = false;  // at the bracket that brought the depth to 1: the rest one by one
+        }
+        for (; all != 0; all &= all - 1) {
+            const size_t i = block + static_cast<size_t>(std::countr_zero(all));
+            if (i < next)
+                continue;
+            next = i + 1;
+            const char c = text[i];
+            if (!inString) {
+                if (c == '"') {
+                    inString = true;
+                    escaped = false;
+                    start = i + 1;
+                } else if (c != '\\' && !take(i)) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            if (c == '\\') {
+                escaped = true;
+                next = i + 2;
+                continue;
+            }
+            if (c != '"')
+                continue;
+            inString = false;
+            if (depth != 1)
+                continue;
+            size_t at = skipSpace(i + 1);
+            if (at >= text.size() || text[at] != ':')
+                continue;
+            if (escaped)
+                return std::nullopt;
+            if (text.substr(start, i - start) != "elements")
+                continue;
+            at = skipSpace(at + 1);
+            if (found || at >= text.size() || text[at] != '[')
+                return std::nullopt;
+            found = inList = true;
+            list.open = at;
+            next = at + 1;
+            depth = 2;
         }
     }
-    if (!found || inList || depth != 0)
+    if (inString || !found || inList || depth != 0)
         return std::nullopt;
     return list;
 }

@@ -521,26 +521,39 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
         }
         return text + after;
     };
+    // Names of 0 to 63 letters and then `tail`, in a row of columns: the tail falls on every byte
+    // of a 64-byte block of the text, and a name with it across two.
+    const auto names = [&](const std::string& tail) {
+        std::map<int, std::string> odd;
+        for (int k = 0; k < 64; ++k)
+            odd[100 + k] = column(100 + k, std::string(static_cast<size_t>(k), 'n') + tail, "400");
+        return odd;
+    };
     const struct {
         const char* name;
         std::string text;
         bool loads;
+        bool shared = true;  // the elements parsed on several threads
     } cases[] = {
         {"plain", model({}), true},
         {"brackets, commas and quotes in names",
          model({{10, column(10, "a]b,{c", "400")}, {2000, column(2000, R"(d\"],[{\"e)", "400")}}), true},
-        {"the list named with an escape", model({}, R"("elem\u0065nts")"), true},
-        {"the list named twice: the last counts", model({}, "\"elements\"", R"("elements": [], )"), true},
+        {"escaped quotes and brackets in names at every place", model(names(R"(\"],{\")")), true},
+        {"names ending in an escaped backslash at every place", model(names(R"(]\\)")), true},
+        {"quotes and brackets in texts after the list",
+         model({}, "\"elements\"", "", R"(], "project": {"Name": "]}\"[{,\\"}})"), true},
+        {"the list named with an escape", model({}, R"("elem\u0065nts")"), true, false},
+        {"the list named twice: the last counts", model({}, "\"elements\"", R"("elements": [], )"), true, false},
         {"members after the list", model({}, "\"elements\"", "", R"(], "project": {"Name": "x"}})"), true},
-        {"a syntax error in a late element", model({{2500, column(2500, "C", "400,")}}), false},
-        {"a number out of range", model({{2999, column(2999, "C", "1e999")}}), false},
+        {"a syntax error in a late element", model({{2500, column(2500, "C", "400,")}}), false, false},
+        {"a number out of range", model({{2999, column(2999, "C", "1e999")}}), false, false},
         {"nesting too deep in an element",
-         model({{1200, column(1200, "C", std::string(70, '[') + std::string(70, ']'))}}), false},
-        {"a comma after the last element", model({}, "\"elements\"", "", ", ]}"), false},
-        {"two commas between elements", model({{1500, column(1500, "C", "400") + ", "}}), false},
-        {"two values where one element stands", model({{1500, column(1500, "C", "400") + " 7"}}), false},
-        {"the list not closed", model({}, "\"elements\"", "", "}"), false},
-        {"a NUL byte in an element", model({{2000, column(2000, std::string("a\0b", 3), "400")}}), false},
+         model({{1200, column(1200, "C", std::string(70, '[') + std::string(70, ']'))}}), false, false},
+        {"a comma after the last element", model({}, "\"elements\"", "", ", ]}"), false, false},
+        {"two commas between elements", model({{1500, column(1500, "C", "400") + ", "}}), false, false},
+        {"two values where one element stands", model({{1500, column(1500, "C", "400") + " 7"}}), false, false},
+        {"the list not closed", model({}, "\"elements\"", "", "}"), false, false},
+        {"a NUL byte in an element", model({{2000, column(2000, std::string("a\0b", 3), "400")}}), false, false},
         {"an unknown type, then an id given twice",
          model({{1000, R"({"id": 1000, "type": 999, "shape": {}})"}, {2000, column(5, "C", "400")}}), false},
         {"an id given twice, then an unknown type",
@@ -561,10 +574,25 @@ TEST(ModelFile, ParsedOnSeveralThreadsAsOnOne)
          model({{2500, column(2500, "C", R"(400, "OwnerID": 1)")}, {2900, column(2900, "C", R"(400, "ID": 2)")}}),
          false},
     };
+    // Whether a reading on several threads parsed the elements on them, as it tells its host.
+    const auto parsedShared = [](const std::string& text) {
+        bool shared = false;
+        try {
+            TQTKElementModel::LoadFromText(
+                text, ".",
+                [&](std::string_view step, size_t done, size_t) {
+                    shared = shared || (step == "parsing the file" && done == 3000);
+                },
+                4);
+        } catch (const EQTKModelError&) {
+        }
+        return shared;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string one = ReadingOf(c.text, 1);
         EXPECT_EQ(std::count(one.begin(), one.end(), '\n') == 3000, c.loads) << one.substr(0, 300);
+        EXPECT_EQ(parsedShared(c.text), c.shared);
         for (const size_t threads : {2, 4})
             EXPECT_EQ(ReadingOf(c.text, threads), one) << threads << " threads";
     }
