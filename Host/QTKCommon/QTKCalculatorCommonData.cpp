@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <shared_mutex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/RDX/RDXSync.h"
@@ -304,6 +308,100 @@ namespace {
 
 constexpr size_t CSwitchCount = 4;
 
+// Per-record blocks by record id: open addressing with linear probing, at most half full, each
+// id beside its block. A look-up reads a slot or two, where a node-based map read a bucket, the
+// node before and the node (all three apart in a large model).
+class TRecordDataTable {
+public:
+    TQTKEdoGlobalData* Find(int id) const noexcept
+    {
+        const size_t slot = SlotOf(id);
+        return slot == CNone ? nullptr : slots_[slot].data.get();
+    }
+
+    // The record's block, a fresh one when it has none.
+    TQTKEdoGlobalData* FindOrAdd(int id)
+    {
+        if (const size_t slot = SlotOf(id); slot != CNone)
+            return slots_[slot].data.get();
+        if (2 * (count_ + 1) > slots_.size())
+            Grow();
+        size_t slot = Home(id);
+        while (slots_[slot].data)
+            slot = (slot + 1) & Mask();
+        slots_[slot] = {id, std::make_unique<TQTKEdoGlobalData>(id)};
+        ++count_;
+        return slots_[slot].data.get();
+    }
+
+    // The record's block taken out (nil when it has none).
+    std::unique_ptr<TQTKEdoGlobalData> Take(int id) noexcept
+    {
+        size_t hole = SlotOf(id);
+        if (hole == CNone)
+            return nullptr;
+        std::unique_ptr<TQTKEdoGlobalData> taken = std::move(slots_[hole].data);
+        --count_;
+        // The slots after the hole, up to a free one, move back into it when their home does
+        // not lie between the hole and them: every id stays reachable from its home.
+        for (size_t next = (hole + 1) & Mask(); slots_[next].data; next = (next + 1) & Mask())
+            if (((next - Home(slots_[next].id)) & Mask()) >= ((next - hole) & Mask())) {
+                slots_[hole] = std::move(slots_[next]);
+                hole = next;
+            }
+        return taken;
+    }
+
+    void Swap(TRecordDataTable& other) noexcept
+    {
+        slots_.swap(other.slots_);
+        std::swap(count_, other.count_);
+        std::swap(bits_, other.bits_);
+    }
+
+private:
+    static constexpr size_t CNone = ~size_t{0};
+    struct TSlot {
+        int id = 0;
+        std::unique_ptr<TQTKEdoGlobalData> data;  // nil: a free slot
+    };
+
+    size_t Mask() const noexcept { return slots_.size() - 1; }
+    size_t Home(int id) const noexcept
+    {
+        // Fibonacci hashing: a shard's ids differ by multiples of the shard count.
+        return static_cast<size_t>((uint64_t{static_cast<uint32_t>(id)} * 0x9E3779B97F4A7C15u) >> (64 - bits_));
+    }
+    size_t SlotOf(int id) const noexcept
+    {
+        if (slots_.empty())
+            return CNone;
+        for (size_t slot = Home(id);; slot = (slot + 1) & Mask()) {
+            if (!slots_[slot].data)
+                return CNone;
+            if (slots_[slot].id == id)
+                return slot;
+        }
+    }
+    void Grow()
+    {
+        std::vector<TSlot> old(slots_.empty() ? 16 : 2 * slots_.size());
+        old.swap(slots_);
+        bits_ = std::countr_zero(slots_.size());
+        for (TSlot& kept : old)
+            if (kept.data) {
+                size_t slot = Home(kept.id);
+                while (slots_[slot].data)
+                    slot = (slot + 1) & Mask();
+                slots_[slot] = std::move(kept);
+            }
+    }
+
+    std::vector<TSlot> slots_;  // a power of two of them, or none
+    size_t count_ = 0;
+    int bits_ = 0;
+};
+
 struct TQTKSession {
     std::shared_mutex optionsLock;  // options are replaced only by StartCalculationSession
     TQTKCalcSessionOptions options;
@@ -327,7 +425,7 @@ struct TQTKSession {
     // which on one shared lock would make all other threads wait.
     struct TDataShard {
         std::shared_mutex lock;
-        std::unordered_map<int, std::unique_ptr<TQTKEdoGlobalData>> data;
+        TRecordDataTable data;
     };
     static constexpr size_t CDataShards = 64;
     std::array<TDataShard, CDataShards> dataShards;
@@ -400,8 +498,9 @@ void StartCalculationSession(const TQTKCalcSessionOptions& options)
         s.options = options;
     }
     for (auto& shard : s.dataShards) {
+        TRecordDataTable freed;
         std::unique_lock guard(shard.lock);
-        shard.data.clear();
+        shard.data.Swap(freed);
     }
     for (auto& sw : s.switches)
         sw.store(0, std::memory_order_relaxed);
@@ -444,16 +543,11 @@ TQTKEdoGlobalData* GetEdoGlobalData(int recordId)
     TQTKEdoGlobalData* found = nullptr;
     {
         std::shared_lock guard(shard.lock);
-        auto it = shard.data.find(recordId);
-        if (it != shard.data.end())
-            found = it->second.get();
+        found = shard.data.Find(recordId);
     }
     if (!found) {
         std::unique_lock guard(shard.lock);
-        auto& slot = shard.data[recordId];
-        if (!slot)
-            slot = std::make_unique<TQTKEdoGlobalData>(recordId);
-        found = slot.get();
+        found = shard.data.FindOrAdd(recordId);
     }
     last = {generation, release, recordId, found};
     return found;
@@ -465,10 +559,10 @@ void ReleaseEdoGlobalData(size_t part, size_t parts)
     TQTKSession& s = Session();
     s.dataRelease.fetch_add(1, std::memory_order_acq_rel);
     for (size_t k = part; k < TQTKSession::CDataShards; k += parts) {
-        std::unordered_map<int, std::unique_ptr<TQTKEdoGlobalData>> freed;
+        TRecordDataTable freed;
         {
             std::unique_lock guard(s.dataShards[k].lock);
-            freed.swap(s.dataShards[k].data);
+            s.dataShards[k].data.Swap(freed);
         }
     }
 }
@@ -481,12 +575,13 @@ std::vector<std::unique_ptr<TQTKEdoGlobalData>> TakeEdoGlobalData(std::span<cons
     taken.reserve(recordIds.size());
     for (const int recordId : recordIds) {
         TQTKSession::TDataShard& shard = s.DataShard(recordId);
-        std::unique_lock guard(shard.lock);
-        const auto it = shard.data.find(recordId);
-        if (it == shard.data.end())
-            continue;
-        taken.push_back(std::move(it->second));
-        shard.data.erase(it);
+        std::unique_ptr<TQTKEdoGlobalData> block;
+        {
+            std::unique_lock guard(shard.lock);
+            block = shard.data.Take(recordId);
+        }
+        if (block)
+            taken.push_back(std::move(block));
     }
     return taken;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -76,6 +77,52 @@ TEST_F(CommonData, PerRecordDataTakenOutComesBackEmptyOthersKeepTheirs)
     EXPECT_TRUE(GetEdoGlobalData(8)->GetExprText("TJ", text));
     EXPECT_EQ(text, "1<体积>");
     EXPECT_TRUE(GetEdoGlobalData(8)->GetIsExprMode());
+}
+
+// Many records of one shard (ids a multiple of 64 apart, negative ones too) share runs of
+// slots: taking some out in any order leaves every other record its own block.
+TEST_F(CommonData, TakingBlocksOutOfCrowdedShardKeepsTheOthers)
+{
+    struct TCase {
+        const char* name;
+        int count;
+        int step;      // every step-th record is taken
+        bool reverse;  // taken last id first
+    };
+    const TCase cases[] = {
+        {"few", 5, 2, false},   {"every other", 3000, 2, false}, {"every third back", 3000, 3, true},
+        {"all", 700, 1, false}, {"all back", 700, 1, true},
+    };
+    for (const TCase& c : cases) {
+        StartCalculationSession({});
+        std::vector<int> ids;
+        std::vector<TQTKEdoGlobalData*> blocks;
+        for (int k = 0; k < c.count; ++k) {
+            ids.push_back((k % 2 ? -64 : 64) * (k / 2 + 1));
+            blocks.push_back(GetEdoGlobalData(ids.back()));
+            blocks.back()->SetCurQty("K", std::to_string(k), "");
+        }
+        std::vector<int> taken;
+        for (int k = 0; k < c.count; k += c.step)
+            taken.push_back(ids[static_cast<size_t>(k)]);
+        if (c.reverse)
+            std::reverse(taken.begin(), taken.end());
+        const std::vector<std::unique_ptr<TQTKEdoGlobalData>> out = TakeEdoGlobalData(taken);
+        ASSERT_EQ(out.size(), taken.size()) << c.name;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i]->GetRecordID(), taken[i]) << c.name;
+        EXPECT_TRUE(TakeEdoGlobalData(taken).empty()) << c.name;
+        for (int k = 0; k < c.count; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            TQTKEdoGlobalData* now = GetEdoGlobalData(ids[i]);
+            if (k % c.step == 0) {
+                EXPECT_EQ(now->GetCurQtyCode(), "") << c.name << " " << ids[i];
+            } else {
+                EXPECT_EQ(now, blocks[i]) << c.name << " " << ids[i];
+                EXPECT_EQ(now->GetCurQtyCode(), std::to_string(k)) << c.name << " " << ids[i];
+            }
+        }
+    }
 }
 
 TEST_F(CommonData, CurrentDeductionAndExpressionModeLastForTheSession)
