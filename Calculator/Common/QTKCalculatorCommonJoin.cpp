@@ -139,7 +139,9 @@ std::uint16_t Kept(IQTKCalculatorEDO* a, IRDXRecord* b)
     return Keepable(RecordOf(a), b) ? a->FindJoinTests(b->GetID()) : 0;
 }
 
-// Kept is what A keeps of the pair (Kept above).
+// Kept is what A keeps of the pair (Kept above). The overlap of two stored records is tested
+// with the record of the smaller id first, whichever asks: the answer is the pair's, and the
+// other element's object, when made, keeps it too (each walk asks from both sides).
 bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b, std::uint16_t kept)
 {
     IRDXRecord* own = RecordOf(a);
@@ -147,8 +149,13 @@ bool Overlaps(IQTKCalculatorEDO* a, IRDXRecord* b, std::uint16_t kept)
         return IsLineEntAndLineEntIntByLength(own, b, 0.1);
     if (kept & COverlapKnown)
         return (kept & COverlaps) != 0;
-    const bool overlaps = IsLineEntAndLineEntIntByLength(own, b, 0.1);
-    a->AddJoinTests(b->GetID(), static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0)));
+    const bool overlaps = own->GetID() < b->GetID() ? IsLineEntAndLineEntIntByLength(own, b, 0.1)
+                                                    : IsLineEntAndLineEntIntByLength(b, own, 0.1);
+    const auto bits = static_cast<std::uint16_t>(COverlapKnown | (overlaps ? COverlaps : 0));
+    a->AddJoinTests(b->GetID(), bits);
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(b);
+    if (IQTKCalculatorEDO* other = drawObj ? FastCast<IQTKCalculatorEDO>(drawObj->PeekCalcEDO()) : nullptr)
+        other->AddJoinTests(own->GetID(), bits);
     return overlaps;
 }
 

@@ -386,6 +386,10 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
         }
         // The searching wall keeps the tests with its neighbours: 1 overlaps 2 and meets it at its end.
         EXPECT_NE(walls[0]->FindJoinTests(2), 0);
+        // The overlap of a pair is kept on both sides, the other side's without its end tests: 2
+        // overlaps 1, and 8, above 5, does not overlap it.
+        EXPECT_EQ(walls[1]->FindJoinTests(1), 3);
+        EXPECT_EQ(walls[7]->FindJoinTests(5), 1);
     }
     // Steps kept per element and end stand for testing the candidates: the
     // same neighbours, in the same order.
