@@ -415,6 +415,47 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     EXPECT_GE(walls[4]->IndexOfRelated(Record(6)), 0);
 }
 
+// Twelve walls standing out of one node every 30 degrees all meet there: the search from one
+// finds each of the eleven others once, never the one it starts from, whichever it walks on from.
+TEST_F(TConnectedSearchTest, EveryWallOfABusyNodeOnce)
+{
+    Load(R"([
+          {"id": 1, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [5000, 0], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 2, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [4330, 2500], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 3, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [2500, 4330], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 4, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [0, 5000], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 5, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [-2500, 4330], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 6, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [-4330, 2500], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 7, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [-5000, 0], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 8, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [-4330, -2500], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 9, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [-2500, -4330], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 10, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [0, -5000], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 11, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [2500, -4330], "width": 240, "bottom": 0, "top": 3000}},
+          {"id": 12, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [4330, -2500], "width": 240, "bottom": 0, "top": 3000}}])");
+    TFakeEDOScope scope;
+    std::vector<TFakeWallInfoEDO*> walls;
+    for (int id = 1; id <= 12; ++id)
+        walls.push_back(&scope.Attach<TFakeWallInfoEDO>(DrawObj(id)));
+    const TQTKLineCandidateFunc everyWall = [&](IQTKCalculatorEDO*, const TQTKElementTypeSet&,
+                                                TRecordList& list) -> const TRecordList& {
+        list.clear();
+        for (int id = 1; id <= 12; ++id)
+            list.emplace_back(Record(id));
+        return list;
+    };
+    for (int from = 1; from <= 12; ++from) {
+        SCOPED_TRACE(from);
+        std::vector<int> found =
+            Ids(GetOverlappingLineEdoInfos(walls[from - 1], MakeElementTypeSet({0}), true, everyWall));
+        std::sort(found.begin(), found.end());
+        std::vector<int> others;
+        for (int id = 1; id <= 12; ++id)
+            if (id != from)
+                others.push_back(id);
+        EXPECT_EQ(found, others);
+    }
+}
+
 // An element keeps its steps for each candidate types and end it is asked
 // for, together: asked again, each answers as testing the candidates does,
 // and the candidates of other types are not taken for those of the walls.
