@@ -198,7 +198,8 @@ bool Relates(IQTKElementDrawObj* finder, IQTKElementDrawObj* other)
         return false;
     if (otherType == CRoomType && ownType != CExcavatedEarthType)
         return false;
-    if (IsVirtualWall(other) && ownType != 25 && ownType != 26 && ownType != 61)
+    // The finder's kind first: a virtual wall's mark is a look-up in its properties.
+    if (ownType != 25 && ownType != 26 && ownType != 61 && IsVirtualWall(other))
         return false;
     return true;
 }
