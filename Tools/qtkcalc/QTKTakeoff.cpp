@@ -17,6 +17,7 @@
 #include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -892,23 +893,35 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     });
 
     // Subjects per phase in record-id order; a phase without subjects is
-    // left out (the workers would only wait for each other at its end).
-    std::map<int, std::vector<const IQTKElementDrawObj*>> subjectsByType;
+    // left out (the workers would only wait for each other at its end). The
+    // ids are read once, here: they order the subjects, and the end of each
+    // phase (while every worker waits) takes out their data by them.
+    std::map<int, std::vector<std::pair<int, const IQTKElementDrawObj*>>> subjectsByType;
     for (int i = 0; i < model.GetElementCount(); ++i)
-        if (billed(model.GetElement(i)))
-            subjectsByType[model.GetElement(i)->GetElementTypeID()].push_back(model.GetElement(i));
+        if (const IQTKElementDrawObj* element = model.GetElement(i); billed(element))
+            subjectsByType[element->GetElementTypeID()].emplace_back(element->GetIndexKey(), element);
     std::vector<std::vector<const IQTKElementDrawObj*>> phases;
+    std::vector<std::vector<int>> phaseIds;
     std::vector<const std::vector<TBillItem>*> phaseBills;
     int total = 0;
     for (int type : rules.phases) {
         const auto found = subjectsByType.find(type);
         if (found == subjectsByType.end())
             continue;
-        std::vector<const IQTKElementDrawObj*>& subjects = found->second;
-        std::sort(subjects.begin(), subjects.end(),
-                  [](auto* a, auto* b) { return a->GetIndexKey() < b->GetIndexKey(); });
+        auto& keyed = found->second;
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<const IQTKElementDrawObj*> subjects;
+        std::vector<int> ids;
+        subjects.reserve(keyed.size());
+        ids.reserve(keyed.size());
+        for (const auto& [id, subject] : keyed) {
+            ids.push_back(id);
+            subjects.push_back(subject);
+        }
+        std::vector<std::pair<int, const IQTKElementDrawObj*>>().swap(keyed);
         total += static_cast<int>(subjects.size());
         phases.push_back(std::move(subjects));
+        phaseIds.push_back(std::move(ids));
         phaseBills.push_back(&rules.items.at(type));
     }
 
@@ -963,13 +976,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // and a later kind's rule that writes on such a record's data gets a fresh
     // block, which nothing billed reads.
     std::vector<std::unique_ptr<TQTKEdoGlobalData>> phaseData;
-    const auto takeSubjectData = [&](size_t phase) {
-        std::vector<int> recordIds;
-        recordIds.reserve(phases[phase].size());
-        for (const IQTKElementDrawObj* subject : phases[phase])
-            recordIds.push_back(subject->GetRecord()->GetID());
-        return TakeEdoGlobalData(recordIds);
-    };
+    const auto takeSubjectData = [&](size_t phase) { return TakeEdoGlobalData(phaseIds[phase]); };
     const auto letGoOfOriginals = [&](size_t phase, TQTKTakenSolids* letGo) {
         TQTKElementTypeSet kindsToCome;
         for (size_t later = phase + 1; later < phases.size(); ++later)
