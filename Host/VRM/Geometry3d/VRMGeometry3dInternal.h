@@ -245,10 +245,20 @@ struct TUprightPrism;    // a prism standing between two levels, as level planes
 // The face planes of a closed solid, each with the farthest any vertex of the solid lies in
 // front of it (a rounding error for a convex solid): a point behind every plane lies in the
 // solid when its faces lie in their planes, one in front of a plane by more than that reach
-// lies outside it.
+// lies outside it. A plane's reach is worked out when first asked for (a point inside a round
+// column asks for none), from the corners kept here (VRMPolyhedron3d.cpp).
 struct TPlaneReach {
-    std::vector<std::pair<TVRMPlane3d, double>> planes;
+    std::vector<TVRMPlane3d> planes;
     double warp = 0;  // the farthest a corner of a face lies off that face's own plane
+    // Each plane's reach as the bits of the number, a NaN's while not known.
+    std::unique_ptr<std::atomic<uint64_t>[]> farthest;
+    // The corners: those the solid's cache keeps where all are finite, else those listed here.
+    const std::vector<TVRMPoint3d>* kept = nullptr;
+    std::vector<TVRMPoint3d> listed;
+    // The first corner of each x and y, for the upright planes' reach where no difference of
+    // coordinates can overflow (upright).
+    std::vector<double> planX, planY;
+    bool upright = false;
 };
 
 // A part of what is known of a solid worked out when first asked for, by whichever thread asks

@@ -1698,8 +1698,19 @@ const std::vector<TVRMPoint3d>& vrm3d::TSolidCache::Corners(const TVRMPolyhedron
 
 namespace {
 
+// A corner no difference of whose coordinates can overflow.
+constexpr double kModerate = 1e150;
+bool Moderate(const TVRMPoint3d& p)
+{
+    return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate && std::fabs(p.z) <= kModerate;
+}
+
+// The bits of a reach not known yet: a NaN's (a reach is never one).
+constexpr uint64_t kReachUnknown = 0x7FF8000000000001ULL;
+
 std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
 {
+    auto reach = std::make_shared<TPlaneReach>();
     // The solid's corners, each once (every corner is met at three faces or more): those kept
     // in its cache where all are finite (the farthest of them is then the same number whichever
     // of two points equal but for the sign of a zero is kept), else GetVertices.
@@ -1707,80 +1718,90 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     const bool finite = std::all_of(kept.begin(), kept.end(), [](const TVRMPoint3d& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     });
-    std::vector<TVRMPoint3d> listed;
-    if (!finite)
-        listed = solid.GetVertices();
-    const std::vector<TVRMPoint3d>& corners = finite ? kept : listed;
+    if (finite)
+        reach->kept = &kept;
+    else
+        reach->listed = solid.GetVertices();
+    const std::vector<TVRMPoint3d>& corners = finite ? kept : reach->listed;
     // A plane standing upright (its normal's z a zero) puts a corner at the distance of the one
     // with the same x and y below or above it, but for the sign of a zero, which the farthest
     // (from zero, on the greater alone) does not take: where no difference of coordinates can
     // overflow, such a plane measures only the first corner of each x and y (a prism's bottom).
-    constexpr double kModerate = 1e150;
-    const auto moderate = [](const TVRMPoint3d& p) {
-        return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate && std::fabs(p.z) <= kModerate;
-    };
     // The plan's x and y apart: an upright plane's distance of a corner is the sum of its x and y
     // terms and a zero (its z term), which changes no more than the sign of a zero sum, and the
     // farthest (from zero, on the greater alone) is the same number without it.
-    std::vector<double> planX, planY;  // the first corner of each x and y
-    const bool upright = finite && std::all_of(corners.begin(), corners.end(), moderate);
-    if (upright) {
+    reach->upright = finite && std::all_of(corners.begin(), corners.end(), Moderate);
+    if (reach->upright) {
         TPointSet met;
         met.Reset(corners.size());
         for (const TVRMPoint3d& v : corners)
             if (met.Insert({v.x, v.y, 0})) {
-                planX.push_back(v.x);
-                planY.push_back(v.y);
+                reach->planX.push_back(v.x);
+                reach->planY.push_back(v.y);
             }
     }
-    auto reach = std::make_shared<TPlaneReach>();
-    reach->planes.reserve(solid.GetFaces().size());
+    const size_t n = solid.GetFaces().size();
+    reach->planes.reserve(n);
+    reach->farthest = std::make_unique<std::atomic<uint64_t>[]>(n);
+    for (size_t k = 0; k < n; ++k)
+        reach->farthest[k].store(kReachUnknown, std::memory_order_relaxed);
     for (const TVRMFace3d& face : solid.GetFaces()) {
         const TVRMPlane3d& plane = face.GetPlane();
-        const TVRMVector3d& normal = plane.GetNormal();
-        const TVRMPoint3d& base = plane.GetBasePoint();
-        double farthest = 0;
-        if (upright && normal.z == 0 && moderate(base)) {
-            // Two runs of the corners by turns, two distances at once: the greater of their
-            // farthest is the farthest of all, the same number (a zero only where no distance is
-            // above zero, then the zero it starts from; a distance not a number is passed over).
-            // Each distance is worked out as the scalar expression would (the same operations in
-            // the same order), and _mm_max_pd(d, m) keeps m unless d > m, as std::max(m, d).
-            const double nx = normal.x, ny = normal.y, bx = base.x, by = base.y;
-            const double* const xs = planX.data();
-            const double* const ys = planY.data();
-            const size_t count = planX.size();
-            double even = 0, odd = 0;
-            size_t i = 0;
-#if defined(__SSE2__)
-            const __m128d nx2 = _mm_set1_pd(nx), ny2 = _mm_set1_pd(ny), bx2 = _mm_set1_pd(bx), by2 = _mm_set1_pd(by);
-            __m128d both = _mm_setzero_pd();
-            for (; i + 1 < count; i += 2) {
-                const __m128d dx = _mm_mul_pd(nx2, _mm_sub_pd(_mm_loadu_pd(xs + i), bx2));
-                const __m128d dy = _mm_mul_pd(ny2, _mm_sub_pd(_mm_loadu_pd(ys + i), by2));
-                both = _mm_max_pd(_mm_add_pd(dx, dy), both);
-            }
-            even = _mm_cvtsd_f64(both);
-            odd = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
-#else
-            for (; i + 1 < count; i += 2) {
-                even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
-                odd = std::max(odd, nx * (xs[i + 1] - bx) + ny * (ys[i + 1] - by));
-            }
-#endif
-            if (i < count)
-                even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
-            farthest = std::max(even, odd);
-        } else {
-            for (const TVRMPoint3d& v : corners)
-                farthest = std::max(farthest, plane.GetDistance(v));
-        }
-        reach->planes.emplace_back(plane, farthest);
+        reach->planes.push_back(plane);
         for (const TVRMLoop3d& loop : face.GetLoops())
             for (const TVRMPoint3d& v : loop)
                 reach->warp = std::max(reach->warp, std::fabs(plane.GetDistance(v)));
     }
     return reach;
+}
+
+// The reach of plane k of the solid: worked out by the thread that first asks for it, the same
+// number by any thread that asks at the same time.
+double FarthestOf(const TPlaneReach& reach, size_t k)
+{
+    if (const uint64_t known = reach.farthest[k].load(std::memory_order_relaxed); known != kReachUnknown)
+        return std::bit_cast<double>(known);
+    const TVRMPlane3d& plane = reach.planes[k];
+    const TVRMVector3d& normal = plane.GetNormal();
+    const TVRMPoint3d& base = plane.GetBasePoint();
+    double farthest = 0;
+    if (reach.upright && normal.z == 0 && Moderate(base)) {
+        // Two runs of the corners by turns, two distances at once: the greater of their
+        // farthest is the farthest of all, the same number (a zero only where no distance is
+        // above zero, then the zero it starts from; a distance not a number is passed over).
+        // Each distance is worked out as the scalar expression would (the same operations in
+        // the same order), and _mm_max_pd(d, m) keeps m unless d > m, as std::max(m, d).
+        const double nx = normal.x, ny = normal.y, bx = base.x, by = base.y;
+        const double* const xs = reach.planX.data();
+        const double* const ys = reach.planY.data();
+        const size_t count = reach.planX.size();
+        double even = 0, odd = 0;
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128d nx2 = _mm_set1_pd(nx), ny2 = _mm_set1_pd(ny), bx2 = _mm_set1_pd(bx), by2 = _mm_set1_pd(by);
+        __m128d both = _mm_setzero_pd();
+        for (; i + 1 < count; i += 2) {
+            const __m128d dx = _mm_mul_pd(nx2, _mm_sub_pd(_mm_loadu_pd(xs + i), bx2));
+            const __m128d dy = _mm_mul_pd(ny2, _mm_sub_pd(_mm_loadu_pd(ys + i), by2));
+            both = _mm_max_pd(_mm_add_pd(dx, dy), both);
+        }
+        even = _mm_cvtsd_f64(both);
+        odd = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+#else
+        for (; i + 1 < count; i += 2) {
+            even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
+            odd = std::max(odd, nx * (xs[i + 1] - bx) + ny * (ys[i + 1] - by));
+        }
+#endif
+        if (i < count)
+            even = std::max(even, nx * (xs[i] - bx) + ny * (ys[i] - by));
+        farthest = std::max(even, odd);
+    } else {
+        for (const TVRMPoint3d& v : reach.kept ? *reach.kept : reach.listed)
+            farthest = std::max(farthest, plane.GetDistance(v));
+    }
+    reach.farthest[k].store(std::bit_cast<uint64_t>(farthest), std::memory_order_relaxed);
+    return farthest;
 }
 
 // Whether a point is in a solid or on it within tol (PositionInSolid is not 2), told by the
@@ -1789,14 +1810,15 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
 // face by more than tol, when every face lies in its plane within tol (a face not flat bulges
 // out of its plane in places: a point behind the plane there may be off the solid); in front of
 // a plane by more than four times tol beyond the plane's reach, it lies off the solid by more
-// than tol. -1 where they do not settle it.
+// than tol. -1 where they do not settle it. A plane's reach is asked for only where the point
+// lies in front of the plane by more than four times tol (a reach is never below zero).
 int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
 {
     const double clear = 4 * tol;
     bool inside = reach.warp <= tol;
-    for (const auto& [plane, farthest] : reach.planes) {
-        const double d = plane.GetDistance(p);
-        if (d > farthest + clear)
+    for (size_t k = 0; k < reach.planes.size(); ++k) {
+        const double d = reach.planes[k].GetDistance(p);
+        if (d > clear && d > FarthestOf(reach, k) + clear)
             return 0;
         inside = inside && d < -clear;
     }
