@@ -1,13 +1,10 @@
 #include "Host/RDX/RDXJsonModel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <exception>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -177,7 +174,7 @@ TRDXValue ParseValue(const json& v, const TRDXFieldDef& def, const std::string& 
     return wrong();
 }
 
-// The rows of a table with at least this many are read on several threads.
+// The rows of a table with at least this many are read on several threads, this many at a time.
 constexpr size_t kSharedRows = 2048;
 
 // A table of the entry's fields, its rows read from `given` when it is set, else from `rows`.
@@ -226,96 +223,57 @@ Ref<TRDXTable> BuildTable(const std::string& name, const std::string& label, con
             throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
         }
     };
-    // Row i added to the table (its detail tables with it); raises the row's fault.
-    const auto add = [&](size_t i, TRDXPreparedRow row) {
-        const int rowNo = static_cast<int>(i) + 1;
-        TRDXRecord* record = nullptr;
-        try {
-            record = table->AddRow(std::move(row));
-        } catch (const ERDXModelError& e) {
-            throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
-        }
-        for (const size_t c : detailColumns) {
-            const json* list = nullptr;
-            source.ForEachMember(i, [&](const std::string& fieldName, const json& value) {
-                if (fieldName == columns.fields[c].name)
-                    list = &value;
-            });
-            if (!list || list->is_null())
-                continue;
-            const std::string detailLabel = RDXDetailLabel(label, rowNo, columns.fields[c].name);
-            record->SetDetail(static_cast<int>(c),
-                              BuildTable(columns.fields[c].name, detailLabel, *columns.detailFields[c], *list, "ID"));
-        }
-    };
+    // A long table's rows are read and checked side by side, a run of rows at a time; the rows are
+    // added in order, so that the first fault is that of the first row that has one.
     const size_t count = source.GetRowCount();
-    if (threads < 2 || count < kSharedRows) {
-        TColumnMemo memo;
-        for (size_t i = 0; i < count; ++i)
-            add(i, prepare(i, memo));
-        return table;
-    }
-    // A long table's rows are read and checked side by side, a block at a time. They are added in
-    // order, up to the first fault, by the thread that finds the next block to add read (the others
-    // read on), and at the end by this one; the first fault is that of the first row that has one.
-    // A block's rows are let go of once added.
-    constexpr size_t block = 64;
-    struct TReadBlock {
-        std::vector<TRDXPreparedRow> rows;
-        std::vector<std::exception_ptr> faults;
-        std::atomic<bool> read{false};
-    };
-    const size_t blocks = (count + block - 1) / block;
-    const std::unique_ptr<TReadBlock[]> readBlocks(new TReadBlock[blocks]);
-    std::mutex adding;
-    std::atomic<size_t> nextBlock{0};  // the first block not added
-    std::exception_ptr fault;          // the first row's fault, once met
-    std::atomic<bool> stopped{false};
-    // The blocks read from the next one on, while the lock is held.
-    const auto addRead = [&] {
-        for (size_t b = nextBlock; b < blocks && readBlocks[b].read && !fault; nextBlock = ++b) {
-            TReadBlock& got = readBlocks[b];
-            for (size_t k = 0; k < got.rows.size() && !fault; ++k) {
-                try {
-                    if (got.faults[k])
-                        std::rethrow_exception(got.faults[k]);
-                    add(b * block + k, std::move(got.rows[k]));
-                } catch (...) {
-                    fault = std::current_exception();
-                    stopped = true;
-                }
-            }
-            std::vector<TRDXPreparedRow>().swap(got.rows);
-        }
-    };
-    RunSharedOut(threads, blocks, 1, [&](size_t b) {
-        if (stopped)
-            return;
-        TReadBlock& reading = readBlocks[b];
-        reading.rows.resize(std::min(count, (b + 1) * block) - b * block);
-        reading.faults.resize(reading.rows.size());
-        TColumnMemo blockMemo;
-        for (size_t k = 0; k < reading.rows.size(); ++k) {
+    const size_t run = threads > 1 && count >= kSharedRows ? kSharedRows : 1;
+    constexpr size_t block = 64;  // rows a thread takes at a time
+    std::vector<TRDXPreparedRow> prepared(std::min(run, count));
+    std::vector<std::exception_ptr> faults(prepared.size());
+    TColumnMemo memo;
+    for (size_t begin = 0; begin < count; begin += run) {
+        const size_t end = std::min(count, begin + run);
+        const auto read = [&](size_t k, TColumnMemo& columnsOf) {
             try {
-                reading.rows[k] = prepare(b * block + k, blockMemo);
+                prepared[k] = prepare(begin + k, columnsOf);
             } catch (...) {
-                reading.faults[k] = std::current_exception();
+                faults[k] = std::current_exception();
+            }
+        };
+        if (run > 1)
+            RunSharedOut(threads, (end - begin + block - 1) / block, 1, [&](size_t b) {
+                TColumnMemo blockMemo;
+                for (size_t k = b * block; k < std::min(end - begin, (b + 1) * block); ++k)
+                    read(k, blockMemo);
+            });
+        else
+            read(0, memo);
+        for (size_t i = begin; i < end; ++i) {
+            const int rowNo = static_cast<int>(i) + 1;
+            if (faults[i - begin])
+                std::rethrow_exception(faults[i - begin]);
+            TRDXRecord* record = nullptr;
+            try {
+                record = table->AddRow(std::move(prepared[i - begin]));
+            } catch (const ERDXModelError& e) {
+                throw ERDXModelError(label, rowNo, e.Field(), e.Reason());
+            }
+            if (detailColumns.empty())
+                continue;
+            for (const size_t c : detailColumns) {
+                const json* list = nullptr;
+                source.ForEachMember(i, [&](const std::string& fieldName, const json& value) {
+                    if (fieldName == columns.fields[c].name)
+                        list = &value;
+                });
+                if (!list || list->is_null())
+                    continue;
+                const std::string detailLabel = RDXDetailLabel(label, rowNo, columns.fields[c].name);
+                record->SetDetail(static_cast<int>(c), BuildTable(columns.fields[c].name, detailLabel,
+                                                                  *columns.detailFields[c], *list, "ID"));
             }
         }
-        reading.read = true;
-        // A thread that lets go of the lock looks again: a block read while it held it, whose
-        // reader could not take it, is not left to the end.
-        do {
-            std::unique_lock guard(adding, std::try_to_lock);
-            if (!guard.owns_lock())
-                break;
-            addRead();
-        } while (nextBlock < blocks && readBlocks[nextBlock].read && !stopped);
-    });
-    std::lock_guard guard(adding);
-    addRead();
-    if (fault)
-        std::rethrow_exception(fault);
+    }
     return table;
 }
 
