@@ -932,6 +932,9 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // The results of all phases in one vector, phase after phase: the bill is put in order in place
     // (a second vector of a large building's elements would be made when the memory is at its highest).
     std::vector<TQTKTakeoffElement> computed(static_cast<size_t>(total));
+    // By place in `computed`: whether an item of the element failed, noted while its items are at hand
+    // (the bill's list of failures then reads the items of those elements only).
+    std::vector<char> hasFailure(computed.size());
     std::vector<size_t> phaseStarts(phases.size());
     size_t widest = 0;
     for (size_t p = 0, start = 0; p < phases.size(); start += phases[p].size(), ++p) {
@@ -950,7 +953,11 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         const auto& subjects = phases[p];
         const std::vector<TBillItem>& bill = *phaseBills[p];
         stretches[p]->Run(worker, [&](size_t i) {
-            computed[phaseStarts[p] + i] = ComputeElement(run, matchers, *subjects[i], bill);
+            TQTKTakeoffElement& element = computed[phaseStarts[p] + i];
+            element = ComputeElement(run, matchers, *subjects[i], bill);
+            hasFailure[phaseStarts[p] + i] =
+                std::any_of(element.items.begin(), element.items.end(),
+                            [](const TQTKTakeoffItem& item) { return !item.failure.empty(); });
             if (options.progress)
                 options.progress(++done, total);
         });
@@ -1159,14 +1166,15 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         std::sort(billedFloors.begin(), billedFloors.end(), [](auto* a, auto* b) { return a->order < b->order; });
         for (const TFloorInfo* floor : billedFloors)
             result.floorNames.push_back(floor->name);
-        for (const auto& element : computed)
-            for (const auto& item : element.items) {
-                ++result.quantityCount;
-                if (!item.failure.empty()) {
-                    ++result.failedCount;
-                    result.failures.push_back(item.failure);
-                }
-            }
+        for (size_t k = 0; k < computed.size(); ++k) {
+            result.quantityCount += static_cast<int>(computed[k].items.size());
+            if (hasFailure[std::get<2>(billOrder[k])])
+                for (const auto& item : computed[k].items)
+                    if (!item.failure.empty()) {
+                        ++result.failedCount;
+                        result.failures.push_back(item.failure);
+                    }
+        }
         result.elements = std::move(computed);
         result.missingSettings = GetMissingSettingTables();
         // What the host raises there reaches the caller once the workers, which wait for the
