@@ -1946,8 +1946,10 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
     // Otherwise the boundaries meet only where an edge of one crosses a face of the other. A
     // corner's distances from the face planes are worked out once for the two edges of its loop
     // that end there, and an edge with both ends on one side of a plane by more than tol is passed
-    // over without a call (SegmentMeetsFaceNear answers false for it).
-    auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t) {
+    // over without a call (SegmentMeetsFaceNear answers false for it). An edge with both ends
+    // beyond one side of the other's box by more than four times tol (and the rounding of a
+    // crossing there) comes near none of its faces: passed over before its ends are measured.
+    auto edgesHit = [tol](const TVRMPolyhedron3d& s, const TVRMPolyhedron3d& t, const TVRMBox3d& boxT) {
         const std::vector<TVRMFace3d>& faces = t.GetFaces();
         const size_t n = faces.size();
         std::vector<TFrameBox> boxes(n);
@@ -1960,18 +1962,43 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
             for (size_t k = 0; k < n; ++k)
                 d[k] = faces[k].GetPlane().GetDistance(p);
         };
+        const bool bounded = boxT.IsValid();
+        const double size = bounded ? std::max({std::fabs(boxT.min.x), std::fabs(boxT.min.y), std::fabs(boxT.min.z),
+                                                std::fabs(boxT.max.x), std::fabs(boxT.max.y), std::fabs(boxT.max.z)})
+                                    : 0.0;
+        const double margin = 4 * tol + 1e-9 * (1 + size);
+        const TVRMPoint3d low{boxT.min.x - margin, boxT.min.y - margin, boxT.min.z - margin};
+        const TVRMPoint3d high{boxT.max.x + margin, boxT.max.y + margin, boxT.max.z + margin};
+        const auto beyond = [&](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+            return bounded && std::isfinite(size) &&
+                   ((p.x < low.x && q.x < low.x) || (p.x > high.x && q.x > high.x) || (p.y < low.y && q.y < low.y) ||
+                    (p.y > high.y && q.y > high.y) || (p.z < low.z && q.z < low.z) || (p.z > high.z && q.z > high.z));
+        };
         for (const auto& f : s.GetFaces())
             for (const auto& l : f.GetLoops()) {
-                if (l.empty())
-                    continue;
-                measure(l[0], first);
-                const double* dp = first;
+                bool firstMeasured = false;
+                const double* dp = nullptr;  // the distances of l[i], when measured
                 for (size_t i = 0; i < l.size(); ++i) {
                     const size_t next = i + 1 < l.size() ? i + 1 : 0;
+                    if (beyond(l[i], l[next])) {
+                        dp = nullptr;
+                        continue;
+                    }
+                    if (!dp && i == 0) {
+                        measure(l[0], first);
+                        firstMeasured = true;
+                        dp = first;
+                    } else if (!dp) {
+                        measure(l[i], spare[0]);
+                        dp = spare[0];
+                    }
                     double* dq = first;
                     if (next) {
                         dq = dp == spare[0] ? spare[1] : spare[0];
                         measure(l[next], dq);
+                    } else if (!firstMeasured) {
+                        measure(l[0], first);
+                        firstMeasured = true;
                     }
                     for (size_t k = 0; k < n; ++k) {
                         const bool apart = std::fabs(dp[k]) > tol && std::fabs(dq[k]) > tol && dp[k] * dq[k] > 0;
@@ -1983,5 +2010,5 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
             }
         return false;
     };
-    return edgesHit(a, b) || edgesHit(b, a);
+    return edgesHit(a, b, boxB) || edgesHit(b, a, boxA);
 }

@@ -219,21 +219,26 @@ TEST(Polyhedron3dTest, IntersectantCountsTouching)
     }
 }
 
-// Crossed bars, neither with a corner in the other, the upper `gap` above the lower: they meet
-// only where edges of one cross or lie on faces of the other, within the tolerance.
+// Crossed bars, neither with a corner in the other, the upper `gap` above the lower, or one
+// standing `gap` beside the lower's end: they meet only where edges of one cross or lie on faces
+// of the other, within the tolerance (the edges near enough lie beyond the other's box by less).
 TEST(Polyhedron3dTest, IntersectantCrossedBarsByGap)
 {
     const double tol = CVRMPlaneEpsilon;
     const struct {
         double gap;
         bool meets;
-    } cases[] = {{-1, true}, {-tol / 2, true}, {0, true}, {tol / 2, true}, {3 * tol, false}, {10, false}};
+    } cases[] = {{-1, true},         {-tol / 2, true}, {0, true},        {tol / 2, true},
+                 {1.5 * tol, false}, {3 * tol, false}, {5 * tol, false}, {10, false}};
     auto lower = Box(0, 1000, 0, 3000, 2000, 1000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gap);
         auto upper = Box(1000, 0, 1000 + c.gap, 2000, 3000, 2000 + c.gap);
         EXPECT_EQ(IsIntersectant(*lower, *upper), c.meets);
         EXPECT_EQ(IsIntersectant(*upper, *lower), c.meets);
+        auto beside = Box(3000 + c.gap, 0, 400, 4000 + c.gap, 3000, 600);
+        EXPECT_EQ(IsIntersectant(*lower, *beside), c.meets);
+        EXPECT_EQ(IsIntersectant(*beside, *lower), c.meets);
     }
 }
 
