@@ -1322,7 +1322,15 @@ bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, 
         TStack &sa, &sb;
         ~TRelease() { sa.plans.clear(), sb.plans.clear(); }
     } release{sa, sb};
-    if (!AsStack(a, volumeA, sa) || !AsStack(b, volumeB, sb) || CornersNearlyMeet(sa, sb))
+    if (!AsStack(a, volumeA, sa) || !AsStack(b, volumeB, sb))
+        return false;
+    // A difference with b wholly above or below a (a column standing on a slab) keeps all of a,
+    // however their corners meet.
+    if (kind == CVRMBoolSubtract && (sb.levels.back() <= sa.levels.front() || sb.levels.front() >= sa.levels.back())) {
+        untouched = true;
+        return true;
+    }
+    if (CornersNearlyMeet(sa, sb))
         return false;
     // A prism less one reaching through its height: the plan difference with its edges' origins
     // builds the result straight (CutPrismByOrigins).
