@@ -288,20 +288,29 @@ struct TConnectedSearch {
     const TQTKJoinStepsFunc& keptSteps;
     TQTKLineEdoInfoArray infos;
     TVisitedIds visited;
+    // The kept steps are read into Read, then go on top of Pending while the walk goes through
+    // them (the walk goes on from each before the next): two buffers for the whole search.
+    TQTKJoinSteps read;
+    TQTKJoinSteps pending;
 
     void Collect(IQTKCalculatorEDO* edo, bool atStart)
     {
         // The steps an element keeps are its candidates that pass the pair
         // tests, in candidate order: the same elements, in the same order, as
         // testing the candidates here.
-        if (TQTKJoinSteps steps; keptSteps && keptSteps(edo, types, atStart, steps)) {
-            for (const TQTKJoinStep& step : steps) {
+        if (keptSteps && keptSteps(edo, types, atStart, read)) {
+            const std::size_t first = pending.size();
+            pending.insert(pending.end(), read.begin(), read.end());
+            const std::size_t end = pending.size();
+            for (std::size_t i = first; i < end; ++i) {
+                const TQTKJoinStep step = pending[i];  // a deeper walk may move the buffer
                 if (visited.Has(step.record->GetID()))
                     continue;
                 IQTKCalculatorEDO* other = BorrowCalcEDO(step.record, false);
                 if (auto* info = FastCast<IQTKLineEdoInfo>(other))
                     Take(other, info, step.endFlag, step.startFlag);
             }
+            pending.resize(first);
             return;
         }
         auto* current = FastCast<IQTKLineEdoInfo>(edo);
@@ -657,6 +666,7 @@ bool FindJoinSteps(IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool
 // An entry of kept steps: its words follow it in the same block.
 struct TQTKKeptJoinSteps::TEntry {
     const TEntry* older;
+    const TRecordList* list;  // kept by the element while it lives
     const std::uint32_t* Words() const noexcept { return reinterpret_cast<const std::uint32_t*>(this + 1); }
 };
 
@@ -669,12 +679,12 @@ TQTKKeptJoinSteps::~TQTKKeptJoinSteps()
     }
 }
 
-void TQTKKeptJoinSteps::Publish(std::uint32_t head, const std::size_t* places, const TQTKJoinSteps* steps,
-                                std::size_t count)
+void TQTKKeptJoinSteps::Publish(std::uint32_t head, const TRecordList* list, const std::size_t* places,
+                                const TQTKJoinSteps* steps, std::size_t count)
 {
     static_assert(sizeof(TEntry) % alignof(std::uint32_t) == 0);
     void* block = ::operator new(sizeof(TEntry) + (1 + count) * sizeof(std::uint32_t));
-    auto* entry = new (block) TEntry{newest_.load(std::memory_order_relaxed)};
+    auto* entry = new (block) TEntry{newest_.load(std::memory_order_relaxed), list};
     auto* words = reinterpret_cast<std::uint32_t*>(entry + 1);
     words[0] = head;
     for (std::size_t i = 0; i < count; ++i)
@@ -687,18 +697,20 @@ void TQTKKeptJoinSteps::Clear()
 {
     const TEntry* newest = newest_.load(std::memory_order_relaxed);
     if (newest && newest->Words()[0] != CClearedMark)
-        Publish(CClearedMark, nullptr, nullptr, 0);
+        Publish(CClearedMark, nullptr, nullptr, nullptr, 0);
 }
 
-const std::uint32_t* TQTKKeptJoinSteps::Find(std::uint32_t typeSet, bool atStart) const
+const std::uint32_t* TQTKKeptJoinSteps::Find(std::uint32_t typeSet, bool atStart, const TRecordList*& list) const
 {
     const std::uint32_t head = typeSet | (atStart ? CHeadAtStart : 0);
     for (const TEntry* entry = newest_.load(std::memory_order_acquire); entry; entry = entry->older) {
         const std::uint32_t word = entry->Words()[0];
         if (word == CClearedMark)
             break;
-        if ((word & ((1u << CHeadCountShift) - 1)) == head)
+        if ((word & ((1u << CHeadCountShift) - 1)) == head) {
+            list = entry->list;
             return entry->Words();
+        }
     }
     return nullptr;
 }
@@ -709,10 +721,12 @@ bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, 
     const int typeSet = TypeSetNumber(types);
     if (typeSet < 0)
         return false;
+    // Kept steps are read in the list they were kept for, without asking for the candidates.
+    const TRecordList* keptFor = nullptr;
+    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart, keptFor))
+        return ReadKeptSteps(head, *keptFor, steps);
     TRecordList spare;
     const TRecordList& list = CandidatesOf(edo, types, candidates, spare);
-    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
-        return ReadKeptSteps(head, list, steps);
     std::vector<std::size_t> places;
     if (!FindJoinStepsIn(edo, atStart, list, steps, &places))
         return false;
@@ -724,17 +738,18 @@ bool TQTKKeptJoinSteps::Get(IQTKCalculatorEDO* edo, std::recursive_mutex& lock, 
         return true;
     // The places are kept for the list the element keeps: a list found afresh
     // (the first time) may differ from the one another thread kept first, and
-    // the steps found in it are then answered, not kept.
+    // the steps found in it are then answered, not kept; so are those of a
+    // list not kept.
     TRecordList spareAgain;
     const TRecordList& keptList = CandidatesOf(edo, types, candidates, spareAgain);
-    if (&keptList != &list && keptList != list)
+    if (&keptList == &spareAgain || (&keptList != &list && keptList != list))
         return true;
     std::lock_guard guard(lock);
-    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart))
-        return ReadKeptSteps(head, list, steps);
+    if (const std::uint32_t* head = Find(static_cast<std::uint32_t>(typeSet), atStart, keptFor))
+        return ReadKeptSteps(head, *keptFor, steps);
     Publish(static_cast<std::uint32_t>(typeSet) | (atStart ? CHeadAtStart : 0) |
                 static_cast<std::uint32_t>(places.size() << CHeadCountShift),
-            places.data(), &steps, places.size());
+            &keptList, places.data(), &steps, places.size());
     return true;
 }
 
@@ -745,7 +760,7 @@ TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQ
     auto* self = FastCast<IQTKLineEdoInfo>(edo);
     if (!self)
         return {};
-    TConnectedSearch search{types, candidates, keptSteps, {}, TVisitedIds(self->GetID())};
+    TConnectedSearch search{types, candidates, keptSteps, {}, TVisitedIds(self->GetID()), {}, {}};
     search.Collect(edo, atStart);
 
     TQTKLineEdoInfoArray kept;

@@ -121,13 +121,15 @@ public:
 
 private:
     struct TEntry;
-    const std::uint32_t* Find(std::uint32_t typeSet, bool atStart) const;
-    // Publishes a new newest entry of the head word and Count steps (under the owner's lock).
-    void Publish(std::uint32_t head, const std::size_t* places, const TQTKJoinSteps* steps, std::size_t count);
-    // Per types and end an entry of its own, the newest first: a head word (the number of the
-    // types, the end, the count of steps) and a word per step (its place in the candidate list and
-    // its two flags). Each entry is complete before it is published here and never changes; a
-    // search stops at Clear's mark.
+    // The words of the entry for the types and end, and the candidate list they were kept for.
+    const std::uint32_t* Find(std::uint32_t typeSet, bool atStart, const TRecordList*& list) const;
+    // Publishes a new newest entry of the head word and Count steps in List (under the owner's lock).
+    void Publish(std::uint32_t head, const TRecordList* list, const std::size_t* places, const TQTKJoinSteps* steps,
+                 std::size_t count);
+    // Per types and end an entry of its own, the newest first: the candidate list the element
+    // keeps, a head word (the number of the types, the end, the count of steps) and a word per
+    // step (its place in the list and its two flags). Each entry is complete before it is
+    // published here and never changes; a search stops at Clear's mark.
     std::atomic<const TEntry*> newest_{nullptr};
 };
 // The line elements of the given types connected to the element at its start

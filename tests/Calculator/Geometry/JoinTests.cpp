@@ -443,17 +443,32 @@ TEST_F(TConnectedSearchTest, EveryWallOfABusyNodeOnce)
             list.emplace_back(Record(id));
         return list;
     };
-    for (int from = 1; from <= 12; ++from) {
-        SCOPED_TRACE(from);
-        std::vector<int> found =
-            Ids(GetOverlappingLineEdoInfos(walls[from - 1], MakeElementTypeSet({0}), true, everyWall));
-        std::sort(found.begin(), found.end());
-        std::vector<int> others;
-        for (int id = 1; id <= 12; ++id)
-            if (id != from)
-                others.push_back(id);
-        EXPECT_EQ(found, others);
+    // With kept steps the walk goes on from each step before the next, many deep.
+    std::map<std::pair<IQTKCalculatorEDO*, bool>, TQTKJoinSteps> kept;
+    const TQTKJoinStepsFunc keptSteps = [&](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                                            TQTKJoinSteps& steps) {
+        auto [slot, added] = kept.try_emplace({edo, atStart});
+        if (added && !FindJoinSteps(edo, types, atStart, everyWall, slot->second)) {
+            kept.erase(slot);
+            return false;
+        }
+        steps = slot->second;
+        return true;
+    };
+    for (const bool withKept : {false, true}) {
+        for (int from = 1; from <= 12; ++from) {
+            SCOPED_TRACE(std::to_string(from) + (withKept ? ", kept steps" : ""));
+            std::vector<int> found = Ids(GetOverlappingLineEdoInfos(walls[from - 1], MakeElementTypeSet({0}), true,
+                                                                    everyWall, withKept ? keptSteps : nullptr));
+            std::sort(found.begin(), found.end());
+            std::vector<int> others;
+            for (int id = 1; id <= 12; ++id)
+                if (id != from)
+                    others.push_back(id);
+            EXPECT_EQ(found, others);
+        }
     }
+    EXPECT_EQ(kept.size(), 12u);
 }
 
 // An element keeps its steps for each candidate types and end it is asked
