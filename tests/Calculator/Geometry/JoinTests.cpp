@@ -317,6 +317,22 @@ protected:
         return result;
     }
 
+    // Steps kept per element and end, found in the candidates the first time an element is asked.
+    using TKeptSteps = std::map<std::pair<IQTKCalculatorEDO*, bool>, TQTKJoinSteps>;
+    static TQTKJoinStepsFunc KeptSteps(TKeptSteps& kept, const TQTKLineCandidateFunc& candidates)
+    {
+        return [&kept, candidates](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
+                                   TQTKJoinSteps& steps) {
+            auto [slot, added] = kept.try_emplace({edo, atStart});
+            if (added && !FindJoinSteps(edo, types, atStart, candidates, slot->second)) {
+                kept.erase(slot);
+                return false;
+            }
+            steps = slot->second;
+            return true;
+        };
+    }
+
     // The objects of the eight walls, in id order.
     std::vector<TFakeWallInfoEDO*> AttachWalls(TFakeEDOScope& scope)
     {
@@ -393,17 +409,8 @@ TEST_F(TConnectedSearchTest, EachNeighbourOnceNeverTheStart)
     }
     // Steps kept per element and end stand for testing the candidates: the
     // same neighbours, in the same order.
-    std::map<std::pair<IQTKCalculatorEDO*, bool>, TQTKJoinSteps> kept;
-    const TQTKJoinStepsFunc keptSteps = [&](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
-                                            TQTKJoinSteps& steps) {
-        auto [slot, added] = kept.try_emplace({edo, atStart});
-        if (added && !FindJoinSteps(edo, types, atStart, everyWall, slot->second)) {
-            kept.erase(slot);
-            return false;
-        }
-        steps = slot->second;
-        return true;
-    };
+    TKeptSteps kept;
+    const TQTKJoinStepsFunc keptSteps = KeptSteps(kept, everyWall);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", kept steps");
         EXPECT_EQ(Ids(GetOverlappingLineEdoInfos(walls[c.from - 1], walltypes, c.atStart, everyWall, keptSteps)),
@@ -444,17 +451,8 @@ TEST_F(TConnectedSearchTest, EveryWallOfABusyNodeOnce)
         return list;
     };
     // With kept steps the walk goes on from each step before the next, many deep.
-    std::map<std::pair<IQTKCalculatorEDO*, bool>, TQTKJoinSteps> kept;
-    const TQTKJoinStepsFunc keptSteps = [&](IQTKCalculatorEDO* edo, const TQTKElementTypeSet& types, bool atStart,
-                                            TQTKJoinSteps& steps) {
-        auto [slot, added] = kept.try_emplace({edo, atStart});
-        if (added && !FindJoinSteps(edo, types, atStart, everyWall, slot->second)) {
-            kept.erase(slot);
-            return false;
-        }
-        steps = slot->second;
-        return true;
-    };
+    TKeptSteps kept;
+    const TQTKJoinStepsFunc keptSteps = KeptSteps(kept, everyWall);
     for (const bool withKept : {false, true}) {
         for (int from = 1; from <= 12; ++from) {
             SCOPED_TRACE(std::to_string(from) + (withKept ? ", kept steps" : ""));
