@@ -455,9 +455,10 @@ std::unique_ptr<TVRMPolyhedron3d> EmptyIfFlat(std::unique_ptr<TVRMPolyhedron3d> 
 // `known`, when given, holds per face of the result the face i of `a` it stands
 // for (TFaceDonor::taken: that face is empty yet and is left as it is, for
 // TakeFaces to move a's face in), or -2 - i for a piece of a's face i (its
-// origin without a search), or -1; it is reordered with the faces.
+// origin without a search), or -1; it is reordered with the faces. `indexes`, when given,
+// holds indexes of the result's faces (-1 for none): each turns to where its face now stands.
 void RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
-                    std::vector<int>* known = nullptr);
+                    std::vector<int>* known = nullptr, std::vector<int>* indexes = nullptr);
 
 // Directed edge of a planar region, the region on its left.
 struct TEdge3 {

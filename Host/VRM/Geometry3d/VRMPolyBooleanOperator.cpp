@@ -1440,12 +1440,14 @@ bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, 
     std::optional<TFaceDonor> donor;
     donor.emplace(a);
     result = StackLayers(layers, facts, donor ? &*donor : nullptr);
-    // Origins take tags and circles, and order the faces: the measure and the plan stay.
-    std::shared_ptr<const TSolidCache> cache = CacheOf(result);
+    // Origins take tags and circles, and order the faces: the measure and the plan stay, the
+    // side faces of a prism (one layer) are followed to their places. The cache is the one
+    // StackLayers built with the result, not shared yet.
+    const std::shared_ptr<TSolidCache> cache = std::const_pointer_cast<TSolidCache>(CacheOf(result));
     std::vector<int>* taken = donor && !donor->taken.empty() ? &donor->taken : nullptr;
     if (taken && ca && ca->plan && kind != CVRMBoolUnion)
         CapsFromPrism(a, *ca, cache.get(), *taken);
-    RestoreOrigins(result, a, b, kind, taken);
+    RestoreOrigins(result, a, b, kind, taken, cache && !cache->sides.empty() ? &cache->sides : nullptr);
     if (taken)
         subject.GiveFaces(result, *taken);
     SetCache(result, std::move(cache));

@@ -944,7 +944,7 @@ void SortByNormalX(const TVRMPolyhedron3d& solid, std::vector<std::pair<double, 
 }  // namespace
 
 void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind,
-                           std::vector<int>* known)
+                           std::vector<int>* known, std::vector<int>* indexes)
 {
     // The faces of a solid by the x of their normals: a face within the angle taken below
     // differs from the direction sought by less than kReach in x. Sorted only when many faces
@@ -1055,6 +1055,14 @@ void vrm3d::RestoreOrigins(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, 
         at.assign(known->begin(), known->end());
         for (int k = 0; k < n; ++k)
             (*known)[k] = at[order[k]];
+    }
+    if (indexes) {
+        at.resize(n);
+        for (int k = 0; k < n; ++k)
+            at[order[k]] = k;
+        for (int& i : *indexes)
+            if (i >= 0)
+                i = i < n ? at[i] : -1;
     }
 }
 

@@ -664,6 +664,61 @@ void ExpectEveryOrder(const Chain& c)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+TEST(Boolean3dTest, APrismCutTheGeneralWayListsItsSidesForTheNextCut)
+{
+    // A prism result of the general stack way, its faces reordered by their origins, names the
+    // face standing on each plan edge; the next deduction read through that list gives what the
+    // same faces without it give, face for face.
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {4500, 0}, {4500, 6000}, {0, 6000}}));
+    const TVRMPlane3d level({0, 0, 1}, {0, 0, 3000});
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> subject, first, second;
+    };
+    Case cases[] = {
+        {"slab less round columns", TVRMPolyhedron3d::CreateOnPlane(plan, level, 120),
+         RoundColumn(1000, 1000, 200, 0, 4000), RoundColumn(3000, 4000, 250, 0, 4000)},
+        {"slab less a corner column, then a round one", TVRMPolyhedron3d::CreateOnPlane(plan, level, 120),
+         Box(-200, -200, 0, 200, 200, 4000), RoundColumn(4500, 6000, 300, 0, 4000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVRMPolyhedron3d a = *c.subject;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.first, CVRMBoolSubtract, Path::Prism));
+        const auto cache = vrm3d::CacheOf(a);
+        ASSERT_TRUE(cache && cache->plan);
+        ASSERT_FALSE(cache->sides.empty());
+        size_t i = 0;
+        for (const auto& item : cache->plan->Items()) {
+            const auto& vs = item.Vertices();
+            for (size_t k = 0; k < vs.size(); ++k, ++i) {
+                ASSERT_LT(i, cache->sides.size());
+                const TVRMPoint2d &p = vs[k].pt, &q = vs[(k + 1) % vs.size()].pt;
+                const int f = cache->sides[i];
+                ASSERT_GE(f, 0) << "edge " << i;
+                const TVRMLoop3d& l = a.GetFaces()[f].GetLoop(0);
+                ASSERT_EQ(l.size(), 4u) << "edge " << i;
+                EXPECT_EQ(l[0], (TVRMPoint3d{p.x, p.y, cache->z0})) << "edge " << i;
+                EXPECT_EQ(l[1], (TVRMPoint3d{q.x, q.y, cache->z0})) << "edge " << i;
+                EXPECT_EQ(l[2], (TVRMPoint3d{q.x, q.y, cache->z1})) << "edge " << i;
+            }
+        }
+        EXPECT_EQ(i, cache->sides.size());
+        TVRMPolyhedron3d plain(std::vector<TVRMFace3d>(a.GetFaces().begin(), a.GetFaces().end()));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.second, CVRMBoolSubtract, Path::Prism));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(plain, *c.second, CVRMBoolSubtract, Path::Prism));
+        ASSERT_EQ(a.GetFaceCount(), plain.GetFaceCount());
+        for (int k = 0; k < a.GetFaceCount(); ++k) {
+            const TVRMFace3d &f = a.GetFaces()[k], &g = plain.GetFaces()[k];
+            EXPECT_EQ(f.GetLoops(), g.GetLoops()) << "face " << k;
+            EXPECT_EQ(f.GetTag(), g.GetTag()) << "face " << k;
+            EXPECT_EQ(f.GetArc().has_value(), g.GetArc().has_value()) << "face " << k;
+        }
+        EXPECT_EQ(a.GetVolume(), plain.GetVolume());
+    }
+}
+
 TEST(Boolean3dTest, ChainedDeductionsInEveryOrder)
 {
     std::vector<Chain> chains;
