@@ -19,6 +19,7 @@
 #include "Calculator/Common/QTKCopingCalcEDOIntf.h"
 #include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
+#include "Calculator/Common/QTKIdBitsTable.h"
 #include "Calculator/Common/QTKParapetCalcEDOIntf.h"
 #include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
@@ -241,53 +242,13 @@ bool TestCandidate(IQTKCalculatorEDO* edo, IQTKLineEdoInfo* current, bool atStar
     return JoinTests::Meets(edo, current, atStart, info, kept, endFlag, startFlag);
 }
 
-// The ids a connected search has visited: an open-addressing table of the ids (each stored plus
-// one, as 32 bits in 64, 0 a free slot), at most half full. A walk visits some tens of elements
-// and asks for each candidate of each: a node per id in a hash set cost an allocation per visit.
-class TVisitedIds {
-public:
-    explicit TVisitedIds(int first) : slots_(16, 0) { Add(first); }
-
-    bool Has(int id) const { return slots_[Find(Key(id))] != 0; }
-    void Add(int id)
-    {
-        const std::uint64_t key = Key(id);
-        if (slots_[Find(key)] != 0)
-            return;
-        if (2 * (count_ + 1) > slots_.size()) {
-            std::vector<std::uint64_t> old(2 * slots_.size(), 0);
-            std::swap(old, slots_);
-            for (const std::uint64_t kept : old)
-                if (kept != 0)
-                    slots_[Find(kept)] = kept;
-        }
-        slots_[Find(key)] = key;
-        ++count_;
-    }
-
-private:
-    static std::uint64_t Key(int id) { return std::uint64_t{static_cast<std::uint32_t>(id)} + 1; }
-    // The key's slot, or the free slot where it would go.
-    std::size_t Find(std::uint64_t key) const
-    {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-        while (slots_[i] != 0 && slots_[i] != key)
-            i = (i + 1) & mask;
-        return i;
-    }
-
-    std::vector<std::uint64_t> slots_;  // a power of two in size
-    std::size_t count_ = 0;
-};
-
 // The search of GetOverlappingLineEdoInfos.
 struct TConnectedSearch {
     const TQTKElementTypeSet& types;
     const TQTKLineCandidateFunc& candidates;
     const TQTKJoinStepsFunc& keptSteps;
     TQTKLineEdoInfoArray infos;
-    TVisitedIds visited;
+    TQTKIdBitsTable visited;  // the ids of the elements taken and the start, each with bit 0
     // The kept steps are read into Read, then go on top of Pending while the walk goes through
     // them (the walk goes on from each before the next): two buffers for the whole search.
     TQTKJoinSteps read;
@@ -304,7 +265,7 @@ struct TConnectedSearch {
             const std::size_t end = pending.size();
             for (std::size_t i = first; i < end; ++i) {
                 const TQTKJoinStep step = pending[i];  // a deeper walk may move the buffer
-                if (visited.Has(step.record->GetID()))
+                if (visited.Find(step.record->GetID()) != 0)
                     continue;
                 IQTKCalculatorEDO* other = BorrowCalcEDO(step.record, false);
                 if (auto* info = FastCast<IQTKLineEdoInfo>(other))
@@ -320,7 +281,7 @@ struct TConnectedSearch {
         for (const RecordRef& record : CandidatesOf(edo, types, candidates, spare)) {
             // A line element's id is its record's: the record tests come before the
             // element object is looked up.
-            if (!record || visited.Has(record->GetID()))
+            if (!record || visited.Find(record->GetID()) != 0)
                 continue;
             IQTKCalculatorEDO* other = nullptr;
             IQTKLineEdoInfo* info = nullptr;
@@ -333,7 +294,7 @@ struct TConnectedSearch {
     void Take(IQTKCalculatorEDO* other, IQTKLineEdoInfo* info, bool endFlag, bool startFlag)
     {
         infos.push_back(Ref<IQTKLineEdoInfo>(info));
-        visited.Add(info->GetID());
+        visited.Add(info->GetID(), 1);
         if (startFlag)
             Collect(other, true);
         if (endFlag)
@@ -760,7 +721,9 @@ TQTKLineEdoInfoArray GetOverlappingLineEdoInfos(IQTKCalculatorEDO* edo, const TQ
     auto* self = FastCast<IQTKLineEdoInfo>(edo);
     if (!self)
         return {};
-    TConnectedSearch search{types, candidates, keptSteps, {}, TVisitedIds(self->GetID()), {}, {}};
+    // A walk visits some tens of elements.
+    TConnectedSearch search{types, candidates, keptSteps, {}, TQTKIdBitsTable(24), {}, {}};
+    search.visited.Add(self->GetID(), 1);
     search.Collect(edo, atStart);
 
     TQTKLineEdoInfoArray kept;

@@ -18,6 +18,7 @@
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
+#include "Calculator/Common/QTKIdBitsTable.h"
 #include "Calculator/Common/QTKKeptOriginalBox.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKBoxService.h"
@@ -1148,72 +1149,12 @@ bool TQTKCalculatorEDO::GetRelatedByTypeOrNil(int elementTypeId, TRecordList* li
 // Intersection tests
 
 // What an element object keeps of its tests against other elements, by the
-// other record's id, each in one 8-byte slot of an open-addressing table (the
-// id and 16 bits of answers, 0 a free slot), at most three quarters full:
-// bits 0 and 1 the intersection test (known, intersects), the bits above them
-// the connected search's pair tests. Every element of a large building keeps
-// one for each of its neighbours, beside its other data: a node per answer in
-// a hash map, as one map for the whole building kept them, cost some forty
-// bytes and, once the building outgrew the processor's caches, a cache miss.
-class TQTKPairAnswers {
+// other record's id: bits 0 and 1 the intersection test (known, intersects),
+// the bits above them the connected search's pair tests. Every element of a
+// large building keeps one for each of its neighbours, beside its other data.
+class TQTKPairAnswers : public TQTKIdBitsTable {
 public:
     static constexpr std::uint16_t CIntersectKnown = 1, CIntersects = 2, CJoinShift = 2;
-
-    std::uint16_t Find(int id) const
-    {
-        const std::uint64_t* slot = SlotOf(id);
-        return slot ? static_cast<std::uint16_t>(*slot & 0xFFFF) : 0;
-    }
-    // Adds Bits to what is kept for the id.
-    void Add(int id, std::uint16_t bits)
-    {
-        if (const std::uint64_t* slot = SlotOf(id)) {
-            slots_[static_cast<size_t>(slot - slots_.data())] |= bits;
-            return;
-        }
-        if (4 * (count_ + 1) > 3 * slots_.size())
-            Grow();
-        Place((Key(id) << 16) | bits);
-        ++count_;
-    }
-
-private:
-    static std::uint64_t Key(int id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) + 1; }
-    size_t Home(int id) const
-    {
-        return static_cast<size_t>((Key(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-    }
-    // The id's slot; nil when the id has none.
-    const std::uint64_t* SlotOf(int id) const
-    {
-        if (slots_.empty())
-            return nullptr;
-        for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i] == 0)
-                return nullptr;
-            if ((slots_[i] >> 16) == Key(id))
-                return &slots_[i];
-        }
-    }
-    void Place(std::uint64_t slot)
-    {
-        const int id = static_cast<int>(static_cast<std::uint32_t>((slot >> 16) - 1));
-        size_t i = Home(id);
-        while (slots_[i] != 0)
-            i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = slot;
-    }
-    void Grow()
-    {
-        std::vector<std::uint64_t> old(slots_.empty() ? 8 : 2 * slots_.size(), 0);
-        std::swap(old, slots_);
-        for (const std::uint64_t slot : old)
-            if (slot != 0)
-                Place(slot);
-    }
-
-    std::vector<std::uint64_t> slots_;  // a power of two in size
-    size_t count_ = 0;
 };
 
 bool TQTKCalculatorEDO::FindIntersectCache(IRDXRecord* record, bool& intersects)
