@@ -1324,10 +1324,41 @@ namespace {
 // of fewer by TFewPlanes.
 constexpr int kManyFaces = 20;
 
-// What the face planes of a solid of kManyFaces faces at most settle of a point's position, as
-// InOrOnByPlanes (below) tells it, each plane's reach and the faces' warp worked out from the
-// loops when first needed: a point inside a wall is told by its six planes instead of a solid
-// angle per edge.
+// The greater of the farthest distance so far and d, where a distance that is not a number (of a
+// corner or plane not a number) leaves it unbounded: a reach or warp so made settles nothing.
+double Farther(double farthest, double d)
+{
+    return std::isnan(d) ? HUGE_VAL : std::max(farthest, d);
+}
+
+// Whether a solid's face planes settle a point's position: behind every plane by more than four
+// times tol, it lies inside (the points behind every face plane of a closed solid are inside it) and
+// off every face by more than tol, when every face lies in its plane within tol (a face not flat
+// bulges out of its plane in places: a point behind the plane there may be off the solid); in front
+// of a plane by more than four times tol beyond the plane's reach, it lies off the solid by more
+// than tol. 1 inside, 0 off, -1 not settled. A distance that is not a number settles nothing: the
+// point is not behind that plane, nor in front of it, and another plane may still find it off.
+// The planes come from a source (TFewPlanes, TManyPlanes) that knows Count(), Plane(k), Reach(k) and
+// Warp(); a plane's reach is asked for only where the point lies in front of the plane by more than
+// four times tol (a reach is never below zero), the warp only where it lies behind every plane.
+template <class TPlanes>
+int SettleByPlanes(TPlanes& planes, const TVRMPoint3d& p, double tol)
+{
+    const double clear = 4 * tol;
+    const size_t n = planes.Count();
+    bool behindAll = true;
+    for (size_t k = 0; k < n; ++k) {
+        const double d = planes.Plane(k).GetDistance(p);
+        if (d > clear && d > planes.Reach(k) + clear)
+            return 0;
+        behindAll = behindAll && d < -clear;
+    }
+    return behindAll && planes.Warp() <= tol ? 1 : -1;
+}
+
+// The planes of a solid of kManyFaces faces at most for SettleByPlanes, each plane's reach and the
+// faces' warp worked out from the loops when first needed: a point inside a wall is told by its six
+// planes instead of a solid angle per edge.
 class TFewPlanes {
 public:
     explicit TFewPlanes(const std::vector<TVRMFace3d>& faces) : faces_(faces)
@@ -1336,33 +1367,11 @@ public:
         farthest_.fill(kUnknown);
     }
 
-    // 1 inside, off every face by more than tol; 0 off the solid by more than tol; -1 not settled.
-    int Settle(const TVRMPoint3d& p, double tol)
-    {
-        const double clear = 4 * tol;
-        const size_t n = faces_.size();
-        std::array<double, kManyFaces> d;
-        bool inside = true;
-        for (size_t k = 0; k < n; ++k) {
-            d[k] = faces_[k].GetPlane().GetDistance(p);
-            if (!std::isfinite(d[k]))
-                return -1;
-            inside = inside && d[k] < -clear;
-        }
-        if (inside)
-            return Warp() <= tol ? 1 : -1;
-        for (size_t k = 0; k < n; ++k)
-            if (d[k] > clear && d[k] > Farthest(k) + clear)
-                return 0;
-        return -1;
-    }
-
-private:
-    static constexpr double kUnknown = -1;
-
-    // The greatest distance of a loop point from the face's plane (none below zero); infinite
-    // where a distance is not a number.
-    double Farthest(size_t k)
+    size_t Count() const { return faces_.size(); }
+    const TVRMPlane3d& Plane(size_t k) const { return faces_[k].GetPlane(); }
+    // The greatest distance of a loop point from plane k (none below zero); infinite where a
+    // distance is not a number.
+    double Reach(size_t k)
     {
         if (farthest_[k] != kUnknown)
             return farthest_[k];
@@ -1370,10 +1379,8 @@ private:
         double farthest = 0;
         for (const TVRMFace3d& face : faces_)
             for (const TVRMLoop3d& loop : face.GetLoops())
-                for (const TVRMPoint3d& v : loop) {
-                    const double d = plane.GetDistance(v);
-                    farthest = std::isnan(d) ? HUGE_VAL : std::max(farthest, d);
-                }
+                for (const TVRMPoint3d& v : loop)
+                    farthest = Farther(farthest, plane.GetDistance(v));
         return farthest_[k] = farthest;
     }
     // How far a loop point lies off its own face's plane.
@@ -1384,12 +1391,13 @@ private:
         double warp = 0;
         for (const TVRMFace3d& face : faces_)
             for (const TVRMLoop3d& loop : face.GetLoops())
-                for (const TVRMPoint3d& v : loop) {
-                    const double d = std::fabs(face.GetPlane().GetDistance(v));
-                    warp = std::isnan(d) ? HUGE_VAL : std::max(warp, d);
-                }
+                for (const TVRMPoint3d& v : loop)
+                    warp = Farther(warp, std::fabs(face.GetPlane().GetDistance(v)));
         return warp_ = warp;
     }
+
+private:
+    static constexpr double kUnknown = -1;
 
     const std::vector<TVRMFace3d>& faces_;
     std::array<double, kManyFaces> farthest_;
@@ -1403,7 +1411,7 @@ int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, 
 {
     if (!box.Contains(p, tol))
         return 2;
-    if (const int settled = few ? few->Settle(p, tol) : -1; settled >= 0)
+    if (const int settled = few ? SettleByPlanes(*few, p, tol) : -1; settled >= 0)
         return settled == 1 ? 0 : 2;
     for (const auto& f : faces)
         if (f.VertexPosition(p, tol) >= 0)
@@ -1758,7 +1766,7 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
         reach->planes.push_back(plane);
         for (const TVRMLoop3d& loop : face.GetLoops())
             for (const TVRMPoint3d& v : loop)
-                reach->warp = std::max(reach->warp, std::fabs(plane.GetDistance(v)));
+                reach->warp = Farther(reach->warp, std::fabs(plane.GetDistance(v)));
     }
     return reach;
 }
@@ -1806,31 +1814,28 @@ double FarthestOf(const TPlaneReach& reach, size_t k)
         farthest = std::max(even, odd);
     } else {
         for (const TVRMPoint3d& v : reach.kept ? *reach.kept : reach.listed)
-            farthest = std::max(farthest, plane.GetDistance(v));
+            farthest = Farther(farthest, plane.GetDistance(v));
     }
     reach.farthest[k].store(std::bit_cast<uint64_t>(farthest), std::memory_order_relaxed);
     return farthest;
 }
 
+// The planes of a solid of many faces for SettleByPlanes, from the reach its cache keeps.
+struct TManyPlanes {
+    const TPlaneReach& reach;
+
+    size_t Count() const { return reach.planes.size(); }
+    const TVRMPlane3d& Plane(size_t k) const { return reach.planes[k]; }
+    double Reach(size_t k) const { return FarthestOf(reach, k); }
+    double Warp() const { return reach.warp; }
+};
+
 // Whether a point is in a solid or on it within tol (PositionInSolid is not 2), told by the
-// solid's face planes where they settle it: behind every plane by more than four times tol, it
-// lies inside (the points behind every face plane of a closed solid are inside it) and off every
-// face by more than tol, when every face lies in its plane within tol (a face not flat bulges
-// out of its plane in places: a point behind the plane there may be off the solid); in front of
-// a plane by more than four times tol beyond the plane's reach, it lies off the solid by more
-// than tol. -1 where they do not settle it. A plane's reach is asked for only where the point
-// lies in front of the plane by more than four times tol (a reach is never below zero).
+// solid's face planes where they settle it (SettleByPlanes).
 int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
 {
-    const double clear = 4 * tol;
-    bool inside = reach.warp <= tol;
-    for (size_t k = 0; k < reach.planes.size(); ++k) {
-        const double d = reach.planes[k].GetDistance(p);
-        if (d > clear && d > FarthestOf(reach, k) + clear)
-            return 0;
-        inside = inside && d < -clear;
-    }
-    return inside ? 1 : -1;
+    TManyPlanes planes{reach};
+    return SettleByPlanes(planes, p, tol);
 }
 
 // The box of a face's loops' corners in the face's frame (TFrame), worked out when first asked

@@ -389,6 +389,14 @@ TEST(Polyhedron3dTest, IntersectantByPlanesOfAFaceNotQuiteFlat)
     EXPECT_FALSE(IsIntersectant(warped, *block));
 }
 
+// A point and its position to a solid.
+struct TPositionCase {
+    const char* what;
+    const TVRMPolyhedron3d* solid;
+    TVRMPoint3d p;
+    int position;  // 0 inside, 1 on, 2 off
+};
+
 // A point's position to a solid of few faces is told by the face planes where they settle it
 // (clearly behind them all, or clearly in front of one beyond every corner), else by the faces:
 // the answers are those of the faces alone. An L-shaped prism (its notch inside the planes' hull)
@@ -400,12 +408,7 @@ TEST(Polyhedron3dTest, PositionInAFewFacedSolidByItsPlanes)
     const auto holed =
         Prism({{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{400, 400}, {400, 600}, {600, 600}, {600, 400}}}, 0, 100);
     const double tol = CVRMPlaneEpsilon;
-    const struct {
-        const char* what;
-        const TVRMPolyhedron3d* solid;
-        TVRMPoint3d p;
-        int position;  // 0 inside, 1 on, 2 off
-    } cases[] = {
+    const TPositionCase cases[] = {
         {"deep inside", l.get(), {500, 500, 150}, 0},
         {"inside, three tolerances deep", l.get(), {3 * tol, 500, 150}, 0},
         {"inside, five tolerances deep", l.get(), {5 * tol, 500, 150}, 0},
@@ -444,6 +447,67 @@ TEST(Polyhedron3dTest, PositionInAFewFacedSolidByItsPlanes)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(IsIntersectant(*c.block, *c.solid), c.meets);
         EXPECT_EQ(IsIntersectant(*c.solid, *c.block), c.meets);
+    }
+}
+
+// A distance from a face plane that is not a number settles nothing: not behind that plane nor in
+// front of it, the point is told by the other planes where they settle it, else by the faces. A
+// box (its few planes) and a round column (its many planes kept in its cache), each with the plane
+// of one side face lost (not a number), and a point not a number in each as built (the faces,
+// compared with nothing, find it on them): the answers are those of the faces.
+TEST(Polyhedron3dTest, PositionByPlanesWhereADistanceIsNotANumber)
+{
+    const double tol = CVRMPlaneEpsilon, nan = std::nan("");
+    // The solid (with its cache) and a copy with the plane of its side face facing -x lost.
+    const auto spoiled = [tol, nan](TVRMPolyhedron3d& solid, TVRMPoint3d& outside, TVRMPoint3d& inside) {
+        solid.KeepBooleanFindings();
+        std::vector<TVRMFace3d> faces = solid.GetFaces();
+        for (TVRMFace3d& f : faces)
+            if (f.GetNormal().x < -0.9) {
+                // The face's middle, five tolerances off it on either side.
+                TVRMPoint3d middle{0, 0, 0};
+                for (const TVRMPoint3d& v : f.GetLoop(0))
+                    middle += v / static_cast<double>(f.GetLoop(0).size());
+                outside = middle + f.GetNormal() * (5 * tol);
+                inside = middle - f.GetNormal() * (5 * tol);
+                f = TVRMFace3d(TVRMPlane3d({nan, nan, nan}, f.GetPlane().GetBasePoint()), f.GetLoops(), f.GetTag());
+                break;
+            }
+        auto made = std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+        made->KeepBooleanFindings();
+        return made;
+    };
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    TVRMPoint3d boxOut, boxIn, columnOut, columnIn;
+    const auto built = Box(0, 0, 0, 1000, 1000, 1000);
+    const auto builtColumn = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    const auto box = spoiled(*built, boxOut, boxIn);
+    const auto column = spoiled(*builtColumn, columnOut, columnIn);
+    ASSERT_LE(box->GetFaceCount(), 20);
+    ASSERT_GT(column->GetFaceCount(), 20);
+    const auto lost = [](const TVRMPolyhedron3d& s) {
+        return std::count_if(s.GetFaces().begin(), s.GetFaces().end(),
+                             [](const TVRMFace3d& f) { return std::isnan(f.GetNormal().x); });
+    };
+    ASSERT_EQ(lost(*box), 1);
+    ASSERT_EQ(lost(*column), 1);
+    const TPositionCase cases[] = {
+        {"box: deep inside", box.get(), {500, 500, 500}, 0},
+        {"box: five tolerances inside the lost plane's face", box.get(), boxIn, 0},
+        {"box: five tolerances outside the lost plane's face", box.get(), boxOut, 2},
+        {"box: above the top", box.get(), {500, 500, 1000 + 5 * tol}, 2},
+        {"box: a point not a number", built.get(), {nan, 500, 500}, 1},
+        {"column: deep inside", column.get(), {0, 0, 1500}, 0},
+        {"column: five tolerances inside the lost plane's face", column.get(), columnIn, 0},
+        {"column: five tolerances outside the lost plane's face", column.get(), columnOut, 2},
+        {"column: above the top", column.get(), {0, 0, 3000 + 5 * tol}, 2},
+        {"column: a point not a number", builtColumn.get(), {nan, 0, 1500}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.solid->VertexPosition(c.p, tol), c.position);
+        EXPECT_EQ(vrm3d::InOrOnSolid(*c.solid, c.solid->GetBox(), c.p, tol), c.position != 2);
     }
 }
 
