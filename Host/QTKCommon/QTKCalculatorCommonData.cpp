@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
@@ -15,6 +14,7 @@
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/IdTable.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 // ---------------------------------------------------------------------------
@@ -308,98 +308,31 @@ namespace {
 
 constexpr size_t CSwitchCount = 4;
 
-// Per-record blocks by record id: open addressing with linear probing, at most half full, each
-// id beside its block. A look-up reads a slot or two, where a node-based map read a bucket, the
-// node before and the node (all three apart in a large model).
+// Per-record blocks by record id, at most half full. A look-up reads a slot or two, where a
+// node-based map read a bucket, the node before and the node (all three apart in a large model).
 class TRecordDataTable {
 public:
     TQTKEdoGlobalData* Find(int id) const noexcept
     {
-        const size_t slot = SlotOf(id);
-        return slot == CNone ? nullptr : slots_[slot].data.get();
+        const std::unique_ptr<TQTKEdoGlobalData>* data = table_.Find(id);
+        return data ? data->get() : nullptr;
     }
 
     // The record's block, a fresh one when it has none.
     TQTKEdoGlobalData* FindOrAdd(int id)
     {
-        if (const size_t slot = SlotOf(id); slot != CNone)
-            return slots_[slot].data.get();
-        if (2 * (count_ + 1) > slots_.size())
-            Grow();
-        size_t slot = Home(id);
-        while (slots_[slot].data)
-            slot = (slot + 1) & Mask();
-        slots_[slot] = {id, std::make_unique<TQTKEdoGlobalData>(id)};
-        ++count_;
-        return slots_[slot].data.get();
+        if (TQTKEdoGlobalData* data = Find(id))
+            return data;
+        return table_.Add(id, std::make_unique<TQTKEdoGlobalData>(id)).get();
     }
 
     // The record's block taken out (nil when it has none).
-    std::unique_ptr<TQTKEdoGlobalData> Take(int id) noexcept
-    {
-        size_t hole = SlotOf(id);
-        if (hole == CNone)
-            return nullptr;
-        std::unique_ptr<TQTKEdoGlobalData> taken = std::move(slots_[hole].data);
-        --count_;
-        // The slots after the hole, up to a free one, move back into it when their home does
-        // not lie between the hole and them: every id stays reachable from its home.
-        for (size_t next = (hole + 1) & Mask(); slots_[next].data; next = (next + 1) & Mask())
-            if (((next - Home(slots_[next].id)) & Mask()) >= ((next - hole) & Mask())) {
-                slots_[hole] = std::move(slots_[next]);
-                hole = next;
-            }
-        return taken;
-    }
+    std::unique_ptr<TQTKEdoGlobalData> Take(int id) noexcept { return table_.Take(id); }
 
-    void Swap(TRecordDataTable& other) noexcept
-    {
-        slots_.swap(other.slots_);
-        std::swap(count_, other.count_);
-        std::swap(bits_, other.bits_);
-    }
+    void Swap(TRecordDataTable& other) noexcept { table_.Swap(other.table_); }
 
 private:
-    static constexpr size_t CNone = ~size_t{0};
-    struct TSlot {
-        int id = 0;
-        std::unique_ptr<TQTKEdoGlobalData> data;  // nil: a free slot
-    };
-
-    size_t Mask() const noexcept { return slots_.size() - 1; }
-    size_t Home(int id) const noexcept
-    {
-        // Fibonacci hashing: a shard's ids differ by multiples of the shard count.
-        return static_cast<size_t>((uint64_t{static_cast<uint32_t>(id)} * 0x9E3779B97F4A7C15u) >> (64 - bits_));
-    }
-    size_t SlotOf(int id) const noexcept
-    {
-        if (slots_.empty())
-            return CNone;
-        for (size_t slot = Home(id);; slot = (slot + 1) & Mask()) {
-            if (!slots_[slot].data)
-                return CNone;
-            if (slots_[slot].id == id)
-                return slot;
-        }
-    }
-    void Grow()
-    {
-        std::vector<TSlot> old(slots_.empty() ? 16 : 2 * slots_.size());
-        old.swap(slots_);
-        bits_ = std::countr_zero(slots_.size());
-        for (TSlot& kept : old)
-            if (kept.data) {
-                size_t slot = Home(kept.id);
-                while (slots_[slot].data)
-                    slot = (slot + 1) & Mask();
-                slots_[slot] = std::move(kept);
-            }
-    }
-
-    std::vector<TSlot> slots_;  // a power of two of them, or none
-    size_t count_ = 0;
-    int bits_ = 0;
+    TIdTable<std::unique_ptr<TQTKEdoGlobalData>, 2> table_;
 };
 
 struct TQTKSession {
