@@ -159,14 +159,14 @@ struct TQTKBoxService::TImpl {
 
 TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items) : impl_(std::make_unique<TImpl>())
 {
+    std::vector<TIndexBox> kept(items.size());  // each valid item's box as the index keeps it
     std::vector<TPlacing> placing;
     placing.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         if (const TVRMBox3d& box = items[i].second; box.IsValid()) {
-            const TIndexBox kept = ToBox(box, 0.0);
-            placing.push_back(
-                {{kept.lo[0] / 2 + kept.hi[0] / 2, kept.lo[1] / 2 + kept.hi[1] / 2, kept.lo[2] / 2 + kept.hi[2] / 2},
-                 static_cast<uint32_t>(i)});
+            const TIndexBox& b = kept[i] = ToBox(box, 0.0);
+            placing.push_back({{b.lo[0] / 2 + b.hi[0] / 2, b.lo[1] / 2 + b.hi[1] / 2, b.lo[2] / 2 + b.hi[2] / 2},
+                               static_cast<uint32_t>(i)});
         }
     if (placing.empty())
         return;
@@ -178,7 +178,7 @@ TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items)
     boxes.reserve(placing.size());
     impl_->ids.reserve(placing.size());
     for (const TPlacing& placed : placing) {
-        boxes.push_back(ToBox(items[placed.item].second, 0.0));
+        boxes.push_back(kept[placed.item]);
         impl_->ids.push_back(items[placed.item].first);
     }
     impl_->levels.push_back(Grouped(boxes));
