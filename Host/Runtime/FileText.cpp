@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -40,11 +39,6 @@ TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text, 
     return TQTKFileRead::Read;
 }
 
-void TQTKFileText::TFree::operator()(char* block) const noexcept
-{
-    std::free(block);
-}
-
 TQTKFileRead TQTKFileText::Open(const std::filesystem::path& file, std::uintmax_t limit)
 {
     block_.reset();
@@ -54,18 +48,17 @@ TQTKFileRead TQTKFileText::Open(const std::filesystem::path& file, std::uintmax_
         return ReadFileText(file, read_, limit);
     struct stat status {};
     const bool large = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                       static_cast<std::uintmax_t>(status.st_size) >= CLargePage / 2;
+                       static_cast<std::uintmax_t>(status.st_size) >= CQTKLargePage / 2;
     if (large && static_cast<std::uintmax_t>(status.st_size) > limit) {
         close(fd);
         return TQTKFileRead::TooLarge;
     }
     if (large) {
         const std::size_t size = static_cast<std::size_t>(status.st_size);
-        block_.reset(
-            static_cast<char*>(std::aligned_alloc(CLargePage, (size + CLargePage - 1) / CLargePage * CLargePage)));
+        block_ = AllocLargePages(size);
         std::size_t got = 0;
         while (block_ && got < size) {
-            const ssize_t n = read(fd, block_.get() + got, size - got);
+            const ssize_t n = read(fd, static_cast<char*>(block_.get()) + got, size - got);
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "Host/Runtime/LargePages.h"
 
 // Models and table files are refused past this size: 1 GB.
 inline constexpr std::uintmax_t CQTKMaxInputFileSize = std::uintmax_t{1} << 30;
@@ -32,14 +33,13 @@ public:
     // As ReadFileText (a regular file larger than `limit` is refused before
     // it is read).
     TQTKFileRead Open(const std::filesystem::path& file, std::uintmax_t limit = CQTKMaxInputFileSize);
-    std::string_view Text() const noexcept { return block_ ? std::string_view(block_.get(), size_) : read_; }
+    std::string_view Text() const noexcept
+    {
+        return block_ ? std::string_view(static_cast<const char*>(block_.get()), size_) : read_;
+    }
 
 private:
-    static constexpr std::size_t CLargePage = std::size_t{2} << 20;
-    struct TFree {
-        void operator()(char* block) const noexcept;
-    };
-    std::unique_ptr<char, TFree> block_;
+    TQTKLargePages block_;
     std::size_t size_ = 0;
     std::string read_;
 };

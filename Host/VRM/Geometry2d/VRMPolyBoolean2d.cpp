@@ -25,6 +25,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include "Host/Runtime/LargePages.h"
 #include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
@@ -1726,8 +1727,7 @@ public:
 private:
     static constexpr size_t CShards = 16;
     static constexpr size_t CEntries = 49152 / CShards, CPoints = (size_t{1} << 20) / CShards;
-    static constexpr size_t CCellBlock = size_t{2} << 20;
-    static_assert(CShards * TVRMBooleanMemo::CellBytes(CEntries) <= CCellBlock);
+    static_assert(CShards * TVRMBooleanMemo::CellBytes(CEntries) <= CQTKLargePage);
     struct alignas(64) TShard {
         std::mutex lock;
         std::optional<TVRMBooleanMemo> memo;
@@ -1735,7 +1735,7 @@ private:
     // By the key's top bits: a shard's table places its keys by others.
     TShard& ShardOf(uint64_t key) noexcept { return shards_[static_cast<size_t>(key >> 60)]; }
 
-    std::unique_ptr<void, decltype(&std::free)> cells_{std::aligned_alloc(CCellBlock, CCellBlock), &std::free};
+    TQTKLargePages cells_ = AllocLargePages(CQTKLargePage);
     std::array<TShard, CShards> shards_;
 };
 
