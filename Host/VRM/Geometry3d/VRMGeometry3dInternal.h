@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,19 @@ struct TFrameAxes {
     static TAxis Axis(int k) { return k == 0 ? &TVRMPoint3d::x : k == 1 ? &TVRMPoint3d::y : &TVRMPoint3d::z; }
     TPoint2 To2d(const TVRMPoint3d& p) const { return {p.*ma, p.*mb}; }
 };
+
+// Where a plane crosses the edge p-q, p and q at distances dp and dq from it: computed from the
+// ordered end points so that the face on the other side of the edge finds the same point. Kept
+// in line: the clean section asks for two on every face it crosses.
+[[gnu::always_inline]] inline TVRMPoint3d PlaneCrossing(const TVRMPoint3d& p, const TVRMPoint3d& q, double dp,
+                                                        double dq)
+{
+    const bool pFirst = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    const TVRMPoint3d& a = pFirst ? p : q;
+    const TVRMPoint3d& b = pFirst ? q : p;
+    const double da = pFirst ? dp : dq, db = pFirst ? dq : dp;
+    return a + (b - a) * (da / (da - db));
+}
 
 // Twice the signed area of the triangle o p q; in line (the plane section asks for it on every
 // face it crosses).

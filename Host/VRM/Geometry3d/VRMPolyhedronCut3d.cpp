@@ -467,19 +467,6 @@ TVRMFace3d CopyFace(const TVRMFace3d& face)
 
 namespace {
 
-// Where the plane crosses the edge p-q, p and q at distances dp and dq from it: computed from the
-// ordered end points so that the face on the other side of the edge finds the same point. Kept
-// in line: the clean section asks for two on every face it crosses.
-[[gnu::always_inline]] inline TVRMPoint3d PlaneCrossing(const TVRMPoint3d& p, const TVRMPoint3d& q, double dp,
-                                                        double dq)
-{
-    const bool pFirst = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-    const TVRMPoint3d& a = pFirst ? p : q;
-    const TVRMPoint3d& b = pFirst ? q : p;
-    const double da = pFirst ? dp : dq, db = pFirst ? dq : dp;
-    return a + (b - a) * (da / (da - db));
-}
-
 // ClipFace; without Pieces only the edges in the plane are wanted.
 TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
                  std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "Host/Runtime/Assert.h"
@@ -229,15 +230,16 @@ struct TLastRectangle {
 };
 
 // What a small convex solid (SmallConvexPlanes) takes from a face, in the face's frame, where the
-// face's plane crosses no edge of the solid but four along the axis the frame drops, each between
-// two faces, standing at the corners of a rectangle square to the frame's axes, and passes no
-// corner within the section's tolerance (a beam or slab along an axis through the facets of a
-// round column across it). The section there is the quadrilateral of those edges' crossings, and
-// a crossing keeps the two other coordinates of its edge: in the frame, that rectangle is the cap
-// behind the plane, the one in front and the two joined, whatever the superposition kinds take
-// but the inside alone. As the plan boolean gives a rectangle back, counter-clockwise from its
-// corner of greatest coordinates. False for any other plane, or a rectangle under a millimetre
-// across or beyond the plan booleans' reach.
+// face's plane crosses four edges of the solid, each between two faces, whose crossings stand at
+// the corners of a rectangle square to the frame's axes, and passes no corner within the
+// section's tolerance (a beam or slab through the facets of a round column across it, a facet
+// square to the beam or leaning to it). The section there is the quadrilateral of those
+// crossings: an edge along the axis the frame drops keeps the two other coordinates, another is
+// crossed where the section finds it (PlaneCrossing, the same point from either face). In the
+// frame, that rectangle is the cap behind the plane, the one in front and the two joined,
+// whatever the superposition kinds take but the inside alone. As the plan boolean gives a
+// rectangle back, counter-clockwise from its corner of greatest coordinates. False for any other
+// plane, or a rectangle under a millimetre across or beyond the plan booleans' reach.
 // The faces of one solid's subtraction mostly meet one rectangle (every facet of a column under
 // a slab, the facets a beam crosses): `last` tells the one last made, left in `taken`.
 bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TFrame& frame,
@@ -246,8 +248,8 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
     constexpr double kLeast = 1.0, kFarthest = 1e9;
     double as[2], bs[2];  // the rectangle's coordinates, as met
     int na = 0, nb = 0;
-    // Per corner (1 if a is as[1], + 2 if b is bs[1]): the edges met there, and their ways along the
-    // dropped axis summed (an edge of a closed solid is met twice, once each way).
+    // Per corner (1 if a is as[1], + 2 if b is bs[1]): the edges met there, and their ways summed
+    // (an edge of a closed solid is met twice, once each way).
     int met[4] = {0, 0, 0, 0}, ways[4] = {0, 0, 0, 0};
     // The index of v among those met along one axis (added when new), -1 past two.
     const auto index = [](double v, double* seen, int& count) {
@@ -282,14 +284,21 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
             if ((distances[i] < 0) == (distances[j] < 0))
                 continue;
             const TVRMPoint3d &p = loop[i], &q = loop[j];
-            const double a = p.*alongA, b = p.*alongB;
-            if (a != q.*alongA || b != q.*alongB)
-                return false;  // an edge across the axis
+            double a = p.*alongA, b = p.*alongB;
+            // The edge's way: along the dropped axis, or for an edge across it, from the end that
+            // PlaneCrossing takes first (either way, the other face meets the edge the other way).
+            int way = q.*alongDrop > p.*alongDrop ? 1 : -1;
+            if (a != q.*alongA || b != q.*alongB) {
+                // An edge across the axis: the crossing as the section works it out.
+                const TVRMPoint3d x = PlaneCrossing(p, q, distances[i], distances[j]);
+                a = x.*alongA, b = x.*alongB;
+                way = std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z) ? 1 : -1;
+            }
             const int ia = index(a, as, na), ib = index(b, bs, nb);
             if (ia < 0 || ib < 0)
                 return false;
             ++met[ia + 2 * ib];
-            ways[ia + 2 * ib] += q.*alongDrop > p.*alongDrop ? 1 : -1;
+            ways[ia + 2 * ib] += way;
         }
     }
     for (int c = 0; c < 4; ++c)

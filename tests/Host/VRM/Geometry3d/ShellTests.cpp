@@ -343,9 +343,9 @@ std::unique_ptr<TVRMPolyhedron3d> WithTopSplit(const TVRMPolyhedron3d& solid)
 }
 
 // A beam or slab along an axis takes from the facets of a round column it crosses the rectangle
-// of its side, read off its corners; the faces left are those the section through each facet's
-// plane leaves, point for point, whichever part the superposition kinds take and whether the
-// part goes or stays.
+// of its side, read off its corners, or where a facet leans across the beam, off the crossings of
+// its edges; the faces left are those the section through each facet's plane leaves, point for
+// point, whichever part the superposition kinds take and whether the part goes or stays.
 TEST(Shell3dTest, SolidsAlongAnAxisTakeWhatTheirSectionsTake)
 {
     TVRMPolyhedronShell3d column;
@@ -363,6 +363,9 @@ TEST(Shell3dTest, SolidsAlongAnAxisTakeWhatTheirSectionsTake)
         {"a slab over the top", Box(-3000, -3000, 3180, 3000, 3000, 3300)},
         {"a band across the middle", Box(-4500, -150, 1000, 4500, 150, 1400)},
         {"a beam beside the column", Box(150, 250, 2800, 4500, 490, 3300)},
+        {"a wide beam along x through the column", Box(-4500, -190, 2800, 4500, 190, 3300)},
+        {"a wide beam along y through the column", Box(-190, -4500, 2800, 190, 4500, 3300)},
+        {"a wide beam off the column's middle", Box(-4500.25, -187.3, 2800.7, 4400.125, 173.9, 3300)},
     };
     // After the band: facets of two parts, then a beam over the upper ones.
     TVRMPolyhedronShell3d banded = column;
