@@ -181,8 +181,9 @@ bool Beyond(const std::pair<double, double>& range)
 // each of its loops so (the parts of a face an earlier cut split, one below
 // a slab and one above it), 0 on the inner side of all of them without lying
 // in any (inside, or touching along a line), 1 anything else (it crosses the
-// boundary or lies in a face plane: sections and superposition kinds decide).
-int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>& planes)
+// boundary or lies in a face plane: sections and superposition kinds decide). `faceBox`, when
+// given, is the face's box as GetBox gives it (one the shell keeps).
+int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>& planes, const TVRMBox3d* faceBox)
 {
     // From a plane square to an axis (the normal's two other components zero) a point's distance
     // grows with its coordinate along the axis alone: the nearest and farthest are those of the
@@ -193,7 +194,7 @@ int ConvexPosition(const TVRMFace3d& face, const std::vector<const TVRMPlane3d*>
         const TVRMVector3d& n = plane.GetNormal();
         const int axis = n.y == 0 && n.z == 0 ? 0 : n.x == 0 && n.z == 0 ? 1 : n.x == 0 && n.y == 0 ? 2 : -1;
         if (axis >= 0 && !boxMade) {
-            box = face.GetBox();
+            box = faceBox ? *faceBox : face.GetBox();
             boxMade = true;
         }
         if (axis < 0 || !box.IsValid())
@@ -515,7 +516,8 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             apart = known == 1;
         }
         if (!apart && convex) {
-            const int position = ConvexPosition(face, planes);
+            const size_t at = static_cast<size_t>(&face - faces_.data());
+            const int position = ConvexPosition(face, planes, boxesKept ? &boxes_[at] : nullptr);
             if (position == 0) {
                 if (!keepInside)
                     drop(face);
