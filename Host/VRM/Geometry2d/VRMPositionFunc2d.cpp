@@ -152,15 +152,15 @@ auto OnSetsOf(const TVRMPolygon2d& a, const TVRMPolygon2d& b, Test test)
     return test(setA, setB);
 }
 
-// Finite corners and a box well inside the range the polygon booleans take.
-bool WellWithinRange(const TVRMMultiPolygon2d& set)
+// Finite corners and a box (the set's Box, which the caller has at hand) well inside the range
+// the polygon booleans take.
+bool WellWithinRange(const TVRMMultiPolygon2d& set, const TVRMBox2d& box)
 {
     constexpr double CLimit = 1e10;
     for (const TVRMPolygon2d& ring : set.Items())
         for (const TVRMVertex2d& v : ring.Vertices())
             if (!std::isfinite(v.pt.x) || !std::isfinite(v.pt.y))
                 return false;
-    const TVRMBox2d box = set.Box();
     return std::abs(box.min.x) < CLimit && std::abs(box.min.y) < CLimit && std::abs(box.max.x) < CLimit &&
            std::abs(box.max.y) < CLimit;
 }
@@ -418,9 +418,11 @@ bool TVRMPositionFunc2d::MultiPolysMeet(const TVRMMultiPolygon2d& a, const TVRMM
     // chords in one), and the common part of plans whose boundaries stay apart is one lying
     // in the other or none, where the boolean passes a ring with arcs whole. Plans the boolean
     // would refuse (coordinates not finite or out of its range) go the position's way.
-    if (!a.Box().Meets(b.Box(), tol))
+    // The boxes are found once: a round column's plan works out the box of each arc edge.
+    const TVRMBox2d boxA = a.Box(), boxB = b.Box();
+    if (!boxA.Meets(boxB, tol))
         return false;
-    if (!WellWithinRange(a) || !WellWithinRange(b))
+    if (!WellWithinRange(a, boxA) || !WellWithinRange(b, boxB))
         return MultiPolyMultiPolyPosition(a, b, tol) != 0;
     return BoundariesMeet(a, b, tol) || HasSubstance(*TVRMIntersectFunc2d::IntPolygon(a, b), tol);
 }
