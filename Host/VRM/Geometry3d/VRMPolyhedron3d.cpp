@@ -1688,7 +1688,9 @@ bool AnyVertex(const TVRMPolyhedron3d& solid, TNear&& near, TTest&& test)
 // (the order AnyVertex tests them in).
 std::vector<TVRMPoint3d> DistinctCorners(const TVRMPolyhedron3d& solid)
 {
-    TPointSet met;
+    // The set's table is the thread's, kept from one solid to the next (a round column's is
+    // hundreds of slots, made afresh for each column before).
+    thread_local TPointSet met;
     met.Reset(LoopPointCount(solid));
     std::vector<TVRMPoint3d> corners;
     for (const auto& f : solid.GetFaces())
@@ -1748,7 +1750,7 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     // farthest (from zero, on the greater alone) is the same number without it.
     reach->upright = finite && std::all_of(corners.begin(), corners.end(), Moderate);
     if (reach->upright) {
-        TPointSet met;
+        thread_local TPointSet met;  // kept from one solid to the next, as DistinctCorners' is
         met.Reset(corners.size());
         for (const TVRMPoint3d& v : corners)
             if (met.Insert({v.x, v.y, 0})) {
