@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
+#include "Host/VRM/Geometry2d/VRMPoint2d.h"
 
 // What an addition rule finds an element adds to a floor area before the
 // polygons added so far are taken off.
@@ -12,6 +13,9 @@ struct TQTKFloorAreaElementPlan {
     std::shared_ptr<const TVRMMultiPolygon2d> plan;            // nil: nothing to add
     std::shared_ptr<const TVRMMultiPolygon2d> courtyardPart;   // of the plan; nil: no courtyard
     std::shared_ptr<const TVRMMultiPolygon2d> outsideOutline;  // the plan less the floor area's outline
+    // outsideOutline's Box, found once: every addition rule asks about the plan again (a round
+    // column's plan finds the box of each arc edge).
+    TVRMBox2d outsideBox;
 };
 
 // Floor area (type 58): floor area and scaffold rules. The area rules store
@@ -27,6 +31,9 @@ public:
     virtual std::unique_ptr<TVRMMultiPolygon2d> GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon) = 0;
     // A new polygon set: Polygon less each added polygon (the outline kept).
     virtual std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon) = 0;
+    // The same, the polygon's Box at hand.
+    virtual std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon,
+                                                                  const TVRMBox2d& box) = 0;
     virtual void SetArea(double area) = 0;
     virtual double GetArea() = 0;
     // The clear height above the floor area (mm), computed once.

@@ -127,6 +127,12 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(co
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon)
 {
+    return GetUnaddedPolygon(polygon, polygon.Box());
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon,
+                                                                            const TVRMBox2d& box)
+{
     // A floor area collects the plans of hundreds of columns. A plan is taken
     // off only where its box comes near the one asked about (one lying apart
     // takes nothing off, and what it is asked about already has the form a
@@ -134,7 +140,6 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(cons
     // very plan added before, is taken off whole without a boolean of a round
     // column against itself.
     std::unique_ptr<TVRMMultiPolygon2d> result = polygon.Clone();
-    const TVRMBox2d box = polygon.Box();
     std::lock_guard guard(DataLock());
     for (const TAddedPolygon& added : addedPolygons_) {
         if (!added.polygon || result->IsEmpty() || !box.Meets(added.box, CApartMargin))

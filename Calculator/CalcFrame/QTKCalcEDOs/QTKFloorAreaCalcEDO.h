@@ -24,6 +24,8 @@ public:
     void AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
     std::unique_ptr<TVRMMultiPolygon2d> GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon) override;
     std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon) override;
+    std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon,
+                                                          const TVRMBox2d& box) override;
     void SetArea(double area) override;
     double GetArea() override;
     double GetSpaceHeight() override;

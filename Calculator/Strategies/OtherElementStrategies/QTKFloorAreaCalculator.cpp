@@ -191,6 +191,7 @@ void FindUncoveredParts(IRDXRecord* floorArea, IRDXRecord* element, TQTKFloorAre
 {
     plan.courtyardPart = GetCourtyardPart(element, *plan.plan);
     plan.outsideOutline = SyncSubPolygon(*plan.plan, OutlineOf(floorArea));
+    plan.outsideBox = plan.outsideOutline->Box();
 }
 
 // Adds to the floor area what the element's plan leaves uncovered, with its
@@ -205,7 +206,7 @@ double AddUncoveredArea(IRDXRecord* floorArea, IRDXRecord* element, const TQTKFl
     if (plan.courtyardPart)
         courtyardPart = edo->GetUnaddedPolygon(*plan.courtyardPart);
     std::unique_ptr<TVRMMultiPolygon2d> uncovered =
-        Unite(edo->GetUnaddedPolygon(*plan.outsideOutline), courtyardPart.get());
+        Unite(edo->GetUnaddedPolygon(*plan.outsideOutline, plan.outsideBox), courtyardPart.get());
     const double area = uncovered->Area();
     if (IsZero(area, CTol))
         return 0.0;

@@ -321,6 +321,9 @@ TEST(FloorAreaRules, ColumnsAddedOnceWhateverTheCallsPerColumn)
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->owned);
     EXPECT_NEAR(plan->outsideOutline->Area(), 0.75 * CVRMPi * 200 * 200, 1e-3);
+    // The box kept with the plan is its outline's.
+    const TVRMBox2d box = plan->outsideOutline->Box();
+    EXPECT_TRUE(plan->outsideBox.min == box.min && plan->outsideBox.max == box.max);
     edo->FreeCalcCache();
     EXPECT_FALSE(edo->FindElementPlan(31));
     // A new quantity adds the columns afresh.
