@@ -119,12 +119,18 @@ double EdgeDistance(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b, double
     return best;
 }
 
-bool BoundariesMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, double tol)
+// `boxA` and `boxB`, when given, are the sets' boxes (Box): a set of one ring (an element's
+// outline, a round column's of arc edges) takes its ring's box from there, the same bounds.
+bool BoundariesMeet(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b, double tol,
+                    const TVRMBox2d* boxA = nullptr, const TVRMBox2d* boxB = nullptr)
 {
+    const auto ringBox = [](const TVRMMultiPolygon2d& set, const TVRMPolygon2d& ring, const TVRMBox2d* box) {
+        return box && set.Items().size() == 1 ? *box : ring.Box();
+    };
     for (const TVRMPolygon2d& ra : a.Items())
         for (const TVRMPolygon2d& rb : b.Items()) {
-            const TVRMBox2d ringB = rb.Box();
-            if (!ra.Box().Meets(ringB, tol))
+            const TVRMBox2d ringB = ringBox(b, rb, boxB);
+            if (!ringBox(a, ra, boxA).Meets(ringB, tol))
                 continue;
             for (int i = 0; i < ra.GetEdgeCount(); ++i) {
                 const TVRMCustomLine2d ea = ra.GetEdge(i);
@@ -424,7 +430,7 @@ bool TVRMPositionFunc2d::MultiPolysMeet(const TVRMMultiPolygon2d& a, const TVRMM
         return false;
     if (!WellWithinRange(a, boxA) || !WellWithinRange(b, boxB))
         return MultiPolyMultiPolyPosition(a, b, tol) != 0;
-    return BoundariesMeet(a, b, tol) || HasSubstance(*TVRMIntersectFunc2d::IntPolygon(a, b), tol);
+    return BoundariesMeet(a, b, tol, &boxA, &boxB) || HasSubstance(*TVRMIntersectFunc2d::IntPolygon(a, b), tol);
 }
 
 int TVRMPositionFunc2d::LineMultiPolyPosition(const TVRMCustomLine2d& line, const TVRMMultiPolygon2d& set, double tol)
