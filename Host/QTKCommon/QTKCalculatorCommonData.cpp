@@ -197,23 +197,34 @@ std::string QtyKey(bool bill, int elementType, std::string_view name)
 void TQTKEdoQtyManager::Add(bool bill, int elementType, std::string_view name, TQTKInternalQtyEntry entry)
 {
     std::string key = QtyKey(bill, elementType, name);
-    std::lock_guard guard(lock_);
-    entries_[std::move(key)].push_back(entry);
+    TShard& shard = ShardOf(entry.recordId);
+    std::lock_guard guard(shard.lock);
+    shard.entries[std::move(key)].push_back(entry);
 }
 
 std::vector<TQTKInternalQtyEntry> TQTKEdoQtyManager::FindInternalQty(bool bill, int elementType,
                                                                      std::string_view name) const
 {
     const std::string key = QtyKey(bill, elementType, name);
-    std::lock_guard guard(lock_);
-    auto it = entries_.find(key);
-    return it == entries_.end() ? std::vector<TQTKInternalQtyEntry>{} : it->second;
+    std::vector<TQTKInternalQtyEntry> found;
+    for (const TShard& shard : shards_) {
+        std::lock_guard guard(shard.lock);
+        if (const auto it = shard.entries.find(key); it != shard.entries.end())
+            found.insert(found.end(), it->second.begin(), it->second.end());
+    }
+    // Records of one shard may come from several threads in any order: by record id they do not.
+    std::stable_sort(found.begin(), found.end(), [](const TQTKInternalQtyEntry& a, const TQTKInternalQtyEntry& b) {
+        return a.recordId < b.recordId;
+    });
+    return found;
 }
 
 void TQTKEdoQtyManager::Clear()
 {
-    std::lock_guard guard(lock_);
-    entries_.clear();
+    for (TShard& shard : shards_) {
+        std::lock_guard guard(shard.lock);
+        shard.entries.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------

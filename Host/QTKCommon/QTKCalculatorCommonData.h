@@ -11,6 +11,8 @@
 // StartCalculationSession resets everything; call it while no calculation runs.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,16 +152,25 @@ struct TQTKInternalQtyEntry {
     int recordId = 0;
     double value = 0.0;
 };
+// The take-off's workers add an entry with every item, each for the elements it works on: the
+// entries are kept in shards by record id, each under its own lock, so that the workers seldom
+// wait for each other (under one lock, the adds of four workers queued on it).
 class TQTKEdoQtyManager {
 public:
     void Add(bool bill, int elementType, std::string_view name, TQTKInternalQtyEntry entry);
-    // The entries stored under (bill, type, name), in the order added; empty when none.
+    // The entries stored under (bill, type, name) by record id, one record's in the order added
+    // (the same on any number of threads); empty when none.
     std::vector<TQTKInternalQtyEntry> FindInternalQty(bool bill, int elementType, std::string_view name) const;
     void Clear();
 
 private:
-    mutable std::mutex lock_;
-    TStrKeyHash<std::vector<TQTKInternalQtyEntry>> entries_;
+    static constexpr std::size_t CShards = 64;
+    struct alignas(64) TShard {
+        mutable std::mutex lock;
+        TStrKeyHash<std::vector<TQTKInternalQtyEntry>> entries;
+    };
+    TShard& ShardOf(int recordId) noexcept { return shards_[static_cast<unsigned>(recordId) % CShards]; }
+    std::array<TShard, CShards> shards_;
 };
 
 // Caches of the earthwork rules, kept for the session outside detail mode; in

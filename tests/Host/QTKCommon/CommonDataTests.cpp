@@ -376,6 +376,37 @@ TEST_F(CommonData, HostListsAndSubjectBelongToTheSession)
     EXPECT_FALSE(GSubjectEDO);
 }
 
+// The take-off's workers add the quantities of their own elements side by side: every entry is
+// found, by record id whatever the order of the adds, one record's in the order it added them.
+TEST_F(CommonData, InternalQuantitiesAddedOnSeveralThreadsComeByRecord)
+{
+    constexpr int CThreads = 4, CPerThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < CThreads; ++t)
+        threads.emplace_back([t] {
+            // Each thread takes every fourth record backwards, so that adds of neighbours interleave.
+            for (int k = CPerThread - 1; k >= 0; --k) {
+                const int id = k * CThreads + t + 1;
+                GEdoQtyManager().Add(false, 0, "TJ", {id, id * 0.5});
+                GEdoQtyManager().Add(false, 0, "TJ", {id, -1.0});
+                GEdoQtyManager().Add(false, 0, "MJ", {id, 2.0});
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<TQTKInternalQtyEntry> found = GEdoQtyManager().FindInternalQty(false, 0, "tj");
+    ASSERT_EQ(found.size(), size_t{2 * CThreads * CPerThread});
+    for (size_t i = 0; i < found.size(); ++i) {
+        const int id = static_cast<int>(i / 2) + 1;
+        EXPECT_EQ(found[i].recordId, id);
+        EXPECT_DOUBLE_EQ(found[i].value, i % 2 == 0 ? id * 0.5 : -1.0);
+    }
+    EXPECT_EQ(GEdoQtyManager().FindInternalQty(false, 0, "MJ").size(), size_t{CThreads * CPerThread});
+    EXPECT_TRUE(GEdoQtyManager().FindInternalQty(true, 0, "TJ").empty());
+    GEdoQtyManager().Clear();
+    EXPECT_TRUE(GEdoQtyManager().FindInternalQty(false, 0, "TJ").empty());
+}
+
 TEST(ThreadSyncUtil, ReadsAndPolygonSubtractionThroughOneUnit)
 {
     IRDXRecord* record = TestRecord(2);
