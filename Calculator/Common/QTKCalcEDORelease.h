@@ -89,6 +89,24 @@ TQTKTakenSolids TakeAllSolidCaches();
 // workers wait between two kinds has each free its part as it goes on with the next kind.
 void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo = nullptr);
 
+// The objects LetGoOfRebuildableOriginals visits, taken out while no rule runs, for a host whose
+// workers wait between two kinds to visit them side by side: each worker visits runs of them,
+// putting what they let go of in a `letGo` of its own, and every run is visited before a rule
+// runs again. Visited on the one thread that took them, the objects of the first kinds (some
+// thousand walls or slabs) were a good part of the wait between two kinds.
+class TQTKRebuildableHolders {
+public:
+    std::size_t Count() const noexcept { return objects_.size(); }
+    // Visits objects [from, to).
+    void LetGo(std::size_t from, std::size_t to, TQTKTakenSolids* letGo) const;
+
+private:
+    friend TQTKRebuildableHolders TakeRebuildableHolders(const TQTKElementTypeSet& kindsToCome);
+    TQTKElementTypeSet kindsToCome_;
+    std::vector<Ref<IQTKCalculatorEDO>> objects_;
+};
+TQTKRebuildableHolders TakeRebuildableHolders(const TQTKElementTypeSet& kindsToCome);
+
 // Called by an object in LetGoOfRebuildableOriginal with each solid it lets go of: put in the
 // caller's `letGo` when it gave one, else freed here.
 void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder);

@@ -338,22 +338,27 @@ void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder)
         tLetGo->holders_.push_back(std::move(holder));
 }
 
-void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo)
+TQTKRebuildableHolders TakeRebuildableHolders(const TQTKElementTypeSet& kindsToCome)
 {
     // Visited outside the lock: an object that lets go says so again when it
     // next builds its original.
-    std::vector<Ref<IQTKCalculatorEDO>> done;
-    {
-        auto& holders = RebuildableHolders();
-        std::lock_guard guard(holders.lock);
-        for (size_t kind = 0; kind < holders.byKind.size(); ++kind) {
-            if (kind < kindsToCome.size() && kindsToCome.test(kind))
-                continue;
-            std::vector<Ref<IQTKCalculatorEDO>>& held = holders.byKind[kind];
-            done.insert(done.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
-            held.clear();
-        }
+    TQTKRebuildableHolders done;
+    done.kindsToCome_ = kindsToCome;
+    auto& holders = RebuildableHolders();
+    std::lock_guard guard(holders.lock);
+    for (size_t kind = 0; kind < holders.byKind.size(); ++kind) {
+        if (kind < kindsToCome.size() && kindsToCome.test(kind))
+            continue;
+        std::vector<Ref<IQTKCalculatorEDO>>& held = holders.byKind[kind];
+        done.objects_.insert(done.objects_.end(), std::make_move_iterator(held.begin()),
+                             std::make_move_iterator(held.end()));
+        held.clear();
     }
+    return done;
+}
+
+void TQTKRebuildableHolders::LetGo(size_t from, size_t to, TQTKTakenSolids* letGo) const
+{
     // Reset however the visit ends: a later call on this thread must not put solids in a
     // `letGo` that may be gone by then.
     struct TLetGoScope {
@@ -362,8 +367,14 @@ void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTake
         TLetGoScope(const TLetGoScope&) = delete;
         TLetGoScope& operator=(const TLetGoScope&) = delete;
     } scope(letGo);
-    for (const Ref<IQTKCalculatorEDO>& edo : done)
-        edo->LetGoOfRebuildableOriginal(kindsToCome);
+    for (size_t i = from; i < std::min(to, objects_.size()); ++i)
+        objects_[i]->LetGoOfRebuildableOriginal(kindsToCome_);
+}
+
+void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo)
+{
+    const TQTKRebuildableHolders done = TakeRebuildableHolders(kindsToCome);
+    done.LetGo(0, done.Count(), letGo);
 }
 
 void ReleaseCalcEDOCaches()

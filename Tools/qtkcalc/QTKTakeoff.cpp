@@ -984,22 +984,37 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     // block, which nothing billed reads.
     std::vector<std::unique_ptr<TQTKEdoGlobalData>> phaseData;
     const auto takeSubjectData = [&](size_t phase) { return TakeEdoGlobalData(phaseIds[phase]); };
-    const auto letGoOfOriginals = [&](size_t phase, TQTKTakenSolids* letGo) {
-        TQTKElementTypeSet kindsToCome;
+    const auto kindsToCome = [&](size_t phase) {
+        TQTKElementTypeSet kinds;
         for (size_t later = phase + 1; later < phases.size(); ++later)
             if (const int type = phases[later].front()->GetElementTypeID(); type >= 0 && type < 256)
-                kindsToCome.set(static_cast<size_t>(type));
-        LetGoOfRebuildableOriginals(kindsToCome, letGo);
+                kinds.set(static_cast<size_t>(type));
+        return kinds;
     };
+    // The objects of the kinds done that let go of their originals: visited while every worker
+    // waits when few, else by all the workers in runs, in a step of their own before the next
+    // phase (the barrier's next completion ends that step).
+    constexpr size_t CSharedLetGo = 256, CLetGoRun = 64;
+    TQTKRebuildableHolders phaseHeld;
+    std::atomic<size_t> nextHeld{0};
+    bool letGoStep = false;
     // The element objects no worker made, taken at the first step past the phases.
     std::vector<Ref<IQTKCalculatorEDO>> others;
     std::atomic<size_t> nextOther{0};
     constexpr size_t COtherRun = 256;
     const auto endOfStep = [&]() noexcept {
+        if (letGoStep) {
+            letGoStep = false;
+            return;
+        }
         if (phaseEndsSeen < phases.size()) {
             phaseSolids = TakeSolidCaches();
             phaseData = takeSubjectData(phaseEndsSeen);
-            letGoOfOriginals(phaseEndsSeen, &phaseSolids);
+            phaseHeld = TakeRebuildableHolders(kindsToCome(phaseEndsSeen));
+            nextHeld.store(0, std::memory_order_relaxed);
+            letGoStep = phaseHeld.Count() >= CSharedLetGo && workerCount > 1;
+            if (!letGoStep)
+                phaseHeld.LetGo(0, phaseHeld.Count(), &phaseSolids);
         } else if (phaseEndsSeen == phases.size()) {
             others = TakeAllCalcEDOs();
         }
@@ -1048,6 +1063,14 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
                     for (size_t p = 0; p < phases.size(); ++p) {
                         work(p, number, matchers);
                         phaseEnd.arrive_and_wait();
+                        // Read by every worker before any arrives again.
+                        TQTKTakenSolids letGo;
+                        if (letGoStep) {
+                            for (size_t begin; (begin = nextHeld.fetch_add(CLetGoRun)) < phaseHeld.Count();)
+                                phaseHeld.LetGo(begin, begin + CLetGoRun, &letGo);
+                            phaseEnd.arrive_and_wait();
+                        }
+                        letGo.Free(0, 1);
                         phaseSolids.Free(number, static_cast<size_t>(workerCount));
                         for (size_t i = number; i < phaseData.size(); i += static_cast<size_t>(workerCount))
                             phaseData[i].reset();
@@ -1120,7 +1143,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             work(p, 0, *mainMatchers);
             EmptySolidCaches();
             takeSubjectData(p);  // freed at once
-            letGoOfOriginals(p, nullptr);
+            LetGoOfRebuildableOriginals(kindsToCome(p));
         }
     }
     {

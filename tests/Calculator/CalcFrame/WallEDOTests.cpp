@@ -1063,4 +1063,29 @@ TEST_F(TWallTest, APreparedOriginalIsLetGoAfterTheWallsAndBuiltTheSameAgain)
     EXPECT_NEAR(first->GetPolyhedron()->GetVolume(), previous->GetPolyhedron()->GetVolume(), 1e-6);
 }
 
+// Between two kinds a host's workers may visit the objects in runs side by side: the objects of a
+// kind to come are not taken, and every wall taken lets go of its original into the container of
+// the thread that visited it, to be built again the same.
+TEST_F(TWallTest, OriginalsTakenOutAreLetGoInRunsOnSeveralThreads)
+{
+    Load(Walls({{1, 0, 0, 5000, 0}, {2, 5000, 0, 5000, 4000}, {3, 0, 0, 0, 4000}}));
+    std::vector<Ref<IQTKPolyhedron3dIntf>> first;
+    for (int id : {1, 2, 3})
+        first.push_back(Wall(id)->GetOriginalPolyhedronIntf());
+    EXPECT_EQ(TakeRebuildableHolders(MakeElementTypeSet({0})).Count(), 0u);
+    const TQTKRebuildableHolders held = TakeRebuildableHolders(MakeElementTypeSet({}));
+    ASSERT_EQ(held.Count(), 3u);
+    TQTKTakenSolids letGo[2];
+    std::thread([&] { held.LetGo(0, 2, &letGo[1]); }).join();
+    held.LetGo(2, 64, &letGo[0]);  // a run past the end stops there
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        const Ref<IQTKPolyhedron3dIntf> again = Wall(id)->GetOriginalPolyhedronIntf();
+        EXPECT_NE(again.get(), first[static_cast<size_t>(id - 1)].get());
+        EXPECT_TRUE(again->GetPolyhedron()->IsSameAs(*first[static_cast<size_t>(id - 1)]->GetPolyhedron()));
+    }
+    for (TQTKTakenSolids& solids : letGo)
+        solids.Free(0, 1);
+}
+
 }  // namespace
