@@ -194,10 +194,17 @@ std::string QtyKey(bool bill, int elementType, std::string_view name)
 
 }  // namespace
 
+TQTKEdoQtyManager::TShard& TQTKEdoQtyManager::OwnShard() noexcept
+{
+    static std::atomic<unsigned> threads{0};
+    thread_local const unsigned own = threads.fetch_add(1, std::memory_order_relaxed);
+    return shards_[own % CShards];
+}
+
 void TQTKEdoQtyManager::Add(bool bill, int elementType, std::string_view name, TQTKInternalQtyEntry entry)
 {
     std::string key = QtyKey(bill, elementType, name);
-    TShard& shard = ShardOf(entry.recordId);
+    TShard& shard = OwnShard();
     std::lock_guard guard(shard.lock);
     shard.entries[std::move(key)].push_back(entry);
 }
@@ -212,7 +219,7 @@ std::vector<TQTKInternalQtyEntry> TQTKEdoQtyManager::FindInternalQty(bool bill, 
         if (const auto it = shard.entries.find(key); it != shard.entries.end())
             found.insert(found.end(), it->second.begin(), it->second.end());
     }
-    // Records of one shard may come from several threads in any order: by record id they do not.
+    // The shards hold the records each thread happened to take: by record id they come the same.
     std::stable_sort(found.begin(), found.end(), [](const TQTKInternalQtyEntry& a, const TQTKInternalQtyEntry& b) {
         return a.recordId < b.recordId;
     });

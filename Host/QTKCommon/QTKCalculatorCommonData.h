@@ -152,9 +152,10 @@ struct TQTKInternalQtyEntry {
     int recordId = 0;
     double value = 0.0;
 };
-// The take-off's workers add an entry with every item, each for the elements it works on: the
-// entries are kept in shards by record id, each under its own lock, so that the workers seldom
-// wait for each other (under one lock, the adds of four workers queued on it).
+// The take-off's workers add an entry with every item: each thread adds to a shard of its own,
+// under a lock of its own, so that the workers neither wait for each other nor pass the shards'
+// memory between them (under one lock, the adds of four workers queued on it; in shards by record
+// id, each worker's adds went through every shard the others had just written).
 class TQTKEdoQtyManager {
 public:
     void Add(bool bill, int elementType, std::string_view name, TQTKInternalQtyEntry entry);
@@ -169,7 +170,7 @@ private:
         mutable std::mutex lock;
         TStrKeyHash<std::vector<TQTKInternalQtyEntry>> entries;
     };
-    TShard& ShardOf(int recordId) noexcept { return shards_[static_cast<unsigned>(recordId) % CShards]; }
+    TShard& OwnShard() noexcept;
     std::array<TShard, CShards> shards_;
 };
 
