@@ -1005,6 +1005,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     const auto endOfStep = [&]() noexcept {
         if (letGoStep) {
             letGoStep = false;
+            phaseHeld = TQTKRebuildableHolders();
             return;
         }
         if (phaseEndsSeen < phases.size()) {
