@@ -10,9 +10,12 @@
 
 namespace vrm3d {
 
-TPlanRing FacetLine(const TVRMCustomLine2d& line)
+namespace {
+
+// Adds the facets of a line piece to `r`, its points but the end one (which starts the next
+// piece of a ring) and the circle of each step; gives the area its arc adds.
+double AddFacets(const TVRMCustomLine2d& line, TPlanRing& r)
 {
-    TPlanRing r;
     const TVRMArcData arc = line.IsArc() ? line.GetArcData() : TVRMArcData{};
     // An arc whose circle is not a finite one (a non-finite sweep, end point or centre, a radius
     // whose square overflows) counts by its chord, as an invalid arc does.
@@ -21,9 +24,9 @@ TPlanRing FacetLine(const TVRMCustomLine2d& line)
                         std::isfinite(arc.startAngle) && std::isfinite(radius * radius) &&
                         arc.sweep <= 2 * CVRMPi + 1e-9;
     if (!arc.valid || !finite || !(arc.sweep > 0)) {
-        r.points = {line.StartPt(), line.EndPt()};
+        r.points.push_back(line.StartPt());
         r.arcs.emplace_back();
-        return r;
+        return 0;
     }
     const int n = std::max(1, static_cast<int>(std::ceil(arc.sweep / CVRMArcFacetAngle - 1e-9)));
     const double step = arc.sweep / n;
@@ -38,9 +41,18 @@ TPlanRing FacetLine(const TVRMCustomLine2d& line)
         r.points.push_back(
             {arc.center.x + facet.radius * std::cos(angle), arc.center.y + facet.radius * std::sin(angle)});
     }
+    r.arcs.insert(r.arcs.end(), n, facet);
+    return arc.sense * n * facet.radius * facet.radius / 2 * (step - std::sin(step));
+}
+
+}  // namespace
+
+TPlanRing FacetLine(const TVRMCustomLine2d& line)
+{
+    TPlanRing r;
+    r.points.reserve(2);  // a straight piece's two ends in one block
+    r.arcArea = AddFacets(line, r);
     r.points.push_back(line.EndPt());
-    r.arcs.assign(n, facet);
-    r.arcArea = arc.sense * n * facet.radius * facet.radius / 2 * (step - std::sin(step));
     return r;
 }
 
@@ -57,12 +69,9 @@ TPlanRing FacetRing(const TVRMPolygon2d& ring)
         r.arcs.resize(vertices.size());
         return r;
     }
-    for (int i = 0; i < ring.GetEdgeCount(); ++i) {
-        TPlanRing edge = FacetLine(ring.GetEdge(i));
-        r.points.insert(r.points.end(), edge.points.begin(), edge.points.end() - 1);
-        r.arcs.insert(r.arcs.end(), edge.arcs.begin(), edge.arcs.end());
-        r.arcArea += edge.arcArea;
-    }
+    // Every edge's facets straight into the ring (each edge's end point starts the next one).
+    for (int i = 0; i < ring.GetEdgeCount(); ++i)
+        r.arcArea += AddFacets(ring.GetEdge(i), r);
     return r;
 }
 

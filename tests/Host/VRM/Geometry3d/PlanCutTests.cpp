@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -227,6 +231,54 @@ TEST(PlanCutTest, RandomCutsAgreeWithThePlanBoolean)
         }
     }
     EXPECT_GT(taken, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlanFacetsTest, ARingIsItsEdgesFacetsJoined)
+{
+    // Straight edges, arcs both ways (minor and major), an arc too short for its chord (taken by
+    // the chord), and a circle: a ring's facets are its edges' facets, each end point once.
+    TVRMPolygon2d mixed;
+    mixed.Add(TVRMVertex2d{{0, 0}, 0, CVRMArcKindNone});
+    mixed.Add(TVRMVertex2d{{1000, 0}, 700, CVRMArcKindCCW});
+    mixed.Add(TVRMVertex2d{{1000, 800}, 450, CVRMArcKindCWMajor});
+    mixed.Add(TVRMVertex2d{{0, 800}, 0, CVRMArcKindNone});
+    mixed.Add(TVRMVertex2d{{-10.5, 400.25}, 2000, CVRMArcKindCW});
+    TVRMPolygon2d major;
+    major.Add(TVRMVertex2d{{0, 0}, 600, CVRMArcKindCCWMajor});
+    major.Add(TVRMVertex2d{{1000, 0}, 0, CVRMArcKindNone});
+    for (const TVRMPolygon2d& ring : {mixed, major, TVRMPolygon2d::CreateCircle({3.3, -7.7}, 301.5)}) {
+        SCOPED_TRACE(ring.GetEdgeCount());
+        const vrm3d::TPlanRing r = vrm3d::FacetRing(ring);
+        std::vector<TVRMPoint2d> points;
+        std::vector<std::optional<TVRMFaceArc>> arcs;
+        double arcArea = 0;
+        for (int i = 0; i < ring.GetEdgeCount(); ++i) {
+            const vrm3d::TPlanRing edge = vrm3d::FacetLine(ring.GetEdge(i));
+            points.insert(points.end(), edge.points.begin(), edge.points.end() - 1);
+            arcs.insert(arcs.end(), edge.arcs.begin(), edge.arcs.end());
+            arcArea += edge.arcArea;
+        }
+        EXPECT_GT(std::count_if(arcs.begin(), arcs.end(), [](const auto& a) { return a.has_value(); }), 2);
+        EXPECT_EQ(std::bit_cast<uint64_t>(r.arcArea), std::bit_cast<uint64_t>(arcArea));
+        ASSERT_EQ(r.points.size(), points.size());
+        ASSERT_EQ(r.arcs.size(), arcs.size());
+        for (size_t j = 0; j < points.size(); ++j) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.points[j].x), std::bit_cast<uint64_t>(points[j].x));
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.points[j].y), std::bit_cast<uint64_t>(points[j].y));
+            ASSERT_EQ(r.arcs[j].has_value(), arcs[j].has_value());
+            if (arcs[j]) {
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.arcs[j]->radius), std::bit_cast<uint64_t>(arcs[j]->radius));
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.arcs[j]->sweep), std::bit_cast<uint64_t>(arcs[j]->sweep));
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.arcs[j]->chord), std::bit_cast<uint64_t>(arcs[j]->chord));
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.arcs[j]->centre.x), std::bit_cast<uint64_t>(arcs[j]->centre.x));
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.arcs[j]->centre.y), std::bit_cast<uint64_t>(arcs[j]->centre.y));
+            }
+        }
+    }
 }
 
 }  // namespace
