@@ -1407,7 +1407,7 @@ private:
 // The position of a point to a solid whose box is known: 0 inside, 1 on the
 // boundary, 2 outside. Few, when given, holds the solid's faces.
 int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, const TVRMPoint3d& p, double tol,
-                    TFewPlanes* few = nullptr)
+                    TFewPlanes* few)
 {
     if (!box.Contains(p, tol))
         return 2;
@@ -1430,14 +1430,20 @@ int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, 
     return std::fabs(omega) > 2 * CVRMPi ? 0 : 2;
 }
 
+// The same, the planes of a solid of kManyFaces faces at most settling it where they can.
+int PositionInSolid(const std::vector<TVRMFace3d>& faces, const TVRMBox3d& box, const TVRMPoint3d& p, double tol)
+{
+    if (faces.size() > kManyFaces)
+        return PositionInSolid(faces, box, p, tol, nullptr);
+    TFewPlanes few(faces);
+    return PositionInSolid(faces, box, p, tol, &few);
+}
+
 }  // namespace
 
 int TVRMPolyhedron3d::VertexPosition(const TVRMPoint3d& p, double tol) const
 {
-    if (faces_.size() > kManyFaces)
-        return PositionInSolid(faces_, GetBox(), p, tol);
-    TFewPlanes few(faces_);
-    return PositionInSolid(faces_, GetBox(), p, tol, &few);
+    return PositionInSolid(faces_, GetBox(), p, tol);
 }
 
 void TVRMPolyhedron3d::Negate()
@@ -1902,14 +1908,11 @@ bool vrm3d::InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, con
 {
     if (!box.Contains(p, tol))
         return false;
-    if (solid.GetFaceCount() > kManyFaces) {
+    if (solid.GetFaceCount() > kManyFaces)
         if (const TSolidCache* cache = CacheOf(solid).get())
             if (const int settled = InOrOnByPlanes(*cache->Reach(solid, PlaneReachOf), p, tol); settled >= 0)
                 return settled == 1;
-        return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
-    }
-    TFewPlanes few(solid.GetFaces());
-    return PositionInSolid(solid.GetFaces(), box, p, tol, &few) != 2;
+    return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
 }
 
 bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, double tol)
