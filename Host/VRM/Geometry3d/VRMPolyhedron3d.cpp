@@ -329,6 +329,41 @@ private:
     double sine_ = std::sin(0.0);
 };
 
+// The box of the points met so far taken out to p (a point not a number leaves it as it is).
+void Extend(TVRMPoint3d& lo, TVRMPoint3d& hi, const TVRMPoint3d& p)
+{
+    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+}
+
+// MeasureFaces' sums over a loop whose corners all lie at ref's level: the Newell vector (added
+// to n, which is zero) and the box. Across the level every difference is zero, so the terms of the
+// vector's level components are zeros, and those components stay +0, as the full sums leave them
+// where the coordinates are finite. False (nothing added to n) where the loop is not level, or,
+// the box taken out, where the upright component is not finite (a coordinate is not): the full
+// sums then go over the loop again (the box takes each corner again as it was).
+bool LevelLoop(const TVRMLoop3d& l, const TVRMPoint3d& ref, TVRMPoint3d& lo, TVRMPoint3d& hi, TVRMVector3d& n)
+{
+    for (const TVRMPoint3d& p : l)
+        if (p.z != ref.z)
+            return false;
+    // Each point's offset from ref worked out once for both its edges.
+    const size_t size = l.size();
+    const double firstX = l[0].x - ref.x, firstY = l[0].y - ref.y;
+    double fromX = firstX, fromY = firstY, z = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const bool last = i + 1 == size;
+        const double toX = last ? firstX : l[i + 1].x - ref.x, toY = last ? firstY : l[i + 1].y - ref.y;
+        z += fromX * toY - fromY * toX;
+        fromX = toX, fromY = toY;
+        Extend(lo, hi, l[i]);
+    }
+    if (!std::isfinite(z))
+        return false;
+    n += TVRMVector3d(0, 0, z) * 0.5;
+    return true;
+}
+
 // PlanarMeasure of the faces faceAt(0) .. faceAt(count - 1); with `volume`, their GetVolume
 // too, in the same pass.
 template <class FaceAt>
@@ -345,26 +380,32 @@ TPlanarMeasure MeasureFaces(int count, FaceAt faceAt, double* volume = nullptr)
         if (f.GetLoops().empty() || f.GetLoop(0).empty())
             continue;
         // The face's Newell area vector (as GetAreaVector) and the box, in one pass.
-        const TVRMPoint3d& ref = f.GetLoop(0)[0];
+        const std::vector<TVRMLoop3d>& loops = f.GetLoops();
+        const TVRMPoint3d& ref = loops[0][0];
         TVRMVector3d n;
-        for (const auto& l : f.GetLoops()) {
-            const size_t size = l.size();
-            TVRMVector3d loop;
-            if (size > 0) {
-                // Each point's offset from ref worked out once for both its edges: the same
-                // doubles as working it out per edge.
-                const TVRMVector3d first = l[0] - ref;
-                TVRMVector3d from = first;
-                for (size_t i = 0; i < size; ++i) {
-                    const TVRMPoint3d& p = l[i];
-                    const TVRMVector3d to = i + 1 < size ? l[i + 1] - ref : first;
-                    loop += from.CrossProduct(to);
-                    from = to;
-                    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
-                    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+        if (loops.size() == 1 && loops[0].size() == 4) {
+            // A quad (a side face): its area vector as NewellVector sums a quad, then the box.
+            n += NewellVector(loops[0], ref);
+            for (const TVRMPoint3d& p : loops[0])
+                Extend(lo, hi, p);
+        } else if (loops.size() > 1 || !LevelLoop(loops[0], ref, lo, hi, n)) {
+            for (const auto& l : loops) {
+                const size_t size = l.size();
+                TVRMVector3d loop;
+                if (size > 0) {
+                    // Each point's offset from ref worked out once for both its edges: the same
+                    // doubles as working it out per edge.
+                    const TVRMVector3d first = l[0] - ref;
+                    TVRMVector3d from = first;
+                    for (size_t i = 0; i < size; ++i) {
+                        const TVRMVector3d to = i + 1 < size ? l[i + 1] - ref : first;
+                        loop += from.CrossProduct(to);
+                        from = to;
+                        Extend(lo, hi, l[i]);
+                    }
                 }
+                n += loop * 0.5;
             }
-            n += loop * 0.5;
         }
         m.volume += (ref - origin).InnerProduct(n) / 3;
         m.area += n.Length();

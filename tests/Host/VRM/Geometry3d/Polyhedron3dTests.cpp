@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -562,6 +564,76 @@ TEST(Polyhedron3dTest, KeptVolumeAndMeasureAreThoseOfTheFaces)
         expectFacesNumbers(c.volumeFirst);
         solid.Move({10, -20, 30});
         expectFacesNumbers(!c.volumeFirst);
+    }
+}
+
+// The measure of a solid's faces, face by face: each face's area vector (GetAreaVector) summed
+// as the measure sums it, the box of the corners in their order. Bits, not values: the measure
+// must give these doubles (a zero's sign and a number that is not one included) however it walks
+// a face.
+TEST(Polyhedron3dTest, MeasureOfTheFacesIsTheirOwnNumbers)
+{
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    TVRMMultiPolygon2d circle;
+    circle.Add(TVRMPolygon2d::CreateCircle({100, 200}, 300));
+    TVRMMultiPolygon2d holed;
+    holed.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}}));
+    holed.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{1000, 500}, {1000, 1500}, {2000, 1500}, {2000, 500}}));
+    // A level ring of many corners at z 0 given partly as -0, partly as +0; another with a corner
+    // not a number, and one with a corner off the level.
+    const auto levelRing = [](double z, double other, size_t odd) {
+        TVRMLoop3d ring;
+        for (int i = 0; i < 8; ++i) {
+            const double a = 2 * CVRMPi * i / 8;
+            ring.push_back({1000 * std::cos(a), 1000 * std::sin(a), static_cast<size_t>(i) == odd ? other : z});
+        }
+        return ring;
+    };
+    const auto oneFace = [](TVRMLoop3d ring) {
+        const TVRMPlane3d plane({0, 0, 1}, ring[0]);
+        std::vector<TVRMFace3d> faces;
+        faces.push_back(TVRMFace3d(plane, {std::move(ring)}));
+        return std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    };
+    TVRMLoop3d infinite = levelRing(0, 0, 9);
+    infinite[5].x = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::unique_ptr<TVRMPolyhedron3d> solid;
+    };
+    Case cases[] = {
+        {"a round column", TVRMPolyhedron3d::CreatePrism(circle, -500, 3000)},
+        {"a slab with an opening", TVRMPolyhedron3d::CreatePrism(holed, 2880, 120)},
+        {"a leaning slab of many corners",
+         TVRMPolyhedron3d::CreateOnPlane(circle, TVRMPlane3d({-0.25, 0, 1}, {0, 0, 3000}), 150)},
+        {"a level ring at -0 and +0", oneFace(levelRing(-0.0, 0.0, 3))},
+        {"a level ring with a corner at infinity", oneFace(infinite)},
+        {"a ring with a corner off its level", oneFace(levelRing(0, 1e-7, 5))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TVRMFace3d>& faces = c.solid->GetFaces();
+        ASSERT_FALSE(faces.empty());
+        const TVRMPoint3d origin = faces[0].GetLoop(0)[0];
+        double volume = 0, area = 0;
+        TVRMPoint3d lo = origin, hi = origin;
+        for (const TVRMFace3d& f : faces) {
+            const TVRMVector3d n = f.GetAreaVector();
+            volume += (f.GetLoop(0)[0] - origin).InnerProduct(n) / 3;
+            area += n.Length();
+            for (const TVRMLoop3d& l : f.GetLoops())
+                for (const TVRMPoint3d& p : l) {
+                    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
+                    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+                }
+        }
+        const vrm3d::TPlanarMeasure m = vrm3d::PlanarMeasure(TVRMPolyhedron3d(faces));
+        EXPECT_EQ(bits(m.volume), bits(volume));
+        EXPECT_EQ(bits(m.area), bits(area));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(bits(m.box.min[k]), bits(lo[k]));
+            EXPECT_EQ(bits(m.box.max[k]), bits(hi[k]));
+        }
     }
 }
 
