@@ -45,26 +45,41 @@ bool vrm3d::HasArcEdge(const TVRMMultiPolygon2d& plan)
     return false;
 }
 
-bool vrm3d::NearlyOff(std::vector<double>& set, std::vector<double>& values, bool finite)
+namespace {
+
+// A value off its nearest by more than the merge tolerance and at most the length tolerance.
+bool Off(double d)
 {
-    const auto off = [](double d) { return d > kMergeTol && d <= CVRMEpsilon; };
-    if (set.size() <= values.size() || !finite) {
-        std::sort(set.begin(), set.end());
-        for (const double v : values) {
-            const auto it = std::lower_bound(set.begin(), set.end(), v);
-            for (const auto at : {it, it == set.begin() ? it : it - 1})
-                if (at != set.end() && off(std::fabs(*at - v)))
-                    return true;
-        }
+    return d > kMergeTol && d <= CVRMEpsilon;
+}
+
+// NearlyOff with `set` sorted: each value looked up in it. `values(f)` calls f with each value
+// in turn until f returns true, and tells whether it did.
+template <class TValues>
+bool OffInSorted(const std::vector<double>& set, const TValues& values)
+{
+    return values([&set](double v) {
+        const auto it = std::lower_bound(set.begin(), set.end(), v);
+        for (const auto at : {it, it == set.begin() ? it : it - 1})
+            if (at != set.end() && Off(std::fabs(*at - v)))
+                return true;
         return false;
-    }
-    std::sort(values.begin(), values.end());
+    });
+}
+
+// NearlyOff with `values` sorted: each value given its nearest on either side in one pass over
+// the set. `set(f)` calls f with each member (a member not a number is passed by).
+template <class TSet>
+bool SortedOffIn(const std::vector<double>& values, const TSet& set)
+{
+    if (values.empty())
+        return false;
     thread_local std::vector<double> above, below;
     above.assign(values.size(), HUGE_VAL);
     below.assign(values.size(), -HUGE_VAL);
     constexpr double reach = 2 * CVRMEpsilon;  // wider than the tolerance: the exact test below
     const double low = values.front() - reach, high = values.back() + reach;
-    for (const double u : set)
+    set([&](double u) {
         if (u >= low && u <= high)
             for (auto at = std::lower_bound(values.begin(), values.end(), u - reach);
                  at != values.end() && *at <= u + reach; ++at) {
@@ -74,10 +89,23 @@ bool vrm3d::NearlyOff(std::vector<double>& set, std::vector<double>& values, boo
                 else
                     below[i] = std::max(below[i], u);
             }
+    });
     for (size_t i = 0; i < values.size(); ++i)
-        if ((above[i] != HUGE_VAL && off(above[i] - values[i])) || (below[i] != -HUGE_VAL && off(values[i] - below[i])))
+        if ((above[i] != HUGE_VAL && Off(above[i] - values[i])) || (below[i] != -HUGE_VAL && Off(values[i] - below[i])))
             return true;
     return false;
+}
+
+}  // namespace
+
+bool vrm3d::NearlyOff(std::vector<double>& set, std::vector<double>& values, bool finite)
+{
+    if (set.size() <= values.size() || !finite) {
+        std::sort(set.begin(), set.end());
+        return OffInSorted(set, [&values](const auto& f) { return std::any_of(values.begin(), values.end(), f); });
+    }
+    std::sort(values.begin(), values.end());
+    return SortedOffIn(values, [&set](const auto& f) { std::for_each(set.begin(), set.end(), f); });
 }
 
 namespace {
@@ -1293,19 +1321,66 @@ struct TStackBuffers {
 // where they met it before. The general engine takes such a pair exactly.
 bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
 {
-    thread_local std::vector<double> xa, ya, xb, yb;
-    // b's corners are looked up among a's.
-    bool finite = true;
-    auto collect = [&finite](const TStack& s, std::vector<double>& xs, std::vector<double>& ys) {
-        xs.clear(), ys.clear();
+    // b's corners are looked up among a's along each axis (NearlyOff). The stack of fewer corners
+    // is listed; the other one's corners are read from its plans as NearlyOff would read its list
+    // (a round column's many chords are not copied for every member met).
+    const auto corners = [](const TStack& s, const auto& f) {
         for (const auto& plan : s.plans)
             if (plan)
                 for (const auto& item : plan->Items())
-                    for (const auto& v : item.Vertices()) {
-                        xs.push_back(v.pt.x), ys.push_back(v.pt.y);
-                        finite = finite && std::isfinite(v.pt.x) && std::isfinite(v.pt.y);
-                    }
+                    for (const auto& v : item.Vertices())
+                        if (f(v.pt))
+                            return true;
+        return false;
     };
+    const auto count = [](const TStack& s) {
+        size_t n = 0;
+        for (const auto& plan : s.plans)
+            if (plan)
+                for (const auto& item : plan->Items())
+                    n += item.Vertices().size();
+        return n;
+    };
+    thread_local std::vector<double> xa, ya, xb, yb;
+    bool finite = true;
+    auto collect = [&finite, &corners](const TStack& s, std::vector<double>& xs, std::vector<double>& ys) {
+        xs.clear(), ys.clear();
+        corners(s, [&](const TVRMPoint2d& p) {
+            xs.push_back(p.x), ys.push_back(p.y);
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            return false;
+        });
+    };
+    if (count(sa) <= count(sb)) {
+        // a's corners sorted, b's looked up in them as they come (whatever the numbers).
+        collect(sa, xa, ya);
+        std::sort(xa.begin(), xa.end());
+        std::sort(ya.begin(), ya.end());
+        const auto along = [&](const std::vector<double>& set, double TVRMPoint2d::*axis) {
+            return OffInSorted(
+                set, [&](const auto& f) { return corners(sb, [&](const TVRMPoint2d& p) { return f(p.*axis); }); });
+        };
+        return along(xa, &TVRMPoint2d::x) || along(ya, &TVRMPoint2d::y);
+    }
+    // b's corners sorted, a's passed over as they come where every corner is finite.
+    collect(sb, xb, yb);
+    std::sort(xb.begin(), xb.end());
+    std::sort(yb.begin(), yb.end());
+    bool finiteA = true;
+    const bool offX = SortedOffIn(xb, [&](const auto& f) {
+        corners(sa, [&](const TVRMPoint2d& p) {
+            finiteA = finiteA && std::isfinite(p.x) && std::isfinite(p.y);
+            f(p.x);
+            return false;
+        });
+    });
+    if (finite && finiteA)
+        return offX || SortedOffIn(yb, [&](const auto& f) {
+                   corners(sa, [&](const TVRMPoint2d& p) {
+                       f(p.y);
+                       return false;
+                   });
+               });
     collect(sa, xa, ya);
     collect(sb, xb, yb);
     return NearlyOff(xa, xb, finite) || NearlyOff(ya, yb, finite);

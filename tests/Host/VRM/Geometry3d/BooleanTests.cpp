@@ -88,6 +88,42 @@ TEST(BooleanTests, NearlyOffAgreesBothWays)
     }
 }
 
+// A round column (its corner at x = 300 on the chord ring) and a box over it whose side lies
+// off that corner by less than the length tolerance but more than a rounding error: the prism
+// paths leave the pair to corefinement, whichever of the two has the more corners and whichever
+// is the subject; a side farther off lets them take it.
+TEST(BooleanTests, PrismPathsLeaveCornersThatNearlyMeet)
+{
+    const auto column = [] {
+        TVRMMultiPolygon2d plan;
+        plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+        return TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+    };
+    const double near = 300 + CVRMEpsilon / 2, far = 300 + 2 * CVRMEpsilon;
+    struct Case {
+        const char* name;
+        bool columnFirst;
+        double side;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"column less a beam along it, nearly on its corner", true, near, false},
+        {"column less a beam along it, off its corner", true, far, true},
+        {"slab less the column, its edge nearly on the corner", false, near, false},
+        {"slab less the column, its edge off the corner", false, far, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The box reaches over the column to just past its corner.
+        const auto box =
+            c.columnFirst ? Box(-2000, -100, 2400, c.side, 100, 3000) : Box(-4000, -2000, 2880, c.side, 2000, 3000);
+        const auto round = column();
+        TVRMPolyhedron3d a = c.columnFirst ? *round : *box;
+        const TVRMPolyhedron3d& b = c.columnFirst ? *box : *round;
+        EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(a, b, CVRMBoolSubtract, Path::Prism), c.taken);
+    }
+}
+
 // Runs a chain of operations on both engines; both must give the expected volume.
 struct Step {
     std::unique_ptr<TVRMPolyhedron3d> other;
