@@ -267,11 +267,30 @@ using namespace vrm3d;
 
 namespace {
 
-TVRMVector3d NewellVector(const TVRMLoop3d& loop, const TVRMPoint3d& ref)
+// Twice a loop's Newell area vector, from ref: each point's offset worked out once for both its
+// edges (the same doubles as per edge), each corner handed to `corner` as it is passed.
+template <class TCorner>
+TVRMVector3d NewellSum(const TVRMLoop3d& loop, const TVRMPoint3d& ref, TCorner corner)
 {
     TVRMVector3d s;
     const size_t n = loop.size();
-    if (n == 4) {  // a side quad: the same sum, without the loop
+    if (n == 0)
+        return s;
+    const TVRMVector3d first = loop[0] - ref;
+    TVRMVector3d from = first;
+    for (size_t i = 0; i < n; ++i) {
+        const TVRMVector3d to = i + 1 < n ? loop[i + 1] - ref : first;
+        s += from.CrossProduct(to);
+        from = to;
+        corner(loop[i]);
+    }
+    return s;
+}
+
+TVRMVector3d NewellVector(const TVRMLoop3d& loop, const TVRMPoint3d& ref)
+{
+    if (loop.size() == 4) {  // a side quad: the same sum, without the loop
+        TVRMVector3d s;
         const TVRMVector3d a = loop[0] - ref, b = loop[1] - ref, c = loop[2] - ref, d = loop[3] - ref;
         s += a.CrossProduct(b);
         s += b.CrossProduct(c);
@@ -279,17 +298,7 @@ TVRMVector3d NewellVector(const TVRMLoop3d& loop, const TVRMPoint3d& ref)
         s += d.CrossProduct(a);
         return s * 0.5;
     }
-    if (n == 0)
-        return s * 0.5;
-    // Each point's offset from ref worked out once for both its edges (the same doubles).
-    const TVRMVector3d first = loop[0] - ref;
-    TVRMVector3d from = first;
-    for (size_t i = 0; i < n; ++i) {
-        const TVRMVector3d to = i + 1 < n ? loop[i + 1] - ref : first;
-        s += from.CrossProduct(to);
-        from = to;
-    }
-    return s * 0.5;
+    return NewellSum(loop, ref, [](const TVRMPoint3d&) {}) * 0.5;
 }
 
 // TVRMPolyhedron3d::GetVolume summed face by face: each face with its area vector
@@ -389,23 +398,8 @@ TPlanarMeasure MeasureFaces(int count, FaceAt faceAt, double* volume = nullptr)
             for (const TVRMPoint3d& p : loops[0])
                 Extend(lo, hi, p);
         } else if (loops.size() > 1 || !LevelLoop(loops[0], ref, lo, hi, n)) {
-            for (const auto& l : loops) {
-                const size_t size = l.size();
-                TVRMVector3d loop;
-                if (size > 0) {
-                    // Each point's offset from ref worked out once for both its edges: the same
-                    // doubles as working it out per edge.
-                    const TVRMVector3d first = l[0] - ref;
-                    TVRMVector3d from = first;
-                    for (size_t i = 0; i < size; ++i) {
-                        const TVRMVector3d to = i + 1 < size ? l[i + 1] - ref : first;
-                        loop += from.CrossProduct(to);
-                        from = to;
-                        Extend(lo, hi, l[i]);
-                    }
-                }
-                n += loop * 0.5;
-            }
+            for (const auto& l : loops)
+                n += NewellSum(l, ref, [&lo, &hi](const TVRMPoint3d& p) { Extend(lo, hi, p); }) * 0.5;
         }
         m.volume += (ref - origin).InnerProduct(n) / 3;
         m.area += n.Length();
