@@ -123,11 +123,19 @@ bool Same(const uint64_t*& at, const TVRMMultiPolygon2d& set)
                 if (*p++ != std::bit_cast<uint64_t>(v.radius) || *p++ != KindWord(v.kind))
                     return false;
         } else {
-            // Any bit that differs, or any arc data, leaves a bit in `differ`: one test per ring.
+            // Any bit that differs, or any arc data, leaves a bit in `differ`: one test per ring,
+            // two vertices a step.
             uint64_t differ = 0;
-            for (const TVRMVertex2d& v : ring.Vertices()) {
-                differ |= (p[0] ^ std::bit_cast<uint64_t>(v.pt.x)) | (p[1] ^ std::bit_cast<uint64_t>(v.pt.y)) |
-                          std::bit_cast<uint64_t>(v.radius) | KindWord(v.kind);
+            const auto differs = [](const uint64_t* kept, const TVRMVertex2d& v) {
+                return (kept[0] ^ std::bit_cast<uint64_t>(v.pt.x)) | (kept[1] ^ std::bit_cast<uint64_t>(v.pt.y)) |
+                       std::bit_cast<uint64_t>(v.radius) | KindWord(v.kind);
+            };
+            const TVRMVertex2d* v = ring.Vertices().data();
+            const size_t n = ring.Vertices().size();
+            for (size_t pairs = n / 2; pairs != 0; --pairs, v += 2, p += 4)
+                differ |= differs(p, v[0]) | differs(p + 2, v[1]);
+            if (n % 2 != 0) {
+                differ |= differs(p, *v);
                 p += 2;
             }
             if (differ != 0)
@@ -207,11 +215,19 @@ uint64_t TVRMBooleanMemo::Key(int op, const TVRMMultiPolygon2d& a, const TVRMMul
         h.Add(static_cast<uint64_t>(set.GetCount()));
         for (const TVRMPolygon2d& ring : set.Items()) {
             h.Add(Head(ring));
-            for (const TVRMVertex2d& v : ring.Vertices()) {
-                h.Add(std::bit_cast<uint64_t>(v.pt.x));
-                h.Add(std::bit_cast<uint64_t>(v.pt.y));
-                if (v.kind != CVRMArcKindNone)
-                    h.Add(std::bit_cast<uint64_t>(v.radius) ^ KindWord(v.kind));
+            // Positions alone, two vertices a step: operands that differ in arc data alone share a
+            // key and are told apart by the comparison (Find).
+            const TVRMVertex2d* v = ring.Vertices().data();
+            const size_t n = ring.Vertices().size();
+            for (size_t pairs = n / 2; pairs != 0; --pairs, v += 2) {
+                h.Add(std::bit_cast<uint64_t>(v[0].pt.x));
+                h.Add(std::bit_cast<uint64_t>(v[0].pt.y));
+                h.Add(std::bit_cast<uint64_t>(v[1].pt.x));
+                h.Add(std::bit_cast<uint64_t>(v[1].pt.y));
+            }
+            if (n % 2 != 0) {
+                h.Add(std::bit_cast<uint64_t>(v->pt.x));
+                h.Add(std::bit_cast<uint64_t>(v->pt.y));
             }
         }
     };

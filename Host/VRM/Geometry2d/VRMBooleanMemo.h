@@ -36,8 +36,8 @@ public:
     TVRMBooleanMemo& operator=(const TVRMBooleanMemo&) = delete;
     ~TVRMBooleanMemo();
 
-    // A hash over the operation code, whether a list goes with the answer, and every number of the
-    // operands (b may be null).
+    // A hash over the operation code, whether a list goes with the answer, and the operands' rings
+    // and vertex positions (b may be null); arc data is left to the comparison.
     static uint64_t Key(int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b, bool withList = false);
 
     // The answer kept for these operands (and its list into `list` when one is asked for), or null.

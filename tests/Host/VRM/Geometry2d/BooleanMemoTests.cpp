@@ -58,6 +58,12 @@ TEST(BooleanMemo, FindsOnlyTheOperandsKeptBitForBit)
     TVRMMultiPolygon2d nudged = y;
     nudged.Items()[0].Vertices()[2].pt.x = std::nextafter(100.0, 200.0);
     const TVRMMultiPolygon2d rectangle = SetOf({TVRMRectangle2d({50, 0}, 50, 500)});
+    // A ring of an odd count: its last point is read apart from the pairs before it.
+    const TVRMMultiPolygon2d odd = Chords(300, 5);
+    TVRMMultiPolygon2d oddLastNudged = odd, oddLastArc = odd;
+    TVRMVertex2d& last = oddLastNudged.Items()[0].Vertices()[4];
+    last.pt.y = std::nextafter(last.pt.y, 0.0);
+    oddLastArc.Items()[0].Vertices()[4].kind = CVRMArcKindCW;
     ASSERT_EQ(rectangle.GetItems(0).Vertices(), y.GetItems(0).Vertices());
 
     TVRMMultiPolygon2d kept = BoxSet(1, 2, 3, 4);
@@ -68,6 +74,7 @@ TEST(BooleanMemo, FindsOnlyTheOperandsKeptBitForBit)
     Keep(memo, 1, x, &y, kept);
     Keep(memo, 1, twoRings(false), &y, kept);
     Keep(memo, 2, x, nullptr, kept);
+    Keep(memo, 1, odd, &y, kept);
 
     const struct {
         const char* name;
@@ -91,6 +98,9 @@ TEST(BooleanMemo, FindsOnlyTheOperandsKeptBitForBit)
         {"the rings swapped", 1, twoRings(true), &y, false, false},
         {"one operand kept", 2, x, nullptr, false, true},
         {"one operand kept, asked with two", 2, x, &y, false, false},
+        {"a ring of an odd count", 1, odd, &y, false, true},
+        {"its last point the next double", 1, oddLastNudged, &y, false, false},
+        {"an arc kind on its last point", 1, oddLastArc, &y, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
