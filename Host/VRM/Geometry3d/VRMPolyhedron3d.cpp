@@ -348,11 +348,14 @@ void Extend(TVRMPoint3d& lo, TVRMPoint3d& hi, const TVRMPoint3d& p)
 // MeasureFaces' sums over a loop whose corners all lie at ref's level: the Newell vector (added
 // to n, which is zero) and the box. Across the level every difference is zero, so the terms of the
 // vector's level components are zeros, and those components stay +0, as the full sums leave them
-// where the coordinates are finite. False (nothing added to n) where the loop is not level, or,
-// the box taken out, where the upright component is not finite (a coordinate is not): the full
-// sums then go over the loop again (the box takes each corner again as it was).
+// where the coordinates are finite. False (nothing added to n) where the loop is not level or its
+// level is not finite (the differences across it are then not zeros), or, the box taken out, where
+// the upright component is not finite (a coordinate is not): the full sums then go over the loop
+// again (the box takes each corner again as it was).
 bool LevelLoop(const TVRMLoop3d& l, const TVRMPoint3d& ref, TVRMPoint3d& lo, TVRMPoint3d& hi, TVRMVector3d& n)
 {
+    if (!std::isfinite(ref.z))
+        return false;
     for (const TVRMPoint3d& p : l)
         if (p.z != ref.z)
             return false;

@@ -580,7 +580,7 @@ TEST(Polyhedron3dTest, MeasureOfTheFacesIsTheirOwnNumbers)
     holed.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}}));
     holed.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{1000, 500}, {1000, 1500}, {2000, 1500}, {2000, 500}}));
     // A level ring of many corners at z 0 given partly as -0, partly as +0; another with a corner
-    // not a number, and one with a corner off the level.
+    // not a number, one with a corner off the level, and one whose level is infinite.
     const auto levelRing = [](double z, double other, size_t odd) {
         TVRMLoop3d ring;
         for (int i = 0; i < 8; ++i) {
@@ -608,6 +608,7 @@ TEST(Polyhedron3dTest, MeasureOfTheFacesIsTheirOwnNumbers)
          TVRMPolyhedron3d::CreateOnPlane(circle, TVRMPlane3d({-0.25, 0, 1}, {0, 0, 3000}), 150)},
         {"a level ring at -0 and +0", oneFace(levelRing(-0.0, 0.0, 3))},
         {"a level ring with a corner at infinity", oneFace(infinite)},
+        {"a level ring at infinity", oneFace(levelRing(HUGE_VAL, HUGE_VAL, 9))},
         {"a ring with a corner off its level", oneFace(levelRing(0, 1e-7, 5))},
     };
     for (const Case& c : cases) {
