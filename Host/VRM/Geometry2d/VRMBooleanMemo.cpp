@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <utility>
 
+#include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/VRMHashMix.h"
 
@@ -158,33 +158,6 @@ public:
     }
 };
 
-// A ring's kept positions read as vertices: the ring's vector is made from them, each vertex
-// written once (not made empty first and then given its position).
-struct TKeptPositions {
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = TVRMVertex2d;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const TVRMVertex2d*;
-    using reference = TVRMVertex2d;
-
-    const uint64_t* at;
-
-    TVRMVertex2d operator*() const
-    {
-        TVRMVertex2d v;
-        v.pt.x = std::bit_cast<double>(at[0]);
-        v.pt.y = std::bit_cast<double>(at[1]);
-        return v;
-    }
-    TKeptPositions& operator++()
-    {
-        at += 2;
-        return *this;
-    }
-    difference_type operator-(const TKeptPositions& from) const { return (at - from.at) / 2; }
-    bool operator==(const TKeptPositions& other) const { return at == other.at; }
-};
-
 std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t*& at)
 {
     std::unique_ptr<TVRMMultiPolygon2d> set = TVRMMultiPolygon2d::Create();
@@ -193,7 +166,12 @@ std::unique_ptr<TVRMMultiPolygon2d> Read(const uint64_t*& at)
     for (size_t r = 0; r < rings; ++r) {
         const uint64_t head = *at++;
         const size_t count = static_cast<size_t>(head & 0xffffffffU);
-        std::vector<TVRMVertex2d> vertices(TKeptPositions{at}, TKeptPositions{at + 2 * count});
+        std::vector<TVRMVertex2d> vertices = VRMGeom2d::MakeVertices(count, [at](size_t k) {
+            TVRMVertex2d v;
+            v.pt.x = std::bit_cast<double>(at[2 * k]);
+            v.pt.y = std::bit_cast<double>(at[2 * k + 1]);
+            return v;
+        });
         at += 2 * count;
         if (head & CArcDataBit)
             for (TVRMVertex2d& v : vertices) {

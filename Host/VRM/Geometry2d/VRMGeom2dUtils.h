@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -25,6 +27,39 @@ inline int FlipArcKind(int kind) noexcept
 {
     static constexpr int flipped[] = {0, 2, 1, 4, 3};
     return kind >= 0 && kind <= 4 ? flipped[kind] : 0;
+}
+
+// The position k of a list of vertices given by a function of k (MakeVertices).
+template <class F>
+struct TVertexAt {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TVRMVertex2d;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TVRMVertex2d*;
+    using reference = TVRMVertex2d;
+
+    const F* f;
+    size_t k;
+
+    TVRMVertex2d operator*() const { return (*f)(k); }
+    TVertexAt& operator++() noexcept
+    {
+        ++k;
+        return *this;
+    }
+    difference_type operator-(const TVertexAt& from) const noexcept
+    {
+        return static_cast<difference_type>(k) - static_cast<difference_type>(from.k);
+    }
+    bool operator==(const TVertexAt& other) const noexcept { return k == other.k; }
+};
+
+// The list of `count` vertices vertexAt(0) .. vertexAt(count - 1), made in one pass: each vertex
+// written once, not made empty first and then given its values.
+template <class F>
+std::vector<TVRMVertex2d> MakeVertices(size_t count, const F& vertexAt)
+{
+    return std::vector<TVRMVertex2d>(TVertexAt<F>{&vertexAt, 0}, TVertexAt<F>{&vertexAt, count});
 }
 
 inline TVRMPoint2d Lerp(const TVRMPoint2d& a, const TVRMPoint2d& b, double t) noexcept

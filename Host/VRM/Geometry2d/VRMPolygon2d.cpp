@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -74,31 +73,6 @@ bool WideEnough(const TVRMPolygon2d& ring, bool arcs, double tol) noexcept
     return !(perimeter <= 0.0) && !(twiceArea / perimeter <= tol);
 }
 
-// Points read as straight-edge vertices: a vertex list built from them in one pass.
-struct TStraightVertices {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = TVRMVertex2d;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const TVRMVertex2d*;
-    using reference = TVRMVertex2d;
-
-    const TVRMPoint2d* at = nullptr;
-
-    TVRMVertex2d operator*() const noexcept { return {*at}; }
-    TStraightVertices& operator++() noexcept
-    {
-        ++at;
-        return *this;
-    }
-    TStraightVertices operator++(int) noexcept
-    {
-        TStraightVertices was = *this;
-        ++at;
-        return was;
-    }
-    bool operator==(const TStraightVertices&) const noexcept = default;
-};
-
 template <class F>
 double SumOverRings(const std::vector<TVRMPolygon2d>& rings, F measure) noexcept
 {
@@ -111,7 +85,7 @@ double SumOverRings(const std::vector<TVRMPolygon2d>& rings, F measure) noexcept
 }  // namespace
 
 TVRMPolygon2d::TVRMPolygon2d(const std::vector<TVRMPoint2d>& points)
-    : vertices_(TStraightVertices{points.data()}, TStraightVertices{points.data() + points.size()})
+    : vertices_(MakeVertices(points.size(), [&points](size_t k) { return TVRMVertex2d{points[k]}; }))
 {
 }
 
