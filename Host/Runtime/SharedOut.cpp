@@ -112,3 +112,11 @@ void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::functio
         h->Wait();
     kept.Give(helpers);
 }
+
+void StartSharedOutHelpers(size_t threads)
+{
+    if (threads < 2)
+        return;
+    THelpers& kept = THelpers::Kept();
+    kept.Give(kept.Take(threads - 1));
+}

@@ -12,3 +12,9 @@
 // own affair: it is to catch it.
 void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::function<void(size_t)>& work,
                   const std::function<void(const std::function<void()>&)>& helper = nullptr);
+
+// Starts the helpers that a call on up to `threads` threads takes, ahead of it, where they wait
+// for it (as many as the system lets start). Started by that call itself, they come up side by
+// side while it runs, and the system may leave two on one core for much of it while another core
+// stands idle.
+void StartSharedOutHelpers(size_t threads);

@@ -14,6 +14,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKHostMessage.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TerminalProgress.h"
 
@@ -78,6 +79,11 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                 // read after the model, on this thread
             }
         }
+        // The threads that share out the model's reading and the take-off's set-up steps are
+        // started before the file is read: started by the parse, two of them shared one core for
+        // much of it while another stood idle (10,000 elements, 4 threads: the parse took 18 to
+        // 30 ms, 13 to 19 with the threads started before).
+        StartSharedOutHelpers(static_cast<size_t>(threads));
         // The elements are made on the take-off's threads.
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
             options.modelPath, CQTKMaxInputFileSize,

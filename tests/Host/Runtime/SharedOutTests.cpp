@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +21,16 @@ bool EachOnce(const TRuns& runs)
         if (n.load() != 1)
             return false;
     return true;
+}
+
+// The threads of this process, as the system counts them.
+int ThreadCount()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
 }
 
 }  // namespace
@@ -83,4 +94,26 @@ TEST(SharedOut, TheHelperWrapsEachHelpingThreadsShare)
         EXPECT_EQ(outOfPlace.load(), 0);
         EXPECT_LE(helped.load(), 3);
     }
+}
+
+// Helpers started ahead serve the next call on as many threads: it starts none of its own.
+TEST(SharedOut, HelpersStartedAheadServeTheNextCall)
+{
+    if (ThreadCount() < 0)
+        GTEST_SKIP() << "the system does not count the threads";
+    // More threads than the other tests ask for: their calls have started fewer helpers.
+    constexpr size_t threads = 24;
+    StartSharedOutHelpers(threads);
+    const int started = ThreadCount();
+    std::atomic<int> helpers{0};
+    TRuns runs(threads * 50);
+    RunSharedOut(
+        threads, runs.size(), 1, [&](size_t i) { ++runs[i]; },
+        [&](const std::function<void()>& run) {
+            ++helpers;
+            run();
+        });
+    EXPECT_TRUE(EachOnce(runs));
+    EXPECT_EQ(helpers.load(), static_cast<int>(threads) - 1);
+    EXPECT_EQ(ThreadCount(), started);
 }
