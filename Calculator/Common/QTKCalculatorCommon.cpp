@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -317,20 +319,38 @@ TQTKTakenSolids TakeAllSolidCaches()
     return taken;
 }
 
-void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo)
-{
-    const int type = edo->GetElementDrawObj()->GetElementTypeID();
-    const size_t kind =
-        type >= 0 && static_cast<size_t>(type) < CHeldKinds - 1 ? static_cast<size_t>(type) : CHeldKinds - 1;
-    auto& holders = RebuildableHolders();
-    std::lock_guard guard(holders.lock);
-    holders.byKind[kind].emplace_back(edo);
-}
-
 namespace {
 // Where the objects put the solids they let go of, while LetGoOfRebuildableOriginals visits them.
 thread_local TQTKTakenSolids* tLetGo = nullptr;
+// The objects that keep their originals and say so again while this thread visits them: noted
+// together at the end of the visit (noted one by one, the workers that visit side by side waited
+// for each other at the lock of the list, each time asleep).
+thread_local std::vector<IQTKCalculatorEDO*>* tNotedAgain = nullptr;
+
+size_t HeldKind(IQTKCalculatorEDO* edo)
+{
+    const int type = edo->GetElementDrawObj()->GetElementTypeID();
+    return type >= 0 && static_cast<size_t>(type) < CHeldKinds - 1 ? static_cast<size_t>(type) : CHeldKinds - 1;
+}
+
+void NoteHeld(std::span<IQTKCalculatorEDO* const> edos)
+{
+    if (edos.empty())
+        return;
+    auto& holders = RebuildableHolders();
+    std::lock_guard guard(holders.lock);
+    for (IQTKCalculatorEDO* edo : edos)
+        holders.byKind[HeldKind(edo)].emplace_back(edo);
+}
 }  // namespace
+
+void NoteRebuildableOriginalHeld(IQTKCalculatorEDO* edo)
+{
+    if (tNotedAgain)
+        tNotedAgain->push_back(edo);
+    else
+        NoteHeld({&edo, 1});
+}
 
 void HandOverLetGoSolid(Ref<IQTKPolyhedron3dIntf> holder)
 {
@@ -367,8 +387,20 @@ void TQTKRebuildableHolders::LetGo(size_t from, size_t to, TQTKTakenSolids* letG
         TLetGoScope(const TLetGoScope&) = delete;
         TLetGoScope& operator=(const TLetGoScope&) = delete;
     } scope(letGo);
-    for (size_t i = from; i < std::min(to, objects_.size()); ++i)
-        objects_[i]->LetGoOfRebuildableOriginal(kindsToCome_);
+    // The visited objects stay alive (in objects_) until they are noted again.
+    std::vector<IQTKCalculatorEDO*> notedAgain;
+    tNotedAgain = &notedAgain;
+    std::exception_ptr fault;
+    try {
+        for (size_t i = from; i < std::min(to, objects_.size()); ++i)
+            objects_[i]->LetGoOfRebuildableOriginal(kindsToCome_);
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    tNotedAgain = nullptr;
+    NoteHeld(notedAgain);
+    if (fault)
+        std::rethrow_exception(fault);
 }
 
 void LetGoOfRebuildableOriginals(const TQTKElementTypeSet& kindsToCome, TQTKTakenSolids* letGo)
