@@ -64,15 +64,7 @@ public:
     std::vector<THelper*> Take(size_t count)
     {
         std::lock_guard guard(lock_);
-        while (free_.size() < count) {
-            auto helper = std::make_unique<THelper>();
-            try {
-                std::thread(&THelper::Loop, helper.get()).detach();
-            } catch (const std::system_error&) {
-                break;  // the threads there are do it
-            }
-            free_.push_back(helper.get());
-            all_.push_back(std::move(helper));
+        while (free_.size() < count && StartOne()) {
         }
         const size_t taken = std::min(count, free_.size());
         std::vector<THelper*> helpers(free_.end() - static_cast<std::ptrdiff_t>(taken), free_.end());
@@ -85,7 +77,29 @@ public:
         free_.insert(free_.end(), helpers.begin(), helpers.end());
     }
 
+    // Starts helpers until `count` are kept (as many as the system lets start), free until taken.
+    void Keep(size_t count)
+    {
+        std::lock_guard guard(lock_);
+        while (all_.size() < count && StartOne()) {
+        }
+    }
+
 private:
+    // Under the lock; false when the system starts no more threads (those there are do the work).
+    bool StartOne()
+    {
+        auto helper = std::make_unique<THelper>();
+        try {
+            std::thread(&THelper::Loop, helper.get()).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        free_.push_back(helper.get());
+        all_.push_back(std::move(helper));
+        return true;
+    }
+
     std::mutex lock_;
     std::vector<std::unique_ptr<THelper>> all_;
     std::vector<THelper*> free_;
@@ -115,8 +129,6 @@ void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::functio
 
 void StartSharedOutHelpers(size_t threads)
 {
-    if (threads < 2)
-        return;
-    THelpers& kept = THelpers::Kept();
-    kept.Give(kept.Take(threads - 1));
+    if (threads > 1)
+        THelpers::Kept().Keep(threads - 1);
 }

@@ -14,7 +14,7 @@ void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::functio
                   const std::function<void(const std::function<void()>&)>& helper = nullptr);
 
 // Starts the helpers that a call on up to `threads` threads takes, ahead of it, where they wait
-// for it (as many as the system lets start). Started by that call itself, they come up side by
-// side while it runs, and the system may leave two on one core for much of it while another core
-// stands idle.
+// for it (as many as the system lets start); a call made meanwhile on another thread waits for
+// them rather than start its own. Started by that call itself, they come up side by side while it
+// runs, and the system may leave two on one core for much of it while another core stands idle.
 void StartSharedOutHelpers(size_t threads);

@@ -67,11 +67,16 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                                                              : TQTKBillFormat::Table;
     try {
         // On several threads, the rule set is read and the rule registry made on one of their own
-        // while the model is read: most steps of the reading are the calling thread's alone.
+        // while the model is read: most steps of the reading are the calling thread's alone. That
+        // thread first starts the threads that share out the model's reading and the take-off's
+        // set-up steps, while this one reads the file: started by the parse, two of them shared
+        // one core for much of it while another stood idle (10,000 elements, 4 threads: the parse
+        // took 18 to 30 ms, 13 to 19 with the threads started before).
         std::future<Ref<TRDXDatabase>> ruleSet;
         if (threads > 1) {
             try {
-                ruleSet = std::async(std::launch::async, [&options] {
+                ruleSet = std::async(std::launch::async, [&options, threads] {
+                    StartSharedOutHelpers(static_cast<size_t>(threads));
                     GStrategyList();
                     return ReadRuleSet(options.rulesPath);
                 });
@@ -79,11 +84,6 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
                 // read after the model, on this thread
             }
         }
-        // The threads that share out the model's reading and the take-off's set-up steps are
-        // started before the file is read: started by the parse, two of them shared one core for
-        // much of it while another stood idle (10,000 elements, 4 threads: the parse took 18 to
-        // 30 ms, 13 to 19 with the threads started before).
-        StartSharedOutHelpers(static_cast<size_t>(threads));
         // The elements are made on the take-off's threads.
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
             options.modelPath, CQTKMaxInputFileSize,
