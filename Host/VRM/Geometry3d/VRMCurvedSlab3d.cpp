@@ -51,9 +51,10 @@ struct TAxisFrame {
         }
         TVRMFace3d result(TVRMPlane3d(VectorToWorld(face.GetNormal()), ToWorld(face.GetPlane().GetBasePoint())),
                           std::move(loops), face.GetTag());
-        if (auto arc = face.GetArc()) {
-            arc->centre = ToWorld(arc->centre);
-            arc->axis = VectorToWorld(arc->axis);
+        if (face.GetArc()) {
+            TVRMFaceArc arc = *face.GetArc();
+            arc.centre = ToWorld(arc.centre);
+            arc.axis = VectorToWorld(arc.axis);
             result.SetArc(arc);
         }
         result.SetArcArea(face.GetArcArea());

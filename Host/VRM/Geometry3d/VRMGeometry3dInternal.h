@@ -147,7 +147,7 @@ void TakeFaces(TVRMPolyhedron3d& result, const std::vector<int>& taken, TVRMPoly
 // given, holds per ring the circle of each edge (side facets keep it). With a
 // donor (an upward extrusion), side faces it holds are left to it.
 std::unique_ptr<TVRMPolyhedron3d> ExtrudeRings(const std::vector<TVRMLoop3d>& rings,
-                                               const std::vector<std::vector<std::optional<TVRMFaceArc>>>* arcs,
+                                               const std::vector<std::vector<TVRMFaceArcRef>>* arcs,
                                                const TVRMVector3d& ringNormal, const TVRMVector3d& v,
                                                bool capsBaseFirst, struct TPlanarMeasure* measure = nullptr,
                                                TFaceDonor* donor = nullptr);

@@ -17,7 +17,7 @@ namespace vrm3d {
 // at z = 0, axis +z) or empty for a straight edge.
 struct TPlanRing {
     std::vector<TVRMPoint2d> points;
-    std::vector<std::optional<TVRMFaceArc>> arcs;
+    std::vector<TVRMFaceArcRef> arcs;
     double arcArea = 0;  // signed area between the facets and the arcs (counter-clockwise arcs positive)
 };
 

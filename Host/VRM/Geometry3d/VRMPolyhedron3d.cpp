@@ -664,8 +664,11 @@ void TVRMFace3d::Move(const TVRMVector3d& v)
     for (auto& l : loops_)
         for (auto& p : l)
             p += v;
-    if (arc_)
-        arc_->centre += v;
+    if (arc_) {
+        TVRMFaceArc moved = *arc_;  // the circle may be another face's too
+        moved.centre += v;
+        arc_ = moved;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -809,7 +812,7 @@ TVRMFace3d vrm3d::ExtrusionCap(const std::vector<TVRMLoop3d>& rings, const TVRMV
 }
 
 std::unique_ptr<TVRMPolyhedron3d> vrm3d::ExtrudeRings(const std::vector<TVRMLoop3d>& rings,
-                                                      const std::vector<std::vector<std::optional<TVRMFaceArc>>>* arcs,
+                                                      const std::vector<std::vector<TVRMFaceArcRef>>* arcs,
                                                       const TVRMVector3d& ringNormal, const TVRMVector3d& v,
                                                       bool capsBaseFirst, TPlanarMeasure* measure, TFaceDonor* donor)
 {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
@@ -48,6 +49,24 @@ struct TVRMFaceArc {
     double radius = 0;
     double sweep = 0;  // angular range of this facet, > 0
     double chord = 0;  // straight width of the facet
+};
+
+// A facet's circle, or none, used as an optional circle is. The facets of one arc and the pieces
+// cut from a facet share one circle: a face keeps a pointer where it kept the circle's numbers, and
+// a round member's many facets and their pieces take that much less room.
+class TVRMFaceArcRef {
+public:
+    TVRMFaceArcRef() = default;
+    TVRMFaceArcRef(std::nullopt_t) {}
+    TVRMFaceArcRef(const TVRMFaceArc& arc) : arc_(std::make_shared<const TVRMFaceArc>(arc)) {}
+
+    bool has_value() const noexcept { return arc_ != nullptr; }
+    explicit operator bool() const noexcept { return arc_ != nullptr; }
+    const TVRMFaceArc& operator*() const noexcept { return *arc_; }
+    const TVRMFaceArc* operator->() const noexcept { return arc_.get(); }
+
+private:
+    std::shared_ptr<const TVRMFaceArc> arc_;
 };
 
 class TVRMFace3d;
@@ -82,8 +101,8 @@ public:
     int GetVertexCount() const;
     int GetTag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
-    const std::optional<TVRMFaceArc>& GetArc() const { return arc_; }
-    void SetArc(const std::optional<TVRMFaceArc>& arc) { arc_ = arc; }
+    const TVRMFaceArcRef& GetArc() const { return arc_; }
+    void SetArc(TVRMFaceArcRef arc) { arc_ = std::move(arc); }
     // Area between the chords of faceted arc edges of the face's loops and the
     // arcs themselves (positive where the arcs bulge out), added to the area.
     double GetArcArea() const { return arcArea_; }
@@ -114,7 +133,7 @@ private:
     TVRMPlane3d plane_;
     std::vector<TVRMLoop3d> loops_;
     int tag_ = -1;
-    std::optional<TVRMFaceArc> arc_;
+    TVRMFaceArcRef arc_;
     double arcArea_ = 0;
     double arcVolume_ = 0;
 

@@ -41,7 +41,7 @@ double AddFacets(const TVRMCustomLine2d& line, TPlanRing& r)
         r.points.push_back(
             {arc.center.x + facet.radius * std::cos(angle), arc.center.y + facet.radius * std::sin(angle)});
     }
-    r.arcs.insert(r.arcs.end(), n, facet);
+    r.arcs.insert(r.arcs.end(), n, TVRMFaceArcRef(facet));  // one circle for the arc's facets
     return arc.sense * n * facet.radius * facet.radius / 2 * (step - std::sin(step));
 }
 
@@ -220,15 +220,25 @@ TSweptEdge SweepEdge(const TSweepStep& step, double rhoP, double wP, double rhoQ
     return e;
 }
 
-// Per-ring arc data of faceted rings, shifted to an elevation.
-std::vector<std::vector<std::optional<TVRMFaceArc>>> RingArcs(const std::vector<TPlanRing>& rings, double z)
+// Per-ring arc data of faceted rings, shifted to an elevation (the facets of one arc keep sharing
+// one circle).
+std::vector<std::vector<TVRMFaceArcRef>> RingArcs(const std::vector<TPlanRing>& rings, double z)
 {
-    std::vector<std::vector<std::optional<TVRMFaceArc>>> arcs;
+    std::vector<std::vector<TVRMFaceArcRef>> arcs;
     for (const auto& r : rings) {
-        auto& a = arcs.emplace_back(r.arcs);
-        for (auto& facet : a)
-            if (facet)
-                facet->centre.z = z;
+        auto& a = arcs.emplace_back();
+        a.reserve(r.arcs.size());
+        const TVRMFaceArc* from = nullptr;
+        TVRMFaceArcRef lifted;
+        for (const auto& facet : r.arcs) {
+            if (facet && &*facet != from) {
+                from = &*facet;
+                TVRMFaceArc circle = *facet;
+                circle.centre.z = z;
+                lifted = circle;
+            }
+            a.push_back(facet ? lifted : TVRMFaceArcRef());
+        }
     }
     return arcs;
 }
@@ -271,7 +281,7 @@ std::unique_ptr<TVRMPolyhedron3d> vrm3d::PrismOver(const TVRMMultiPolygon2d& pla
     const bool curved = std::any_of(rings.begin(), rings.end(), [](const TPlanRing& r) {
         return std::any_of(r.arcs.begin(), r.arcs.end(), [](const auto& arc) { return arc.has_value(); });
     });
-    const auto arcs = curved ? RingArcs(rings, bottom) : std::vector<std::vector<std::optional<TVRMFaceArc>>>();
+    const auto arcs = curved ? RingArcs(rings, bottom) : std::vector<std::vector<TVRMFaceArcRef>>();
     TPlanarMeasure measure;
     auto solid = ExtrudeRings(loops, curved ? &arcs : nullptr, {0, 0, 1}, {0, 0, height}, false, &measure, donor);
     SetCapArcArea(*solid, ArcArea(rings));
@@ -430,7 +440,7 @@ bool PairsAcross(const TPlanRing& ring, const TVRMCustomLine2d& line)
 // The segment between a facet's chord and its arc, signed as the ring's
 // area counts it: positive where the arc bulges out of the counter-clockwise
 // ring (its centre on the edge's left).
-double SegmentOf(const TVRMPoint3d& from, const TVRMPoint3d& to, const std::optional<TVRMFaceArc>& arc)
+double SegmentOf(const TVRMPoint3d& from, const TVRMPoint3d& to, const TVRMFaceArcRef& arc)
 {
     if (!arc || !(arc->chord > 0))
         return 0;

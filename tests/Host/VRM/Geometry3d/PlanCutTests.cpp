@@ -254,7 +254,7 @@ TEST(PlanFacetsTest, ARingIsItsEdgesFacetsJoined)
         SCOPED_TRACE(ring.GetEdgeCount());
         const vrm3d::TPlanRing r = vrm3d::FacetRing(ring);
         std::vector<TVRMPoint2d> points;
-        std::vector<std::optional<TVRMFaceArc>> arcs;
+        std::vector<TVRMFaceArcRef> arcs;
         double arcArea = 0;
         for (int i = 0; i < ring.GetEdgeCount(); ++i) {
             const vrm3d::TPlanRing edge = vrm3d::FacetLine(ring.GetEdge(i));

@@ -18,9 +18,8 @@ namespace {
 using Ring = std::vector<std::pair<double, double>>;
 const Ring kLShape{{0, 0}, {2000, 0}, {2000, 1000}, {1000, 1000}, {1000, 2000}, {0, 2000}};
 
-// A piece of an upright facet keeps the facet's circle when it is cut from it level only, or
-// when it is a strip of the facet's full width; a notch or a narrower piece does not.
-TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
+// An upright facet 100 wide and 3000 high of a circle about (50, 500).
+TVRMFace3d UprightFacet()
 {
     TVRMFace3d facet = TVRMFace3d::FromLoop({{0, 0, 0}, {100, 0, 0}, {100, 0, 3000}, {0, 0, 3000}});
     TVRMFaceArc arc;
@@ -29,6 +28,14 @@ TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
     arc.sweep = 2 * std::asin(50 / arc.radius);
     arc.chord = 100;
     facet.SetArc(arc);
+    return facet;
+}
+
+// A piece of an upright facet keeps the facet's circle when it is cut from it level only, or
+// when it is a strip of the facet's full width; a notch or a narrower piece does not.
+TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
+{
+    const TVRMFace3d facet = UprightFacet();
     struct Case {
         const char* name;
         TVRMLoop3d piece;
@@ -49,6 +56,20 @@ TEST(Polyhedron3dTest, PiecesOfAFacetKeepItsCircleWhenCutLevelOrFullWidth)
         vrm3d::InheritArc(facet, piece);
         EXPECT_EQ(piece.GetArc().has_value(), c.keeps);
     }
+}
+
+// A copy of a facet shares its circle until one of them moves: the moved face's circle moves with
+// it, the other's stays.
+TEST(Polyhedron3dTest, AMovedFacetMovesItsCircleAlone)
+{
+    const TVRMFace3d facet = UprightFacet();
+    TVRMFace3d moved = facet;
+    moved.Move({10, -20, 300});
+    ASSERT_TRUE(moved.GetArc() && facet.GetArc());
+    EXPECT_EQ(moved.GetArc()->centre, (TVRMPoint3d{60, 480, 300}));
+    EXPECT_EQ(facet.GetArc()->centre, (TVRMPoint3d{50, 500, 0}));
+    EXPECT_EQ(moved.GetArc()->radius, facet.GetArc()->radius);
+    EXPECT_EQ(moved.GetArea(), facet.GetArea());
 }
 
 // A plan face's arc segments go to a piece of the same area only: the face itself, or the face
