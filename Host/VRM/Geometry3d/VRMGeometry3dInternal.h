@@ -256,13 +256,14 @@ struct TSlopedSolid;     // the booleans' description of a sloped solid (VRMPoly
 struct TBetweenSolid;    // a solid between a top and a bottom plane (VRMPolyBooleanOperator.cpp)
 struct TExtrudedMember;  // a member given as an extruded section (VRMMemberCut3d.cpp)
 struct TUprightPrism;    // a prism standing between two levels, as level planes cut it (VRMPolyhedronCut3d.cpp)
-// The face planes of a closed solid, each with the farthest any vertex of the solid lies in
+// The reach of each face plane of a closed solid: the farthest any vertex of the solid lies in
 // front of it (a rounding error for a convex solid): a point behind every plane lies in the
 // solid when its faces lie in their planes, one in front of a plane by more than that reach
 // lies outside it. A plane's reach is worked out when first asked for (a point inside a round
-// column asks for none), from the corners kept here (VRMPolyhedron3d.cpp).
+// column asks for none), from the corners kept here (VRMPolyhedron3d.cpp). The planes are read
+// from the faces of the solid that asks: every solid sharing the cache has the same faces (a
+// change of the faces drops the cache), so no copy of them is kept.
 struct TPlaneReach {
-    std::vector<TVRMPlane3d> planes;
     double warp = 0;  // the farthest a corner of a face lies off that face's own plane
     // Each plane's reach as the bits of the number, a NaN's while not known.
     std::unique_ptr<std::atomic<uint64_t>[]> farthest;

@@ -1797,22 +1797,27 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     // farthest (from zero, on the greater alone) is the same number without it.
     reach->upright = finite && std::all_of(corners.begin(), corners.end(), Moderate);
     if (reach->upright) {
+        // Gathered in the thread's lists and kept at their exact size: the reach lives as long
+        // as the solid, and a list grown by doubling holds up to twice what it needs.
         thread_local TPointSet met;  // kept from one solid to the next, as DistinctCorners' is
+        thread_local std::vector<double> xs, ys;
         met.Reset(corners.size());
+        xs.clear();
+        ys.clear();
         for (const TVRMPoint3d& v : corners)
             if (met.Insert({v.x, v.y, 0})) {
-                reach->planX.push_back(v.x);
-                reach->planY.push_back(v.y);
+                xs.push_back(v.x);
+                ys.push_back(v.y);
             }
+        reach->planX.assign(xs.begin(), xs.end());
+        reach->planY.assign(ys.begin(), ys.end());
     }
     const size_t n = solid.GetFaces().size();
-    reach->planes.reserve(n);
     reach->farthest = std::make_unique<std::atomic<uint64_t>[]>(n);
     for (size_t k = 0; k < n; ++k)
         reach->farthest[k].store(kReachUnknown, std::memory_order_relaxed);
     for (const TVRMFace3d& face : solid.GetFaces()) {
         const TVRMPlane3d& plane = face.GetPlane();
-        reach->planes.push_back(plane);
         for (const TVRMLoop3d& loop : face.GetLoops())
             for (const TVRMPoint3d& v : loop)
                 reach->warp = Farther(reach->warp, std::fabs(plane.GetDistance(v)));
@@ -1820,13 +1825,12 @@ std::shared_ptr<const TPlaneReach> PlaneReachOf(const TVRMPolyhedron3d& solid)
     return reach;
 }
 
-// The reach of plane k of the solid: worked out by the thread that first asks for it, the same
-// number by any thread that asks at the same time.
-double FarthestOf(const TPlaneReach& reach, size_t k)
+// The reach of the solid's plane k (`plane`): worked out by the thread that first asks for it,
+// the same number by any thread that asks at the same time.
+double FarthestOf(const TPlaneReach& reach, const TVRMPlane3d& plane, size_t k)
 {
     if (const uint64_t known = reach.farthest[k].load(std::memory_order_relaxed); known != kReachUnknown)
         return std::bit_cast<double>(known);
-    const TVRMPlane3d& plane = reach.planes[k];
     const TVRMVector3d& normal = plane.GetNormal();
     const TVRMPoint3d& base = plane.GetBasePoint();
     double farthest = 0;
@@ -1869,21 +1873,22 @@ double FarthestOf(const TPlaneReach& reach, size_t k)
     return farthest;
 }
 
-// The planes of a solid of many faces for SettleByPlanes, from the reach its cache keeps.
+// The planes of a solid of many faces for SettleByPlanes, with the reach its cache keeps.
 struct TManyPlanes {
+    const std::vector<TVRMFace3d>& faces;
     const TPlaneReach& reach;
 
-    size_t Count() const { return reach.planes.size(); }
-    const TVRMPlane3d& Plane(size_t k) const { return reach.planes[k]; }
-    double Reach(size_t k) const { return FarthestOf(reach, k); }
+    size_t Count() const { return faces.size(); }
+    const TVRMPlane3d& Plane(size_t k) const { return faces[k].GetPlane(); }
+    double Reach(size_t k) const { return FarthestOf(reach, faces[k].GetPlane(), k); }
     double Warp() const { return reach.warp; }
 };
 
 // Whether a point is in a solid or on it within tol (PositionInSolid is not 2), told by the
-// solid's face planes where they settle it (SettleByPlanes).
-int InOrOnByPlanes(const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
+// solid's face planes where they settle it (SettleByPlanes); reach is the solid's.
+int InOrOnByPlanes(const TVRMPolyhedron3d& solid, const TPlaneReach& reach, const TVRMPoint3d& p, double tol)
 {
-    TManyPlanes planes{reach};
+    TManyPlanes planes{solid.GetFaces(), reach};
     return SettleByPlanes(planes, p, tol);
 }
 
@@ -1951,7 +1956,7 @@ bool vrm3d::InOrOnSolid(const TVRMPolyhedron3d& solid, const TVRMBox3d& box, con
         return false;
     if (solid.GetFaceCount() > kManyFaces)
         if (const TSolidCache* cache = CacheOf(solid).get())
-            if (const int settled = InOrOnByPlanes(*cache->Reach(solid, PlaneReachOf), p, tol); settled >= 0)
+            if (const int settled = InOrOnByPlanes(solid, *cache->Reach(solid, PlaneReachOf), p, tol); settled >= 0)
                 return settled == 1;
     return PositionInSolid(solid.GetFaces(), box, p, tol) != 2;
 }
@@ -1983,7 +1988,7 @@ bool vrm3d::SolidsMeet(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, dou
         const auto test = [&](const TVRMPoint3d& p) {
             if (cache && !reach)
                 reach = cache->Reach(t, PlaneReachOf);
-            if (const int settled = reach ? InOrOnByPlanes(*reach, p, tol) : -1; settled >= 0)
+            if (const int settled = reach ? InOrOnByPlanes(t, *reach, p, tol) : -1; settled >= 0)
                 return settled == 1;
             if (!reach && t.GetFaceCount() <= kManyFaces && !few)
                 few.emplace(t.GetFaces());
