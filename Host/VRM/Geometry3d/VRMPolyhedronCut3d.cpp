@@ -1052,9 +1052,10 @@ struct TUprightPrism {
     std::vector<TPoint2> plan;
     // For upright planes, when there are two level faces, both convex rings (LevelRingShape):
     // such a plane finds the corners of a band's upright edge as far from it, so two distances
-    // settle a band's cut.
+    // settle a band's cut. The corners are read from the faces of the solid cut (those of every
+    // solid that shares the cache, which a change of the faces drops): the prism lives as long as
+    // the solid, and a copy of them would double what a band holds.
     struct TBand {
-        TVRMPoint3d c0, c1;  // the band's corners cross and cross + 1
         size_t face;
         size_t cross;  // the level edge from this corner, and the one opposite
     };
@@ -1083,7 +1084,7 @@ void UprightPlaneCuts(const TVRMPolyhedron3d& solid, const std::vector<size_t>& 
         const int first = PairedEdges(loop, SameXY);
         if (first < 0)
             return;
-        prism.bands.push_back({loop[size_t(first)], loop[size_t(first) + 1], k, size_t(first)});
+        prism.bands.push_back({k, size_t(first)});
     }
     for (size_t l = 0; l < 2; ++l) {
         TUprightPrism::TLevel& level = prism.levels[l];
@@ -1251,7 +1252,8 @@ bool UprightPlaneRing(const TVRMPolyhedron3d& solid, const TUprightPrism& prism,
     clean = false;
     for (size_t k = 0; k < bands; ++k) {
         const TUprightPrism::TBand& band = prism.bands[k];
-        const double a = distance(band.c0), b = distance(band.c1);
+        const TVRMLoop3d& loop = faces[band.face].GetLoops().front();
+        const double a = distance(loop[band.cross]), b = distance(loop[band.cross + 1]);
         if (std::fabs(a) <= tol || std::fabs(b) <= tol)
             return true;
         d0[k] = a, d1[k] = b;
