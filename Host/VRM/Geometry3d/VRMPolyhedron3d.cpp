@@ -1732,20 +1732,22 @@ bool AnyVertex(const TVRMPolyhedron3d& solid, TNear&& near, TTest&& test)
 }
 
 // The points of a solid's loops, each once to the bit, in the order the loops first meet them
-// (the order AnyVertex tests them in).
+// (the order AnyVertex tests them in), at their exact size: the solid's cache keeps them as long
+// as the solid.
 std::vector<TVRMPoint3d> DistinctCorners(const TVRMPolyhedron3d& solid)
 {
-    // The set's table is the thread's, kept from one solid to the next (a round column's is
-    // hundreds of slots, made afresh for each column before).
+    // The set's table and the list gathered are the thread's, kept from one solid to the next (a
+    // round column's table is hundreds of slots, made afresh for each column before).
     thread_local TPointSet met;
+    thread_local std::vector<TVRMPoint3d> gathered;
     met.Reset(LoopPointCount(solid));
-    std::vector<TVRMPoint3d> corners;
+    gathered.clear();
     for (const auto& f : solid.GetFaces())
         for (const auto& l : f.GetLoops())
             for (const TVRMPoint3d& p : l)
                 if (met.Insert(p))
-                    corners.push_back(p);
-    return corners;
+                    gathered.push_back(p);
+    return {gathered.begin(), gathered.end()};
 }
 
 }  // namespace
