@@ -339,7 +339,7 @@ private:
 };
 
 // The box of the points met so far taken out to p (a point not a number leaves it as it is).
-void Extend(TVRMPoint3d& lo, TVRMPoint3d& hi, const TVRMPoint3d& p)
+[[gnu::always_inline]] inline void Extend(TVRMPoint3d& lo, TVRMPoint3d& hi, const TVRMPoint3d& p)
 {
     lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
     hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
