@@ -534,6 +534,40 @@ TEST(Polyhedron3dTest, PositionByPlanesWhereADistanceIsNotANumber)
     }
 }
 
+// A round column's planes are told by the faces of the solid that asks, with the reach its cache
+// keeps: a copy shares the cache and answers as the column did once the column is gone, points
+// and blocks in the corners of the column's box (off its facets) included.
+TEST(Polyhedron3dTest, PositionByPlanesOfACopyOnceTheSolidIsGone)
+{
+    const double tol = CVRMPlaneEpsilon;
+    TVRMMultiPolygon2d circle;
+    circle.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    auto column = TVRMPolyhedron3d::CreatePrism(circle, 0, 3000);
+    ASSERT_GT(column->GetFaceCount(), 20);
+    const struct {
+        const char* what;
+        TVRMPoint3d p;
+        bool inOrOn;
+    } points[] = {
+        {"on the axis", {0, 0, 1500}, true},
+        {"near the side", {250, 0, 1500}, true},
+        {"in a corner of the box", {290, 290, 1500}, false},
+        {"above the top", {0, 0, 3000 + 5 * tol}, false},
+    };
+    for (const auto& c : points) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vrm3d::InOrOnSolid(*column, column->GetBox(), c.p, tol), c.inOrOn);
+    }
+    const auto copy = column->Clone();
+    column.reset();
+    for (const auto& c : points) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vrm3d::InOrOnSolid(*copy, copy->GetBox(), c.p, tol), c.inOrOn);
+    }
+    EXPECT_TRUE(IsIntersectant(*Box(-50, -50, 1000, 50, 50, 1100), *copy));
+    EXPECT_FALSE(IsIntersectant(*Box(280, 280, 1000, 295, 295, 1100), *copy));
+}
+
 // A solid that keeps a cache keeps its volume and measure there once asked for, whichever is
 // asked first (a solid read as its faces takes both in one pass): the numbers of its faces, the
 // same on a copy, and worked out again once the faces change.
