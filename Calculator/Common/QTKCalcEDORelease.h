@@ -142,3 +142,8 @@ void FindWideSearchersNow();
 // the lists (made by the first list that needed it, one storey's search was made on several threads
 // at once, each thread's first list of the storey making it again).
 void MakeStoreySearchNow(IRDXRecord* record);
+
+// Lets go of the searches of whole storeys made so far. A host calls it once every list that reads
+// them is made: they hold every element of their storey, and a later request makes its search
+// again, the same (a search is a function of the model).
+void ForgetStoreySearches();

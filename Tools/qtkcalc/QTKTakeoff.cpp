@@ -672,6 +672,9 @@ void MakeRelatedLists(const TQTKElementModel& model, const TBilled& billed, int 
             TakeThreadGeometryFailures();
         });
     }
+    // Only the lists of elements the take-off does not bill (none, without a floor chosen) read
+    // the storeys' searches from here on.
+    ForgetStoreySearches();
 }
 
 constexpr int CWallType = 0;

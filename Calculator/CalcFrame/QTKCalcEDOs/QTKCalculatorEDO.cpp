@@ -952,6 +952,24 @@ void MakeStoreySearchNow(IRDXRecord* record)
         OpenSearch(*WideSearchers(model.table, model.database, model.service), searchBox, drawObj, true);
 }
 
+void ForgetStoreySearches()
+{
+    std::shared_ptr<const TWideSearchers> wide;
+    {
+        TWideSearchersCache& cache = WideSearchersCache();
+        std::lock_guard guard(cache.lock);
+        wide = cache.cached;
+    }
+    if (!wide)
+        return;
+    std::map<TWideSearchers::TOpenKey, std::shared_ptr<const TOpenSearch>> forgotten;
+    {
+        std::lock_guard guard(wide->openSearchLock);
+        forgotten.swap(wide->openSearches);
+    }
+    // Freed here, outside the lock (a search running on another thread keeps its own copy).
+}
+
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
 {
     const auto wanted = [typeIds](IRDXRecord* record) {
