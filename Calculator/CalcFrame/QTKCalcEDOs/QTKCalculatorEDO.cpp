@@ -809,13 +809,24 @@ void TQTKCalculatorEDO::AddRelated(IRDXRecord* record)
     QTK_ASSERT(record != nullptr);
     const int id = record->GetID();
     const int typeId = ElementTypeOf(record);
+    const std::uint8_t kept = typeId >= 0 && typeId < CTypeOfRecord ? static_cast<std::uint8_t>(typeId) : CTypeOfRecord;
     std::lock_guard guard(dataLock_);
-    auto pos =
-        std::lower_bound(related_.begin(), related_.end(), id, [](const TRelated& r, int key) { return r.id < key; });
-    for (auto it = pos; it != related_.end() && it->id == id; ++it)
-        if (it->record.get() == record)
+    // A list is made in ascending order: most records go at its end.
+    auto pos = related_.end();
+    if (!related_.empty() && related_.back()->GetID() >= id)
+        pos = std::lower_bound(related_.begin(), related_.end(), id,
+                               [](const RecordRef& r, int key) { return r->GetID() < key; });
+    for (auto it = pos; it != related_.end() && (*it)->GetID() == id; ++it)
+        if (it->get() == record)
             return;
-    related_.insert(pos, TRelated{RecordRef(record), id, typeId});
+    relatedTypes_.insert(relatedTypes_.begin() + (pos - related_.begin()), kept);
+    related_.insert(pos, RecordRef(record));
+}
+
+int TQTKCalculatorEDO::RelatedTypeAt(size_t index) const
+{
+    const std::uint8_t kept = relatedTypes_[index];
+    return kept != CTypeOfRecord ? kept : ElementTypeOf(related_[index].get());
 }
 
 void TQTKCalculatorEDO::EnsureRelatedList()
@@ -838,6 +849,7 @@ void TQTKCalculatorEDO::EnsureRelatedList()
         // Kept as long as the object, filled one element at a time: no spare room.
         std::lock_guard guard(dataLock_);
         related_.shrink_to_fit();
+        relatedTypes_.shrink_to_fit();
     }
     relatedBuilt_.store(true, std::memory_order_release);
 }
@@ -1054,7 +1066,7 @@ RecordRef TQTKCalculatorEDO::GetRelated(int index)
     QTK_ASSERT(relatedBuilt_.load(std::memory_order_acquire) || relatedBuilding_);
     std::lock_guard guard(dataLock_);
     QTK_ASSERT(index >= 0 && index < static_cast<int>(related_.size()));
-    return related_[static_cast<size_t>(index)].record;
+    return related_[static_cast<size_t>(index)];
 }
 
 int TQTKCalculatorEDO::GetRelatedCount()
@@ -1069,7 +1081,7 @@ int TQTKCalculatorEDO::IndexOfRelated(IRDXRecord* record)
     EnsureRelatedList();
     std::lock_guard guard(dataLock_);
     for (size_t i = 0; i < related_.size(); ++i)
-        if (related_[i].record.get() == record)
+        if (related_[i].get() == record)
             return static_cast<int>(i);
     return -1;
 }
@@ -1108,11 +1120,13 @@ bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int ty
     QTK_ASSERT(list != nullptr);
     list->clear();
     std::lock_guard guard(dataLock_);
-    for (const TRelated& r : related_) {
-        const bool inSet = typeIds ? r.typeId >= 0 && r.typeId < 256 && typeIds->test(static_cast<size_t>(r.typeId))
-                                   : r.typeId == typeId;
+    for (size_t i = 0; i < related_.size(); ++i) {
+        const int relatedType = RelatedTypeAt(i);
+        const bool inSet =
+            typeIds ? relatedType >= 0 && relatedType < 256 && typeIds->test(static_cast<size_t>(relatedType))
+                    : relatedType == typeId;
         if (inSet)
-            list->push_back(r.record);
+            list->push_back(related_[i]);
     }
     return !list->empty();
 }

@@ -287,11 +287,10 @@ protected:
     }
 
 private:
-    struct TRelated {
-        RecordRef record;
-        int id = 0;
-        int typeId = -1;
-    };
+    // A related element's kind as kept beside it: kinds 0 ... 254 as they are, any other
+    // (CTypeOfRecord) read from the record when asked.
+    static constexpr std::uint8_t CTypeOfRecord = 255;
+    int RelatedTypeAt(size_t index) const;
     void SetOptionBit(std::uint8_t bit, bool value);
     bool CollectRelated(const TQTKElementTypeSet* typeIds, int typeId, TRecordList* list);
     // The elements around this one that may relate to it (ascending ids),
@@ -320,8 +319,11 @@ private:
     mutable std::recursive_mutex dataLock_;
     std::recursive_mutex overhighLock_;  // held only while over-height calculators are built
 
-    // Related elements, ascending by record id.
-    std::vector<TRelated> related_;
+    // Related elements, ascending by record id, and their kinds side by side (CTypeOfRecord): every
+    // element of a building keeps its list to the end of the take-off, and a record with its id and
+    // kind took twice the room of the record alone.
+    std::vector<RecordRef> related_;
+    std::vector<std::uint8_t> relatedTypes_;
     std::recursive_mutex relatedLock_;
     std::atomic<bool> relatedBuilding_{false};  // set while this object builds its list
 
