@@ -1120,13 +1120,20 @@ bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int ty
     QTK_ASSERT(list != nullptr);
     list->clear();
     std::lock_guard guard(dataLock_);
-    for (size_t i = 0; i < related_.size(); ++i) {
-        const int relatedType = RelatedTypeAt(i);
-        const bool inSet =
-            typeIds ? relatedType >= 0 && relatedType < 256 && typeIds->test(static_cast<size_t>(relatedType))
-                    : relatedType == typeId;
-        if (inSet)
-            list->push_back(related_[i]);
+    // The kind kept beside the record answers at once (asked for every rule of every element).
+    if (typeIds) {
+        for (size_t i = 0; i < related_.size(); ++i) {
+            const std::uint8_t kept = relatedTypes_[i];
+            const int relatedType = kept != CTypeOfRecord ? kept : RelatedTypeAt(i);
+            if (relatedType >= 0 && relatedType < 256 && typeIds->test(static_cast<size_t>(relatedType)))
+                list->push_back(related_[i]);
+        }
+    } else {
+        for (size_t i = 0; i < related_.size(); ++i) {
+            const std::uint8_t kept = relatedTypes_[i];
+            if ((kept != CTypeOfRecord ? kept : RelatedTypeAt(i)) == typeId)
+                list->push_back(related_[i]);
+        }
     }
     return !list->empty();
 }
