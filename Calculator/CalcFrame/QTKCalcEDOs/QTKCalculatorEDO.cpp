@@ -819,8 +819,14 @@ void TQTKCalculatorEDO::AddRelated(IRDXRecord* record)
     for (auto it = pos; it != related_.end() && (*it)->GetID() == id; ++it)
         if (it->get() == record)
             return;
-    relatedTypes_.insert(relatedTypes_.begin() + (pos - related_.begin()), kept);
-    related_.insert(pos, RecordRef(record));
+    // The two lists stay in step: a record that finds no room takes its kind out again.
+    const auto typePos = relatedTypes_.insert(relatedTypes_.begin() + (pos - related_.begin()), kept);
+    try {
+        related_.insert(pos, RecordRef(record));
+    } catch (...) {
+        relatedTypes_.erase(typePos);
+        throw;
+    }
 }
 
 int TQTKCalculatorEDO::RelatedTypeAt(size_t index) const
