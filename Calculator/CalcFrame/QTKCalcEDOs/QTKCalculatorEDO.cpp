@@ -1126,21 +1126,19 @@ bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int ty
     QTK_ASSERT(list != nullptr);
     list->clear();
     std::lock_guard guard(dataLock_);
-    // The kind kept beside the record answers at once (asked for every rule of every element).
-    if (typeIds) {
+    // The kind kept beside the record answers at once (asked for every rule of every element); a
+    // loop of its own for each form of request keeps the test out of the loop.
+    const auto collect = [&](auto wanted) {
         for (size_t i = 0; i < related_.size(); ++i) {
             const std::uint8_t kept = relatedTypes_[i];
-            const int relatedType = kept != CTypeOfRecord ? kept : RelatedTypeAt(i);
-            if (relatedType >= 0 && relatedType < 256 && typeIds->test(static_cast<size_t>(relatedType)))
+            if (wanted(kept != CTypeOfRecord ? kept : RelatedTypeAt(i)))
                 list->push_back(related_[i]);
         }
-    } else {
-        for (size_t i = 0; i < related_.size(); ++i) {
-            const std::uint8_t kept = relatedTypes_[i];
-            if ((kept != CTypeOfRecord ? kept : RelatedTypeAt(i)) == typeId)
-                list->push_back(related_[i]);
-        }
-    }
+    };
+    if (typeIds)
+        collect([typeIds](int type) { return type >= 0 && type < 256 && typeIds->test(static_cast<size_t>(type)); });
+    else
+        collect([typeId](int type) { return type == typeId; });
     return !list->empty();
 }
 
