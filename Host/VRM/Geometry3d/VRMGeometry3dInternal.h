@@ -350,21 +350,24 @@ struct TSolidCache {
     {
         return reach_.Get(solid, make);
     }
-    // The section of the solid by a plane square to an axis (a level plane, an upright one along
-    // x or y) as SectionCaps found it, by the plane's normal, its base point's coordinate along
-    // that axis and the tolerance, bit for bit (the distances of the solid's corners from such a
-    // plane depend on nothing else): whether it was clean, and then the ring of the cap behind
-    // the plane. False when not kept. A round column is cut at the level of each beam's bottom
-    // framing into it and of the slab on it, and along the sides of beams in line, beam after beam.
-    bool SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean, TVRMLoop3d& back) const;
+    // Whether SectionCaps found the section of the solid by a plane square to an axis (a level
+    // plane, an upright one along x or y) not clean, by the plane's normal, its base point's
+    // coordinate along that axis and the tolerance, bit for bit (the distances of the solid's
+    // corners from such a plane depend on nothing else). False when it was clean or is not kept.
+    // A round column is cut at the level of each beam's bottom framing into it and of the slab on
+    // it, and along the sides of beams in line, beam after beam. The ring of a clean section is
+    // not kept: the faces in its plane read what it takes (SectionTaken), and the ring is worked
+    // out again only for kinds not asked before (on 10,000 elements a round column's rings took
+    // some 12 MB, and 256 of 11,500 were read again).
+    bool UncleanSection(const TVRMVector3d& normal, double base, double tol) const;
     // The solid as a prism standing between two levels (TUprightPrism), worked out when first cut
     // by a plane square to an axis; nil for another solid.
     const TUprightPrism* Upright(const TVRMPolyhedron3d& solid, TLazyPart<TUprightPrism>::TMake make) const
     {
         return upright_.Get(solid, make);
     }
-    void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
-                           const TVRMLoop3d& back) const;
+    // Keeps the section's verdict, unless that plane's is kept already.
+    void KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean) const;
     // What a shell face lying in such a plane loses to the solid where the kept section is clean:
     // its caps as the face's frame sees them merged as superposition kinds 0-3 take them, as the
     // shell's subtraction made it from that section the first time. Nil when not kept. A round
@@ -416,7 +419,6 @@ private:
         TVRMVector3d normal;
         double base, tol;
         bool clean;
-        TVRMLoop3d back;
         std::shared_ptr<const TVRMMultiPolygon2d> taken[4];  // by superposition kinds
     };
     // The kept section by that plane, or nil; under sectionsMutex_.

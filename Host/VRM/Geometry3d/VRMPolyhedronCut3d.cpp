@@ -1335,8 +1335,8 @@ void SectionFaces(const TVRMLoop3d& back, const TVRMPlane3d& plane, std::vector<
 }
 
 // The clean section's caps (CleanSectionRing), false leaving them as they were for any other
-// section. The section of a solid of many faces by a plane square to an axis is kept with the
-// solid's findings and read from there when the same plane is cut again.
+// section. Whether the section of a solid of many faces by a plane square to an axis is clean is
+// kept with the solid's findings: one that is not is passed over when the same plane is cut again.
 bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                   std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack)
 {
@@ -1346,14 +1346,14 @@ bool CleanSection(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, doubl
     double base = 0;
     const TSolidCache* cache = SquareSectionCache(solid, plane, base);
     bool clean = false;
-    if (!cache || !cache->SquareSection(n, base, tol, clean, back)) {
+    if (!cache || !cache->UncleanSection(n, base, tol)) {
         const TUprightPrism* prism = cache ? cache->Upright(solid, UprightPrismOf) : nullptr;
         const bool settled = prism && (axis == 2 ? (clean = UprightPrismRing(*prism, plane, tol, back))
                                                  : UprightPlaneRing(solid, *prism, plane, tol, clean, back));
         if (!settled)
             clean = CleanSectionRing(solid, plane, tol, back);
         if (cache)
-            cache->KeepSquareSection(n, base, tol, clean, back);
+            cache->KeepSquareSection(n, base, tol, clean);
     }
     if (clean && cleanBack)
         cleanBack->assign(back.begin(), back.end());
@@ -1383,16 +1383,11 @@ TSolidCache::TSquareSection* TSolidCache::FindSection(const TVRMVector3d& normal
     return nullptr;
 }
 
-bool TSolidCache::SquareSection(const TVRMVector3d& normal, double base, double tol, bool& clean,
-                                TVRMLoop3d& back) const
+bool TSolidCache::UncleanSection(const TVRMVector3d& normal, double base, double tol) const
 {
     const std::lock_guard<std::mutex> lock(sectionsMutex_);
     const TSquareSection* s = FindSection(normal, base, tol);
-    if (!s)
-        return false;
-    clean = s->clean;
-    back.assign(s->back.begin(), s->back.end());
-    return true;
+    return s && !s->clean;
 }
 
 std::shared_ptr<const TVRMMultiPolygon2d> TSolidCache::SectionTaken(const TVRMVector3d& normal, double base, double tol,
@@ -1411,14 +1406,13 @@ void TSolidCache::KeepSectionTaken(const TVRMVector3d& normal, double base, doub
         s->taken[kinds & 3] = std::move(taken);
 }
 
-void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean,
-                                    const TVRMLoop3d& back) const
+void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, double tol, bool clean) const
 {
     // A member is cut by a few such planes; a solid cut by many keeps the first ones.
     constexpr size_t kMostSections = 32;
     const std::lock_guard<std::mutex> lock(sectionsMutex_);
-    if (sections_.size() < kMostSections)
-        sections_.push_back({normal, base, tol, clean, clean ? back : TVRMLoop3d(), {}});
+    if (sections_.size() < kMostSections && !FindSection(normal, base, tol))
+        sections_.push_back({normal, base, tol, clean, {}});
 }
 
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,

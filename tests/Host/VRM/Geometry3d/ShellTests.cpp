@@ -437,4 +437,56 @@ TEST(Shell3dTest, KeptSectionsTakeWhatTheSectionTakes)
                 }
 }
 
+// A clean section keeps what it takes by superposition kinds, not its ring: a face in that plane
+// (elsewhere in it, its first corner another) asking for kinds not asked before has the ring worked
+// out again, and loses what it loses to the same solid without kept findings.
+TEST(Shell3dTest, KeptSectionAskedForOtherKindsTakesWhatTheSectionTakes)
+{
+    TVRMMultiPolygon2d plan;
+    plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
+    const TVRMPolyhedron3d bare(std::vector<TVRMFace3d>(TVRMPolyhedron3d::CreatePrism(plan, 0, 3000)->GetFaces()));
+    const struct {
+        const char* name;
+        TVRMLoop3d first, second;
+    } cases[] = {
+        {"a floor across it",
+         {{-1000, -1000, 100}, {1000, -1000, 100}, {1000, 1000, 100}, {-1000, 1000, 100}},
+         {{-500, -800, 100}, {900, -800, 100}, {900, 700, 100}, {-500, 700, 100}}},
+        {"a beam's side along x",
+         {{-1000, 120, 2500}, {1000, 120, 2500}, {1000, 120, 3000}, {-1000, 120, 3000}},
+         {{800, 120, 2600}, {800, 120, 3000}, {-600, 120, 3000}, {-600, 120, 2600}}},
+        {"a beam's side along y",
+         {{-120, -1000, 2500}, {-120, 1000, 2500}, {-120, 1000, 3000}, {-120, -1000, 3000}},
+         {{-120, 700, 3000}, {-120, -900, 3000}, {-120, -900, 2400}, {-120, 700, 2400}}},
+    };
+    const int allKinds[] = {CVRMSuperpositionNone, CVRMSuperpositionContact, CVRMSuperpositionFlush,
+                            CVRMSuperpositionBoth};
+    for (const auto& c : cases)
+        for (const int before : allKinds)
+            for (const int kinds : allKinds)
+                for (const bool intersect : {false, true}) {
+                    if (kinds == before)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << c.name << " kinds " << before << " then " << kinds
+                                                    << (intersect ? " intersect" : " subtract"));
+                    // Built anew: no section kept from the cases before.
+                    const std::unique_ptr<TVRMPolyhedron3d> column = TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
+                    ASSERT_GT(column->GetFaceCount(), 20);
+                    TVRMPolyhedronShell3d first;
+                    first.AddFace(TVRMFace3d::FromLoop(c.first));
+                    first.Subtract(*column, before);
+                    TVRMPolyhedronShell3d kept, fresh;
+                    kept.AddFace(TVRMFace3d::FromLoop(c.second));
+                    fresh.AddFace(TVRMFace3d::FromLoop(c.second));
+                    const double removed = intersect ? kept.Intersect(*column, kinds) : kept.Subtract(*column, kinds);
+                    EXPECT_EQ(removed, intersect ? fresh.Intersect(bare, kinds) : fresh.Subtract(bare, kinds));
+                    EXPECT_GT(removed, 0);
+                    ASSERT_EQ(kept.GetFaceCount(), fresh.GetFaceCount());
+                    for (int i = 0; i < kept.GetFaceCount(); ++i) {
+                        EXPECT_EQ(kept.GetFace(i).GetLoops(), fresh.GetFace(i).GetLoops()) << i;
+                        EXPECT_EQ(kept.GetFace(i).GetArea(), fresh.GetFace(i).GetArea()) << i;
+                    }
+                }
+}
+
 }  // namespace
