@@ -2,6 +2,7 @@
 #include "Calculator/Common/QTKExtendableCalcEDOIntf.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -56,6 +57,21 @@ Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(std::unique_ptr<TVRMPolyhedron
     return MakePolyhedronHolder(std::move(polyhedron));
 }
 
+void TQTKCacheSlot::Forget(const TQTKLinkListItem* item) noexcept
+{
+    static_assert(alignof(TQTKLinkListItem) > kPinned);
+    auto* linked = const_cast<TQTKLinkListItem*>(item);
+    for (;;) {
+        TQTKLinkListItem* expected = linked;
+        if (item_.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel))
+            return;
+        if (expected != Pinned(linked))
+            return;
+        // A reader is taking the item's holder; it unpins within a few instructions.
+        std::this_thread::yield();
+    }
+}
+
 Ref<IQTKPolyhedron3dIntf> RequiredCacheItemHolder(Ref<IQTKPolyhedron3dIntf> holder)
 {
     QTK_ASSERT(holder != nullptr && holder->GetPolyhedron() != nullptr);
@@ -88,6 +104,20 @@ TQTKPolyhedronCacheList::~TQTKPolyhedronCacheList()
     Clear();
 }
 
+void TQTKPolyhedronCacheList::StampAsNewest(TQTKLinkListItem* item) noexcept
+{
+    // Written only under the lock; Touch reads both without it.
+    std::uint64_t links = links_.load(std::memory_order_relaxed) + 1;
+    links_.store(links, std::memory_order_relaxed);
+    item->linkedAt_.store(links, std::memory_order_relaxed);
+}
+
+bool TQTKPolyhedronCacheList::IsRecent(const TQTKLinkListItem* item) const noexcept
+{
+    return links_.load(std::memory_order_relaxed) - item->linkedAt_.load(std::memory_order_relaxed) <
+           static_cast<std::uint64_t>(std::max(maximum_.load(std::memory_order_relaxed), 0)) / 8;
+}
+
 void TQTKPolyhedronCacheList::LinkAsNewest(TQTKLinkListItem* item) noexcept
 {
     if (!oldest_) {
@@ -100,7 +130,7 @@ void TQTKPolyhedronCacheList::LinkAsNewest(TQTKLinkListItem* item) noexcept
         newest->prev_ = item;
         oldest_->next_ = item;
     }
-    item->linkedAt_ = ++links_;
+    StampAsNewest(item);
     ++count_;
 }
 
@@ -130,7 +160,7 @@ void TQTKPolyhedronCacheList::MoveToNewest(TQTKLinkListItem* item) noexcept
     if (item == oldest_) {
         // The ring already runs from the former oldest to the next oldest.
         oldest_ = oldest_->prev_;
-        item->linkedAt_ = ++links_;
+        StampAsNewest(item);
         return;
     }
     item->prev_->next_ = item->next_;
@@ -145,7 +175,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::Insert(std::unique_ptr<TQTKLi
     Ref<IQTKPolyhedron3dIntf> holder = item->GetHolder();
     {
         TVRMLockGuard guard(lock_);
-        if (TQTKLinkListItem* previous = slot.item_.load(std::memory_order_acquire))
+        if (TQTKLinkListItem* previous = slot.Load())
             Unlink(previous, victims);
         TQTKLinkListItem* added = item.release();
         LinkAsNewest(added);
@@ -203,11 +233,28 @@ Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::AddExtendItem(IQTKExtendableC
 
 Ref<IQTKPolyhedron3dIntf> TQTKPolyhedronCacheList::Touch(const TQTKCacheSlot& slot)
 {
-    TVRMLockGuard guard(lock_);
-    TQTKLinkListItem* item = slot.item_.load(std::memory_order_acquire);
+    std::atomic<TQTKLinkListItem*>& link = slot.item_;
+    TQTKLinkListItem* item = link.load(std::memory_order_acquire);
     if (!item)
         return nullptr;
-    if (links_ - item->linkedAt_ >= static_cast<std::uint64_t>(std::max(maximum_, 0)) / 8)
+    // Pinning fails when another reader has the item pinned or the slot changed: the lock decides.
+    if (item != TQTKCacheSlot::Pinned(item) &&
+        link.compare_exchange_strong(item, TQTKCacheSlot::Pinned(item), std::memory_order_acquire)) {
+        // Pinned, the item outlives this block: its owner cannot forget it, and it is freed only
+        // after that. The slot is not written meanwhile either, as only Forget clears a linked slot.
+        Ref<IQTKPolyhedron3dIntf> holder;
+        const bool recent = IsRecent(item);
+        if (recent)
+            holder = item->GetHolder();
+        link.store(item, std::memory_order_release);
+        if (recent)
+            return holder;
+    }
+    TVRMLockGuard guard(lock_);
+    item = slot.Load();
+    if (!item)
+        return nullptr;
+    if (!IsRecent(item))
         MoveToNewest(item);
     return item->GetHolder();
 }
@@ -230,7 +277,7 @@ void TQTKPolyhedronCacheList::Remove(TQTKCacheSlot& slot)
     TVictims victims;
     {
         TVRMLockGuard guard(lock_);
-        if (TQTKLinkListItem* item = slot.item_.load(std::memory_order_acquire))
+        if (TQTKLinkListItem* item = slot.Load())
             Unlink(item, victims);
     }
 }

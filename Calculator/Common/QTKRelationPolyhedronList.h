@@ -9,9 +9,13 @@
 // A string-keyed cache keeps solids by a text key and is emptied wholesale
 // when full.
 //
-// Threads: each list has its own spin lock. A slot is read and written only
-// under its list's lock, so a reader that gets a holder from Touch or Add
-// keeps a valid solid even if the item is evicted right afterwards.
+// Threads: each list has its own spin lock, under which items are linked,
+// moved and unlinked and slots are written. An item is freed only after its
+// owner has cleared its slot (Forget), and a slot's item cannot be cleared
+// while a reader has it pinned in the slot, so a pinned item is alive: Touch
+// takes a hit that need not move its item by pinning, without the list's
+// lock. A reader that gets a holder from Touch or Add keeps a valid solid
+// even if the item is evicted right afterwards.
 #pragma once
 
 #include <atomic>
@@ -60,7 +64,9 @@ private:
     friend class TQTKPolyhedronCacheList;
     TQTKLinkListItem* prev_ = nullptr;
     TQTKLinkListItem* next_ = nullptr;
-    std::uint64_t linkedAt_ = 0;  // the list's link count when the item last became the most recent
+    // The list's link count when the item last became the most recent; written under the list's
+    // lock, read by Touch with only the item pinned.
+    std::atomic<std::uint64_t> linkedAt_{0};
     Ref<IQTKPolyhedron3dIntf> holder_;
 };
 
@@ -150,24 +156,33 @@ private:
     Ref<IInterface> source_;
 };
 
-// An element object's link to its item in one cache list. Written and
-// dereferenced only under that list's lock; Forget is what an owner's release
-// operation calls.
+// An element object's link to its item in one cache list. Written only under
+// that list's lock; Forget is what an owner's release operation calls, and the
+// owner of every item with a slot calls it for that slot before the item is
+// freed. Touch pins the item by setting the link's lowest bit (items are at
+// least 8-aligned), and Forget waits for the pin to go before clearing it.
 class TQTKCacheSlot {
 public:
     // Clears the link when it is Item (a link to a newer item stays).
-    void Forget(const TQTKLinkListItem* item) noexcept
-    {
-        auto* expected = const_cast<TQTKLinkListItem*>(item);
-        item_.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
-    }
+    void Forget(const TQTKLinkListItem* item) noexcept;
     // Whether an item is linked right now (the answer may be stale at once).
     bool IsLinked() const noexcept { return item_.load(std::memory_order_acquire) != nullptr; }
-    bool Holds(const TQTKLinkListItem* item) const noexcept { return item_.load(std::memory_order_acquire) == item; }
+    bool Holds(const TQTKLinkListItem* item) const noexcept { return Load() == item; }
 
 private:
     friend class TQTKPolyhedronCacheList;
-    std::atomic<TQTKLinkListItem*> item_{nullptr};
+    static constexpr std::uintptr_t kPinned = 1;
+    static TQTKLinkListItem* Pinned(TQTKLinkListItem* item) noexcept
+    {
+        return reinterpret_cast<TQTKLinkListItem*>(reinterpret_cast<std::uintptr_t>(item) | kPinned);
+    }
+    // The linked item, pinned or not.
+    TQTKLinkListItem* Load() const noexcept
+    {
+        return reinterpret_cast<TQTKLinkListItem*>(
+            reinterpret_cast<std::uintptr_t>(item_.load(std::memory_order_acquire)) & ~kPinned);
+    }
+    mutable std::atomic<TQTKLinkListItem*> item_{nullptr};  // pinned by readers of a const slot too
 };
 
 // Each list on cache lines of its own: the workers take the lists' locks all the time, and lists
@@ -205,7 +220,8 @@ public:
     // linked as the most recent within the last eighth of the maximum's links
     // stays where it is: it is among the newest eighth, far from eviction, and
     // relinking it would write the lines of its neighbours, used on other
-    // threads, for nothing.
+    // threads, for nothing. Such a hit pins the item instead of taking the
+    // list's lock, which every worker would otherwise take at every hit.
     Ref<IQTKPolyhedron3dIntf> Touch(const TQTKCacheSlot& slot);
     // Makes Item the most recently used; False when the list does not hold it.
     bool TouchItem(const TQTKLinkListItem* item);
@@ -231,15 +247,18 @@ public:
 private:
     using TVictims = std::vector<std::unique_ptr<TQTKLinkListItem>>;
     Ref<IQTKPolyhedron3dIntf> Insert(std::unique_ptr<TQTKLinkListItem> item, TQTKCacheSlot& slot);
+    void StampAsNewest(TQTKLinkListItem* item) noexcept;
+    // Whether the item became the most recent within the last eighth of the maximum's links.
+    bool IsRecent(const TQTKLinkListItem* item) const noexcept;
     void LinkAsNewest(TQTKLinkListItem* item) noexcept;
     void Unlink(TQTKLinkListItem* item, TVictims& victims) noexcept;
     void MoveToNewest(TQTKLinkListItem* item) noexcept;
 
     mutable TVRMCmpxchgLock lock_;
-    TQTKLinkListItem* oldest_ = nullptr;  // oldest_->next_ is the most recently used item
-    std::uint64_t links_ = 0;             // items linked as the most recent so far
+    TQTKLinkListItem* oldest_ = nullptr;   // oldest_->next_ is the most recently used item
+    std::atomic<std::uint64_t> links_{0};  // items linked as the most recent so far
     int count_ = 0;
-    int maximum_;
+    std::atomic<int> maximum_;
 };
 
 // Solids kept by a text key; emptied wholesale when full. Find and Add do not

@@ -191,29 +191,34 @@ TEST(PolyhedronCacheItemTest, MemoryEstimateOfACube)
     list.Clear();
 }
 
+// With a maximum of 3 every hit takes the lock; with 16 most hits are among the
+// newest eighth and pin their item instead, while other threads evict.
 TEST_F(TCacheTest, ConcurrentAddAndTouchStayWithinTheMaximum)
 {
-    TQTKPolyhedronCacheList list(3);
-    std::vector<Ref<TFakeOwner>> owners;
-    for (int i = 0; i < 16; ++i)
-        owners.push_back(MakeRef<TFakeOwner>());
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 300; ++round) {
-                TFakeOwner& owner = *owners[static_cast<size_t>((t * 7 + round) % 16)];
-                Ref<IQTKPolyhedron3dIntf> holder = list.Touch(owner.slot);
-                if (!holder)
-                    holder = list.AddExtendItem(&owner, Cube(), 0.0, 0, nullptr, owner.slot);
-                ASSERT_DOUBLE_EQ(holder->GetPolyhedron()->GetVolume(), 1e9);
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    EXPECT_LE(list.GetCount(), 3);
-    list.Clear();
-    for (const auto& owner : owners)
-        EXPECT_FALSE(owner->slot.IsLinked());
+    for (const int maximum : {3, 16}) {
+        SCOPED_TRACE(maximum);
+        TQTKPolyhedronCacheList list(maximum);
+        std::vector<Ref<TFakeOwner>> owners;
+        for (int i = 0; i < 24; ++i)
+            owners.push_back(MakeRef<TFakeOwner>());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 600; ++round) {
+                    TFakeOwner& owner = *owners[static_cast<size_t>((t * 7 + round / 3) % 24)];
+                    Ref<IQTKPolyhedron3dIntf> holder = list.Touch(owner.slot);
+                    if (!holder)
+                        holder = list.AddExtendItem(&owner, Cube(), 0.0, 0, nullptr, owner.slot);
+                    ASSERT_DOUBLE_EQ(holder->GetPolyhedron()->GetVolume(), 1e9);
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_LE(list.GetCount(), maximum);
+        list.Clear();
+        for (const auto& owner : owners)
+            EXPECT_FALSE(owner->slot.IsLinked());
+    }
 }
 
 TEST(KeyedPolyhedronCacheTest, AFullCacheIsEmptiedBeforeTheNextKey)
