@@ -865,7 +865,27 @@ void TQTKCalculatorEDO::BuildRelatedList()
     const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
         BorrowCalcEDO(GetRecordDrawObj(record), false);
-        TryAddRelated(record);
+        if (!TryAddRelated(record))
+            AnswerStoreySearcher(record);
+    }
+}
+
+void TQTKCalculatorEDO::AnswerStoreySearcher(IRDXRecord* record)
+{
+    IQTKElementDrawObj* other = GetRecordDrawObj(record);
+    if (!other || !SearchesWholeStorey(other->GetElementTypeID()))
+        return;
+    IRDXRecord* ownRecord = drawObj_->GetRecord();
+    auto* searcher = FastCast<TQTKCalculatorEDO>(BorrowCalcEDO(other, false));
+    // Only a test the searcher's own list would make: it takes this element and the host does not
+    // link the two.
+    if (!searcher || searcher->relatedBuilt_.load(std::memory_order_acquire) || !Relates(other, drawObj_) ||
+        other->AcceptsRelated(ownRecord) || !searcher->IsHostRelated(ownRecord))
+        return;
+    try {
+        searcher->IsIntersectWith(ownRecord);
+    } catch (...) {
+        // Nothing is kept: the searcher's own list meets the failure again, in its place.
     }
 }
 
