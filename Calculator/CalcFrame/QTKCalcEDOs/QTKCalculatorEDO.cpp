@@ -864,23 +864,24 @@ void TQTKCalculatorEDO::BuildRelatedList()
 {
     const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
-        BorrowCalcEDO(GetRecordDrawObj(record), false);
-        if (!TryAddRelated(record))
-            AnswerStoreySearcher(record);
+        IQTKElementDrawObj* other = GetRecordDrawObj(record);
+        BorrowCalcEDO(other, false);
+        TryAddRelated(record);
+        if (SearchesWholeStorey(other->GetElementTypeID()))
+            AnswerStoreySearcher(record, other);
     }
 }
 
-void TQTKCalculatorEDO::AnswerStoreySearcher(IRDXRecord* record)
+void TQTKCalculatorEDO::AnswerStoreySearcher(IRDXRecord* record, IQTKElementDrawObj* other)
 {
-    IQTKElementDrawObj* other = GetRecordDrawObj(record);
-    if (!other || !SearchesWholeStorey(other->GetElementTypeID()))
-        return;
     IRDXRecord* ownRecord = drawObj_->GetRecord();
     auto* searcher = FastCast<TQTKCalculatorEDO>(BorrowCalcEDO(other, false));
     // Only a test the searcher's own list would make: it takes this element and the host does not
-    // link the two.
+    // link the two. An answer this element's own test kept is read by the searcher as it is.
+    bool intersects = false;
     if (!searcher || searcher->relatedBuilt_.load(std::memory_order_acquire) || !Relates(other, drawObj_) ||
-        other->AcceptsRelated(ownRecord) || !searcher->IsHostRelated(ownRecord))
+        other->AcceptsRelated(ownRecord) || !searcher->IsHostRelated(ownRecord) ||
+        FindIntersectCache(record, intersects))
         return;
     try {
         searcher->IsIntersectWith(ownRecord);
