@@ -864,29 +864,8 @@ void TQTKCalculatorEDO::BuildRelatedList()
 {
     const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
-        IQTKElementDrawObj* other = GetRecordDrawObj(record);
-        BorrowCalcEDO(other, false);
+        BorrowCalcEDO(GetRecordDrawObj(record), false);
         TryAddRelated(record);
-        if (SearchesWholeStorey(other->GetElementTypeID()))
-            AnswerStoreySearcher(record, other);
-    }
-}
-
-void TQTKCalculatorEDO::AnswerStoreySearcher(IRDXRecord* record, IQTKElementDrawObj* other)
-{
-    IRDXRecord* ownRecord = drawObj_->GetRecord();
-    auto* searcher = FastCast<TQTKCalculatorEDO>(BorrowCalcEDO(other, false));
-    // Only a test the searcher's own list would make: it takes this element and the host does not
-    // link the two. An answer this element's own test kept is read by the searcher as it is.
-    bool intersects = false;
-    if (!searcher || searcher->relatedBuilt_.load(std::memory_order_acquire) || !Relates(other, drawObj_) ||
-        other->AcceptsRelated(ownRecord) || !searcher->IsHostRelated(ownRecord) ||
-        FindIntersectCache(record, intersects))
-        return;
-    try {
-        searcher->IsIntersectWith(ownRecord);
-    } catch (...) {
-        // Nothing is kept: the searcher's own list meets the failure again, in its place.
     }
 }
 

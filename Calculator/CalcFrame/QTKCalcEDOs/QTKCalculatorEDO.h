@@ -298,12 +298,6 @@ private:
     std::vector<IRDXRecord*> RelatedCandidates(const TQTKElementTypeSet* typeIds);
     // The test a candidate passes to be related: the host's link or an intersection.
     bool PassesRelatedTest(IRDXRecord* record);
-    // For a candidate that searches its whole storey (Other its draw object), when this element's own test kept no
-    // answer (a wall keeps to the floor areas of its own storey, while the floor area above meets the wall's top; a
-    // balcony relates floor areas by its own test): the searcher's test of this element, made now and kept by the
-    // searcher. Its list comes last, when a large building's relation cache has let go of this element's solid, and
-    // reads the kept answer instead of building the solid again.
-    void AnswerStoreySearcher(IRDXRecord* record, IQTKElementDrawObj* other);
     // Keeps the box of the test solid read (once).
     void NoteTestBox(const Ref<IQTKPolyhedron3dIntf>& solid);
     // Keeps the box of the original let go (under dataLock_).

@@ -545,68 +545,6 @@ TEST(RelatedListTest, FloorAreasOfAStoreyOfBlocks)
     }
 }
 
-// A wall relates only the floor area of its own storey, while the floor area of the storey above
-// relates a wall below whose top reaches into it; a balcony relates a floor area it stands by by
-// its own test, which keeps no answer. The element's list answers the floor area's test of it, kept
-// by the floor area (its list comes last and reads the answer); the lists are the same whichever
-// asks first.
-TEST(RelatedListTest, FloorAreasKeepTheAnswersOfTheElementsTheyTest)
-{
-    const auto wall = [](int id, int floor, int x0, int x1, int bottom, int top) {
-        return R"({"id": )" + std::to_string(id) + R"(, "type": 0, "floor": )" + std::to_string(floor) +
-               R"(, "props": {"Thickness": 200, "AxisOffset": 100, "BottomElev": )" + std::to_string(bottom) +
-               R"(, "TopElev": )" + std::to_string(top) +
-               R"(, "Material": "砖"}, "shape": {"kind": "line", "start": [)" + std::to_string(x0) +
-               R"(, 4000], "end": [)" + std::to_string(x1) + ", 4000]}}";
-    };
-    const std::string text =
-        R"({"floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0},
-                       {"ID": 2, "Name": "F2", "StructuralElevation": 3.0, "Height": 3.0}], "elements": [
-            {"id": 1, "type": 58, "floor": 2, "props": {"TopElev": 3000, "BottomElev": 3000}, "shape": {"kind": "face",
-             "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]], "elevation": {"kind": "level", "elev": 3000}}},
-            {"id": 14, "type": 10, "floor": 2, "props": {}, "shape": {"kind": "point", "insertPt": [5000, 8300.0005],
-             "size": [3000, 600], "bottom": 3600, "top": 5700}},)" +
-        wall(11, 1, 0, 10000, 0, 3100) + "," + wall(12, 2, 0, 10000, 3000, 6000) + "," +
-        wall(13, 1, 20000, 30000, 0, 3100) + "]}";
-    struct Case {
-        int id;
-        bool areaRelates;     // the floor area's list holds the element
-        bool elementRelates;  // the element's list holds the floor area
-        bool keptByArea;      // the element's list left the floor area's answer with the floor area
-    };
-    const Case cases[] = {
-        {11, true, false, true},    // a wall of the storey below, reaching 100 into the floor area's storey
-        {12, true, true, false},    // a wall of its own storey: the wall's own test answers, kept by the wall
-        {13, false, false, false},  // a wall of the storey below, away in plan: settled by the boxes
-        {14, false, true, true},    // a balcony by its edge, related by its outline, apart by the solids
-    };
-    const auto holds = [](const std::vector<int>& list, int id) {
-        return std::find(list.begin(), list.end(), id) != list.end();
-    };
-    for (const bool areaFirst : {true, false}) {
-        SCOPED_TRACE(areaFirst ? "floor area first" : "elements first");
-        const auto model = TTestBuilding::FromText(text);
-        model->Activate();
-        std::map<int, std::vector<int>> lists;
-        for (int id : areaFirst ? std::vector{1, 11, 12, 13, 14} : std::vector{11, 12, 13, 14, 1}) {
-            lists[id] = RelatedIds(*GetCalcEDO(model->Record(id), true));
-            const Case* c =
-                std::find_if(std::begin(cases), std::end(cases), [id](const Case& k) { return k.id == id; });
-            if (areaFirst || c == std::end(cases))
-                continue;
-            bool intersects = false;
-            EXPECT_EQ(GetCalcEDO(model->Record(1), false)->FindIntersectCache(model->Record(id), intersects),
-                      c->keptByArea)
-                << id;
-            EXPECT_EQ(intersects, c->keptByArea && c->areaRelates) << id;
-        }
-        for (const Case& c : cases) {
-            EXPECT_EQ(holds(lists[1], c.id), c.areaRelates) << c.id;
-            EXPECT_EQ(holds(lists[c.id], 1), c.elementRelates) << c.id;
-        }
-    }
-}
-
 // A swing window relates to the floor areas of its storey by their outlines
 // (touching within the length tolerance), not by their solids: one standing
 // 0.0005 mm off a floor area's edge, as converted models give, is related to
