@@ -143,6 +143,18 @@ private:
 // (with their tags, circles and measures). The donor's solid loses them.
 void TakeFaces(TVRMPolyhedron3d& result, const std::vector<int>& taken, TVRMPolyhedron3d& donor);
 
+// Facets' circles lifted to the level of their facets' feet: the facets of one circle at one
+// level, met one after another, share one lifted circle (the same bits), as they shared the one
+// they were lifted from.
+class TArcLift {
+public:
+    const TVRMFaceArcRef& To(const TVRMFaceArcRef& arc, double z);
+
+private:
+    const TVRMFaceArc* from_ = nullptr;
+    TVRMFaceArcRef lifted_;
+};
+
 // Extrusion of rings by v (see TVRMPolyhedron3d::CreateExtrusion); arcs, when
 // given, holds per ring the circle of each edge (side facets keep it). With a
 // donor (an upward extrusion), side faces it holds are left to it.

@@ -1,6 +1,8 @@
 // Solids built from plan polygons and lines.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -116,6 +118,17 @@ void AddPlanRing(TVRMMultiPolygon2d& plan, const TVRMLoop3d& loop)
 
 using namespace vrm3d;
 
+const TVRMFaceArcRef& vrm3d::TArcLift::To(const TVRMFaceArcRef& arc, double z)
+{
+    if (&*arc != from_ || std::bit_cast<uint64_t>(lifted_->centre.z) != std::bit_cast<uint64_t>(z)) {
+        from_ = &*arc;
+        TVRMFaceArc circle = *arc;
+        circle.centre.z = z;
+        lifted_ = circle;
+    }
+    return lifted_;
+}
+
 namespace {
 
 // Sizes and elevations a solid can be built from: finite numbers only.
@@ -228,17 +241,9 @@ std::vector<std::vector<TVRMFaceArcRef>> RingArcs(const std::vector<TPlanRing>& 
     for (const auto& r : rings) {
         auto& a = arcs.emplace_back();
         a.reserve(r.arcs.size());
-        const TVRMFaceArc* from = nullptr;
-        TVRMFaceArcRef lifted;
-        for (const auto& facet : r.arcs) {
-            if (facet && &*facet != from) {
-                from = &*facet;
-                TVRMFaceArc circle = *facet;
-                circle.centre.z = z;
-                lifted = circle;
-            }
-            a.push_back(facet ? lifted : TVRMFaceArcRef());
-        }
+        TArcLift lift;
+        for (const auto& facet : r.arcs)
+            a.push_back(facet ? lift.To(facet, z) : TVRMFaceArcRef());
     }
     return arcs;
 }

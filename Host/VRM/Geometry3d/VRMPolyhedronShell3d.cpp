@@ -1,10 +1,8 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -110,10 +108,7 @@ void AddVerticalFaces(std::vector<TVRMFace3d>& faces, const TVRMCustomLine2d& li
     auto at = [&](const TVRMPoint2d& p, double s, double e) {
         return s + (e - s) * std::clamp(line.LengthAtPoint(p) / length, 0.0, 1.0);
     };
-    // The circle lifted to the last facet's foot, shared by the next facets of that circle at that
-    // level (the same bits).
-    const TVRMFaceArc* from = nullptr;
-    TVRMFaceArcRef lifted;
+    TArcLift lift;
     for (size_t i = 0; i + 1 < run.points.size(); ++i) {
         const TVRMPoint2d& p = run.points[i];
         const TVRMPoint2d& q = run.points[i + 1];
@@ -122,15 +117,8 @@ void AddVerticalFaces(std::vector<TVRMFace3d>& faces, const TVRMCustomLine2d& li
         TVRMFace3d face = TVRMFace3d::FromLoop(right ? TVRMLoop3d{pb, qb, qt, pt} : TVRMLoop3d{pb, pt, qt, qb});
         if (face.GetPlanarArea() <= CVRMZero)
             continue;
-        if (const TVRMFaceArcRef& arc = run.arcs[i]) {
-            if (&*arc != from || std::bit_cast<uint64_t>(lifted->centre.z) != std::bit_cast<uint64_t>(pb.z)) {
-                from = &*arc;
-                TVRMFaceArc circle = *arc;
-                circle.centre.z = pb.z;
-                lifted = circle;
-            }
-            face.SetArc(lifted);
-        }
+        if (const TVRMFaceArcRef& arc = run.arcs[i])
+            face.SetArc(lift.To(arc, pb.z));
         faces.push_back(std::move(face));
     }
 }
