@@ -31,9 +31,9 @@ building=${BUILDING:-$root/examples/building.json}
 rules=${RULES:-$root/examples/rules/sample-rules.json}
 first=${FIRST_CPU:-0}
 models=${MODELS:-10k-square 10k-round 10k-sloped 100k-square}
+rounds=${ROUNDS:-1}
 
 mkdir -p "$out"
-rounds=${ROUNDS:-1}
 printf '%-12s %7s %9s %9s %6s %9s %6s %s\n' model threads cpu_s wall_s busy peak_MB load bill
 for model in $models; do
     size=${model%%-*}
@@ -50,7 +50,9 @@ for model in $models; do
                 --rules "$rules" --format csv -j "$threads" >"$bill" 2>"$out/$model-$threads.log" ||
                 { echo "$model on $threads threads failed: see $out/$model-$threads.log" >&2; exit 1; }
             read -r user sys wall rss <"$out/time"
-            [ "$round$threads" = 11 ] && cp "$bill" "$out/$model-first.csv"
+            if ((round == 1 && threads == 1)); then
+                cp "$bill" "$out/$model-first.csv"
+            fi
             same=same
             cmp -s "$bill" "$out/$model-first.csv" || same=DIFFERS
             cpu=$(echo "$user + $sys" | bc)
