@@ -269,6 +269,9 @@ struct TTestBox {
     bool outlineKnown = false;
     TVRMBox2d outline;
     double outlineTol = 0.0;
+    // A searcher's own: the plan box of the first ring of its outline (empty
+    // without a shape or an outline), for the kinds it settles by plan boxes.
+    TVRMBox2d firstRing;
 };
 
 // The plan box of the first ring of a shape's outline, as the outline tests'
@@ -356,8 +359,8 @@ public:
         else
             noOutline_.push_back(position);
         if (!box.known)
-            unknown_.push_back(
-                {position, drawObj ? drawObj->GetElementTypeID() : -1, box.noted && box.hasFaces, box.noted, box.box});
+            unknown_.push_back({position, drawObj ? drawObj->GetElementTypeID() : -1, box.noted && box.hasFaces,
+                                box.noted, box.box, FirstRingPlanBox(drawObj ? drawObj->GetShape() : nullptr)});
         else if (box.hasFaces)
             tested_.emplace_back(position, box.box);
     }
@@ -384,17 +387,18 @@ public:
     // them by outlines alone; else those whose test boxes meet its box (by the
     // index of the known ones that have faces), those whose boxes are not
     // known (but those the searcher's own test settles by their boxes, see
-    // TestsKindByBoxesFirst), and those host-linked to it. The others are
+    // KindSettledFirst), and those host-linked to it. The others are
     // elements the related-list test settles as apart by their boxes (or
     // outlines).
     std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element) const
     {
-        return ToTest(own, element, [](int) { return false; });
+        return ToTest(own, element, [](int) { return TQTKSettledFirst::No; });
     }
-    // The same for a searcher that says which kinds its own test settles by
-    // the test boxes alone (BoxesFirst(typeId), see TestsKindByBoxesFirst).
-    template <class TBoxesFirst>
-    std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element, const TBoxesFirst& boxesFirst) const
+    // The same for a searcher that says how its own test settles each kind
+    // first (SettledFirst(typeId), see KindSettledFirst).
+    template <class TKindSettledFirst>
+    std::vector<int> ToTest(const TTestBox& own, const IQTKElementDrawObj* element,
+                            const TKindSettledFirst& settledFirst) const
     {
         std::vector<int> positions;
         if (!own.known) {
@@ -425,11 +429,25 @@ public:
                 if (own.box.Meets(boxes_[static_cast<size_t>(position)], CVRMPlaneEpsilon))
                     positions.push_back(position);
         // Of those whose boxes are not known, a searcher whose own test of
-        // their kind reads the boxes first leaves out those lying apart.
-        for (const TUnknown& item : unknown_)
-            if (!(item.noted && boxesFirst(item.typeId) &&
-                  (!own.hasFaces || !item.hasFaces || !own.box.Meets(item.box, CVRMPlaneEpsilon))))
+        // their kind reads the test boxes or the first rings' plan boxes first
+        // leaves out those lying apart.
+        for (const TUnknown& item : unknown_) {
+            bool apart = false;
+            switch (settledFirst(item.typeId)) {
+                case TQTKSettledFirst::ByTestBoxes:
+                    apart =
+                        item.noted && (!own.hasFaces || !item.hasFaces || !own.box.Meets(item.box, CVRMPlaneEpsilon));
+                    break;
+                case TQTKSettledFirst::ByPlanBoxes:
+                    apart = !item.firstRing.IsEmpty() && !own.firstRing.IsEmpty() &&
+                            !item.firstRing.Meets(own.firstRing, CVRMEpsilon);
+                    break;
+                case TQTKSettledFirst::No:
+                    break;
+            }
+            if (!apart)
                 positions.push_back(item.position);
+        }
         links_.Append(element, positions);
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -446,6 +464,7 @@ private:
         int typeId;
         bool hasFaces, noted;
         TVRMBox3d box;
+        TVRMBox2d firstRing;  // FirstRingPlanBox of its shape
     };
     std::vector<TUnknown> unknown_;                  // items whose test boxes are not known, ascending
     std::vector<std::pair<int, TVRMBox3d>> tested_;  // until Close
@@ -1028,8 +1047,10 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         // A floor area: of the storey's elements, those whose test solids can
         // meet its own (the others the intersection test settles by boxes).
         const auto search = OpenSearch(*wide, searchBox, drawObj_);
-        const auto boxesFirst = [this](int typeId) { return TestsKindByBoxesFirst(typeId); };
-        for (int k : search->tested.ToTest(ownTestBox(), drawObj_, boxesFirst))
+        TTestBox own = ownTestBox();
+        ReadFirstRingPlanBox(own.firstRing);
+        const auto settledFirst = [this](int typeId) { return KindSettledFirst(typeId); };
+        for (int k : search->tested.ToTest(own, drawObj_, settledFirst))
             take(search->items[static_cast<size_t>(k)].record, search->items[static_cast<size_t>(k)].drawObj);
     } else {
         inSearchBox = model.service->Query(searchBox, 1);

@@ -46,6 +46,10 @@ struct TQTKEDOQtyItem {
 };
 using TQTKEDOQtyArr = std::vector<TQTKEDOQtyItem>;
 
+// How a storey-wide searcher's own test settles an element of a kind first
+// (TQTKCalculatorEDO::KindSettledFirst).
+enum class TQTKSettledFirst { No, ByTestBoxes, ByPlanBoxes };
+
 class TQTKCalculatorEDO : public TInterfacedObject, public virtual IQTKCalculatorEDO {
 public:
     // The draw object is not counted: the host element owns its calculation
@@ -199,12 +203,15 @@ protected:
     // areas and courtyards whose rings' plan boxes lie farther than Tol from
     // it (host-linked ones aside). False: its test reads more than outlines.
     virtual bool ReadOutlinePlanBox(TVRMBox2d& /*box*/, double& /*tol*/) { return false; }
-    // For a searcher of the whole storey (SearchesWholeStorey): True when its
-    // IsIntersectWith asks an element of that kind nothing but this class's
-    // test, which is False when the two test boxes lie apart whatever the
-    // other's class relates by. The storey-wide search then leaves out the
-    // elements of that kind whose test boxes lie apart from its own.
-    virtual bool TestsKindByBoxesFirst(int /*typeId*/) const { return false; }
+    // For a searcher of the whole storey (SearchesWholeStorey): how its
+    // IsIntersectWith settles an element of that kind before it reads
+    // anything else of the two elements, whatever the other's class relates
+    // by. ByTestBoxes: False when the two test boxes lie apart. ByPlanBoxes:
+    // False when the plan boxes of the first rings of the two outlines lie
+    // farther apart than CVRMEpsilon (both elements with a shape). The
+    // storey-wide search then leaves out the elements of that kind that lie
+    // apart so from its own.
+    virtual TQTKSettledFirst KindSettledFirst(int /*typeId*/) const { return TQTKSettledFirst::No; }
     // The plan box of the first ring of the element's outline (as
     // ReadOutlinePlanBox gives it); False without a shape or an outline.
     bool ReadFirstRingPlanBox(TVRMBox2d& box) const;

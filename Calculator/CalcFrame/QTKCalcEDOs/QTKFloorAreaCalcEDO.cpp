@@ -331,10 +331,12 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
     return TQTKCalculatorEDO::IsIntersectWith(record);
 }
 
-bool TQTKFloorAreaCalcEDO::TestsKindByBoxesFirst(int typeId) const
+TQTKSettledFirst TQTKFloorAreaCalcEDO::KindSettledFirst(int typeId) const
 {
-    // Swing windows and insulating layers are read more of first (see IsIntersectWith).
-    return typeId != CSwingWindowType && typeId != CInsulatingLayerType;
+    // A swing window by the plan boxes of the two outlines' first rings; an insulating layer also
+    // needs its height to meet this one's relation solid's before the test boxes are read, which
+    // only leaves out more (see IsIntersectWith).
+    return typeId == CSwingWindowType ? TQTKSettledFirst::ByPlanBoxes : TQTKSettledFirst::ByTestBoxes;
 }
 
 void TQTKFloorAreaCalcEDO::ClearQtyItems()

@@ -37,7 +37,7 @@ public:
     // an insulating layer overlapping it by more than 100 mm in height, or
     // any element whose solid meets the floor area's.
     bool IsIntersectWith(IRDXRecord* record) override;
-    bool TestsKindByBoxesFirst(int typeId) const override;
+    TQTKSettledFirst KindSettledFirst(int typeId) const override;
     void ClearQtyItems() override;
     void FreeCalcCache() override;
 
