@@ -1068,7 +1068,19 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             if (IRDXRecord* record = model.table->GetRecordByID(id);
                 record && !wide->byRecord.count(record) && wanted(record))
                 finders.push_back(record);
-        for (const size_t k : wide->Near(ownBox, wide->openGroups.empty() ? TTestBox() : ownTestBox(), drawObj_))
+        // The searchers of the whole storey that must be asked: with an element that relates by
+        // test solids, or that reads its test box for them first, those whose test boxes meet its.
+        TTestBox nearBox;
+        if (!wide->openGroups.empty()) {
+            nearBox = ownTestBox();
+            if (!nearBox.known && !nearBox.outlineKnown &&
+                KindSettledFirst(CFloorAreaType) == TQTKSettledFirst::ByTestBoxes) {
+                bool noted = false;
+                ReadTestBox(nearBox.hasFaces, nearBox.box, &noted);
+                nearBox.known = noted;
+            }
+        }
+        for (const size_t k : wide->Near(ownBox, nearBox, drawObj_))
             if (IRDXRecord* record = wide->items[k].first; wanted(record))
                 finders.push_back(record);
         for (IRDXRecord* record : finders) {

@@ -203,14 +203,15 @@ protected:
     // areas and courtyards whose rings' plan boxes lie farther than Tol from
     // it (host-linked ones aside). False: its test reads more than outlines.
     virtual bool ReadOutlinePlanBox(TVRMBox2d& /*box*/, double& /*tol*/) { return false; }
-    // For a searcher of the whole storey (SearchesWholeStorey): how its
-    // IsIntersectWith settles an element of that kind before it reads
-    // anything else of the two elements, whatever the other's class relates
-    // by. ByTestBoxes: False when the two test boxes lie apart. ByPlanBoxes:
-    // False when the plan boxes of the first rings of the two outlines lie
-    // farther apart than CVRMEpsilon (both elements with a shape). The
-    // storey-wide search then leaves out the elements of that kind that lie
-    // apart so from its own.
+    // When this class's IsIntersectWith answers False for an element of that
+    // kind whatever the other's class relates by. ByTestBoxes: whenever the
+    // two test boxes lie apart. ByPlanBoxes: whenever the plan boxes of the
+    // first rings of the two outlines lie farther apart than CVRMEpsilon
+    // (both elements with a shape). A searcher of the whole storey
+    // (SearchesWholeStorey) then leaves out the storey's elements of that
+    // kind that lie apart so from its own, and an element that does not
+    // relate by test solids the searchers of the whole storey around it;
+    // neither is asked (nor is anything read of it that could fail).
     virtual TQTKSettledFirst KindSettledFirst(int /*typeId*/) const { return TQTKSettledFirst::No; }
     // The plan box of the first ring of the element's outline (as
     // ReadOutlinePlanBox gives it); False without a shape or an outline.

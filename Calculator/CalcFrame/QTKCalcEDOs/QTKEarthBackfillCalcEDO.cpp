@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int CFloorAreaType = 58;
+
 int RecordId(const IRDXRecord* record)
 {
     return record ? record->GetID() : -1;
@@ -363,6 +365,12 @@ TVRMPolyhedron3d* TQTKEarthBackfillUnitCalcEDO::GetOriginalPolyhedron()
 Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillUnitCalcEDO::GetRelationPolyhedronIntf()
 {
     return Layer(TQTKEarthBackfillCalcEDO::CRelationLayer);
+}
+
+TQTKSettledFirst TQTKEarthBackfillUnitCalcEDO::KindSettledFirst(int typeId) const
+{
+    // What IsIntersectWith asks of a floor area before the common test only says False.
+    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
 }
 
 bool TQTKEarthBackfillUnitCalcEDO::IsIntersectWith(IRDXRecord* record)

@@ -135,6 +135,8 @@ public:
     // Never with its own backfill or a unit of it; otherwise as any element.
     bool IsIntersectWith(IRDXRecord* record) override;
     bool RelatesByTestSolids() const override { return false; }
+    // A floor area by the test boxes.
+    TQTKSettledFirst KindSettledFirst(int typeId) const override;
     // Lists the unit with its backfill (prepared first); a parent that is no
     // backfill raises EIntfCastError.
     void Prepare(IRDXRecord* record) override;

@@ -96,6 +96,12 @@ void TQTKInsulatingLayerCalcEDO::Prepare(IRDXRecord* record)
     state_->airLayerThickness = air;
 }
 
+TQTKSettledFirst TQTKInsulatingLayerCalcEDO::KindSettledFirst(int typeId) const
+{
+    // What IsIntersectWith reads of a floor area before the common test only says False.
+    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+}
+
 bool TQTKInsulatingLayerCalcEDO::IsIntersectWith(IRDXRecord* record)
 {
     if (GetRecordElementTypeID(record) == CFloorAreaType) {

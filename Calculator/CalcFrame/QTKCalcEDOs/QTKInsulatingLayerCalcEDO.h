@@ -31,6 +31,8 @@ public:
     // ribbon window or opening of the host running along it.
     bool IsIntersectWith(IRDXRecord* record) override;
     bool RelatesByTestSolids() const override { return false; }
+    // A floor area by the test boxes.
+    TQTKSettledFirst KindSettledFirst(int typeId) const override;
     // The external side and the two thicknesses.
     void Prepare(IRDXRecord* record) override;
     // Drops the calculation segments and the area shell; empties the column out-lines.

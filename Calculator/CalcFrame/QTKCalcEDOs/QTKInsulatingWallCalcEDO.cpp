@@ -27,6 +27,7 @@ namespace {
 
 constexpr int CInsulatingWallType = 1;
 constexpr int CUnitType = 86;
+constexpr int CFloorAreaType = 58;
 constexpr double CLengthTol = 0.0010123456789;
 
 int TypeOf(IRDXRecord* record)
@@ -100,6 +101,12 @@ void TQTKInsulatingWallCalcEDO::LayOutUnits()
         };
         unit->SetLines(sideLine(dl - h, -h), sideLine(dl + h, h));
     }
+}
+
+TQTKSettledFirst TQTKInsulatingWallCalcEDO::KindSettledFirst(int typeId) const
+{
+    // A floor area meets the common test (see IsIntersectWith).
+    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
 }
 
 bool TQTKInsulatingWallCalcEDO::IsIntersectWith(IRDXRecord* record)
@@ -395,6 +402,12 @@ const TVRMPolyhedron3d* TQTKInsulatingWallUnitCalcEDO::GetSolidWithoutPriorEleme
     if (!solidWithoutPrior_)
         solidWithoutPrior_ = std::move(solid);
     return solidWithoutPrior_.get();
+}
+
+TQTKSettledFirst TQTKInsulatingWallUnitCalcEDO::KindSettledFirst(int typeId) const
+{
+    // A floor area meets the common test (see IsIntersectWith).
+    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
 }
 
 bool TQTKInsulatingWallUnitCalcEDO::IsIntersectWith(IRDXRecord* record)

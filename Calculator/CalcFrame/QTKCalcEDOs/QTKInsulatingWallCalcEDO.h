@@ -36,6 +36,8 @@ public:
     // relates this one too.
     bool IsIntersectWith(IRDXRecord* record) override;
     bool RelatesByTestSolids() const override { return false; }
+    // A floor area by the test boxes.
+    TQTKSettledFirst KindSettledFirst(int typeId) const override;
     TRecordList GetUnitList() override;
 
 private:
@@ -58,6 +60,8 @@ public:
     // decides; a ribbon window or opening when the owning wall relates it.
     bool IsIntersectWith(IRDXRecord* record) override;
     bool RelatesByTestSolids() const override { return false; }
+    // A floor area by the test boxes.
+    TQTKSettledFirst KindSettledFirst(int typeId) const override;
     void FreeCalcCache() override;
     // With an empty container: the original-solid detail.
     void FillDeductDetail(IRDXRecord* qtyRecord) override;
