@@ -1,8 +1,9 @@
 // Insulating layers: the object the factory makes, its thicknesses, the
 // out-wall calcs that belong to one line mode, the middle line off the air
 // layer, the calculation segments per line mode, the area shell, the bottom
-// lowered to the ground, floor areas by their vertical overlap, the face
-// polygon built once across threads, the cut planes and the volume details.
+// lowered to the ground, floor areas by their vertical overlap and of its own
+// block only, the face polygon built once across threads, the cut planes and
+// the volume details.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +304,35 @@ TEST(InsulatingLayerEDOTest, FloorAreaByVerticalOverlap)
                                   std::string(elev) + R"(, "Height": 3.0, "RegionID": 1})";
         const auto building = Model(Elements() + "," + area, "", std::nullopt, floor);
         EXPECT_EQ(Layer(*building)->IsIntersectWith(building->Record(9)), meets);
+    }
+}
+
+// In a storey of two blocks, each with its floor area, the layer and the
+// floor area of its own block relate each other, whichever asks first, and
+// the other block's floor area (whose test box lies apart) relates neither.
+TEST(InsulatingLayerEDOTest, RelatesTheFloorAreaOfItsBlockOnly)
+{
+    const auto area = [](int id, int x0) {
+        const std::string a = std::to_string(x0), b = std::to_string(x0 + 7000);
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 58, "floor": 1, "props": {"BottomElev": 0, "TopElev": 0}, "shape": {"kind": "face",
+                   "outline": [[)" +
+               a + ", -1000], [" + b + ", -1000], [" + b + ", 1000], [" + a + ", 1000]]}}";
+    };
+    for (const bool areasFirst : {true, false}) {
+        SCOPED_TRACE(areasFirst ? "floor areas first" : "layer first");
+        const auto building = Model(Elements() + "," + area(9, -1000) + "," + area(10, 50000));
+        const auto relates = [&](int id, int other) {
+            return GetCalcEDO(building->Record(id), true)->IndexOfRelated(building->Record(other)) != -1;
+        };
+        if (areasFirst) {
+            EXPECT_TRUE(relates(9, 2));
+            EXPECT_FALSE(relates(10, 2));
+        }
+        EXPECT_TRUE(relates(2, 9));
+        EXPECT_FALSE(relates(2, 10));
+        EXPECT_TRUE(relates(9, 2));
+        EXPECT_FALSE(relates(10, 2));
     }
 }
 
