@@ -46,8 +46,8 @@ struct TQTKEDOQtyItem {
 };
 using TQTKEDOQtyArr = std::vector<TQTKEDOQtyItem>;
 
-// How a storey-wide searcher's own test settles an element of a kind first
-// (TQTKCalculatorEDO::KindSettledFirst).
+// When an element's own relation test answers False for an element of a kind
+// by boxes alone (TQTKCalculatorEDO::KindSettledFirst).
 enum class TQTKSettledFirst { No, ByTestBoxes, ByPlanBoxes };
 
 class TQTKCalculatorEDO : public TInterfacedObject, public virtual IQTKCalculatorEDO {
