@@ -653,6 +653,11 @@ void SetRelatedByKindsBeforeLists(bool on)
     dropped.swap(KindsAnswers().byObject);
 }
 
+TQTKSettledFirst TQTKCalculatorEDO::FloorAreasByTestBoxes(int typeId)
+{
+    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+}
+
 bool SearchesWholeStorey(int elementTypeId)
 {
     return elementTypeId == CFloorAreaType;

@@ -213,6 +213,9 @@ protected:
     // relate by test solids the searchers of the whole storey around it;
     // neither is asked (nor is anything read of it that could fail).
     virtual TQTKSettledFirst KindSettledFirst(int /*typeId*/) const { return TQTKSettledFirst::No; }
+    // KindSettledFirst of a class that settles floor areas by the test boxes
+    // and no other kind so.
+    static TQTKSettledFirst FloorAreasByTestBoxes(int typeId);
     // The plan box of the first ring of the element's outline (as
     // ReadOutlinePlanBox gives it); False without a shape or an outline.
     bool ReadFirstRingPlanBox(TVRMBox2d& box) const;

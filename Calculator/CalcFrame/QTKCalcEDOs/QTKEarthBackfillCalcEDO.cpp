@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int CFloorAreaType = 58;
-
 int RecordId(const IRDXRecord* record)
 {
     return record ? record->GetID() : -1;
@@ -370,7 +368,7 @@ Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillUnitCalcEDO::GetRelationPolyhedronInt
 TQTKSettledFirst TQTKEarthBackfillUnitCalcEDO::KindSettledFirst(int typeId) const
 {
     // What IsIntersectWith asks of a floor area before the common test only says False.
-    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+    return FloorAreasByTestBoxes(typeId);
 }
 
 bool TQTKEarthBackfillUnitCalcEDO::IsIntersectWith(IRDXRecord* record)

@@ -99,7 +99,7 @@ void TQTKInsulatingLayerCalcEDO::Prepare(IRDXRecord* record)
 TQTKSettledFirst TQTKInsulatingLayerCalcEDO::KindSettledFirst(int typeId) const
 {
     // What IsIntersectWith reads of a floor area before the common test only says False.
-    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+    return FloorAreasByTestBoxes(typeId);
 }
 
 bool TQTKInsulatingLayerCalcEDO::IsIntersectWith(IRDXRecord* record)

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int CInsulatingWallType = 1;
 constexpr int CUnitType = 86;
-constexpr int CFloorAreaType = 58;
 constexpr double CLengthTol = 0.0010123456789;
 
 int TypeOf(IRDXRecord* record)
@@ -106,7 +105,7 @@ void TQTKInsulatingWallCalcEDO::LayOutUnits()
 TQTKSettledFirst TQTKInsulatingWallCalcEDO::KindSettledFirst(int typeId) const
 {
     // A floor area meets the common test (see IsIntersectWith).
-    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+    return FloorAreasByTestBoxes(typeId);
 }
 
 bool TQTKInsulatingWallCalcEDO::IsIntersectWith(IRDXRecord* record)
@@ -407,7 +406,7 @@ const TVRMPolyhedron3d* TQTKInsulatingWallUnitCalcEDO::GetSolidWithoutPriorEleme
 TQTKSettledFirst TQTKInsulatingWallUnitCalcEDO::KindSettledFirst(int typeId) const
 {
     // A floor area meets the common test (see IsIntersectWith).
-    return typeId == CFloorAreaType ? TQTKSettledFirst::ByTestBoxes : TQTKSettledFirst::No;
+    return FloorAreasByTestBoxes(typeId);
 }
 
 bool TQTKInsulatingWallUnitCalcEDO::IsIntersectWith(IRDXRecord* record)
