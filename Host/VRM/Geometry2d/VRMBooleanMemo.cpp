@@ -193,6 +193,12 @@ void Read(const uint64_t* at, std::vector<int>& list)
     }
 }
 
+// Moves `at` from an entry's head past its operands, when they are a and b.
+bool SameOperands(const uint64_t*& at, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b)
+{
+    return Same(++at, a) && (!b || Same(at, *b));
+}
+
 }  // namespace
 
 TVRMBooleanMemo::TVRMBooleanMemo(size_t maxEntries, size_t maxPoints, void* cells)
@@ -249,12 +255,35 @@ std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, 
     if (cell == CNoSlot)
         return nullptr;
     const uint64_t* at = cells_[cell].words;
-    const uint64_t head = *at++;
-    if ((head & CQuestionMask) != Question(op, b != nullptr, list != nullptr))
-        return nullptr;
-    if (!Same(at, a) || (b && !Same(at, *b)))
+    const uint64_t head = *at;
+    if ((head & CQuestionMask) != Question(op, b != nullptr, list != nullptr) || !SameOperands(at, a, b))
         return nullptr;
     asked_[SlotOf(head)] = true;
+    std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
+    if (list)
+        Read(at, *list);
+    return result;
+}
+
+bool TVRMBooleanMemo::CopyAnswer(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+                                 bool withList, std::vector<uint64_t>& words)
+{
+    const size_t cell = Lookup(key);
+    if (cell == CNoSlot)
+        return false;
+    const uint64_t* at = cells_[cell].words;
+    const uint64_t head = *at;
+    if ((head & CQuestionMask) != Question(op, b != nullptr, withList) || !SameOperands(at, a, b))
+        return false;
+    asked_[SlotOf(head)] = true;
+    const std::vector<uint64_t>& block = entries_[SlotOf(head)].words;
+    words.assign(at, block.data() + block.size());
+    return true;
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Answer(const std::vector<uint64_t>& words, std::vector<int>* list)
+{
+    const uint64_t* at = words.data();
     std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
     if (list)
         Read(at, *list);
@@ -264,14 +293,43 @@ std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, 
 void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
                            const TVRMMultiPolygon2d& result, const std::vector<int>* list)
 {
+    if (TPacked packed = Pack(op, a, b, result, list); !packed.words.empty())
+        Insert(key, std::move(packed));
+}
+
+TVRMBooleanMemo::TPacked TVRMBooleanMemo::Pack(int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+                                               const TVRMMultiPolygon2d& result, const std::vector<int>* list) const
+{
+    TPacked packed;
     const size_t pointsA = ::Points(a), pointsB = b ? ::Points(*b) : 0, pointsResult = ::Points(result);
-    const size_t points = pointsA + pointsB + pointsResult;
-    if (points > maxPoints_ / 4)
-        return;
+    packed.points = pointsA + pointsB + pointsResult;
+    if (packed.points > maxPoints_ / 4)
+        return packed;
+    // Written first where there is room for the most words the operands and answer may take, then
+    // copied to a block of the size they took. The head's slot is Insert's.
+    thread_local std::vector<uint64_t> scratch;
+    const size_t most = 1 + MostWords(a, pointsA) + (b ? MostWords(*b, pointsB) : 0) + MostWords(result, pointsResult) +
+                        (list ? Words(*list) : 0);
+    if (scratch.size() < most)
+        scratch.resize(most);
+    scratch[0] = Question(op, b != nullptr, list != nullptr);
+    uint64_t* end = Write(a, scratch.data() + 1);
+    if (b)
+        end = Write(*b, end);
+    end = Write(result, end);
+    if (list)
+        end = Write(*list, end);
+    packed.words.assign(scratch.data(), end);
+    return packed;
+}
+
+void TVRMBooleanMemo::Insert(uint64_t key, TPacked packed, std::vector<std::vector<uint64_t>>* released)
+{
+    const size_t points = packed.points;
     if (const size_t cell = Lookup(key); cell != CNoSlot) {
         const size_t slot = SlotOf(cells_[cell].words[0]);
         std::erase(order_, slot);
-        Release(slot);
+        Release(slot, released);
         Unindex(cell);
     }
     while (!order_.empty() && (order_.size() >= maxEntries_ || points_ + points > maxPoints_)) {
@@ -285,7 +343,7 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
         if (const size_t cell = Lookup(entries_[slot].key);
             cell != CNoSlot && cells_[cell].words == entries_[slot].words.data())
             Unindex(cell);
-        Release(slot);
+        Release(slot, released);
     }
     size_t slot;
     if (!free_.empty()) {
@@ -299,21 +357,8 @@ void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, co
     TEntry& e = entries_[slot];
     e.key = key;
     e.points = points;
-    // Written first where there is room for the most words the operands and answer may take, then
-    // copied to a block of the size they took.
-    thread_local std::vector<uint64_t> scratch;
-    const size_t most = 1 + MostWords(a, pointsA) + (b ? MostWords(*b, pointsB) : 0) + MostWords(result, pointsResult) +
-                        (list ? Words(*list) : 0);
-    if (scratch.size() < most)
-        scratch.resize(most);
-    scratch[0] = Question(op, b != nullptr, list != nullptr) | static_cast<uint64_t>(slot) << CSlotShift;
-    uint64_t* end = Write(a, scratch.data() + 1);
-    if (b)
-        end = Write(*b, end);
-    end = Write(result, end);
-    if (list)
-        end = Write(*list, end);
-    e.words.assign(scratch.data(), end);
+    e.words = std::move(packed.words);
+    e.words[0] |= static_cast<uint64_t>(slot) << CSlotShift;
     points_ += points;
     Index(key, e.words.data());
     order_.push_back(slot);
@@ -353,10 +398,12 @@ void TVRMBooleanMemo::Unindex(size_t cell)
 }
 
 // The entry's room, once it is out of the order, for the next answer.
-void TVRMBooleanMemo::Release(size_t slot)
+void TVRMBooleanMemo::Release(size_t slot, std::vector<std::vector<uint64_t>>* released)
 {
     TEntry& e = entries_[slot];
     points_ -= e.points;
+    if (released)
+        released->push_back(std::move(e.words));
     e = TEntry();
     asked_[slot] = false;
     free_.push_back(slot);

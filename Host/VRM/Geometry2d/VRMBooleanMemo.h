@@ -46,6 +46,28 @@ public:
     void Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
               const TVRMMultiPolygon2d& result, const std::vector<int>* list = nullptr);
 
+    // Find and Keep in two steps each, for a memo that threads share under a lock: what makes an
+    // answer or an entry (its rings and vertices, allocated and written) runs outside it.
+    //
+    // The words of the answer (and of its list) kept for these operands, copied into `words`;
+    // False when none is kept. Marks the entry found as Find does.
+    bool CopyAnswer(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b, bool withList,
+                    std::vector<uint64_t>& words);
+    // The answer in words CopyAnswer gave (and its list into `list`, when it was asked with one).
+    static std::unique_ptr<TVRMMultiPolygon2d> Answer(const std::vector<uint64_t>& words,
+                                                      std::vector<int>* list = nullptr);
+    // An entry packed for Insert; no words when the memo would not keep it (more than a quarter of
+    // its vertex bound).
+    struct TPacked {
+        std::vector<uint64_t> words;
+        size_t points = 0;
+    };
+    TPacked Pack(int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b, const TVRMMultiPolygon2d& result,
+                 const std::vector<int>* list = nullptr) const;
+    // Keeps what Pack gave under the key. The blocks of the entries it replaces or pushes out go
+    // to `released` when given (for the caller to free), else are freed here.
+    void Insert(uint64_t key, TPacked packed, std::vector<std::vector<uint64_t>>* released = nullptr);
+
     size_t Size() const noexcept { return order_.size(); }
     size_t Points() const noexcept { return points_; }
 
@@ -72,7 +94,7 @@ private:
     void Index(uint64_t key, uint64_t* words);
     void Unindex(size_t cell);
 
-    void Release(size_t slot);
+    void Release(size_t slot, std::vector<std::vector<uint64_t>>* released = nullptr);
 
     size_t maxEntries_, maxPoints_;
     std::vector<TEntry> entries_;

@@ -1708,20 +1708,37 @@ public:
         }
     }
 
+    // Under a shard's lock only the table's step: an answer found is copied out as words and made
+    // after, and an entry is packed before and the blocks it pushes out are freed after. The
+    // threads ask the same booleans at about the same time (the storeys repeat their plans): with
+    // the whole of Find and Keep under the lock, the workers of a take-off of round columns on 4
+    // threads waited for each other here more often than at the ends of the phases.
     std::unique_ptr<TVRMMultiPolygon2d> Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
                                              const TVRMMultiPolygon2d* b)
     {
-        TShard& shard = ShardOf(key);
-        const std::lock_guard guard(shard.lock);
-        return shard.memo->Find(key, op, a, b);
+        thread_local std::vector<uint64_t> words;
+        {
+            TShard& shard = ShardOf(key);
+            const std::lock_guard guard(shard.lock);
+            if (!shard.memo->CopyAnswer(key, op, a, b, false, words))
+                return nullptr;
+        }
+        return TVRMBooleanMemo::Answer(words);
     }
 
     void Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
               const TVRMMultiPolygon2d& result)
     {
         TShard& shard = ShardOf(key);
-        const std::lock_guard guard(shard.lock);
-        shard.memo->Keep(key, op, a, b, result);
+        TVRMBooleanMemo::TPacked packed = shard.memo->Pack(op, a, b, result);
+        if (packed.words.empty())
+            return;
+        thread_local std::vector<std::vector<uint64_t>> released;
+        {
+            const std::lock_guard guard(shard.lock);
+            shard.memo->Insert(key, std::move(packed), &released);
+        }
+        released.clear();
     }
 
 private:

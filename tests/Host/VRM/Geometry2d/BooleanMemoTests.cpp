@@ -175,3 +175,59 @@ TEST(BooleanMemo, KeepsListsAndStaysWithinItsBounds)
         EXPECT_EQ(memo.Size(), 5U);
     }
 }
+
+// The two steps of a memo shared under a lock (CopyAnswer and Answer, Pack and Insert) find what
+// Find finds and keep what Keep keeps, an answer copied counting as found; the blocks of the entries
+// an insertion pushes out or replaces are handed back to the caller.
+TEST(BooleanMemo, FindsAndKeepsInTwoStepsAsInOne)
+{
+    const TVRMMultiPolygon2d y = BoxSet(-50, -50, 50, 50);
+    const auto x = [](int i) { return BoxSet(i, 0, i + 10, 10); };
+    const auto key = [&](int i) { return TVRMBooleanMemo::Key(1, x(i), &y); };
+    TVRMBooleanMemo memo(4, 1 << 12);
+    std::vector<std::vector<uint64_t>> released;
+    const auto insert = [&](int i) {
+        TVRMBooleanMemo::TPacked packed = memo.Pack(1, x(i), &y, x(i + 100));
+        ASSERT_FALSE(packed.words.empty());
+        memo.Insert(key(i), std::move(packed), &released);
+    };
+    for (int i = 0; i < 4; ++i)
+        insert(i);
+    EXPECT_TRUE(released.empty());
+    EXPECT_EQ(memo.Points(), 4U * 12U);
+
+    std::vector<uint64_t> words;
+    ASSERT_TRUE(memo.CopyAnswer(key(0), 1, x(0), &y, false, words));
+    const std::unique_ptr<TVRMMultiPolygon2d> found = TVRMBooleanMemo::Answer(words);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetItems(0).Vertices(), x(100).GetItems(0).Vertices());
+    EXPECT_FALSE(memo.CopyAnswer(key(1), 1, x(0), &y, false, words));  // other operands under the key
+    EXPECT_FALSE(memo.CopyAnswer(key(0), 2, x(0), &y, false, words));  // another operation
+    EXPECT_FALSE(memo.CopyAnswer(key(0), 1, x(0), nullptr, false, words));
+    EXPECT_FALSE(memo.CopyAnswer(key(0), 1, x(0), &y, true, words));  // a list asked for
+    EXPECT_FALSE(memo.CopyAnswer(key(9), 1, x(9), &y, false, words));
+
+    insert(4);  // x(1) makes room: x(0) was found
+    EXPECT_EQ(released.size(), 1U);
+    EXPECT_EQ(Find(memo, 1, x(1), &y), nullptr);
+    for (const int i : {0, 2, 3, 4})
+        EXPECT_NE(Find(memo, 1, x(i), &y), nullptr) << i;
+    insert(2);  // kept again: the entry it replaces is handed back
+    EXPECT_EQ(released.size(), 2U);
+    EXPECT_EQ(memo.Size(), 4U);
+    EXPECT_EQ(memo.Points(), 4U * 12U);
+    EXPECT_NE(Find(memo, 1, x(2), &y), nullptr);
+
+    // With a list: both come back.
+    const std::vector<int> list{3, -4, 5};
+    memo.Insert(TVRMBooleanMemo::Key(1, x(7), &y, true), memo.Pack(1, x(7), &y, x(8), &list));
+    ASSERT_TRUE(memo.CopyAnswer(TVRMBooleanMemo::Key(1, x(7), &y, true), 1, x(7), &y, true, words));
+    std::vector<int> back;
+    const std::unique_ptr<TVRMMultiPolygon2d> withList = TVRMBooleanMemo::Answer(words, &back);
+    ASSERT_NE(withList, nullptr);
+    EXPECT_EQ(withList->GetItems(0).Vertices(), x(8).GetItems(0).Vertices());
+    EXPECT_EQ(back, list);
+
+    const TVRMBooleanMemo small(100, 64);
+    EXPECT_TRUE(small.Pack(1, Chords(1000, 16), &y, y).words.empty());  // over a quarter of its bound
+}
