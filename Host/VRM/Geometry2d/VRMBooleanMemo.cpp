@@ -193,10 +193,13 @@ void Read(const uint64_t* at, std::vector<int>& list)
     }
 }
 
-// Moves `at` from an entry's head past its operands, when they are a and b.
-bool SameOperands(const uint64_t*& at, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b)
+// The answer kept from `at` on, and its list into `list` when one is asked for.
+std::unique_ptr<TVRMMultiPolygon2d> ReadAnswer(const uint64_t* at, std::vector<int>* list)
 {
-    return Same(++at, a) && (!b || Same(at, *b));
+    std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
+    if (list)
+        Read(at, *list);
+    return result;
 }
 
 }  // namespace
@@ -248,46 +251,46 @@ uint64_t TVRMBooleanMemo::Key(int op, const TVRMMultiPolygon2d& a, const TVRMMul
     return h.Value();
 }
 
-std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
-                                                          const TVRMMultiPolygon2d* b, std::vector<int>* list)
+size_t TVRMBooleanMemo::FindEntry(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
+                                  bool withList, const uint64_t*& answer)
 {
     const size_t cell = Lookup(key);
     if (cell == CNoSlot)
-        return nullptr;
+        return CNoSlot;
     const uint64_t* at = cells_[cell].words;
-    const uint64_t head = *at;
-    if ((head & CQuestionMask) != Question(op, b != nullptr, list != nullptr) || !SameOperands(at, a, b))
+    const uint64_t head = *at++;
+    if ((head & CQuestionMask) != Question(op, b != nullptr, withList) || !Same(at, a) || (b && !Same(at, *b)))
+        return CNoSlot;
+    const size_t slot = SlotOf(head);
+    asked_[slot] = true;
+    answer = at;
+    return slot;
+}
+
+std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Find(uint64_t key, int op, const TVRMMultiPolygon2d& a,
+                                                          const TVRMMultiPolygon2d* b, std::vector<int>* list)
+{
+    const uint64_t* answer = nullptr;
+    if (FindEntry(key, op, a, b, list != nullptr, answer) == CNoSlot)
         return nullptr;
-    asked_[SlotOf(head)] = true;
-    std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
-    if (list)
-        Read(at, *list);
-    return result;
+    return ReadAnswer(answer, list);
 }
 
 bool TVRMBooleanMemo::CopyAnswer(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,
                                  bool withList, std::vector<uint64_t>& words)
 {
-    const size_t cell = Lookup(key);
-    if (cell == CNoSlot)
+    const uint64_t* answer = nullptr;
+    const size_t slot = FindEntry(key, op, a, b, withList, answer);
+    if (slot == CNoSlot)
         return false;
-    const uint64_t* at = cells_[cell].words;
-    const uint64_t head = *at;
-    if ((head & CQuestionMask) != Question(op, b != nullptr, withList) || !SameOperands(at, a, b))
-        return false;
-    asked_[SlotOf(head)] = true;
-    const std::vector<uint64_t>& block = entries_[SlotOf(head)].words;
-    words.assign(at, block.data() + block.size());
+    const std::vector<uint64_t>& block = entries_[slot].words;
+    words.assign(answer, block.data() + block.size());
     return true;
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TVRMBooleanMemo::Answer(const std::vector<uint64_t>& words, std::vector<int>* list)
 {
-    const uint64_t* at = words.data();
-    std::unique_ptr<TVRMMultiPolygon2d> result = Read(at);
-    if (list)
-        Read(at, *list);
-    return result;
+    return ReadAnswer(words.data(), list);
 }
 
 void TVRMBooleanMemo::Keep(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b,

@@ -91,6 +91,10 @@ private:
     };
     size_t Home(uint64_t key) const noexcept { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ULL) >> shift_); }
     size_t Lookup(uint64_t key) const;  // the cell holding key, or CNoSlot
+    // The slot of the entry kept under the key for this question with these operands, marked found,
+    // with `answer` at the first word of its answer; CNoSlot when none is kept.
+    size_t FindEntry(uint64_t key, int op, const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d* b, bool withList,
+                     const uint64_t*& answer);
     void Index(uint64_t key, uint64_t* words);
     void Unindex(size_t cell);
 
