@@ -1,6 +1,7 @@
 #include "Host/ElementModel/QTKBoxService.h"
 
 #include "Host/Runtime/FastCast.h"
+#include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
 
 #include <algorithm>
@@ -135,6 +136,37 @@ void LayOut(std::vector<TPlacing>& items, size_t first, size_t last, size_t capa
         LayOut(items, run, std::min(run + part, last), part);
 }
 
+// At least this many items are laid out on several threads.
+constexpr size_t CSharedLayOut = 2048;
+
+// Lays out the items as LayOut(items, 0, size, capacity) does, on up to `threads` threads (the
+// calling one among them): a level's subtrees are split into their runs side by side, and once
+// there are a few runs for each thread, each is laid out whole on one.
+void LayOutShared(std::vector<TPlacing>& items, size_t capacity, size_t threads)
+{
+    if (threads < 2 || items.size() < CSharedLayOut) {
+        LayOut(items, 0, items.size(), capacity);
+        return;
+    }
+    struct TRange {
+        size_t first, last;
+    };
+    std::vector<TRange> ranges{{0, items.size()}};
+    for (; capacity > 1 && ranges.size() < 4 * threads; capacity /= CFanOut) {
+        const size_t part = capacity / CFanOut;
+        RunSharedOut(threads, ranges.size(), 1,
+                     [&](size_t k) { SplitInRuns(items, ranges[k].first, ranges[k].last, part); });
+        std::vector<TRange> runs;
+        for (const TRange& range : ranges)
+            if (range.last - range.first > 1)
+                for (size_t run = range.first; run < range.last; run += part)
+                    runs.push_back({run, std::min(run + part, range.last)});
+        ranges = std::move(runs);
+    }
+    RunSharedOut(threads, ranges.size(), 1,
+                 [&](size_t k) { LayOut(items, ranges[k].first, ranges[k].last, capacity); });
+}
+
 }  // namespace
 
 // A packed tree in flat arrays: levels[0] holds the items' boxes in groups of CFanOut (their ids in
@@ -157,7 +189,8 @@ struct TQTKBoxService::TImpl {
     }
 };
 
-TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items) : impl_(std::make_unique<TImpl>())
+TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items, size_t threads)
+    : impl_(std::make_unique<TImpl>())
 {
     std::vector<TIndexBox> kept(items.size());  // each valid item's box as the index keeps it
     std::vector<TPlacing> placing;
@@ -173,7 +206,7 @@ TQTKBoxService::TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items)
     size_t capacity = 1;
     while (capacity < placing.size())
         capacity *= CFanOut;
-    LayOut(placing, 0, placing.size(), capacity);
+    LayOutShared(placing, capacity, threads);
     std::vector<TIndexBox> boxes;
     boxes.reserve(placing.size());
     impl_->ids.reserve(placing.size());

@@ -8,6 +8,7 @@
 // even when the query was made from that element's own box.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <utility>
@@ -24,11 +25,12 @@ public:
     virtual int GetCount() const = 0;
 };
 
-// A box service over a fixed list of (id, box) items; built once, then read
-// from any number of threads.
+// A box service over a fixed list of (id, box) items; built once, on up to
+// `threads` threads (the calling one among them), then read from any number
+// of threads.
 class TQTKBoxService final : public TInterfacedObject, public IQTKBoxService {
 public:
-    explicit TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items);
+    explicit TQTKBoxService(std::span<const std::pair<int, TVRMBox3d>> items, size_t threads = 1);
     ~TQTKBoxService() override;
 
     std::vector<int> Query(const TVRMBox3d& box, int flag = 1) const override;

@@ -2185,7 +2185,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         boxes.emplace_back(e.id, e.drawObj->GetBox());
         model_->elements_.push_back(e.drawObj);
     }
-    model_->boxService_ = MakeRef<TQTKBoxService>(boxes);
+    model_->boxService_ = MakeRef<TQTKBoxService>(boxes, threads_);
     return model_;
 }
 

@@ -8,12 +8,14 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -845,18 +847,31 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.messages = options.messages;
     TQTKCalculationScope scope(std::move(scopeOptions));
-    // The set-up steps' threads would each find the wide searchers at their first search, side by side.
-    if (options.threads > 1)
-        FindWideSearchersNow();
+    // The set-up steps' threads would each find the wide searchers at their first search, side by
+    // side: they are found before, on a thread of their own while this one makes its matchers.
+    std::future<void> wideSearchers;
+    if (options.threads > 1) {
+        try {
+            wideSearchers = std::async(std::launch::async, FindWideSearchersNow);
+        } catch (const std::system_error&) {
+            FindWideSearchersNow();
+        }
+    }
 
     // Matchers of the calling thread; a match expression that does not
-    // compile stops the take-off here.
+    // compile stops the take-off here (once the wide searchers are found:
+    // what their search raised comes first, as when it ran before).
     std::unique_ptr<TMatcherSet> mainMatchers;
+    std::optional<EQTKTakeoffError> matchFault;
     try {
         mainMatchers = std::make_unique<TMatcherSet>(rules, cache);
     } catch (const EQTKMatchExprError& error) {
-        throw EQTKTakeoffError(std::string("table \"InternalQtyCalcRule\": ") + error.what());
+        matchFault.emplace(std::string("table \"InternalQtyCalcRule\": ") + error.what());
     }
+    if (wideSearchers.valid())
+        wideSearchers.get();
+    if (matchFault)
+        throw *matchFault;
 
     stage("the wall objects");
     // Until the related lists are made, the set-up steps read related elements of the kinds they ask

@@ -83,7 +83,6 @@ TEST(BoxService, QueryOverManyBoxesAgreesWithThePairwiseTest)
         const double x = at(random), y = at(random), z = at(random) / 50;
         items.emplace_back(3 * k + 2, Box(x, y, z, x + size(random), y + size(random), z + size(random) / 5));
     }
-    const TQTKBoxService service(items);
     std::vector<TVRMBox3d> queries;
     for (size_t k = 0; k < items.size(); k += 7)
         queries.push_back(items[k].second);
@@ -92,7 +91,13 @@ TEST(BoxService, QueryOverManyBoxesAgreesWithThePairwiseTest)
         queries.push_back(Box(x, y, 0, x + 4 * size(random), y + 4 * size(random), 3000));
     }
     queries.push_back(Box(-CVRMMaxInt, -CVRMMaxInt, 1500, CVRMMaxInt, CVRMMaxInt, 1500));  // a plane across all
-    ExpectPairwiseAnswers(service, items, queries);
+    // Laid out on one thread and on several.
+    for (const size_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const TQTKBoxService service(items, threads);
+        EXPECT_EQ(service.GetCount(), static_cast<int>(items.size()));
+        ExpectPairwiseAnswers(service, items, queries);
+    }
 }
 
 TEST(BoxService, QueryAgreesWithThePairwiseTestForAnyCount)
