@@ -21,7 +21,10 @@
 # worth quoting as the spread of several rounds), EACH_CORE (1: the 1-thread
 # run is made on each of the four cores the 4-thread run takes, one after
 # another; a virtual machine's cores need not run at one speed at a time, and
-# a speed-up is then worth quoting against the mean of the four).
+# a speed-up is then worth quoting against the mean of the four; 2: then also
+# the four 1-thread runs at once, one on each of those cores, marked "at once":
+# what one thread takes while the other three cores are busy as well, the
+# share of a speed-up the machine's shared caches, memory and clock take).
 # Not part of the test suite: figures are only worth comparing on a quiet
 # machine, or as CPU time.
 set -euo pipefail
@@ -38,6 +41,30 @@ rounds=${ROUNDS:-1}
 each_core=${EACH_CORE:-0}
 
 mkdir -p "$out"
+
+# Takes off MODEL on THREADS threads pinned to CORES; the bill goes to
+# MODEL-TAG.csv, the times and the load as it began to MODEL-TAG.time.
+run_one() {
+    local model=$1 threads=$2 cores=$3 load=$4 tag=$5
+    /usr/bin/time -f '%U %S %e %M' -o "$out/$model-$tag.time" taskset -c "$cores" "$qtkcalc" takeoff \
+        "$out/$model.json" --rules "$rules" --format csv -j "$threads" >"$out/$model-$tag.csv" \
+        2>"$out/$model-$tag.log" ||
+        { echo "$model on $threads threads failed: see $out/$model-$tag.log" >&2; exit 1; }
+    echo "$load" >>"$out/$model-$tag.time"
+}
+
+# One line of the table for the run run_one made under TAG.
+report() {
+    local model=$1 threads=$2 cores=$3 tag=$4 user sys wall rss load cpu busy same
+    { read -r user sys wall rss; read -r load; } <"$out/$model-$tag.time"
+    same=same
+    cmp -s "$out/$model-$tag.csv" "$out/$model-first.csv" || same=DIFFERS
+    cpu=$(echo "$user + $sys" | bc)
+    busy=-
+    [ "$(echo "$wall > 0" | bc)" = 1 ] && busy=$(printf '%.2f' "$(echo "$cpu / ($threads * $wall)" | bc -l)")
+    printf '%-12s %7d %9.2f %9.2f %6s %9.0f %6s %-7s %s\n' "$model" "$threads" "$cpu" "$wall" "$busy" \
+        "$(echo "$rss / 1024" | bc)" "$load" "$same" "$cores"
+}
 printf '%-12s %7s %9s %9s %6s %9s %6s %-7s %s\n' model threads cpu_s wall_s busy peak_MB load bill cores
 for model in $models; do
     size=${model%%-*}
@@ -47,27 +74,33 @@ for model in $models; do
     [ -s "$json" ] || python3 "$generator" "$building" "$count" 10 "$json" --variant "$variant" --foundations >/dev/null
     for ((round = 1; round <= rounds; round++)); do
         runs="1 2 4"
-        ((each_core == 1)) && runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3)) 2 4"
+        ((each_core >= 1)) && runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3)) 2 4"
+        ((each_core == 2)) && runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3)) together 2 4"
         for run in $runs; do
+            if [ "$run" = together ]; then
+                load=$(cut -d' ' -f1 /proc/loadavg)
+                pids=()
+                for ((k = 0; k < 4; k++)); do
+                    run_one "$model" 1 $((first + k)) "$load" together-$k &
+                    pids+=($!)
+                done
+                for pid in "${pids[@]}"; do
+                    wait "$pid" || exit 1
+                done
+                for ((k = 0; k < 4; k++)); do
+                    report "$model" 1 "$((first + k)) (4 at once)" together-$k
+                done
+                continue
+            fi
             threads=${run%@*}
             load=$(cut -d' ' -f1 /proc/loadavg)
             cores=$first-$((first + threads - 1))
             [ "$run" != "$threads" ] && cores=${run#*@}
-            bill=$out/$model-$threads.csv
-            /usr/bin/time -f '%U %S %e %M' -o "$out/time" taskset -c "$cores" "$qtkcalc" takeoff "$json" \
-                --rules "$rules" --format csv -j "$threads" >"$bill" 2>"$out/$model-$threads.log" ||
-                { echo "$model on $threads threads failed: see $out/$model-$threads.log" >&2; exit 1; }
-            read -r user sys wall rss <"$out/time"
+            run_one "$model" "$threads" "$cores" "$load" "$threads"
             if ((round == 1)) && [ "$run" = "${runs%% *}" ]; then
-                cp "$bill" "$out/$model-first.csv"
+                cp "$out/$model-$threads.csv" "$out/$model-first.csv"
             fi
-            same=same
-            cmp -s "$bill" "$out/$model-first.csv" || same=DIFFERS
-            cpu=$(echo "$user + $sys" | bc)
-            busy=-
-            [ "$(echo "$wall > 0" | bc)" = 1 ] && busy=$(printf '%.2f' "$(echo "$cpu / ($threads * $wall)" | bc -l)")
-            printf '%-12s %7d %9.2f %9.2f %6s %9.0f %6s %-7s %s\n' "$model" "$threads" "$cpu" "$wall" "$busy" \
-                "$(echo "$rss / 1024" | bc)" "$load" "$same" "$cores"
+            report "$model" "$threads" "$cores" "$threads"
         done
     done
 done
