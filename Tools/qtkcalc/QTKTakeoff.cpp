@@ -859,19 +859,23 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     }
 
     // Matchers of the calling thread; a match expression that does not
-    // compile stops the take-off here (once the wide searchers are found:
-    // what their search raised comes first, as when it ran before).
+    // compile stops the take-off here. Whatever making them raises waits
+    // until the wide searchers are found: what their search raised comes
+    // first, as when it ran before.
     std::unique_ptr<TMatcherSet> mainMatchers;
-    std::optional<EQTKTakeoffError> matchFault;
+    std::exception_ptr matchFault;
     try {
         mainMatchers = std::make_unique<TMatcherSet>(rules, cache);
     } catch (const EQTKMatchExprError& error) {
-        matchFault.emplace(std::string("table \"InternalQtyCalcRule\": ") + error.what());
+        matchFault =
+            std::make_exception_ptr(EQTKTakeoffError(std::string("table \"InternalQtyCalcRule\": ") + error.what()));
+    } catch (...) {
+        matchFault = std::current_exception();
     }
     if (wideSearchers.valid())
         wideSearchers.get();
     if (matchFault)
-        throw *matchFault;
+        std::rethrow_exception(matchFault);
 
     stage("the wall objects");
     // Until the related lists are made, the set-up steps read related elements of the kinds they ask
