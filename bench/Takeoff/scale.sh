@@ -43,20 +43,19 @@ each_core=${EACH_CORE:-0}
 mkdir -p "$out"
 
 # Takes off MODEL on THREADS threads pinned to CORES; the bill goes to
-# MODEL-TAG.csv, the times and the load as it began to MODEL-TAG.time.
+# MODEL-TAG.csv, the times to MODEL-TAG.time.
 run_one() {
-    local model=$1 threads=$2 cores=$3 load=$4 tag=$5
+    local model=$1 threads=$2 cores=$3 tag=$4
     /usr/bin/time -f '%U %S %e %M' -o "$out/$model-$tag.time" taskset -c "$cores" "$qtkcalc" takeoff \
         "$out/$model.json" --rules "$rules" --format csv -j "$threads" >"$out/$model-$tag.csv" \
         2>"$out/$model-$tag.log" ||
         { echo "$model on $threads threads failed: see $out/$model-$tag.log" >&2; exit 1; }
-    echo "$load" >>"$out/$model-$tag.time"
 }
 
-# One line of the table for the run run_one made under TAG.
+# One line of the table for the run run_one made under TAG, begun at LOAD.
 report() {
-    local model=$1 threads=$2 cores=$3 tag=$4 user sys wall rss load cpu busy same
-    { read -r user sys wall rss; read -r load; } <"$out/$model-$tag.time"
+    local model=$1 threads=$2 cores=$3 tag=$4 load=$5 user sys wall rss cpu busy same
+    read -r user sys wall rss <"$out/$model-$tag.time"
     same=same
     cmp -s "$out/$model-$tag.csv" "$out/$model-first.csv" || same=DIFFERS
     cpu=$(echo "$user + $sys" | bc)
@@ -74,21 +73,24 @@ for model in $models; do
     [ -s "$json" ] || python3 "$generator" "$building" "$count" 10 "$json" --variant "$variant" --foundations >/dev/null
     for ((round = 1; round <= rounds; round++)); do
         runs="1 2 4"
-        ((each_core >= 1)) && runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3)) 2 4"
-        ((each_core == 2)) && runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3)) together 2 4"
+        if ((each_core >= 1)); then
+            runs="1@$first 1@$((first + 1)) 1@$((first + 2)) 1@$((first + 3))"
+            ((each_core == 2)) && runs="$runs together"
+            runs="$runs 2 4"
+        fi
         for run in $runs; do
             if [ "$run" = together ]; then
                 load=$(cut -d' ' -f1 /proc/loadavg)
                 pids=()
                 for ((k = 0; k < 4; k++)); do
-                    run_one "$model" 1 $((first + k)) "$load" together-$k &
+                    run_one "$model" 1 $((first + k)) together-$k &
                     pids+=($!)
                 done
                 for pid in "${pids[@]}"; do
                     wait "$pid" || exit 1
                 done
                 for ((k = 0; k < 4; k++)); do
-                    report "$model" 1 "$((first + k)) (4 at once)" together-$k
+                    report "$model" 1 "$((first + k)) (4 at once)" together-$k "$load"
                 done
                 continue
             fi
@@ -96,11 +98,11 @@ for model in $models; do
             load=$(cut -d' ' -f1 /proc/loadavg)
             cores=$first-$((first + threads - 1))
             [ "$run" != "$threads" ] && cores=${run#*@}
-            run_one "$model" "$threads" "$cores" "$load" "$threads"
+            run_one "$model" "$threads" "$cores" "$threads"
             if ((round == 1)) && [ "$run" = "${runs%% *}" ]; then
                 cp "$out/$model-$threads.csv" "$out/$model-first.csv"
             fi
-            report "$model" "$threads" "$cores" "$threads"
+            report "$model" "$threads" "$cores" "$threads" "$load"
         done
     done
 done
