@@ -22,7 +22,7 @@
 // (400 x 400, 2 m apart) standing on its long edge, half outside: the column
 // rule adds each column's outer half. The cost per column must not grow with
 // the columns the floor area already took: 1,000 columns within a small
-// factor of ten times 100.
+// factor of ten times 100, and 4,000 of four times 1,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -231,6 +231,6 @@ void BM_FloorAreaColumnsOnEdge(benchmark::State& state)
     if (std::abs(area - columns * 400.0 * 200.0) > 1e-3 * columns)
         state.SkipWithError("the columns' outer halves were not added");
 }
-BENCHMARK(BM_FloorAreaColumnsOnEdge)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FloorAreaColumnsOnEdge)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -118,6 +118,7 @@ void TQTKFloorAreaCalcEDO::AddAreaPolygon(std::unique_ptr<TVRMMultiPolygon2d> po
     const TVRMBox2d box = polygon ? polygon->Box() : TVRMBox2d();
     std::lock_guard guard(DataLock());
     addedPolygons_.push_back({std::move(polygon), box});
+    addedBoxes_.Add(box);
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUncoveredPolygon(const TVRMMultiPolygon2d& polygon)
@@ -138,10 +139,12 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaCalcEDO::GetUnaddedPolygon(cons
     // takes nothing off, and what it is asked about already has the form a
     // subtraction gives), and a plan asked about again by a later item, the
     // very plan added before, is taken off whole without a boolean of a round
-    // column against itself.
+    // column against itself. The plans near are found in the boxes' grid, in
+    // the order they were added.
     std::unique_ptr<TVRMMultiPolygon2d> result = polygon.Clone();
     std::lock_guard guard(DataLock());
-    for (const TAddedPolygon& added : addedPolygons_) {
+    for (const int k : addedBoxes_.Near(box, CApartMargin)) {
+        const TAddedPolygon& added = addedPolygons_[static_cast<size_t>(k)];
         if (!added.polygon || result->IsEmpty() || !box.Meets(added.box, CApartMargin))
             continue;
         if (SameRings(*result, *added.polygon))
@@ -347,6 +350,7 @@ void TQTKFloorAreaCalcEDO::ClearQtyItems()
     std::lock_guard guard(DataLock());
     areaCalcMethod_ = 0;
     dropped.swap(addedPolygons_);
+    addedBoxes_.Clear();
     droppedPlans.swap(elementPlans_);
     area_ = 0.0;
     spaceHeight_ = -1.0;
@@ -357,6 +361,7 @@ void TQTKFloorAreaCalcEDO::FreeCalcCache()
     TQTKCalculatorEDO::FreeCalcCache();
     std::lock_guard guard(DataLock());
     addedPolygons_.clear();
+    addedBoxes_.Clear();
     elementPlans_.clear();
 }
 

@@ -13,6 +13,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
+#include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMPoint2d.h"
 
 class TQTKFloorAreaCalcEDO final : public TQTKCalculatorEDO, public IQTKFloorAreaCalcEDO {
@@ -58,6 +59,8 @@ private:
 
     int areaCalcMethod_ = 0;
     std::vector<TAddedPolygon> addedPolygons_;
+    // Their boxes, numbered as they are, in cells of 2 m (a column's plan lies over one to four).
+    TVRMBoxFile2d addedBoxes_{2000.0};
     // The host asks the column addition once per related column, and each call
     // runs over every column of the floor area: each column's plan (its
     // outline less the other floor areas and less this outline) is cut once.

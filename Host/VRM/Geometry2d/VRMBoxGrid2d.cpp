@@ -14,6 +14,16 @@ bool Finite(const TVRMBox2d& b)
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
 }
 
+std::int64_t CellIndex(double v, double origin, double cell)
+{
+    return static_cast<std::int64_t>(std::floor((v - origin) / cell));
+}
+
+std::uint64_t CellKey(std::int64_t ix, std::int64_t iy)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32 | static_cast<std::uint32_t>(iy);
+}
+
 }  // namespace
 
 TVRMBoxGrid2d::TVRMBoxGrid2d(std::vector<TVRMBox2d> boxes, double tol) : boxes_(std::move(boxes)), tol_(tol)
@@ -59,12 +69,12 @@ TVRMBoxGrid2d::TVRMBoxGrid2d(std::vector<TVRMBox2d> boxes, double tol) : boxes_(
 
 std::int64_t TVRMBoxGrid2d::CellOf(double v, bool y) const
 {
-    return static_cast<std::int64_t>(std::floor((v - (y ? origin_.y : origin_.x)) / cell_));
+    return CellIndex(v, y ? origin_.y : origin_.x, cell_);
 }
 
 std::uint64_t TVRMBoxGrid2d::Key(std::int64_t ix, std::int64_t iy)
 {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32 | static_cast<std::uint32_t>(iy);
+    return CellKey(ix, iy);
 }
 
 std::vector<std::pair<int, int>> TVRMBoxGrid2d::MeetingPairs() const
@@ -108,4 +118,78 @@ std::vector<int> TVRMBoxGrid2d::Holding(const TVRMPoint2d& p) const
                 found.push_back(i);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+namespace {
+
+// The cells a box widened by tol lies over, when they are at most `most` (counted in doubles: a
+// box far out or very large is no range of cells at all).
+struct TCellRange {
+    std::int64_t x0, x1, y0, y1;
+};
+
+bool CellsOf(const TVRMBox2d& b, double tol, double cell, double most, TCellRange& range)
+{
+    const double x0 = std::floor((b.min.x - tol) / cell), x1 = std::floor((b.max.x + tol) / cell);
+    const double y0 = std::floor((b.min.y - tol) / cell), y1 = std::floor((b.max.y + tol) / cell);
+    constexpr double CFar = 1e15;  // cell numbers stay exact, far within 64 bits
+    if (!(std::fabs(x0) < CFar && std::fabs(x1) < CFar && std::fabs(y0) < CFar && std::fabs(y1) < CFar) ||
+        (x1 - x0 + 1) * (y1 - y0 + 1) > most)
+        return false;
+    range = {static_cast<std::int64_t>(x0), static_cast<std::int64_t>(x1), static_cast<std::int64_t>(y0),
+             static_cast<std::int64_t>(y1)};
+    return true;
+}
+
+}  // namespace
+
+TVRMBoxFile2d::TVRMBoxFile2d(double cell) : cell_(cell) {}
+
+void TVRMBoxFile2d::Add(const TVRMBox2d& b)
+{
+    const int number = count_++;
+    if (b.IsEmpty())
+        return;
+    TCellRange r;
+    if (!CellsOf(b, 0.0, cell_, static_cast<double>(CMostCells), r)) {
+        loose_.push_back(number);
+        return;
+    }
+    for (std::int64_t ix = r.x0; ix <= r.x1; ++ix)
+        for (std::int64_t iy = r.y0; iy <= r.y1; ++iy)
+            cells_[CellKey(ix, iy)].push_back(number);
+}
+
+std::vector<int> TVRMBoxFile2d::Near(const TVRMBox2d& b, double tol) const
+{
+    std::vector<int> found;
+    if (b.IsEmpty())
+        return found;
+    // Widened a little beyond tol: the rounding of the widening never leaves out a box that Meets,
+    // rounding its own way, takes.
+    const double reach = std::max({std::fabs(b.min.x), std::fabs(b.min.y), std::fabs(b.max.x), std::fabs(b.max.y)});
+    const double wide = tol + 1e-9 * (1.0 + reach);
+    // A box over more cells than are filed, far out or without finite bounds, is offered every box.
+    TCellRange r;
+    if (!CellsOf(b, wide, cell_, static_cast<double>(cells_.size()), r)) {
+        found.resize(static_cast<size_t>(count_));
+        for (int i = 0; i < count_; ++i)
+            found[static_cast<size_t>(i)] = i;
+        return found;
+    }
+    found = loose_;
+    for (std::int64_t ix = r.x0; ix <= r.x1; ++ix)
+        for (std::int64_t iy = r.y0; iy <= r.y1; ++iy)
+            if (const auto it = cells_.find(CellKey(ix, iy)); it != cells_.end())
+                found.insert(found.end(), it->second.begin(), it->second.end());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void TVRMBoxFile2d::Clear()
+{
+    count_ = 0;
+    cells_.clear();
+    loose_.clear();
 }

@@ -32,3 +32,27 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> cells_;
     std::vector<int> loose_;  // boxes with a coordinate that is not finite
 };
+
+// Plan boxes filed one at a time in a grid of square cells of a size given, to find among those
+// filed so far the ones that may meet a box: a search costs what the boxes near it cost, not what
+// all filed do. A box over more than CMostCells cells, far out (beyond 10^15 cells) or with a bound
+// that is not finite is filed in no cell and offered to every search.
+class TVRMBoxFile2d {
+public:
+    static constexpr std::int64_t CMostCells = 64;
+
+    explicit TVRMBoxFile2d(double cell);
+
+    // Files the box under the next number (0, 1, ...); an empty box is numbered and never offered.
+    void Add(const TVRMBox2d& box);
+    // The numbers of the filed boxes that may meet Box within Tol, ascending: every one that meets it
+    // (TVRMBox2d::Meets) and perhaps some that do not.
+    std::vector<int> Near(const TVRMBox2d& box, double tol) const;
+    void Clear();
+
+private:
+    double cell_;
+    int count_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+    std::vector<int> loose_;  // boxes filed in no cell
+};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -104,6 +105,62 @@ TEST(BoxGridTest, InlineBoxBoundsAsLibm)
             EXPECT_EQ(std::bit_cast<uint64_t>(VRMGeom2d::BoxMax(bound, number)),
                       std::bit_cast<uint64_t>(libmMax(number, bound)));
         }
+}
+
+// Boxes filed one at a time, searched between: every box that meets the one searched for is
+// offered, in filing order. Small boxes, boxes over many cells, boxes meeting within the tolerance
+// across a cell's edge, boxes far out, empty ones and ones without finite bounds; searches with
+// boxes as large as the site and beyond.
+TEST(BoxGridTest, FiledOneAtATimeNearAsTestingEveryBox)
+{
+    const double tol = 1.0, cell = 2000.0;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(-50000.0, 50000.0), size(0.0, 2500.0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TVRMBox2d> special{
+        Box(0, 0, 100000, 500),                                     // over more cells than a box is filed in
+        Box(3999.0, 0, 3999.6, 10),      Box(4000.4, 5, 4100, 20),  // each in a cell of its own, meeting within tol
+        Box(4001.7, 30, 4100, 40),                                  // apart from the first by more than tol
+        Box(1e300, 1e300, 1e300, 1e300), Box(-inf, 0, 10, 10),     Box(nan, 0, 10, 10), TVRMBox2d()};
+    std::vector<TVRMBox2d> boxes;
+    TVRMBoxFile2d file(cell);
+    const auto search = [&](const TVRMBox2d& query) {
+        std::vector<int> meeting;
+        for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+            if (query.Meets(boxes[i], tol))
+                meeting.push_back(i);
+        const std::vector<int> near = file.Near(query, tol);
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+        EXPECT_EQ(std::adjacent_find(near.begin(), near.end()), near.end());
+        EXPECT_TRUE(std::includes(near.begin(), near.end(), meeting.begin(), meeting.end()))
+            << query.min.x << ", " << query.min.y << " - " << query.max.x << ", " << query.max.y;
+        if (!near.empty()) {
+            EXPECT_GE(near.front(), 0);
+            EXPECT_LT(near.back(), static_cast<int>(boxes.size()));
+        }
+    };
+    for (int i = 0; i < 1200; ++i) {
+        TVRMBox2d box;
+        if (i % 150 == 0 && !special.empty()) {
+            box = special.back();
+            special.pop_back();
+        } else {
+            const double x = at(random), y = at(random);
+            box = Box(x, y, x + size(random), y + size(random));
+        }
+        boxes.push_back(box);
+        file.Add(box);
+        if (i % 40 == 0)
+            for (int k = 0; k < 20; ++k) {
+                const double x = at(random), y = at(random);
+                search(Box(x, y, x + size(random), y + size(random)));
+            }
+    }
+    for (const TVRMBox2d& query : {Box(3950, 0, 3999.5, 10), Box(4000.3, 0, 4050, 10), Box(-1e5, -1e5, 1e5, 1e5),
+                                   Box(-inf, -inf, inf, inf), Box(1e300, 1e300, 1e300, 1e300), TVRMBox2d()})
+        search(query);
+    file.Clear();
+    EXPECT_TRUE(file.Near(Box(0, 0, 1e5, 1e5), tol).empty());
 }
 
 }  // namespace
