@@ -25,38 +25,74 @@ struct TSearchLine {
     int flag = 0;
 };
 
-// Points merged within the tolerance (a hash grid of cells twice the tolerance).
+// Points merged within the tolerance: a hash grid of cells twice the tolerance, each cell's points
+// chained in the order they came. A point is looked for in the cells (of the 3 x 3 around its own)
+// that its reach of the tolerance touches, a row of cells after another, each cell's points in
+// order: the first within the tolerance is the one it merges with. The cells sit in one open table
+// and their points in arrays, so that a look-up over a storey of tens of thousands of walls costs
+// a few memory reads rather than a node and a list per cell.
 class TVertexTable {
 public:
-    explicit TVertexTable(double tol) : tol_(tol), cell_(std::max(tol, 1e-9) * 2.0) {}
+    explicit TVertexTable(double tol) : tol_(tol), cell_(std::max(tol, 1e-9) * 2.0), slots_(64) {}
     int Find(const TVRMPoint2d& p)
     {
-        const int64_t ix = static_cast<int64_t>(std::floor(p.x / cell_));
-        const int64_t iy = static_cast<int64_t>(std::floor(p.y / cell_));
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = cells_.find(Key(ix + dx, iy + dy));
-                if (it == cells_.end())
-                    continue;
-                for (int id : it->second)
+        const int64_t ix = CellOf(p.x), iy = CellOf(p.y);
+        // A little beyond the tolerance, so that rounding never leaves out a cell a point within it
+        // lies in.
+        const double reach = tol_ * (1.0 + 1e-9) + 1e-12 * (std::fabs(p.x) + std::fabs(p.y));
+        const int64_t x0 = std::max(ix - 1, CellOf(p.x - reach)), x1 = std::min(ix + 1, CellOf(p.x + reach));
+        const int64_t y0 = std::max(iy - 1, CellOf(p.y - reach)), y1 = std::min(iy + 1, CellOf(p.y + reach));
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            for (int64_t cy = y0; cy <= y1; ++cy)
+                for (int id = Slot(cx, cy).first; id >= 0; id = next_[id])
                     if (points_[id].DistanceTo(p) <= tol_)
                         return id;
-            }
+        const int id = static_cast<int>(points_.size());
         points_.push_back(p);
-        cells_[Key(ix, iy)].push_back(static_cast<int>(points_.size()) - 1);
-        return static_cast<int>(points_.size()) - 1;
+        next_.push_back(-1);
+        TSlot& slot = Slot(ix, iy);
+        if (slot.first >= 0) {
+            next_[slot.last] = id;
+            slot.last = id;
+            return id;
+        }
+        slot = TSlot{ix, iy, id, id};
+        if (++used_ * 2 > slots_.size())
+            Grow();
+        return id;
     }
     const TVRMPoint2d& Point(int id) const { return points_[id]; }
     int Count() const { return static_cast<int>(points_.size()); }
 
 private:
-    static uint64_t Key(int64_t ix, int64_t iy)
+    struct TSlot {
+        int64_t ix = 0, iy = 0;
+        int first = -1, last = -1;  // the cell's first and last point; first -1: a free slot
+    };
+    int64_t CellOf(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+    // The cell's slot, or the free slot where it would go.
+    TSlot& Slot(int64_t ix, int64_t iy)
     {
-        return static_cast<uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(iy);
+        uint64_t h = static_cast<uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(iy);
+        h ^= h >> 29, h *= 0xBF58476D1CE4E5B9ull, h ^= h >> 32;
+        const size_t mask = slots_.size() - 1;
+        for (size_t k = h & mask;; k = (k + 1) & mask)
+            if (slots_[k].first < 0 || (slots_[k].ix == ix && slots_[k].iy == iy))
+                return slots_[k];
+    }
+    void Grow()
+    {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const TSlot& slot : old)
+            if (slot.first >= 0)
+                Slot(slot.ix, slot.iy) = slot;
     }
     double tol_, cell_;
     std::vector<TVRMPoint2d> points_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    std::vector<int> next_;  // the next point of the same cell, -1 at the last
+    std::vector<TSlot> slots_;
+    size_t used_ = 0;
 };
 
 // Lines ordered by the left side of their boxes, for neighbourhood queries.

@@ -210,3 +210,25 @@ TEST(SearchPoly2d, TrenchRingGivesOneBigPolygonAroundTheHollow)
     // The faces: the four units and the hollow between them.
     EXPECT_EQ(search.FindPolys().size(), 5u);
 }
+
+// Line ends apart by less than the tolerance meet, wherever they fall against the cells in which
+// the search files its points (cells twice the tolerance wide, edges at its multiples): a ring
+// whose every corner has the end of one line on one side of a cell edge and the start of the next
+// on the other closes.
+TEST(SearchPoly2d, EndsWithinTheToleranceMeetAcrossCellEdges)
+{
+    const double tol = 1.0;
+    const std::vector<TVRMPoint2d> ends = {{5999.8, -0.2}, {6000.2, 3999.8}, {0.2, 4000.2}, {-0.2, 0.2}};
+    const std::vector<TVRMPoint2d> starts = {{0.3, 0.3}, {6000.3, 0.3}, {5999.7, 4000.3}, {-0.3, 3999.7}};
+    for (const bool reversed : {false, true}) {
+        TVRMSearchPoly2d search(tol);
+        for (int i = 0; i < 4; ++i)
+            search.AddLine(reversed ? Seg(ends[i].x, ends[i].y, starts[i].x, starts[i].y)
+                                    : Seg(starts[i].x, starts[i].y, ends[i].x, ends[i].y),
+                           i);
+        const auto& regions = search.FindPolys();
+        ASSERT_EQ(regions.size(), 1u) << reversed;
+        EXPECT_NEAR(regions[0].Area(), 6000.0 * 4000, 6000.0) << reversed;
+        EXPECT_EQ(regions[0].lineIndexes, (std::vector<int>{0, 1, 2, 3})) << reversed;
+    }
+}
