@@ -1,0 +1,356 @@
+// Buildings that mix walls, columns, beams, slabs and rooms drawn as lines, points and faces with
+// elements given only by a closed solid of the forms converted models bring: triangulated boxes,
+// chamfered, corbelled, L- and I-section columns, walls with a pocket or cut by a roof, clipped
+// extrusions, a steel beam meshed in some two thousand triangles, slabs given by their solid;
+// each building also turned by an odd angle and moved some 10 km from the origin. The models and
+// the solids' volumes (worked out from their dimensions) are written by
+// fixtures/mixed/make_mixed.py.
+//
+// Each is taken off with the sample rule table and with a table of volumes and deductions: every
+// item complete but those listed in `kKnownFailures` (items the take-off cannot yet bill for these
+// forms; the list only shrinks), the bill on one thread and on eight the same to the byte, and a
+// building turned and moved bills what it bills where it was drawn.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+namespace {
+
+const std::filesystem::path& Root()
+{
+    static const std::filesystem::path root = QTK_SOURCE_ROOT;
+    return root;
+}
+
+// Each building, then the same turned and moved.
+const char* const kModels[] = {"mixed-columns.json", "mixed-columns-turned.json", "mixed-roof-steel.json",
+                               "mixed-roof-steel-turned.json"};
+
+struct RuleSet {
+    const char* name;
+    const char* path;
+};
+const RuleSet kRuleSets[] = {{"sample", "examples/rules/sample-rules.json"},
+                             {"volumes", "tests/fixtures/solids/volume-rules.json"}};
+
+// Items that fail today, as "rule set|model|element|item code". An item billed complete is taken off
+// this list; an item failing that is not on it fails the test.
+const std::set<std::string> kKnownFailures = {
+    "sample|mixed-columns.json|2|TJ", "sample|mixed-columns.json|2|CMMJ", "sample|mixed-columns.json|2|CGTJ",
+    "sample|mixed-columns.json|2|CGMBMJ", "sample|mixed-columns.json|4|TJ", "sample|mixed-columns.json|4|CMMJ",
+    "sample|mixed-columns.json|4|CGTJ", "sample|mixed-columns.json|4|CGMBMJ", "sample|mixed-columns.json|5|TJ",
+    "sample|mixed-columns.json|5|CMMJ", "sample|mixed-columns.json|5|CGTJ", "sample|mixed-columns.json|5|CGMBMJ",
+    "sample|mixed-columns.json|6|TJ", "sample|mixed-columns.json|6|CMMJ", "sample|mixed-columns.json|6|CGTJ",
+    "sample|mixed-columns.json|6|CGMBMJ", "sample|mixed-columns.json|7|TJ", "sample|mixed-columns.json|7|CMMJ",
+    "sample|mixed-columns.json|7|CGTJ", "sample|mixed-columns.json|7|CGMBMJ", "sample|mixed-columns.json|8|TJ",
+    "sample|mixed-columns.json|8|CMMJ", "sample|mixed-columns.json|8|CGTJ", "sample|mixed-columns.json|8|CGMBMJ",
+    "sample|mixed-columns.json|10|TJ", "sample|mixed-columns.json|10|CMMJ", "sample|mixed-columns.json|10|CGTJ",
+    "sample|mixed-columns.json|10|CGMBMJ", "sample|mixed-columns.json|11|TJ", "sample|mixed-columns.json|11|ZXMJ",
+    "sample|mixed-columns.json|11|NJSJCD", "sample|mixed-columns.json|11|CGMBMJ", "sample|mixed-columns.json|12|TJ",
+    "sample|mixed-columns.json|12|ZXMJ", "sample|mixed-columns.json|12|NJSJCD", "sample|mixed-columns.json|12|CGMBMJ",
+    "sample|mixed-columns.json|13|TJ", "sample|mixed-columns.json|13|ZXMJ", "sample|mixed-columns.json|13|NJSJCD",
+    "sample|mixed-columns.json|13|CGMBMJ", "sample|mixed-columns.json|101|TJ", "sample|mixed-columns.json|101|ZXMJ",
+    "sample|mixed-columns.json|101|WJSJCD", "sample|mixed-columns.json|101|CGMBMJ",
+    "sample|mixed-columns.json|101|WGSWCD", "sample|mixed-columns.json|105|WGSWCD",
+    "sample|mixed-columns.json|120|TJ", "sample|mixed-columns.json|120|MBMJ", "sample|mixed-columns.json|120|JCD",
+    "sample|mixed-columns.json|120|JSJGD", "sample|mixed-columns.json|120|CGTJ",
+    "sample|mixed-columns.json|120|CGMBMJ", "sample|mixed-columns.json|121|MBMJ", "sample|mixed-columns.json|121|JCD",
+    "sample|mixed-columns.json|122|MBMJ", "sample|mixed-columns.json|122|JCD", "sample|mixed-columns.json|123|MBMJ",
+    "sample|mixed-columns.json|123|JCD", "sample|mixed-columns.json|131|DMMJ", "sample|mixed-columns.json|131|DMKLMJ",
+    "sample|mixed-columns.json|131|SPFSMJ", "sample|mixed-columns.json|131|KQBCD",
+    "sample|mixed-columns.json|131|DMMJDQ", "sample|mixed-columns.json|132|TPMJ",
+    "sample|mixed-columns.json|132|TPZC", "sample|mixed-columns.json|140|MHMJ", "sample|mixed-columns.json|140|KLMJ",
+    "sample|mixed-columns.json|141|", "sample|mixed-columns.json|145|MHMJ", "sample|mixed-columns.json|145|KLMJ",
+    "sample|mixed-columns.json|145|CLMHMJ", "sample|mixed-columns.json|146|", "sample|mixed-columns.json|147|",
+    "sample|mixed-columns.json|160|TJ", "sample|mixed-columns.json|160|MBMJ", "sample|mixed-columns.json|160|MJ",
+    "sample|mixed-columns.json|160|TYMJ", "sample|mixed-columns.json|160|CGTJ",
+    "sample|mixed-columns.json|160|CGMBMJ", "sample|mixed-columns-turned.json|2|TJ",
+    "sample|mixed-columns-turned.json|2|CMMJ", "sample|mixed-columns-turned.json|2|CGTJ",
+    "sample|mixed-columns-turned.json|2|CGMBMJ", "sample|mixed-columns-turned.json|4|TJ",
+    "sample|mixed-columns-turned.json|4|CMMJ", "sample|mixed-columns-turned.json|4|CGTJ",
+    "sample|mixed-columns-turned.json|4|CGMBMJ", "sample|mixed-columns-turned.json|6|TJ",
+    "sample|mixed-columns-turned.json|6|CMMJ", "sample|mixed-columns-turned.json|6|CGTJ",
+    "sample|mixed-columns-turned.json|6|CGMBMJ", "sample|mixed-columns-turned.json|7|TJ",
+    "sample|mixed-columns-turned.json|7|CMMJ", "sample|mixed-columns-turned.json|7|CGTJ",
+    "sample|mixed-columns-turned.json|7|CGMBMJ", "sample|mixed-columns-turned.json|8|TJ",
+    "sample|mixed-columns-turned.json|8|CMMJ", "sample|mixed-columns-turned.json|8|CGTJ",
+    "sample|mixed-columns-turned.json|8|CGMBMJ", "sample|mixed-columns-turned.json|10|TJ",
+    "sample|mixed-columns-turned.json|10|CMMJ", "sample|mixed-columns-turned.json|10|CGTJ",
+    "sample|mixed-columns-turned.json|10|CGMBMJ", "sample|mixed-columns-turned.json|11|TJ",
+    "sample|mixed-columns-turned.json|11|ZXMJ", "sample|mixed-columns-turned.json|11|NJSJCD",
+    "sample|mixed-columns-turned.json|11|CGMBMJ", "sample|mixed-columns-turned.json|12|TJ",
+    "sample|mixed-columns-turned.json|12|ZXMJ", "sample|mixed-columns-turned.json|12|NJSJCD",
+    "sample|mixed-columns-turned.json|12|CGMBMJ", "sample|mixed-columns-turned.json|13|TJ",
+    "sample|mixed-columns-turned.json|13|ZXMJ", "sample|mixed-columns-turned.json|13|NJSJCD",
+    "sample|mixed-columns-turned.json|13|CGMBMJ", "sample|mixed-columns-turned.json|101|TJ",
+    "sample|mixed-columns-turned.json|101|ZXMJ", "sample|mixed-columns-turned.json|101|WJSJCD",
+    "sample|mixed-columns-turned.json|101|CGMBMJ", "sample|mixed-columns-turned.json|101|WGSWCD",
+    "sample|mixed-columns-turned.json|102|TJ", "sample|mixed-columns-turned.json|102|ZXMJ",
+    "sample|mixed-columns-turned.json|102|WJSJCD", "sample|mixed-columns-turned.json|102|CGMBMJ",
+    "sample|mixed-columns-turned.json|102|WGSWCD", "sample|mixed-columns-turned.json|105|TJ",
+    "sample|mixed-columns-turned.json|105|ZXMJ", "sample|mixed-columns-turned.json|105|WJSJCD",
+    "sample|mixed-columns-turned.json|105|CGMBMJ", "sample|mixed-columns-turned.json|105|WGSWCD",
+    "sample|mixed-columns-turned.json|120|TJ", "sample|mixed-columns-turned.json|120|MBMJ",
+    "sample|mixed-columns-turned.json|120|JCD", "sample|mixed-columns-turned.json|120|JSJGD",
+    "sample|mixed-columns-turned.json|120|CGTJ", "sample|mixed-columns-turned.json|120|CGMBMJ",
+    "sample|mixed-columns-turned.json|121|TJ", "sample|mixed-columns-turned.json|121|MBMJ",
+    "sample|mixed-columns-turned.json|121|JCD", "sample|mixed-columns-turned.json|121|JSJGD",
+    "sample|mixed-columns-turned.json|121|CGTJ", "sample|mixed-columns-turned.json|121|CGMBMJ",
+    "sample|mixed-columns-turned.json|122|TJ", "sample|mixed-columns-turned.json|122|MBMJ",
+    "sample|mixed-columns-turned.json|122|JCD", "sample|mixed-columns-turned.json|122|JSJGD",
+    "sample|mixed-columns-turned.json|122|CGTJ", "sample|mixed-columns-turned.json|122|CGMBMJ",
+    "sample|mixed-columns-turned.json|123|TJ", "sample|mixed-columns-turned.json|123|MBMJ",
+    "sample|mixed-columns-turned.json|123|JCD", "sample|mixed-columns-turned.json|123|JSJGD",
+    "sample|mixed-columns-turned.json|123|CGTJ", "sample|mixed-columns-turned.json|123|CGMBMJ",
+    "sample|mixed-columns-turned.json|131|DMMJ", "sample|mixed-columns-turned.json|131|DMKLMJ",
+    "sample|mixed-columns-turned.json|131|SPFSMJ", "sample|mixed-columns-turned.json|131|KQBCD",
+    "sample|mixed-columns-turned.json|131|DMMJDQ", "sample|mixed-columns-turned.json|132|TPMJ",
+    "sample|mixed-columns-turned.json|132|TPZC", "sample|mixed-columns-turned.json|140|MHMJ",
+    "sample|mixed-columns-turned.json|140|KLMJ", "sample|mixed-columns-turned.json|141|",
+    "sample|mixed-columns-turned.json|145|", "sample|mixed-columns-turned.json|146|",
+    "sample|mixed-columns-turned.json|147|", "sample|mixed-columns-turned.json|160|TJ",
+    "sample|mixed-columns-turned.json|160|MBMJ", "sample|mixed-columns-turned.json|160|MJ",
+    "sample|mixed-columns-turned.json|160|TYMJ", "sample|mixed-columns-turned.json|160|CGTJ",
+    "sample|mixed-columns-turned.json|160|CGMBMJ", "sample|mixed-roof-steel.json|8|TJ",
+    "sample|mixed-roof-steel.json|8|CMMJ", "sample|mixed-roof-steel.json|8|CGTJ",
+    "sample|mixed-roof-steel.json|8|CGMBMJ", "sample|mixed-roof-steel.json|12|ZXMJ",
+    "sample|mixed-roof-steel.json|12|WJSJCD", "sample|mixed-roof-steel.json|12|CGMBMJ",
+    "sample|mixed-roof-steel.json|12|WGSWCD", "sample|mixed-roof-steel.json|13|ZXMJ",
+    "sample|mixed-roof-steel.json|13|WJSJCD", "sample|mixed-roof-steel.json|13|CGMBMJ",
+    "sample|mixed-roof-steel.json|13|WGSWCD", "sample|mixed-roof-steel.json|15|MBMJ",
+    "sample|mixed-roof-steel.json|15|JCD", "sample|mixed-roof-steel.json|15|JSJGD",
+    "sample|mixed-roof-steel.json|15|CGTJ", "sample|mixed-roof-steel.json|15|CGMBMJ",
+    "sample|mixed-roof-steel.json|16|TJ", "sample|mixed-roof-steel.json|16|MBMJ",
+    "sample|mixed-roof-steel.json|16|MJ", "sample|mixed-roof-steel.json|16|TYMJ",
+    "sample|mixed-roof-steel.json|16|CGTJ", "sample|mixed-roof-steel.json|16|CGMBMJ",
+    "sample|mixed-roof-steel.json|101|WGSWCD", "sample|mixed-roof-steel.json|104|WGSWCD",
+    "sample|mixed-roof-steel.json|121|MBMJ", "sample|mixed-roof-steel.json|121|JCD",
+    "sample|mixed-roof-steel.json|131|DMMJ", "sample|mixed-roof-steel.json|131|DMKLMJ",
+    "sample|mixed-roof-steel.json|131|KQBCD", "sample|mixed-roof-steel.json|131|DMMJDQ",
+    "sample|mixed-roof-steel.json|141|MHMJ", "sample|mixed-roof-steel.json|141|KLMJ",
+    "sample|mixed-roof-steel.json|141|CLMHMJ", "sample|mixed-roof-steel.json|21|ZXMJ",
+    "sample|mixed-roof-steel.json|21|NJSJCD", "sample|mixed-roof-steel.json|21|CGMBMJ",
+    "sample|mixed-roof-steel.json|22|ZXMJ", "sample|mixed-roof-steel.json|22|NJSJCD",
+    "sample|mixed-roof-steel.json|22|CGMBMJ", "sample|mixed-roof-steel.json|23|ZXMJ",
+    "sample|mixed-roof-steel.json|23|NJSJCD", "sample|mixed-roof-steel.json|23|CGMBMJ",
+    "sample|mixed-roof-steel.json|24|ZXMJ", "sample|mixed-roof-steel.json|24|NJSJCD",
+    "sample|mixed-roof-steel.json|24|CGMBMJ", "sample|mixed-roof-steel.json|25|ZXMJ",
+    "sample|mixed-roof-steel.json|25|NJSJCD", "sample|mixed-roof-steel.json|25|CGMBMJ",
+    "sample|mixed-roof-steel-turned.json|8|TJ", "sample|mixed-roof-steel-turned.json|8|CMMJ",
+    "sample|mixed-roof-steel-turned.json|8|CGTJ", "sample|mixed-roof-steel-turned.json|8|CGMBMJ",
+    "sample|mixed-roof-steel-turned.json|12|ZXMJ", "sample|mixed-roof-steel-turned.json|12|WJSJCD",
+    "sample|mixed-roof-steel-turned.json|12|CGMBMJ", "sample|mixed-roof-steel-turned.json|12|WGSWCD",
+    "sample|mixed-roof-steel-turned.json|13|ZXMJ", "sample|mixed-roof-steel-turned.json|13|WJSJCD",
+    "sample|mixed-roof-steel-turned.json|13|CGMBMJ", "sample|mixed-roof-steel-turned.json|13|WGSWCD",
+    "sample|mixed-roof-steel-turned.json|15|MBMJ", "sample|mixed-roof-steel-turned.json|15|JCD",
+    "sample|mixed-roof-steel-turned.json|15|JSJGD", "sample|mixed-roof-steel-turned.json|15|CGTJ",
+    "sample|mixed-roof-steel-turned.json|15|CGMBMJ", "sample|mixed-roof-steel-turned.json|16|TJ",
+    "sample|mixed-roof-steel-turned.json|16|MBMJ", "sample|mixed-roof-steel-turned.json|16|MJ",
+    "sample|mixed-roof-steel-turned.json|16|TYMJ", "sample|mixed-roof-steel-turned.json|16|CGTJ",
+    "sample|mixed-roof-steel-turned.json|16|CGMBMJ", "sample|mixed-roof-steel-turned.json|101|WGSWCD",
+    "sample|mixed-roof-steel-turned.json|104|WGSWCD", "sample|mixed-roof-steel-turned.json|121|MBMJ",
+    "sample|mixed-roof-steel-turned.json|121|JCD", "sample|mixed-roof-steel-turned.json|131|DMMJ",
+    "sample|mixed-roof-steel-turned.json|131|DMKLMJ", "sample|mixed-roof-steel-turned.json|131|KQBCD",
+    "sample|mixed-roof-steel-turned.json|131|DMMJDQ", "sample|mixed-roof-steel-turned.json|141|MHMJ",
+    "sample|mixed-roof-steel-turned.json|141|KLMJ", "sample|mixed-roof-steel-turned.json|141|CLMHMJ",
+    "sample|mixed-roof-steel-turned.json|21|ZXMJ", "sample|mixed-roof-steel-turned.json|21|NJSJCD",
+    "sample|mixed-roof-steel-turned.json|21|CGMBMJ", "sample|mixed-roof-steel-turned.json|22|ZXMJ",
+    "sample|mixed-roof-steel-turned.json|22|NJSJCD", "sample|mixed-roof-steel-turned.json|22|CGMBMJ",
+    "sample|mixed-roof-steel-turned.json|23|ZXMJ", "sample|mixed-roof-steel-turned.json|23|NJSJCD",
+    "sample|mixed-roof-steel-turned.json|23|CGMBMJ", "sample|mixed-roof-steel-turned.json|24|ZXMJ",
+    "sample|mixed-roof-steel-turned.json|24|NJSJCD", "sample|mixed-roof-steel-turned.json|24|CGMBMJ",
+    "sample|mixed-roof-steel-turned.json|25|ZXMJ", "sample|mixed-roof-steel-turned.json|25|NJSJCD",
+    "sample|mixed-roof-steel-turned.json|25|CGMBMJ", "volumes|mixed-columns.json|2|TJ",
+    "volumes|mixed-columns.json|4|TJ", "volumes|mixed-columns.json|5|TJ", "volumes|mixed-columns.json|6|TJ",
+    "volumes|mixed-columns.json|7|TJ", "volumes|mixed-columns.json|8|TJ", "volumes|mixed-columns.json|10|TJ",
+    "volumes|mixed-columns.json|11|TJ", "volumes|mixed-columns.json|11|MTJ", "volumes|mixed-columns.json|11|MJ",
+    "volumes|mixed-columns.json|12|TJ", "volumes|mixed-columns.json|12|MTJ", "volumes|mixed-columns.json|12|MJ",
+    "volumes|mixed-columns.json|13|TJ", "volumes|mixed-columns.json|13|MTJ", "volumes|mixed-columns.json|13|MJ",
+    "volumes|mixed-columns.json|100|TJ", "volumes|mixed-columns.json|100|MTJ", "volumes|mixed-columns.json|101|TJ",
+    "volumes|mixed-columns.json|101|MTJ", "volumes|mixed-columns.json|101|MJ", "volumes|mixed-columns.json|102|TJ",
+    "volumes|mixed-columns.json|102|MTJ", "volumes|mixed-columns.json|103|TJ", "volumes|mixed-columns.json|103|MTJ",
+    "volumes|mixed-columns.json|104|TJ", "volumes|mixed-columns.json|104|MTJ", "volumes|mixed-columns.json|105|TJ",
+    "volumes|mixed-columns.json|105|MTJ", "volumes|mixed-columns.json|106|TJ", "volumes|mixed-columns.json|106|MTJ",
+    "volumes|mixed-columns.json|107|TJ", "volumes|mixed-columns.json|107|MTJ", "volumes|mixed-columns.json|120|TJ",
+    "volumes|mixed-columns.json|121|TJ", "volumes|mixed-columns.json|122|TJ", "volumes|mixed-columns.json|123|TJ",
+    "volumes|mixed-columns.json|131|DMMJ", "volumes|mixed-columns.json|131|DMMJ1",
+    "volumes|mixed-columns.json|131|DMMJ2", "volumes|mixed-columns.json|131|KQBCD",
+    "volumes|mixed-columns.json|132|TPMJ", "volumes|mixed-columns.json|132|TPZC", "volumes|mixed-columns.json|141|",
+    "volumes|mixed-columns.json|145|MHMJ", "volumes|mixed-columns.json|146|", "volumes|mixed-columns.json|147|",
+    "volumes|mixed-columns.json|160|TJ", "volumes|mixed-columns-turned.json|2|TJ",
+    "volumes|mixed-columns-turned.json|4|TJ", "volumes|mixed-columns-turned.json|6|TJ",
+    "volumes|mixed-columns-turned.json|7|TJ", "volumes|mixed-columns-turned.json|8|TJ",
+    "volumes|mixed-columns-turned.json|10|TJ", "volumes|mixed-columns-turned.json|11|TJ",
+    "volumes|mixed-columns-turned.json|11|MTJ", "volumes|mixed-columns-turned.json|11|MJ",
+    "volumes|mixed-columns-turned.json|12|TJ", "volumes|mixed-columns-turned.json|12|MTJ",
+    "volumes|mixed-columns-turned.json|12|MJ", "volumes|mixed-columns-turned.json|13|TJ",
+    "volumes|mixed-columns-turned.json|13|MTJ", "volumes|mixed-columns-turned.json|13|MJ",
+    "volumes|mixed-columns-turned.json|100|TJ", "volumes|mixed-columns-turned.json|100|MTJ",
+    "volumes|mixed-columns-turned.json|101|TJ", "volumes|mixed-columns-turned.json|101|MTJ",
+    "volumes|mixed-columns-turned.json|101|MJ", "volumes|mixed-columns-turned.json|102|TJ",
+    "volumes|mixed-columns-turned.json|102|MTJ", "volumes|mixed-columns-turned.json|102|MJ",
+    "volumes|mixed-columns-turned.json|103|TJ", "volumes|mixed-columns-turned.json|103|MTJ",
+    "volumes|mixed-columns-turned.json|104|TJ", "volumes|mixed-columns-turned.json|104|MTJ",
+    "volumes|mixed-columns-turned.json|105|TJ", "volumes|mixed-columns-turned.json|105|MTJ",
+    "volumes|mixed-columns-turned.json|105|MJ", "volumes|mixed-columns-turned.json|120|TJ",
+    "volumes|mixed-columns-turned.json|121|TJ", "volumes|mixed-columns-turned.json|122|TJ",
+    "volumes|mixed-columns-turned.json|123|TJ", "volumes|mixed-columns-turned.json|131|DMMJ",
+    "volumes|mixed-columns-turned.json|131|DMMJ1", "volumes|mixed-columns-turned.json|131|DMMJ2",
+    "volumes|mixed-columns-turned.json|131|KQBCD", "volumes|mixed-columns-turned.json|132|TPMJ",
+    "volumes|mixed-columns-turned.json|132|TPZC", "volumes|mixed-columns-turned.json|141|",
+    "volumes|mixed-columns-turned.json|145|", "volumes|mixed-columns-turned.json|146|",
+    "volumes|mixed-columns-turned.json|147|", "volumes|mixed-columns-turned.json|160|TJ",
+    "volumes|mixed-roof-steel.json|8|TJ", "volumes|mixed-roof-steel.json|12|TJ",
+    "volumes|mixed-roof-steel.json|12|MTJ", "volumes|mixed-roof-steel.json|12|MJ",
+    "volumes|mixed-roof-steel.json|13|TJ", "volumes|mixed-roof-steel.json|13|MTJ",
+    "volumes|mixed-roof-steel.json|13|MJ", "volumes|mixed-roof-steel.json|16|TJ",
+    "volumes|mixed-roof-steel.json|121|TJ", "volumes|mixed-roof-steel.json|131|DMMJ",
+    "volumes|mixed-roof-steel.json|131|DMMJ1", "volumes|mixed-roof-steel.json|131|DMMJ2",
+    "volumes|mixed-roof-steel.json|131|KQBCD", "volumes|mixed-roof-steel.json|141|MHMJ",
+    "volumes|mixed-roof-steel.json|21|MJ", "volumes|mixed-roof-steel.json|22|MJ",
+    "volumes|mixed-roof-steel.json|23|MJ", "volumes|mixed-roof-steel.json|24|TJ",
+    "volumes|mixed-roof-steel.json|24|MTJ", "volumes|mixed-roof-steel.json|24|MJ",
+    "volumes|mixed-roof-steel.json|25|MJ", "volumes|mixed-roof-steel-turned.json|8|TJ",
+    "volumes|mixed-roof-steel-turned.json|12|TJ", "volumes|mixed-roof-steel-turned.json|12|MTJ",
+    "volumes|mixed-roof-steel-turned.json|12|MJ", "volumes|mixed-roof-steel-turned.json|13|TJ",
+    "volumes|mixed-roof-steel-turned.json|13|MTJ", "volumes|mixed-roof-steel-turned.json|13|MJ",
+    "volumes|mixed-roof-steel-turned.json|16|TJ", "volumes|mixed-roof-steel-turned.json|121|TJ",
+    "volumes|mixed-roof-steel-turned.json|131|DMMJ", "volumes|mixed-roof-steel-turned.json|131|DMMJ1",
+    "volumes|mixed-roof-steel-turned.json|131|DMMJ2", "volumes|mixed-roof-steel-turned.json|131|KQBCD",
+    "volumes|mixed-roof-steel-turned.json|141|MHMJ", "volumes|mixed-roof-steel-turned.json|21|MJ",
+    "volumes|mixed-roof-steel-turned.json|22|MJ", "volumes|mixed-roof-steel-turned.json|23|MJ",
+    "volumes|mixed-roof-steel-turned.json|24|TJ", "volumes|mixed-roof-steel-turned.json|24|MTJ",
+    "volumes|mixed-roof-steel-turned.json|24|MJ", "volumes|mixed-roof-steel-turned.json|25|MJ",
+};
+
+std::filesystem::path Model(const std::string& name) { return Root() / "tests/fixtures/mixed" / name; }
+
+TQTKTakeoffResult Takeoff(const std::string& model, const RuleSet& rules, int threads)
+{
+    const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromFile(Model(model));
+    AttachRuleSet(*loaded, Root() / rules.path);
+    TQTKTakeoffOptions options;
+    options.threads = threads;
+    options.details = true;
+    return RunTakeoff(*loaded, options);
+}
+
+std::string Csv(const TQTKTakeoffResult& bill)
+{
+    std::ostringstream out;
+    WriteBill(bill, TQTKBillFormat::Csv, true, out);
+    return out.str();
+}
+
+// An item complete in both bills has the same quantity in each.
+void ExpectSameQuantities(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& turned)
+{
+    std::map<std::pair<int, std::string>, double> quantities;
+    for (const TQTKTakeoffElement& element : bill.elements)
+        for (const TQTKTakeoffItem& item : element.items)
+            if (item.failure.empty())
+                quantities[{element.id, item.code.str()}] = item.quantity;
+    int compared = 0;
+    for (const TQTKTakeoffElement& element : turned.elements)
+        for (const TQTKTakeoffItem& item : element.items) {
+            const auto found = quantities.find({element.id, item.code.str()});
+            if (!item.failure.empty() || found == quantities.end())
+                continue;
+            EXPECT_NEAR(item.quantity, found->second, 1e-7 * std::max(1.0, std::fabs(found->second)))
+                << "element " << element.id << " item " << item.code;
+            ++compared;
+        }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+
+TEST(MixedTakeoff, EveryItemIsCompleteAndTheBillIsTheSameOnOneThreadAndOnEight)
+{
+    std::vector<std::string> mended;
+    for (const RuleSet& rules : kRuleSets) {
+        std::map<std::string, TQTKTakeoffResult> bills;
+        for (const char* model : kModels) {
+            SCOPED_TRACE(std::string(rules.name) + " " + model);
+            TQTKTakeoffResult& one = bills[model];
+            one = Takeoff(model, rules, 1);
+            EXPECT_GT(one.quantityCount, 0);
+            int failed = 0;
+            for (const TQTKTakeoffElement& element : one.elements)
+                for (const TQTKTakeoffItem& item : element.items) {
+                    const std::string key = std::string(rules.name) + "|" + model + "|" + std::to_string(element.id) +
+                                            "|" + item.code.str();
+                    const bool known = kKnownFailures.count(key) != 0;
+                    if (item.failure.empty()) {
+                        if (known)
+                            mended.push_back(key);
+                        continue;
+                    }
+                    ++failed;
+                    EXPECT_TRUE(known) << "\"" << key << "\": " << item.failure;
+                }
+            std::cout << rules.name << " " << model << ": " << one.quantityCount << " items, " << failed
+                      << " failed\n";
+            EXPECT_EQ(Csv(one), Csv(Takeoff(model, rules, 8)));
+        }
+        for (size_t m = 0; m + 1 < std::size(kModels); m += 2) {
+            SCOPED_TRACE(std::string(rules.name) + " " + kModels[m + 1]);
+            ExpectSameQuantities(bills[kModels[m]], bills[kModels[m + 1]]);
+        }
+    }
+    for (const std::string& key : mended)
+        std::cout << "complete now, to be taken off the known failures: \"" << key << "\"\n";
+}
+
+// The solid-only elements measure the volumes of their solids, worked out from their dimensions: as
+// the element builds its solid and, where its volume item is complete, as the bill has it before
+// its deductions and additions.
+TEST(MixedTakeoff, SolidOnlyElementsMeasureTheirVolumes)
+{
+    std::ifstream in(Root() / "tests/fixtures/mixed/volumes.json");
+    const nlohmann::json volumes = nlohmann::json::parse(in);
+    for (const char* model : kModels) {
+        SCOPED_TRACE(model);
+        const nlohmann::json& expected = volumes.at(model);
+        ASSERT_FALSE(expected.empty());
+        const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromFile(Model(model));
+        for (const auto& [id, m3] : expected.items()) {
+            SCOPED_TRACE("element " + id);
+            IQTKElementDrawObj* element = loaded->FindElement(std::stoi(id));
+            ASSERT_NE(element, nullptr);
+            EXPECT_NEAR(element->BuildPolyhedron()->GetVolume(), m3.get<double>() * 1e9, 1e-9 * m3.get<double>() * 1e9);
+        }
+        const TQTKTakeoffResult bill = Takeoff(model, kRuleSets[1], 1);
+        int compared = 0;
+        for (const TQTKTakeoffElement& element : bill.elements) {
+            if (!expected.contains(std::to_string(element.id)))
+                continue;
+            for (const TQTKTakeoffItem& item : element.items) {
+                if (item.code.str() != "TJ" || !item.failure.empty())
+                    continue;
+                SCOPED_TRACE("element " + std::to_string(element.id) + " item TJ");
+                double whole = item.quantity;
+                for (const TQTKTakeoffChange& change : item.changes)
+                    whole -= change.sign * change.amount;
+                EXPECT_NEAR(whole, expected[std::to_string(element.id)].get<double>(), 1e-9);
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 0);
+    }
+}
