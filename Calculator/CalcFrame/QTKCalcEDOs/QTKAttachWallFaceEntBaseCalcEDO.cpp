@@ -140,6 +140,10 @@ TQTKAttachWallFaceEntBaseCalcEDO::TQTKAttachWallFaceEntBaseCalcEDO(std::uint8_t 
                                     ", a " + GetElementTypeName(hostType_) + ")")
                                        .c_str());
     if (IsWallHostType(hostType_)) {
+        // A wall given by a solid that shows no axis has no face line to lie along: the finish's
+        // items fail naming the wall, and the elements that look for it as a neighbour pass it by.
+        if (!GetDrawObjLineShape(drawObj->GetParentDrawObj()))
+            RaiseShapeLacking(drawObj->GetParentDrawObj(), "line shape");
         const TVRMCustomLine2d own = LineShape() ? LineShape()->GetLine() : TVRMCustomLine2d();
         const TVRMCustomLine2d centre = GetLineEntCenterLine(host_.get());
         onLeft_ = TVRMPositionFunc2d::PointSegSide(own.MiddlePoint(), centre, CLengthTol) == 1;
