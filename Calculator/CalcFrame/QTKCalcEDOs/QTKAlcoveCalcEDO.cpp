@@ -24,7 +24,8 @@ TQTKAlcoveCalcEDO::~TQTKAlcoveCalcEDO() = default;
 TQTKHollowWallLines TQTKAlcoveCalcEDO::GatherPlanWallLines()
 {
     const RecordRef wall = GetHostWallRecord();
-    QTK_ASSERT_MSG(wall != nullptr, "the alcove has no host wall");
+    if (!wall)
+        RaiseShapeLacking(GetElementDrawObj(), "host wall (\"parent\")");
     TQTKHollowWallLines lines;
     if (const auto lineEnt = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall, true))) {
         lines.mid = CopyOf(lineEnt->GetMidLine());
@@ -37,7 +38,10 @@ TQTKHollowWallLines TQTKAlcoveCalcEDO::GatherPlanWallLines()
 std::unique_ptr<TVRMMultiPolygon2d> TQTKAlcoveCalcEDO::BuildPlanPolygon(const TQTKHollowWallLines& lines)
 {
     const IQTKPointShape* shape = GetPointShape();
-    QTK_ASSERT_MSG(lines.mid && lines.left && lines.right && shape, "the alcove's host wall gives no side lines");
+    if (!shape)
+        RaiseShapeLacking(GetElementDrawObj(), "point shape in its host wall");
+    if (!lines.mid || !lines.left || !lines.right)
+        RaiseShapeLacking(GetRecordDrawObj(GetHostWallRecord().get()), "side lines");
     const TVRMPoint2d insertPt = shape->GetInsertPt();
     const double s = TVRMPositionFunc2d::LengthAtPoint(*lines.mid, insertPt);
     const double half = PropFloat("OpeningWidth") / 2;

@@ -365,11 +365,19 @@ void TQTKFloorAreaCalcEDO::FreeCalcCache()
     elementPlans_.clear();
 }
 
+TQTKFloorAreaCalcEDO::TQTKFloorAreaCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
+    : TQTKCalculatorEDO(mode, drawObj)
+{
+    if (!GetRecordFloor(drawObj->GetRecord()))
+        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+}
+
 std::unique_ptr<TVRMPolyhedron3d> TQTKFloorAreaCalcEDO::BuildOriginalPolyhedron()
 {
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
     const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
-    QTK_ASSERT_MSG(floor != nullptr, "a floor area lies on a floor");
+    if (!floor)
+        RaiseShapeLacking(drawObj, "storey (\"floor\")");
     return TVRMPolyhedron3d::CreatePrism(ShapeOf(drawObj).GetOutline(),
                                          FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0,
                                          FieldValueFloat(floor, "Height", 0.0) * 1000.0);

@@ -18,7 +18,10 @@
 
 class TQTKFloorAreaCalcEDO final : public TQTKCalculatorEDO, public IQTKFloorAreaCalcEDO {
 public:
-    using TQTKCalculatorEDO::TQTKCalculatorEDO;
+    // A floor area spans its storey: one without a storey cannot be made
+    // (EQTKShapeLacking naming it), so it fails its own items and is nobody's
+    // neighbour.
+    TQTKFloorAreaCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj);
 
     int GetAreaCalcMethod() override;
     void SetAreaCalcMethod(int method) override;

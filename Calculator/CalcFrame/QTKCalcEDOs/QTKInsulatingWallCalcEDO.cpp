@@ -136,7 +136,8 @@ TQTKInsulatingWallUnitCalcEDO::TQTKInsulatingWallUnitCalcEDO(std::uint8_t mode, 
     : TQTKOwnLineEdoInfo(mode, drawObj)
 {
     IRDXRecord* parent = drawObj->GetParentRecord();
-    QTK_ASSERT_MSG(parent != nullptr, "an insulating wall unit without its wall");
+    if (!parent)
+        RaiseShapeLacking(drawObj, "insulating wall (\"parent\")");
     wall_ = RecordRef(parent);
 }
 

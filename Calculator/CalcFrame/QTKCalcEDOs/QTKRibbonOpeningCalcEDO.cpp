@@ -492,11 +492,13 @@ Ref<IQTKSectionPoly> TQTKRibbonOpeningCalcEDO::GetSectionPolyOnWall(IRDXRecord* 
     std::optional<TVRMCustomLine2d> wallLine;
     if (wall) {
         const TVRMCustomLine2d* found = GetLineEntAxisLine(wall);
-        QTK_ASSERT_MSG(found != nullptr, "the wall has no middle line");
+        if (!found)
+            RaiseShapeLacking(GetRecordDrawObj(wall), "middle line");
         wallLine = *found;
     }
     const IQTKLineShape* shape = LineShape();
-    QTK_ASSERT_MSG(shape != nullptr, "a ribbon segment is drawn as a line");
+    if (!shape)
+        RaiseShapeLacking(GetElementDrawObj(), "line shape");
     const double length = mid.Length();
     const double z0 = shape->GetBottomElevAt(mid.StartPt());
     TVRMPolygon2d ring(std::vector<TVRMPoint2d>{{0.0, 0.0},

@@ -153,10 +153,14 @@ const TVRMPolyhedron3d* TQTKWallHollowCalcEDO::GetCutSolid()
 std::unique_ptr<TVRMMultiPolygon2d> TQTKWallHollowCalcEDO::BuildPlanPolygon(const TQTKHollowWallLines&)
 {
     IRDXRecord* wall = hostWall_.get();
-    QTK_ASSERT_MSG(wall != nullptr, "the opening has no host wall");
+    if (!wall)
+        RaiseShapeLacking(GetElementDrawObj(), "host wall (\"parent\")");
     const IQTKLineShape* wallShape = LineShapeOfRecord(wall);
     const IQTKPointShape* shape = GetPointShape();
-    QTK_ASSERT_MSG(wallShape && shape, "the opening or its host wall has no shape to place it by");
+    if (!shape)
+        RaiseShapeLacking(GetElementDrawObj(), "point shape in its host wall");
+    if (!wallShape)
+        RaiseShapeLacking(GetRecordDrawObj(wall), "line shape");
     const TVRMCustomLine2d& axis = wallShape->GetLine();
     const double s = TVRMPositionFunc2d::LengthAtPoint(axis, shape->GetInsertPt());
     const double half = PropFloat("OpeningWidth") / 2;
@@ -227,10 +231,12 @@ Ref<IQTKSectionPoly> TQTKWallHollowCalcEDO::GetSectionPolyOnWall(IRDXRecord* wal
         if (target && cachedSection_ && cachedWall_.get() == target.get())
             return cachedSection_;
     }
-    QTK_ASSERT_MSG(target != nullptr, "an opening without a host wall has no outline on its host wall");
+    if (!target)
+        RaiseShapeLacking(GetElementDrawObj(), "host wall (\"parent\")");
     // The wall's middle line (another element object: fetched before the lock).
     const TVRMCustomLine2d* found = GetLineEntAxisLine(target.get());
-    QTK_ASSERT_MSG(found != nullptr, "the wall has no middle line");
+    if (!found)
+        RaiseShapeLacking(GetRecordDrawObj(target.get()), "middle line");
     const TVRMCustomLine2d wallLine = *found;
 
     Ref<IQTKSectionPoly> result, dropped;

@@ -86,7 +86,7 @@ TEST(FloorAreaEDOTest, SolidOverTheStoreyAndAFloorAreaWithoutFloor)
     EXPECT_NEAR(solid->GetBox().min.z, 3000, 1e-6);
     EXPECT_NEAR(solid->GetBox().max.z, 6000, 1e-6);
     EXPECT_NEAR(solid->GetVolume(), 2000.0 * 3000 * 3000, 1e-3);
-    EXPECT_THROW(FloorAreaEdo(*building, 2)->GetOriginalPolyhedron(), EQTKAssertionFailed);
+    EXPECT_THROW(FloorAreaEdo(*building, 2)->GetOriginalPolyhedron(), EQTKShapeLacking);
 }
 
 TEST(FloorAreaEDOTest, AreaRulesKeepTheirPolygonsAreaAndMethodUntilClearQtyItems)

@@ -319,8 +319,8 @@ TEST_F(TWallHollowTest, OpeningWithoutHostWall)
     const double own = 1000.0 * 200 * 1200;
     EXPECT_NEAR(hollow->GetCutSolid()->GetVolume(), own, CVolTol);
     EXPECT_NEAR(hollow->GetRelationPolyhedronIntf()->GetPolyhedron()->GetVolume(), own, CVolTol);
-    EXPECT_THROW(hollow->GetPlanPolygon(), EQTKAssertionFailed);
-    EXPECT_THROW(hollow->GetSectionPolyOnWall(nullptr), EQTKAssertionFailed);
+    EXPECT_THROW(hollow->GetPlanPolygon(), EQTKShapeLacking);
+    EXPECT_THROW(hollow->GetSectionPolyOnWall(nullptr), EQTKShapeLacking);
     // On a wall named explicitly it still has an outline.
     const Ref<IQTKSectionPoly> section = hollow->GetSectionPolyOnWall(Record(1));
     ASSERT_TRUE(section);
