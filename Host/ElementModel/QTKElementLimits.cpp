@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SysUtils.h"
@@ -27,6 +28,7 @@ constexpr std::string_view CLengthProps[] = {"AboveFloorHeight",
                                              "Depth",
                                              "DoorAboveFloorHeight",
                                              "EndPtBottomElev",
+                                             "EndPtGradChangeHeight",
                                              "EndPtTopElev",
                                              "FillingHeight",
                                              "FillingWidth",
@@ -56,8 +58,9 @@ constexpr std::string_view CLengthProps[] = {"AboveFloorHeight",
                                              "WinWidth",
                                              "WorkingFaceWidth"};
 
-// One limit of a kind: the value lies above `least` (or at it, unless
-// `aboveLeast`) and at most at `most`; a count is a whole number.
+// One limit of a kind (of every kind when `types` is empty): the value lies
+// above `least` (or at it, unless `aboveLeast`) and at most at `most`; a count
+// is a whole number.
 struct TPropLimit {
     std::vector<int> types;
     std::vector<std::string_view> props;
@@ -91,6 +94,11 @@ const std::vector<TPropLimit>& PropLimits()
         {{31}, {"SpiralAngle"}, 0.0, true, 360.0, false},
         {{31}, {"Width"}, 0.0, true, CNoBound, false},
         {{31}, {"InternalRadius"}, 0.0, false, CNoBound, false},
+        // An eave is drawn as a face (0) or along a line (1).
+        {{64}, {"Shape"}, 0.0, false, 1.0, true},
+        // The ways a section is given: by its sizes (0), none (1), drawn (2),
+        // parametric (3), the plan of the parent (4).
+        {{}, {"SectionTypeID"}, 0.0, false, 4.0, true},
     };
     return limits;
 }
@@ -138,7 +146,7 @@ std::optional<TQTKLimitFault> CheckElementPropLimits(int typeID, const TQTKPropV
                                                        FloatToStr(CQTKMaxModelLength) + " mm of 0"};
     }
     for (const TPropLimit& limit : PropLimits()) {
-        if (std::find(limit.types.begin(), limit.types.end(), typeID) == limit.types.end())
+        if (!limit.types.empty() && std::find(limit.types.begin(), limit.types.end(), typeID) == limit.types.end())
             continue;
         for (std::string_view name : limit.props) {
             const std::optional<double> number = NumberOf(props.Find(name));
@@ -147,6 +155,62 @@ std::optional<TQTKLimitFault> CheckElementPropLimits(int typeID, const TQTKPropV
                                       FloatToStr(*number) + " is out of range: it is " + RangeText(limit)};
         }
     }
+    return std::nullopt;
+}
+
+std::string CheckModelPartValue(TQTKModelPart part, std::string_view field, const TRDXValue& value)
+{
+    enum class TKind { Elevation, StoreyHeight, Length, BidMode };
+    struct TFieldLimit {
+        TQTKModelPart part;
+        std::string_view field;
+        TKind kind;
+    };
+    static constexpr TFieldLimit limits[] = {
+        {TQTKModelPart::Project, "GroundElev", TKind::Elevation},
+        {TQTKModelPart::Project, "FrozenEarthThickness", TKind::Length},
+        {TQTKModelPart::Project, "WetEarthThickness", TKind::Length},
+        {TQTKModelPart::Project, "BidMode", TKind::BidMode},
+        {TQTKModelPart::Floor, "StructuralElevation", TKind::Elevation},
+        {TQTKModelPart::Floor, "Height", TKind::StoreyHeight},
+        {TQTKModelPart::Region, "BaseElevation", TKind::Elevation},
+    };
+    const auto limit = std::find_if(std::begin(limits), std::end(limits),
+                                    [&](const TFieldLimit& l) { return l.part == part && SameText(l.field, field); });
+    if (limit == std::end(limits) || std::holds_alternative<std::monostate>(value))
+        return {};
+    const std::optional<double> number = NumberOf(&value);
+    if (!number)
+        return "expected a number";
+    const std::string text = FloatToStr(*number);
+    switch (limit->kind) {
+        case TKind::Elevation:
+            if (!(std::abs(*number) <= CQTKMaxModelElevation))
+                return text + " is out of range: an elevation lies within " + FloatToStr(CQTKMaxModelElevation) +
+                       " m of 0";
+            break;
+        case TKind::StoreyHeight:
+            if (!(*number > 0.0 && *number <= CQTKMaxModelElevation))
+                return text + " is out of range: a storey's height is above 0 and at most " +
+                       FloatToStr(CQTKMaxModelElevation) + " m";
+            break;
+        case TKind::Length:
+            if (!(std::abs(*number) <= CQTKMaxModelLength))
+                return text + " is out of range: a length lies within " + FloatToStr(CQTKMaxModelLength) + " mm of 0";
+            break;
+        case TKind::BidMode:
+            if (*number != 0.0 && *number != 1.0)
+                return text + " is not a bid mode: it is 0 (a norm's bid) or 1 (a bill of quantities' bid)";
+            break;
+    }
+    return {};
+}
+
+std::optional<int> GetCompositeOfUnit(int typeID)
+{
+    for (const TQTKCompositeKind& kind : CQTKCompositeKinds)
+        if (kind.unitType == typeID)
+            return kind.compositeType;
     return std::nullopt;
 }
 

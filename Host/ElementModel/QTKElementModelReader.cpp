@@ -41,6 +41,7 @@
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
@@ -1145,6 +1146,32 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     bottom = *b, top = std::max(*t, *b);  // a top within the tolerance below is the bottom
 }
 
+namespace {
+
+// Two edges of a ring that meet other than at the vertex two neighbours
+// share: the ring crosses or touches itself there (ring edges as read, i.e.
+// after merging and reversing). None for a ring that bounds one region.
+std::optional<std::pair<int, int>> RingCrossing(const TVRMPolygon2d& ring)
+{
+    const std::vector<TVRMCustomLine2d> edges = ring.GetEdges();
+    const int n = static_cast<int>(edges.size());
+    std::vector<TVRMBox2d> boxes;
+    for (const TVRMCustomLine2d& edge : edges)
+        boxes.push_back(edge.Box());
+    std::vector<TVRMPoint2d> points;
+    for (const auto& [i, j] : TVRMBoxGrid2d(boxes, CVRMEpsilon).MeetingPairs()) {
+        const int code = TVRMIntersectFunc2d::Intersect(edges[i], edges[j], points);
+        if (code < 1 || code > 3)
+            continue;
+        const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
+        if (code == 3 || !neighbours || points.size() > (n == 2 ? 2u : 1u))
+            return std::pair{i, j};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props)
 {
     TQTKLineShapeData d;
@@ -1174,21 +1201,61 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
     d.axisOffset = OptNumber(e, shape, "axisOffset", "shape").value_or(Prop(e, props, {"AxisOffset"}, d.width / 2));
     double bottom = 0.0, top = 0.0;
     Elevations(e, shape, props, true, bottom, top);
-    auto end4 = [&](const char* key, const char* prop, double fallback) {
-        return OptNumber(e, shape, key, "shape").value_or(Prop(e, props, {prop}, fallback));
+    // An end's elevation as given, with the field it was given in.
+    struct TEndElev {
+        std::optional<double> value;
+        std::string field;
     };
-    d.startBottom = end4("startBottom", "StartPtBottomElev", bottom);
-    d.endBottom = end4("endBottom", "EndPtBottomElev", bottom);
-    d.startTop = end4("startTop", "StartPtTopElev", top);
-    d.endTop = end4("endTop", "EndPtTopElev", top);
+    auto given = [&](const char* key, const char* prop) -> TEndElev {
+        if (const std::optional<double> v = OptNumber(e, shape, key, "shape"))
+            return {v, std::string("shape.") + key};
+        if (props.HasProp(prop) && !props.IsPropNull(prop))
+            return {Prop(e, props, {prop}), std::string("props.") + prop};
+        return {};
+    };
+    const TEndElev ends[2][2] = {{given("startBottom", "StartPtBottomElev"), given("startTop", "StartPtTopElev")},
+                                 {given("endBottom", "EndPtBottomElev"), given("endTop", "EndPtTopElev")}};
+    // An element measured by its section (a beam) whose ends give their tops
+    // but not their bottoms keeps its height at each end: the bottom follows
+    // the top, unless a bottom of the whole element is given.
+    const bool bottomGiven = Find(shape, "bottom") || (props.HasProp("BottomElev") && !props.IsPropNull("BottomElev"));
+    const bool bySection = !bottomGiven && Prop(e, props, {"SectionHeight"}) > 0.0;
+    auto endBottom = [&](const TEndElev* end) {
+        if (end[0].value)
+            return *end[0].value;
+        return bySection && end[1].value ? *end[1].value - (top - bottom) : bottom;
+    };
+    d.startBottom = endBottom(ends[0]);
+    d.endBottom = endBottom(ends[1]);
+    d.startTop = ends[0][1].value.value_or(top);
+    d.endTop = ends[1][1].value.value_or(top);
     if (d.startTop < d.startBottom - CVRMEpsilon || d.endTop < d.endBottom - CVRMEpsilon)
         Fail(e, "shape.top", "the top lies below the bottom at an end");
+    // No member rises more steeply than CQTKMaxLineRise along its axis: an end
+    // that does is a slip of the keyboard, not a building.
+    const double run = d.line.Length();
+    for (const int k : {1, 0}) {
+        const double rise = k == 1 ? d.endTop - d.startTop : d.endBottom - d.startBottom;
+        if (std::abs(rise) <= CQTKMaxLineRise * run)
+            continue;
+        const TEndElev& named = ends[1][k].value ? ends[1][k] : ends[0][k];
+        Fail(e, named.value ? named.field : (k == 1 ? "shape.endTop" : "shape.endBottom"),
+             FloatToStr(named.value.value_or(k == 1 ? d.endTop : d.endBottom)) + " is out of range: the " +
+                 (k == 1 ? "top" : "bottom") + " rises " + FloatToStr(rise) + " over an axis " + FloatToStr(run) +
+                 " long, steeper than " + FloatToStr(CQTKMaxLineRise) + " in 1");
+    }
     // A top within the tolerance below its bottom is the bottom, so that the
     // solid builder (top at or above bottom) sees what was accepted here.
     d.startTop = std::max(d.startTop, d.startBottom);
     d.endTop = std::max(d.endTop, d.endBottom);
-    if (const json* section = Find(shape, "section"))
+    if (const json* section = Find(shape, "section")) {
         d.section = Rings(e, *section, "shape.section");
+        for (const TVRMPolygon2d& ring : d.section.Items())
+            if (const std::optional<std::pair<int, int>> crossing = RingCrossing(ring))
+                Fail(e, "shape.section",
+                     "the section crosses itself: edges " + std::to_string(crossing->first) + " and " +
+                         std::to_string(crossing->second) + " cross");
+    }
     if (const json* info = Find(shape, "sectionInfo")) {
         if (!info->is_object())
             Fail(e, "shape.sectionInfo", "expected an object");
@@ -1416,6 +1483,16 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     d.wallDirection = axis.TangentAt(d.insertPt);
     d.wallWidth = wall->GetWidth();
     d.wallAxisOffset = wall->GetAxisOffset();
+    // The field a size or the bottom was read from: named when it does not fit the wall.
+    auto source = [&](const char* key, std::initializer_list<std::string_view> names) {
+        if (Find(shape, key))
+            return std::string("shape.") + key;
+        for (std::string_view name : names)
+            if (props.HasProp(name) && !props.IsPropNull(name))
+                return "props." + std::string(name);
+        return std::string("shape.") + key;
+    };
+    std::string widthField = "shape.outline", heightField = "shape.outline";
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
     } else {
@@ -1424,26 +1501,34 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
         if (w <= CVRMEpsilon || h <= CVRMEpsilon)
             Fail(e, "shape.width", "an opening needs an outline or a width and height (OpeningWidth, OpeningHeight)");
         d.local.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-w / 2, 0}, {w / 2, 0}, {w / 2, h}, {-w / 2, h}}));
+        widthField = source("width", {"OpeningWidth", "Width"});
+        heightField = source("height", {"OpeningHeight", "Height"});
     }
-    // An opening overlapping its host wall is measured on the overlap; one
-    // that does not reach the wall at all is refused.
+    // An opening lies in its host wall: one that does not reach it, that is
+    // wider than it or that passes one of its ends is refused (the rules read
+    // its width from its properties, and nothing of it belongs to the next
+    // wall).
     if (shift != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({shift, 0});
     const TVRMBox2d extent = d.local.Box();
+    const std::string positionField = Find(shape, "at") ? "shape.at" : "shape.insertPt";
     if (extent.max.x <= -along + CVRMEpsilon || extent.min.x >= length - along - CVRMEpsilon)
         Fail(e, Find(shape, "at") ? "shape.at" : "shape.outline",
              std::string("the opening does not touch its host wall: it lies beyond the wall's ") +
                  (extent.max.x <= -along + CVRMEpsilon ? "start" : "end") + " (the axis is " + FloatToStr(length) +
                  " long)");
-    if (extent.min.x < -along - CVRMEpsilon || extent.max.x > length - along + CVRMEpsilon) {
-        if (Find(shape, "edges"))
-            Fail(e, "shape.edges", "an opening that sticks out of its host wall cannot carry per-edge entries");
-        TVRMMultiPolygon2d within;
-        within.Add(TVRMRectangle2d({(length - 2 * along) / 2, (extent.min.y + extent.max.y) / 2}, length / 2,
-                                   (extent.max.y - extent.min.y) / 2 + 1.0));
-        d.local = *TVRMIntersectFunc2d::IntPolygon(d.local, within);
-    }
+    const double beforeStart = -along - extent.min.x, pastEnd = extent.max.x - (length - along);
+    if (beforeStart > CVRMEpsilon && pastEnd > CVRMEpsilon)
+        Fail(e, widthField,
+             FloatToStr(extent.max.x - extent.min.x) + " does not fit: the opening is wider than its host wall " +
+                 std::to_string(host->id) + " (the axis is " + FloatToStr(length) + " long)");
+    if (beforeStart > CVRMEpsilon || pastEnd > CVRMEpsilon)
+        Fail(e, positionField,
+             FloatToStr(along + shift) + " does not fit: the opening, " + FloatToStr(extent.max.x - extent.min.x) +
+                 " wide, passes the " + (beforeStart > CVRMEpsilon ? "start" : "end") + " of its host wall " +
+                 std::to_string(host->id) + " by " + FloatToStr(std::max(beforeStart, pastEnd)) + " (the axis is " +
+                 FloatToStr(length) + " long)");
     // Above the storey's floor level; without a storey, above the host's bottom.
     const double above = Prop(e, props, {"AboveFloorHeight", "WinAboveFloorHeight"});
     const double floorLevel = e.floor ? FloorValue(e.floor, "StructuralElevation") : wall->GetBottomElevAt(d.insertPt);
@@ -1451,6 +1536,32 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     const TVRMBox2d box = d.local.Box();
     d.top = d.bottom + box.max.y;
     d.bottom += box.min.y;
+    // Within its wall from bottom to top, where it lies along the axis (the
+    // wall's top and bottom change along a sloping wall, evenly).
+    double wallBottom = -std::numeric_limits<double>::infinity(), wallTop = std::numeric_limits<double>::infinity();
+    for (const double x : {box.min.x, box.max.x}) {
+        const TVRMPoint2d p = axis.PointAtLength(std::clamp(along + x, 0.0, length));
+        wallBottom = std::max(wallBottom, wall->GetBottomElevAt(p));
+        wallTop = std::min(wallTop, wall->GetTopElevAt(p));
+    }
+    const std::string bottomField = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
+    const std::string bottomGiven =
+        FloatToStr(bottomField.rfind("props.", 0) == 0 ? Prop(e, props, {std::string_view(bottomField).substr(6)})
+                                                       : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom));
+    const std::string hostText = "its host wall " + std::to_string(host->id);
+    const std::string levels = " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) + " where it lies)";
+    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
+        Fail(e, bottomField,
+             bottomGiven + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " + FloatToStr(d.top) +
+                 ", lies wholly " + (d.top <= wallBottom + CVRMEpsilon ? "below " : "above ") + hostText + levels);
+    if (d.bottom < wallBottom - CVRMEpsilon)
+        Fail(e, bottomField,
+             bottomGiven + " does not fit: the opening's bottom " + FloatToStr(d.bottom) + " lies below " + hostText +
+                 levels);
+    if (d.top > wallTop + CVRMEpsilon)
+        Fail(e, heightField,
+             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening rises from " + FloatToStr(d.bottom) +
+                 " to " + FloatToStr(d.top) + ", above " + hostText + levels);
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});
@@ -1744,6 +1855,17 @@ void TQTKElementModelReader::CheckLinks()
         // it there is nothing to measure.
         if (const std::optional<int> backfill = GetBackfillOfUnit(e.type); backfill && e.parent == 0)
             Fail(e, "parent", "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
+        // A unit is a part of an element of one kind (a strip foundation's
+        // step, a backfill's layer), and of no other.
+        if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
+            const int parentType = elements_[byId_.at(e.parent)].type;
+            if (parentType != *composite)
+                Fail(e, "parent",
+                     std::to_string(e.parent) + " is not the unit's composite: element " + std::to_string(e.parent) +
+                         " is of type " + std::to_string(parentType) + " (" + GetElementTypeName(parentType) +
+                         "), a unit of type " + std::to_string(e.type) + " is a part of one of type " +
+                         std::to_string(*composite) + " (" + GetElementTypeName(*composite) + ")");
+        }
     }
     // Parent chains and owner chains must end: walk each chain once, marking
     // finished elements.
@@ -1772,6 +1894,24 @@ void TQTKElementModelReader::CheckLinks()
     }
 }
 
+namespace {
+
+// The values of the project, of a storey or of a region (an object of the
+// file at `at`) that no building has are refused, naming the field.
+void CheckPartValues(TQTKModelPart part, const json& values, const std::string& at)
+{
+    for (const auto& [key, value] : values.items()) {
+        std::string reason = CheckModelPartValue(part, key, ToValue(value));
+        if (reason.empty())
+            continue;
+        if (!value.is_number())
+            reason += ", got " + Brief(value);
+        throw EQTKModelError(0, at + "." + key, reason);
+    }
+}
+
+}  // namespace
+
 json TQTKElementModelReader::BuildTables(const json*& records) const
 {
     json tables = json::array();
@@ -1779,6 +1919,7 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
     if (project) {
         if (!project->is_object())
             throw EQTKModelError(0, "project", "expected an object of project values");
+        CheckPartValues(TQTKModelPart::Project, *project, "project");
         const json rows = json::array({*project});
         tables.push_back({{"name", "ProjInfo"},
                           {"fields", InferFields(TRDXJsonRows(rows, "ProjInfo"), {},
@@ -1801,6 +1942,7 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
                 throw EQTKModelError(0, at + ".ID", "a floor needs an integer \"ID\"");
             if (!ids.insert(id->get<std::int64_t>()).second)
                 throw EQTKModelError(0, at + ".ID", "a second floor has this ID");
+            CheckPartValues(TQTKModelPart::Floor, f, at);
             rows.push_back(f);
         }
         for (const TElement& e : elements_)
@@ -1955,6 +2097,7 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
                                  "expected the base elevation in metres, got " + (base ? Brief(*base) : "none"));
         if (const json* name = Find(r, "Name"); name && !name->is_string())
             throw EQTKModelError(0, at + ".Name", "expected a text, got " + Brief(*name));
+        CheckPartValues(TQTKModelPart::Region, r, at);
         TQTKRegionInfo info;
         info.regionId = static_cast<int>(id->get<double>());
         info.flag = flag->get<bool>();
@@ -1969,7 +2112,7 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
     // first floor, so one of its storeys must be marked as such (a region no
     // storey names holds no element, and needs none).
     std::set<int> named;
-    std::set<int> firstFloors;
+    std::map<int, const IRDXRecord*> firstFloors;
     const TRDXFieldDef* field = floors ? floors->FindField("RegionID") : nullptr;
     for (int i = 0; floors && i < floors->GetRowCount(); ++i) {
         const IRDXRecord* floor = floors->GetRow(i);
@@ -1988,8 +2131,16 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
         if (std::none_of(infos.begin(), infos.end(), [&](const TQTKRegionInfo& r) { return r.regionId == region; }))
             throw EQTKModelError(where + "region " + std::to_string(region) + " is not one of the model's \"regions\"");
         named.insert(region);
-        if (IsFirstFloor(floor))
-            firstFloors.insert(region);
+        if (!IsFirstFloor(floor))
+            continue;
+        // A region measured from its first floor has one.
+        const auto [first, added] = firstFloors.emplace(region, floor);
+        const bool flagged = std::any_of(infos.begin(), infos.end(),
+                                         [&](const TQTKRegionInfo& r) { return r.regionId == region && r.flag; });
+        if (!added && flagged)
+            throw EQTKModelError(FloorLabel(floor) + ", field \"FirstFloorFlag\": region " + std::to_string(region) +
+                                 " is measured from its first floor, and " + FloorLabel(first->second) +
+                                 " is its first floor already");
     }
     for (size_t i = 0; i < infos.size(); ++i)
         if (infos[i].flag && named.count(infos[i].regionId) && !firstFloors.count(infos[i].regionId))

@@ -185,10 +185,9 @@ TEST_F(TBackfillTest, EdgesTheWideningMadeTakeNoSlope)
 }
 
 // A unit whose parent is no backfill fails its preparation.
-TEST_F(TBackfillTest, UnitOfNoBackfill)
+TEST_F(TBackfillTest, UnitOfNoBackfillIsRefusedByTheReader)
 {
-    Load(PitBackfill(1, -1500, "", 42) + ", " + Unit(11, 1, 500));
-    EXPECT_THROW(GetCalcEDO(Record(11), true), EIntfCastError);
+    EXPECT_THROW(Load(PitBackfill(1, -1500, "", 42) + ", " + Unit(11, 1, 500)), EQTKModelError);
 }
 
 // ---------------------------------------------------------------------------

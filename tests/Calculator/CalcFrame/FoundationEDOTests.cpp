@@ -648,11 +648,11 @@ TEST_F(TFoundationTest, PileCapUnitFormworkByAngle)
     }
 }
 
-TEST_F(TFoundationTest, ParentThatIsNoPileCapFailsTheUnitsPreparation)
+TEST_F(TFoundationTest, ParentThatIsNoPileCapIsRefusedByTheReader)
 {
-    Load(Raft(-500) + R"(, {"id": 2, "type": 83, "floor": 1, "parent": 1, "shape": {"kind": "point",
-        "insertPt": [1000, 1000], "size": [400, 400], "bottom": -500, "top": 0}})");
-    EXPECT_THROW(GetCalcEDO(Record(2), true), EIntfCastError);
+    EXPECT_THROW(Load(Raft(-500) + R"(, {"id": 2, "type": 83, "floor": 1, "parent": 1, "shape": {"kind": "point",
+        "insertPt": [1000, 1000], "size": [400, 400], "bottom": -500, "top": 0}})"),
+                 EQTKModelError);
 }
 
 // ---------------------------------------------------------------------------

@@ -80,9 +80,7 @@ TEST(OtherElementEDOTest, FactoryGivesEachTypeItsClass)
       {"id": 10, "type": 72, "floor": 1,
         "shape": {"kind": "line", "start": [0, 0], "end": [3000, 0], "width": 300, "bottom": 0, "top": 300}},
       {"id": 11, "type": 73, "floor": 1, "props": {"Thickness": 100},
-        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 0}},
-      {"id": 12, "type": 64, "floor": 1, "props": {"Shape": 2, "Thickness": 100},
-        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 2800}})");
+        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 0}})");
     building->Activate();
     struct TCase {
         const char* name;
@@ -116,8 +114,10 @@ TEST(OtherElementEDOTest, FactoryGivesEachTypeItsClass)
         ASSERT_TRUE(edo);
         EXPECT_TRUE(c.isOfClass(edo.get()));
     }
-    // An eave drawn neither as a face nor as a line has no object.
-    EXPECT_THROW(TQTKCalcEDOCreater::CreateCalcEDO(64, 2, building->DrawObj(12)), EQTKAssertionFailed);
+    // An eave drawn neither as a face nor as a line is refused by the reader.
+    EXPECT_THROW(Building(R"({"id": 12, "type": 64, "floor": 1, "props": {"Shape": 2, "Thickness": 100},
+        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 2800}})"),
+                 EQTKModelError);
 }
 
 // ---------------------------------------------------------------------------

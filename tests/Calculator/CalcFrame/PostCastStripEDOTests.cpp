@@ -104,7 +104,8 @@ TEST(PostCastStripEDOTest, CalculationLineRunsOnAtFreeEnds)
 }
 
 // The extension comes from the rule set the project's bid mode chooses: the
-// bill-of-quantities set ("BQCalcRule") when "BidMode" is 1, else the norm's.
+// bill-of-quantities set ("BQCalcRule") when "BidMode" is 1, else the norm's
+// (a bid mode other than 0 and 1 is refused by the reader).
 TEST(PostCastStripEDOTest, ExtensionFromTheRuleSetOfTheBidMode)
 {
     const auto settings = [](const char* name, int extend) {
@@ -123,7 +124,7 @@ TEST(PostCastStripEDOTest, ExtensionFromTheRuleSetOfTheBidMode)
         {"bid mode 0: the norm's set", R"("project": {"BidMode": 0},)", 500, 0, 0},
         {"bid mode 1: the bill of quantities' set (0)", R"("project": {"BidMode": 1},)", 500, 0, 300},
         {"bid mode 1: the bill of quantities' set (500)", R"("project": {"BidMode": 1},)", 0, 500, 0},
-        {"bid mode 2: the norm's set", R"("project": {"BidMode": 2},)", 0, 500, 300},
+        {"bid mode 1 written 1.0: the bill of quantities' set (500)", R"("project": {"BidMode": 1.0},)", 0, 500, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

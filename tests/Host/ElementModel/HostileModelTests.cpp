@@ -227,14 +227,22 @@ TEST(HostileModel, VerticesCloserThanTheToleranceAreMerged)
     EXPECT_EQ(WaterproofByEdge(slab), (std::map<TEdge, double>{{{{4000, 0}, {4000, 3000}}, 7}}));
 }
 
-TEST(HostileModel, AnOpeningOverlappingItsWallIsMeasuredOnTheOverlap)
+TEST(HostileModel, AnOpeningPassingTheEndOfItsWallIsRefused)
 {
-    // A door 1000 wide placed at 3100 along a 3000 wall: 400 of it lie in the wall.
-    const auto model = TQTKElementModel::LoadFromFile(Hostile() / "opening-past-wall-end.json");
-    const TVRMBox3d box = model->FindElement(6)->GetBox();
-    EXPECT_NEAR(box.min.x, 2600, 1e-6);
-    EXPECT_NEAR(box.max.x, 3000, 1e-6);
-    EXPECT_NEAR(box.max.z - box.min.z, 2100, 1e-6);
+    // A door 1000 wide placed at 3100 along a 3000 wall: 400 of it lie in the
+    // wall, 600 beyond its end, where the next wall would take it.
+    try {
+        TQTKElementModel::LoadFromFile(Hostile() / "opening-past-wall-end.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const EQTKModelError& error) {
+        EXPECT_EQ(error.Element(), 6);
+        EXPECT_EQ(error.Field(), "shape.at");
+        EXPECT_NE(std::string(error.what())
+                      .find("3100 does not fit: the opening, 1000 wide, passes the end of its host wall 1 by 600 "
+                            "(the axis is 3000 long)"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(HostileModel, CheckAlignsStoreyColumnsByDisplayWidth)

@@ -217,7 +217,7 @@ TEST(ModelFile, LongParentChainsAndChildrenBeforeParents)
     // 20,000 elements each the parent of the previous one, the last an opening in a wall listed after it.
     std::string elements = R"({"id": 1, "type": 4, "parent": 2, "shape": {"kind": "opening", "at": 500,
         "width": 900, "height": 2100}}, {"id": 2, "type": 0, "parent": 3, "props": {"Thickness": 200},
-        "shape": {"kind": "line", "start": [0, 0], "end": [3000, 0]}})";
+        "shape": {"kind": "line", "start": [0, 0], "end": [3000, 0], "bottom": 0, "top": 2800}})";
     for (int id = 3; id <= 20000; ++id)
         elements += R"(, {"id": )" + std::to_string(id) + R"(, "type": 73, )" +
                     (id < 20000 ? R"("parent": )" + std::to_string(id + 1) + ", " : std::string()) +

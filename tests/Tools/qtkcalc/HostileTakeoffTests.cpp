@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Host/RDX/PXEIntf.h"
 #include "Host/Runtime/FileText.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
@@ -822,4 +824,334 @@ TEST(HostileTakeoff, TheReaderKeepsTheLimitsOfEachKind)
                         "is at least 0"))
             << error.what();
     }
+}
+
+namespace {
+
+// The floor (in the sample's order), the project or the region with a field set.
+std::function<void(nlohmann::json&)> SetPart(const std::string& part, int index, const std::string& field,
+                                             const nlohmann::json& value)
+{
+    return [=](nlohmann::json& model) {
+        nlohmann::json& values = part == "project" ? model["project"] : model[part][index];
+        values[field] = value;
+    };
+}
+
+// `qtkcalc check` on a model file: its exit status and what it wrote on stderr.
+std::pair<int, std::string> Check(const std::filesystem::path& model)
+{
+    std::ostringstream out, err;
+    const int code = RunCheckCommand(model.string(), out, err);
+    return {code, err.str()};
+}
+
+// The lengths and elevations an element gives as properties (mm), as
+// docs/model-format.md lists them.
+const char* const kLengthProps[] = {"AboveFloorHeight",
+                                    "AirLayerThickness",
+                                    "AxisOffset",
+                                    "BottomElev",
+                                    "BottomWidth",
+                                    "BrickMoldThickness",
+                                    "Depth",
+                                    "EndPtBottomElev",
+                                    "EndPtTopElev",
+                                    "FrameThickness",
+                                    "Height",
+                                    "InternalRadius",
+                                    "Len",
+                                    "Offset",
+                                    "OpeningHeight",
+                                    "OpeningWidth",
+                                    "Outside",
+                                    "SectionHeight",
+                                    "SectionWidth",
+                                    "StartPtBottomElev",
+                                    "StartPtTopElev",
+                                    "StepHeight",
+                                    "Thickness",
+                                    "TopElev",
+                                    "Width",
+                                    "WinAboveFloorHeight",
+                                    "WorkingFaceWidth",
+                                    "LeftWorkingFaceWidth",
+                                    "RightWorkingFaceWidth"};
+
+}  // namespace
+
+// Each fault of the bad-input samples, and its like in the same class, as
+// one change of the sample building: `check` and the take-off refuse the
+// model naming the element (or the place outside the elements), the field and
+// the value, and nothing is billed.
+TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
+{
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* message;
+    };
+    const nlohmann::json bowTie = {{-500, 0}, {500, 0}, {-500, 600}, {500, 600}};
+    const nlohmann::json crossed = {{-500, 0}, {500, 0}, {-300, 600}, {500, 300}};
+    const Case cases[] = {
+        {"storey 2 at 1e306 m", SetPart("floors", 2, "StructuralElevation", 1e306),
+         "model, field \"floors[2].StructuralElevation\": 1E306 is out of range: an elevation lies within "
+         "1000000000 m of 0"},
+        {"storey 2 at -2e9 m", SetPart("floors", 2, "StructuralElevation", -2e9),
+         "model, field \"floors[2].StructuralElevation\": -2000000000 is out of range"},
+        {"a storey of height 0", SetPart("floors", 1, "Height", 0),
+         "model, field \"floors[1].Height\": 0 is out of range: a storey's height is above 0 and at most "
+         "1000000000 m"},
+        {"a storey of height -3.3", SetPart("floors", 1, "Height", -3.3),
+         "model, field \"floors[1].Height\": -3.3 is out of range"},
+        {"a storey of height 1e306", SetPart("floors", 1, "Height", 1e306),
+         "model, field \"floors[1].Height\": 1E306 is out of range"},
+        {"a storey's elevation as text", SetPart("floors", 1, "StructuralElevation", "0"),
+         "model, field \"floors[1].StructuralElevation\": expected a number, got \"0\""},
+        {"the ground at -1e306 m", SetPart("project", 0, "GroundElev", -1e306),
+         "model, field \"project.GroundElev\": -1E306 is out of range: an elevation lies within 1000000000 m of 0"},
+        {"a region's base at 1e10 m", SetPart("regions", 1, "BaseElevation", 1e10),
+         "model, field \"regions[1].BaseElevation\": 10000000000 is out of range"},
+        {"a frozen earth 1e306 thick", SetPart("project", 0, "FrozenEarthThickness", 1e306),
+         "model, field \"project.FrozenEarthThickness\": 1E306 is out of range: a length lies within"},
+        {"bid mode 2", SetPart("project", 0, "BidMode", 2),
+         "model, field \"project.BidMode\": 2 is not a bid mode: it is 0 (a norm's bid) or 1 (a bill of "
+         "quantities' bid)"},
+        {"bid mode -1", SetPart("project", 0, "BidMode", -1), "field \"project.BidMode\": -1 is not a bid mode"},
+        {"bid mode 0.999", SetPart("project", 0, "BidMode", 0.999),
+         "field \"project.BidMode\": 0.999 is not a bid mode"},
+        {"bid mode \"1\"", SetPart("project", 0, "BidMode", "1"),
+         "field \"project.BidMode\": expected a number, got \"1\""},
+        {"two first floors in the flagged region", SetPart("floors", 3, "FirstFloorFlag", true),
+         "floor 5 (\"塔楼首层\"), field \"FirstFloorFlag\": region 2 is measured from its first floor, and floor 4 "
+         "(\"塔楼基础层\") is its first floor already"},
+        {"a beam rising 1e11 over 4.5 m",
+         [](nlohmann::json& model) {
+             ElementOf(model, 1007)["props"]["StartPtTopElev"] = 3300;
+             ElementOf(model, 1007)["props"]["EndPtTopElev"] = 100000003300.0;
+         },
+         "element 1007, field \"props.EndPtTopElev\": 100000003300 is out of range: the top rises 100000000000 "
+         "over an axis 4500 long, steeper than 100 in 1"},
+        {"a beam whose bottom rises 1e6 over 4.5 m",
+         [](nlohmann::json& model) { ElementOf(model, 1007)["props"]["StartPtBottomElev"] = -1000000; },
+         "element 1007, field \"props.StartPtBottomElev\": -1000000 is out of range: the bottom rises 1002800"},
+        {"a drawn section crossing itself, its area not 0",
+         [&](nlohmann::json& model) { ElementOf(model, 3601)["shape"]["section"] = crossed; },
+         "element 3601, field \"shape.section\": the section crosses itself: edges 1 and 3 cross"},
+        {"a drawn section crossing itself, its area 0",
+         [&](nlohmann::json& model) { ElementOf(model, 3601)["shape"]["section"] = bowTie; },
+         "element 3601, field \"shape.section\""},
+        {"section type 9", SetProp(3601, "SectionTypeID", 9),
+         "element 3601, field \"props.SectionTypeID\": 9 is out of range: it is a whole number at least 0 and at "
+         "most 4"},
+        {"section type -1", SetProp(1007, "SectionTypeID", -1),
+         "element 1007, field \"props.SectionTypeID\": -1 is out of range"},
+        {"an eave of shape 2", SetProp(1056, "Shape", 2),
+         "element 1056, field \"props.Shape\": 2 is out of range: it is a whole number at least 0 and at most 1"},
+        {"a pit backfill unit under a wall", [](nlohmann::json& model) { ElementOf(model, 3181)["parent"] = 1014; },
+         "element 3181, field \"parent\": 1014 is not the unit's composite: element 1014 is of type 0 (wall), a "
+         "unit of type 89 is a part of one of type 45 (pit backfill)"},
+        {"a pit backfill unit under another unit",
+         [](nlohmann::json& model) { ElementOf(model, 3181)["parent"] = 3231; },
+         "element 3181, field \"parent\": 3231 is not the unit's composite"},
+        {"a window 5000 high from a 900 sill in a 2800 wall", SetProp(1022, "OpeningHeight", 5000),
+         "element 1022, field \"props.OpeningHeight\": 5000 does not fit: the opening rises from 900 to 5900, "
+         "above its host wall 1015 (0 to 2800 where it lies)"},
+        {"a window wider than its wall", SetProp(1022, "OpeningWidth", 4600),
+         "element 1022, field \"props.OpeningWidth\": 4600 does not fit: the opening is wider than its host wall "
+         "1015 (the axis is 4500 long)"},
+        {"a window passing the end of its wall",
+         [](nlohmann::json& model) { ElementOf(model, 1022)["shape"]["at"] = 4000; },
+         "element 1022, field \"shape.at\": 4000 does not fit: the opening, 1500 wide, passes the end of its host "
+         "wall 1015 by 250 (the axis is 4500 long)"},
+        {"a window wholly above its wall", SetProp(1022, "AboveFloorHeight", 3000),
+         "element 1022, field \"props.AboveFloorHeight\": 3000 does not fit: the opening, from 3000 to 4500, lies "
+         "wholly above its host wall 1015"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path model = ModelWith(c.what, c.change);
+        const auto [code, said] = Check(model);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(Has(said, c.message)) << said;
+        const TRun run = Takeoff(model, Sample("rules/sample-rules.json"), 1, false);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+    }
+}
+
+// The ends of the ranges are read: a storey of the least height, elevations
+// at the bound, both bid modes, a beam rising 100 in 1, a beam whose ends give
+// their tops only, one first floor marked in each region.
+TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
+{
+    const std::function<void(nlohmann::json&)> changes[] = {
+        SetPart("floors", 1, "Height", 0.001),
+        SetPart("floors", 4, "StructuralElevation", -1e9),
+        SetPart("floors", 4, "Height", 1e9),
+        SetPart("project", 0, "GroundElev", 1e9),
+        SetPart("regions", 0, "BaseElevation", -1e9),
+        SetPart("project", 0, "BidMode", 0),
+        SetPart("project", 0, "BidMode", 1.0),
+        [](nlohmann::json& model) {  // two first floors in a region that is not flagged
+            model["floors"][0]["FirstFloorFlag"] = true;
+            model["floors"][1]["FirstFloorFlag"] = true;
+        },
+        SetProp(3601, "SectionTypeID", 4),
+        [](nlohmann::json& model) { ElementOf(model, 1007)["props"]["EndPtTopElev"] = 3300 + 450000; },
+    };
+    for (const auto& change : changes) {
+        nlohmann::json model = ReadJson(Sample("building.json"));
+        change(model);
+        EXPECT_NO_THROW(TQTKElementModel::LoadFromText(model.dump(), Sample("")));
+    }
+    // A beam whose ends give their tops and not their bottoms keeps its 500
+    // at each end: its axis rises as its top does, its volume is its level
+    // twin's along the longer axis.
+    const auto rising = ModelWith("beam-tops-only", [](nlohmann::json& model) {
+        ElementOf(model, 1007)["props"]["StartPtTopElev"] = 3300;
+        ElementOf(model, 1007)["props"]["EndPtTopElev"] = 3300 + 4500;
+    });
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(rising);
+    const TVRMBox3d box = model->FindElement(1007)->GetBox();
+    EXPECT_NEAR(box.min.z, 2800, 1e-6);
+    EXPECT_NEAR(box.max.z, 7800, 1e-6);
+}
+
+// A floor area without a storey fails its own items, naming it and "floor",
+// never another element's and never with the text of an assertion; the rest
+// of the bill is the sample's. In a model without storeys the floor areas
+// alone fail.
+TEST(HostileTakeoff, AFloorAreaWithoutAStoreyFailsItsOwnItemsOnly)
+{
+    const TRun run =
+        Takeoff(ModelWith("floor-area-no-floor", [](nlohmann::json& model) { ElementOf(model, 2049).erase("floor"); }),
+                Sample("rules/sample-rules.json"), 2, false);
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_TRUE(Has(run.err,
+                    "failed: element 2049 JZMJ2 (floor area): element 2049 (floor area) has no storey "
+                    "(\"floor\")"))
+        << run.err;
+    EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+    EXPECT_EQ(ItemsBut(Items(run), {2049}), ItemsBut(SampleItems(), {2049}));
+
+    const TRun none = Takeoff(ModelWith("no-storeys",
+                                        [](nlohmann::json& model) {
+                                            model.erase("floors");
+                                            model.erase("regions");
+                                            for (nlohmann::json& element : model["elements"])
+                                                element.erase("floor");
+                                        }),
+                              Sample("rules/sample-rules.json"), 2, false);
+    EXPECT_EQ(none.code, 2) << none.err;
+    EXPECT_FALSE(Has(none.err, "ssert")) << none.err;
+    for (const nlohmann::json& element : Items(none))
+        for (const nlohmann::json& item : element["items"])
+            EXPECT_TRUE(!item.contains("failed") || element["id"] == 1049 || element["id"] == 2049)
+                << element["id"] << " " << item["code"];
+}
+
+// The rule of each class across the kinds. Every opening kind, taller than
+// its wall, wider, past its end, above and below it, is refused naming it and
+// the field; every length and elevation any element of the sample gives, at
+// 1e306 or -1e306, is refused naming element, field and value, and at 0 or
+// -1000 is refused naming that element or read. An element of each kind with
+// all its lengths at 0 (or -1000) fails its own items and those measured
+// against it only, each naming it, never with the text of an assertion.
+TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
+{
+    struct Misfit {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* field;
+    };
+    const Misfit misfits[] = {
+        {"taller", [](nlohmann::json& e) { e["props"]["OpeningHeight"] = 2000; }, "props.OpeningHeight"},
+        {"wider", [](nlohmann::json& e) { e["props"]["OpeningWidth"] = 4501; }, "props.OpeningWidth"},
+        {"past the start", [](nlohmann::json& e) { e["shape"]["at"] = 700; }, "shape.at"},
+        {"above", [](nlohmann::json& e) { e["props"]["AboveFloorHeight"] = 2800; }, "props.AboveFloorHeight"},
+        {"below", [](nlohmann::json& e) { e["props"]["BottomElev"] = -200; }, "props.BottomElev"},
+        {"wholly below", [](nlohmann::json& e) { e["props"]["BottomElev"] = -1500; }, "props.BottomElev"},
+    };
+    for (const int type : {4, 5, 6, 7, 13})
+        for (const Misfit& m : misfits) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", " + m.what);
+            nlohmann::json model = ReadJson(Sample("building.json"));
+            nlohmann::json& opening = ElementOf(model, 1022);
+            opening["type"] = type;
+            m.change(opening);
+            try {
+                TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+                ADD_FAILURE() << "read";
+            } catch (const EQTKModelError& error) {
+                EXPECT_EQ(error.Element(), 1022) << error.what();
+                EXPECT_EQ(error.Field(), m.field) << error.what();
+                EXPECT_TRUE(Has(error.what(), "does not fit")) << error.what();
+            }
+        }
+
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    std::vector<std::pair<int, std::string>> lengths;
+    for (const nlohmann::json& element : sample["elements"])
+        if (element.contains("props"))
+            for (const auto& [name, value] : element["props"].items())
+                if (value.is_number() &&
+                    std::find(std::begin(kLengthProps), std::end(kLengthProps), name) != std::end(kLengthProps))
+                    lengths.emplace_back(element["id"].get<int>(), name);
+    ASSERT_GT(lengths.size(), 500u);
+    for (const auto& [id, name] : lengths)
+        for (const double value : {1e306, -1e306, 0.0, -1000.0}) {
+            SCOPED_TRACE(std::to_string(id) + " " + name + " " + FloatToStr(value));
+            nlohmann::json model = sample;
+            ElementOf(model, id)["props"][name] = value;
+            try {
+                TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+                EXPECT_LT(std::abs(value), 1e12) << "read";
+            } catch (const EQTKModelError& error) {
+                // An opening that no longer fits its wall names itself and the wall.
+                EXPECT_TRUE(error.Element() == id || Has(error.what(), "host wall " + std::to_string(id)))
+                    << error.what();
+                if (std::abs(value) > 1e12) {
+                    EXPECT_TRUE(Has(error.what(), "field \"props." + name + "\": " + FloatToStr(value)))
+                        << error.what();
+                }
+            }
+        }
+
+    // One element of each kind, its lengths all at 0 or all at -1000, through the take-off.
+    std::map<int, int> firstOfKind;
+    for (const nlohmann::json& element : sample["elements"])
+        firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>());
+    for (const auto& [type, id] : firstOfKind)
+        for (const double value : {0.0, -1000.0}) {
+            SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ") at " +
+                         FloatToStr(value));
+            nlohmann::json model = sample;
+            bool changed = false;
+            for (const auto& [element, name] : lengths)
+                if (element == id) {
+                    ElementOf(model, id)["props"][name] = value;
+                    changed = true;
+                }
+            if (!changed)
+                continue;
+            const std::filesystem::path file =
+                std::filesystem::temp_directory_path() / ("qtk-bad-input-kind-" + std::to_string(id) + ".json");
+            std::ofstream(file) << model.dump();
+            const TRun run = Takeoff(file, Sample("rules/sample-rules.json"), 2, false);
+            EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 2) << run.code;
+            EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+            if (run.code == 1) {
+                EXPECT_TRUE(Has(run.err, "element " + std::to_string(id) + ", field ")) << run.err;
+            }
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);)
+                if (Has(line, "failed: element ")) {
+                    EXPECT_TRUE(Has(line, "element " + std::to_string(id) + " ") ||
+                                Has(line, "element " + std::to_string(id) + ",") ||
+                                Has(line, "element " + std::to_string(id) + ")"))
+                        << line;
+                }
+        }
 }
