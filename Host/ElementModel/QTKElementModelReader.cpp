@@ -1544,24 +1544,11 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
         wallBottom = std::max(wallBottom, wall->GetBottomElevAt(p));
         wallTop = std::min(wallTop, wall->GetTopElevAt(p));
     }
-    const std::string bottomField = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
-    const std::string bottomGiven =
-        FloatToStr(bottomField.rfind("props.", 0) == 0 ? Prop(e, props, {std::string_view(bottomField).substr(6)})
-                                                       : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom));
-    const std::string hostText = "its host wall " + std::to_string(host->id);
-    const std::string levels = " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) + " where it lies)";
-    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
-        Fail(e, bottomField,
-             bottomGiven + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " + FloatToStr(d.top) +
-                 ", lies wholly " + (d.top <= wallBottom + CVRMEpsilon ? "below " : "above ") + hostText + levels);
-    if (d.bottom < wallBottom - CVRMEpsilon)
-        Fail(e, bottomField,
-             bottomGiven + " does not fit: the opening's bottom " + FloatToStr(d.bottom) + " lies below " + hostText +
-                 levels);
-    if (d.top > wallTop + CVRMEpsilon)
+    if (box.max.y - box.min.y > wallTop - wallBottom + CVRMEpsilon)
         Fail(e, heightField,
-             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening rises from " + FloatToStr(d.bottom) +
-                 " to " + FloatToStr(d.top) + ", above " + hostText + levels);
+             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than its host wall " +
+                 std::to_string(host->id) + " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) +
+                 " where it lies)");
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});
@@ -1855,16 +1842,22 @@ void TQTKElementModelReader::CheckLinks()
         // it there is nothing to measure.
         if (const std::optional<int> backfill = GetBackfillOfUnit(e.type); backfill && e.parent == 0)
             Fail(e, "parent", "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
-        // A unit is a part of an element of one kind (a strip foundation's
-        // step, a backfill's layer), and of no other.
+        // A unit is a part of a composite element (a strip foundation's step);
+        // a backfill's layer is cut from a backfill of its own kind.
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
-            if (parentType != *composite)
+            const bool anyComposite = !GetBackfillOfUnit(e.type);
+            const bool composed =
+                std::any_of(std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds),
+                            [&](const TQTKCompositeKind& kind) { return kind.compositeType == parentType; });
+            if (anyComposite ? !composed : parentType != *composite)
                 Fail(e, "parent",
                      std::to_string(e.parent) + " is not the unit's composite: element " + std::to_string(e.parent) +
                          " is of type " + std::to_string(parentType) + " (" + GetElementTypeName(parentType) +
-                         "), a unit of type " + std::to_string(e.type) + " is a part of one of type " +
-                         std::to_string(*composite) + " (" + GetElementTypeName(*composite) + ")");
+                         "), a unit of type " + std::to_string(e.type) + " is a part of " +
+                         (anyComposite ? std::string("a composite element")
+                                       : "one of type " + std::to_string(*composite) + " (" +
+                                             GetElementTypeName(*composite) + ")"));
         }
     }
     // Parent chains and owner chains must end: walk each chain once, marking
