@@ -1,8 +1,8 @@
 // Bay windows (types 10 and 66 drawn from a parametric drawing):
 // quantities summed over the drawing's slabs, base parapet, window, wall
 // opening and finish faces, and five areas from a formula over the drawing's
-// parameters chosen by its type (179, 183 to 189; a type without a formula
-// measures 0). An element not drawn from a parametric drawing measures 0.
+// parameters chosen by its type (179, 183 to 189; for a type without a
+// formula the item fails, naming the drawing). An element not drawn from a parametric drawing measures 0.
 // Volumes mm³, areas mm².
 #pragma once
 

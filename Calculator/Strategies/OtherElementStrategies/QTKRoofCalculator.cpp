@@ -214,6 +214,12 @@ std::unique_ptr<TVRMPolyhedronLines3d> CurvedRoofLines(const IQTKRoofFaceShape& 
             else if (const auto* dome = FastCast<const IQTKFaceElevKind5Info>(info))
                 lines->AddSphereByRadius(edge, dome->GetCenter(), centreElev, radius);
             else if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(info))
+                // On a slab the cone keeps its surface. Its first value is its
+                // plan radius, not a slope: moving it by the slab's thickness
+                // as a slope (first value + t / cos a, second - t / sin a,
+                // tan a = first / second) could turn a level roof on a thick
+                // slab into a funnel, and divides by 0 for a cone without a
+                // rise.
                 lines->AddConeByRadius(edge, cone->GetCenter(), cone->GetBaseElev(), cone->GetFirstValue(),
                                        cone->GetSecondValue());
             if (lines->GetEdgeCount() == before)

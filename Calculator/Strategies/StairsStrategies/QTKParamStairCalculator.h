@@ -1,7 +1,7 @@
 // Parametric stairs: quantities summed over the drawing's flights (sub-elements
 // 0 to 2), landing slabs (3, 4) and beams (5 to 7), and lengths and areas
 // from a formula over the drawing's parameters chosen by its type (255, 257
-// to 262; a type without a formula measures 0). A stair not drawn from a
+// to 262; for a type without a formula the item fails, naming the drawing). A stair not drawn from a
 // parametric drawing measures 0. Volumes mm³, areas mm², lengths mm.
 #pragma once
 
