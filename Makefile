@@ -7,7 +7,9 @@ CMAKE_ARGS ?=
 .PHONY: run test bench deps configure build sanitize tsan fuzz clean format format-check
 
 # The main job: the sample building's bill of quantities under the sample rule table.
-run: build
+# It builds only the program it runs; `make test` builds everything.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target qtkcalc
 	$(BUILD_DIR)/Tools/qtkcalc/qtkcalc check examples/building.json
 	$(BUILD_DIR)/Tools/qtkcalc/qtkcalc takeoff examples/building.json --rules examples/rules/sample-rules.json
 
