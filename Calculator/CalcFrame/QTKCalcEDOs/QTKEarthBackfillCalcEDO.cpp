@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
@@ -121,8 +123,25 @@ TRecordList TQTKEarthBackfillCalcEDO::GetUnitRecords()
     return records;
 }
 
-// From the last unit record to the first, each takes the next "Depth" up
-// from the bottom; the solid cut is left as it is.
+bool TQTKEarthBackfillCalcEDO::EveryRecordIsAUnit(const TRecordList& records)
+{
+    return std::all_of(records.begin(), records.end(), [](const RecordRef& record) {
+        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record.get());
+        return drawObj && RecordId(drawObj->GetElementRecord()) == RecordId(record.get()) &&
+               GetBackfillOfUnit(drawObj->GetElementTypeID()).has_value();
+    });
+}
+
+// When every unit record is a layer unit, from the last to the first each
+// takes the next "Depth" of its own up from the bottom; otherwise each unit
+// takes its range from the unit table. The solid cut is left as it is.
+//
+// The units list themselves with the backfill as they are made, and the
+// layers are cut once, for every unit record, when the first of them asks:
+// how many units are listed by then depends on the order the host makes
+// elements in. So whether every record has its unit is read from the records
+// (each one's element is a backfill layer unit, which lists itself with its
+// backfill when made), and the answer is the same whatever was made first.
 TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const TVRMPolyhedron3d& solid)
 {
     TLayers layers;
@@ -131,10 +150,16 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
         return layers;
     // The units listed so far follow the records (the layers go by record).
     OrderUnitsByRecords(records);
-    const IRDXTable* elements = records.front()->GetTable();
-    const IRDXDatabase* database = elements ? elements->GetDatabase() : nullptr;
-    if (IRDXTable* table = database ? database->GetTable(UnitTableName()) : nullptr)
+    if (!EveryRecordIsAUnit(records)) {
+        const IRDXTable* elements = records.front()->GetTable();
+        const IRDXDatabase* database = elements ? elements->GetDatabase() : nullptr;
+        IRDXTable* table = database ? database->GetTable(UnitTableName()) : nullptr;
+        if (!table)
+            throw std::runtime_error("backfill " + std::to_string(RecordId(GetElementDrawObj()->GetRecord())) +
+                                     ": a unit record is no layer unit, and the model has no unit table \"" +
+                                     UnitTableName() + "\" to place the layers by");
         return CutIntoLayersByTable(solid, records, *table);
+    }
     std::unique_ptr<TVRMPolyhedron3d> rest = solid.Clone();
     double level = GetBottomElev();
     for (auto unit = records.rbegin(); unit != records.rend(); ++unit) {

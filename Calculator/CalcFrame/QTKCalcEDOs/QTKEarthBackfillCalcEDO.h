@@ -8,10 +8,13 @@
 // records "(ElementPID = <backfill>) and (UnitFlag = True)" in the element
 // table's order (the order the host keeps the layers in, whatever their
 // record ids): the last unit takes the bottom layer and the first the top
-// one; what lies above all of them belongs to no unit. A model that carries the
-// backfill kind's unit table ("PitEarthBackfillUnit_GEO" and the like, rows
-// of "ElementID" and "Depth") lays each unit on the depths that table gives
-// the units listed after it. The backfill cuts each of
+// one; what lies above all of them belongs to no unit. Each unit's layer is
+// its own "Depth" thick, above those of the units listed after it, when
+// every unit record is a backfill layer unit. When one is not (it never lists
+// itself with the backfill), each unit lies on the depths that the backfill
+// kind's unit table ("PitEarthBackfillUnit_GEO" and the like, rows of
+// "ElementID" and "Depth") gives the units listed after it; a model without
+// that table cannot place them. The backfill cuts each of
 // its solids (with working face and slopes, upright, its original and its
 // relation solid) into the layers of every unit record the first time the
 // solid is built, and keeps them by unit record, so a unit reads its layer
@@ -97,6 +100,9 @@ private:
     // unit and there are no others; False (the list unchanged) otherwise.
     bool OrderUnitsByRecords(const TRecordList& records);
 
+    // Whether each unit record's element is a backfill layer unit (one that
+    // lists itself with its backfill when made).
+    static bool EveryRecordIsAUnit(const TRecordList& records);
     // Cuts Solid into the layers of every unit record, from the bottom up.
     TLayers CutIntoLayers(const TVRMPolyhedron3d& solid);
     // The same by the unit table: each unit from its range (UnitElevRange).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -519,23 +520,67 @@ TEST_F(TDitchBackfillTest, DitchBackfillUnits)
 // ---------------------------------------------------------------------------
 // The unit table
 
-// A model that carries the unit table lays each unit on the depths the
-// table gives the units listed after it.
-TEST_F(TBackfillTest, UnitTableGivesTheRanges)
+// Every unit record is a layer unit: the units' own "Depth" cuts the layers,
+// however the unit table's rows differ (there 500 and 400, the units' own 500
+// and 700), and whether the units or the backfill were made first.
+TEST_F(TBackfillTest, UnitsOwnDepthsWinOverTheUnitTable)
 {
     const std::string table = R"({"name": "PitEarthBackfillUnit_GEO", "fields": [
         {"name": "ElementID", "type": "integer"}, {"name": "Depth", "type": "float"}], "rows": [
         {"ElementID": 11, "Depth": 500}, {"ElementID": 12, "Depth": 400}]})";
-    Load(PitBackfill(1, -2000) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700), {}, table);
-    const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
-    ASSERT_TRUE(a && b);
-    Backfill(1);
-    // B from the bottom by its own "Depth"; A above the table's 400 of B.
-    const TVRMBox3d boxB = b->GetFactSolid()->GetBox(), boxA = a->GetFactSolid()->GetBox();
-    EXPECT_NEAR(boxB.min.z, -2000, 1e-6);
-    EXPECT_NEAR(boxB.max.z, -1300, 1e-6);
-    EXPECT_NEAR(boxA.min.z, -1600, 1e-6);
-    EXPECT_NEAR(boxA.max.z, -1100, 1e-6);
+    for (const bool unitsFirst : {true, false}) {
+        SCOPED_TRACE(unitsFirst ? "units first" : "backfill first");
+        Load(PitBackfill(1, -2000) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700), {}, table);
+        if (unitsFirst) {
+            Edo<TQTKEarthBackfillUnitCalcEDO>(11);
+            Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        }
+        Backfill(1);
+        const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        ASSERT_TRUE(a && b);
+        // B from the bottom by its 700, A above it by its 500 (by the table:
+        // from -1600 to -1100).
+        const TVRMBox3d boxB = b->GetFactSolid()->GetBox(), boxA = a->GetFactSolid()->GetBox();
+        EXPECT_NEAR(boxB.min.z, -2000, 1e-6);
+        EXPECT_NEAR(boxB.max.z, -1300, 1e-6);
+        EXPECT_NEAR(boxA.min.z, -1300, 1e-6);
+        EXPECT_NEAR(boxA.max.z, -800, 1e-6);
+        TearDown();
+    }
+}
+
+// A unit record that is no layer unit of a backfill (an isolated foundation's
+// unit given the backfill as its parent) never lists itself with it: the unit
+// table places the layers, each unit above the table's depths of the records
+// after it; without the table the layers cannot be placed and the unit says so.
+TEST_F(TBackfillTest, UnitTablePlacesTheLayersWhenARecordIsNoUnit)
+{
+    const std::string table = R"({"name": "PitEarthBackfillUnit_GEO", "fields": [
+        {"name": "ElementID", "type": "integer"}, {"name": "Depth", "type": "float"}], "rows": [
+        {"ElementID": 11, "Depth": 500}, {"ElementID": 12, "Depth": 400}, {"ElementID": 13, "Depth": 300}]})";
+    const std::string stranger = R"({"id": 13, "type": 82, "floor": 1, "parent": 1, "props": {"Depth": 300},
+        "shape": {"kind": "point", "insertPt": [0, 0], "size": [2000, 3000]}})";
+    for (const bool withTable : {true, false}) {
+        SCOPED_TRACE(withTable ? "with the unit table" : "without it");
+        Load(PitBackfill(1, -2000) + ", " + Unit(11, 1, 500) + ", " + Unit(12, 1, 700) + ", " + stranger, {},
+             withTable ? table : "");
+        const auto a = Edo<TQTKEarthBackfillUnitCalcEDO>(11), b = Edo<TQTKEarthBackfillUnitCalcEDO>(12);
+        ASSERT_TRUE(a && b);
+        if (!withTable) {
+            EXPECT_THROW(a->GetFactSolid(), std::runtime_error);
+            TearDown();
+            continue;
+        }
+        // B above the table's 300 of the record after it, up by its own 700;
+        // A above the table's 300 and 400, up by its own 500 (by the units'
+        // depths: from -1000 to -500).
+        const TVRMBox3d boxB = b->GetFactSolid()->GetBox(), boxA = a->GetFactSolid()->GetBox();
+        EXPECT_NEAR(boxB.min.z, -1700, 1e-6);
+        EXPECT_NEAR(boxB.max.z, -1000, 1e-6);
+        EXPECT_NEAR(boxA.min.z, -1300, 1e-6);
+        EXPECT_NEAR(boxA.max.z, -800, 1e-6);
+        TearDown();
+    }
 }
 
 }  // namespace
