@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "Calculator/Common/QTKCalcStrategys.h"
@@ -83,8 +84,11 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
     for (const std::string& note : model->GetNotes())
         err << "qtkcalc calc: note: " << note << '\n';
+    std::vector<std::string> unread;
     if (!options.rulesPath.empty())
-        AttachRuleSet(*model, options.rulesPath);
+        AttachRuleSet(*model, options.rulesPath, &unread);
+    for (const std::string& warning : unread)
+        err << "qtkcalc calc: warning: " << warning << '\n';
     const IQTKElementDrawObj* subject = model->FindElement(options.subject);
     if (!subject) {
         err << "qtkcalc calc: " << options.modelPath << ": no element with id " << options.subject << '\n';

@@ -34,6 +34,7 @@
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Common/QTKSettingLimits.h"
+#include "Calculator/Common/QTKSettingTables.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
@@ -778,12 +779,13 @@ Ref<TRDXDatabase> ReadRuleSet(const std::filesystem::path& file)
     }
 }
 
-void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file)
+void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file, std::vector<std::string>* warnings)
 {
-    AttachRuleSet(model, ReadRuleSet(file), file);
+    AttachRuleSet(model, ReadRuleSet(file), file, warnings);
 }
 
-void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file)
+void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file,
+                   std::vector<std::string>* warnings)
 {
     try {
         TRDXModel& rdx = *model.GetRDXModel();
@@ -796,6 +798,10 @@ void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::f
         // default: the rule set is refused instead.
         if (const std::optional<std::string> bad = FindBadSettingValue(*ruleSet))
             throw EQTKTakeoffError(*bad);
+        const std::vector<std::string> unread = FindUnreadRuleTables(rdx, *ruleSet);
+        if (warnings)
+            for (const std::string& warning : unread)
+                warnings->push_back(file.string() + ": " + warning);
     } catch (const std::exception& error) {
         throw EQTKTakeoffError(file.string() + ": " + error.what());
     }

@@ -31,11 +31,16 @@ public:
 // Loads a rule-set file as the model's rule set "NormCalcRule" (in place of
 // one the model carries, right after the business database) and moves the
 // tables the library reads as business data ("InternalQtyDict") into
-// "Business". Raises EQTKTakeoffError naming the file.
-void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file);
+// "Business". Raises EQTKTakeoffError naming the file. The tables, fields,
+// rows and databases no rule reads (CheckRuleSetTables) are refused where a
+// rule would run on a default the user did not choose, and otherwise added
+// to `warnings`, each naming the file, when it is given.
+void AttachRuleSet(TQTKElementModel& model, const std::filesystem::path& file,
+                   std::vector<std::string>* warnings = nullptr);
 // The same in two steps: the file read (which needs no model), then attached.
 Ref<TRDXDatabase> ReadRuleSet(const std::filesystem::path& file);
-void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file);
+void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::filesystem::path& file,
+                   std::vector<std::string>* warnings = nullptr);
 
 // Earthwork objects made before now counted working face and slopes whatever
 // "EarthworkCalcSetting" says; each builds its geometry again as the settings

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -93,7 +94,13 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
             shown.Finish();
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc takeoff: note: " << note << '\n';
-        AttachRuleSet(*model, ruleSet.valid() ? ruleSet.get() : ReadRuleSet(options.rulesPath), options.rulesPath);
+        std::vector<std::string> unread;
+        AttachRuleSet(*model, ruleSet.valid() ? ruleSet.get() : ReadRuleSet(options.rulesPath), options.rulesPath,
+                      &unread);
+        if (!unread.empty())
+            shown.Finish();
+        for (const std::string& warning : unread)
+            err << "qtkcalc takeoff: warning: " << warning << '\n';
         TQTKTakeoffOptions takeoff;
         takeoff.floors = options.floors;
         takeoff.threads = threads;

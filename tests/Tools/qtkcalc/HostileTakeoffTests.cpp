@@ -1147,3 +1147,39 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
                 }
         }
 }
+
+// A settings field no rule reads, as the take-off meets it: beside the field
+// it is a slip of, a warning on stderr and the sample's bill; in its place
+// (the over-height rules would run on their default critical height), the
+// rule table refused, naming table, row, field and the field meant.
+TEST(HostileTakeoff, AMisspeltSettingsFieldIsNamed)
+{
+    const auto misspell = [](bool keepRight) {
+        return [keepRight](nlohmann::json& rules) {
+            nlohmann::json& wall = TableOf(rules, "QTKWallCalcSettings");
+            wall["fields"].push_back({{"name", "OverHighCriticalHieght"}, {"type", "float"}});
+            wall["rows"][0]["OverHighCriticalHieght"] = 0.1;
+            if (!keepRight)
+                wall["rows"][0].erase("OverHighCriticalHeight");
+        };
+    };
+    const TRun beside = Takeoff(Sample("building.json"), RulesWith("misspelt-beside", misspell(true)), 1, false);
+    EXPECT_EQ(beside.code, 0) << beside.err;
+    EXPECT_TRUE(Has(beside.err, "qtkcalc takeoff: warning: ")) << beside.err;
+    EXPECT_TRUE(Has(beside.err,
+                    "misspelt-beside.json: settings table \"QTKWallCalcSettings\", field "
+                    "\"OverHighCriticalHieght\": no rule reads it (the rules read "
+                    "\"OverHighCriticalHeight\")"))
+        << beside.err;
+    EXPECT_EQ(Items(beside), SampleItems());
+    const TRun instead = Takeoff(Sample("building.json"), RulesWith("misspelt-instead", misspell(false)), 1, false);
+    EXPECT_EQ(instead.code, 1);
+    EXPECT_TRUE(instead.out.empty());
+    EXPECT_TRUE(Has(instead.err,
+                    "misspelt-instead.json: settings table \"QTKWallCalcSettings\", row 1, field "
+                    "\"OverHighCriticalHieght\": no rule reads it; the rules read "
+                    "\"OverHighCriticalHeight\", which the row leaves empty"))
+        << instead.err;
+    const TRun sample = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, false);
+    EXPECT_FALSE(Has(sample.err, "warning: ")) << sample.err;
+}
