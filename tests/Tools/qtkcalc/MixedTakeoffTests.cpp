@@ -555,3 +555,22 @@ TEST(MixedTakeoff, AFinishOnAWallWithoutAnAxisFailsNamingTheWall)
         }
     EXPECT_EQ(walls, 2);
 }
+
+// The partition under the roof storey loses only the steel beam through it (its section, 5385.73
+// mm2 with the fillets' chords, by the wall's 200): the I-section column given by its solid in the
+// storey above stands on the slab, clear of the wall, and takes nothing (drawn as a point, it takes
+// nothing; given by its solid it takes its plan overlap over its own height). Switched on when the
+// column's solid keeps its elevations in the deductions.
+TEST(MixedTakeoff, DISABLED_AColumnInTheStoreyAboveTakesNothingFromAWall)
+{
+    for (const char* model : {"mixed-roof-steel.json", "mixed-roof-steel-turned.json"}) {
+        SCOPED_TRACE(model);
+        const TQTKTakeoffResult bill = Takeoff(model, kRuleSets[1], 1);
+        for (const TQTKTakeoffElement& element : bill.elements)
+            for (const TQTKTakeoffItem& item : element.items)
+                if (element.id == 14 && item.code.str() == "TJ") {
+                    EXPECT_EQ(item.failure, "");
+                    EXPECT_NEAR(item.quantity, 2.912 - 5385.734840741941 * 200 / 1e9, 1e-9);
+                }
+    }
+}
