@@ -30,7 +30,7 @@ std::string FloorLabel(const TQTKElementModel& model, int floor)
     const IRDXTable* floors = model.GetRDXModel()->FindTable("Floor");
     const IRDXRecord* record = floors ? floors->GetRecordByID(floor) : nullptr;
     if (record && floors->FindField("Name") && !record->IsNull("Name"))
-        return record->GetAsString("Name");
+        return VisibleText(record->GetAsString("Name"));
     return "floor " + std::to_string(floor);
 }
 

@@ -1,5 +1,7 @@
 // The bill of quantities of a take-off: a table for people, CSV and JSON for
-// programs (full precision there).
+// programs (full precision there). The texts of the table are shown with
+// their control characters escaped; a text cell of the CSV bill that a
+// spreadsheet would read as a formula is written as text.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -31,7 +33,7 @@ std::string ElementHeading(const TQTKTakeoffElement& element)
 {
     std::string heading = std::to_string(element.id);
     if (!element.name.empty())
-        heading += " " + element.name;
+        heading += " " + VisibleText(element.name);
     return heading + " " + GetElementTypeName(element.type);
 }
 
@@ -85,8 +87,8 @@ TColumnWidths MeasureColumns(const TQTKTakeoffResult& result)
     for (const TQTKTakeoffElement& element : result.elements) {
         widths.kind = std::max(widths.kind, DisplayWidth(GetElementTypeName(element.type)));
         for (const TQTKTakeoffItem& item : element.items) {
-            widths.code = std::max(widths.code, DisplayWidth(item.code));
-            widths.description = std::max(widths.description, DisplayWidth(item.description));
+            widths.code = std::max(widths.code, DisplayWidth(VisibleText(item.code.str())));
+            widths.description = std::max(widths.description, DisplayWidth(VisibleText(item.description.str())));
         }
     }
     return widths;
@@ -103,56 +105,80 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
             if (element.floorName != floorName)
                 continue;
             if (!any)
-                out << floorName << '\n';
+                out << VisibleText(floorName) << '\n';
             any = true;
             out << "  " << ElementHeading(element) << '\n';
             for (const TQTKTakeoffItem& item : element.items) {
-                out << "    " << PadRight(item.code, widths.code) << ' '
-                    << PadRight(item.description, widths.description) << ' ';
+                const std::string unit = VisibleText(item.unit.str());
+                out << "    " << PadRight(VisibleText(item.code.str()), widths.code) << ' '
+                    << PadRight(VisibleText(item.description.str()), widths.description) << ' ';
                 if (!item.failure.empty()) {
-                    out << PadLeft("FAILED", 12) << "      " << item.failure << '\n';
+                    out << PadLeft("FAILED", 12) << "      " << VisibleText(item.failure) << '\n';
                     continue;
                 }
-                out << PadLeft(Fixed3(item.quantity), 12) << ' ' << PadRight(item.unit, 3) << "  " << item.expression;
+                out << PadLeft(Fixed3(item.quantity), 12) << ' ' << PadRight(unit, 3) << "  "
+                    << VisibleText(item.expression);
                 if (item.unregistered)
                     out << "  (a rule of this item is not registered)";
                 out << '\n';
                 if (details)
                     for (const TQTKTakeoffChange& change : item.changes)
-                        out << "      " << (change.sign < 0 ? "− " : "+ ") << Fixed3(change.amount) << ' ' << item.unit
+                        out << "      " << (change.sign < 0 ? "− " : "+ ") << Fixed3(change.amount) << ' ' << unit
                             << " element " << change.objectId
-                            << (change.objectName.empty() ? "" : " " + change.objectName) << ' '
-                            << GetElementTypeName(change.objectType) << ' ' << change.rule << '\n';
+                            << (change.objectName.empty() ? "" : " " + VisibleText(change.objectName.str())) << ' '
+                            << GetElementTypeName(change.objectType) << ' ' << VisibleText(change.rule.str()) << '\n';
                 floorTotals.Add(element.type, item);
                 grand.Add(-1, item);
             }
         }
         if (!any)
             continue;
-        out << "  totals " << floorName << '\n';
+        out << "  totals " << VisibleText(floorName) << '\n';
         for (const auto& [key, sum] : floorTotals.Ordered())
             out << "    " << PadRight(GetElementTypeName(key.kind), widths.kind) << ' '
-                << PadRight(key.code, widths.code) << ' ' << PadRight(sum.description, widths.description) << ' '
-                << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit << '\n';
+                << PadRight(VisibleText(key.code), widths.code) << ' '
+                << PadRight(VisibleText(sum.description), widths.description) << ' '
+                << PadLeft(Fixed3(sum.quantity), 12) << ' ' << VisibleText(key.unit) << '\n';
         out << '\n';
     }
     // The grand total is per code: one code may gather several kinds.
     out << "grand total\n";
     for (const auto& [key, sum] : grand.Ordered())
-        out << "    " << PadRight(key.code, widths.code) << ' ' << PadLeft(Fixed3(sum.quantity), 12) << ' ' << key.unit
-            << '\n';
+        out << "    " << PadRight(VisibleText(key.code), widths.code) << ' ' << PadLeft(Fixed3(sum.quantity), 12) << ' '
+            << VisibleText(key.unit) << '\n';
+}
+
+// Whether a spreadsheet would read a text cell as a formula: one that begins
+// with "=", "+", "-" or "@" (after any spaces or line feeds), a tab or a
+// carriage return.
+bool ReadAsFormula(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    if (text.front() == '\t' || text.front() == '\r')
+        return true;
+    const size_t first = text.find_first_not_of(" \n");
+    return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) != std::string_view::npos;
 }
 
 // Appends a text as one CSV field: quoted, its quotes doubled, when it holds
-// a comma, a quote or a line break.
+// a comma, a quote or a line break (a carriage return as well as a line
+// feed ends a row outside quotes). A text a spreadsheet would read as a
+// formula is written after an apostrophe, which makes it a text cell; the
+// numbers of the bill are not texts.
 void AppendCsvField(std::string& out, std::string_view text)
 {
+    const bool formula = ReadAsFormula(text);
     // One pass over the text (find_first_of looks each character up in the set with memchr).
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n'; })) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; })) {
+        if (formula)
+            out += '\'';
         out += text;
         return;
     }
     out += '"';
+    if (formula)
+        out += '\'';
     for (const char c : text) {
         if (c == '"')
             out += '"';

@@ -18,6 +18,7 @@
 #include "Host/Runtime/SharedOut.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TerminalProgress.h"
+#include "Tools/qtkcalc/TextColumns.h"
 
 CLI::App* AddTakeoffCommand(CLI::App& app, TTakeoffCommandOptions& options)
 {
@@ -45,7 +46,7 @@ int Report(const TQTKTakeoffResult& result, std::ostream& err, std::mutex& errLo
     for (const std::string& name : result.unregistered)
         err << "qtkcalc takeoff: rule \"" << name << "\" is not registered; the neutral rule answers 0\n";
     for (const std::string& failure : result.failures)
-        err << "qtkcalc takeoff: failed: " << failure << '\n';
+        err << "qtkcalc takeoff: failed: " << VisibleText(failure) << '\n';
     const int elements = static_cast<int>(result.elements.size());
     err << "takeoff: " << elements << " elements, " << result.quantityCount << " quantities, " << result.failedCount
         << " failed, " << TTerminalProgress::SecondsText(seconds) << '\n';

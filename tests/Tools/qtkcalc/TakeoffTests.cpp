@@ -285,7 +285,8 @@ TEST(Takeoff, ACsvBillPutTogetherOnThreadsIsTheSame)
 }
 
 // A CSV field is quoted, its quotes doubled, when it holds a comma, a quote
-// or a line break, and only then.
+// or a line break (a line feed or a carriage return), and only then; a text
+// a spreadsheet would read as a formula begins with an apostrophe.
 TEST(Takeoff, ACsvFieldIsQuotedOnlyWhenItMustBe)
 {
     struct Case {
@@ -301,6 +302,16 @@ TEST(Takeoff, ACsvFieldIsQuotedOnlyWhenItMustBe)
         {"two\nlines", "\"two\nlines\""},
         {",", "\",\""},
         {"a;b\tc", "a;b\tc"},
+        {"a\rb", "\"a\rb\""},
+        {"=1+1", "'=1+1"},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\r=x", "\"'\r=x\""},
+        {"  =x", "'  =x"},
+        {"=a,\"b\"", "\"'=a,\"\"b\"\"\""},
+        {"a=b-c", "a=b-c"},
     };
     for (const Case& c : cases) {
         TQTKTakeoffResult result;
