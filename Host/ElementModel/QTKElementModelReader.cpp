@@ -38,6 +38,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
 #include "Host/Runtime/FileText.h"
+#include "Host/Runtime/JsonText.h"
 #include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
@@ -100,12 +101,18 @@ std::string Brief(const json& v)
 // Values nest at most this deep in a model file (an element's fields are
 // three levels below the file's top).
 constexpr size_t CMaxNesting = 64;
+// A name (a member "name", in any case: an element's, a storey's, the
+// project's, a region's, a table's) is at most this many bytes: a storey's
+// name stands on every line of its bill.
+constexpr size_t CMaxNameLength = 4096;
 // A host reading a model hears how far it has got every so many elements.
 constexpr size_t CProgressStep = 4096;
 
 // Parses a model file's text. Keeps track of where the parser is, so that a
 // fault (a syntax error, a number beyond the range of a double, nesting
-// deeper than CMaxNesting) names the element and the field. It reads the
+// deeper than CMaxNesting, a text longer than CQTKMaxJsonText or a name
+// longer than CMaxNameLength) names the element and the field; a long text is
+// refused as soon as the parser has read past the bound. It reads the
 // text as a stream of events into the document builder: the library's
 // filtering parser searched the parent's members for a dropped value at the
 // end of every object, a cost that grew with the square of the elements.
@@ -141,10 +148,19 @@ private:
         nlohmann::detail::json_sax_dom_parser<json> builder(root);
         builder_ = &builder;
         try {
-            json::sax_parse(text, this);
+            TQTKJsonTextScan scan;
+            const auto [first, last] = TQTKJsonChars::Over(text, scan);
+            json::sax_parse(first, last, this);
             return;
         } catch (const EQTKModelError&) {
             throw;
+        } catch (const EQTKJsonTextTooLong& error) {
+            // A member's name when no member name came before its value.
+            if (!stack_.empty() && !stack_.back().array && !afterKey_)
+                stack_.back().key.clear();
+            Raise(std::string(afterKey_ || stack_.empty() || stack_.back().array ? "a text" : "a member name") +
+                  " at offset " + std::to_string(error.offset) + " is longer than " + std::to_string(CQTKMaxJsonText) +
+                  " bytes");
         } catch (const json::out_of_range& error) {
             Raise(std::string("a number is out of range (") + error.what() + ")");
         } catch (const json::exception& error) {
@@ -170,7 +186,13 @@ public:
     {
         return Value(builder_->number_float(value, text));
     }
-    bool string(json::string_t& value) { return Value(builder_->string(value)); }
+    bool string(json::string_t& value)
+    {
+        if (value.size() > CMaxNameLength && !stack_.empty() && !stack_.back().array &&
+            SameText(stack_.back().key, "name"))
+            Raise("a name is longer than " + std::to_string(CMaxNameLength) + " bytes");
+        return Value(builder_->string(value));
+    }
     bool binary(json::binary_t& value) { return Value(builder_->binary(value)); }
     bool start_object(std::size_t size)
     {
@@ -180,6 +202,7 @@ public:
     }
     bool key(json::string_t& key)
     {
+        afterKey_ = true;
         stack_.back().key = key;
         return builder_->key(key);
     }
@@ -206,6 +229,7 @@ private:
 
     void Open(bool array)
     {
+        afterKey_ = false;
         if (stack_.size() >= CMaxNesting)
             Raise("values nest deeper than " + std::to_string(CMaxNesting) + " levels");
         stack_.push_back({array, 0, {}});
@@ -222,6 +246,7 @@ private:
     }
     bool Value(bool done)
     {
+        afterKey_ = false;
         Next();
         return done;
     }
@@ -266,6 +291,7 @@ private:
     nlohmann::detail::json_sax_dom_parser<json>* builder_ = nullptr;
     std::vector<TFrame> stack_;
     std::pair<size_t, int> elementId_{0, 0};  // (index in "elements", id)
+    bool afterKey_ = false;                   // a member's name read, its value not yet
 };
 
 // Where the items of the top object's "elements" lie in a model file's text,

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Host/Runtime/FileText.h"
+#include "Host/Runtime/JsonText.h"
 #include "Host/Runtime/SharedOut.h"
 
 using nlohmann::json;
@@ -72,12 +73,17 @@ json ReadJsonFile(const std::filesystem::path& file)
             break;
     }
     try {
-        return json::parse(text, [&](int depth, json::parse_event_t, json&) {
+        TQTKJsonTextScan scan;
+        const auto [first, last] = TQTKJsonChars::Over(text, scan);
+        return json::parse(first, last, [&](int depth, json::parse_event_t, json&) {
             if (depth > kMaxNesting)
                 throw ERDXError("the table file \"" + file.string() + "\" nests values deeper than " +
                                 std::to_string(kMaxNesting) + " levels");
             return true;
         });
+    } catch (const EQTKJsonTextTooLong& e) {
+        throw ERDXError("the table file \"" + file.string() + "\" holds a text longer than " +
+                        std::to_string(CQTKMaxJsonText) + " bytes at offset " + std::to_string(e.offset));
     } catch (const json::exception& e) {
         throw ERDXError("the table file \"" + file.string() + "\" is not valid JSON: " + e.what());
     }
