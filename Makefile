@@ -31,8 +31,20 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# AddressSanitizer, LeakSanitizer and UBSan in build-asan/ (Debug): every
+# test, then the sample building's take-off on one thread and on
+# SANITIZE_THREADS (the same bill on both) and the take-off of a generated
+# building of SANITIZE_ELEMENTS elements (bench/Takeoff/genmodel.py).
+SANITIZE_THREADS ?= 4
+SANITIZE_ELEMENTS ?= 2000
+SANITIZE_TAKEOFF = build-asan/Tools/qtkcalc/qtkcalc takeoff --rules examples/rules/sample-rules.json --format csv --details
 sanitize:
 	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_ARGS=-DQTK_SANITIZE=ON
+	$(SANITIZE_TAKEOFF) examples/building.json -j 1 >build-asan/sample-bill.csv
+	$(SANITIZE_TAKEOFF) examples/building.json -j $(SANITIZE_THREADS) >build-asan/sample-bill-threads.csv
+	cmp build-asan/sample-bill.csv build-asan/sample-bill-threads.csv
+	python3 bench/Takeoff/genmodel.py examples/building.json $(SANITIZE_ELEMENTS) 10 build-asan/generated.json
+	$(SANITIZE_TAKEOFF) build-asan/generated.json -j $(SANITIZE_THREADS) >/dev/null
 
 # ThreadSanitizer in build-tsan/ over what runs on several threads: the test
 # cases whose names say so (a CTest test per case there) and the sample
