@@ -1,6 +1,7 @@
 #include "Calculator/Common/QTKCalculatorExprFinish.h"
 
 #include <string>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorExprMeasure.h"
@@ -25,6 +26,28 @@ void WriteShellRectangle(IRDXRecord* record, int elementType, const TVRMPolyhedr
     double width = 0, length = 0;
     if (GetExprElement(record, {elementType}) && GetShellRectSize(shell, width, length))
         AddExprText(record, Format("%g<长度>*%g<宽度>", {ExprLength(length), ExprLength(width)}));
+}
+
+// A slab given by its solid alone, without "Thickness": its plan is what its faces facing down
+// cover, its thickness its volume over that plan, so that the product is its volume; one such
+// face that is a rectangle prints by its sides.
+void BuildSolidSlabVolExpr(IRDXRecord* record, const TVRMPolyhedron3d& solid)
+{
+    std::vector<int> down;
+    double area = 0;
+    for (int i = 0; i < solid.GetFaceCount(); ++i)
+        if (const TVRMFace3d& face = solid.GetFace(i); face.GetNormal().z < 0) {
+            down.push_back(i);
+            area -= face.GetArea() * face.GetNormal().z;
+        }
+    if (!(area > 0))
+        return;
+    const double thickness = ExprLength(solid.GetVolume() / area);
+    double width = 0, length = 0;
+    if (const TVRMPolyhedronShell3d bottom(solid, down); down.size() == 1 && GetShellRectSize(&bottom, width, length))
+        AddExprText(record, Format("%g<长度>*%g<宽度>*%g<厚度>", {ExprLength(length), ExprLength(width), thickness}));
+    else
+        AddExprText(record, Format("%g<原始面积>*%g<厚度>", {ExprArea(area), thickness}));
 }
 
 }  // namespace
@@ -147,9 +170,14 @@ void BuildSlabVolExpr(IRDXRecord* record)
     const TVRMPolyhedron3d* polyhedron = solid ? solid->GetPolyhedron() : nullptr;
     if (!polyhedron || polyhedron->GetFaceCount() == 0)
         return;
+    const double drawnThickness = drawObj->GetPropValues()->GetFloat("Thickness");
+    if (!(drawnThickness > 0)) {
+        BuildSolidSlabVolExpr(record, *polyhedron);
+        return;
+    }
     const TVRMPolyhedronShell3d bottom(*polyhedron, polyhedron->GetFaceCount() - 1);
     const double originalArea = ExprArea(bottom.GetArea());
-    const double thickness = ExprLength(drawObj->GetPropValues()->GetFloat("Thickness"));
+    const double thickness = ExprLength(drawnThickness);
     const auto* shape = FastCast<const IQTKFaceShape>(drawObj->GetShape());
     const bool flag = shape && shape->GetFlag() != 0;
     if (flag && shape->GetOutline().GetCount() == 1) {

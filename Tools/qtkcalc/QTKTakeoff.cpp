@@ -67,10 +67,13 @@ constexpr const char* CRuleSetName = "NormCalcRule";
 // Tables of a rule-set file that the library reads as business data.
 constexpr const char* CBusinessTables[] = {"InternalQtyDict"};
 
-// Bill quantities in expressions: 4 decimals, as the rules print sizes.
+// Bill quantities in expressions: 4 decimals, as the rules print sizes; an amount that those
+// round to 0 (a pin's 0.000006 m3 out of a small plate) to 4 significant digits, so that the
+// expression still comes to the quantity.
 double RoundBill(double value)
 {
-    return FRound(value, 4, 1e-12);
+    const double rounded = FRound(value, 4, 1e-12);
+    return rounded != 0 || value == 0 || !std::isfinite(value) ? rounded : std::stod(FormatGeneral(value, 4));
 }
 
 // The value of an expression as the bill prints it (the <...> are labels of

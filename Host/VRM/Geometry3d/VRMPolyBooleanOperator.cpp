@@ -569,6 +569,126 @@ std::unique_ptr<TVRMMultiPolygon2d> PlanBooleanOffGrid(const TVRMMultiPolygon2d&
                                                        int kind, std::vector<int>* origins,
                                                        std::unique_ptr<TVRMMultiPolygon2d> result);
 
+// Whether the cleaning of the plan booleans would drop a corner of the plan as it is: a straight
+// corner within the length tolerance of its next one or of the line through its neighbours (a
+// finely faceted curve given by its faces, the corners a hair off their neighbours' chord).
+bool HasSoftCorner(const TVRMMultiPolygon2d& plan)
+{
+    constexpr double tol = CVRMEpsilon;
+    for (const TVRMPolygon2d& ring : plan.Items()) {
+        const std::vector<TVRMVertex2d>& v = ring.Vertices();
+        const size_t n = v.size();
+        if (ring.IsNormalized() || n < 4)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            const TVRMVertex2d &prev = v[(i + n - 1) % n], &cur = v[i], &next = v[(i + 1) % n];
+            if (prev.IsArc() || cur.IsArc())
+                continue;
+            const TVRMVector2d chord = next.pt - prev.pt;
+            const double len = chord.Length();
+            if (cur.pt.DistanceTo(next.pt) <= tol ||
+                (len > tol && std::fabs(chord.CrossProduct(cur.pt - prev.pt)) <= tol * len))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Puts back into the rings of a plan boolean's result the corners of its operands that its
+// cleaning dropped: where an edge of the result runs from one corner of an operand's ring to
+// a later one (or an earlier one, a ring run backwards), and the ring's corners between them all
+// lie within a few length tolerances of that edge, in order along it, they go back in between.
+// The layers of a stack then meet corner for corner where one was cut and the next was not (a
+// plate less a pin through part of its depth: the plate's facets above the pin's bottom as
+// below it), and the faces the cut leaves lie where the operand's faces were, bit for bit, for
+// the next member that touches them. False (nothing changed) when there is nothing to put back.
+bool KeepDroppedCorners(TVRMMultiPolygon2d& result, const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y)
+{
+    struct TCorner {
+        TVRMPoint2d p;
+        const std::vector<TVRMVertex2d>* ring;
+        size_t k;
+    };
+    thread_local std::vector<TCorner> corners;
+    corners.clear();
+    for (const TVRMMultiPolygon2d* set : {&x, &y})
+        for (const TVRMPolygon2d& ring : set->Items())
+            for (size_t k = 0; k < ring.Vertices().size(); ++k)
+                corners.push_back({ring.Vertices()[k].pt, &ring.Vertices(), k});
+    const auto before = [](const TCorner& c, const TVRMPoint2d& p) {
+        return c.p.x < p.x || (c.p.x == p.x && c.p.y < p.y);
+    };
+    std::sort(corners.begin(), corners.end(), [&before](const TCorner& a, const TCorner& b) { return before(a, b.p); });
+    const auto at = [&before](const TVRMPoint2d& p) {
+        const auto from = std::lower_bound(corners.begin(), corners.end(), p, before);
+        auto to = from;
+        while (to != corners.end() && to->p.x == p.x && to->p.y == p.y)
+            ++to;
+        return std::pair{from, to};
+    };
+    constexpr double near = 4 * CVRMEpsilon;
+    // The corners of `ring` strictly between k0 and k1 going by `step` (1 or n - 1), when they lie
+    // along the edge p-q in order.
+    thread_local std::vector<TVRMVertex2d> run;
+    const auto between = [](const std::vector<TVRMVertex2d>& ring, size_t k0, size_t k1, size_t step,
+                            const TVRMPoint2d& p, const TVRMPoint2d& q, std::vector<TVRMVertex2d>& out) {
+        const size_t n = ring.size();
+        out.clear();
+        const TVRMVector2d d = q - p;
+        const double len2 = d.InnerProduct(d);
+        if (!(len2 > 0))
+            return false;
+        double last = 0;
+        for (size_t k = (k0 + step) % n; k != k1; k = (k + step) % n) {
+            if (out.size() + 2 >= n || ring[k].IsArc() || ring[(k + n - step) % n].IsArc())
+                return false;
+            const TVRMPoint2d& c = ring[k].pt;
+            const double t = (c - p).InnerProduct(d) / len2;
+            if (!(t > last) || !(t < 1) || std::fabs(d.CrossProduct(c - p)) > near * std::sqrt(len2))
+                return false;
+            last = t;
+            out.push_back({c});
+        }
+        return !out.empty();
+    };
+    bool changed = false;
+    thread_local std::vector<TVRMVertex2d> kept;
+    for (TVRMPolygon2d& ring : result.Items()) {
+        const std::vector<TVRMVertex2d>& v = ring.Vertices();
+        const size_t n = v.size();
+        if (std::any_of(v.begin(), v.end(), [](const TVRMVertex2d& c) { return c.IsArc(); }))
+            continue;
+        kept.clear();
+        bool grown = false;
+        for (size_t i = 0; i < n; ++i) {
+            const TVRMPoint2d &p = v[i].pt, &q = v[(i + 1) % n].pt;
+            kept.push_back(v[i]);
+            const auto [p0, p1] = at(p);
+            if (p0 == p1)
+                continue;
+            const auto [q0, q1] = at(q);
+            bool found = false;
+            for (auto a = p0; a != p1 && !found; ++a)
+                for (auto b = q0; b != q1 && !found; ++b) {
+                    if (a->ring != b->ring)
+                        continue;
+                    const size_t m = a->ring->size();
+                    found =
+                        between(*a->ring, a->k, b->k, 1, p, q, run) || between(*a->ring, a->k, b->k, m - 1, p, q, run);
+                }
+            if (found) {
+                kept.insert(kept.end(), run.begin(), run.end());
+                grown = true;
+            }
+        }
+        if (grown) {
+            ring.Vertices() = kept;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
                                                 std::vector<int>* origins = nullptr)
 {
@@ -583,6 +703,8 @@ std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, con
     if (std::unique_ptr<TVRMMultiPolygon2d> kept = memo.Find(key, kind, x, &y, origins))
         return kept;
     result = PlanBooleanOffGrid(x, y, kind, origins, std::move(result));
+    if ((HasSoftCorner(x) || HasSoftCorner(y)) && KeepDroppedCorners(*result, x, y) && origins)
+        origins->clear();
     memo.Keep(key, kind, x, &y, *result, origins);
     return result;
 }
@@ -636,6 +758,130 @@ struct TStack {
     std::vector<char> narrows, widens;
 };
 
+// Joins the rings of a level's faces given in pieces (a face split into triangles or into
+// coplanar parts) where they meet edge to edge: an edge is cut where a corner of another piece
+// lies on it, the stretches two pieces share running opposite ways drop out, and the rest are
+// chained into rings, every corner as given (a plan boolean's cleaning would drop the corners
+// that lie a hair off their neighbours' line, and the layers built on the plan would no longer
+// meet the solid's own side faces). False (the plan as it was) when no two rings share an edge,
+// for arc edges, and where the chaining does not come out.
+bool JoinPieces(TVRMMultiPolygon2d& plan)
+{
+    if (plan.GetCount() < 2)
+        return false;
+    thread_local std::vector<TVRMPoint2d> points;
+    points.clear();
+    for (const TVRMPolygon2d& ring : plan.Items())
+        for (const TVRMVertex2d& v : ring.Vertices()) {
+            if (v.IsArc() || !std::isfinite(v.pt.x) || !std::isfinite(v.pt.y))
+                return false;
+            points.push_back(v.pt);
+        }
+    const auto less = [](const TVRMPoint2d& a, const TVRMPoint2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::sort(points.begin(), points.end(), less);
+    points.erase(std::unique(points.begin(), points.end(),
+                             [](const TVRMPoint2d& a, const TVRMPoint2d& b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+    // The edges cut at the corners on them, each stretch once per direction and piece.
+    using TEdge = std::pair<TVRMPoint2d, TVRMPoint2d>;
+    thread_local std::vector<TEdge> edges;
+    thread_local std::vector<std::pair<double, TVRMPoint2d>> on;
+    edges.clear();
+    for (const TVRMPolygon2d& ring : plan.Items()) {
+        const std::vector<TVRMVertex2d>& v = ring.Vertices();
+        for (size_t i = 0; i < v.size(); ++i) {
+            const TVRMPoint2d &p = v[i].pt, &q = v[(i + 1) % v.size()].pt;
+            const TVRMVector2d d = q - p;
+            const double len2 = d.InnerProduct(d);
+            if (!(len2 > 0))
+                continue;
+            on.clear();
+            const auto from = std::lower_bound(points.begin(), points.end(),
+                                               TVRMPoint2d{std::min(p.x, q.x) - kMergeTol, -HUGE_VAL}, less);
+            for (auto it = from; it != points.end() && it->x <= std::max(p.x, q.x) + kMergeTol; ++it) {
+                const double t = (*it - p).InnerProduct(d) / len2;
+                if (t > 0 && t < 1 && !(*it == p) && !(*it == q) && (p + d * t).IsEqualTo(*it, kMergeTol))
+                    on.emplace_back(t, *it);
+            }
+            std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            TVRMPoint2d at = p;
+            for (const auto& [t, c] : on)
+                edges.emplace_back(at, c), at = c;
+            edges.emplace_back(at, q);
+        }
+    }
+    // Stretches met both ways drop out in pairs.
+    const auto edgeLess = [&less](const TEdge& a, const TEdge& b) {
+        return less(a.first, b.first) || (!less(b.first, a.first) && less(a.second, b.second));
+    };
+    std::sort(edges.begin(), edges.end(), edgeLess);
+    thread_local std::vector<char> gone;
+    gone.assign(edges.size(), 0);
+    bool shared = false;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (gone[i])
+            continue;
+        const TEdge back{edges[i].second, edges[i].first};
+        for (auto it = std::lower_bound(edges.begin(), edges.end(), back, edgeLess);
+             it != edges.end() && !edgeLess(back, *it); ++it)
+            if (const size_t j = static_cast<size_t>(it - edges.begin()); !gone[j]) {
+                gone[i] = gone[j] = 1;
+                shared = true;
+                break;
+            }
+    }
+    if (!shared)
+        return false;
+    // Chained into rings: at a corner with more than one way on, the one that turns least
+    // clockwise from the way back keeps to the ring's own side.
+    std::vector<std::vector<TVRMVertex2d>> rings;
+    thread_local std::vector<char> used;
+    used.assign(edges.size(), 0);
+    const auto clockwise = [](const TVRMVector2d& back, const TVRMVector2d& out) {
+        double a = std::atan2(back.CrossProduct(out), back.InnerProduct(out));  // counter-clockwise
+        a = -a;
+        return a <= 0 ? a + 2 * M_PI : a;
+    };
+    for (size_t s = 0; s < edges.size(); ++s) {
+        if (gone[s] || used[s])
+            continue;
+        std::vector<TVRMVertex2d> ring;
+        size_t e = s;
+        while (true) {
+            used[e] = 1;
+            ring.push_back({edges[e].first});
+            const TVRMPoint2d &from = edges[e].first, &to = edges[e].second;
+            if (to == edges[s].first)
+                break;
+            size_t next = edges.size();
+            double best = HUGE_VAL;
+            for (auto it = std::lower_bound(edges.begin(), edges.end(), TEdge{to, {-HUGE_VAL, -HUGE_VAL}}, edgeLess);
+                 it != edges.end() && it->first == to; ++it) {
+                const size_t j = static_cast<size_t>(it - edges.begin());
+                if (gone[j] || used[j])
+                    continue;
+                const double turn = clockwise(from - to, it->second - to);
+                if (turn < best)
+                    best = turn, next = j;
+            }
+            if (next == edges.size() || ring.size() > edges.size())
+                return false;
+            e = next;
+        }
+        if (ring.size() < 3)
+            return false;
+        rings.push_back(std::move(ring));
+    }
+    TVRMMultiPolygon2d joined;
+    for (auto& ring : rings)
+        joined.Add(TVRMPolygon2d(std::move(ring)));
+    const double area = plan.SignArea();
+    if (std::fabs(joined.SignArea() - area) > 1e-9 * std::fabs(area))
+        return false;
+    plan = std::move(joined);
+    return true;
+}
+
 // Recognises a solid whose faces are all vertical or level. A curved facet
 // (a vertical facet of a round or arc member) is taken by its chord; the
 // circles of whole facets are put back on the result (RestoreOrigins).
@@ -680,6 +926,10 @@ bool AsStack(const TVRMPolyhedron3d& solid, double planarVolume, TStack& stack)
     }
     if (levels.size() < 2)
         return false;
+    // A level face given in pieces is one plan.
+    for (auto& [z, level] : levels)
+        for (TVRMMultiPolygon2d* plan : {&level.up, &level.down})
+            JoinPieces(*plan);
     stack.levels.reserve(levels.size());
     stack.plans.reserve(levels.size() - 1);
     double volume = 0;
@@ -3708,6 +3958,29 @@ const TBetweenSolid* BetweenOf(const TVRMPolyhedron3d& b, const TPlanarMeasure& 
     return (own = DescribeBetween(b, mb)).get();
 }
 
+// Whether a corner of a lies off one of the plan's by less than the length tolerance along an
+// axis, but more than a rounding error (a beam that overlaps a wall's face by 0.001 mm): the
+// plan booleans of the cut would lose part of that sliver, as they would between two stacks. The
+// general engine takes such a pair exactly.
+bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan)
+{
+    thread_local std::vector<double> xa, ya, xb, yb;
+    xa.clear(), ya.clear(), xb.clear(), yb.clear();
+    bool finite = true;
+    for (const TVRMFace3d& f : a.GetFaces())
+        for (const TVRMLoop3d& l : f.GetLoops())
+            for (const TVRMPoint3d& p : l) {
+                xa.push_back(p.x), ya.push_back(p.y);
+                finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            }
+    for (const TVRMPolygon2d& ring : plan.Items())
+        for (const TVRMVertex2d& v : ring.Vertices()) {
+            xb.push_back(v.pt.x), yb.push_back(v.pt.y);
+            finite = finite && std::isfinite(v.pt.x) && std::isfinite(v.pt.y);
+        }
+    return NearlyOff(xa, xb, finite) || NearlyOff(ya, yb, finite);
+}
+
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
 // following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
 // beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
@@ -3731,7 +4004,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         return true;
     }
     bool within = false;
-    if (!WithinPlan(a, ma, pb, within) || HasArcEdge(*pb.plan))
+    if (!WithinPlan(a, ma, pb, within) || HasArcEdge(*pb.plan) || CornersNearlyMeet(a, *pb.plan))
         return false;
     TVRMPolyhedron3d kept;
     double keptVolume = 0;
