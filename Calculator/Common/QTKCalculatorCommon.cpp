@@ -16,6 +16,7 @@
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -106,7 +107,10 @@ void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
     if (drawObj)
         name = "element " + std::to_string(drawObj->GetIndexKey()) + " (" +
                GetElementTypeName(drawObj->GetElementTypeID()) + ")";
-    throw EQTKShapeLacking(name + " has no " + shape);
+    // An element whose shape would be the one its solid shows has none when that solid bounds
+    // no volume: the fault says why.
+    const std::string fault = SolidFaultOf(drawObj);
+    throw EQTKShapeLacking(name + " has no " + shape + (fault.empty() ? "" : " (" + fault + ")"));
 }
 
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)

@@ -240,6 +240,25 @@ std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
     return owner ? owner->GetMatchedMaterial() : std::string();
 }
 
+std::string SolidFaultOf(const IQTKElementDrawObj* drawObj)
+{
+    const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
+    if (!own)
+        return {};
+    const TQTKElementDrawObjData& data = own->Data();
+    if (data.solid && !data.solid->fault.empty())
+        return own->SolidFault(*data.solid);
+    for (const TQTKSolidData& sub : data.subSolids)
+        if (!sub.fault.empty())
+            return own->SolidFault(sub);
+    return {};
+}
+
+std::string TQTKElementDrawObj::SolidFault(const TQTKSolidData& solid) const
+{
+    return "element " + std::to_string(GetIndexKey()) + ", field \"" + solid.field + "\": " + solid.fault;
+}
+
 // ---------------------------------------------------------------------------
 // Draw object.
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,23 @@ private:
 struct TQTKSolidData {
     std::vector<TVRMPoint3d> vertices;
     std::vector<std::vector<int>> faces;
+    // Why the faces bound no volume (they do not close, or the surface crosses itself), naming
+    // the faces or the edge; "" when they bound one. `field` is where the file gives the solid.
+    std::string fault;
+    std::string field;
 };
+
+// A solid the model gives was asked for whose faces bound no volume: the item that asked
+// fails, naming the element, the field and the faces.
+class EQTKBadSolid : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fault of the element's own solid or else of a part solid of it that bounds no volume, as
+// EQTKBadSolid says it (`element 12, field "solid": the solid does not close: ...`); "" when
+// none does (and for a draw object that is not the model's).
+std::string SolidFaultOf(const IQTKElementDrawObj* drawObj);
 
 struct TQTKBeamHaunchData {
     double startA = 0, startB = 0, endA = 0, endB = 0;
@@ -155,6 +172,8 @@ public:
     // Computes the box from the shape or the explicit solid.
     void UpdateBox();
     const TQTKElementDrawObjData& Data() const noexcept { return data_; }
+    // The fault of one of its solids that bound no volume, naming the element and the field.
+    std::string SolidFault(const TQTKSolidData& solid) const;
     int GetSubID() const noexcept { return data_.subID; }
 
 private:

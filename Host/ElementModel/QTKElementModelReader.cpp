@@ -1034,15 +1034,17 @@ TQTKSolidData TQTKElementModelReader::Solid(const TElement& e, const json& v, co
         }
         data.faces.push_back(std::move(loop));
     }
-    if (const std::string fault = SolidClosureFault(data); !fault.empty())
-        Fail(e, field, fault);
-    // Facets folded back over their neighbours (a conversion leaves such slivers) bound no
-    // solid: no volume can be taken off or measured on them.
+    // Faces that do not close, or facets folded back over their neighbours (a conversion leaves
+    // such slivers), bound no volume: the element is kept with the fault, and what needs the
+    // solid fails naming it (see TQTKSolidData).
+    std::string fault = SolidClosureFault(data);
     int first = -1, second = -1;
-    if (FindCrossingFaces(*BuildSolidFromData(data), first, second))
-        Fail(e, field,
-             "the solid's surface crosses itself: faces " + std::to_string(first) + " and " + std::to_string(second) +
-                 " overlap");
+    if (fault.empty() && FindCrossingFaces(*BuildSolidFromData(data), first, second))
+        fault = "the solid's surface crosses itself: " +
+                (first == second ? "face " + std::to_string(first) + " folds onto itself"
+                                 : "faces " + std::to_string(first) + " and " + std::to_string(second) + " overlap");
+    data.fault = std::move(fault);
+    data.field = field;
     return data;
 }
 
@@ -2191,9 +2193,10 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     // A wall or a column given only by its solid has the shape that solid shows, when it shows
     // one: the measures along a wall's axis and on a column's outline are then those of the twin
     // drawn as a line or a point.
-    if (!data.shape && data.solid && e.type == CWallType)
+    const bool solidShows = data.solid && data.solid->fault.empty();  // a solid that bounds no volume shows nothing
+    if (!data.shape && solidShows && e.type == CWallType)
         data.shape = LineShapeOfSolid(*data.solid);
-    else if (!data.shape && data.solid && e.type == CColumnType)
+    else if (!data.shape && solidShows && e.type == CColumnType)
         data.shape = PointShapeOfSolid(*data.solid);
     if (!data.shape && !data.solid)
         Fail(e, "shape", "the element has no shape (and no solid)");
@@ -2297,7 +2300,8 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
     // Shape faults of independent elements are gathered (an element whose
-    // parent failed is left out), then reported in file order. The elements of
+    // parent failed is left out), then reported in file order: the first
+    // maxErrors of them, and how many more there are. The elements of
     // one depth, which read only what elements before them made, have their
     // objects, shapes and solids made side by side, up to CProgressStep at a
     // time; what each made or raised is then taken up in this order, as one
@@ -2306,7 +2310,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     std::vector<std::pair<size_t, EQTKModelError>> errors;
     std::vector<std::optional<EQTKModelError>> faults(elements_.size());
     std::vector<std::exception_ptr> fatal(elements_.size());
-    for (size_t begin = 0, end = 0; begin < order.size() && errors.size() < maxErrors; begin = end) {
+    for (size_t begin = 0, end = 0; begin < order.size(); begin = end) {
         Progress("the elements", begin, elements_.size());
         for (end = begin + 1; end < order.size() && end - begin < CProgressStep; ++end)
             if (depth[order[end]] != depth[order[begin]])
@@ -2326,7 +2330,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
                 faults[i] = EQTKModelError(e.id, "", error.what());
             }
         });
-        for (size_t k = begin; k < end && errors.size() < maxErrors; ++k) {
+        for (size_t k = begin; k < end; ++k) {
             if (fatal[order[k]])
                 std::rethrow_exception(fatal[order[k]]);
             if (faults[order[k]])
@@ -2336,13 +2340,24 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     if (!errors.empty()) {
         std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         EQTKModelError first = errors.front().second;
-        for (size_t k = 1; k < errors.size(); ++k)
+        for (size_t k = 1; k < std::min(errors.size(), maxErrors); ++k)
             first.AddFollowing(errors[k].second.what());
+        if (errors.size() > maxErrors)
+            first.AddFollowing("and " + std::to_string(errors.size() - maxErrors) + " more faulty element" +
+                               (errors.size() - maxErrors == 1 ? "" : "s") + ", not named here");
         throw first;
     }
     for (size_t i : order)
         if (!elements_[i].note.empty())
             model_->notes_.push_back(std::move(elements_[i].note));
+    for (const TElement& e : elements_) {
+        const TQTKElementDrawObjData& data = e.drawObj->Data();
+        if (data.solid && !data.solid->fault.empty())
+            model_->badSolids_.emplace_back(e.id, data.solid->field, data.solid->fault);
+        for (const TQTKSolidData& sub : data.subSolids)
+            if (!sub.fault.empty())
+                model_->badSolids_.emplace_back(e.id, sub.field, sub.fault);
+    }
     Progress("the elements", elements_.size(), elements_.size());
     Progress("the box index");
     std::vector<std::pair<int, TVRMBox3d>> boxes;

@@ -246,6 +246,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
                                                                       double extension, int /*flags*/) const
 {
     std::unique_ptr<TVRMPolyhedron3d> solid;
+    if (data_.solid && !data_.solid->fault.empty())
+        throw EQTKBadSolid(SolidFault(*data_.solid));
     if (data_.solid)
         solid = BuildSolidFromData(*data_.solid);
     else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get()))
@@ -272,8 +274,11 @@ bool TQTKElementDrawObj::BuildsPlainPrism() const
 std::vector<std::unique_ptr<TVRMPolyhedron3d>> TQTKElementDrawObj::GetSubSolids(bool /*full*/) const
 {
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;
-    for (const auto& sub : data_.subSolids)
+    for (const auto& sub : data_.subSolids) {
+        if (!sub.fault.empty())
+            throw EQTKBadSolid(SolidFault(sub));
         solids.push_back(BuildSolidFromData(sub));
+    }
     return solids;
 }
 

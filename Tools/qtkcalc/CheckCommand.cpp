@@ -84,6 +84,16 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
         PrintSummary(modelPath, *model, out);
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
+        // Solids that bound no volume: the model loads, and what needs them fails.
+        const std::vector<EQTKModelError>& bad = model->GetBadSolids();
+        for (const EQTKModelError& error : bad)
+            err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
+        if (!bad.empty()) {
+            err << "qtkcalc check: " << modelPath << ": " << bad.size()
+                << (bad.size() == 1 ? " solid bounds" : " solids bound") << " no volume: the items that need "
+                << (bad.size() == 1 ? "it" : "them") << " fail\n";
+            return 1;
+        }
         return 0;
     } catch (const EQTKModelError& error) {
         shown.Finish();

@@ -3,6 +3,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Intersections_2/Segment_2_Segment_2.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
@@ -25,6 +26,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
@@ -149,6 +151,35 @@ double Coordinate(const TVRMPoint3d& p, int axis)
     return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
 
+// Where the constrained triangulation of a face of three corners, inserted in their order and
+// joined by constraints, puts them in the one triangle it makes: per turn of the corners
+// (clockwise, counter-clockwise) the corner at each place of the triangle. It depends on that
+// turn only; learnt from the triangulation itself, so that such a face is cut without one into
+// the triangle it would make.
+const std::array<std::array<int, 3>, 2>& TrianglePlaces()
+{
+    static const std::array<std::array<int, 3>, 2> places = [] {
+        std::array<std::array<int, 3>, 2> found{};
+        for (int ccw = 0; ccw < 2; ++ccw) {
+            const std::array<IK::Point_2, 3> corners = {IK::Point_2(0, 0), IK::Point_2(ccw ? 1 : 0, ccw ? 0 : 1),
+                                                        IK::Point_2(ccw ? 0 : 1, ccw ? 1 : 0)};
+            CDT cdt;
+            std::vector<CDT::Vertex_handle> handles;
+            for (int k = 0; k < 3; ++k) {
+                handles.push_back(cdt.insert(corners[static_cast<size_t>(k)]));
+                handles.back()->info().index = k;
+            }
+            for (size_t i = 0; i < 3; ++i)
+                cdt.insert_constraint(handles[i], handles[(i + 1) % 3]);
+            for (CDT::Face_handle fh : cdt.finite_face_handles())
+                for (int i = 0; i < 3; ++i)
+                    found[static_cast<size_t>(ccw)][static_cast<size_t>(i)] = fh->vertex(i)->info().index;
+        }
+        return found;
+    }();
+    return places;
+}
+
 // A solid's triangle mesh on doubles: its corners and its triangles (corner indexes) in the
 // order they were made, and per triangle the solid's face it lies on. A mesh assembled from it
 // is the same mesh vertex for vertex and face for face, whatever numbers its corners are held in.
@@ -162,10 +193,13 @@ struct TTriangles {
 // neighbouring faces that lie on its edges inserted so that the mesh has no T-junctions. With
 // `merge`, vertices closer than kMergeTol become one (the robust retry). False when a face
 // cannot be triangulated: non-finite coordinates, a face without area, crossing edges.
-// `faceVertices` gets per face the mesh vertices on its loops.
+// `faceVertices` gets per face the mesh vertices on its loops; `failed` the index of the face
+// that could not be triangulated (-1 for non-finite coordinates).
 bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
-                 std::vector<std::vector<VIndex>>* faceVertices = nullptr)
+                 std::vector<std::vector<VIndex>>* faceVertices = nullptr, int* failed = nullptr)
 {
+    if (failed)
+        *failed = -1;
     const std::vector<TVRMPoint3d> points = solid.GetVertices();
     for (const auto& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -186,27 +220,72 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
             out.points.push_back(points[i]);
         }
     auto indexOf = [&](const TVRMPoint3d& p) { return index.at(std::make_tuple(p.x, p.y, p.z)); };
-    // The distinct points in the order of each coordinate: the points that may lie on an edge are
-    // looked for in a slab across the axis along which the edge runs least, not among them all.
-    std::array<std::vector<std::pair<double, int>>, 3> byAxis;
-    for (size_t k = 0; k < points.size(); ++k)
-        if (rep[k] == static_cast<int>(k))
-            for (int axis = 0; axis < 3; ++axis)
-                byAxis[axis].emplace_back(Coordinate(points[k], axis), static_cast<int>(k));
-    for (auto& order : byAxis)
-        std::sort(order.begin(), order.end());
+    // Per edge of the faces (its two corners, the lower first), the distinct points that may lie
+    // on it: those within twice kOnEdgeTol of the edge's extent on every axis (a point within
+    // kOnEdgeTol of the edge is, and twice that allows for the rounding of the foot of the
+    // perpendicular), found in one search of boxes, not among all points edge by edge.
+    std::unordered_map<uint64_t, std::vector<int>> nearEdge;
+    {
+        std::vector<uint64_t> edgeKeys;
+        for (const auto& face : solid.GetFaces())
+            for (const auto& loop : face.GetLoops())
+                for (size_t i = 0; i < loop.size(); ++i) {
+                    const int ia = indexOf(loop[i]), ib = indexOf(loop[(i + 1) % loop.size()]);
+                    if (ia != ib)
+                        edgeKeys.push_back(uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 |
+                                           static_cast<uint32_t>(std::max(ia, ib)));
+                }
+        std::sort(edgeKeys.begin(), edgeKeys.end());
+        edgeKeys.erase(std::unique(edgeKeys.begin(), edgeKeys.end()), edgeKeys.end());
+        using TNearBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint64_t,
+                                                                   CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+        std::vector<TNearBox> edgeBoxes, pointBoxes;
+        edgeBoxes.reserve(edgeKeys.size());
+        for (uint64_t key : edgeKeys) {
+            const TVRMPoint3d &a = points[key >> 32], &b = points[key & 0xffffffffu];
+            std::array<double, 3> lo, hi;
+            for (int axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+                hi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+            }
+            edgeBoxes.emplace_back(CGAL::Bbox_3(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]), key);
+        }
+        for (size_t k = 0; k < points.size(); ++k)
+            if (rep[k] == static_cast<int>(k)) {
+                const TVRMPoint3d& p = points[k];
+                pointBoxes.emplace_back(CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z), k);
+            }
+        // The search sorts pointers to the boxes: a box's identity is its address.
+        std::vector<const TNearBox*> edgePointers, pointPointers;
+        for (const TNearBox& b : edgeBoxes)
+            edgePointers.push_back(&b);
+        for (const TNearBox& b : pointBoxes)
+            pointPointers.push_back(&b);
+        CGAL::box_intersection_d<CGAL::Sequential_tag>(
+            edgePointers.begin(), edgePointers.end(), pointPointers.begin(), pointPointers.end(),
+            [&nearEdge](const TNearBox* edge, const TNearBox* point) {
+                nearEdge[edge->info()].push_back(static_cast<int>(point->info()));
+            },
+            static_cast<std::ptrdiff_t>(2 * std::sqrt(static_cast<double>(edgeBoxes.size() + pointBoxes.size()))));
+    }
+    const std::vector<int> none;
 
     if (faceVertices)
         faceVertices->assign(solid.GetFaces().size(), {});
     int faceIndex = -1;
+    const auto fail = [&] {
+        if (failed)
+            *failed = faceIndex;
+        return false;
+    };
+    std::vector<std::array<uint32_t, 3>> made;
     for (const auto& face : solid.GetFaces()) {
         ++faceIndex;
-        const TFrame frame(face.GetNormal());
-        CDT cdt;
         std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[static_cast<size_t>(faceIndex)] : nullptr;
         const TVRMBox3d box = face.GetBox();
+        std::vector<std::vector<int>> rings;
         for (const auto& loop : face.GetLoops()) {
-            std::vector<int> ring;
+            std::vector<int>& ring = rings.emplace_back();
             for (size_t i = 0; i < loop.size(); ++i) {
                 const int ia = indexOf(loop[i]), ib = indexOf(loop[(i + 1) % loop.size()]);
                 const TVRMPoint3d& a = points[ia];
@@ -217,24 +296,9 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 if (!(len2 > 0))
                     continue;
                 std::vector<std::pair<double, int>> inner;
-                // A point within kOnEdgeTol of the edge lies within that of its extent on every
-                // axis (twice that allows for the rounding of the foot of the perpendicular): the
-                // points are looked for in the slab of the axis that holds the fewest.
-                using TSlab = std::pair<std::vector<std::pair<double, int>>::const_iterator,
-                                        std::vector<std::pair<double, int>>::const_iterator>;
-                TSlab slab;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const auto& order = byAxis[axis];
-                    const double from = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
-                    const double to = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
-                    const TSlab own{std::lower_bound(order.begin(), order.end(), std::pair<double, int>(from, -1)),
-                                    std::upper_bound(order.begin(), order.end(),
-                                                     std::pair<double, int>(to, std::numeric_limits<int>::max()))};
-                    if (axis == 0 || own.second - own.first < slab.second - slab.first)
-                        slab = own;
-                }
-                for (auto it = slab.first; it != slab.second; ++it) {
-                    const int k = it->second;
+                const auto near = nearEdge.find(uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 |
+                                                static_cast<uint32_t>(std::max(ia, ib)));
+                for (const int k : near == nearEdge.end() ? none : near->second) {
                     if (k == ia || k == ib || !box.Contains(points[k], kOnEdgeTol))
                         continue;
                     const double t = (points[k] - a).InnerProduct(d) / len2;
@@ -245,38 +309,87 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 for (auto [t, k] : inner)
                     ring.push_back(k);
             }
-            std::vector<CDT::Vertex_handle> handles;
             if (own)
                 for (int k : ring)
                     own->push_back(vertices[k]);
-            for (int k : ring) {
-                const TPoint2 q = frame.To2d(points[k]);
-                CDT::Vertex_handle vh = cdt.insert(IK::Point_2(q.x, q.y));
-                if (vh->info().index >= 0 && vh->info().index != k)
-                    return false;  // two vertices of the face at one plan point
-                vh->info().index = k;
-                handles.push_back(vh);
-            }
-            for (size_t i = 0; i < handles.size(); ++i)
-                if (handles[i] != handles[(i + 1) % handles.size()])
-                    cdt.insert_constraint(handles[i], handles[(i + 1) % handles.size()]);
         }
         if (own) {
             std::sort(own->begin(), own->end());
             own->erase(std::unique(own->begin(), own->end()), own->end());
         }
-        if (cdt.dimension() != 2)
-            return false;  // a face without area
-        MarkDomains(cdt);
-        for (CDT::Face_handle fh : cdt.finite_face_handles()) {
-            if (fh->info().nesting % 2 != 1)
-                continue;
-            const int i0 = fh->vertex(0)->info().index, i1 = fh->vertex(1)->info().index,
-                      i2 = fh->vertex(2)->info().index;
-            if (i0 < 0 || i1 < 0 || i2 < 0)
-                return false;  // edges of the face cross
-            out.corners.push_back({static_cast<uint32_t>(vertices[i0]), static_cast<uint32_t>(vertices[i1]),
-                                   static_cast<uint32_t>(vertices[i2])});
+        // The face's triangles as its rings seen in a plane (`to2d`): false when two of its
+        // vertices are seen at one point, when it shows no area or when its edges cross there.
+        const auto cut = [&](const auto& to2d) {
+            made.clear();
+            if (rings.size() == 1 && rings[0].size() == 3) {
+                // A triangle (with no corner of another face on its edges): no triangulation.
+                const std::vector<int>& ring = rings[0];
+                std::array<IK::Point_2, 3> seen;
+                for (size_t i = 0; i < 3; ++i) {
+                    const TPoint2 q = to2d(points[ring[i]]);
+                    seen[i] = IK::Point_2(q.x, q.y);
+                }
+                const CGAL::Orientation turn = CGAL::orientation(seen[0], seen[1], seen[2]);
+                if (turn == CGAL::COLLINEAR)
+                    return false;  // no area, or two corners at one plan point
+                const std::array<int, 3>& place = TrianglePlaces()[turn == CGAL::LEFT_TURN ? 1 : 0];
+                made.push_back({static_cast<uint32_t>(vertices[ring[place[0]]]),
+                                static_cast<uint32_t>(vertices[ring[place[1]]]),
+                                static_cast<uint32_t>(vertices[ring[place[2]]])});
+                return true;
+            }
+            CDT cdt;
+            for (const std::vector<int>& ring : rings) {
+                std::vector<CDT::Vertex_handle> handles;
+                for (int k : ring) {
+                    const TPoint2 q = to2d(points[k]);
+                    CDT::Vertex_handle vh = cdt.insert(IK::Point_2(q.x, q.y));
+                    if (vh->info().index >= 0 && vh->info().index != k)
+                        return false;  // two vertices of the face at one plan point
+                    vh->info().index = k;
+                    handles.push_back(vh);
+                }
+                for (size_t i = 0; i < handles.size(); ++i)
+                    if (handles[i] != handles[(i + 1) % handles.size()])
+                        cdt.insert_constraint(handles[i], handles[(i + 1) % handles.size()]);
+            }
+            if (cdt.dimension() != 2)
+                return false;  // a face without area
+            MarkDomains(cdt);
+            for (CDT::Face_handle fh : cdt.finite_face_handles()) {
+                if (fh->info().nesting % 2 != 1)
+                    continue;
+                const int i0 = fh->vertex(0)->info().index, i1 = fh->vertex(1)->info().index,
+                          i2 = fh->vertex(2)->info().index;
+                if (i0 < 0 || i1 < 0 || i2 < 0)
+                    return false;  // edges of the face cross
+                made.push_back({static_cast<uint32_t>(vertices[i0]), static_cast<uint32_t>(vertices[i1]),
+                                static_cast<uint32_t>(vertices[i2])});
+            }
+            return true;
+        };
+        // Seen along the axis its plane runs least along. A face whose corners lie off its plane
+        // (a quadrilateral given with one corner moved up or down) may show two of them at one
+        // point so, or its edges crossing: it is seen square onto its plane then, as its
+        // triangles would be seen.
+        const TFrame frame(face.GetNormal());
+        if (!cut([&frame](const TVRMPoint3d& p) { return frame.To2d(p); })) {
+            const TVRMPlane3d& plane = face.GetPlane();
+            bool flat = true;
+            for (const std::vector<int>& ring : rings)
+                for (int k : ring)
+                    flat = flat && std::fabs(plane.GetDistance(points[k])) <= kOnEdgeTol;
+            const TVRMVector3d& w = plane.GetNormal();
+            if (flat || w.IsZeroVector(0.0))
+                return fail();
+            const TVRMVector3d u =
+                (std::fabs(w.x) < 0.9 ? TVRMVector3d{1, 0, 0} : TVRMVector3d{0, 1, 0}).CrossProduct(w);
+            const TVRMVector3d e1 = u * (1.0 / u.Length()), e2 = w.CrossProduct(e1);
+            if (!cut([&e1, &e2](const TVRMPoint3d& p) { return TPoint2{p.InnerProduct(e1), p.InnerProduct(e2)}; }))
+                return fail();
+        }
+        for (const auto& corners : made) {
+            out.corners.push_back(corners);
             out.faces.push_back(faceIndex);
         }
     }
@@ -978,7 +1091,7 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
 // such pairs, which the general test takes one by one with exact numbers, are told apart first
 // in the plane (a line of it that separates them); a pair not told apart so goes to the general
 // test.
-bool CrossesItself(const PlainMesh& mesh)
+bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
 {
     using TFace = PlainMesh::Face_index;
     using TPoint = IK::Point_3;
@@ -1163,6 +1276,141 @@ bool CrossesItself(const PlainMesh& mesh)
         }
         return false;
     };
+    // A plane of many triangles (the end face of a member given by its triangles, hundreds of
+    // them fanned out from a few corners, each one's box over many others') is looked at once,
+    // as a region of its plane: its triangles overlap nowhere when they turn one way in the
+    // plane, wind once around each corner they close around, turn less than once around each
+    // corner on the region's border, and that border meets itself nowhere (then the triangles
+    // cover each point of the plane at most once). A triangle of another plane meets such a
+    // region only where it shares its corners or its edge when it lies on one side of the plane
+    // but for corners of the region (or the ends of an edge of its border); other triangles are
+    // tested against the region's triangles one by one, and so are all triangles of a plane not
+    // found to be such a region.
+    constexpr size_t kRegionMin = 16;
+    std::vector<std::vector<TFace>> members(faceCount);
+    for (TFace f : mesh.faces())
+        members[static_cast<size_t>(plane[f])].push_back(f);
+    const auto inPlane = [&plane](TFace f, int r) { return f != PlainMesh::null_face() && plane[f] == r; };
+    std::vector<int> corner(mesh.number_of_vertices(), 0);  // per vertex, triangles of the plane at it
+    const auto region = [&](int r) {
+        const std::vector<TFace>& own = members[static_cast<size_t>(r)];
+        const int axis = along[static_cast<size_t>(r)];
+        if (axis < 0)
+            return false;
+        const auto at = [&](PlainMesh::Vertex_index v) { return flat(axis, mesh.point(v)); };
+        const auto turn = [&](PlainMesh::Vertex_index a, PlainMesh::Vertex_index b, PlainMesh::Vertex_index c) {
+            return static_cast<int>(CGAL::orientation(at(a), at(b), at(c)));
+        };
+        // Every triangle turns the way of the first.
+        const auto cornersOf = [&mesh](TFace f) {
+            const auto h = mesh.halfedge(f);
+            return std::array{mesh.source(h), mesh.target(h), mesh.target(mesh.next(h))};
+        };
+        const auto c0 = cornersOf(own.front());
+        const int sign = turn(c0[0], c0[1], c0[2]);
+        bool ok = sign != 0;
+        std::vector<PlainMesh::Vertex_index> vertices;
+        std::vector<PlainMesh::Halfedge_index> border;
+        for (TFace f : own) {
+            const auto c = cornersOf(f);
+            ok = ok && turn(c[0], c[1], c[2]) == sign;
+            for (auto h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh)) {
+                if (corner[mesh.target(h)]++ == 0)
+                    vertices.push_back(mesh.target(h));
+                if (!inPlane(mesh.face(mesh.opposite(h)), r))
+                    border.push_back(h);
+            }
+        }
+        // Whether the `count` triangles of the plane at corner v cover its neighbourhood once.
+        const auto fanOnce = [&](PlainMesh::Vertex_index v, int count) {
+            // The triangles around the corner, in the order of the mesh, from one of another
+            // plane (when there is one).
+            std::vector<PlainMesh::Halfedge_index> ring;
+            for (auto h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh))
+                ring.push_back(h);
+            const auto other = std::find_if(ring.begin(), ring.end(),
+                                            [&](PlainMesh::Halfedge_index h) { return !inPlane(mesh.face(h), r); });
+            const bool closed = other == ring.end();
+            std::rotate(ring.begin(), closed ? ring.begin() : other, ring.end());
+            // Each triangle as (v, a, b), turning the region's way.
+            std::vector<std::pair<PlainMesh::Vertex_index, PlainMesh::Vertex_index>> fan;
+            int runs = 0;
+            bool inRun = false;
+            for (auto h : ring) {
+                const bool own = inPlane(mesh.face(h), r);
+                runs += own && !inRun;
+                inRun = own;
+                if (own)
+                    fan.emplace_back(mesh.target(mesh.next(h)), mesh.source(h));
+            }
+            // All of the plane's triangles at the corner are met around it, in one run.
+            if (static_cast<int>(fan.size()) != count || runs != 1)
+                return false;
+            const IK::Point_2 p = at(v);
+            if (closed) {
+                // Closed around: the ring of far edges winds once around the corner.
+                int winding = 0;
+                for (const auto& [a, b] : fan) {
+                    const IK::Point_2 pa = at(a), pb = at(b);
+                    if (pa.y() <= p.y()) {
+                        if (pb.y() > p.y() && CGAL::orientation(pa, pb, p) == CGAL::LEFT_TURN)
+                            ++winding;
+                    } else if (pb.y() <= p.y() && CGAL::orientation(pa, pb, p) == CGAL::RIGHT_TURN) {
+                        --winding;
+                    }
+                }
+                return winding == sign;
+            }
+            // On the border: the mesh goes round the corner against the region's turn. From the
+            // first edge on, no later triangle reaches round to that edge's direction again.
+            std::reverse(fan.begin(), fan.end());
+            for (size_t i = 1; i < fan.size(); ++i)
+                if (fan[i].first != fan[i - 1].second)
+                    return false;
+            const IK::Point_2 d = at(fan.front().first);
+            for (size_t i = 1; i < fan.size(); ++i)
+                if (sign * static_cast<int>(CGAL::orientation(p, at(fan[i].first), d)) >= 0 &&
+                    sign * static_cast<int>(CGAL::orientation(p, d, at(fan[i].second))) >= 0)
+                    return false;
+            return true;
+        };
+        for (auto v : vertices) {
+            const int count = std::exchange(corner[v], 0);
+            ok = ok && fanOnce(v, count);
+        }
+        if (!ok)
+            return false;
+        // The border meets itself only where one edge ends and the next begins.
+        using TEdgeBox = CGAL::Box_intersection_d::Box_with_info_d<double, 2, PlainMesh::Halfedge_index,
+                                                                   CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+        std::vector<TEdgeBox> edges;
+        edges.reserve(border.size());
+        for (auto h : border)
+            edges.emplace_back(at(mesh.source(h)).bbox() + at(mesh.target(h)).bbox(), h);
+        std::vector<const TEdgeBox*> edgePointers;
+        edgePointers.reserve(edges.size());
+        for (const TEdgeBox& b : edges)
+            edgePointers.push_back(&b);
+        struct TMeets {};
+        try {
+            CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
+                edgePointers.begin(), edgePointers.end(), [&](const TEdgeBox* x, const TEdgeBox* y) {
+                    const auto g = x->info(), h = y->info();
+                    if (mesh.source(g) == mesh.target(h) || mesh.target(g) == mesh.source(h))
+                        return;  // one after the other: the corner's turn is less than once round
+                    if (CGAL::do_intersect(IK::Segment_2(at(mesh.source(g)), at(mesh.target(g))),
+                                           IK::Segment_2(at(mesh.source(h)), at(mesh.target(h)))))
+                        throw TMeets{};
+                });
+        } catch (const TMeets&) {
+            return false;
+        }
+        return true;
+    };
+    std::vector<char> regular(faceCount, 0);  // per plane: a region looked at once
+    for (size_t r = 0; r < faceCount; ++r)
+        regular[r] = byRegions && members[r].size() >= kRegionMin && region(static_cast<int>(r));
+
     using TBox =
         CGAL::Box_intersection_d::Box_with_info_d<double, 3, TFace, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
     std::vector<TBox> boxes;
@@ -1172,25 +1420,94 @@ bool CrossesItself(const PlainMesh& mesh)
         boxes.emplace_back(point(c[0]).bbox() + point(c[1]).bbox() + point(c[2]).bbox(), f);
     }
     // The search sorts pointers to the boxes: a box's identity is its address.
-    std::vector<const TBox*> pointers;
-    pointers.reserve(boxes.size());
-    for (const TBox& b : boxes)
-        pointers.push_back(&b);
+    const auto pointersTo = [](const std::vector<TBox>& own) {
+        std::vector<const TBox*> pointers;
+        pointers.reserve(own.size());
+        for (const TBox& b : own)
+            pointers.push_back(&b);
+        return pointers;
+    };
     struct TFound {};
     const IK traits;
+    const auto test = [&](TFace f, TFace g) {
+        if (apart(f, g))
+            return;
+        if (PMP::internal::do_faces_intersect<IK>(mesh.halfedge(f), mesh.halfedge(g), mesh, mesh.points(),
+                                                  traits.construct_segment_3_object(),
+                                                  traits.construct_triangle_3_object(), traits.do_intersect_3_object()))
+            throw TFound{};
+    };
+    // Whether triangle g of another plane meets the region of plane r only at corners and an edge
+    // it shares with it.
+    const auto touchesOnly = [&](TFace g, int r) {
+        const auto& c = corners[static_cast<size_t>(r)];
+        int sign = 0, on = 0;
+        for (uint32_t v : corners[g]) {
+            if (onPlane(v, r)) {
+                ++on;
+                continue;
+            }
+            const int s = static_cast<int>(CGAL::orientation(point(c[0]), point(c[1]), point(c[2]), point(v)));
+            if (s == 0 || (sign != 0 && s != sign))
+                return false;
+            sign = s;
+        }
+        if (on < 2)
+            return true;
+        if (on > 2)
+            return false;
+        // Its edge in the plane is an edge of the region's border.
+        for (auto h : CGAL::halfedges_around_face(mesh.halfedge(g), mesh))
+            if (onPlane(static_cast<uint32_t>(mesh.source(h)), r) && onPlane(static_cast<uint32_t>(mesh.target(h)), r))
+                return inPlane(mesh.face(mesh.opposite(h)), r);
+        return false;
+    };
     try {
+        // The triangles of no region, pair by pair.
+        std::vector<TBox> loose;
+        for (const TBox& b : boxes)
+            if (!regular[static_cast<size_t>(plane[b.info()])])
+                loose.push_back(b);
+        std::vector<const TBox*> pointers = pointersTo(loose);
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
-            pointers.begin(), pointers.end(),
-            [&](const TBox* x, const TBox* y) {
-                const TFace f = x->info(), g = y->info();
-                if (apart(f, g))
-                    return;
-                if (PMP::internal::do_faces_intersect<IK>(
-                        mesh.halfedge(f), mesh.halfedge(g), mesh, mesh.points(), traits.construct_segment_3_object(),
-                        traits.construct_triangle_3_object(), traits.do_intersect_3_object()))
-                    throw TFound{};
-            },
+            pointers.begin(), pointers.end(), [&](const TBox* x, const TBox* y) { test(x->info(), y->info()); },
             std::ptrdiff_t(2000));
+        // Each region against the triangles of other planes near it.
+        std::vector<TBox> regions;
+        for (size_t r = 0; r < faceCount; ++r) {
+            if (!regular[r])
+                continue;
+            CGAL::Bbox_3 box;
+            for (TFace f : members[r])
+                box += boxes[static_cast<size_t>(f)].bbox();
+            regions.emplace_back(box, TFace(static_cast<PlainMesh::size_type>(r)));
+        }
+        if (regions.empty())
+            return false;
+        std::vector<const TBox*> all = pointersTo(boxes), planes = pointersTo(regions);
+        std::vector<std::pair<TFace, int>> near;  // a triangle, a region it may meet beyond what they share
+        CGAL::box_intersection_d<CGAL::Sequential_tag>(all.begin(), all.end(), planes.begin(), planes.end(),
+                                                       [&](const TBox* x, const TBox* y) {
+                                                           const TFace g = x->info();
+                                                           const int r = static_cast<int>(y->info());
+                                                           if (plane[g] != r && !touchesOnly(g, r))
+                                                               near.emplace_back(g, r);
+                                                       });
+        if (near.empty())
+            return false;
+        std::vector<TBox> nearBoxes, regionBoxes;
+        for (const auto& [g, r] : near)
+            nearBoxes.emplace_back(boxes[static_cast<size_t>(g)].bbox(), g);
+        for (const TBox& b : boxes)
+            if (regular[static_cast<size_t>(plane[b.info()])])
+                regionBoxes.push_back(b);
+        std::set<std::pair<TFace, int>> pairs(near.begin(), near.end());
+        std::vector<const TBox*> nearPointers = pointersTo(nearBoxes), regionPointers = pointersTo(regionBoxes);
+        CGAL::box_intersection_d<CGAL::Sequential_tag>(nearPointers.begin(), nearPointers.end(), regionPointers.begin(),
+                                                       regionPointers.end(), [&](const TBox* x, const TBox* y) {
+                                                           if (pairs.count({x->info(), plane[y->info()]}))
+                                                               test(x->info(), y->info());
+                                                       });
     } catch (const TFound&) {
         return true;
     }
@@ -1356,6 +1673,13 @@ void ForgetKeptMeshes()
     TKeptMeshes::Instance().Clear();
 }
 
+bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions)
+{
+    TTriangles triangles;
+    PlainMesh mesh;
+    return Triangulate(solid, false, triangles) && Assemble(triangles, mesh) && CrossesItself(mesh, byRegions);
+}
+
 }  // namespace vrm3d
 
 bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
@@ -1367,7 +1691,17 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
             return false;
         auto made = std::make_shared<TSolidMesh>();
         PlainMesh plain;
-        if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, plain))
+        // A face that cannot be triangulated in its plane folds onto itself there: its edges
+        // cross (a quadrilateral given with a corner moved across the opposite side, in or out of
+        // its plane), or it has no area. Given as triangles, the same fold is a pair of them that
+        // overlap.
+        if (int failed = -1; !Triangulate(solid, false, made->triangles, nullptr, &failed)) {
+            if (failed < 0)
+                return false;
+            first = second = failed;
+            return true;
+        }
+        if (!Assemble(made->triangles, plain))
             return false;
         if (!CrossesItself(plain)) {
             made->clean = true;

@@ -4,6 +4,8 @@
 class TVRMPolyhedron3d;
 
 // The two faces of lowest index whose surfaces cross or overlap other than along the edges and
-// corners they share (a mesh folded back over itself): true with their indexes. False when the
-// surface crosses itself nowhere, or its faces make no closed surface to test.
+// corners they share (a mesh folded back over itself): true with their indexes. A face that folds
+// onto itself in its own plane (its edges cross, or it has no area) is found alone: true with
+// `first` and `second` both its index. False when the surface crosses itself nowhere, or its
+// faces make no closed surface to test.
 bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second);

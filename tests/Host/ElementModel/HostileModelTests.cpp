@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "tests/Host/ElementModel/ElementModelTestUtils.h"
@@ -60,15 +61,11 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
         {"a cycle of owners", "@owner-cycle.json", 1, "owner", "the owners form a cycle (1 -> 2 -> 1)"},
         {"text in a numeric elevation", "@text-elevation.json", 3, "props.StartPtTopElev",
          "expected a number, got \"line\""},
-        {"a solid that does not close", "@open-solid.json", 4, "solid",
-         "does not close: the edge from vertex 0 to vertex 3 belongs to face 0 only"},
         {"a table file nested 1,000 deep", "@deep-table-file.json", 0, "", "nests values deeper than 64 levels"},
         {"a number beyond the range of a double in a table file", "@table-file-number-beyond-double.json", 0, "",
          "number overflow"},
         {"an opening that does not touch its host wall", "@opening-off-wall.json", 7, "shape.at",
          "the opening does not touch its host wall: it lies beyond the wall's end"},
-        {"a solid with a face turned inside out", "@flipped-solid-face.json", 4, "solid",
-         "not oriented consistently: faces 4 and 5 both run along the edge from vertex 3 to vertex 7"},
     };
     const auto file = std::filesystem::temp_directory_path() / "qtk-hostile-model.json";
     for (const Case& c : cases) {
@@ -89,6 +86,100 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
                   1);
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str().substr(0, 500);
     }
+    std::filesystem::remove(file);
+}
+
+// A solid whose faces bound no volume (they do not close, a face is turned inside out, the
+// surface folds over itself) does not refuse the model: the model names it with its element,
+// field and faces, `qtkcalc check` prints the summary and then every such solid and exits with 1,
+// and every request for the solid (or for the shape it would show) fails in the same words.
+TEST(HostileModel, ASolidThatBoundsNoVolumeLoadsAndFailsWhatNeedsIt)
+{
+    const auto solids = [] {
+        const char* dir = std::getenv("QTK_TEST_FIXTURES");
+        return (dir ? std::filesystem::path(dir) : std::filesystem::path("tests/fixtures")) / "solids";
+    };
+    // A box column whose part solid (its second) lacks its last face.
+    const std::string box = R"({"vertices": [[0,0,0],[400,0,0],[400,400,0],[0,400,0],[0,0,3000],[400,0,3000],)"
+                            R"([400,400,3000],[0,400,3000]], "faces": [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],)"
+                            R"([2,3,7,6])";
+    const std::string subSolids = kFloors + R"({"id": 7, "type": 25, "floor": 1, "solid": )" + box +
+                                  R"(,[3,0,4,7]]}, "subSolids": [)" + box + ",[3,0,4,7]]}, " + box + "]}]}]}";
+    struct Case {
+        const char* what;
+        std::filesystem::path file;  // or the text in `text`
+        std::string text;
+        int element;
+        std::string field;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a solid that does not close", Hostile() / "open-solid.json", "", 4, "solid",
+         "the solid does not close: the edge from vertex 0 to vertex 3 belongs to face 0 only"},
+        {"a solid with a face turned inside out", Hostile() / "flipped-solid-face.json", "", 4, "solid",
+         "not oriented consistently: faces 4 and 5 both run along the edge from vertex 3 to vertex 7"},
+        {"a column with a corner of its box moved below its bottom, faces given as quadrilaterals",
+         solids() / "column-quads-folded.json", "", 1064, "solid", "the solid's surface crosses itself: face "},
+        {"a pin with sliver triangles folded over their neighbours", solids() / "slab-pin-folded.json", "", 64, "solid",
+         "the solid's surface crosses itself: faces "},
+        {"a part solid that does not close",
+         {},
+         subSolids,
+         7,
+         "subSolids[1]",
+         "the solid does not close: the edge from vertex 0 to vertex 3 belongs to face 0 only"},
+    };
+    const auto file = std::filesystem::temp_directory_path() / "qtk-bad-solid-model.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.text.empty())
+            std::ofstream(file, std::ios::binary) << c.text;
+        const std::filesystem::path path = c.text.empty() ? c.file : file;
+        const auto model = TQTKElementModel::LoadFromFile(path);
+        ASSERT_EQ(model->GetBadSolids().size(), 1u);
+        const EQTKModelError& bad = model->GetBadSolids()[0];
+        EXPECT_EQ(bad.Element(), c.element);
+        EXPECT_EQ(bad.Field(), c.field);
+        EXPECT_NE(std::string(bad.what()).find(c.says), std::string::npos) << bad.what();
+        const IQTKElementDrawObj* element = model->FindElement(c.element);
+        ASSERT_NE(element, nullptr);
+        try {
+            if (c.field == "solid")
+                element->BuildPolyhedron();
+            else
+                element->GetSubSolids();
+            ADD_FAILURE() << "built";
+        } catch (const EQTKBadSolid& error) {
+            EXPECT_EQ(std::string(error.what()), bad.what());
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCheckCommand(path.string(), out, err), 1);
+        EXPECT_NE(out.str().find("model "), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(bad.what()), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("1 solid bounds no volume"), std::string::npos) << err.str();
+    }
+    std::filesystem::remove(file);
+}
+
+// `qtkcalc check` names every element whose solid bounds no volume, however many there are.
+TEST(HostileModel, CheckNamesEveryBadSolid)
+{
+    std::string text = kFloors;
+    for (int id = 1; id <= 25; ++id)
+        text += (id > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(id) +
+                R"(, "type": 71, "floor": 1, "solid": {"vertices": [[0,0,0],[1000,0,0],[1000,1000,0],[0,1000,0],)"
+                R"([0,0,1000],[1000,0,1000],[1000,1000,1000],[0,1000,1000]], "faces": [[0,3,2,1],[4,5,6,7],)"
+                R"([0,1,5,4],[1,2,6,5],[2,3,7,6]]}})";
+    text += "]}";
+    const auto file = std::filesystem::temp_directory_path() / "qtk-bad-solids-model.json";
+    std::ofstream(file, std::ios::binary) << text;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheckCommand(file.string(), out, err), 1);
+    for (int id = 1; id <= 25; ++id)
+        EXPECT_NE(err.str().find("element " + std::to_string(id) + ", field \"solid\": the solid does not close"),
+                  std::string::npos)
+            << id;
+    EXPECT_NE(err.str().find("25 solids bound no volume"), std::string::npos) << err.str();
     std::filesystem::remove(file);
 }
 

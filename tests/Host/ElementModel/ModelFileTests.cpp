@@ -484,7 +484,7 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
         return R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" + elements + "]}";
     };
     const auto read = ReadingOf;
-    // None bad, ten (as many as are reported), and 400.
+    // None bad, ten (as many as are named), and 400 (ten named, and how many more).
     for (const int bad : {0, 1, 40}) {
         SCOPED_TRACE("bad walls in every 300 groups: " + std::to_string(bad));
         const std::string model = text(bad);
@@ -492,7 +492,9 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
         if (bad == 0)
             EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9006 + 6);
         else
-            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9) << one;
+            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), bad == 1 ? 9 : 10) << one;
+        if (bad == 40)
+            EXPECT_EQ(one.substr(one.rfind('\n') + 1), "and 390 more faulty elements, not named here");
         for (const size_t threads : {2, 4, 7})
             EXPECT_EQ(read(model, threads), one) << threads << " threads";
     }

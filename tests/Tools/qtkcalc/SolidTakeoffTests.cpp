@@ -1,7 +1,7 @@
 // Elements given by their solids, as models converted from other tools give them: a wall or a
 // column that is an upright prism bills as its twin drawn as a line or a point; a wall without
-// "Thickness" is as thick as its solid; a mesh folded back over itself is refused on reading,
-// naming the element. The models and their rule table are in fixtures/solids.
+// "Thickness" is as thick as its solid; a mesh folded back over itself fails the items that need
+// it, naming the element. The models and their rule table are in fixtures/solids.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,31 +114,90 @@ TEST(SolidTakeoff, AWallWithNeitherThicknessNorLineFailsNamingTheField)
     }
 }
 
-// Steel members meshed with sliver triangles folded back over their neighbours bound no solid: the
-// model is refused on reading, by the loader and by `qtkcalc calc`, naming the element and its
-// solid, instead of a take-off that fails the wall less the member and a `calc` that answers 0.
-TEST(SolidTakeoff, ASolidWhoseSurfaceCrossesItselfIsRefusedNamingTheElement)
+// Steel members meshed with sliver triangles folded back over their neighbours, and a column whose
+// box has a corner moved below its bottom (its faces given as quadrilaterals), bound no solid: the
+// model loads, and the take-off bills everything but the items that need that solid (the
+// element's own, a neighbour's deduction of it), which fail naming the element and the faces, as
+// `qtkcalc calc` does, instead of a take-off that refuses the building or answers 0. The column's
+// building is the sample with that one corner moved: every other item bills as in the sample.
+TEST(SolidTakeoff, ASolidWhoseSurfaceCrossesItselfFailsOnlyTheItemsThatNeedIt)
 {
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
     struct Case {
         const char* model;
+        std::filesystem::path rules, twin;  // the model without the fold, when there is one
         const char* message;
+        std::vector<std::pair<int, const char*>> failed, billed;  // element, item code
+        const char* rule;                                         // a deduction of the bad solid, for `calc`
         int subject, object;
     } cases[] = {
-        {"wall-beam-mesh.json", "element 2, field \"solid\": the solid's surface crosses itself: faces ", 1, 2},
-        {"slab-pin-folded.json", "element 64, field \"solid\": the solid's surface crosses itself: faces ", 1, 64},
+        {"wall-beam-mesh.json",
+         Fixture("volume-rules.json"),
+         {},
+         "element 2, field \"solid\": the solid's surface crosses itself: faces ",
+         {{1, "TJ"}, {1, "MTJ"}},
+         {},
+         "TQTKWallVolumeDeductByFact",
+         1,
+         2},
+        {"slab-pin-folded.json",
+         Fixture("volume-rules.json"),
+         {},
+         "element 64, field \"solid\": the solid's surface crosses itself: faces ",
+         {{1, "TJ"}},
+         {{1, "MJ"}, {1, "TYMJ"}},
+         "TQTKSlabVolDeductByFact",
+         1,
+         64},
+        {"column-quads-folded.json",
+         root / "examples/rules/sample-rules.json",
+         root / "examples/building.json",
+         "element 1064, field \"solid\": the solid's surface crosses itself: face ",
+         {{1064, "TJ"}, {1064, "CMMJ"}, {3070, "DMMJ"}, {1065, "MBMJ"}},
+         {},
+         "TQTKColumnCapFormBoardAreaDeductByFact",
+         1065,
+         1064},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        try {
-            TQTKElementModel::LoadFromFile(Fixture(c.model));
-            ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(c.model));
+        ASSERT_EQ(model->GetBadSolids().size(), 1u);
+        EXPECT_NE(std::string(model->GetBadSolids()[0].what()).find(c.message), std::string::npos);
+        AttachRuleSet(*model, c.rules);
+        const TQTKTakeoffResult bill = RunTakeoff(*model, TQTKTakeoffOptions{});
+        EXPECT_GT(bill.failedCount, 0);
+        for (const auto& [element, code] : c.failed)
+            EXPECT_NE(Item(bill, element, code).failure.find(c.message), std::string::npos)
+                << element << " " << code << ": " << Item(bill, element, code).failure;
+        for (const auto& [element, code] : c.billed)
+            EXPECT_EQ(Item(bill, element, code).failure, "") << element << " " << code;
+        // Every failure names the bad solid; every other item bills as the model without the fold.
+        for (const TQTKTakeoffElement& element : bill.elements)
+            for (const TQTKTakeoffItem& item : element.items)
+                if (!item.failure.empty())
+                    EXPECT_NE(item.failure.find(c.message), std::string::npos) << item.failure;
+        if (!c.twin.empty()) {
+            const Ref<TQTKElementModel> twinModel = TQTKElementModel::LoadFromFile(c.twin);
+            AttachRuleSet(*twinModel, c.rules);
+            const TQTKTakeoffResult twin = RunTakeoff(*twinModel, TQTKTakeoffOptions{});
+            ASSERT_EQ(twin.failedCount, 0);
+            int billed = 0;
+            for (const TQTKTakeoffElement& element : twin.elements)
+                for (const TQTKTakeoffItem& want : element.items) {
+                    const TQTKTakeoffItem& got = Item(bill, element.id, want.code);
+                    if (!got.failure.empty())
+                        continue;
+                    ++billed;
+                    EXPECT_EQ(got.quantity, want.quantity) << element.id << " " << want.code;
+                    EXPECT_EQ(got.expression, want.expression) << element.id << " " << want.code;
+                }
+            EXPECT_EQ(billed + bill.failedCount, twin.quantityCount);
         }
         TCalcCommandOptions options;
         options.modelPath = Fixture(c.model).string();
-        options.rulesPath = Fixture("volume-rules.json").string();
-        options.rule = "TQTKWallVolumeDeductByFact";
+        options.rulesPath = c.rules.string();
+        options.rule = c.rule;
         options.subject = c.subject;
         options.object = c.object;
         std::ostringstream out, err;
