@@ -109,8 +109,8 @@ void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
                GetElementTypeName(drawObj->GetElementTypeID()) + ")";
     // An element whose shape would be the one its solid shows has none when that solid bounds
     // no volume: the fault says why.
-    const std::string fault = SolidFaultOf(drawObj);
-    throw EQTKShapeLacking(name + " has no " + shape + (fault.empty() ? "" : " (" + fault + ")"));
+    const std::vector<std::string> faults = SolidFaultsOf(drawObj);
+    throw EQTKShapeLacking(name + " has no " + shape + (faults.empty() ? "" : " (" + faults.front() + ")"));
 }
 
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)

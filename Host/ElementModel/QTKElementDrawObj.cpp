@@ -240,18 +240,19 @@ std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
     return owner ? owner->GetMatchedMaterial() : std::string();
 }
 
-std::string SolidFaultOf(const IQTKElementDrawObj* drawObj)
+std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj)
 {
+    std::vector<std::string> faults;
     const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
     if (!own)
-        return {};
+        return faults;
     const TQTKElementDrawObjData& data = own->Data();
     if (data.solid && !data.solid->fault.empty())
-        return own->SolidFault(*data.solid);
+        faults.push_back(own->SolidFault(*data.solid));
     for (const TQTKSolidData& sub : data.subSolids)
         if (!sub.fault.empty())
-            return own->SolidFault(sub);
-    return {};
+            faults.push_back(own->SolidFault(sub));
+    return faults;
 }
 
 std::string TQTKElementDrawObj::SolidFault(const TQTKSolidData& solid) const

@@ -73,10 +73,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fault of the element's own solid or else of a part solid of it that bounds no volume, as
-// EQTKBadSolid says it (`element 12, field "solid": the solid does not close: ...`); "" when
-// none does (and for a draw object that is not the model's).
-std::string SolidFaultOf(const IQTKElementDrawObj* drawObj);
+// The faults of the element's own solid and of its part solids that bound no volume, in that
+// order, as EQTKBadSolid says them (`element 12, field "solid": the solid does not close: ...`);
+// none for a draw object that is not the model's.
+std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj);
 
 struct TQTKBeamHaunchData {
     double startA = 0, startB = 0, endA = 0, endB = 0;

@@ -98,10 +98,6 @@ public:
     // element (a flight that cannot be stepped is measured as its plan up by
     // its height), for the user to read.
     const std::vector<std::string>& GetNotes() const noexcept { return notes_; }
-    // The solids of the file whose faces bound no volume (they do not close, or the surface
-    // crosses itself), one fault each in file order, naming element, field and faces. The
-    // model loads with them: every request for such a solid raises EQTKBadSolid.
-    const std::vector<EQTKModelError>& GetBadSolids() const noexcept { return badSolids_; }
 
 private:
     TQTKElementModel() = default;
@@ -113,6 +109,5 @@ private:
     std::vector<Ref<TQTKElementDrawObj>> elements_;
     Ref<TQTKBoxService> boxService_;
     std::vector<std::string> notes_;
-    std::vector<EQTKModelError> badSolids_;
     std::vector<TQTKRegionInfo> regions_;
 };

@@ -2350,14 +2350,6 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     for (size_t i : order)
         if (!elements_[i].note.empty())
             model_->notes_.push_back(std::move(elements_[i].note));
-    for (const TElement& e : elements_) {
-        const TQTKElementDrawObjData& data = e.drawObj->Data();
-        if (data.solid && !data.solid->fault.empty())
-            model_->badSolids_.emplace_back(e.id, data.solid->field, data.solid->fault);
-        for (const TQTKSolidData& sub : data.subSolids)
-            if (!sub.fault.empty())
-                model_->badSolids_.emplace_back(e.id, sub.field, sub.fault);
-    }
     Progress("the elements", elements_.size(), elements_.size());
     Progress("the box index");
     std::vector<std::pair<int, TVRMBox3d>> boxes;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/TerminalProgress.h"
@@ -85,9 +86,12 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
         // Solids that bound no volume: the model loads, and what needs them fails.
-        const std::vector<EQTKModelError>& bad = model->GetBadSolids();
-        for (const EQTKModelError& error : bad)
-            err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
+        std::vector<std::string> bad;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            for (std::string& fault : SolidFaultsOf(model->GetElement(i)))
+                bad.push_back(std::move(fault));
+        for (const std::string& fault : bad)
+            err << "qtkcalc check: " << modelPath << ": " << fault << '\n';
         if (!bad.empty()) {
             err << "qtkcalc check: " << modelPath << ": " << bad.size()
                 << (bad.size() == 1 ? " solid bounds" : " solids bound") << " no volume: the items that need "

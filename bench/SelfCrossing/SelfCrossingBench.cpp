@@ -67,7 +67,7 @@ void BM_AnchorChannelTrianglesCross(benchmark::State& state)
 {
     const std::unique_ptr<TVRMPolyhedron3d> solid = ParseChannel();
     for (auto _ : state)
-        benchmark::DoNotOptimize(vrm3d::TrianglesCrossThemselves(*solid, state.range(0) != 0));
+        benchmark::DoNotOptimize(TrianglesCrossThemselves(*solid, state.range(0) != 0));
 }
 BENCHMARK(BM_AnchorChannelTrianglesCross)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

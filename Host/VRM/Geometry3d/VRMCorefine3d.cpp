@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -101,12 +102,17 @@ void MarkDomains(CDT& cdt)
 // Hash of three numbers: a cell of a grid, or a corner by its coordinates (0 and -0 alike, as
 // they compare equal).
 struct TTripleHash {
+    // A number's bits (a double's: 0 for both zeros), not hashed through the byte hash.
+    static uint64_t Bits(long long v) { return static_cast<uint64_t>(v); }
+    static uint64_t Bits(double v) { return v == 0 ? 0 : std::bit_cast<uint64_t>(v); }
     template <class T>
     size_t operator()(const std::tuple<T, T, T>& c) const
     {
         const auto& [x, y, z] = c;
-        return std::hash<T>()(x) ^ (std::hash<T>()(y) * 0x9e3779b97f4a7c15ull) ^
-               (std::hash<T>()(z) * 0xc2b2ae3d27d4eb4full);
+        uint64_t h = Bits(x) ^ (Bits(y) * 0x9e3779b97f4a7c15ull) ^ (Bits(z) * 0xc2b2ae3d27d4eb4full);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 
@@ -224,7 +230,7 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
     // on it: those within twice kOnEdgeTol of the edge's extent on every axis (a point within
     // kOnEdgeTol of the edge is, and twice that allows for the rounding of the foot of the
     // perpendicular), found in one search of boxes, not among all points edge by edge.
-    std::unordered_map<uint64_t, std::vector<int>> nearEdge;
+    std::vector<std::pair<uint64_t, int>> nearEdge;  // (edge, point), in order
     {
         std::vector<uint64_t> edgeKeys;
         for (const auto& face : solid.GetFaces())
@@ -264,11 +270,11 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         CGAL::box_intersection_d<CGAL::Sequential_tag>(
             edgePointers.begin(), edgePointers.end(), pointPointers.begin(), pointPointers.end(),
             [&nearEdge](const TNearBox* edge, const TNearBox* point) {
-                nearEdge[edge->info()].push_back(static_cast<int>(point->info()));
+                nearEdge.emplace_back(edge->info(), static_cast<int>(point->info()));
             },
             static_cast<std::ptrdiff_t>(2 * std::sqrt(static_cast<double>(edgeBoxes.size() + pointBoxes.size()))));
     }
-    const std::vector<int> none;
+    std::sort(nearEdge.begin(), nearEdge.end());
 
     if (faceVertices)
         faceVertices->assign(solid.GetFaces().size(), {});
@@ -296,9 +302,11 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 if (!(len2 > 0))
                     continue;
                 std::vector<std::pair<double, int>> inner;
-                const auto near = nearEdge.find(uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 |
-                                                static_cast<uint32_t>(std::max(ia, ib)));
-                for (const int k : near == nearEdge.end() ? none : near->second) {
+                const uint64_t key =
+                    uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 | static_cast<uint32_t>(std::max(ia, ib));
+                for (auto near = std::lower_bound(nearEdge.begin(), nearEdge.end(), std::pair<uint64_t, int>(key, -1));
+                     near != nearEdge.end() && near->first == key; ++near) {
+                    const int k = near->second;
                     if (k == ia || k == ib || !box.Contains(points[k], kOnEdgeTol))
                         continue;
                     const double t = (points[k] - a).InnerProduct(d) / len2;
@@ -1673,13 +1681,6 @@ void ForgetKeptMeshes()
     TKeptMeshes::Instance().Clear();
 }
 
-bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions)
-{
-    TTriangles triangles;
-    PlainMesh mesh;
-    return Triangulate(solid, false, triangles) && Assemble(triangles, mesh) && CrossesItself(mesh, byRegions);
-}
-
 }  // namespace vrm3d
 
 bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
@@ -1726,4 +1727,12 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
     } catch (...) {
         return false;
     }
+}
+
+bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions)
+{
+    using namespace vrm3d;
+    TTriangles triangles;
+    PlainMesh mesh;
+    return Triangulate(solid, false, triangles) && Assemble(triangles, mesh) && CrossesItself(mesh, byRegions);
 }

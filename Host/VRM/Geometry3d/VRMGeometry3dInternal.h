@@ -602,11 +602,4 @@ private:
 // reader's check found of them (a bench timing a load and a take-off run after run).
 void ForgetKeptMeshes();
 
-// Whether the triangles of a solid given by triangles (no vertex on another face's edge) cross
-// or overlap other than along the edges and corners they share: FindCrossingFaces's answer for
-// such a solid. With `byRegions` false every pair of triangles whose boxes meet is tested, the
-// triangles of one plane too (the answer the regions of one plane must give); false also when
-// the triangles make no closed surface.
-bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions);
-
 }  // namespace vrm3d

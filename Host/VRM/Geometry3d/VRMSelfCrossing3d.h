@@ -9,3 +9,10 @@ class TVRMPolyhedron3d;
 // `first` and `second` both its index. False when the surface crosses itself nowhere, or its
 // faces make no closed surface to test.
 bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second);
+
+// Whether the triangles of a solid given by triangles (no vertex on another face's edge) cross
+// or overlap other than along the edges and corners they share: FindCrossingFaces's answer for
+// such a solid. With `byRegions` false every pair of triangles whose boxes meet is tested, the
+// triangles of one plane too (the answer the regions of one plane must give); false also when
+// the triangles make no closed surface.
+bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions);

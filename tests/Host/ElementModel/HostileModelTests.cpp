@@ -136,11 +136,14 @@ TEST(HostileModel, ASolidThatBoundsNoVolumeLoadsAndFailsWhatNeedsIt)
             std::ofstream(file, std::ios::binary) << c.text;
         const std::filesystem::path path = c.text.empty() ? c.file : file;
         const auto model = TQTKElementModel::LoadFromFile(path);
-        ASSERT_EQ(model->GetBadSolids().size(), 1u);
-        const EQTKModelError& bad = model->GetBadSolids()[0];
-        EXPECT_EQ(bad.Element(), c.element);
-        EXPECT_EQ(bad.Field(), c.field);
-        EXPECT_NE(std::string(bad.what()).find(c.says), std::string::npos) << bad.what();
+        std::vector<std::string> faults;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            for (const std::string& fault : SolidFaultsOf(model->GetElement(i)))
+                faults.push_back(fault);
+        ASSERT_EQ(faults.size(), 1u);
+        const std::string& bad = faults[0];
+        EXPECT_EQ(bad.rfind("element " + std::to_string(c.element) + ", field \"" + c.field + "\": ", 0), 0u) << bad;
+        EXPECT_NE(bad.find(c.says), std::string::npos) << bad;
         const IQTKElementDrawObj* element = model->FindElement(c.element);
         ASSERT_NE(element, nullptr);
         try {
@@ -150,12 +153,12 @@ TEST(HostileModel, ASolidThatBoundsNoVolumeLoadsAndFailsWhatNeedsIt)
                 element->GetSubSolids();
             ADD_FAILURE() << "built";
         } catch (const EQTKBadSolid& error) {
-            EXPECT_EQ(std::string(error.what()), bad.what());
+            EXPECT_EQ(error.what(), bad);
         }
         std::ostringstream out, err;
         EXPECT_EQ(RunCheckCommand(path.string(), out, err), 1);
         EXPECT_NE(out.str().find("model "), std::string::npos) << out.str();
-        EXPECT_NE(err.str().find(bad.what()), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(bad), std::string::npos) << err.str();
         EXPECT_NE(err.str().find("1 solid bounds no volume"), std::string::npos) << err.str();
     }
     std::filesystem::remove(file);

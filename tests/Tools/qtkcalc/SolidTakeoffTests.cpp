@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
@@ -162,8 +163,13 @@ TEST(SolidTakeoff, ASolidWhoseSurfaceCrossesItselfFailsOnlyTheItemsThatNeedIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(c.model));
-        ASSERT_EQ(model->GetBadSolids().size(), 1u);
-        EXPECT_NE(std::string(model->GetBadSolids()[0].what()).find(c.message), std::string::npos);
+        int bad = 0;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            for (const std::string& fault : SolidFaultsOf(model->GetElement(i))) {
+                EXPECT_NE(fault.find(c.message), std::string::npos) << fault;
+                ++bad;
+            }
+        EXPECT_EQ(bad, 1);
         AttachRuleSet(*model, c.rules);
         const TQTKTakeoffResult bill = RunTakeoff(*model, TQTKTakeoffOptions{});
         EXPECT_GT(bill.failedCount, 0);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
 
@@ -56,12 +55,13 @@ TEST(SelfCrossing, AFoldIsFoundWhetherItsFacesAreGivenAsPolygonsOrAsTriangles)
         const char* form;
         std::vector<std::vector<int>> faces;
         int perCorner;  // faces per quadrilateral
-    } forms[] = {{"quadrilaterals", quads, 1}, {"triangles split one way", split(false), 2},
+    } forms[] = {{"quadrilaterals", quads, 1},
+                 {"triangles split one way", split(false), 2},
                  {"triangles split the other way", split(true), 2}};
     for (const auto& [z, crosses] : {std::pair{-2000.0, true}, std::pair{1000.0, false}, std::pair{2900.0, false}}) {
         const std::vector<TVRMPoint3d> points = {{11800, 2800, -1000}, {12200, 2800, -1000}, {12200, 3200, -1000},
-                                                {11800, 3200, -1000}, {11800, 2800, 2900},  {12200, 2800, 2900},
-                                                {12200, 3200, z},     {11800, 3200, 2900}};
+                                                 {11800, 3200, -1000}, {11800, 2800, 2900},  {12200, 2800, 2900},
+                                                 {12200, 3200, z},     {11800, 3200, 2900}};
         for (const auto& form : forms) {
             SCOPED_TRACE(std::string(form.form) + ", corner at " + std::to_string(z));
             int first = -1, second = -1;
@@ -140,8 +140,8 @@ TEST(SelfCrossing, TrianglesOfOnePlaneAnswerAsEveryPairOfThemDoes)
             }
         }
         const TVRMPolyhedron3d asBuilt = SolidOf(base, faces);
-        ASSERT_FALSE(vrm3d::TrianglesCrossThemselves(asBuilt, false));
-        ASSERT_FALSE(vrm3d::TrianglesCrossThemselves(asBuilt, true));
+        ASSERT_FALSE(TrianglesCrossThemselves(asBuilt, false));
+        ASSERT_FALSE(TrianglesCrossThemselves(asBuilt, true));
         std::uniform_int_distribution<int> corner(0, static_cast<int>(base.size()) - 1), grid(-10, 10), many(1, 2),
             lift(0, 4);
         for (int trial = 0; trial < 400; ++trial) {
@@ -158,8 +158,8 @@ TEST(SelfCrossing, TrianglesOfOnePlaneAnswerAsEveryPairOfThemDoes)
             SCOPED_TRACE("end " + std::to_string(static_cast<int>(end)) + ", trial " + std::to_string(trial) +
                          ", moved" + moved);
             const TVRMPolyhedron3d bar = SolidOf(points, faces);
-            const bool pairwise = vrm3d::TrianglesCrossThemselves(bar, false);
-            EXPECT_EQ(vrm3d::TrianglesCrossThemselves(bar, true), pairwise);
+            const bool pairwise = TrianglesCrossThemselves(bar, false);
+            EXPECT_EQ(TrianglesCrossThemselves(bar, true), pairwise);
             ++(pairwise ? crossing : apart);
         }
     }
