@@ -1694,10 +1694,21 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
         PlainMesh plain;
         // A face that cannot be triangulated in its plane folds onto itself there: its edges
         // cross (a quadrilateral given with a corner moved across the opposite side, in or out of
-        // its plane), or it has no area. Given as triangles, the same fold is a pair of them that
-        // overlap.
+        // its plane). Given as triangles, the same fold is a pair of them that overlap.
         if (int failed = -1; !Triangulate(solid, false, made->triangles, nullptr, &failed)) {
             if (failed < 0)
+                return false;
+            // A face whose corners lie on one line has no area to fold: it makes no surface to
+            // test (the engine refuses it), as before.
+            std::vector<IK::Point_3> corners;
+            for (const auto& loop : solid.GetFaces()[static_cast<size_t>(failed)].GetLoops())
+                for (const TVRMPoint3d& p : loop)
+                    corners.emplace_back(p.x, p.y, p.z);
+            const auto other = std::find_if(corners.begin(), corners.end(),
+                                            [&corners](const IK::Point_3& p) { return p != corners.front(); });
+            if (other == corners.end() || std::all_of(corners.begin(), corners.end(), [&](const IK::Point_3& p) {
+                    return CGAL::collinear(corners.front(), *other, p);
+                }))
                 return false;
             first = second = failed;
             return true;
