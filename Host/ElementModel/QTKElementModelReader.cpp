@@ -1572,6 +1572,19 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
         wallBottom = std::max(wallBottom, wall->GetBottomElevAt(p));
         wallTop = std::min(wallTop, wall->GetTopElevAt(p));
     }
+    // One that lies wholly above the wall's top or below its bottom is in no
+    // wall at all: it is refused naming the elevation that places it.
+    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon) {
+        const std::string bottomField = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
+        const double given = bottomField.rfind("props.", 0) == 0
+                                 ? Prop(e, props, {std::string_view(bottomField).substr(6)})
+                                 : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom);
+        Fail(e, bottomField,
+             FloatToStr(given) + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " +
+                 FloatToStr(d.top) + ", lies wholly " + (d.top <= wallBottom + CVRMEpsilon ? "below" : "above") +
+                 " its host wall " + std::to_string(host->id) + " (" + FloatToStr(wallBottom) + " to " +
+                 FloatToStr(wallTop) + " where it lies)");
+    }
     if (box.max.y - box.min.y > wallTop - wallBottom + CVRMEpsilon)
         Fail(e, heightField,
              FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than its host wall " +

@@ -964,6 +964,12 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
          [](nlohmann::json& model) { ElementOf(model, 1022)["shape"]["at"] = 4000; },
          "element 1022, field \"shape.at\": 4000 does not fit: the opening, 1500 wide, passes the end of its host "
          "wall 1015 by 250 (the axis is 4500 long)"},
+        {"a window wholly above its wall", SetProp(1022, "AboveFloorHeight", 3000),
+         "element 1022, field \"props.AboveFloorHeight\": 3000 does not fit: the opening, from 3000 to 4500, lies "
+         "wholly above its host wall 1015 (0 to 2800 where it lies)"},
+        {"a window wholly below its wall", SetProp(1022, "BottomElev", -1600),
+         "element 1022, field \"props.BottomElev\": -1600 does not fit: the opening, from -1600 to -100, lies "
+         "wholly below its host wall 1015 (0 to 2800 where it lies)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1050,10 +1056,10 @@ TEST(HostileTakeoff, AFloorAreaWithoutAStoreyFailsItsOwnItemsOnly)
 }
 
 // The rule of each class across the kinds. Every opening kind, taller than
-// its wall, wider, or past its end, is refused naming it and the field; every length and elevation any element of the
-// sample gives, at 1e306 or -1e306, is refused naming element, field and value, and at 0 or -1000 is refused naming
-// that element or read. An element of each kind with all its lengths at 0 (or -1000) fails its own items and those
-// measured against it only, each naming it, never with the text of an assertion.
+// its wall, wider, past its end, wholly above or below it, is refused naming it and the field; every length and
+// elevation any element of the sample gives, at 1e306 or -1e306, is refused naming element, field and value, and at 0
+// or -1000 is refused naming that element or read. An element of each kind with all its lengths at 0 (or -1000) fails
+// its own items and those measured against it only, each naming it, never with the text of an assertion.
 TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
 {
     struct Misfit {
@@ -1065,6 +1071,10 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
         {"taller", [](nlohmann::json& e) { e["props"]["OpeningHeight"] = 2801; }, "props.OpeningHeight"},
         {"wider", [](nlohmann::json& e) { e["props"]["OpeningWidth"] = 4501; }, "props.OpeningWidth"},
         {"past the start", [](nlohmann::json& e) { e["shape"]["at"] = 700; }, "shape.at"},
+        {"above", [](nlohmann::json& e) { e["props"]["AboveFloorHeight"] = 2800; }, "props.AboveFloorHeight"},
+        {"above, by its bottom", [](nlohmann::json& e) { e["props"]["BottomElev"] = 5000; }, "props.BottomElev"},
+        {"below", [](nlohmann::json& e) { e["props"]["BottomElev"] = -1500; }, "props.BottomElev"},
+        {"below, by its shape", [](nlohmann::json& e) { e["shape"]["bottom"] = -3000; }, "shape.bottom"},
     };
     for (const int type : {4, 5, 6, 7, 13})
         for (const Misfit& m : misfits) {

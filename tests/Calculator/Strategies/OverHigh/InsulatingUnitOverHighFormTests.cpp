@@ -408,7 +408,8 @@ TEST(InsulatingUnitOverHighFormRules, StatedDifferencesFromTheTwinWithBothValues
     }
 }
 
-// A layer whose top is at the critical height: every rule gives 0 and nothing is stored.
+// A layer whose top is at the critical height: every rule gives 0 and nothing
+// is stored, an opening in it (1000 to 2000) included.
 TEST_F(TInsulatingUnitOverHighFormTest, LayerAtTheCriticalHeightGivesNothing)
 {
     const char* rules[] = {
@@ -422,7 +423,7 @@ TEST_F(TInsulatingUnitOverHighFormTest, LayerAtTheCriticalHeightGivesNothing)
     };
     for (const char* rule : rules) {
         SCOPED_TRACE(rule);
-        LoadUnits(TwoLayerInsulatingWall(3600) + ", " + InsulatingWallOpening(1000, 1000));
+        LoadUnits(TwoLayerInsulatingWall(3600) + ", " + InsulatingWallOpening(1000, 1000, 1000));
         EXPECT_NEAR(Run(rule, 2, 10), 0.0, 1e-6);
         EXPECT_FALSE(Unit(2)->GetOverhighFormboardCalc());
         EXPECT_FALSE(Unit(2)->GetOverhighVolumeCalc());

@@ -107,11 +107,11 @@ std::string TwoLayerInsulatingWall(double top)
            InsulatingLayer(3, -50, top);
 }
 
-std::string InsulatingWallOpening(double width, double height)
+std::string InsulatingWallOpening(double width, double height, double bottom)
 {
     return R"({"id": 10, "type": 7, "floor": 1, "parent": 1, "props": {"OpeningWidth": )" + Num(width) +
-           R"(, "OpeningHeight": )" + Num(height) +
-           R"(, "BottomElev": 4000, "AboveFloorHeight": 4000}, "shape": {"kind": "opening", "at": 2000}})";
+           R"(, "OpeningHeight": )" + Num(height) + R"(, "BottomElev": )" + Num(bottom) + R"(, "AboveFloorHeight": )" +
+           Num(bottom) + R"(}, "shape": {"kind": "opening", "at": 2000}})";
 }
 
 std::unique_ptr<TTestBuilding> WallCasesBuilding(const std::string& file, const TOverHighSettings& s)

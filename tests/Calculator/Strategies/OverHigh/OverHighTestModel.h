@@ -41,8 +41,8 @@ TOverHighSettings WallStart36();
 // 100 mm layers 2 (y 0..100) and 3 (y -100..0).
 std::string TwoLayerInsulatingWall(double top = 4800);
 // An opening (type 7, id 10) of Width x Height in insulating wall 1, 2000
-// along it, from 4000 up.
-std::string InsulatingWallOpening(double width, double height);
+// along it, from Bottom up.
+std::string InsulatingWallOpening(double width, double height, double bottom = 4000);
 
 // A building of the wall rule cases (File in their folder) whose rule tables
 // are the wall settings S (not yet activated).
