@@ -31,6 +31,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/RDX/RDXIntf.h"
@@ -551,133 +552,6 @@ std::string SolidClosureFault(const TQTKSolidData& data)
             return "the solid does not close: " + edgeName(edge.first, edge.second) + " belongs to face " +
                    std::to_string(f) + " only";
     return {};
-}
-
-// An upright prism given as a solid: one level bottom face, one level top face above it over the
-// same plan, every other face upright. Its plan ring runs counter-clockwise, without vertices on
-// straight runs.
-struct TUprightPrism {
-    TVRMPolygon2d plan;
-    double bottom = 0.0, top = 0.0;
-};
-
-std::optional<TUprightPrism> UprightPrism(const TQTKSolidData& data)
-{
-    constexpr double tol = CVRMEpsilon;
-    if (data.vertices.empty())
-        return std::nullopt;
-    TUprightPrism prism;
-    prism.bottom = prism.top = data.vertices.front().z;
-    for (const TVRMPoint3d& p : data.vertices)
-        prism.bottom = std::min(prism.bottom, p.z), prism.top = std::max(prism.top, p.z);
-    if (prism.top - prism.bottom <= tol)
-        return std::nullopt;
-    const auto level = [&](int v) {
-        const double z = data.vertices[static_cast<size_t>(v)].z;
-        return std::fabs(z - prism.bottom) <= tol ? 0 : std::fabs(z - prism.top) <= tol ? 1 : -1;
-    };
-    const std::vector<int>* bottomFace = nullptr;
-    const std::vector<int>* topFace = nullptr;
-    for (const std::vector<int>& face : data.faces) {
-        int lows = 0, highs = 0;
-        for (int v : face) {
-            const int at = level(v);
-            if (at < 0)
-                return std::nullopt;
-            (at == 0 ? lows : highs)++;
-        }
-        if (highs == 0) {
-            if (bottomFace)
-                return std::nullopt;
-            bottomFace = &face;
-        } else if (lows == 0) {
-            if (topFace)
-                return std::nullopt;
-            topFace = &face;
-        } else {
-            // Upright: its corners lie on one plan line.
-            const TVRMPoint3d& a = data.vertices[static_cast<size_t>(face.front())];
-            TVRMPoint2d far{a.x, a.y};
-            double reach = 0.0;
-            for (int v : face) {
-                const TVRMPoint3d& p = data.vertices[static_cast<size_t>(v)];
-                if (const double d = std::hypot(p.x - a.x, p.y - a.y); d > reach)
-                    reach = d, far = {p.x, p.y};
-            }
-            if (reach <= tol)
-                return std::nullopt;
-            for (int v : face) {
-                const TVRMPoint3d& p = data.vertices[static_cast<size_t>(v)];
-                const double cross = (far.x - a.x) * (p.y - a.y) - (far.y - a.y) * (p.x - a.x);
-                if (std::fabs(cross) / reach > tol)
-                    return std::nullopt;
-            }
-        }
-    }
-    if (!bottomFace || !topFace)
-        return std::nullopt;
-    auto ring = [&](const std::vector<int>& face) {
-        std::vector<TVRMPoint2d> points;
-        for (int v : face)
-            points.push_back({data.vertices[static_cast<size_t>(v)].x, data.vertices[static_cast<size_t>(v)].y});
-        TVRMPolygon2d polygon(points);
-        if (polygon.IsClockwise())
-            polygon.Reverse();
-        return polygon;
-    };
-    prism.plan = ring(*bottomFace);
-    TVRMPolygon2d topPlan = ring(*topFace);
-    if (!prism.plan.Normalize(tol) || !topPlan.Normalize(tol) || topPlan.GetCount() != prism.plan.GetCount())
-        return std::nullopt;
-    for (const TVRMVertex2d& v : topPlan.Vertices())
-        if (std::none_of(prism.plan.Vertices().begin(), prism.plan.Vertices().end(),
-                         [&](const TVRMVertex2d& w) { return w.pt.IsEqualTo(v.pt, tol); }))
-            return std::nullopt;
-    return prism;
-}
-
-// The line shape of a wall given by a solid that is an upright prism on a rectangle: the axis
-// mid-way between the long sides, from one short side to the other; nil for any other solid.
-Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data)
-{
-    const std::optional<TUprightPrism> prism = UprightPrism(data);
-    if (!prism || prism->plan.GetCount() != 4)
-        return nullptr;
-    const auto& v = prism->plan.Vertices();
-    // Opposite sides of equal length, the corners square.
-    const TVRMVector2d a = v[1].pt - v[0].pt, b = v[2].pt - v[1].pt;
-    if (!(v[2].pt - v[3].pt).IsEqualTo(a, CVRMEpsilon) || !(v[3].pt - v[0].pt).IsEqualTo(b, CVRMEpsilon) ||
-        std::fabs(a.x * b.x + a.y * b.y) > CVRMEpsilon * (a.Length() + b.Length()))
-        return nullptr;
-    const size_t s = a.Length() + CVRMEpsilon >= b.Length() ? 0 : 1;  // the first long side starts at v[s]
-    const TVRMPoint2d& p0 = v[s].pt;
-    const TVRMPoint2d& p1 = v[s + 1].pt;
-    const TVRMPoint2d& p2 = v[s + 2].pt;
-    const TVRMPoint2d& p3 = v[(s + 3) % 4].pt;
-    TQTKLineShapeData d;
-    d.line = TVRMCustomLine2d(TVRMPoint2d{(p0.x + p3.x) / 2, (p0.y + p3.y) / 2},
-                              TVRMPoint2d{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2});
-    d.width = p1.DistanceTo(p2);
-    d.axisOffset = d.width / 2;
-    d.startBottom = d.endBottom = prism->bottom;
-    d.startTop = d.endTop = prism->top;
-    return Ref<IQTKShape>(new TQTKLineShape(std::move(d)));
-}
-
-// The point shape of a column given by a solid that is an upright prism: its plan about its
-// centre, from the prism's bottom to its top; nil for any other solid.
-Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
-{
-    std::optional<TUprightPrism> prism = UprightPrism(data);
-    if (!prism)
-        return nullptr;
-    TQTKPointShapeData d;
-    const TVRMBox2d box = prism->plan.Box();
-    d.insertPt = d.basePt = TVRMPoint2d{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
-    d.local.Add(std::move(prism->plan));
-    d.bottom = prism->bottom;
-    d.top = prism->top;
-    return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
 // The element records are made on several threads in runs of this many.
@@ -2203,9 +2077,9 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.shape = ReadShape(e, *data.props);
     if (const json* solid = Find(source, "solid"))
         data.solid = Solid(e, *solid, "solid");
-    // A wall or a column given only by its solid has the shape that solid shows, when it shows
-    // one: the measures along a wall's axis and on a column's outline are then those of the twin
-    // drawn as a line or a point.
+    // A wall or a column given only by its solid has the shape that solid shows
+    // (QTKSolidShapes.h): the measures along a wall's axis and on a column's section read it,
+    // while the volume and the deductions stay those of the solid.
     const bool solidShows = data.solid && data.solid->fault.empty();  // a solid that bounds no volume shows nothing
     if (!data.shape && solidShows && e.type == CWallType)
         data.shape = LineShapeOfSolid(*data.solid);

@@ -99,9 +99,9 @@ TEST(SolidTakeoff, AWallWithoutThicknessIsAsThickAsItsSolid)
     }
 }
 
-// A wall whose solid is no upright prism (its top slopes) has no line to take a width from:
-// without "Thickness" its volume items fail naming the wall and the field, never 0.
-TEST(SolidTakeoff, AWallWithNeitherThicknessNorLineFailsNamingTheField)
+// A wall whose top slopes (3000 at one end, 3600 at the other) without "Thickness" is as thick as
+// the 200 mm of its solid's plan: 4 x 0.2 x 3.3 = 2.64 m3, never 0.
+TEST(SolidTakeoff, AWallWithoutThicknessWhoseTopSlopesIsAsThickAsItsSolid)
 {
     const std::string model = R"({"floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0, "Height": 3}],
       "elements": [{"id": 1, "type": 0, "floor": 1, "props": {"Material": "砖"}, "solid": {
@@ -110,8 +110,8 @@ TEST(SolidTakeoff, AWallWithNeitherThicknessNorLineFailsNamingTheField)
     const TQTKTakeoffResult bill = Takeoff(TQTKElementModel::LoadFromText(model, {}));
     for (const char* code : {"TJ", "MTJ"}) {
         SCOPED_TRACE(code);
-        EXPECT_NE(Item(bill, 1, code).failure.find("element 1 (wall) has no \"Thickness\""), std::string::npos)
-            << Item(bill, 1, code).failure;
+        EXPECT_EQ(Item(bill, 1, code).failure, "");
+        EXPECT_NEAR(Item(bill, 1, code).quantity, 2.64, 1e-9);
     }
 }
 
@@ -238,7 +238,7 @@ TEST(SolidTakeoff, WallsLessMeshedBeamsBillAlikeOnOneThreadAndInParallel)
         TQTKTakeoffOptions options;
         options.threads = threads;
         const TQTKTakeoffResult bill = RunTakeoff(*model, options);
-        EXPECT_EQ(bill.failedCount, 1);  // the party wall's area: no line to measure it along
+        EXPECT_EQ(bill.failedCount, 0);  // the party wall's area along the axis its solid shows
         for (const auto& element : bill.elements)
             for (const auto& item : element.items) {
                 bills[threads > 1].push_back(item.quantity);

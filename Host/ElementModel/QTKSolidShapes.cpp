@@ -1,0 +1,363 @@
+#include "Host/ElementModel/QTKSolidShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKShapes.h"
+
+namespace {
+
+constexpr double CTol = CVRMEpsilon;
+
+// The plan coordinates are taken from the solid's first vertex: a building placed kilometres
+// from the origin is cut as precisely as one beside it.
+struct TFrame {
+    double x = 0.0, y = 0.0;
+    explicit TFrame(const TQTKSolidData& data)
+    {
+        if (!data.vertices.empty())
+            x = data.vertices.front().x, y = data.vertices.front().y;
+    }
+    TVRMPoint2d Local(const TVRMPoint3d& p) const { return {p.x - x, p.y - y}; }
+    TVRMVector2d Offset() const { return {x, y}; }
+};
+
+// The distinct levels of the vertices: sorted, those within the tolerance of their neighbour
+// one level, each given as its lowest and highest value.
+std::vector<std::pair<double, double>> VertexLevels(const TQTKSolidData& data)
+{
+    std::vector<double> zs;
+    zs.reserve(data.vertices.size());
+    for (const TVRMPoint3d& p : data.vertices)
+        zs.push_back(p.z);
+    std::sort(zs.begin(), zs.end());
+    std::vector<std::pair<double, double>> levels;
+    for (const double z : zs)
+        if (!levels.empty() && z - levels.back().second <= CTol)
+            levels.back().second = z;
+        else
+            levels.emplace_back(z, z);
+    return levels;
+}
+
+// The ring turned to start at its least (x, y) vertex.
+void StartAtLeast(TVRMPolygon2d& ring)
+{
+    const auto& v = ring.Vertices();
+    const auto least = std::min_element(v.begin(), v.end(), [](const TVRMVertex2d& a, const TVRMVertex2d& b) {
+        return a.pt.x < b.pt.x || (a.pt.x == b.pt.x && a.pt.y < b.pt.y);
+    });
+    std::vector<TVRMPoint2d> points;
+    for (size_t i = 0; i < v.size(); ++i)
+        points.push_back(v[(static_cast<size_t>(least - v.begin()) + i) % v.size()].pt);
+    ring = TVRMPolygon2d(points);
+}
+
+// The section at level z (no vertex within the tolerance of it) in the frame's coordinates.
+// Each face crossing the level gives the pieces of its level line inside it, directed so that the
+// solid lies on their left seen from above (along the plan turn of the face's outward normal);
+// the pieces join at the edges they end on.
+std::optional<TVRMMultiPolygon2d> CutAt(const TQTKSolidData& data, const TFrame& frame, double z)
+{
+    using TEdge = std::pair<int, int>;
+    std::map<TEdge, TVRMPoint2d> points;  // where each crossing edge meets the level
+    std::map<TEdge, TEdge> next;          // a piece: from the edge it starts on to the edge it ends on
+    struct TCrossing {
+        double along;
+        TEdge edge;
+    };
+    std::vector<TCrossing> crossings;
+    for (const std::vector<int>& face : data.faces) {
+        crossings.clear();
+        double nx = 0.0, ny = 0.0;  // the plan part of the face's normal (Newell)
+        for (size_t i = 0; i < face.size(); ++i) {
+            const TVRMPoint3d& a = data.vertices[static_cast<size_t>(face[i])];
+            const TVRMPoint3d& b = data.vertices[static_cast<size_t>(face[(i + 1) % face.size()])];
+            const TVRMPoint2d la = frame.Local(a), lb = frame.Local(b);
+            nx += (la.y - lb.y) * (a.z + b.z);
+            ny += (a.z - b.z) * (la.x + lb.x);
+        }
+        const TVRMVector2d along{-ny, nx};
+        for (size_t i = 0; i < face.size(); ++i) {
+            int a = face[i], b = face[(i + 1) % face.size()];
+            if (a > b)
+                std::swap(a, b);  // both faces on the edge place its crossing alike
+            const TVRMPoint3d& pa = data.vertices[static_cast<size_t>(a)];
+            const TVRMPoint3d& pb = data.vertices[static_cast<size_t>(b)];
+            if ((pa.z < z) == (pb.z < z))
+                continue;
+            const double t = (z - pa.z) / (pb.z - pa.z);
+            const TVRMPoint2d la = frame.Local(pa), lb = frame.Local(pb);
+            const TVRMPoint2d p{la.x + (lb.x - la.x) * t, la.y + (lb.y - la.y) * t};
+            points.emplace(TEdge{a, b}, p);
+            crossings.push_back({along.x * p.x + along.y * p.y, {a, b}});
+        }
+        if (crossings.size() % 2 != 0)
+            return std::nullopt;
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const TCrossing& l, const TCrossing& r) { return l.along < r.along; });
+        for (size_t i = 0; i < crossings.size(); i += 2)
+            if (!next.emplace(crossings[i].edge, crossings[i + 1].edge).second)
+                return std::nullopt;
+    }
+    TVRMMultiPolygon2d plan;
+    std::map<TEdge, bool> used;
+    for (const auto& [first, unused] : next) {
+        if (used[first])
+            continue;
+        std::vector<TVRMPoint2d> ring;
+        for (TEdge at = first;;) {
+            used[at] = true;
+            ring.push_back(points.at(at));
+            const auto step = next.find(at);
+            if (step == next.end())
+                return std::nullopt;
+            at = step->second;
+            if (at == first)
+                break;
+            if (used[at])
+                return std::nullopt;
+        }
+        TVRMPolygon2d polygon(ring);
+        if (polygon.Normalize(CTol)) {
+            StartAtLeast(polygon);
+            plan.Add(std::move(polygon));
+        }
+    }
+    if (plan.IsEmpty())
+        return std::nullopt;
+    // Faces turned inwards throughout give the rings the other way round.
+    if (plan.SignArea() < 0.0)
+        for (TVRMPolygon2d& ring : plan.Items()) {
+            ring.Reverse();
+            StartAtLeast(ring);
+        }
+    std::stable_sort(plan.Items().begin(), plan.Items().end(),
+                     [](const TVRMPolygon2d& a, const TVRMPolygon2d& b) { return a.SignArea() > b.SignArea(); });
+    return plan;
+}
+
+bool SameRing(const TVRMPolygon2d& a, const TVRMPolygon2d& b)
+{
+    const auto &va = a.Vertices(), &vb = b.Vertices();
+    if (va.size() != vb.size())
+        return false;
+    for (size_t k = 0; k < vb.size(); ++k) {
+        if (!vb[k].pt.IsEqualTo(va[0].pt, CTol))
+            continue;
+        bool same = true;
+        for (size_t i = 1; same && i < va.size(); ++i)
+            same = vb[(k + i) % vb.size()].pt.IsEqualTo(va[i].pt, CTol);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool SameSection(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
+{
+    if (a.GetCount() != b.GetCount() || std::fabs(a.SignArea() - b.SignArea()) > CTol * (1.0 + b.Perimeter()))
+        return false;
+    std::vector<bool> matched(static_cast<size_t>(b.GetCount()), false);
+    for (const TVRMPolygon2d& ring : a.Items()) {
+        bool found = false;
+        for (size_t j = 0; !found && j < matched.size(); ++j)
+            if (!matched[j] && SameRing(ring, b.Items()[j]))
+                matched[j] = found = true;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The sections in the frame's coordinates, bottom up.
+std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFrame& frame)
+{
+    const std::vector<std::pair<double, double>> levels = VertexLevels(data);
+    std::vector<TQTKSolidSection> sections;
+    for (size_t i = 0; i + 1 < levels.size(); ++i) {
+        const double from = levels[i].second, to = levels[i + 1].first;
+        std::optional<TVRMMultiPolygon2d> plan = CutAt(data, frame, (from + to) / 2.0);
+        if (!plan)
+            return {};
+        const double height = levels[i + 1].second - levels[i].second;
+        const auto same = std::find_if(sections.begin(), sections.end(),
+                                       [&](const TQTKSolidSection& s) { return SameSection(s.plan, *plan); });
+        if (same != sections.end())
+            same->height += height;
+        else
+            sections.push_back({std::move(*plan), height});
+    }
+    return sections;
+}
+
+std::optional<TQTKSolidSection> LocalMainSection(const TQTKSolidData& data, const TFrame& frame)
+{
+    std::vector<TQTKSolidSection> sections = LocalSections(data, frame);
+    if (sections.empty())
+        return std::nullopt;
+    size_t main = 0;
+    for (size_t i = 1; i < sections.size(); ++i)
+        if (sections[i].height > sections[main].height + CTol)
+            main = i;
+    return std::move(sections[main]);
+}
+
+// The convex hull of the plan's vertices, counter-clockwise, without vertices on straight runs.
+std::vector<TVRMPoint2d> Hull(const TVRMMultiPolygon2d& plan)
+{
+    std::vector<TVRMPoint2d> p;
+    for (const TVRMPolygon2d& ring : plan.Items())
+        for (const TVRMVertex2d& v : ring.Vertices())
+            p.push_back(v.pt);
+    if (p.size() < 3)
+        return {};
+    std::sort(p.begin(), p.end(),
+              [](const TVRMPoint2d& a, const TVRMPoint2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const TVRMPoint2d& o, const TVRMPoint2d& a, const TVRMPoint2d& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    // A turn counts when the middle point stands off the chord by more than the tolerance.
+    const auto left = [&](const TVRMPoint2d& o, const TVRMPoint2d& a, const TVRMPoint2d& b) {
+        return cross(o, a, b) > CTol * o.DistanceTo(b);
+    };
+    std::vector<TVRMPoint2d> hull(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && !left(hull[k - 2], hull[k - 1], p[i]))
+            --k;
+        hull[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && !left(hull[k - 2], hull[k - 1], p[i]))
+            --k;
+        hull[k++] = p[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    return hull;
+}
+
+}  // namespace
+
+std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, double z)
+{
+    const TFrame frame(data);
+    std::optional<TVRMMultiPolygon2d> plan = CutAt(data, frame, z);
+    if (plan)
+        plan->Move(frame.Offset());
+    return plan;
+}
+
+std::vector<TQTKSolidSection> SolidSections(const TQTKSolidData& data)
+{
+    const TFrame frame(data);
+    std::vector<TQTKSolidSection> sections = LocalSections(data, frame);
+    for (TQTKSolidSection& section : sections)
+        section.plan.Move(frame.Offset());
+    return sections;
+}
+
+std::optional<TQTKSolidSection> MainSolidSection(const TQTKSolidData& data)
+{
+    const TFrame frame(data);
+    std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
+    if (section)
+        section->plan.Move(frame.Offset());
+    return section;
+}
+
+Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
+{
+    const TFrame frame(data);
+    std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
+    if (!section)
+        return nullptr;
+    // The centroid of the section: each ring's triangles from the origin, holes negative.
+    double area = 0.0, cx = 0.0, cy = 0.0;
+    for (const TVRMPolygon2d& ring : section->plan.Items()) {
+        const auto& v = ring.Vertices();
+        for (size_t i = 0; i < v.size(); ++i) {
+            const TVRMPoint2d &a = v[i].pt, &b = v[(i + 1) % v.size()].pt;
+            const double c = a.x * b.y - b.x * a.y;
+            area += c, cx += (a.x + b.x) * c, cy += (a.y + b.y) * c;
+        }
+    }
+    if (!(std::fabs(area) > 0.0))
+        return nullptr;
+    TQTKPointShapeData d;
+    d.insertPt = d.basePt = TVRMPoint2d{frame.x + cx / (3.0 * area), frame.y + cy / (3.0 * area)};
+    section->plan.Move(frame.Offset());
+    d.local = std::move(section->plan);
+    d.bottom = d.top = data.vertices.front().z;
+    for (const TVRMPoint3d& p : data.vertices)
+        d.bottom = std::min(d.bottom, p.z), d.top = std::max(d.top, p.z);
+    return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
+}
+
+Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data)
+{
+    const TFrame frame(data);
+    const std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
+    if (!section)
+        return nullptr;
+    const std::vector<TVRMPoint2d> hull = Hull(section->plan);
+    if (hull.size() < 3)
+        return nullptr;
+    // The least rectangle about the hull has a side along one of its edges.
+    double best = std::numeric_limits<double>::infinity();
+    TVRMVector2d u{1, 0};
+    double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        TVRMVector2d e = hull[(i + 1) % hull.size()] - hull[i];
+        e = e * (1.0 / e.Length());
+        const TVRMVector2d w{-e.y, e.x};
+        double a0 = std::numeric_limits<double>::infinity(), a1 = -a0, b0 = a0, b1 = -a0;
+        for (const TVRMPoint2d& p : hull) {
+            const double a = e.x * p.x + e.y * p.y, b = w.x * p.x + w.y * p.y;
+            a0 = std::min(a0, a), a1 = std::max(a1, a), b0 = std::min(b0, b), b1 = std::max(b1, b);
+        }
+        const double area = (a1 - a0) * (b1 - b0);
+        if (area < best * (1.0 - 1e-9)) {
+            best = area;
+            // The axis along the long sides; across it, to its left.
+            if (a1 - a0 >= b1 - b0)
+                u = e, s0 = a0, s1 = a1, t0 = b0, t1 = b1;
+            else
+                u = w, s0 = b0, s1 = b1, t0 = -a1, t1 = -a0;
+        }
+    }
+    TVRMVector2d w{-u.y, u.x};
+    // The axis runs towards +x (towards +y when it runs upright in plan).
+    if (u.x < -1e-12 || (u.x <= 1e-12 && u.y < 0.0)) {
+        u = u * -1.0, w = w * -1.0;
+        std::swap(s0, s1), s0 = -s0, s1 = -s1;
+        std::swap(t0, t1), t0 = -t0, t1 = -t1;
+    }
+    const double mid = (t0 + t1) / 2.0;
+    const auto at = [&](double s) { return TVRMPoint2d{frame.x + u.x * s + w.x * mid, frame.y + u.y * s + w.y * mid}; };
+    TQTKLineShapeData d;
+    d.line = TVRMCustomLine2d(at(s0), at(s1));
+    d.width = t1 - t0;
+    d.axisOffset = d.width / 2.0;
+    double bottom = data.vertices.front().z, top = bottom;
+    for (const TVRMPoint3d& p : data.vertices)
+        bottom = std::min(bottom, p.z), top = std::max(top, p.z);
+    // The solid's lowest and highest vertex on an end's line.
+    const auto endRange = [&](double s, double& low, double& high) {
+        low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const TVRMPoint3d& p : data.vertices) {
+            const TVRMPoint2d l = frame.Local(p);
+            if (std::fabs(u.x * l.x + u.y * l.y - s) <= CTol)
+                low = std::min(low, p.z), high = std::max(high, p.z);
+        }
+        if (!(high - low > CTol))
+            low = bottom, high = top;
+    };
+    endRange(s0, d.startBottom, d.startTop);
+    endRange(s1, d.endBottom, d.endTop);
+    return Ref<IQTKShape>(new TQTKLineShape(std::move(d)));
+}

@@ -1,0 +1,48 @@
+// The shape a closed solid shows: a wall or a column given only by its solid is measured on the
+// solid, and a rule that measures along its axis or on its section reads the shape taken from the
+// solid here. One analysis serves every form (a prism, a corbelled or chamfered column, a wall
+// whose top slopes) whatever faces the solid comes in: the solid is cut level between each two
+// consecutive levels of its vertices, so coplanar faces, triangles and the order of a face's
+// vertices make no difference.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/VRM/Geometry2d/VRMPolygon2d.h"
+
+struct TQTKSolidData;
+
+// A horizontal section of a closed solid: its rings (outer rings counter-clockwise, holes
+// clockwise, no vertex on a straight run, each starting at its least (x, y) vertex, larger rings
+// first) and the height over which it holds.
+struct TQTKSolidSection {
+    TVRMMultiPolygon2d plan;
+    double height = 0.0;
+};
+
+// The solid's horizontal sections, one per distinct section, bottom up: the solid is cut level
+// mid-way between each two consecutive distinct levels of its vertices (levels within 0.001 mm are
+// one) and equal sections (every vertex within 0.001 mm) are one, their heights added. Empty when
+// the solid has no height or a cut does not close into rings (faces that do not bound a solid).
+std::vector<TQTKSolidSection> SolidSections(const TQTKSolidData& data);
+
+// The solid's section at level z; nil when the cut does not close into rings.
+std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, double z);
+
+// The section that holds over the greatest share of the solid's height (of equal shares, the
+// lowest); nil as SolidSections is empty.
+std::optional<TQTKSolidSection> MainSolidSection(const TQTKSolidData& data);
+
+// A column's point shape: its main section about the section's centroid, from the solid's lowest
+// vertex to its highest. Nil when the solid shows no section.
+Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data);
+
+// A wall's line shape: the least rectangle about its main section (by area; its side along one
+// of the section's hull edges) gives the axis, mid-way between its long sides from one short side
+// to the other (running towards +x, or +y when upright in plan), and the width, its short side;
+// at each end the bottom and top are the lowest and highest vertex of the solid on the end's line
+// (within 0.001 mm; the solid's bottom and top when it has no upright edge there). Nil when the
+// solid shows no section.
+Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data);
