@@ -250,8 +250,7 @@ std::unique_ptr<TVRMPolyhedron3d> BuildLineSegmentSolid(const TVRMCustomLine2d& 
 {
     QTK_ASSERT(drawObj != nullptr);
     const IQTKElementDrawObj* owner = useParent ? drawObj->GetParentDrawObj() : drawObj;
-    const auto* shape = owner ? FastCast<const IQTKLineShape>(owner->GetShape()) : nullptr;
-    QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
+    const IQTKLineShape* shape = &RequireLineShape(owner);
     const TVRMCustomLine2d& line = shape->GetLine();
     const TVRMCustomLine2d piece =
         cut ? line.SubLine(line.LengthAtPoint(segment.StartPt()), line.LengthAtPoint(segment.EndPt())) : segment;

@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
 #include "Calculator/Common/QTKLintelCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
@@ -100,9 +101,7 @@ double EdgeWidthAgainstLine(const TVRMCustomLine2d& edge, const TVRMCustomLine2d
 
 const IQTKShape& ShapeOf(IRDXRecord* record)
 {
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    QTK_ASSERT_MSG(drawObj != nullptr && drawObj->GetShape() != nullptr, "the element has no shape");
-    return *drawObj->GetShape();
+    return ShapeOf(GetRecordDrawObj(record));
 }
 
 const IQTKLineShape* LineShapeOf(IRDXRecord* record)
@@ -131,7 +130,8 @@ std::unique_ptr<TVRMMultiPolygon2d> CopySectionPolygon(IRDXRecord* record)
     const auto lintel = RefCast<IQTKLintelCalcEDO>(GetCalcEDO(record, true));
     QTK_ASSERT_MSG(lintel != nullptr, "the lintel has no lintel element object");
     const TVRMMultiPolygon2d* section = lintel->GetPlanPolygon();
-    QTK_ASSERT_MSG(section != nullptr, "the lintel has no section polygon");
+    if (!section)
+        RaiseShapeLacking(GetRecordDrawObj(record), "section polygon");
     return section->Clone();
 }
 

@@ -9,6 +9,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
 #include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -140,9 +141,8 @@ bool ShapeHasArc(const IQTKElementDrawObj* drawObj)
 
 bool LineElementHasArc(IRDXRecord* record)
 {
-    const IQTKLineShape* shape = GetDrawObjLineShape(GetRecordDrawObj(record));
-    QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
-    return shape->GetLine().IsArc() || PolygonHasArc(shape->GetPolygon());
+    const IQTKLineShape& shape = RequireLineShape(GetRecordDrawObj(record));
+    return shape.GetLine().IsArc() || PolygonHasArc(shape.GetPolygon());
 }
 
 bool MultiLinesHasArc(const std::vector<TVRMLines2d>& lines)
@@ -158,14 +158,18 @@ bool MultiLinesHasArc(const std::vector<TVRMLines2d>& lines)
 
 TVRMCustomLine2d GetLineEntCenterLine(IRDXRecord* record)
 {
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
+    const IQTKLineShape& shape = RequireLineShape(drawObj);
+    // Without "Thickness" or "SectionWidth" a line element is as wide as its line shape.
     double width = ElementFloat(record, "Thickness", -1.0);
     if (width < 0.0)
         width = ElementFloat(record, "SectionWidth", -1.0);
-    QTK_ASSERT_MSG(width > 0.0, "the line element has no width");
-    const IQTKLineShape* shape = GetDrawObjLineShape(GetRecordDrawObj(record));
-    QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
-    const double axisOffset = ElementFloat(record, "AxisOffset", shape->GetAxisOffset());
-    return TVRMOffsetFunc2d::Offset(shape->GetLine(), width / 2.0 - axisOffset);
+    if (width < 0.0)
+        width = shape.GetWidth();
+    if (!(width > 0.0))
+        RaiseShapeLacking(drawObj, "\"Thickness\"");
+    const double axisOffset = ElementFloat(record, "AxisOffset", shape.GetAxisOffset());
+    return TVRMOffsetFunc2d::Offset(shape.GetLine(), width / 2.0 - axisOffset);
 }
 
 const TVRMCustomLine2d* GetLineEntAxisLine(IRDXRecord* record)
@@ -175,11 +179,8 @@ const TVRMCustomLine2d* GetLineEntAxisLine(IRDXRecord* record)
         return lineEnt->GetMidLine();
     IQTKElementDrawObj* drawObj = edo->GetElementDrawObj();
     switch (drawObj->GetElementTypeID()) {
-        case CBeddingTypeID: {
-            const IQTKLineShape* shape = GetDrawObjLineShape(drawObj);
-            QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
-            return &shape->GetLine();
-        }
+        case CBeddingTypeID:
+            return &RequireLineShape(drawObj).GetLine();
         case CStripFDUnitTypeID:
             if (const auto unit = RefCast<IQTKStripFDUnitCalcEDO>(edo))
                 return unit->GetUnitLine();
@@ -191,8 +192,7 @@ const TVRMCustomLine2d* GetLineEntAxisLine(IRDXRecord* record)
         default:
             break;
     }
-    QTK_ASSERT_MSG(false, "the element has no axis line");
-    return nullptr;
+    RaiseShapeLacking(drawObj, "axis line");
 }
 
 TVRMPolygon2d CreatePolygonFromLines(const TVRMCustomLine2d& first, const TVRMCustomLine2d& second)
@@ -276,15 +276,12 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, c
 double GetPointElementPerimeter(IRDXRecord* record)
 {
     QTK_ASSERT(record != nullptr);
-    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const auto* shape = drawObj ? FastCast<const IQTKPointShape>(drawObj->GetShape()) : nullptr;
-    return shape ? shape->GetPolygon().Perimeter() : 0.0;
+    return RequirePointShape(GetRecordDrawObj(record)).GetPolygon().Perimeter();
 }
 
 std::uint8_t GetLineEndsInPolygon(IRDXRecord* record, const TVRMMultiPolygon2d& polygon)
 {
-    const IQTKLineShape* shape = GetDrawObjLineShape(GetRecordDrawObj(record));
-    QTK_ASSERT_MSG(shape != nullptr, "the element has no line shape");
+    const IQTKLineShape* shape = &RequireLineShape(GetRecordDrawObj(record));
     const auto lineEnt = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(record, true));
     if (!lineEnt)
         return 0;

@@ -519,7 +519,9 @@ std::unique_ptr<TVRMPolyhedron3d> BuildIndentingSolid(IRDXRecord* column, IRDXRe
     TQTKWallPieces pieces;
     CollectWallPiecesOppositeColumn(column, wall, pieces);
     const TVRMMultiPolygon2d* outline = OutlineOfRecord(column);
-    QTK_ASSERT(outline && !outline->IsEmpty() && !outline->GetItems(0).IsClockwise());
+    if (!outline || outline->IsEmpty())
+        RaiseShapeLacking(GetRecordDrawObj(column), "outline");
+    QTK_ASSERT(!outline->GetItems(0).IsClockwise());
     return BuildIndentPrism(pieces, wall, w, height, bottom);
 }
 

@@ -18,6 +18,7 @@
 #include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
 #include "Calculator/Common/QTKIsolateColumnFinishCalcEDOIntf.h"
 #include "Calculator/Common/QTKRelationPolyhedronList.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKSkirtCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
@@ -1342,9 +1343,7 @@ void TFinishOutDadoBlockOriaginalQty::ApplyShellStep(TQTKShellCalc3d& shellCalc,
 
 double TSkirtOrigianlQty::GetBottomElevAt(const TVRMPoint2d& point)
 {
-    const IQTKLineShape* shape = LineShapeOf(GetRecord());
-    QTK_ASSERT_MSG(shape != nullptr, "a skirting is drawn as a line");
-    return shape->GetBottomElevAt(point);
+    return RequireLineShape(GetRecordDrawObj(GetRecord())).GetBottomElevAt(point);
 }
 
 double TSkirtOrigianlQty::GetTopElevAt(const TVRMPoint2d& point)

@@ -275,7 +275,9 @@ TQTKLineElevEDOCalculator::TQTKLineElevEDOCalculator(IQTKCalculatorEDO* edo, dou
         sided = false;
     }
     const IQTKLineShape* shape = GetDrawObjLineShape(edo ? edo->GetElementDrawObj() : nullptr);
-    QTK_ASSERT_MSG(sided && (shape || (left && right)), "the element offers no side lines");
+    QTK_ASSERT_MSG(sided, "the element offers no side lines");
+    if (!shape && !(left && right))
+        RaiseShapeLacking(edo->GetElementDrawObj(), "line shape");
     LeftCalc = std::make_unique<TQTKLinearCalc2d>(left ? *left : shape->GetLine(), false);
     RightCalc = std::make_unique<TQTKLinearCalc2d>(right ? *right : shape->GetLine(), false);
 }

@@ -38,6 +38,16 @@ inline const IQTKPointShape& RequirePointShape(const IQTKElementDrawObj* drawObj
     return *shape;
 }
 
+// The line shape of a line element (wall, beam and the like); any other shape
+// fails as a missing one does.
+inline const IQTKLineShape& RequireLineShape(const IQTKElementDrawObj* drawObj)
+{
+    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
+    if (!shape)
+        RaiseShapeLacking(drawObj, "line shape");
+    return *shape;
+}
+
 // The element's own solid held for the call; an element without one fails
 // naming the element.
 inline std::shared_ptr<const TVRMPolyhedron3d> RequireOriginalSolid(IRDXRecord* record)

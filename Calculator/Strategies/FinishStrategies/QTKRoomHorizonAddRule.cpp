@@ -61,14 +61,6 @@ bool SkipsOnPartitionWall(IQTKRoomHorizonCalcEDO& edo, TQTKHorizonFamily family,
     }
 }
 
-const IQTKLineShape& RequireLineShape(const IQTKElementDrawObj* drawObj)
-{
-    const auto* shape = drawObj ? FastCast<const IQTKLineShape>(drawObj->GetShape()) : nullptr;
-    if (!shape)
-        RaiseShapeLacking(drawObj, "line shape");
-    return *shape;
-}
-
 std::unique_ptr<TVRMPolyhedronShell3d> AllFaces(const TVRMPolyhedron3d& solid)
 {
     std::vector<int> faces(static_cast<size_t>(solid.GetFaceCount()));

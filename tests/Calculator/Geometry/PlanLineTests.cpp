@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
+#include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -11,6 +13,19 @@
 #include "tests/Calculator/Geometry/GeometryTestModel.h"
 
 namespace {
+
+// A measure that model data can lead to a missing shape fails naming the element, not as an
+// assertion.
+template <class F>
+void ExpectLacking(F measure, const std::string& message)
+{
+    try {
+        measure();
+        ADD_FAILURE() << "no failure; expected: " << message;
+    } catch (const EQTKShapeLacking& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
 
 double Apart(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
 {
@@ -98,7 +113,8 @@ TEST_F(TPlanLineModelTest, CentreLinesAndArcs)
     EXPECT_TRUE(centre.IsArc());
     const TVRMCustomLine2d straight = GetLineEntCenterLine(Record(11));
     EXPECT_TRUE(straight.StartPt().IsEqualTo({0, 0}, 1e-9));
-    EXPECT_THROW(GetLineEntCenterLine(Record(16)), EQTKAssertionFailed);  // no width property
+    // Without a width property the line shape's 200 is the width, its axis mid-way.
+    EXPECT_TRUE(GetLineEntCenterLine(Record(16)).StartPt().IsEqualTo({30000, 0}, 1e-9));
 
     EXPECT_TRUE(ShapeHasArc(DrawObj(15)));
     EXPECT_FALSE(ShapeHasArc(DrawObj(11)));
@@ -107,7 +123,7 @@ TEST_F(TPlanLineModelTest, CentreLinesAndArcs)
     EXPECT_FALSE(ShapeHasArc(nullptr));
     EXPECT_TRUE(LineElementHasArc(Record(15)));
     EXPECT_FALSE(LineElementHasArc(Record(11)));
-    EXPECT_THROW(LineElementHasArc(Record(40)), EQTKAssertionFailed);
+    ExpectLacking([&] { LineElementHasArc(Record(40)); }, "element 40 (column) has no line shape");
     EXPECT_NEAR(GetPointElementPerimeter(Record(40)), 2000, 1e-9);
 }
 
@@ -216,9 +232,10 @@ TEST_F(TPlanLineModelTest, AxisLinesOfLineElements)
     }
     // The bedding's line is its shape's own line, not a copy.
     EXPECT_EQ(GetLineEntAxisLine(Record(2)), &dynamic_cast<const IQTKLineShape*>(DrawObj(2)->GetShape())->GetLine());
-    // A column, a bedding without a line shape.
-    for (int id : {5, 6})
-        EXPECT_THROW(GetLineEntAxisLine(Record(id)), EQTKAssertionFailed) << id;
+    // A column, a bedding without a line shape: the failure names the element.
+    ExpectLacking([&] { GetLineEntAxisLine(Record(5)); }, "element 5 (column) has no axis line");
+    ExpectLacking([&] { GetLineEntAxisLine(Record(6)); }, "element 6 (bedding) has no line shape");
+    ExpectLacking([&] { GetPointElementPerimeter(Record(6)); }, "element 6 (bedding) has no point shape");
 }
 
 // The free ends are those where the line element object meets no connected
@@ -248,7 +265,8 @@ TEST_F(TPlanLineModelTest, FreeLineEndsInAPolygon)
         {13, rectangle(3000, 3000, 500, 500), 0}, {12, rectangle(3000, 0, 4000, 500), 0}};  // no line element object
     for (const Case& c : cases)
         EXPECT_EQ(GetLineEndsInPolygon(Record(c.id), c.polygon), c.ends) << c.id;
-    EXPECT_THROW(GetLineEndsInPolygon(Record(40), rectangle(3000, 0, 4000, 500)), EQTKAssertionFailed);
+    ExpectLacking([&] { GetLineEndsInPolygon(Record(40), rectangle(3000, 0, 4000, 500)); },
+                  "element 40 (column) has no line shape");
 }
 
 }  // namespace
