@@ -117,6 +117,7 @@ struct TQTKElementDrawObjData {
     Ref<TQTKPropValues> props;
     Ref<IQTKShape> shape;
     std::optional<TQTKSolidData> solid;  // explicit solid in place of the shape's
+    bool shapeOfSolid = false;           // the shape is the one the solid shows (given without one)
     std::vector<TQTKSolidData> subSolids;
     std::optional<TParamPolyInfo> polyInfo;  // parametric elements
     int subID = 0;                           // id of a parametric sub-element

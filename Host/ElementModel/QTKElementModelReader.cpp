@@ -2082,9 +2082,9 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     // while the volume and the deductions stay those of the solid.
     const bool solidShows = data.solid && data.solid->fault.empty();  // a solid that bounds no volume shows nothing
     if (!data.shape && solidShows && e.type == CWallType)
-        data.shape = LineShapeOfSolid(*data.solid);
+        data.shape = LineShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
     else if (!data.shape && solidShows && e.type == CColumnType)
-        data.shape = PointShapeOfSolid(*data.solid);
+        data.shape = PointShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
     if (!data.shape && !data.solid)
         Fail(e, "shape", "the element has no shape (and no solid)");
     if (const json* subSolids = Find(source, "subSolids")) {

@@ -78,7 +78,8 @@ int FirstEar(const std::vector<std::array<double, 2>>& plan, const std::vector<i
     const size_t n = ring.size();
     double scale = 0.0;
     for (int i : ring)
-        scale = std::max({scale, std::fabs(plan[static_cast<size_t>(i)][0]), std::fabs(plan[static_cast<size_t>(i)][1])});
+        scale =
+            std::max({scale, std::fabs(plan[static_cast<size_t>(i)][0]), std::fabs(plan[static_cast<size_t>(i)][1])});
     const double tol = 1e-9 * scale * scale;
     for (size_t step = 0; step < n; ++step) {
         const size_t c = (from + step) % n;
@@ -116,8 +117,8 @@ std::vector<std::vector<int>> Triangles(const TSolid& solid, const std::vector<i
                        face[static_cast<size_t>(ring[(at + 1) % n])]});
         ring.erase(ring.begin() + c);
     }
-    out.push_back({face[static_cast<size_t>(ring[0])], face[static_cast<size_t>(ring[1])],
-                   face[static_cast<size_t>(ring[2])]});
+    out.push_back(
+        {face[static_cast<size_t>(ring[0])], face[static_cast<size_t>(ring[1])], face[static_cast<size_t>(ring[2])]});
     return out;
 }
 
@@ -206,11 +207,10 @@ struct TPlace {
 void PlaceShape(json& shape, const TPlace& place)
 {
     const std::string kind = shape.at("kind").get<std::string>();
-    static const std::set<std::string> level = {"kind",   "radius",   "arcKind",     "width",  "axisOffset",
-                                                "bottom", "top",      "startBottom", "startTop", "endBottom",
-                                                "endTop", "section",  "sectionInfo", "thickness", "depth",
-                                                "flag",   "edges",    "elev",        "mirror", "size",
-                                                "basePt", "at",       "height"};
+    static const std::set<std::string> level = {
+        "kind",     "radius",    "arcKind", "width",   "axisOffset",  "bottom",    "top",   "startBottom",
+        "startTop", "endBottom", "endTop",  "section", "sectionInfo", "thickness", "depth", "flag",
+        "edges",    "elev",      "mirror",  "size",    "basePt",      "at",        "height"};
     for (auto& [key, value] : shape.items()) {
         const bool plan = key == "start" || key == "end" || key == "mid" || key == "insertPt";
         if (plan)

@@ -111,9 +111,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::NetPrism(const TVRMMu
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::BuildOriginalPolyhedron()
 {
-    // A column given by its solid is that solid, whatever section its shape takes from it.
+    // A column given only by its solid is that solid, whatever section its shape takes from it.
     const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
-    if (drawObj && drawObj->Data().solid)
+    if (drawObj && drawObj->Data().shapeOfSolid)
         return drawObj->BuildPolyhedron(true, nullptr, 0.0, 0);
     return NetPrism(Outline());
 }

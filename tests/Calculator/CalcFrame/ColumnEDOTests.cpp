@@ -475,21 +475,16 @@ TEST_F(ColumnEDOTest, StandingFree)
     }
 }
 
-TEST_F(ColumnEDOTest, AWallGivenOnlyByItsSolidFailsNamingIt)
+TEST_F(ColumnEDOTest, AWallGivenOnlyByASlopedSolidMeetsTheColumnAlongItsAxis)
 {
     // The wall through the column is a 6000 x 240 solid rising from 3000 to 3300 along its length:
-    // no upright prism, so it shows no axis line.
+    // it shows its axis all the same, so the column stands in a wall.
     Load({PointJson(1, 25, 0, 0, 400, 400, 0, 3000),
           R"({"id": 2, "type": 0, "floor": 1, "props": {"Thickness": 240, "BottomElev": 0, "TopElev": 3000},
               "solid": {"vertices": [[-3000, -120, 0], [3000, -120, 0], [3000, 120, 0], [-3000, 120, 0],
                                      [-3000, -120, 3000], [3000, -120, 3300], [3000, 120, 3300], [-3000, 120, 3000]],
                         "faces": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]}})"});
-    try {
-        Edo<IQTKColumnCalculatorEDO>(1)->IsIsolated();
-        ADD_FAILURE() << "no failure";
-    } catch (const EQTKShapeLacking& error) {
-        EXPECT_NE(std::string(error.what()).find("element 2"), std::string::npos) << error.what();
-    }
+    EXPECT_FALSE(Edo<IQTKColumnCalculatorEDO>(1)->IsIsolated());
 }
 
 TEST_F(ColumnEDOTest, VirtualWallsAreKeptApartFromTheRelatedList)

@@ -235,7 +235,7 @@ TEST_F(TPlanLineModelTest, AxisLinesOfLineElements)
     // A column, a bedding without a line shape: the failure names the element.
     ExpectLacking([&] { GetLineEntAxisLine(Record(5)); }, "element 5 (column) has no axis line");
     ExpectLacking([&] { GetLineEntAxisLine(Record(6)); }, "element 6 (bedding) has no line shape");
-    ExpectLacking([&] { GetPointElementPerimeter(Record(6)); }, "element 6 (bedding) has no point shape");
+    ExpectLacking([&] { GetPointElementPerimeter(Record(1)); }, "element 1 (wall) has no point shape");
 }
 
 // The free ends are those where the line element object meets no connected

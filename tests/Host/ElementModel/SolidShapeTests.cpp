@@ -31,13 +31,14 @@ std::string Fixture(const std::string& name)
 TQTKSolidData CorbelColumn()
 {
     TQTKSolidData d;
-    d.vertices = {{-200, -200, 0},    {200, -200, 0},    {200, 200, 0},     {-200, 200, 0},   {-200, -200, 3000},
-                  {200, -200, 3000},  {200, 200, 3000},  {-200, 200, 3000}, {-200, -100, 2000}, {-200, 100, 2000},
-                  {-200, 100, 2300},  {-200, -100, 2300}, {-400, -100, 2000}, {-400, 100, 2000}, {-400, 100, 2300},
-                  {-400, -100, 2300}, {-200, -200, 2000}, {-200, -200, 2300}, {-200, 200, 2000}, {-200, 200, 2300}};
-    d.faces = {{0, 3, 2, 1},       {4, 5, 6, 7},       {1, 2, 6, 5},     {0, 1, 5, 4, 17, 16}, {2, 3, 18, 19, 7, 6},
-               {3, 0, 16, 8, 9, 18}, {17, 4, 7, 19, 10, 11}, {16, 17, 11, 8}, {9, 10, 19, 18},     {8, 12, 13, 9},
-               {11, 10, 14, 15},   {12, 15, 14, 13},   {12, 8, 11, 15},  {9, 13, 14, 10}};
+    d.vertices = {{-200, -200, 0},    {200, -200, 0},     {200, 200, 0},      {-200, 200, 0},     {-200, -200, 3000},
+                  {200, -200, 3000},  {200, 200, 3000},   {-200, 200, 3000},  {-200, -100, 2000}, {-200, 100, 2000},
+                  {-200, 100, 2300},  {-200, -100, 2300}, {-400, -100, 2000}, {-400, 100, 2000},  {-400, 100, 2300},
+                  {-400, -100, 2300}, {-200, -200, 2000}, {-200, -200, 2300}, {-200, 200, 2000},  {-200, 200, 2300}};
+    d.faces = {{0, 3, 2, 1},         {4, 5, 6, 7},         {1, 2, 6, 5},           {0, 1, 5, 4, 17, 16},
+               {2, 3, 18, 19, 7, 6}, {3, 0, 16, 8, 9, 18}, {17, 4, 7, 19, 10, 11}, {16, 17, 11, 8},
+               {9, 10, 19, 18},      {8, 12, 13, 9},       {11, 10, 14, 15},       {12, 15, 14, 13},
+               {12, 8, 11, 15},      {9, 13, 14, 10}};
     return d;
 }
 
@@ -80,7 +81,9 @@ TEST(SolidShape, AWallOrAColumnGivenByASolidHasTheShapeItShowsInAnyFacesAndPlace
     for (const TModelTransform& t : transforms) {
         SCOPED_TRACE(t.Name());
         const double c = std::cos(t.turnDegrees * pi / 180), s = std::sin(t.turnDegrees * pi / 180);
-        const auto place = [&](double x, double y) { return TVRMPoint2d{c * x - s * y + t.moveX, s * x + c * y + t.moveY}; };
+        const auto place = [&](double x, double y) {
+            return TVRMPoint2d{c * x - s * y + t.moveX, s * x + c * y + t.moveY};
+        };
 
         const Ref<TQTKElementModel> walls =
             TQTKElementModel::LoadFromText(TransformModel(Fixture("room-slopedwall-solid.json"), t), ".");
