@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKBoxService.h"
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/RDX/RDXIntf.h"
@@ -384,7 +385,16 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKLineEntBaseCalcEDO::BuildOriginalPolyhedro
         solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
         return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
     }
-    solid = CreateSolid();
+    // Given by a solid whose axis the reader derived from it: its volume is still that solid's
+    // (a pocket, a gable or a roof cut stays), trimmed at its ends as its twin drawn as a line is.
+    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
+    if (drawObj && drawObj->Data().shapeOfSolid) {
+        solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
+        if (solid && solid->HasFaces())
+            TVRMNewPolyBooleanOperator::Cut(*solid, *GetLeftLine(), *GetRightLine());
+    } else {
+        solid = CreateSolid();
+    }
     if (!solid)
         solid = std::make_unique<TVRMPolyhedron3d>();
     int start = -1, end = -1;

@@ -459,7 +459,7 @@ TEST(BeamFormworkRules, OpeningsUnderTheBeam)
     const auto door = [](int floor, double at) {
         return R"({"id": 3, "type": 4, "floor": )" + std::to_string(floor) +
                R"(, "parent": 2, "props": {"OpeningWidth": 1000, "OpeningHeight": 2100, "AboveFloorHeight": 0,
-               "EDOPID": 2}, "shape": {"kind": "opening", "at": )" +
+               "BottomElev": 0, "EDOPID": 2}, "shape": {"kind": "opening", "at": )" +
                std::to_string(at) + "}}";
     };
     // A concrete lintel over the door, inside the beam's foot.
