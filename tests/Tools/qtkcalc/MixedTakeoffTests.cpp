@@ -221,10 +221,8 @@ TEST(MixedTakeoff, AFinishOnAWallWithoutAnAxisFailsNamingTheWall)
 
 // The partition under the roof storey loses only the steel beam through it (its section, 5385.73
 // mm2 with the fillets' chords, by the wall's 200): the I-section column given by its solid in the
-// storey above stands on the slab, clear of the wall, and takes nothing (drawn as a point, it takes
-// nothing; given by its solid it takes its plan overlap over its own height). Switched on when the
-// column's solid keeps its elevations in the deductions.
-TEST(MixedTakeoff, DISABLED_AColumnInTheStoreyAboveTakesNothingFromAWall)
+// storey above stands on the slab, clear of the wall, and takes nothing.
+TEST(MixedTakeoff, AColumnInTheStoreyAboveTakesNothingFromAWall)
 {
     for (const char* model : {"mixed-roof-steel.json", "mixed-roof-steel-turned.json"}) {
         SCOPED_TRACE(model);
