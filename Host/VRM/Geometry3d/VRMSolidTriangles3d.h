@@ -1,0 +1,34 @@
+// A solid's triangles as the general boolean makes them, shared by the boolean and the test of
+// whether a solid crosses itself; not part of the library's interface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
+
+namespace vrm3d {
+
+// A solid's triangle mesh on doubles: its corners and its triangles (corner indexes) in the
+// order they were made, and per triangle the solid's face it lies on. A mesh assembled from it
+// is the same mesh vertex for vertex and face for face, whatever numbers its corners are held in.
+struct TTriangles {
+    std::vector<TVRMPoint3d> points;
+    std::vector<std::array<uint32_t, 3>> corners;
+    std::vector<int> faces;
+};
+
+// The triangles of a solid as it is (nothing merged): every face triangulated in its plane, with
+// the corners of neighbouring faces that lie on its edges inserted. False when a face cannot be
+// triangulated; `failed` then gets its index (-1 for non-finite coordinates).
+bool TriangulateAsGiven(const TVRMPolyhedron3d& solid, TTriangles& out, int* failed);
+// Whether the triangles make one closed surface the boolean's engine takes (not open, every
+// edge run once each way, no corner where the surface meets itself).
+bool TrianglesClose(const TTriangles& triangles);
+// Keeps the triangles of a solid found to cross itself nowhere, for the booleans it meets later.
+void KeepCleanTriangles(const TVRMPolyhedron3d& solid, TTriangles triangles);
+// How three points of doubles turn, exactly: 1 left, -1 right, 0 in line.
+int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r);
+
+}  // namespace vrm3d
