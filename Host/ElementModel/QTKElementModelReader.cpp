@@ -1562,6 +1562,49 @@ bool Widen(TColumnKind& have, TColumnKind kind)
     return true;
 }
 
+// Values of a column that do not go together (a text among numbers, a Boolean among texts): the
+// fault is the row whose value is of the rarer sort among rows [first, last) (of as many, a text
+// before a Boolean before a number), its first such row named, whatever order the rows come in.
+[[noreturn]] void FailOddValue(const IRDXRowSource& rows, size_t first, size_t last, const std::string& field,
+                               const TFailFn& fail)
+{
+    enum { CText, CBoolean, CNumber, CSorts };
+    struct TSort {
+        size_t count = 0, row = 0;
+        std::string spelling;
+        TColumnKind kind = TColumnKind::None;
+    } sorts[CSorts];
+    for (size_t r = first; r < last; ++r)
+        rows.ForEachMember(r, [&](const std::string& name, const json& value) {
+            const std::optional<TColumnKind> kind = ValueKind(value);
+            if (!kind || *kind == TColumnKind::None || !SameText(name, field))
+                return;
+            TSort& sort = sorts[*kind == TColumnKind::Text      ? CText
+                                : *kind == TColumnKind::Boolean ? CBoolean
+                                                                : CNumber];
+            if (sort.count++ == 0)
+                sort.row = r, sort.spelling = name;
+            Widen(sort.kind, *kind);
+        });
+    int odd = -1, most = -1;
+    for (int s = 0; s < CSorts; ++s)
+        if (sorts[s].count != 0) {
+            if (odd < 0 || sorts[s].count < sorts[odd].count)
+                odd = s;
+            if (most < 0 || sorts[s].count > sorts[most].count)
+                most = s;
+        }
+    if (odd == most)  // one sort only: cannot be, but name the field rather than nothing
+        for (int s = 0; s < CSorts; ++s)
+            if (s != odd && sorts[s].count != 0)
+                most = s;
+    const char* oddName = ColumnTypeName(sorts[odd].kind);
+    fail(sorts[odd].row, sorts[odd].spelling,
+         std::string(sorts[odd].kind == TColumnKind::Integer ? "an " : "a ") + oddName +
+             " value where other rows hold " + ColumnTypeName(sorts[most].kind) + " values");
+    throw std::logic_error("FailOddValue: the fail function returned");
+}
+
 // The columns of rows [first, last) added to `columns`: a name no column has yet (letter case
 // aside) and no fixed field has makes a new one, in the order the rows name them.
 void InferColumns(const IRDXRowSource& rows, size_t first, size_t last,
@@ -1605,9 +1648,7 @@ void InferColumns(const IRDXRowSource& rows, size_t first, size_t last,
             }
             TColumnKind& have = columns[column].second;
             if (!Widen(have, *kind))
-                fail(r, name,
-                     std::string("a ") + ColumnTypeName(*kind) + " value where other rows hold " +
-                         ColumnTypeName(have) + " values");
+                FailOddValue(rows, first, last, name, fail);
         });
     }
 }

@@ -279,6 +279,20 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
                     {"id": 9, "type": 0, "props": {"Thickness": 250.5}, "shape": {}},
                     {"id": 10, "type": 0, "props": {"thickness": "thick"}, "shape": {}}]})",
          10, "props.thickness", "a text value where other rows hold float values"},
+        // The odd one out is named, whichever element comes first: a text before two numbers, a
+        // number among texts, a Boolean among numbers.
+        {"a text before the numbers of its property",
+         head + R"({"id": 8, "type": 0, "props": {"Thickness": "thick"}, "shape": {}}, )" + kWall +
+             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250}, "shape": {}}]})",
+         8, "props.Thickness", "a text value where other rows hold integer values"},
+        {"a number among texts", head + R"({"id": 8, "type": 0, "props": {"Material": "brick"}, "shape": {}},
+                    {"id": 9, "type": 0, "props": {"Material": 3}, "shape": {}},
+                    {"id": 10, "type": 0, "props": {"Material": "block"}, "shape": {}}]})",
+         9, "props.Material", "an integer value where other rows hold text values"},
+        {"a Boolean first among numbers",
+         head + R"({"id": 8, "type": 0, "props": {"Thickness": true}, "shape": {}}, )" + kWall +
+             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250.5}, "shape": {}}]})",
+         8, "props.Thickness", "a boolean value where other rows hold float values"},
         {"opening without a host", head + R"({"id": 3, "type": 4, "shape": {"kind": "opening", "at": 100}}]})", 3,
          "parent", "host wall"},
         {"arc too tight",
