@@ -57,6 +57,8 @@ constexpr size_t CBriefLength = 40;
 constexpr int CSpiralSlabType = 21;
 constexpr int CStraightFlightType = 30;
 constexpr int CSpiralFlightType = 31;
+// The most steps one flight has: a flight climbs a storey or a few, never thousands of steps.
+constexpr int CMaxFlightSteps = 1000;
 constexpr int CWallType = 0;
 constexpr int CColumnType = 25;
 
@@ -2164,7 +2166,18 @@ void TQTKElementModelReader::ReadElement(TElement& e)
             Fail(e, "sectionPolygon", "an element offers haunches or a section polygon, not both");
         data.sectionPolygon = Rings(e, *section, "sectionPolygon");
     }
-    const bool flight = (e.type == CStraightFlightType || e.type == CSpiralFlightType) && !data.solid;
+    const bool flightKind = e.type == CStraightFlightType || e.type == CSpiralFlightType;
+    if (flightKind) {
+        // A flight's steps are built one by one: a height no flight climbs in its steps is refused
+        // here rather than built.
+        const double height = data.props->GetFloat("Height", 0.0), step = data.props->GetFloat("StepHeight", 0.0);
+        if (GetFlightStepCount(height, step) > CMaxFlightSteps || (step > 0.0 && height / step > 1e9))
+            Fail(e, "props.Height",
+                 FloatToStr(height) + " is out of range: in steps of \"StepHeight\" " + FloatToStr(step) +
+                     " it makes " + FloatToStr(std::round(height / step)) + " steps, and a flight has at most " +
+                     std::to_string(CMaxFlightSteps));
+    }
+    const bool flight = flightKind && !data.solid;
     e.drawObj = CreateElementDrawObj(std::move(data));
     e.drawObj->UpdateBox();
     // A flight that cannot be stepped is measured as its plan up by its

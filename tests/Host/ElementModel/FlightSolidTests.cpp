@@ -150,6 +150,51 @@ TEST(FlightSolidTest, StepCountBaseEdgeAndFlightsThatCannotBeStepped)
     EXPECT_NEAR(flat->GetVolume(), 1200.0 * 3000 * 1500, 1);
 }
 
+// A flight of more steps than any flight has (a height of a kilometre, a step height of a hair,
+// straight or spiral, drawn or given by its solid) is refused naming it and its height, at once:
+// its steps are not built.
+TEST(FlightSolidTest, AFlightOfMoreStepsThanAnyFlightHasIsRefused)
+{
+    const std::string straight =
+        R"("shape": {"kind": "face", "outline": [[0, 0], [1200, 0], [1200, 3000], [0, 3000]]}})";
+    const std::string box =
+        R"("solid": {"vertices": [[0, 0, 0], [1200, 0, 0], [1200, 3000, 0], [0, 3000, 0], [0, 0, 3000], [1200, 0, 3000],
+                     [1200, 3000, 3000], [0, 3000, 3000]],
+                     "faces": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]}})";
+    struct Case {
+        int type;
+        const char* props;
+        const std::string& body;
+        const char* says;
+    } cases[] = {
+        {30, R"("Height": 1e9, "StepHeight": 150, "Thickness": 100)", straight,
+         "1000000000 is out of range: in steps of \"StepHeight\" 150 it makes 6666667 steps, and a flight has at most "
+         "1000"},
+        {30, R"("Height": 3000, "StepHeight": 0.001, "Thickness": 100)", straight, "it makes 3000000 steps"},
+        {31, R"("Height": 1e9, "StepHeight": 150, "Thickness": 100, "InternalRadius": 1000, "Width": 1200,
+                "SpiralAngle": 90)",
+         straight, "6666667 steps"},
+        {30, R"("Height": 1e9, "StepHeight": 150, "Thickness": 100)", box, "6666667 steps"},
+        {30, R"("Height": 1e300, "StepHeight": 1e-300, "Thickness": 100)", straight, "out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props);
+        try {
+            LoadElements(R"({"id": 7, "type": )" + std::to_string(c.type) + R"(, "floor": 1, "props": {)" + c.props +
+                         "}, " + c.body);
+            ADD_FAILURE() << "read";
+        } catch (const EQTKModelError& error) {
+            EXPECT_EQ(error.Element(), 7);
+            EXPECT_NE(std::string(error.what()).find("field \"props.Height\""), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        }
+    }
+    // A thousand steps are a flight still.
+    EXPECT_NO_THROW(LoadElements(R"({"id": 7, "type": 30, "floor": 1, "props": {"Height": 150000, "StepHeight": 150,
+                                     "Thickness": 100}, )" +
+                                 straight));
+}
+
 // A spiral flight R 1000, W 1200, 90 degrees, 10 steps of 150, slab 100: two
 // facets of 4.5 degrees a step, the soffit leaving the bottom at 6.99 degrees.
 TEST(FlightSolidTest, SpiralStepsSlabAndFaceMap)
