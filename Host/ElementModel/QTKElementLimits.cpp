@@ -93,6 +93,8 @@ const std::vector<TPropLimit>& PropLimits()
         // A spiral flight turns about its stairwell, at most once.
         {{31}, {"SpiralAngle"}, 0.0, true, 360.0, false},
         {{31}, {"Width"}, 0.0, true, CNoBound, false},
+        // A spiral slab winds either way as far as its facets reach: 1024 steps of 5 degrees.
+        {{21}, {"SpiralAngle"}, -5120.0, false, 5120.0, false},
         {{31}, {"InternalRadius"}, 0.0, false, CNoBound, false},
         // An eave is drawn as a face (0) or along a line (1).
         {{64}, {"Shape"}, 0.0, false, 1.0, true},

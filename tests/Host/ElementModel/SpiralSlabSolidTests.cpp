@@ -125,4 +125,20 @@ TEST(SpiralSlabSolid, FullTurnsAndBadBands)
         SCOPED_TRACE(props);
         EXPECT_THROW(LoadElements(SpiralElement(2, props)), std::exception);
     }
+    // Beyond what its facets reach, either way, it is refused naming the angle (an angle of 1e306
+    // billed an infinite area); 5120 degrees, fourteen turns and more, loads.
+    for (const char* angle : {"1e306", "-1e306", "5120.5", "-6000"}) {
+        SCOPED_TRACE(angle);
+        try {
+            LoadElements(SpiralElement(2, std::string(R"("InternalRadius": 1000, "Width": 1000, "Thickness": 100,
+                                                      "BottomElev": 0, "TopElev": 40000, "SpiralAngle": )") +
+                                              angle));
+            ADD_FAILURE() << "read";
+        } catch (const EQTKModelError& error) {
+            EXPECT_EQ(error.Element(), 2);
+            EXPECT_NE(std::string(error.what()).find("field \"props.SpiralAngle\""), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(LoadElements(SpiralElement(2, R"("InternalRadius": 1000, "Width": 1000, "Thickness": 100,
+                                                    "BottomElev": 0, "TopElev": 40000, "SpiralAngle": 5120)")));
 }
