@@ -1,13 +1,16 @@
 #include "Host/ElementModel/QTKSolidShapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
 
@@ -360,4 +363,168 @@ Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data)
     endRange(s0, d.startBottom, d.startTop);
     endRange(s1, d.endBottom, d.endTop);
     return Ref<IQTKShape>(new TQTKLineShape(std::move(d)));
+}
+
+namespace {
+
+// A face no nearer to upright than this (its normal's z) faces up or down.
+constexpr double CUpright = 1e-6;
+
+// A plane, facing its way, and the area the solid's faces in it cover.
+struct TCapPlane {
+    TVRMPlane3d plane;
+    double area = 0.0;
+    double z = 0.0;  // the highest elevation of its faces (facing down: the lowest)
+};
+
+bool InPlane(const TVRMFace3d& face, const TVRMPlane3d& plane)
+{
+    if (!face.GetPlane().IsParallelism(plane) || face.GetNormal().InnerProduct(plane.GetNormal()) <= 0.0)
+        return false;
+    for (const TVRMLoop3d& loop : face.GetLoops())
+        for (const TVRMPoint3d& p : loop)
+            if (std::fabs(plane.GetDistance(p)) > CVRMPlaneEpsilon)
+                return false;
+    return true;
+}
+
+// The plane facing up (or down) in which the solid's faces cover the greatest area.
+std::optional<TCapPlane> CapPlane(const TVRMPolyhedron3d& solid, bool up)
+{
+    std::vector<TCapPlane> planes;
+    for (int i = 0; i < solid.GetFaceCount(); ++i) {
+        const TVRMFace3d& face = solid.GetFace(i);
+        if (!((up ? face.GetNormal().z : -face.GetNormal().z) > CUpright) || face.GetLoopCount() == 0 ||
+            face.GetLoop(0).empty())
+            continue;
+        const auto same = std::find_if(planes.begin(), planes.end(),
+                                       [&](const TCapPlane& plane) { return InPlane(face, plane.plane); });
+        TCapPlane* plane = same != planes.end() ? &*same : nullptr;
+        if (plane) {
+            plane->area += face.GetArea();
+        } else {
+            const TVRMPoint3d& at = face.GetLoop(0).front();
+            plane = &planes.emplace_back(TCapPlane{TVRMPlane3d(face.GetNormal(), at), face.GetArea(), at.z});
+        }
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            for (const TVRMPoint3d& p : loop)
+                plane->z = up ? std::max(plane->z, p.z) : std::min(plane->z, p.z);
+    }
+    if (planes.empty())
+        return std::nullopt;
+    size_t best = 0;
+    for (size_t i = 1; i < planes.size(); ++i) {
+        const double a = planes[i].area, b = planes[best].area;
+        if (a > b * (1.0 + 1e-9) ||
+            (a >= b * (1.0 - 1e-9) && (up ? planes[i].z > planes[best].z : planes[i].z < planes[best].z)))
+            best = i;
+    }
+    return std::move(planes[best]);
+}
+
+// The faces merged into one; its index, or -1 when they do not join into one face.
+int MergeCap(TVRMPolyhedron3d& solid, const TVRMPlane3d& plane)
+{
+    const int index = solid.MergeFace(plane);
+    int count = 0;
+    for (const TVRMFace3d& face : solid.GetFaces())
+        count += InPlane(face, plane);
+    return count == 1 ? index : -1;
+}
+
+}  // namespace
+
+bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid)
+{
+    const std::optional<TCapPlane> top = CapPlane(solid, true), bottom = CapPlane(solid, false);
+    if (!top || !bottom)
+        return false;
+    TVRMPolyhedron3d merged = solid;
+    if (MergeCap(merged, top->plane) < 0 || MergeCap(merged, bottom->plane) < 0)
+        return false;
+    // Merging the bottom's faces may move the top's.
+    const int t = MergeCap(merged, top->plane), b = MergeCap(merged, bottom->plane);
+    std::vector<TVRMFace3d> faces;
+    faces.reserve(static_cast<size_t>(merged.GetFaceCount()));
+    for (int i = 0; i < merged.GetFaceCount(); ++i)
+        if (i != t && i != b)
+            faces.push_back(merged.GetFace(i));
+    faces.push_back(merged.GetFace(t));
+    faces.push_back(merged.GetFace(b));
+    TVRMPolyhedron3d placed(std::move(faces));
+    placed.SetData(solid.GetData());
+    placed.KeepBooleanFindings();
+    solid = std::move(placed);
+    return true;
+}
+
+Ref<IQTKShape> FaceShapeOfSolid(const TQTKSolidData& data)
+{
+    std::unique_ptr<TVRMPolyhedron3d> solid = BuildSolidFromData(data);
+    if (!solid || !PlaceFaceElementCaps(*solid))
+        return nullptr;
+    const TVRMFace3d& top = solid->GetFace(solid->GetFaceCount() - 2);
+    const TFrame frame(data);
+    TVRMMultiPolygon2d plan;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const TVRMLoop3d& loop : top.GetLoops()) {
+        std::vector<TVRMPoint2d> ring;
+        for (const TVRMPoint3d& p : loop) {
+            ring.push_back(frame.Local(p));
+            low = std::min(low, p.z), high = std::max(high, p.z);
+        }
+        TVRMPolygon2d polygon(ring);
+        if (polygon.Normalize(CTol)) {
+            StartAtLeast(polygon);
+            plan.Add(std::move(polygon));
+        }
+    }
+    if (plan.IsEmpty() || !(plan.SignArea() > 0.0))
+        return nullptr;
+    std::stable_sort(plan.Items().begin(), plan.Items().end(),
+                     [](const TVRMPolygon2d& a, const TVRMPolygon2d& b) { return a.SignArea() > b.SignArea(); });
+    // The top plane in the frame's coordinates: z = z0 - (n.x x + n.y y) / n.z.
+    const TVRMVector3d n = top.GetNormal();
+    const TVRMPoint3d& base = top.GetLoop(0).front();
+    const TVRMPoint2d local = frame.Local(base);
+    const auto elevAt = [&](const TVRMPoint2d& p) {
+        return base.z - (n.x * (p.x - local.x) + n.y * (p.y - local.y)) / n.z;
+    };
+    double thickness = 0.0;
+    for (const TVRMFace3d& face : solid->GetFaces())
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            for (const TVRMPoint3d& p : loop) {
+                const TVRMPoint2d l = frame.Local(p);
+                thickness = std::max(thickness, (elevAt(l) - p.z) * n.z);
+            }
+    TQTKFaceShapeData d;
+    d.thickness = thickness;
+    d.levelElev = high;
+    std::array<TQTKSlopePoint, 3> points;
+    const bool level = high - low <= CTol;
+    if (!level) {
+        // Through the outline's first vertex, the one farthest from it and the one farthest from
+        // the line through both.
+        const auto& v = plan.Items().front().Vertices();
+        double far = -1.0, off = -1.0;
+        for (size_t i = 1; i < v.size(); ++i)
+            if (const double dist = v[i].pt.DistanceTo(v[0].pt); dist > far)
+                far = dist, points[1].vertexIndex = static_cast<int>(i);
+        const TVRMPoint2d &p0 = v[0].pt, &p1 = v[static_cast<size_t>(points[1].vertexIndex)].pt;
+        for (size_t i = 1; i < v.size(); ++i)
+            if (const double cross = std::fabs((p1 - p0).CrossProduct(v[i].pt - p0)); cross > off)
+                off = cross, points[2].vertexIndex = static_cast<int>(i);
+        for (TQTKSlopePoint& p : points)
+            p.elev = elevAt(v[static_cast<size_t>(p.vertexIndex)].pt);
+    }
+    plan.Move(frame.Offset());
+    if (!level) {
+        std::string reason;
+        d.elevInfo = TQTKSlopeByPointsElevInfo::Create(plan, points, reason);
+        if (!d.elevInfo)
+            return nullptr;
+        d.elevKind = CQTKFaceElevByPoints;
+    }
+    d.outline = std::move(plan);
+    return Ref<IQTKShape>(new TQTKFaceShape(std::move(d)));
 }

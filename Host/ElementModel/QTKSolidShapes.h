@@ -46,3 +46,19 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data);
 // (within 0.001 mm; the solid's bottom and top when it has no upright edge there). Nil when the
 // solid shows no section.
 Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data);
+
+class TVRMPolyhedron3d;
+
+// A face element's solid laid out as one drawn as a face: the faces in its top plane merged into
+// one face second to last, those in its bottom plane into one face last, the others before them
+// in their order. Its top plane is the plane facing up in which its faces cover the greatest area
+// (of equal areas, the highest), its bottom plane the one facing down (of equal areas, the
+// lowest); a face within 1e-6 of upright faces neither way. False, and the solid untouched, when
+// it has no top or no bottom plane or the faces in one of them do not join into one face.
+bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid);
+
+// A slab's face shape: its top face (PlaceFaceElementCaps) as outline, level at its highest vertex
+// when it is level within 0.001 mm, else sloped on its plane through three of its vertices; as
+// thick, square to that plane, as the solid's deepest vertex under it. Nil when the top face cannot
+// be placed.
+Ref<IQTKShape> FaceShapeOfSolid(const TQTKSolidData& data);

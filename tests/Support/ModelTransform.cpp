@@ -72,7 +72,8 @@ double Cross(const std::array<double, 2>& o, const std::array<double, 2>& a, con
 }
 
 // The first ear of the ring (positions in `ring` into `plan`) from position `from` on: a
-// corner turning left whose triangle holds no other vertex, not even on its sides. -1: none.
+// corner turning left whose triangle holds no other vertex, not even on its sides. A ring folded
+// over itself may have none: then its corner at `from`, so that its triangles fold as it does.
 int FirstEar(const std::vector<std::array<double, 2>>& plan, const std::vector<int>& ring, size_t from)
 {
     const size_t n = ring.size();
@@ -98,7 +99,7 @@ int FirstEar(const std::vector<std::array<double, 2>>& plan, const std::vector<i
         if (empty)
             return static_cast<int>(c);
     }
-    return -1;
+    return static_cast<int>(from % n);
 }
 
 std::vector<std::vector<int>> Triangles(const TSolid& solid, const std::vector<int>& face, size_t start)
@@ -110,8 +111,6 @@ std::vector<std::vector<int>> Triangles(const TSolid& solid, const std::vector<i
     std::vector<std::vector<int>> out;
     while (ring.size() > 3) {
         const int c = FirstEar(plan, ring, 0);
-        if (c < 0)
-            throw std::runtime_error("a face has no ear to cut off");
         const size_t n = ring.size(), at = static_cast<size_t>(c);
         out.push_back({face[static_cast<size_t>(ring[(at + n - 1) % n])], face[static_cast<size_t>(ring[at])],
                        face[static_cast<size_t>(ring[(at + 1) % n])]});
@@ -156,8 +155,6 @@ void RewriteSolid(json& s, const TModelTransform& t)
             for (size_t i = 0; i < ring.size(); ++i)
                 ring[i] = static_cast<int>(i);
             const int c = FirstEar(plan, ring, 0);
-            if (c < 0)
-                throw std::runtime_error("a face has no ear to cut off");
             const size_t n = face.size(), at = static_cast<size_t>(c);
             faces.push_back({face[(at + n - 1) % n], face[at], face[(at + 1) % n]});
             std::vector<int> rest = face;

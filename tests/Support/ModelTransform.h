@@ -7,7 +7,8 @@
 struct TModelTransform {
     // Each face of every solid ("solid", "subSolids") cut into triangles: ears clipped from
     // vertex `triangleStart` of the face on (0: from its first vertex; another start takes
-    // other diagonals). Off when negative.
+    // other diagonals; where a face folded over itself has no ear, its corner there goes, so
+    // that the triangles fold as the face does). Off when negative.
     int triangleStart = -1;
     // Each face of four or more vertices cut into two coplanar pieces along its first
     // diagonal inside it, and the first edge of each solid split at its midpoint (the vertex

@@ -5,8 +5,10 @@
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -117,8 +119,17 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSlabCalculator::BuildCalcSolid(const TVRMM
         built = TVRMPolyhedron3d::CreateOnPlane(plan, top, thickness_);
     }
     if (!built || !built->HasFaces())
-        built = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0, 0);
+        built = BuildOriginalPolyhedron();
     return built;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> TQTKSlabCalculator::BuildOriginalPolyhedron()
+{
+    std::unique_ptr<TVRMPolyhedron3d> solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0, 0);
+    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
+    if (solid && drawObj && drawObj->Data().shapeOfSolid)
+        PlaceFaceElementCaps(*solid);
+    return solid;
 }
 
 void TQTKSlabCalculator::ClearQtyItems()
@@ -184,7 +195,7 @@ void TQTKSlabCalculator::FreeCalcCache()
         std::swap(elev, overhighElev_);
         std::swap(curvedSolid, curvedSolid_);
     }
-    SetOriginalPolyhedron(GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0, 0));
+    SetOriginalPolyhedron(BuildOriginalPolyhedron());
 }
 
 TQTKOverhighCalcSet TQTKSlabCalculator::GetOrBuildOverhighCalcs(const TQTKOverhighCalcBuild& build)

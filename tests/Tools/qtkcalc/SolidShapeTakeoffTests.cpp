@@ -1,8 +1,8 @@
-// Walls and columns given only by their solids, in any form and in any faces: their volumes and
-// the deductions by fact come from the solids, the measures along a wall's axis or on a column's
-// section from the shape each solid shows. A bill does not change when the solids come in other
-// faces or the whole model is turned and moved. The models and their rule table are in
-// fixtures/solids (and fixtures/deductions).
+// Walls, columns and slabs given only by their solids, in any form and in any faces: their volumes
+// and the deductions by fact come from the solids, the measures along a wall's axis, on a column's
+// section or on a slab's plan from the shape each solid shows. A bill does not change when the
+// solids come in other faces or the whole model is turned and moved. The models and their rule
+// table are in fixtures/solids (and fixtures/deductions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,10 @@
 #include <tuple>
 #include <vector>
 
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "tests/Support/ModelTransform.h"
 
@@ -36,10 +39,11 @@ std::string ReadText(const std::filesystem::path& path)
     return text.str();
 }
 
-TQTKTakeoffResult TakeoffOfText(const std::string& text)
+TQTKTakeoffResult TakeoffOfText(const std::string& text,
+                                const std::filesystem::path& rules = Fixtures() / "solids" / "volume-rules.json")
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
-    AttachRuleSet(*model, Fixtures() / "solids" / "volume-rules.json");
+    AttachRuleSet(*model, rules);
     return RunTakeoff(*model, TQTKTakeoffOptions{});
 }
 
@@ -51,6 +55,53 @@ std::string Failures(const TQTKTakeoffResult& bill)
             if (!item.failure.empty())
                 text += "element " + std::to_string(element.id) + " " + item.code + ": " + item.failure + "\n";
     return text;
+}
+
+// Rewrites that change nothing built: each solid in triangles (two ways), faces cut into coplanar
+// pieces, each face's vertices listed from another, the whole model turned about z (by several
+// angles) and moved 10 km.
+std::vector<TModelTransform> Transforms()
+{
+    std::vector<TModelTransform> transforms(7);
+    transforms[0].triangleStart = 0;
+    transforms[1].triangleStart = 1;
+    transforms[2].splitFaces = true;
+    transforms[3].rotateFaceVertices = 1;
+    transforms[4].turnDegrees = 37.3;
+    transforms[5].turnDegrees = 128.9, transforms[5].moveX = 1e7, transforms[5].moveY = -1e7;
+    transforms[6].turnDegrees = -71.7, transforms[6].moveX = 1e7, transforms[6].triangleStart = 2;
+    return transforms;
+}
+
+// What a failure says of the element and the field that fail it: up to its second colon
+// ("element 64, field \"solid\": the solid's surface crosses itself"), without the faces it names.
+std::string FailureSubject(const std::string& failure)
+{
+    const size_t first = failure.find(':');
+    const size_t second = first == std::string::npos ? first : failure.find(':', first + 1);
+    return failure.substr(0, second);
+}
+
+// `other` bills item for item as `bill`: each item that did not fail the same within 1e-9 of its
+// quantity, each that failed failing for the same element and field.
+void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& other)
+{
+    ASSERT_EQ(other.elements.size(), bill.elements.size());
+    for (size_t e = 0; e < bill.elements.size(); ++e) {
+        ASSERT_EQ(other.elements[e].items.size(), bill.elements[e].items.size());
+        for (size_t i = 0; i < bill.elements[e].items.size(); ++i) {
+            const TQTKTakeoffItem &got = other.elements[e].items[i], &want = bill.elements[e].items[i];
+            SCOPED_TRACE("element " + std::to_string(bill.elements[e].id) + " item " + want.code);
+            EXPECT_EQ(got.code, want.code);
+            if (!want.failure.empty()) {
+                EXPECT_EQ(FailureSubject(got.failure), FailureSubject(want.failure)) << got.failure;
+                continue;
+            }
+            EXPECT_EQ(got.failure, "");
+            EXPECT_NEAR(got.quantity, want.quantity,
+                        1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
+        }
+    }
 }
 
 }  // namespace
@@ -85,16 +136,51 @@ TEST(SolidShapeTakeoff, AnyClosedSolidGivesItsWallOrColumnItsShape)
     }
 }
 
-// Every model of elements given by solids, rewritten in ways that change nothing built: each
-// solid in triangles (two ways), faces cut into coplanar pieces, each face's vertices listed from
-// another, the whole model turned about z and moved 10 km. Each bill stays the same, item for
-// item, within 1e-9 of each quantity, and no item fails.
+// A slab given only by its solid, 13 m long, spanning 5.5 m in plan and rising 3175.43 mm over it,
+// 230.94 mm deep upright: its face shape is its top face's 13 x 5.5 m plan on that face's plane, as
+// thick as the slab square to it, and its area is its soffit's, its projected area its plan's,
+// whatever faces the solid comes in and wherever the model stands.
+TEST(SolidShapeTakeoff, ASlabGivenByASolidShowsItsTopFaceAndMeasuresItsSoffit)
+{
+    const double pi = std::acos(-1.0);
+    const double rise = 6086.75 - 2911.32, slope = std::hypot(5500.0, rise);
+    TModelTransform transforms[3];
+    transforms[1].triangleStart = 1, transforms[1].splitFaces = true;
+    transforms[2].turnDegrees = 128.9, transforms[2].moveX = 1e7, transforms[2].moveY = -1e7;
+    for (const TModelTransform& t : transforms) {
+        SCOPED_TRACE(t.Name());
+        const std::string text = TransformModel(ReadText(Fixtures() / "deductions" / "slab-rafters.json"), t);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
+        const IQTKElementDrawObj* slab = model->FindElement(30);
+        ASSERT_NE(slab, nullptr);
+        const auto* shape = FastCast<const IQTKFaceShape>(slab->GetShape());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_FALSE(shape->IsLevel());
+        EXPECT_NEAR(shape->GetOutline().Area(), 13000.0 * 5500.0, 1e-3);
+        EXPECT_NEAR(shape->GetThickness(), (6317.69 - 6086.75) * 5500.0 / slope, 1e-6);
+        // The top at the low edge (y 10500) and at the high one (y 5000).
+        const double c = std::cos(t.turnDegrees * pi / 180), s = std::sin(t.turnDegrees * pi / 180);
+        const auto at = [&](double x, double y) {
+            return shape->GetFaceElevInfo()->GetElevAt({c * x - s * y + t.moveX, s * x + c * y + t.moveY});
+        };
+        EXPECT_NEAR(at(-500, 10500), 3142.26, 1e-6);
+        EXPECT_NEAR(at(12500, 5000), 6317.69, 1e-6);
+        const TQTKTakeoffResult bill = TakeoffOfText(text);
+        EXPECT_EQ(bill.failedCount, 0) << Failures(bill);
+        EXPECT_NEAR(Item(bill, 30, "MJ").quantity, 13.0 * slope / 1000.0, 1e-9);
+        EXPECT_NEAR(Item(bill, 30, "TYMJ").quantity, 13.0 * 5.5, 1e-9);
+    }
+}
+
+// Every model of elements given by solids, rewritten in ways that change nothing built (Transforms):
+// each bill stays the same, item for item, within 1e-9 of each quantity, and no item fails.
 TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
 {
     const std::string models[] = {
         "solids/column-solid-only.json",
         "solids/column-solid-only-tri.json",
         "solids/column-corbel-solid.json",
+        "solids/column-point-twin.json",
         "solids/room-solidwall.json",
         "solids/room-slopedwall-solid.json",
         "solids/solidwall-touching-window.json",
@@ -102,36 +188,21 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
         "solids/wall-solid-no-thickness.json",
         "solids/wall-beam-mesh-valid.json",
         "solids/walls-steel-beams.json",
+        "solids/slab-pin-wand-touch.json",
         "deductions/wall-2beams-touch.json",
+        "deductions/slab-2tubes-touch.json",
+        "deductions/slab-rafters.json",
     };
-    std::vector<TModelTransform> transforms(7);
-    transforms[0].triangleStart = 0;
-    transforms[1].triangleStart = 1;
-    transforms[2].splitFaces = true;
-    transforms[3].rotateFaceVertices = 1;
-    transforms[4].turnDegrees = 37.3;
-    transforms[5].turnDegrees = 128.9, transforms[5].moveX = 1e7, transforms[5].moveY = -1e7;
-    transforms[6].turnDegrees = -71.7, transforms[6].moveX = 1e7, transforms[6].triangleStart = 2;
     for (const std::string& name : models) {
         SCOPED_TRACE(name);
         const std::string text = ReadText(Fixtures() / name);
         const TQTKTakeoffResult bill = TakeoffOfText(text);
         EXPECT_EQ(bill.failedCount, 0) << Failures(bill);
-        for (const TModelTransform& transform : transforms) {
+        for (const TModelTransform& transform : Transforms()) {
             SCOPED_TRACE(transform.Name());
             const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform));
             EXPECT_EQ(other.failedCount, 0) << Failures(other);
-            ASSERT_EQ(other.elements.size(), bill.elements.size());
-            for (size_t e = 0; e < bill.elements.size(); ++e) {
-                ASSERT_EQ(other.elements[e].items.size(), bill.elements[e].items.size());
-                for (size_t i = 0; i < bill.elements[e].items.size(); ++i) {
-                    const TQTKTakeoffItem &got = other.elements[e].items[i], &want = bill.elements[e].items[i];
-                    SCOPED_TRACE("element " + std::to_string(bill.elements[e].id) + " item " + want.code);
-                    EXPECT_EQ(got.code, want.code);
-                    EXPECT_NEAR(got.quantity, want.quantity,
-                                1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
-                }
-            }
+            ExpectSameBill(bill, other);
         }
     }
 }
