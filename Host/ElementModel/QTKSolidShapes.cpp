@@ -528,3 +528,46 @@ Ref<IQTKShape> FaceShapeOfSolid(const TQTKSolidData& data)
     d.outline = std::move(plan);
     return Ref<IQTKShape>(new TQTKFaceShape(std::move(d)));
 }
+
+bool SolidFacesApart(const TQTKSolidData& data, const TVRMPolyhedron3d& solid)
+{
+    if (data.vertices.empty() || !solid.HasFaces())
+        return false;
+    // Measured from the given solid's first vertex: apart kilometres from the origin as beside it.
+    const TVRMPoint3d origin = data.vertices.front();
+    std::vector<TVRMVector3d> own, other;
+    for (const TVRMPoint3d& p : data.vertices)
+        own.push_back(p - origin);
+    for (const TVRMFace3d& face : solid.GetFaces())
+        for (const TVRMLoop3d& loop : face.GetLoops())
+            for (const TVRMPoint3d& p : loop)
+                other.push_back(p - origin);
+    std::vector<TVRMVector3d> axes;
+    for (const TVRMFace3d& face : solid.GetFaces())
+        axes.push_back(face.GetNormal());
+    for (const std::vector<int>& face : data.faces) {
+        TVRMVector3d n{0, 0, 0};
+        if (std::any_of(face.begin(), face.end(), [&](int i) { return i < 0 || static_cast<size_t>(i) >= own.size(); }))
+            continue;
+        for (size_t i = 0; i < face.size(); ++i) {
+            const TVRMVector3d &a = own[static_cast<size_t>(face[i])],
+                               &b = own[static_cast<size_t>(face[(i + 1) % face.size()])];
+            n += TVRMVector3d{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+        }
+        if (n.Length() > 0.0)
+            axes.push_back(n * (1.0 / n.Length()));
+    }
+    const auto range = [](const std::vector<TVRMVector3d>& points, const TVRMVector3d& axis) {
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const TVRMVector3d& p : points) {
+            const double at = p.InnerProduct(axis);
+            low = std::min(low, at), high = std::max(high, at);
+        }
+        return std::pair{low, high};
+    };
+    return std::any_of(axes.begin(), axes.end(), [&](const TVRMVector3d& axis) {
+        const auto [a0, a1] = range(own, axis);
+        const auto [b0, b1] = range(other, axis);
+        return a1 < b0 - CTol || b1 < a0 - CTol;
+    });
+}

@@ -62,3 +62,9 @@ bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid);
 // thick, square to that plane, as the solid's deepest vertex under it. Nil when the top face cannot
 // be placed.
 Ref<IQTKShape> FaceShapeOfSolid(const TQTKSolidData& data);
+
+// Whether the faces of a solid, as given (faces that bound no volume included), lie apart from a
+// closed solid: square to a face of either (its Newell normal), the given faces' vertices and the
+// closed solid span ranges more than 0.001 mm apart. False where no face shows such a gap (they may
+// meet).
+bool SolidFacesApart(const TQTKSolidData& data, const TVRMPolyhedron3d& solid);

@@ -22,7 +22,9 @@
 #include "Calculator/Common/QTKKeptOriginalBox.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKBoxService.h"
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
@@ -1348,7 +1350,17 @@ bool TQTKCalculatorEDO::IsIntersectWith(IRDXRecord* record)
         NoteTestBox(ownSolid);
         Ref<IQTKPolyhedron3dIntf> otherSolid;
         if (otherObject) {
-            otherSolid = otherObject->GetIntersectTestPolyhedronIntf();
+            try {
+                otherSolid = otherObject->GetIntersectTestPolyhedronIntf();
+            } catch (const EQTKBadSolid&) {
+                // Faces that bound no volume fail only what they may reach, however the model is placed.
+                const auto* bad = FastCast<const TQTKElementDrawObj>(otherObject->GetElementDrawObj());
+                if (!ownSolid || !bad || !bad->Data().solid ||
+                    !SolidFacesApart(*bad->Data().solid, *ownSolid->GetPolyhedron()))
+                    throw;
+                AddIntersectCache(record, false);
+                return false;
+            }
             otherObject->NoteTestBox(otherSolid);
         } else {
             otherSolid = other->GetRelationPolyhedronIntf();

@@ -1,8 +1,9 @@
 // Walls, columns and slabs given only by their solids, in any form and in any faces: their volumes
 // and the deductions by fact come from the solids, the measures along a wall's axis, on a column's
 // section or on a slab's plan from the shape each solid shows. A bill does not change when the
-// solids come in other faces or the whole model is turned and moved. The models and their rule
-// table are in fixtures/solids (and fixtures/deductions).
+// solids come in other faces or the whole model is turned and moved, and a solid whose surface
+// crosses itself fails the same items whatever faces it comes in and wherever it stands. The models
+// and their rule tables are in fixtures/solids (and fixtures/deductions).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,38 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
             SCOPED_TRACE(transform.Name());
             const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform));
             EXPECT_EQ(other.failedCount, 0) << Failures(other);
+            ExpectSameBill(bill, other);
+        }
+    }
+}
+
+// A column whose box has a corner moved below its bottom (in the sample building) and a pin meshed
+// with sliver triangles folded over their neighbours: under every rewrite the fold is found again
+// (quadrilaterals cut into triangles still fold), the same items fail naming the same element, and
+// every other item bills as before. What the folded faces cannot reach does not fail, however the
+// model is turned: the storey's floor area, the column standing outside it, bills.
+TEST(SolidShapeTakeoff, AFoldedSolidFailsTheSameItemsWhateverItsFacesOrPlace)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    struct Model {
+        const char* name;
+        std::filesystem::path rules;
+        std::vector<std::pair<int, const char*>> billed;  // element, item code
+    } models[] = {
+        {"solids/column-quads-folded.json", root / "examples/rules/sample-rules.json", {{1049, "JZMJ"}, {122, "TJ"}}},
+        {"solids/slab-pin-folded.json", Fixtures() / "solids" / "volume-rules.json", {{1, "MJ"}, {1, "TYMJ"}}},
+    };
+    for (const auto& [name, rules, billed] : models) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadText(Fixtures() / name);
+        const TQTKTakeoffResult bill = TakeoffOfText(text, rules);
+        EXPECT_GT(bill.failedCount, 0);
+        for (const auto& [element, code] : billed)
+            EXPECT_EQ(Item(bill, element, code).failure, "") << element << " " << code;
+        for (const TModelTransform& transform : Transforms()) {
+            SCOPED_TRACE(transform.Name());
+            const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules);
+            EXPECT_EQ(other.failedCount, bill.failedCount) << Failures(other);
             ExpectSameBill(bill, other);
         }
     }
