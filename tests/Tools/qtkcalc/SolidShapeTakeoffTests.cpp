@@ -178,6 +178,7 @@ TEST(SolidShapeTakeoff, ASlabGivenByASolidShowsItsTopFaceAndMeasuresItsSoffit)
 TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
 {
     const std::string models[] = {
+        "solids/anchor-channel-read.json",
         "solids/column-solid-only.json",
         "solids/column-solid-only-tri.json",
         "solids/column-corbel-solid.json",
@@ -185,6 +186,7 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
         "solids/room-solidwall.json",
         "solids/room-slopedwall-solid.json",
         "solids/solidwall-touching-window.json",
+        "solids/solidwall-touching-window-twin.json",
         "solids/solidwall-foreign-window-tri.json",
         "solids/wall-solid-no-thickness.json",
         "solids/wall-beam-mesh-valid.json",
@@ -208,8 +210,8 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
     }
 }
 
-// A column whose box has a corner moved below its bottom (in the sample building) and a pin meshed
-// with sliver triangles folded over their neighbours: under every rewrite the fold is found again
+// A column whose box has a corner moved below its bottom (in the sample building) and steel members
+// meshed with sliver triangles folded over their neighbours: under every rewrite the fold is found again
 // (quadrilaterals cut into triangles still fold), the same items fail naming the same element, and
 // every other item bills as before. What the folded faces cannot reach does not fail, however the
 // model is turned: the storey's floor area, the column standing outside it, bills.
@@ -223,6 +225,7 @@ TEST(SolidShapeTakeoff, AFoldedSolidFailsTheSameItemsWhateverItsFacesOrPlace)
     } models[] = {
         {"solids/column-quads-folded.json", root / "examples/rules/sample-rules.json", {{1049, "JZMJ"}, {122, "TJ"}}},
         {"solids/slab-pin-folded.json", Fixtures() / "solids" / "volume-rules.json", {{1, "MJ"}, {1, "TYMJ"}}},
+        {"solids/wall-beam-mesh.json", Fixtures() / "solids" / "volume-rules.json", {}},
     };
     for (const auto& [name, rules, billed] : models) {
         SCOPED_TRACE(name);
