@@ -187,6 +187,123 @@ const std::array<std::array<int, 3>, 2>& TrianglePlaces()
     return places;
 }
 
+// Per edge (its two corners' indexes, the lower in the high half of the key; keys in order) the
+// points other than its corners (those whose `rep` is their own) that lie within twice
+// kOnEdgeTol of the edge's extent on every axis and of its line (with a margin for rounding):
+// every point within kOnEdgeTol of the edge is among them. Each point looks for the edges whose
+// boxes hold it in a tree of the edges' boxes: a long edge across a face of many corners (a fan
+// of triangles) is not compared with every point within its box in a sweep of boxes.
+std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint3d>& points,
+                                                     const std::vector<int>& rep, const std::vector<uint64_t>& edgeKeys)
+{
+    std::vector<std::pair<uint64_t, int>> found;
+    if (edgeKeys.empty())
+        return found;
+    double scale = 0;
+    for (const TVRMPoint3d& p : points)
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    // The distance from the line within which a point may be found within kOnEdgeTol of the
+    // edge, however the foot of its perpendicular is rounded.
+    const double reach = 2 * kOnEdgeTol + 1e-12 * scale;
+    struct TBox {
+        std::array<double, 3> lo, hi;
+        bool Holds(const TVRMPoint3d& p) const
+        {
+            return p.x >= lo[0] && p.x <= hi[0] && p.y >= lo[1] && p.y <= hi[1] && p.z >= lo[2] && p.z <= hi[2];
+        }
+        void Add(const TBox& b)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                lo[axis] = std::min(lo[axis], b.lo[axis]), hi[axis] = std::max(hi[axis], b.hi[axis]);
+        }
+    };
+    const size_t n = edgeKeys.size();
+    std::vector<TBox> boxes(n);
+    for (size_t e = 0; e < n; ++e) {
+        const TVRMPoint3d &a = points[edgeKeys[e] >> 32], &b = points[edgeKeys[e] & 0xffffffffu];
+        for (int axis = 0; axis < 3; ++axis) {
+            boxes[e].lo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+            boxes[e].hi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+        }
+    }
+    // The tree: a node's box holds those of its edges (order[first, first + count)); an inner
+    // node's first child follows it, `second` is the other.
+    struct TNode {
+        TBox box;
+        uint32_t first, count, second;
+    };
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::vector<TNode> nodes;
+    nodes.reserve(2 * n / 4 + 2);
+    constexpr uint32_t kLeaf = 4;
+    const std::function<void(uint32_t, uint32_t)> build = [&](uint32_t first, uint32_t count) {
+        const size_t at = nodes.size();
+        TBox box = boxes[order[first]];
+        for (uint32_t i = first + 1; i < first + count; ++i)
+            box.Add(boxes[order[i]]);
+        nodes.push_back({box, first, count, 0});
+        if (count <= kLeaf)
+            return;
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (box.hi[k] - box.lo[k] > box.hi[axis] - box.lo[axis])
+                axis = k;
+        const uint32_t half = count / 2;
+        std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                         [&](uint32_t x, uint32_t y) {
+                             const double cx = boxes[x].lo[axis] + boxes[x].hi[axis],
+                                          cy = boxes[y].lo[axis] + boxes[y].hi[axis];
+                             return cx < cy || (cx == cy && x < y);
+                         });
+        build(first, half);
+        nodes[at].second = static_cast<uint32_t>(nodes.size());
+        build(first + half, count - half);
+    };
+    build(0, static_cast<uint32_t>(n));
+    // Per edge the points found, in the points' order.
+    std::vector<std::pair<uint32_t, int>> pairs;
+    std::vector<uint32_t> stack;
+    for (size_t k = 0; k < points.size(); ++k) {
+        if (rep[k] != static_cast<int>(k))
+            continue;
+        const TVRMPoint3d& p = points[k];
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const TNode& node = nodes[stack.back()];
+            const uint32_t self = stack.back();
+            stack.pop_back();
+            if (!node.box.Holds(p))
+                continue;
+            if (node.count > kLeaf) {
+                stack.push_back(node.second);
+                stack.push_back(self + 1);
+                continue;
+            }
+            for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+                const uint32_t e = order[i];
+                const uint32_t ia = static_cast<uint32_t>(edgeKeys[e] >> 32),
+                               ib = static_cast<uint32_t>(edgeKeys[e] & 0xffffffffu);
+                if (k == ia || k == ib || !boxes[e].Holds(p))
+                    continue;
+                const TVRMPoint3d &a = points[ia], &b = points[ib];
+                const TVRMVector3d d = b - a, w = p - a;
+                const double len2 = d.InnerProduct(d);
+                if (!(len2 > 0))
+                    continue;
+                const TVRMVector3d off = w - d * (w.InnerProduct(d) / len2);
+                if (off.InnerProduct(off) <= reach * reach)
+                    pairs.emplace_back(e, static_cast<int>(k));
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    found.reserve(pairs.size());
+    for (const auto& [e, k] : pairs)
+        found.emplace_back(edgeKeys[e], k);
+    return found;
+}
+
 // The triangles of a solid: every face triangulated in its plane frame, with the vertices of
 // neighbouring faces that lie on its edges inserted so that the mesh has no T-junctions. With
 // `merge`, vertices closer than kMergeTol become one (the robust retry). False when a face
@@ -221,7 +338,7 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
     // Per edge of the faces (its two corners, the lower first), the distinct points that may lie
     // on it: those within twice kOnEdgeTol of the edge's extent on every axis (a point within
     // kOnEdgeTol of the edge is, and twice that allows for the rounding of the foot of the
-    // perpendicular), found in one search of boxes, not among all points edge by edge.
+    // perpendicular) and near its line.
     std::vector<std::pair<uint64_t, int>> nearEdge;  // (edge, point), in order
     {
         std::vector<uint64_t> edgeKeys;
@@ -235,36 +352,7 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 }
         std::sort(edgeKeys.begin(), edgeKeys.end());
         edgeKeys.erase(std::unique(edgeKeys.begin(), edgeKeys.end()), edgeKeys.end());
-        using TNearBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint64_t,
-                                                                   CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
-        std::vector<TNearBox> edgeBoxes, pointBoxes;
-        edgeBoxes.reserve(edgeKeys.size());
-        for (uint64_t key : edgeKeys) {
-            const TVRMPoint3d &a = points[key >> 32], &b = points[key & 0xffffffffu];
-            std::array<double, 3> lo, hi;
-            for (int axis = 0; axis < 3; ++axis) {
-                lo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
-                hi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
-            }
-            edgeBoxes.emplace_back(CGAL::Bbox_3(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]), key);
-        }
-        for (size_t k = 0; k < points.size(); ++k)
-            if (rep[k] == static_cast<int>(k)) {
-                const TVRMPoint3d& p = points[k];
-                pointBoxes.emplace_back(CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z), k);
-            }
-        // The search sorts pointers to the boxes: a box's identity is its address.
-        std::vector<const TNearBox*> edgePointers, pointPointers;
-        for (const TNearBox& b : edgeBoxes)
-            edgePointers.push_back(&b);
-        for (const TNearBox& b : pointBoxes)
-            pointPointers.push_back(&b);
-        CGAL::box_intersection_d<CGAL::Sequential_tag>(
-            edgePointers.begin(), edgePointers.end(), pointPointers.begin(), pointPointers.end(),
-            [&nearEdge](const TNearBox* edge, const TNearBox* point) {
-                nearEdge.emplace_back(edge->info(), static_cast<int>(point->info()));
-            },
-            static_cast<std::ptrdiff_t>(2 * std::sqrt(static_cast<double>(edgeBoxes.size() + pointBoxes.size()))));
+        nearEdge = NearEdgePoints(points, rep, edgeKeys);
     }
     std::sort(nearEdge.begin(), nearEdge.end());
 

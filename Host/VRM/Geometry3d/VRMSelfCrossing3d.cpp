@@ -1,16 +1,17 @@
 // Whether a solid's surface crosses itself: the test the model reader asks of every solid given
-// by its faces.
+// by its faces. The solid's triangles (as the general boolean makes them) are looked at on plain
+// arrays: each triangle's neighbours across its edges, the planes that runs of triangles make, and
+// the pairs of triangles whose boxes meet, decided with exact predicates on the corners' doubles.
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
-#include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
+#include <CGAL/intersections.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -22,41 +23,173 @@ namespace vrm3d {
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
 using IK = CGAL::Exact_predicates_inexact_constructions_kernel;
-using PlainMesh = CGAL::Surface_mesh<IK::Point_3>;
+using TPoint = IK::Point_3;
+constexpr uint32_t kNone = 0xffffffffu;
 
-// The triangles as a mesh; false when they make no closed surface.
-bool Assemble(const TTriangles& triangles, PlainMesh& mesh)
+// A surface of triangles: halfedge 3t + i of triangle t runs from its corner i to corner i + 1,
+// `twin` is the halfedge that runs back along the same edge in the neighbouring triangle.
+struct TSurface {
+    std::vector<TPoint> points;
+    std::vector<std::array<uint32_t, 3>> corners;
+    std::vector<uint32_t> twin;
+    std::vector<uint32_t> entering;  // per corner one halfedge that ends at it (kNone: none)
+    // Every corner joins one fan of triangles (else the surface meets itself at a corner, and
+    // only the engine's own mesh tells whether it takes the surface as closed).
+    bool manifold = true;
+
+    uint32_t From(uint32_t h) const { return corners[h / 3][h % 3]; }
+    uint32_t To(uint32_t h) const { return corners[h / 3][(h % 3 + 1) % 3]; }
+    static uint32_t Next(uint32_t h) { return h - h % 3 + (h % 3 + 1) % 3; }
+    static uint32_t Prev(uint32_t h) { return h - h % 3 + (h % 3 + 2) % 3; }
+    const TPoint& At(uint32_t v) const { return points[v]; }
+};
+
+// The surface of the triangles; false when they make no closed surface: an edge run twice the same
+// way, or not run back.
+bool MakeSurface(const TTriangles& triangles, TSurface& s)
 {
+    s.corners = triangles.corners;
+    s.points.reserve(triangles.points.size());
     for (const TVRMPoint3d& p : triangles.points)
-        mesh.add_vertex(IK::Point_3(p.x, p.y, p.z));
-    for (const auto& [i, j, k] : triangles.corners)
-        if (mesh.add_face(PlainMesh::Vertex_index(i), PlainMesh::Vertex_index(j), PlainMesh::Vertex_index(k)) ==
-            PlainMesh::null_face())
+        s.points.emplace_back(p.x, p.y, p.z);
+    const size_t nv = s.points.size(), nh = 3 * s.corners.size();
+    if (s.corners.empty())
+        return false;
+    for (const auto& c : s.corners)
+        for (uint32_t v : c)
+            if (v >= nv)
+                return false;
+    // The halfedges leaving each corner, by the corner they run to.
+    std::vector<uint32_t> start(nv + 1, 0), leaving(nh);
+    for (uint32_t h = 0; h < nh; ++h)
+        ++start[s.From(h) + 1];
+    for (size_t v = 0; v < nv; ++v)
+        start[v + 1] += start[v];
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (uint32_t h = 0; h < nh; ++h)
+            leaving[next[s.From(h)]++] = h;
+    }
+    for (size_t v = 0; v < nv; ++v)
+        std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1],
+                  [&s](uint32_t g, uint32_t h) { return s.To(g) < s.To(h); });
+    s.twin.assign(nh, kNone);
+    s.entering.assign(nv, kNone);
+    for (size_t v = 0; v < nv; ++v)
+        for (uint32_t i = start[v]; i + 1 < start[v + 1]; ++i)
+            if (s.To(leaving[i]) == s.To(leaving[i + 1]))
+                return false;  // run twice the same way
+    for (uint32_t h = 0; h < nh; ++h) {
+        const uint32_t from = s.From(h), to = s.To(h);
+        if (from == to)
             return false;
-    return !mesh.is_empty() && CGAL::is_closed(mesh);
+        s.entering[to] = h;
+        const auto first = leaving.begin() + start[to], last = leaving.begin() + start[to + 1];
+        const auto it =
+            std::lower_bound(first, last, from, [&s](uint32_t g, uint32_t target) { return s.To(g) < target; });
+        if (it == last || s.To(*it) != from)
+            return false;  // not run back
+        s.twin[h] = *it;
+    }
+    // Fans: around a corner, from a halfedge leaving it to the next one (the twin of the
+    // halfedge that comes back to it in the same triangle).
+    std::vector<char> seen(nh, 0);
+    std::vector<uint32_t> fans(nv, 0);
+    for (uint32_t h = 0; h < nh; ++h) {
+        if (seen[h])
+            continue;
+        ++fans[s.From(h)];
+        for (uint32_t g = h; !seen[g]; g = s.twin[TSurface::Prev(g)])
+            seen[g] = 1;
+    }
+    s.manifold = std::all_of(fans.begin(), fans.end(), [](uint32_t n) { return n <= 1; });
+    return true;
 }
 
-// Whether the surface of a closed triangle mesh crosses itself, the answer of
-// PMP::does_self_intersect: two triangles meet other than along the edge or at the corner they
-// share, or a triangle has no area. A steel member given by its triangles has end faces of
-// hundreds of triangles in one plane, and long triangles that touch them only along that plane:
-// such pairs, which the general test takes one by one with exact numbers, are told apart first
-// in the plane (a line of it that separates them); a pair not told apart so goes to the general
-// test.
-bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
+// Whether triangles f and g meet other than along the edge or at the corner they share: the
+// answer the engine's own test of a pair of faces gives (two that share an edge meet beyond it
+// only when they lie in one plane on one side of it; two that share a corner when the edge of
+// either opposite that corner meets the other).
+bool PairMeets(const TSurface& s, uint32_t f, uint32_t g)
 {
-    using TFace = PlainMesh::Face_index;
-    using TPoint = IK::Point_3;
-    const size_t faceCount = mesh.number_of_faces();
-    std::vector<std::array<uint32_t, 3>> corners(faceCount);
-    for (TFace f : mesh.faces()) {
-        const auto h = mesh.halfedge(f);
-        corners[f] = {static_cast<uint32_t>(mesh.target(h)), static_cast<uint32_t>(mesh.target(mesh.next(h))),
-                      static_cast<uint32_t>(mesh.source(h))};
+    const auto &cf = s.corners[f], &cg = s.corners[g];
+    for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t h = 3 * f + i;
+        if (s.twin[h] / 3 != g)
+            continue;
+        const TPoint &p = s.At(cf[i]), &q = s.At(cf[(i + 1) % 3]), &r = s.At(cf[(i + 2) % 3]);
+        const TPoint& far = s.At(s.corners[g][(s.twin[h] % 3 + 2) % 3]);
+        return CGAL::coplanar(q, r, p, far) && CGAL::coplanar_orientation(p, q, r, far) == CGAL::POSITIVE;
     }
-    const auto point = [&mesh](uint32_t v) -> const TPoint& { return mesh.point(PlainMesh::Vertex_index(v)); };
+    const IK::Triangle_3 tf(s.At(cf[0]), s.At(cf[1]), s.At(cf[2])), tg(s.At(cg[0]), s.At(cg[1]), s.At(cg[2]));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (cf[i] == cg[j]) {
+                const IK::Segment_3 ef(s.At(cf[(i + 1) % 3]), s.At(cf[(i + 2) % 3])),
+                    eg(s.At(cg[(j + 1) % 3]), s.At(cg[(j + 2) % 3]));
+                return CGAL::do_intersect(tf, eg) || CGAL::do_intersect(tg, ef);
+            }
+    return CGAL::do_intersect(tf, tg);
+}
+
+using TBox =
+    CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+
+// The search sorts pointers to the boxes: a box's identity is its address.
+std::vector<const TBox*> PointersTo(const std::vector<TBox>& boxes)
+{
+    std::vector<const TBox*> pointers;
+    pointers.reserve(boxes.size());
+    for (const TBox& b : boxes)
+        pointers.push_back(&b);
+    return pointers;
+}
+
+TBox BoxOf(const TSurface& s, uint32_t t)
+{
+    const auto& c = s.corners[t];
+    return TBox(s.At(c[0]).bbox() + s.At(c[1]).bbox() + s.At(c[2]).bbox(), t);
+}
+
+// Every pair of triangles that meet other than along the edge or at the corner they share, and
+// every triangle without area (paired with itself): each pair of triangles whose boxes meet
+// tested, the answer the engine's own look for crossings gives.
+std::vector<std::pair<uint32_t, uint32_t>> AllCrossings(const TSurface& s)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    std::vector<TBox> boxes;
+    for (uint32_t t = 0; t < s.corners.size(); ++t) {
+        const auto& c = s.corners[t];
+        if (CGAL::collinear(s.At(c[0]), s.At(c[1]), s.At(c[2])))
+            found.emplace_back(t, t);
+        else
+            boxes.push_back(BoxOf(s, t));
+    }
+    std::vector<const TBox*> pointers = PointersTo(boxes);
+    CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
+        pointers.begin(), pointers.end(),
+        [&](const TBox* x, const TBox* y) {
+            if (PairMeets(s, x->info(), y->info()))
+                found.emplace_back(x->info(), y->info());
+        },
+        std::ptrdiff_t(2000));
+    return found;
+}
+
+struct TFound {};
+
+// Whether the surface crosses itself: AllCrossings finds something. A steel member given by its
+// triangles has end faces of hundreds of triangles in one plane, and long triangles that touch
+// them only along that plane: such pairs, which the general test takes one by one with exact
+// numbers, are told apart first in the plane (a line of it that separates them); a plane of many
+// triangles is looked at once, as a region of its plane (`byRegions`); a pair not told apart so
+// goes to the general test.
+bool CrossesItself(const TSurface& s, bool byRegions)
+{
+    const size_t faceCount = s.corners.size();
+    const auto& corners = s.corners;
+    const auto point = [&s](uint32_t v) -> const TPoint& { return s.At(v); };
     // A point of a plane as seen along an axis the plane does not run along.
     const auto flat = [](int axis, const TPoint& p) {
         return IK::Point_2(axis == 0 ? p.y() : p.x(), axis == 2 ? p.y() : p.z());
@@ -66,48 +199,48 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
             return true;
     // Planes of triangles: triangles joined across their edges where the four corners lie in one
     // plane, exactly. A corner of a plane's triangle lies in that plane.
-    std::vector<int> plane(faceCount);
-    std::iota(plane.begin(), plane.end(), 0);
-    const auto root = [&plane](int i) {
+    std::vector<uint32_t> plane(faceCount);
+    std::iota(plane.begin(), plane.end(), 0u);
+    const auto root = [&plane](uint32_t i) {
         while (plane[i] != i)
             i = plane[i] = plane[plane[i]];
         return i;
     };
-    for (auto e : mesh.edges()) {
-        const auto h = mesh.halfedge(e), o = mesh.opposite(h);
-        if (mesh.is_border(h) || mesh.is_border(o))
+    for (uint32_t h = 0; h < 3 * faceCount; ++h) {
+        const uint32_t o = s.twin[h];
+        if (o < h)
             continue;
-        const int f = root(static_cast<int>(mesh.face(h))), g = root(static_cast<int>(mesh.face(o)));
-        if (f != g && CGAL::coplanar(mesh.point(mesh.source(h)), mesh.point(mesh.target(h)),
-                                     mesh.point(mesh.target(mesh.next(h))), mesh.point(mesh.target(mesh.next(o)))))
+        const uint32_t f = root(h / 3), g = root(o / 3);
+        if (f != g && CGAL::coplanar(point(s.From(h)), point(s.To(h)), point(corners[h / 3][(h % 3 + 2) % 3]),
+                                     point(corners[o / 3][(o % 3 + 2) % 3])))
             plane[std::max(f, g)] = std::min(f, g);
     }
-    for (size_t f = 0; f < faceCount; ++f)
-        plane[f] = root(static_cast<int>(f));
+    for (uint32_t f = 0; f < faceCount; ++f)
+        plane[f] = root(f);
     // Per plane the axis its points are seen along (its triangles keep their shape in the other
     // two: the plane's first triangle is seen with area), -1 where none is found.
     std::vector<int> along(faceCount, -1);
-    std::vector<std::vector<int>> vertexPlanes(mesh.number_of_vertices());
-    for (size_t f = 0; f < faceCount; ++f) {
-        const int r = root(static_cast<int>(f));
-        if (r == static_cast<int>(f)) {
-            const auto& c = corners[f];
-            const auto n = CGAL::cross_product(point(c[1]) - point(c[0]), point(c[2]) - point(c[0]));
-            const std::array<double, 3> size{std::fabs(n.x()), std::fabs(n.y()), std::fabs(n.z())};
-            const int axis = static_cast<int>(std::max_element(size.begin(), size.end()) - size.begin());
-            if (CGAL::orientation(flat(axis, point(c[0])), flat(axis, point(c[1])), flat(axis, point(c[2]))) !=
-                CGAL::COLLINEAR)
-                along[f] = axis;
-        }
-        for (uint32_t v : corners[f]) {
-            std::vector<int>& own = vertexPlanes[v];
-            if (std::find(own.begin(), own.end(), r) == own.end())
-                own.push_back(r);
-        }
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        if (plane[f] != f)
+            continue;
+        const auto& c = corners[f];
+        const auto n = CGAL::cross_product(point(c[1]) - point(c[0]), point(c[2]) - point(c[0]));
+        const std::array<double, 3> size{std::fabs(n.x()), std::fabs(n.y()), std::fabs(n.z())};
+        const int axis = static_cast<int>(std::max_element(size.begin(), size.end()) - size.begin());
+        if (CGAL::orientation(flat(axis, point(c[0])), flat(axis, point(c[1])), flat(axis, point(c[2]))) !=
+            CGAL::COLLINEAR)
+            along[f] = axis;
     }
-    const auto onPlane = [&vertexPlanes](uint32_t v, int r) {
-        const std::vector<int>& own = vertexPlanes[v];
-        return std::find(own.begin(), own.end(), r) != own.end();
+    // Per corner the planes of the triangles at it (sorted): (corner, plane) pairs in order.
+    std::vector<std::pair<uint32_t, uint32_t>> cornerPlanes;
+    cornerPlanes.reserve(3 * faceCount);
+    for (uint32_t f = 0; f < faceCount; ++f)
+        for (uint32_t v : corners[f])
+            cornerPlanes.emplace_back(v, plane[f]);
+    std::sort(cornerPlanes.begin(), cornerPlanes.end());
+    cornerPlanes.erase(std::unique(cornerPlanes.begin(), cornerPlanes.end()), cornerPlanes.end());
+    const auto onPlane = [&cornerPlanes](uint32_t v, uint32_t r) {
+        return std::binary_search(cornerPlanes.begin(), cornerPlanes.end(), std::pair{v, r});
     };
     // Side of q of the line from a to b in the plane seen along `axis`.
     const auto side = [&point, &flat](int axis, uint32_t a, uint32_t b, uint32_t q) {
@@ -126,27 +259,26 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
     // on it) and all of the other strictly on the other side: the two then meet on that line at
     // most, and only where the first touches it.
     const auto separates = [&side](int axis, uint32_t a, uint32_t b, const TCorners& x, const TCorners& y) {
-        std::array<int, 3> sx{}, sy{};
         bool xPos = true, xNeg = true, xStrictPos = true, xStrictNeg = true;
         for (int i = 0; i < x.count; ++i) {
-            sx[i] = side(axis, a, b, x.at[i]);
-            xPos = xPos && sx[i] >= 0, xNeg = xNeg && sx[i] <= 0;
-            xStrictPos = xStrictPos && sx[i] > 0, xStrictNeg = xStrictNeg && sx[i] < 0;
+            const int sx = side(axis, a, b, x.at[i]);
+            xPos = xPos && sx >= 0, xNeg = xNeg && sx <= 0;
+            xStrictPos = xStrictPos && sx > 0, xStrictNeg = xStrictNeg && sx < 0;
         }
         if (!xPos && !xNeg)
             return false;
         bool yPos = true, yNeg = true, yStrictPos = true, yStrictNeg = true;
         for (int i = 0; i < y.count; ++i) {
-            sy[i] = side(axis, a, b, y.at[i]);
-            yPos = yPos && sy[i] >= 0, yNeg = yNeg && sy[i] <= 0;
-            yStrictPos = yStrictPos && sy[i] > 0, yStrictNeg = yStrictNeg && sy[i] < 0;
+            const int sy = side(axis, a, b, y.at[i]);
+            yPos = yPos && sy >= 0, yNeg = yNeg && sy <= 0;
+            yStrictPos = yStrictPos && sy > 0, yStrictNeg = yStrictNeg && sy < 0;
         }
         return (xPos && yStrictNeg) || (xNeg && yStrictPos) || (yPos && xStrictNeg) || (yNeg && xStrictPos);
     };
     // A triangle of a plane and corners of another triangle in that plane (all its corners, an
-    // edge or one corner) meet nowhere, or only at the corner `shared` (when not -1) they share.
-    const auto apartInPlane = [&](int axis, const std::array<uint32_t, 3>& t, const TCorners& other, int64_t shared) {
-        if (shared < 0) {
+    // edge or one corner) meet nowhere, or only at the corner `shared` (when not kNone) they share.
+    const auto apartInPlane = [&](int axis, const std::array<uint32_t, 3>& t, const TCorners& other, uint32_t shared) {
+        if (shared == kNone) {
             TCorners own;
             for (uint32_t v : t)
                 own.Add(v);
@@ -160,23 +292,22 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
             return false;
         }
         // Lines through the shared corner and each other corner.
-        const auto v = static_cast<uint32_t>(shared);
         TCorners own, rest;
         for (uint32_t q : t)
-            if (q != v)
+            if (q != shared)
                 own.Add(q);
         for (int i = 0; i < other.count; ++i)
-            if (other.at[i] != v)
+            if (other.at[i] != shared)
                 rest.Add(other.at[i]);
         for (const TCorners* lines : {&own, &rest})
             for (int i = 0; i < lines->count; ++i)
-                if (separates(axis, v, lines->at[i], own, rest))
+                if (separates(axis, shared, lines->at[i], own, rest))
                     return true;
         return false;
     };
     // Whether triangles f and g, with the corners they share, are told apart: in one plane, or g
     // on one side of f's plane but for the corners it has in that plane (or the other way round).
-    const auto apart = [&](size_t f, size_t g) {
+    const auto apart = [&](uint32_t f, uint32_t g) {
         const auto &cf = corners[f], &cg = corners[g];
         TCorners shared;
         for (uint32_t v : cf)
@@ -184,8 +315,8 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
                 shared.Add(v);
         if (shared.count > 2)
             return false;
-        const int64_t corner = shared.count == 0 ? int64_t{-1} : int64_t{shared.at[0]};
-        const int rf = root(static_cast<int>(f)), rg = root(static_cast<int>(g));
+        const uint32_t corner = shared.count == 0 ? kNone : shared.at[0];
+        const uint32_t rf = plane[f], rg = plane[g];
         if (rf == rg) {
             if (along[rf] < 0)
                 return false;
@@ -216,10 +347,10 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
                     in.Add(v);
                     continue;
                 }
-                const int s =
+                const int o =
                     static_cast<int>(CGAL::orientation(point((*t)[0]), point((*t)[1]), point((*t)[2]), point(v)));
-                oneSide = oneSide && s != 0 && (sign == 0 || s == sign);
-                sign = s;
+                oneSide = oneSide && o != 0 && (sign == 0 || o == sign);
+                sign = o;
             }
             if (!oneSide || in.count == 0 || in.count == 3)
                 continue;
@@ -241,61 +372,73 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
     // tested against the region's triangles one by one, and so are all triangles of a plane not
     // found to be such a region.
     constexpr size_t kRegionMin = 16;
-    std::vector<std::vector<TFace>> members(faceCount);
-    for (TFace f : mesh.faces())
-        members[static_cast<size_t>(plane[f])].push_back(f);
-    const auto inPlane = [&plane](TFace f, int r) { return f != PlainMesh::null_face() && plane[f] == r; };
-    std::vector<int> corner(mesh.number_of_vertices(), 0);  // per vertex, triangles of the plane at it
-    const auto region = [&](int r) {
-        const std::vector<TFace>& own = members[static_cast<size_t>(r)];
-        const int axis = along[static_cast<size_t>(r)];
+    std::vector<uint32_t> memberStart(faceCount + 1, 0), members(faceCount);
+    for (uint32_t f = 0; f < faceCount; ++f)
+        ++memberStart[plane[f] + 1];
+    for (size_t r = 0; r < faceCount; ++r)
+        memberStart[r + 1] += memberStart[r];
+    {
+        std::vector<uint32_t> next(memberStart.begin(), memberStart.end() - 1);
+        for (uint32_t f = 0; f < faceCount; ++f)
+            members[next[plane[f]]++] = f;
+    }
+    const auto inPlane = [&plane](uint32_t f, uint32_t r) { return plane[f] == r; };
+    std::vector<int> atCorner(s.points.size(), 0);  // per corner, triangles of the plane at it
+    std::vector<uint32_t> vertices, border, ring;
+    std::vector<std::pair<uint32_t, uint32_t>> fan;
+    using TEdgeBox =
+        CGAL::Box_intersection_d::Box_with_info_d<double, 2, uint32_t, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
+    std::vector<TEdgeBox> edgeBoxes;
+    std::vector<const TEdgeBox*> edgePointers;
+    const auto region = [&](uint32_t r) {
+        const int axis = along[r];
         if (axis < 0)
             return false;
-        const auto at = [&](PlainMesh::Vertex_index v) { return flat(axis, mesh.point(v)); };
-        const auto turn = [&](PlainMesh::Vertex_index a, PlainMesh::Vertex_index b, PlainMesh::Vertex_index c) {
+        const auto at = [&](uint32_t v) { return flat(axis, point(v)); };
+        const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
             return static_cast<int>(CGAL::orientation(at(a), at(b), at(c)));
         };
         // Every triangle turns the way of the first.
-        const auto cornersOf = [&mesh](TFace f) {
-            const auto h = mesh.halfedge(f);
-            return std::array{mesh.source(h), mesh.target(h), mesh.target(mesh.next(h))};
-        };
-        const auto c0 = cornersOf(own.front());
+        const auto& c0 = corners[members[memberStart[r]]];
         const int sign = turn(c0[0], c0[1], c0[2]);
         bool ok = sign != 0;
-        std::vector<PlainMesh::Vertex_index> vertices;
-        std::vector<PlainMesh::Halfedge_index> border;
-        for (TFace f : own) {
-            const auto c = cornersOf(f);
+        vertices.clear();
+        border.clear();
+        for (uint32_t i = memberStart[r]; i < memberStart[r + 1]; ++i) {
+            const uint32_t f = members[i];
+            const auto& c = corners[f];
             ok = ok && turn(c[0], c[1], c[2]) == sign;
-            for (auto h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh)) {
-                if (corner[mesh.target(h)]++ == 0)
-                    vertices.push_back(mesh.target(h));
-                if (!inPlane(mesh.face(mesh.opposite(h)), r))
+            for (uint32_t h = 3 * f; h < 3 * f + 3; ++h) {
+                if (atCorner[s.To(h)]++ == 0)
+                    vertices.push_back(s.To(h));
+                if (!inPlane(s.twin[h] / 3, r))
                     border.push_back(h);
             }
         }
         // Whether the `count` triangles of the plane at corner v cover its neighbourhood once.
-        const auto fanOnce = [&](PlainMesh::Vertex_index v, int count) {
-            // The triangles around the corner, in the order of the mesh, from one of another
-            // plane (when there is one).
-            std::vector<PlainMesh::Halfedge_index> ring;
-            for (auto h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh))
+        const auto fanOnce = [&](uint32_t v, int count) {
+            // The triangles around the corner (each by a halfedge that ends at it, the next one
+            // the twin of the halfedge after it), from one of another plane when there is one.
+            ring.clear();
+            const uint32_t start = s.entering[v];
+            uint32_t h = start;
+            do {
                 ring.push_back(h);
-            const auto other = std::find_if(ring.begin(), ring.end(),
-                                            [&](PlainMesh::Halfedge_index h) { return !inPlane(mesh.face(h), r); });
+                h = s.twin[TSurface::Next(h)];
+            } while (h != start && ring.size() <= 3 * faceCount);
+            const auto other = std::find_if(ring.begin(), ring.end(), [&](uint32_t g) { return !inPlane(g / 3, r); });
             const bool closed = other == ring.end();
             std::rotate(ring.begin(), closed ? ring.begin() : other, ring.end());
             // Each triangle as (v, a, b), turning the region's way.
-            std::vector<std::pair<PlainMesh::Vertex_index, PlainMesh::Vertex_index>> fan;
+            fan.clear();
             int runs = 0;
             bool inRun = false;
-            for (auto h : ring) {
-                const bool own = inPlane(mesh.face(h), r);
+            for (uint32_t g : ring) {
+                const bool own = inPlane(g / 3, r);
                 runs += own && !inRun;
                 inRun = own;
                 if (own)
-                    fan.emplace_back(mesh.target(mesh.next(h)), mesh.source(h));
+                    fan.emplace_back(s.To(TSurface::Next(g)), s.From(g));
             }
             // All of the plane's triangles at the corner are met around it, in one run.
             if (static_cast<int>(fan.size()) != count || runs != 1)
@@ -315,8 +458,8 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
                 }
                 return winding == sign;
             }
-            // On the border: the mesh goes round the corner against the region's turn. From the
-            // first edge on, no later triangle reaches round to that edge's direction again.
+            // On the border: the surface goes round the corner against the region's turn. From
+            // the first edge on, no later triangle reaches round to that edge's direction again.
             std::reverse(fan.begin(), fan.end());
             for (size_t i = 1; i < fan.size(); ++i)
                 if (fan[i].first != fan[i - 1].second)
@@ -328,144 +471,131 @@ bool CrossesItself(const PlainMesh& mesh, bool byRegions = true)
                     return false;
             return true;
         };
-        for (auto v : vertices) {
-            const int count = std::exchange(corner[v], 0);
+        for (uint32_t v : vertices) {
+            const int count = std::exchange(atCorner[v], 0);
             ok = ok && fanOnce(v, count);
         }
         if (!ok)
             return false;
         // The border meets itself only where one edge ends and the next begins.
-        using TEdgeBox = CGAL::Box_intersection_d::Box_with_info_d<double, 2, PlainMesh::Halfedge_index,
-                                                                   CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
-        std::vector<TEdgeBox> edges;
-        edges.reserve(border.size());
-        for (auto h : border)
-            edges.emplace_back(at(mesh.source(h)).bbox() + at(mesh.target(h)).bbox(), h);
-        std::vector<const TEdgeBox*> edgePointers;
-        edgePointers.reserve(edges.size());
-        for (const TEdgeBox& b : edges)
+        edgeBoxes.clear();
+        edgeBoxes.reserve(border.size());
+        for (uint32_t h : border)
+            edgeBoxes.emplace_back(at(s.From(h)).bbox() + at(s.To(h)).bbox(), h);
+        edgePointers.clear();
+        for (const TEdgeBox& b : edgeBoxes)
             edgePointers.push_back(&b);
-        struct TMeets {};
         try {
             CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
                 edgePointers.begin(), edgePointers.end(), [&](const TEdgeBox* x, const TEdgeBox* y) {
-                    const auto g = x->info(), h = y->info();
-                    if (mesh.source(g) == mesh.target(h) || mesh.target(g) == mesh.source(h))
+                    const uint32_t g = x->info(), h = y->info();
+                    if (s.From(g) == s.To(h) || s.To(g) == s.From(h))
                         return;  // one after the other: the corner's turn is less than once round
-                    if (CGAL::do_intersect(IK::Segment_2(at(mesh.source(g)), at(mesh.target(g))),
-                                           IK::Segment_2(at(mesh.source(h)), at(mesh.target(h)))))
-                        throw TMeets{};
+                    if (CGAL::do_intersect(IK::Segment_2(at(s.From(g)), at(s.To(g))),
+                                           IK::Segment_2(at(s.From(h)), at(s.To(h)))))
+                        throw TFound{};
                 });
-        } catch (const TMeets&) {
+        } catch (const TFound&) {
             return false;
         }
         return true;
     };
     std::vector<char> regular(faceCount, 0);  // per plane: a region looked at once
-    for (size_t r = 0; r < faceCount; ++r)
-        regular[r] = byRegions && members[r].size() >= kRegionMin && region(static_cast<int>(r));
+    for (uint32_t r = 0; r < faceCount; ++r)
+        regular[r] = byRegions && s.manifold && memberStart[r + 1] - memberStart[r] >= kRegionMin && region(r) ? 1 : 0;
 
-    using TBox =
-        CGAL::Box_intersection_d::Box_with_info_d<double, 3, TFace, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
     std::vector<TBox> boxes;
     boxes.reserve(faceCount);
-    for (TFace f : mesh.faces()) {
-        const auto& c = corners[f];
-        boxes.emplace_back(point(c[0]).bbox() + point(c[1]).bbox() + point(c[2]).bbox(), f);
-    }
-    // The search sorts pointers to the boxes: a box's identity is its address.
-    const auto pointersTo = [](const std::vector<TBox>& own) {
-        std::vector<const TBox*> pointers;
-        pointers.reserve(own.size());
-        for (const TBox& b : own)
-            pointers.push_back(&b);
-        return pointers;
-    };
-    struct TFound {};
-    const IK traits;
-    const auto test = [&](TFace f, TFace g) {
-        if (apart(f, g))
-            return;
-        if (PMP::internal::do_faces_intersect<IK>(mesh.halfedge(f), mesh.halfedge(g), mesh, mesh.points(),
-                                                  traits.construct_segment_3_object(),
-                                                  traits.construct_triangle_3_object(), traits.do_intersect_3_object()))
+    for (uint32_t f = 0; f < faceCount; ++f)
+        boxes.push_back(BoxOf(s, f));
+    const auto test = [&](uint32_t f, uint32_t g) {
+        if (!apart(f, g) && PairMeets(s, f, g))
             throw TFound{};
     };
     // Whether triangle g of another plane meets the region of plane r only at corners and an edge
     // it shares with it.
-    const auto touchesOnly = [&](TFace g, int r) {
-        const auto& c = corners[static_cast<size_t>(r)];
+    const auto touchesOnly = [&](uint32_t g, uint32_t r) {
+        const auto& c = corners[r];
         int sign = 0, on = 0;
         for (uint32_t v : corners[g]) {
             if (onPlane(v, r)) {
                 ++on;
                 continue;
             }
-            const int s = static_cast<int>(CGAL::orientation(point(c[0]), point(c[1]), point(c[2]), point(v)));
-            if (s == 0 || (sign != 0 && s != sign))
+            const int o = static_cast<int>(CGAL::orientation(point(c[0]), point(c[1]), point(c[2]), point(v)));
+            if (o == 0 || (sign != 0 && o != sign))
                 return false;
-            sign = s;
+            sign = o;
         }
         if (on < 2)
             return true;
         if (on > 2)
             return false;
         // Its edge in the plane is an edge of the region's border.
-        for (auto h : CGAL::halfedges_around_face(mesh.halfedge(g), mesh))
-            if (onPlane(static_cast<uint32_t>(mesh.source(h)), r) && onPlane(static_cast<uint32_t>(mesh.target(h)), r))
-                return inPlane(mesh.face(mesh.opposite(h)), r);
+        for (uint32_t h = 3 * g; h < 3 * g + 3; ++h)
+            if (onPlane(s.From(h), r) && onPlane(s.To(h), r))
+                return inPlane(s.twin[h] / 3, r);
         return false;
     };
     try {
         // The triangles of no region, pair by pair.
         std::vector<TBox> loose;
         for (const TBox& b : boxes)
-            if (!regular[static_cast<size_t>(plane[b.info()])])
+            if (!regular[plane[b.info()]])
                 loose.push_back(b);
-        std::vector<const TBox*> pointers = pointersTo(loose);
+        std::vector<const TBox*> pointers = PointersTo(loose);
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
             pointers.begin(), pointers.end(), [&](const TBox* x, const TBox* y) { test(x->info(), y->info()); },
             std::ptrdiff_t(2000));
         // Each region against the triangles of other planes near it.
         std::vector<TBox> regions;
-        for (size_t r = 0; r < faceCount; ++r) {
+        for (uint32_t r = 0; r < faceCount; ++r) {
             if (!regular[r])
                 continue;
             CGAL::Bbox_3 box;
-            for (TFace f : members[r])
-                box += boxes[static_cast<size_t>(f)].bbox();
-            regions.emplace_back(box, TFace(static_cast<PlainMesh::size_type>(r)));
+            for (uint32_t i = memberStart[r]; i < memberStart[r + 1]; ++i)
+                box += boxes[members[i]].bbox();
+            regions.emplace_back(box, r);
         }
         if (regions.empty())
             return false;
-        std::vector<const TBox*> all = pointersTo(boxes), planes = pointersTo(regions);
-        std::vector<std::pair<TFace, int>> near;  // a triangle, a region it may meet beyond what they share
+        std::vector<const TBox*> all = PointersTo(boxes), planes = PointersTo(regions);
+        std::vector<std::pair<uint32_t, uint32_t>> near;  // a triangle, a region it may meet beyond what they share
         CGAL::box_intersection_d<CGAL::Sequential_tag>(all.begin(), all.end(), planes.begin(), planes.end(),
                                                        [&](const TBox* x, const TBox* y) {
-                                                           const TFace g = x->info();
-                                                           const int r = static_cast<int>(y->info());
+                                                           const uint32_t g = x->info(), r = y->info();
                                                            if (plane[g] != r && !touchesOnly(g, r))
                                                                near.emplace_back(g, r);
                                                        });
         if (near.empty())
             return false;
+        std::sort(near.begin(), near.end());
         std::vector<TBox> nearBoxes, regionBoxes;
         for (const auto& [g, r] : near)
-            nearBoxes.emplace_back(boxes[static_cast<size_t>(g)].bbox(), g);
+            nearBoxes.emplace_back(boxes[g].bbox(), g);
         for (const TBox& b : boxes)
-            if (regular[static_cast<size_t>(plane[b.info()])])
+            if (regular[plane[b.info()]])
                 regionBoxes.push_back(b);
-        std::set<std::pair<TFace, int>> pairs(near.begin(), near.end());
-        std::vector<const TBox*> nearPointers = pointersTo(nearBoxes), regionPointers = pointersTo(regionBoxes);
-        CGAL::box_intersection_d<CGAL::Sequential_tag>(nearPointers.begin(), nearPointers.end(), regionPointers.begin(),
-                                                       regionPointers.end(), [&](const TBox* x, const TBox* y) {
-                                                           if (pairs.count({x->info(), plane[y->info()]}))
-                                                               test(x->info(), y->info());
-                                                       });
+        std::vector<const TBox*> nearPointers = PointersTo(nearBoxes), regionPointers = PointersTo(regionBoxes);
+        CGAL::box_intersection_d<CGAL::Sequential_tag>(
+            nearPointers.begin(), nearPointers.end(), regionPointers.begin(), regionPointers.end(),
+            [&](const TBox* x, const TBox* y) {
+                if (std::binary_search(near.begin(), near.end(), std::pair{x->info(), plane[y->info()]}))
+                    test(x->info(), y->info());
+            });
     } catch (const TFound&) {
         return true;
     }
     return false;
+}
+
+// The solid's triangles made into a closed surface; false when they make none (as the engine's
+// mesh would not).
+bool ClosedSurface(const TTriangles& triangles, TSurface& surface)
+{
+    if (!MakeSurface(triangles, surface))
+        return false;
+    return surface.manifold || TrianglesClose(triangles);
 }
 
 }  // namespace
@@ -486,7 +616,6 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
         if (MemberCrossesNowhere(solid, ExactTurn))
             return false;
         TTriangles triangles;
-        PlainMesh plain;
         // A face that cannot be triangulated in its plane folds onto itself there: its edges
         // cross (a quadrilateral given with a corner moved across the opposite side, in or out of
         // its plane). Given as triangles, the same fold is a pair of them that overlap.
@@ -508,19 +637,17 @@ bool FindCrossingFaces(const TVRMPolyhedron3d& solid, int& first, int& second)
             first = second = failed;
             return true;
         }
-        if (!Assemble(triangles, plain))
+        TSurface surface;
+        if (!ClosedSurface(triangles, surface))
             return false;
-        if (!CrossesItself(plain)) {
+        if (!CrossesItself(surface, true)) {
             KeepCleanTriangles(solid, std::move(triangles));
             return false;
         }
-        const std::vector<int>& owner = triangles.faces;
-        std::vector<std::pair<PlainMesh::Face_index, PlainMesh::Face_index>> pairs;
-        PMP::self_intersections(plain, std::back_inserter(pairs));
+        // The two faces of lowest index among the pairs of triangles that meet.
         std::optional<std::pair<int, int>> lowest;
-        for (const auto& [f, g] : pairs) {
-            const int a = owner[f], b = owner[g];
-            const std::pair<int, int> pair = std::minmax(a, b);
+        for (const auto& [f, g] : AllCrossings(surface)) {
+            const std::pair<int, int> pair = std::minmax(triangles.faces[f], triangles.faces[g]);
             if (!lowest || pair < *lowest)
                 lowest = pair;
         }
@@ -538,6 +665,8 @@ bool TrianglesCrossThemselves(const TVRMPolyhedron3d& solid, bool byRegions)
 {
     using namespace vrm3d;
     TTriangles triangles;
-    PlainMesh mesh;
-    return TriangulateAsGiven(solid, triangles, nullptr) && Assemble(triangles, mesh) && CrossesItself(mesh, byRegions);
+    TSurface surface;
+    if (!TriangulateAsGiven(solid, triangles, nullptr) || !ClosedSurface(triangles, surface))
+        return false;
+    return byRegions ? CrossesItself(surface, true) : !AllCrossings(surface).empty();
 }

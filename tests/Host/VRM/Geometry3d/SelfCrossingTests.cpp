@@ -166,3 +166,205 @@ TEST(SelfCrossing, TrianglesOfOnePlaneAnswerAsEveryPairOfThemDoes)
     EXPECT_GT(crossing, 100);
     EXPECT_GT(apart, 100);
 }
+
+namespace {
+
+struct TPoint {
+    double x = 0, y = 0;
+};
+
+// A closed surface of triangles, each turning outwards.
+struct TTriangleMesh {
+    std::vector<TVRMPoint3d> points;
+    std::vector<std::vector<int>> triangles;
+
+    int Add(const TVRMPoint3d& p)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].x == p.x && points[i].y == p.y && points[i].z == p.z)
+                return static_cast<int>(i);
+        points.push_back(p);
+        return static_cast<int>(points.size()) - 1;
+    }
+    // The quadrilateral a, b, c, d (turning outwards) as two triangles, split along a-c or b-d.
+    void Quad(int a, int b, int c, int d, bool other)
+    {
+        if (other) {
+            triangles.push_back({b, c, d});
+            triangles.push_back({b, d, a});
+        } else {
+            triangles.push_back({a, b, c});
+            triangles.push_back({a, c, d});
+        }
+    }
+};
+
+// A box of 600 x 400 x 300, each face a grid of m x m quadrilaterals (coordinates held exactly).
+TTriangleMesh SubdividedBox(int m)
+{
+    TTriangleMesh mesh;
+    const TVRMVector3d size{600, 400, 300};
+    // Each face from a corner along two edges, their cross product pointing out.
+    const std::array<std::array<TVRMVector3d, 3>, 6> faces = {{
+        {TVRMVector3d{0, 0, 0}, TVRMVector3d{0, 1, 0}, TVRMVector3d{1, 0, 0}},  // bottom
+        {TVRMVector3d{0, 0, 1}, TVRMVector3d{1, 0, 0}, TVRMVector3d{0, 1, 0}},  // top
+        {TVRMVector3d{0, 0, 0}, TVRMVector3d{1, 0, 0}, TVRMVector3d{0, 0, 1}},  // front
+        {TVRMVector3d{0, 1, 0}, TVRMVector3d{0, 0, 1}, TVRMVector3d{1, 0, 0}},  // back
+        {TVRMVector3d{0, 0, 0}, TVRMVector3d{0, 0, 1}, TVRMVector3d{0, 1, 0}},  // left
+        {TVRMVector3d{1, 0, 0}, TVRMVector3d{0, 1, 0}, TVRMVector3d{0, 0, 1}},  // right
+    }};
+    const auto scaled = [&size](const TVRMVector3d& v) {
+        return TVRMVector3d{v.x * size.x, v.y * size.y, v.z * size.z};
+    };
+    for (const auto& [o, u, v] : faces) {
+        std::vector<std::vector<int>> grid(static_cast<size_t>(m + 1));
+        for (int i = 0; i <= m; ++i)
+            for (int j = 0; j <= m; ++j) {
+                const TVRMVector3d p =
+                    scaled(o) + scaled(u) * (static_cast<double>(i) / m) + scaled(v) * (static_cast<double>(j) / m);
+                grid[static_cast<size_t>(i)].push_back(mesh.Add({p.x, p.y, p.z}));
+            }
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j) {
+                const auto at = [&grid](int a, int b) { return grid[static_cast<size_t>(a)][static_cast<size_t>(b)]; };
+                mesh.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), (i + j) % 2 == 1);
+            }
+    }
+    return mesh;
+}
+
+// A ring (counter-clockwise in plan) raised from 0 to `height`, each end a fan of triangles from
+// its corner `from`, or from a point `centre` of its own when `from` is -1.
+TTriangleMesh Prism(const std::vector<TPoint>& ring, double height, int from, TPoint centre = {})
+{
+    TTriangleMesh mesh;
+    const int n = static_cast<int>(ring.size());
+    for (double z : {0.0, height})
+        for (const auto& p : ring)
+            mesh.points.push_back({p.x, p.y, z});
+    const auto at = [n](int level, int k) { return level * n + (k % n + n) % n; };
+    for (int k = 0; k < n; ++k)
+        mesh.Quad(at(0, k), at(0, k + 1), at(1, k + 1), at(1, k), k % 3 == 0);
+    if (from >= 0) {
+        for (int k = 1; k + 1 < n; ++k) {
+            mesh.triangles.push_back({at(0, from), at(0, from + k + 1), at(0, from + k)});
+            mesh.triangles.push_back({at(1, from), at(1, from + k), at(1, from + k + 1)});
+        }
+    } else {
+        mesh.points.push_back({centre.x, centre.y, 0});
+        mesh.points.push_back({centre.x, centre.y, height});
+        for (int k = 0; k < n; ++k) {
+            mesh.triangles.push_back({2 * n, at(0, k + 1), at(0, k)});
+            mesh.triangles.push_back({2 * n + 1, at(1, k), at(1, k + 1)});
+        }
+    }
+    return mesh;
+}
+
+// The ring of an L (legs 1200 long, 300 wide), each side cut into `pieces`.
+std::vector<TPoint> LRing(int pieces)
+{
+    const std::vector<TPoint> corners = {{0, 0}, {1200, 0}, {1200, 300}, {300, 300}, {300, 1200}, {0, 1200}};
+    std::vector<TPoint> ring;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const TPoint &a = corners[i], &b = corners[(i + 1) % corners.size()];
+        for (int k = 0; k < pieces; ++k)
+            ring.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+    }
+    return ring;
+}
+
+std::vector<TPoint> Circle(int facets, double radius)
+{
+    std::vector<TPoint> ring;
+    for (int k = 0; k < facets; ++k) {
+        const double a = 2 * M_PI * k / facets;
+        ring.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    return ring;
+}
+
+}  // namespace
+
+// Closed meshes of many kinds (a box with faces of many triangles, an L-shaped prism with ends
+// fanned from a point inside, cylinders of many facets with ends fanned from a corner or from the
+// centre), as built and with one corner moved: within the plane of a face (by steps of a coarse
+// grid, so that corners land on edges and on each other's lines as often as apart: folds and
+// valid moves both come up), or across the solid (a face pushed through another). Each as given,
+// turned a quarter about two axes and moved 10 km (coordinates still exact, planes still exact),
+// and turned about a slanting axis and moved 1 km. The planes of many triangles looked at as
+// regions give the answer of every pair of triangles tested; the reader's test agrees.
+TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKinds)
+{
+    struct TKind {
+        const char* name;
+        TTriangleMesh mesh;
+        double step;  // a grid step of the mesh's size
+    };
+    const std::vector<TKind> kinds = {
+        {"subdivided box", SubdividedBox(5), 40},
+        {"L-prism fanned from inside", Prism(LRing(6), 900, -1, {150, 150}), 50},
+        {"cylinder of 64 facets fanned from a corner", Prism(Circle(64, 400), 700, 0), 50},
+        {"cylinder of 48 facets fanned from its centre", Prism(Circle(48, 400), 700, -1), 50},
+    };
+    const auto turn = [](const TVRMPoint3d& p, int form) -> TVRMPoint3d {
+        if (form == 0)
+            return p;
+        if (form == 1)
+            return {p.y + 1e7, p.z - 3e6, p.x + 2.5e5};
+        // About the axis (1, 2, 2) / 3 by 0.7 radians, then moved.
+        const TVRMVector3d k{1.0 / 3, 2.0 / 3, 2.0 / 3}, v{p.x, p.y, p.z};
+        const double c = std::cos(0.7), s = std::sin(0.7);
+        const TVRMVector3d r = v * c + k.CrossProduct(v) * s + k * (k.InnerProduct(v) * (1 - c));
+        return {r.x + 1e6, r.y - 7e5, r.z + 3e5};
+    };
+    std::mt19937 random(20261216);
+    int crossing = 0, apart = 0;
+    for (const TKind& kind : kinds) {
+        const int n = static_cast<int>(kind.mesh.points.size());
+        double top = 0;
+        for (const auto& p : kind.mesh.points)
+            top = std::max(top, p.z);
+        std::uniform_int_distribution<int> corner(0, n - 1), grid(-4, 4), across(0, 3);
+        for (int trial = 0; trial < 60; ++trial) {
+            std::vector<TVRMPoint3d> points = kind.mesh.points;
+            std::string moved = "as built";
+            if (trial > 0) {
+                const int k = corner(random);
+                TVRMPoint3d& p = points[static_cast<size_t>(k)];
+                if (across(random) == 0) {
+                    // Up or down, through the faces on the other side or only part way.
+                    p.z += kind.step * 5 * grid(random);
+                } else {
+                    // Within a plane of the faces at it: an end's (or the box's top or bottom), or
+                    // a side's.
+                    p.x += kind.step * grid(random);
+                    if (p.z == 0 || p.z == top)
+                        p.y += kind.step * grid(random);
+                    else
+                        p.z += kind.step * grid(random);
+                }
+                moved = "corner " + std::to_string(k) + " to " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                        ", " + std::to_string(p.z);
+            }
+            for (int form = 0; form < 3; ++form) {
+                std::vector<TVRMPoint3d> placed;
+                for (const auto& p : points)
+                    placed.push_back(turn(p, form));
+                SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", " + moved + ", form " +
+                             std::to_string(form));
+                const TVRMPolyhedron3d solid = SolidOf(placed, kind.mesh.triangles);
+                const bool pairwise = TrianglesCrossThemselves(solid, false);
+                EXPECT_EQ(TrianglesCrossThemselves(solid, true), pairwise);
+                int first = -1, second = -1;
+                EXPECT_EQ(FindCrossingFaces(solid, first, second), pairwise);
+                if (trial == 0) {
+                    EXPECT_FALSE(pairwise);
+                }
+                ++(pairwise ? crossing : apart);
+            }
+        }
+    }
+    EXPECT_GT(crossing, 100);
+    EXPECT_GT(apart, 100);
+}
