@@ -36,10 +36,23 @@ bool IsOneOf(int id, std::initializer_list<int> ids)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// "Thickness"; a slab given only by its solid whose properties give none is as thick as the face
+// shape its solid shows.
+double SlabThickness(IQTKElementDrawObj* drawObj)
+{
+    const IPropValues* values = drawObj->GetPropValues();
+    const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
+    const IQTKFaceShape* shape = FaceShapeOf(drawObj);
+    if (own && own->Data().shapeOfSolid && shape &&
+        !(values && values->HasProp("Thickness") && !values->IsPropNull("Thickness")))
+        return shape->GetThickness();
+    return EdoPropValueFloat(values, "Thickness");
+}
+
 }  // namespace
 
 TQTKSlabCalculator::TQTKSlabCalculator(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj), thickness_(EdoPropValueFloat(drawObj->GetPropValues(), "Thickness"))
+    : TQTKCalculatorEDO(mode, drawObj), thickness_(SlabThickness(drawObj))
 {
 }
 

@@ -173,6 +173,20 @@ TEST(SolidShapeTakeoff, ASlabGivenByASolidShowsItsTopFaceAndMeasuresItsSoffit)
     }
 }
 
+// A 4 x 3 m slab 200 thick given only by its box in triangles, over a column and a beam and above
+// the over-height level: every item of the bill (volume, formwork, area less the column, projected
+// area, over-height volume and formwork) as its twin drawn as a face.
+TEST(SolidShapeTakeoff, ASlabGivenByItsBoxInTrianglesBillsAsItsTwinDrawnAsAFace)
+{
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    const TQTKTakeoffResult twin = TakeoffOfText(ReadText(Fixtures() / "solids" / "slab-box-twin.json"), rules);
+    const TQTKTakeoffResult solid = TakeoffOfText(ReadText(Fixtures() / "solids" / "slab-box-solid-tri.json"), rules);
+    EXPECT_EQ(twin.failedCount, 0) << Failures(twin);
+    EXPECT_EQ(solid.failedCount, 0) << Failures(solid);
+    EXPECT_NEAR(Item(solid, 1, "MJ").quantity, 12 - 0.16, 1e-9);
+    ExpectSameBill(twin, solid);
+}
+
 // Every model of elements given by solids, rewritten in ways that change nothing built (Transforms):
 // each bill stays the same, item for item, within 1e-9 of each quantity, and no item fails.
 TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
@@ -191,6 +205,7 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
         "solids/wall-solid-no-thickness.json",
         "solids/wall-beam-mesh-valid.json",
         "solids/walls-steel-beams.json",
+        "solids/slab-box-solid-tri.json",
         "solids/slab-pin-wand-touch.json",
         "deductions/wall-2beams-touch.json",
         "deductions/slab-2tubes-touch.json",
