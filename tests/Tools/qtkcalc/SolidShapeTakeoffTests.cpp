@@ -225,6 +225,29 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
     }
 }
 
+// The slab models under the sample rule table, which bills a slab's formwork, side formwork and
+// over-height quantities besides its volume and areas: rewritten as above, each item bills as before
+// or fails as before, for the same element and field.
+TEST(SolidShapeTakeoff, ASlabsFullBillDoesNotChangeWithTheFacesOrThePlaceOfItsSolid)
+{
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    const std::string models[] = {
+        "solids/slab-box-solid-tri.json",
+        "solids/slab-pin-wand-touch.json",
+        "deductions/slab-2tubes-touch.json",
+        "deductions/slab-rafters.json",
+    };
+    for (const std::string& name : models) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadText(Fixtures() / name);
+        const TQTKTakeoffResult bill = TakeoffOfText(text, rules);
+        for (const TModelTransform& transform : Transforms()) {
+            SCOPED_TRACE(transform.Name());
+            ExpectSameBill(bill, TakeoffOfText(TransformModel(text, transform), rules));
+        }
+    }
+}
+
 // A column whose box has a corner moved below its bottom (in the sample building) and steel members
 // meshed with sliver triangles folded over their neighbours: under every rewrite the fold is found again
 // (quadrilaterals cut into triangles still fold), the same items fail naming the same element, and
