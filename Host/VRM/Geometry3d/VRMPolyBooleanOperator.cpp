@@ -3913,14 +3913,24 @@ bool ShearUpright(const TVRMPolyhedron3d& b, TBetweenSolid& d)
         return false;
     const TVRMPolyhedron3d& sb = d.solid;
     d.measure = PlanarMeasure(sb);
-    const TVRMFace3d* top = nullptr;
-    for (const TVRMFace3d& f : sb.GetFaces())
-        if (f.GetNormal().z > kFlat && (!top || f.GetNormal().z > top->GetNormal().z))
-            top = &f;
-    for (const TVRMFace3d& f : sb.GetFaces())
-        if (f.GetNormal().z > kFlat && &f != top)
-            return false;
-    if (!top)
+    // The top and the bottom as AsBetweenPlanes told them from the sides: the faces along the
+    // top's normal stand upright once sheared, whatever the rounding of their corners leaves of
+    // their lean (a side a few centimetres high, its corners 10 km from the origin, leans by more
+    // than any fixed bound on a normal's component).
+    const TVRMFace3d *top = nullptr, *bottom = nullptr;
+    for (size_t k = 0; k < sb.GetFaces().size(); ++k) {
+        const double cosine = b.GetFaces()[k].GetNormal().InnerProduct(n);
+        if (std::fabs(cosine) <= kMergeTol)
+            continue;
+        if (cosine < 0) {
+            bottom = &sb.GetFaces()[k];  // the pieces of a bottom lie in one plane
+        } else if (top) {
+            return false;  // a top in pieces
+        } else {
+            top = &sb.GetFaces()[k];
+        }
+    }
+    if (!top || !bottom)
         return false;
     auto plan = std::make_shared<TVRMMultiPolygon2d>();
     for (const auto& l : top->GetLoops())
@@ -3928,9 +3938,7 @@ bool ShearUpright(const TVRMPolyhedron3d& b, TBetweenSolid& d)
     TBetweenPlanes& upright = d.upright;
     upright.plan = std::move(plan);
     upright.top = top->GetPlane();
-    for (const TVRMFace3d& f : sb.GetFaces())
-        if (f.GetNormal().z < -kFlat)
-            upright.bottom = f.GetPlane();
+    upright.bottom = bottom->GetPlane();
     return d.sheared = true;
 }
 
@@ -3958,27 +3966,58 @@ const TBetweenSolid* BetweenOf(const TVRMPolyhedron3d& b, const TPlanarMeasure& 
     return (own = DescribeBetween(b, mb)).get();
 }
 
-// Whether a corner of a lies off one of the plan's by less than the length tolerance along an
-// axis, but more than a rounding error (a beam that overlaps a wall's face by 0.001 mm): the
-// plan booleans of the cut would lose part of that sliver, as they would between two stacks. The
-// general engine takes such a pair exactly.
+// Whether a corner of one of a and the plan lies off an edge of the other, seen from above, by
+// more than a rounding error and at most the length tolerance (a beam that overlaps a wall's
+// face by 0.001 mm): the plan booleans of the cut would lose part of that sliver, as they would
+// between two stacks. The general engine takes such a pair exactly. Distances, not coordinates
+// along the axes: the same answer however the pair is turned in plan.
 bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan)
 {
-    thread_local std::vector<double> xa, ya, xb, yb;
-    xa.clear(), ya.clear(), xb.clear(), yb.clear();
-    bool finite = true;
+    using TSegment = std::pair<TVRMPoint2d, TVRMPoint2d>;
+    thread_local std::vector<TVRMPoint2d> ca, cb;
+    thread_local std::vector<TSegment> ea, eb;
+    ca.clear(), cb.clear(), ea.clear(), eb.clear();
+    const auto finite = [](const TVRMPoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
     for (const TVRMFace3d& f : a.GetFaces())
         for (const TVRMLoop3d& l : f.GetLoops())
-            for (const TVRMPoint3d& p : l) {
-                xa.push_back(p.x), ya.push_back(p.y);
-                finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            for (size_t i = 0; i < l.size(); ++i) {
+                const TVRMPoint2d p{l[i].x, l[i].y}, q{l[(i + 1) % l.size()].x, l[(i + 1) % l.size()].y};
+                if (!finite(p) || !finite(q))
+                    return false;
+                ca.push_back(p);
+                ea.emplace_back(p, q);
             }
-    for (const TVRMPolygon2d& ring : plan.Items())
-        for (const TVRMVertex2d& v : ring.Vertices()) {
-            xb.push_back(v.pt.x), yb.push_back(v.pt.y);
-            finite = finite && std::isfinite(v.pt.x) && std::isfinite(v.pt.y);
+    for (const TVRMPolygon2d& ring : plan.Items()) {
+        const std::vector<TVRMVertex2d>& v = ring.Vertices();
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!finite(v[i].pt))
+                return false;
+            cb.push_back(v[i].pt);
+            eb.emplace_back(v[i].pt, v[(i + 1) % v.size()].pt);
         }
-    return NearlyOff(xa, xb, finite) || NearlyOff(ya, yb, finite);
+    }
+    // Some corner within the length tolerance of some edge, off it by more than a rounding error.
+    const auto near = [](std::vector<TVRMPoint2d>& corners, const std::vector<TSegment>& edges) {
+        const auto byX = [](const TVRMPoint2d& p, const TVRMPoint2d& q) { return p.x < q.x; };
+        std::sort(corners.begin(), corners.end(), byX);
+        for (const auto& [p, q] : edges) {
+            const double low = std::min(p.y, q.y) - CVRMEpsilon, high = std::max(p.y, q.y) + CVRMEpsilon;
+            const double right = std::max(p.x, q.x) + CVRMEpsilon;
+            const TVRMVector2d d = q - p;
+            const double len2 = d.InnerProduct(d);
+            for (auto c = std::lower_bound(corners.begin(), corners.end(),
+                                           TVRMPoint2d{std::min(p.x, q.x) - CVRMEpsilon, 0}, byX);
+                 c != corners.end() && c->x <= right; ++c) {
+                if (c->y < low || c->y > high)
+                    continue;
+                const double t = len2 > 0 ? std::clamp((*c - p).InnerProduct(d) / len2, 0.0, 1.0) : 0.0;
+                if (Off(c->DistanceTo(p + d * t)))
+                    return true;
+            }
+        }
+        return false;
+    };
+    return near(ca, eb) || near(cb, ea);
 }
 
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
