@@ -30,6 +30,7 @@
 #include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
+#include "Host/ElementModel/QTKOpeningSolidShape.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
@@ -693,6 +694,22 @@ private:
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
     Ref<IQTKShape> ReadPointShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadOpeningShape(const TElement& e, const json& shape, const TQTKPropValues& props);
+    // An opening kind given only by its solid, in its host wall: the shape its solid shows there
+    // (QTKOpeningSolidShape.h); nil without a host wall with a line shape or when the solid shows
+    // no opening.
+    Ref<IQTKShape> OpeningShapeOfSolid(const TElement& e, const TQTKSolidData& solid);
+    // The fields named when an opening does not fit its host wall, and the values they give.
+    struct TOpeningFields {
+        std::string touch, width, position, height, bottom;
+        double givenPosition = 0.0, givenBottom = 0.0;
+    };
+    // Place an opening's outline (`d.local`, `d.bottom` its reference) in its host wall: `shift`
+    // beyond the axis's ends moves it along; it must lie within the wall (else the fault names the
+    // field); its bottom and top are set and the outline stands on y = 0.
+    void FitOpeningAlong(const TElement& e, int host, const TQTKLineShape& wall, double along, double shift,
+                         const TOpeningFields& fields, TQTKPointShapeData& d) const;
+    void FitOpeningHeight(const TElement& e, int host, const TQTKLineShape& wall, double along,
+                          const TOpeningFields& fields, TQTKPointShapeData& d) const;
     Ref<IQTKFaceElevInfo> ReadFaceElev(const TElement& e, const json& elev, const TVRMMultiPolygon2d& outline,
                                        const TIndexMap& map, int& kind) const;
     // Bottom and top of an element: the shape's "bottom"/"top", else the
@@ -1398,7 +1415,8 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
                 return "props." + std::string(name);
         return std::string("shape.") + key;
     };
-    std::string widthField = "shape.outline", heightField = "shape.outline";
+    TOpeningFields fields;
+    fields.width = fields.height = "shape.outline";
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
     } else {
@@ -1407,71 +1425,119 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
         if (w <= CVRMEpsilon || h <= CVRMEpsilon)
             Fail(e, "shape.width", "an opening needs an outline or a width and height (OpeningWidth, OpeningHeight)");
         d.local.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-w / 2, 0}, {w / 2, 0}, {w / 2, h}, {-w / 2, h}}));
-        widthField = source("width", {"OpeningWidth", "Width"});
-        heightField = source("height", {"OpeningHeight", "Height"});
+        fields.width = source("width", {"OpeningWidth", "Width"});
+        fields.height = source("height", {"OpeningHeight", "Height"});
     }
-    // An opening lies in its host wall: one that does not reach it, that is
-    // wider than it or that passes one of its ends is refused (the rules read
-    // its width from its properties, and nothing of it belongs to the next
-    // wall).
+    fields.touch = Find(shape, "at") ? "shape.at" : "shape.outline";
+    fields.position = Find(shape, "at") ? "shape.at" : "shape.insertPt";
+    fields.givenPosition = along + shift;
+    FitOpeningAlong(e, host->id, *wall, along, shift, fields, d);
+    // Above the storey's floor level; without a storey, above the host's bottom.
+    const double above = Prop(e, props, {"AboveFloorHeight", "WinAboveFloorHeight"});
+    const double floorLevel = e.floor ? FloorValue(e.floor, "StructuralElevation") : wall->GetBottomElevAt(d.insertPt);
+    d.bottom = OptNumber(e, shape, "bottom", "shape").value_or(Prop(e, props, {"BottomElev"}, floorLevel + above));
+    // The elevation that places it, named when it lies wholly above or below the wall (each of
+    // these fields was read above, as a number).
+    fields.bottom = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
+    fields.givenBottom = fields.bottom.rfind("props.", 0) == 0
+                             ? Prop(e, props, {std::string_view(fields.bottom).substr(6)})
+                             : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom + d.local.Box().min.y);
+    FitOpeningHeight(e, host->id, *wall, along, fields, d);
+    d.edgeInfos = EdgeInfos(e, shape, "shape", map.edges.empty() ? TIndexMap::Identity(d.local) : map);
+    return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
+}
+
+// An opening lies in its host wall: one that does not reach it, that is wider
+// than it or that passes one of its ends is refused (the rules read its width
+// from its properties, and nothing of it belongs to the next wall).
+void TQTKElementModelReader::FitOpeningAlong(const TElement& e, int host, const TQTKLineShape& wall, double along,
+                                             double shift, const TOpeningFields& fields, TQTKPointShapeData& d) const
+{
+    const double length = wall.GetLine().Length();
     if (shift != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({shift, 0});
     const TVRMBox2d extent = d.local.Box();
-    const std::string positionField = Find(shape, "at") ? "shape.at" : "shape.insertPt";
     if (extent.max.x <= -along + CVRMEpsilon || extent.min.x >= length - along - CVRMEpsilon)
-        Fail(e, Find(shape, "at") ? "shape.at" : "shape.outline",
+        Fail(e, fields.touch,
              std::string("the opening does not touch its host wall: it lies beyond the wall's ") +
                  (extent.max.x <= -along + CVRMEpsilon ? "start" : "end") + " (the axis is " + FloatToStr(length) +
                  " long)");
     const double beforeStart = -along - extent.min.x, pastEnd = extent.max.x - (length - along);
     if (beforeStart > CVRMEpsilon && pastEnd > CVRMEpsilon)
-        Fail(e, widthField,
+        Fail(e, fields.width,
              FloatToStr(extent.max.x - extent.min.x) + " does not fit: the opening is wider than its host wall " +
-                 std::to_string(host->id) + " (the axis is " + FloatToStr(length) + " long)");
+                 std::to_string(host) + " (the axis is " + FloatToStr(length) + " long)");
     if (beforeStart > CVRMEpsilon || pastEnd > CVRMEpsilon)
-        Fail(e, positionField,
-             FloatToStr(along + shift) + " does not fit: the opening, " + FloatToStr(extent.max.x - extent.min.x) +
-                 " wide, passes the " + (beforeStart > CVRMEpsilon ? "start" : "end") + " of its host wall " +
-                 std::to_string(host->id) + " by " + FloatToStr(std::max(beforeStart, pastEnd)) + " (the axis is " +
-                 FloatToStr(length) + " long)");
-    // Above the storey's floor level; without a storey, above the host's bottom.
-    const double above = Prop(e, props, {"AboveFloorHeight", "WinAboveFloorHeight"});
-    const double floorLevel = e.floor ? FloorValue(e.floor, "StructuralElevation") : wall->GetBottomElevAt(d.insertPt);
-    d.bottom = OptNumber(e, shape, "bottom", "shape").value_or(Prop(e, props, {"BottomElev"}, floorLevel + above));
+        Fail(e, fields.position,
+             FloatToStr(fields.givenPosition) + " does not fit: the opening, " +
+                 FloatToStr(extent.max.x - extent.min.x) + " wide, passes the " +
+                 (beforeStart > CVRMEpsilon ? "start" : "end") + " of its host wall " + std::to_string(host) + " by " +
+                 FloatToStr(std::max(beforeStart, pastEnd)) + " (the axis is " + FloatToStr(length) + " long)");
+}
+
+// From its bottom to its top an opening lies within its wall where it lies
+// along the axis (the wall's top and bottom change along a sloping wall,
+// evenly). One that lies wholly above the wall's top or below its bottom is in
+// no wall at all: it is refused naming the elevation that places it.
+void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const TQTKLineShape& wall, double along,
+                                              const TOpeningFields& fields, TQTKPointShapeData& d) const
+{
+    const TVRMCustomLine2d& axis = wall.GetLine();
+    const double length = axis.Length();
     const TVRMBox2d box = d.local.Box();
     d.top = d.bottom + box.max.y;
     d.bottom += box.min.y;
-    // Within its wall from bottom to top, where it lies along the axis (the
-    // wall's top and bottom change along a sloping wall, evenly).
     double wallBottom = -std::numeric_limits<double>::infinity(), wallTop = std::numeric_limits<double>::infinity();
     for (const double x : {box.min.x, box.max.x}) {
         const TVRMPoint2d p = axis.PointAtLength(std::clamp(along + x, 0.0, length));
-        wallBottom = std::max(wallBottom, wall->GetBottomElevAt(p));
-        wallTop = std::min(wallTop, wall->GetTopElevAt(p));
+        wallBottom = std::max(wallBottom, wall.GetBottomElevAt(p));
+        wallTop = std::min(wallTop, wall.GetTopElevAt(p));
     }
-    // One that lies wholly above the wall's top or below its bottom is in no
-    // wall at all: it is refused naming the elevation that places it.
-    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon) {
-        const std::string bottomField = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
-        const double given = bottomField.rfind("props.", 0) == 0
-                                 ? Prop(e, props, {std::string_view(bottomField).substr(6)})
-                                 : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom);
-        Fail(e, bottomField,
-             FloatToStr(given) + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " +
+    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
+        Fail(e, fields.bottom,
+             FloatToStr(fields.givenBottom) + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " +
                  FloatToStr(d.top) + ", lies wholly " + (d.top <= wallBottom + CVRMEpsilon ? "below" : "above") +
-                 " its host wall " + std::to_string(host->id) + " (" + FloatToStr(wallBottom) + " to " +
+                 " its host wall " + std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " +
                  FloatToStr(wallTop) + " where it lies)");
-    }
     if (box.max.y - box.min.y > wallTop - wallBottom + CVRMEpsilon)
-        Fail(e, heightField,
+        Fail(e, fields.height,
              FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than its host wall " +
-                 std::to_string(host->id) + " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) +
+                 std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) +
                  " where it lies)");
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});
-    d.edgeInfos = EdgeInfos(e, shape, "shape", map.edges.empty() ? TIndexMap::Identity(d.local) : map);
+}
+
+// A door, window or wall opening given only by its solid stands in its host
+// wall where its solid lies, its outline the one the solid shows there; a fault
+// of fit names the solid.
+Ref<IQTKShape> TQTKElementModelReader::OpeningShapeOfSolid(const TElement& e, const TQTKSolidData& solid)
+{
+    const TElement& host = elements_[byId_.at(e.parent)];
+    const auto* wall = FastCast<const TQTKLineShape>(host.drawObj->GetShape());
+    if (!wall)
+        return nullptr;
+    std::optional<TQTKOpeningOfSolid> opening = OpeningOfSolid(solid, *wall);
+    if (!opening)
+        return nullptr;
+    const TVRMCustomLine2d& axis = wall->GetLine();
+    TQTKPointShapeData d;
+    d.inWall = true;
+    const double along = std::clamp(opening->at, 0.0, axis.Length());
+    d.insertPt = axis.PointAtLength(along);
+    d.wallDirection = axis.TangentAt(d.insertPt);
+    d.wallWidth = wall->GetWidth();
+    d.wallAxisOffset = wall->GetAxisOffset();
+    d.local = std::move(opening->outline);
+    d.bottom = opening->bottom;
+    TOpeningFields fields;
+    fields.touch = fields.width = fields.position = fields.height = fields.bottom = solid.field;
+    fields.givenPosition = opening->at;
+    fields.givenBottom = opening->bottom;
+    FitOpeningAlong(e, host.id, *wall, along, opening->at - along, fields, d);
+    FitOpeningHeight(e, host.id, *wall, along, fields, d);
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
@@ -2132,6 +2198,9 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         data.shape = PointShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
     else if (!data.shape && solidShows && (e.type == CSlabType || e.type == CSlabKind2Type))
         data.shape = FaceShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
+    // So does a door, window or wall opening in its host wall (the parent, read before it).
+    else if (!data.shape && solidShows && e.parent && IsWallOpeningKind(e.type))
+        data.shape = OpeningShapeOfSolid(e, *data.solid), data.shapeOfSolid = data.shape != nullptr;
     if (!data.shape && !data.solid)
         Fail(e, "shape", "the element has no shape (and no solid)");
     if (const json* subSolids = Find(source, "subSolids")) {

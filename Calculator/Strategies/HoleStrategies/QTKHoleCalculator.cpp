@@ -12,6 +12,7 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -24,11 +25,16 @@ struct TQTKHoleInfo {
     int type = -1;
 
     double Float(std::string_view name) const { return props ? props->GetFloat(name, 0.0) : 0.0; }
+    // A size the measure needs ("OpeningWidth", "OpeningHeight", "WinWidth", "Len", "Width"): the
+    // property; when it is absent or null, what the opening's outline in its wall gives of it;
+    // else the item fails naming the element and the property.
+    double Size(std::string_view name) const;
     // Frame allowances: 0 when absent.
     double Allowance(std::string_view name) const { return EdoPropValueFloat(props, name, 0.0); }
     int SectionType() const { return props ? props->GetInteger("SectionTypeID", 0) : 0; }
     // The outline in the opening's own plane, and its plan (a slab hole's
-    // outline); an element given only by a solid has neither.
+    // outline); an element given only by a solid has neither, unless it is an
+    // opening in its host wall, where its solid shows its outline.
     const TVRMMultiPolygon2d* Polygon() const { return &Shape().GetPolygon(); }
     const TVRMMultiPolygon2d* Outline() const { return &Shape().GetOutline(); }
     const IQTKShape& Shape() const
@@ -43,6 +49,34 @@ struct TQTKHoleInfo {
 namespace {
 
 constexpr int CRoundSection = 1;
+
+// Doors, windows, door-windows, wall openings and alcoves: their outline lies in their wall's plane.
+bool IsWallOpeningType(int type)
+{
+    return (type >= 4 && type <= 7) || type == 13;
+}
+
+}  // namespace
+
+double TQTKHoleInfo::Size(std::string_view name) const
+{
+    if (props && props->HasProp(name) && !props->IsPropNull(name))
+        return props->GetFloat(name, 0.0);
+    // The box of the outline in the wall's plane: its width, and its height (a round section's
+    // "OpeningWidth" is its radius).
+    const IQTKShape* shape = drawObj->GetShape();
+    if (shape && IsWallOpeningType(type) && drawObj->GetParentRecord() && FastCast<const IQTKPointShape>(shape) &&
+        !shape->GetPolygon().IsEmpty()) {
+        const TVRMBox2d box = shape->GetPolygon().Box();
+        if (name == "OpeningWidth")
+            return (box.max.x - box.min.x) / (SectionType() == CRoundSection ? 2.0 : 1.0);
+        if (name == "OpeningHeight")
+            return box.max.y - box.min.y;
+    }
+    RaiseShapeLacking(drawObj, ("\"" + std::string(name) + "\"").c_str());
+}
+
+namespace {
 
 double AreaOf(const TVRMMultiPolygon2d* set)
 {
@@ -101,24 +135,25 @@ double CalcHoleOpeningArea(const TQTKHoleInfo& hole)
 
 double DoorWidthOf(const TQTKHoleInfo& hole)
 {
-    return hole.Float("OpeningWidth") - hole.Float("WinWidth");
+    const double width = hole.Size("OpeningWidth");
+    return width - hole.Size("WinWidth");
 }
 
 double WinHeightOf(const TQTKHoleInfo& hole)
 {
-    return hole.Float("OpeningHeight") - hole.Float("WinAboveFloorHeight");
+    return hole.Size("OpeningHeight") - hole.Float("WinAboveFloorHeight");
 }
 
 double DoorFillingArea(const TQTKHoleInfo& hole)
 {
-    return (DoorWidthOf(hole) - hole.Allowance("DoorFillingWidth")) *
-           (hole.Float("OpeningHeight") - hole.Allowance("DoorFillingHeight"));
+    const double width = DoorWidthOf(hole) - hole.Allowance("DoorFillingWidth");
+    return width * (hole.Size("OpeningHeight") - hole.Allowance("DoorFillingHeight"));
 }
 
 double WinFillingArea(const TQTKHoleInfo& hole)
 {
-    return (hole.Float("WinWidth") - hole.Allowance("WinFillingWidth")) *
-           (WinHeightOf(hole) - hole.Allowance("WinFillingHeight"));
+    const double width = hole.Size("WinWidth") - hole.Allowance("WinFillingWidth");
+    return width * (WinHeightOf(hole) - hole.Allowance("WinFillingHeight"));
 }
 
 bool IsMultipleOf(double angle, double period)
@@ -195,13 +230,13 @@ double TQTKHoleSizeRule::Calculate(const RecordRef& subject, const RecordRef&, c
 
 double TQTKHoleOpeningWidth::Measure(const TQTKHoleInfo& hole) const
 {
-    const double width = hole.Float("OpeningWidth");
+    const double width = hole.Size("OpeningWidth");
     return hole.SectionType() == CRoundSection ? 2.0 * width : width;
 }
 
 double TQTKHoleOpeningHeight::Measure(const TQTKHoleInfo& hole) const
 {
-    return hole.SectionType() == CRoundSection ? 2.0 * hole.Float("OpeningWidth") : hole.Float("OpeningHeight");
+    return hole.SectionType() == CRoundSection ? 2.0 * hole.Size("OpeningWidth") : hole.Size("OpeningHeight");
 }
 
 double TQTKHoleOpeningArea::Measure(const TQTKHoleInfo& hole) const
@@ -260,7 +295,8 @@ double TQTKHoleFillingArea::Measure(const TQTKHoleInfo& hole) const
         BuildHoleFillingAreaExprFromShape(hole.record);
         return area;
     }
-    const double width = hole.Float("OpeningWidth"), height = hole.Float("OpeningHeight");
+    const double width = hole.Size("OpeningWidth");
+    const double height = hole.Size("OpeningHeight");
     const double side = hole.Allowance("FillingWidth"), topBottom = hole.Allowance("FillingHeight");
     const double area = (width - side) * (height - topBottom);
     BuildHoleFillingAreaExpr(hole.record, hole.type, width, height, side, topBottom);
@@ -272,8 +308,8 @@ double TQTKRooflightFillingArea::Measure(const TQTKHoleInfo& hole) const
 {
     if (hole.SectionType() != 0)
         return TQTKHoleOpeningArea::Measure(hole);
-    const double width = hole.Float("Len") - hole.Allowance("FillingWidth");
-    const double height = hole.Float("Width") - hole.Allowance("FillingHeight");
+    const double width = hole.Size("Len") - hole.Allowance("FillingWidth");
+    const double height = hole.Size("Width") - hole.Allowance("FillingHeight");
     const double area = width * height;
     BuildHoleRectAreaExpr(hole.record, hole.type, width, height);
     AddHoleOriginalDetail(hole, area);
@@ -292,12 +328,14 @@ double TQTKSlabHolePerimeter::Measure(const TQTKHoleInfo& hole) const
 
 double TQTKDoorWinHolePerimeter::Measure(const TQTKHoleInfo& hole) const
 {
-    return (hole.Float("OpeningWidth") + hole.Float("OpeningHeight")) * 2.0;
+    const double width = hole.Size("OpeningWidth");
+    return (width + hole.Size("OpeningHeight")) * 2.0;
 }
 
 double TQTKDoorWinHolePerimeterWithoutBottom::Measure(const TQTKHoleInfo& hole) const
 {
-    const double width = hole.Float("OpeningWidth"), height = hole.Float("OpeningHeight");
+    const double width = hole.Size("OpeningWidth");
+    const double height = hole.Size("OpeningHeight");
     BuildDoorWinPerimeterWithoutBottomExpr(hole.record, hole.type, width, height);
     return width + height * 2.0;
 }
@@ -309,19 +347,19 @@ double TQTKDoorWinDoorWidth::Measure(const TQTKHoleInfo& hole) const
 
 double TQTKDoorWinDoorHeight::Measure(const TQTKHoleInfo& hole) const
 {
-    return hole.Float("OpeningHeight");
+    return hole.Size("OpeningHeight");
 }
 
 double TQTKDoorWinDoorArea::Measure(const TQTKHoleInfo& hole) const
 {
-    const double width = DoorWidthOf(hole), height = hole.Float("OpeningHeight");
+    const double width = DoorWidthOf(hole), height = hole.Size("OpeningHeight");
     BuildDoorWinDoorAreaExpr(hole.record, hole.type, width, height);
     return width * height;
 }
 
 double TQTKDoorWinWinWidth::Measure(const TQTKHoleInfo& hole) const
 {
-    return hole.Float("WinWidth");
+    return hole.Size("WinWidth");
 }
 
 double TQTKDoorWinWinHeight::Measure(const TQTKHoleInfo& hole) const
@@ -331,7 +369,7 @@ double TQTKDoorWinWinHeight::Measure(const TQTKHoleInfo& hole) const
 
 double TQTKDoorWinWinArea::Measure(const TQTKHoleInfo& hole) const
 {
-    const double width = hole.Float("WinWidth"), height = WinHeightOf(hole);
+    const double width = hole.Size("WinWidth"), height = WinHeightOf(hole);
     BuildDoorWinWinAreaExpr(hole.record, hole.type, width, height);
     return width * height;
 }
@@ -352,7 +390,8 @@ double TQTKDoorWinWinFillingArea::Measure(const TQTKHoleInfo& hole) const
 
 double TQTKDoorWinFillingArea::Measure(const TQTKHoleInfo& hole) const
 {
-    const double area = DoorFillingArea(hole) + WinFillingArea(hole);
+    const double door = DoorFillingArea(hole);
+    const double area = door + WinFillingArea(hole);
     BuildDoorWinFillingAreaExpr(hole.record);
     return area;
 }

@@ -5,7 +5,10 @@
 // filling (door leaf, window frame) inside it less the frame allowances. A
 // door with a window is measured in its door part and its window part.
 //
-// Every rule reads only the subject. Sizes are mm, areas mm².
+// Every rule reads only the subject. Sizes are mm, areas mm². A size a rule
+// needs and the properties lack is taken from the opening's outline in its
+// wall where that gives it (width and height), else the item fails naming the
+// element and the property.
 #pragma once
 
 #include "Calculator/Common/QTKCalcStrategy.h"

@@ -1,0 +1,400 @@
+// Doors, windows and wall openings given only by their solids, as other modelling tools hand them
+// over: each stands in its host wall where its solid lies, with the outline its solid shows, and
+// bills what its twin drawn in the wall bills (its opening and filling areas, and the wall's
+// volume and area less it), in every form and placing. A size the hole rules need and neither the
+// properties nor the outline give fails its item naming the element and the property. The models
+// are made here, their rule table is fixtures/solids/volume-rules.json.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/Runtime/FastCast.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/ModelTransform.h"
+
+#include "TakeoffItem.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::filesystem::path Fixtures()
+{
+    const char* dir = std::getenv("QTK_TEST_FIXTURES");
+    return std::filesystem::path(dir ? dir : "tests/fixtures");
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TQTKTakeoffResult TakeoffOfText(const std::string& text)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
+    AttachRuleSet(*model, Fixtures() / "solids" / "volume-rules.json");
+    return RunTakeoff(*model, TQTKTakeoffOptions{});
+}
+
+std::string Failures(const TQTKTakeoffResult& bill)
+{
+    std::string text;
+    for (const TQTKTakeoffElement& element : bill.elements)
+        for (const TQTKTakeoffItem& item : element.items)
+            if (!item.failure.empty())
+                text += "element " + std::to_string(element.id) + " " + item.code + ": " + item.failure + "\n";
+    return text;
+}
+
+// Where a bill differs from its twin's: "<element> <item>" for each item whose quantity differs
+// by more than 1e-9 of it, or that fails in either; "items" when they are not the same items.
+std::vector<std::string> Differences(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want)
+{
+    std::vector<std::string> found;
+    if (got.elements.size() != want.elements.size())
+        return {"items"};
+    for (size_t e = 0; e < want.elements.size(); ++e) {
+        if (got.elements[e].items.size() != want.elements[e].items.size())
+            return {"items"};
+        for (size_t i = 0; i < want.elements[e].items.size(); ++i) {
+            const TQTKTakeoffItem &g = got.elements[e].items[i], &w = want.elements[e].items[i];
+            if (g.code != w.code)
+                return {"items"};
+            const double tolerance = 1e-9 * std::max(std::fabs(w.quantity), std::fabs(g.quantity)) + 1e-12;
+            if (!g.failure.empty() || !w.failure.empty() || std::fabs(g.quantity - w.quantity) > tolerance)
+                found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str());
+        }
+    }
+    return found;
+}
+
+// The same items with the same quantities (within 1e-9 of each), and none failed.
+void ExpectSameBill(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want)
+{
+    EXPECT_EQ(got.failedCount, 0) << Failures(got);
+    EXPECT_EQ(want.failedCount, 0) << Failures(want);
+    for (const std::string& item : Differences(got, want))
+        ADD_FAILURE() << "differs from the twin: " << item;
+}
+
+// A point of an opening's elevation: x along the wall from its start, z its elevation.
+struct TElevPoint {
+    double x, z;
+};
+
+// A prism whose section in the x-z plane is the ring (counter-clockwise seen from -y), from y0 to
+// y1: the face at y0, the face at y1, then one side face per edge.
+json ElevationSolid(const std::vector<TElevPoint>& ring, double y0, double y1)
+{
+    json vertices = json::array(), faces = json::array();
+    const int n = static_cast<int>(ring.size());
+    for (const double y : {y0, y1})
+        for (const TElevPoint& p : ring)
+            vertices.push_back({p.x, y, p.z});
+    json front = json::array(), back = json::array();
+    for (int i = 0; i < n; ++i)
+        front.push_back(i), back.push_back(2 * n - 1 - i);
+    faces.push_back(front), faces.push_back(back);
+    for (int i = 0; i < n; ++i)
+        faces.push_back({i, n + i, n + (i + 1) % n, (i + 1) % n});
+    return {{"vertices", vertices}, {"faces", faces}};
+}
+
+// The opening kinds the rule table measures, each with its size and sill.
+struct TKind {
+    int type;
+    const char* name;
+    double width, height, bottom;
+};
+const TKind CKinds[] = {
+    {4, "door", 900, 2100, 0},
+    {5, "window", 1500, 1500, 900},
+    {7, "wall opening", 1000, 1000, 1200},
+};
+
+// How the opening's solid is given.
+enum class TForm { Box, PastFaces, Arched };
+const char* FormName(TForm form)
+{
+    return form == TForm::Box ? "box" : form == TForm::PastFaces ? "box past the wall's faces" : "arched";
+}
+
+constexpr double CAt = 2250.0;       // the opening's middle along the wall
+constexpr double CWallWidth = 200.0;  // the wall lies on the right of its line (y from -200 to 0)
+constexpr int CArcFacets = 8;
+
+// The opening's elevation, counter-clockwise: a rectangle, or for an arched one its sides up to
+// the springing and a half circle over its width in CArcFacets facets.
+std::vector<TElevPoint> Elevation(const TKind& kind, TForm form)
+{
+    const double x0 = CAt - kind.width / 2, x1 = CAt + kind.width / 2, z0 = kind.bottom;
+    if (form != TForm::Arched)
+        return {{x0, z0}, {x1, z0}, {x1, z0 + kind.height}, {x0, z0 + kind.height}};
+    const double r = kind.width / 2, spring = z0 + kind.height - r;
+    std::vector<TElevPoint> ring{{x0, z0}, {x1, z0}};
+    for (int i = 0; i < CArcFacets; ++i) {
+        const double a = std::numbers::pi * i / CArcFacets;
+        ring.push_back({CAt + r * std::cos(a), spring + r * std::sin(a)});
+    }
+    ring.push_back({x0, spring});
+    return ring;
+}
+
+json WallElement(bool bySolid)
+{
+    json wall = {{"id", 1},
+                 {"type", 0},
+                 {"floor", 1},
+                 {"name", "wall"},
+                 {"props", {{"Thickness", CWallWidth}, {"BottomElev", 0}, {"TopElev", 3000}, {"Material", "砖"}}}};
+    if (bySolid)
+        wall["solid"] = ElevationSolid({{0, 0}, {6000, 0}, {6000, 3000}, {0, 3000}}, -CWallWidth, 0);
+    else
+        wall["shape"] = {{"kind", "line"}, {"start", {0, 0}},   {"end", {6000, 0}}, {"width", CWallWidth},
+                         {"axisOffset", 0}, {"bottom", 0},      {"top", 3000}};
+    return wall;
+}
+
+// The opening: drawn in its wall (the twin), or given by its solid only, with or without the
+// properties of its width and height.
+json OpeningElement(const TKind& kind, TForm form, bool drawn, bool sizeProps)
+{
+    const std::vector<TElevPoint> ring = Elevation(kind, form);
+    json props = {{"FrameThickness", 0}, {"FillingWidth", 0}, {"FillingHeight", 0}, {"SectionTypeID", 0}};
+    if (sizeProps)
+        props["OpeningWidth"] = kind.width, props["OpeningHeight"] = kind.height;
+    json opening = {{"id", 2}, {"type", kind.type}, {"floor", 1}, {"parent", 1}, {"name", kind.name}, {"props", props}};
+    if (drawn) {
+        json shape = {{"kind", "opening"}, {"at", CAt}, {"bottom", kind.bottom}};
+        if (form == TForm::Arched) {
+            json outline = json::array();
+            for (const TElevPoint& p : ring)
+                outline.push_back({p.x - CAt, p.z - kind.bottom});
+            shape["outline"] = outline;
+        } else {
+            shape["width"] = kind.width, shape["height"] = kind.height;
+        }
+        opening["shape"] = shape;
+    } else {
+        const double past = form == TForm::PastFaces ? 60.0 : 0.0;
+        opening["solid"] = ElevationSolid(ring, -CWallWidth - past, past);
+    }
+    return opening;
+}
+
+std::string ModelText(const json& wall, const json& opening)
+{
+    const json model = {{"project", {{"Name", "opening given by its solid"}}},
+                        {"floors", {{{"ID", 1}, {"Name", "F1"}, {"StructuralElevation", 0}, {"Height", 3}}}},
+                        {"elements", {wall, opening}}};
+    return model.dump();
+}
+
+// Items that may differ from the twin's today, as "kind|form|wall|placing|element item": the
+// wall's volume less an arched opening (given by its mesh, or drawn) turned and moved 10 km from
+// the origin, a subtraction the geometry library does not yet resolve (it deducts ~0 or fails;
+// the door in the wall given by a solid resolves or not with the last digits of its coordinates).
+// The list only shrinks.
+const std::set<std::string> kKnownDifferences = {
+    "door|arched|wall drawn as a line|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
+    "door|arched|wall given by a solid|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
+    "door|arched|wall given by a solid|turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
+    "wall opening|arched|wall drawn as a line|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
+    "wall opening|arched|wall drawn as a line|turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
+};
+
+std::vector<TModelTransform> Placings()
+{
+    std::vector<TModelTransform> placings(4);
+    placings[1].triangleStart = 0;
+    placings[2].turnDegrees = 37.3, placings[2].moveX = 1e7, placings[2].moveY = 1e7;
+    placings[3].turnDegrees = 37.3, placings[3].moveX = 1e7, placings[3].moveY = 1e7, placings[3].triangleStart = 1;
+    return placings;
+}
+
+}  // namespace
+
+// Every kind the rule table measures, given by a box, a box reaching past both faces of the wall
+// or an arched mesh, with and without its size properties, in a wall drawn as a line and in a
+// wall given by a solid, as given, in triangles, turned 37.3 degrees and moved 10 km: the bill is
+// its drawn twin's, item for item (the opening's DKMJ and TCMJ, the wall's TJ, MTJ and MJ), and
+// nothing fails, but for the items in `kKnownDifferences`.
+TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
+{
+    std::set<std::string> seen;
+    for (const TKind& kind : CKinds)
+        for (const TForm form : {TForm::Box, TForm::PastFaces, TForm::Arched})
+            for (const bool wallBySolid : {false, true})
+                for (const TModelTransform& placing : Placings()) {
+                    const std::string name = std::string(kind.name) + "|" + FormName(form) + "|" +
+                                             (wallBySolid ? "wall given by a solid" : "wall drawn as a line") + "|" +
+                                             placing.Name();
+                    const json wall = WallElement(wallBySolid);
+                    const TQTKTakeoffResult twin = TakeoffOfText(
+                        TransformModel(ModelText(wall, OpeningElement(kind, form, true, true)), placing));
+                    for (const bool sizeProps : {true, false}) {
+                        const TQTKTakeoffResult bill = TakeoffOfText(
+                            TransformModel(ModelText(wall, OpeningElement(kind, form, false, sizeProps)), placing));
+                        for (const std::string& item : Differences(bill, twin)) {
+                            const std::string key = name + "|" + item;
+                            seen.insert(key);
+                            EXPECT_TRUE(kKnownDifferences.count(key))
+                                << "\"" << key << "\" " << (sizeProps ? "with" : "without")
+                                << " its size properties\n"
+                                << Failures(bill) << Failures(twin);
+                        }
+                    }
+                }
+    for (const std::string& key : kKnownDifferences)
+        if (!seen.count(key))
+            std::cout << "mended, to be taken off kKnownDifferences: \"" << key << "\"\n";
+}
+
+// The window of the wall-touching fixture given by a box solid spanning the wall (its wall lies on
+// the right of its line), with and without its "OpeningWidth" and "OpeningHeight": it bills its
+// opening and its filling, 1500 x 1500, and every other item as the fixture drawn.
+TEST(OpeningSolidTakeoff, TheWindowOfTheFixtureGivenByABoxBillsAsDrawn)
+{
+    const TQTKTakeoffResult twin = TakeoffOfText(ReadText(Fixtures() / "solids" / "solidwall-touching-window.json"));
+    json model = json::parse(ReadText(Fixtures() / "solids" / "openings" / "solidwall-box-window.json"));
+    for (const bool sizeProps : {false, true}) {
+        SCOPED_TRACE(sizeProps ? "with its size properties" : "without its size properties");
+        if (sizeProps)
+            model["elements"][1]["props"]["OpeningWidth"] = 1500, model["elements"][1]["props"]["OpeningHeight"] = 1500;
+        const TQTKTakeoffResult bill = TakeoffOfText(model.dump());
+        EXPECT_NEAR(Item(bill, 2, "DKMJ").quantity, 2.25, 1e-12);
+        EXPECT_NEAR(Item(bill, 2, "TCMJ").quantity, 2.25, 1e-12);
+        ExpectSameBill(bill, twin);
+    }
+}
+
+// Every opening kind that stands in a wall (door, window, door-window, wall opening, alcove),
+// given by its solid in a straight wall, stands where its drawn twin stands: the same insertion
+// point, outline, bottom and top.
+TEST(OpeningSolidTakeoff, EveryWallOpeningKindShowsItsTwinsShape)
+{
+    for (const int type : {4, 5, 6, 7, 13})
+        for (const TForm form : {TForm::Box, TForm::PastFaces, TForm::Arched}) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", " + FormName(form));
+            const TKind kind{type, "opening", 1200, 1800, 600};
+            const auto shapeOf = [&](bool drawn) {
+                const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(
+                    ModelText(WallElement(false), OpeningElement(kind, form, drawn, false)), Fixtures());
+                const auto* shape = FastCast<const IQTKPointShape>(model->FindElement(2)->GetShape());
+                EXPECT_NE(shape, nullptr);
+                return std::make_tuple(model, shape);
+            };
+            const auto [twinModel, twin] = shapeOf(true);
+            const auto [model, shape] = shapeOf(false);
+            ASSERT_TRUE(twin && shape);
+            EXPECT_NEAR(shape->GetInsertPt().x, twin->GetInsertPt().x, 1e-9);
+            EXPECT_NEAR(shape->GetInsertPt().y, twin->GetInsertPt().y, 1e-9);
+            EXPECT_NEAR(shape->GetBottomElev(), twin->GetBottomElev(), 1e-9);
+            EXPECT_NEAR(shape->GetTopElev(), twin->GetTopElev(), 1e-9);
+            EXPECT_NEAR(shape->GetPolygon().Area(), twin->GetPolygon().Area(), 1e-6);
+            const TVRMBox2d got = shape->GetPolygon().Box(), want = twin->GetPolygon().Box();
+            EXPECT_NEAR(got.min.x, want.min.x, 1e-9);
+            EXPECT_NEAR(got.max.x, want.max.x, 1e-9);
+            EXPECT_NEAR(got.min.y, want.min.y, 1e-9);
+            EXPECT_NEAR(got.max.y, want.max.y, 1e-9);
+        }
+}
+
+namespace {
+
+// A prism over a plan ring (counter-clockwise) from z0 to z1: the bottom, the top, then one side
+// face per edge.
+json PlanSolid(const std::vector<TVRMPoint2d>& ring, double z0, double z1)
+{
+    json vertices = json::array(), faces = json::array();
+    const int n = static_cast<int>(ring.size());
+    for (const double z : {z0, z1})
+        for (const TVRMPoint2d& p : ring)
+            vertices.push_back({p.x, p.y, z});
+    json bottom = json::array(), top = json::array();
+    for (int i = 0; i < n; ++i)
+        bottom.push_back(n - 1 - i), top.push_back(n + i);
+    faces.push_back(bottom), faces.push_back(top);
+    for (int i = 0; i < n; ++i)
+        faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    return {{"vertices", vertices}, {"faces", faces}};
+}
+
+}  // namespace
+
+// In an arc wall an opening's place and width are taken along the arc: a window given by a curved
+// solid across the wall, from 70 to 80 degrees about the wall's centre, stands at the middle angle
+// and is as wide as the arc of the wall's axis between them.
+TEST(OpeningSolidTakeoff, InAnArcWallTheOpeningIsMeasuredAlongTheArc)
+{
+    // The axis runs clockwise about (3000, -4000), radius 5000, from (0, 0) over (3000, 1000).
+    json wall = WallElement(false);
+    wall["shape"]["mid"] = {3000, 1000}, wall["shape"]["axisOffset"] = CWallWidth / 2;
+    const double radius = 5000, degree = std::numbers::pi / 180;
+    std::vector<TVRMPoint2d> plan;
+    for (const double r : {radius + CWallWidth / 2, radius - CWallWidth / 2})
+        for (int i = 0; i <= 4; ++i) {
+            const double a = (r > radius ? 70 + 2.5 * i : 80 - 2.5 * i) * degree;
+            plan.push_back({3000 + r * std::cos(a), -4000 + r * std::sin(a)});
+        }
+    json window = OpeningElement(CKinds[1], TForm::Box, false, false);
+    window["solid"] = PlanSolid(plan, 900, 2400);
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(ModelText(wall, window), Fixtures());
+    const auto* shape = FastCast<const IQTKPointShape>(model->FindElement(2)->GetShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_NEAR(shape->GetInsertPt().x, 3000 + radius * std::cos(75 * degree), 1e-6);
+    EXPECT_NEAR(shape->GetInsertPt().y, -4000 + radius * std::sin(75 * degree), 1e-6);
+    const TVRMBox2d box = shape->GetPolygon().Box();
+    EXPECT_NEAR(box.max.x - box.min.x, radius * 10 * degree, 1e-6);
+    EXPECT_NEAR(box.min.x, -radius * 5 * degree, 1e-6);
+    EXPECT_NEAR(box.max.y - box.min.y, 1500, 1e-9);
+    EXPECT_NEAR(shape->GetBottomElev(), 900, 1e-9);
+    EXPECT_NEAR(shape->GetTopElev(), 2400, 1e-9);
+    EXPECT_NEAR(shape->GetPolygon().Area(), radius * 10 * degree * 1500, 1e-3);
+}
+
+// An opening given by its solid must fit its wall as a drawn one must: one that passes the wall's
+// end or lies above its top is refused, naming the element and its solid.
+TEST(OpeningSolidTakeoff, AnOpeningSolidThatDoesNotFitItsWallIsRefused)
+{
+    struct TCase {
+        double x0, x1, z0, z1;
+        const char* message;
+    } const cases[] = {
+        {5500, 6500, 900, 2400, "passes the end of its host wall 1"},
+        {-700, 300, 900, 2400, "passes the start of its host wall 1"},
+        {2000, 3000, 3000, 3600, "lies wholly above its host wall 1"},
+        {2000, 3000, -500, 3500, "the opening is taller than its host wall 1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        json window = OpeningElement(CKinds[1], TForm::Box, false, false);
+        window["solid"] = ElevationSolid({{c.x0, c.z0}, {c.x1, c.z0}, {c.x1, c.z1}, {c.x0, c.z1}}, -CWallWidth, 0);
+        try {
+            TQTKElementModel::LoadFromText(ModelText(WallElement(false), window), Fixtures());
+            ADD_FAILURE() << "the model was read";
+        } catch (const EQTKModelError& error) {
+            EXPECT_EQ(error.Field(), "solid");
+            EXPECT_NE(std::string(error.what()).find("element 2, field \"solid\""), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
