@@ -5,6 +5,7 @@
 
 #include "Calculator/Common/QTKBeamCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
@@ -37,7 +38,7 @@ std::optional<TVRMCustomLine2d> GetOpeningSpan(IRDXRecord* opening)
         return std::nullopt;
     const TVRMCustomLine2d& wallLine = wallShape->GetLine();
     const double at = wallLine.LengthAtPoint(TVRMPositionFunc2d::ClosestPointTo(point->GetInsertPt(), wallLine));
-    const double halfWidth = EdoPropValueFloat(drawObj->GetPropValues(), "OpeningWidth") / 2.0;
+    const double halfWidth = GetOpeningSize(drawObj, "OpeningWidth") / 2.0;
     return TVRMPositionFunc2d::SubSeg(wallLine, at - halfWidth, at + halfWidth);
 }
 

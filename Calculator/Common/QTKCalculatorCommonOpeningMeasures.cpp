@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOpening.h"
@@ -12,6 +13,7 @@
 #include "Calculator/Common/QTKRibbonCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/FastCast.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int CRibbonWindowType = 8;
+constexpr int CRoundSection = 1;  // "SectionTypeID" of a round opening
 constexpr int CWallFaceFinishType = 36;
 constexpr int CDadoType = 37;
 // "FrameThickness" of a neighbouring ribbon opening without one.
@@ -165,6 +168,28 @@ std::unique_ptr<TVRMLinearCalcContr> BuildRevealCalc(IRDXRecord* opening, IRDXRe
 }
 
 }  // namespace
+
+double GetOpeningSize(const IQTKElementDrawObj* opening, std::string_view name)
+{
+    const IPropValues* props = opening->GetPropValues();
+    if (props && props->HasProp(name) && !props->IsPropNull(name))
+        return props->GetFloat(name, 0.0);
+    const int type = opening->GetElementTypeID();
+    const bool fromOutline = name == "OpeningWidth" || name == "OpeningHeight";
+    const IQTKShape* shape = opening->GetShape();
+    if (fromOutline && ((type >= 4 && type <= 7) || type == 13) && opening->GetParentRecord() &&
+        FastCast<const IQTKPointShape>(shape) && !shape->GetPolygon().IsEmpty()) {
+        const TVRMBox2d box = shape->GetPolygon().Box();
+        if (name == "OpeningHeight")
+            return box.max.y - box.min.y;
+        const bool round = props && props->GetInteger("SectionTypeID", 0) == CRoundSection;
+        return (box.max.x - box.min.x) / (round ? 2.0 : 1.0);
+    }
+    throw EQTKShapeLacking(
+        "element " + std::to_string(opening->GetIndexKey()) + " (" + GetElementTypeName(type) + "), field \"props." +
+        std::string(name) + "\": the property is absent, and " +
+        (fromOutline ? "the opening has no outline in a wall to take it from" : "this measure needs it"));
+}
 
 double GetOpeningOutlineArea(IRDXRecord* opening)
 {

@@ -10,11 +10,20 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Host/RDX/RDXIntf.h"
 
+class IQTKElementDrawObj;
 class TVRMLinearCalcContr;
 class TVRMMultiPolygon2d;
+
+// A size of an opening that a measure needs ("OpeningWidth", "OpeningHeight", "WinWidth", ...):
+// the property; when it is absent or null, "OpeningWidth" and "OpeningHeight" are the width and
+// height of the outline of a door, window, door-window, wall opening or alcove in its wall (a
+// round section's "OpeningWidth" is its radius, half that width). Otherwise the item fails
+// (EQTKShapeLacking), naming the element and the property.
+double GetOpeningSize(const IQTKElementDrawObj* opening, std::string_view name);
 
 // The area a hole-size limit is compared with: a ribbon window or ribbon
 // opening's section on its own wall, any other element's shape polygon (an

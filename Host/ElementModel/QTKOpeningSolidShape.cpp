@@ -83,6 +83,7 @@ std::optional<TQTKOpeningOfSolid> OpeningOfSolid(const TQTKSolidData& solid, con
             }
         }
     const double half = (s1 - s0) / 2.0, height = z1 - z0;
-    opening.outline.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-half, 0}, {half, 0}, {half, height}, {-half, height}}));
+    opening.outline.Add(
+        TVRMPolygon2d(std::vector<TVRMPoint2d>{{-half, 0}, {half, 0}, {half, height}, {-half, height}}));
     return opening;
 }

@@ -44,7 +44,7 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKAlcoveCalcEDO::BuildPlanPolygon(const TQ
         RaiseShapeLacking(GetRecordDrawObj(GetHostWallRecord().get()), "side lines");
     const TVRMPoint2d insertPt = shape->GetInsertPt();
     const double s = TVRMPositionFunc2d::LengthAtPoint(*lines.mid, insertPt);
-    const double half = PropFloat("OpeningWidth") / 2;
+    const double half = OpeningWidth() / 2;
     const double depth = PropFloat("Depth");
     // From the face on the insertion point's side, "Depth" into the wall.
     const bool onLeft = TVRMPositionFunc2d::PointSegSide(insertPt, *lines.mid, CLengthTol) == CLeftSide;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -84,6 +85,11 @@ int TQTKWallHollowCalcEDO::PropInteger(std::string_view name) const
     return EdoPropValueInteger(GetElementDrawObj()->GetPropValues(), name);
 }
 
+double TQTKWallHollowCalcEDO::OpeningWidth() const
+{
+    return GetOpeningSize(GetElementDrawObj(), "OpeningWidth");
+}
+
 bool TQTKWallHollowCalcEDO::HasProp(std::string_view name) const
 {
     const IPropValues* values = GetElementDrawObj()->GetPropValues();
@@ -128,7 +134,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKWallHollowCalcEDO::BuildClearCutSolid(doub
     if (PropInteger("SectionTypeID") != 0 || !GetHostPlace(place))
         return CopyOwnSolid();
     const IQTKPointShape* shape = GetPointShape();
-    auto solid = BuildWallBandPrism(place, place.position, PropFloat("OpeningWidth") / 2 - sideFrame,
+    auto solid = BuildWallBandPrism(place, place.position, OpeningWidth() / 2 - sideFrame,
                                     shape->GetBottomElev() + bottomFrame, shape->GetTopElev() - topFrame);
     return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
 }
@@ -163,7 +169,7 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKWallHollowCalcEDO::BuildPlanPolygon(cons
         RaiseShapeLacking(GetRecordDrawObj(wall), "line shape");
     const TVRMCustomLine2d& axis = wallShape->GetLine();
     const double s = TVRMPositionFunc2d::LengthAtPoint(axis, shape->GetInsertPt());
-    const double half = PropFloat("OpeningWidth") / 2;
+    const double half = OpeningWidth() / 2;
     const IPropValues* wallProps = GetRecordDrawObj(wall)->GetPropValues();
     const double thickness = EdoPropValueFloat(wallProps, "Thickness");
     const double axisOffset = EdoPropValueFloat(wallProps, "AxisOffset");

@@ -89,6 +89,8 @@ protected:
     // A copy of the opening's own solid.
     std::unique_ptr<TVRMPolyhedron3d> CopyOwnSolid();
     const IQTKPointShape* GetPointShape() const;
+    // "OpeningWidth", else the width of the outline in the wall (GetOpeningSize).
+    double OpeningWidth() const;
     // A property of the opening (0 when absent) and whether it has it.
     double PropFloat(std::string_view name) const;
     bool HasProp(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKCalculatorExprHole.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -12,7 +13,6 @@
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/Runtime/Assert.h"
-#include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
@@ -28,7 +28,7 @@ struct TQTKHoleInfo {
     // A size the measure needs ("OpeningWidth", "OpeningHeight", "WinWidth", "Len", "Width"): the
     // property; when it is absent or null, what the opening's outline in its wall gives of it;
     // else the item fails naming the element and the property.
-    double Size(std::string_view name) const;
+    double Size(std::string_view name) const { return GetOpeningSize(drawObj, name); }
     // Frame allowances: 0 when absent.
     double Allowance(std::string_view name) const { return EdoPropValueFloat(props, name, 0.0); }
     int SectionType() const { return props ? props->GetInteger("SectionTypeID", 0) : 0; }
@@ -49,34 +49,6 @@ struct TQTKHoleInfo {
 namespace {
 
 constexpr int CRoundSection = 1;
-
-// Doors, windows, door-windows, wall openings and alcoves: their outline lies in their wall's plane.
-bool IsWallOpeningType(int type)
-{
-    return (type >= 4 && type <= 7) || type == 13;
-}
-
-}  // namespace
-
-double TQTKHoleInfo::Size(std::string_view name) const
-{
-    if (props && props->HasProp(name) && !props->IsPropNull(name))
-        return props->GetFloat(name, 0.0);
-    // The box of the outline in the wall's plane: its width, and its height (a round section's
-    // "OpeningWidth" is its radius).
-    const IQTKShape* shape = drawObj->GetShape();
-    if (shape && IsWallOpeningType(type) && drawObj->GetParentRecord() && FastCast<const IQTKPointShape>(shape) &&
-        !shape->GetPolygon().IsEmpty()) {
-        const TVRMBox2d box = shape->GetPolygon().Box();
-        if (name == "OpeningWidth")
-            return (box.max.x - box.min.x) / (SectionType() == CRoundSection ? 2.0 : 1.0);
-        if (name == "OpeningHeight")
-            return box.max.y - box.min.y;
-    }
-    RaiseShapeLacking(drawObj, ("\"" + std::string(name) + "\"").c_str());
-}
-
-namespace {
 
 double AreaOf(const TVRMMultiPolygon2d* set)
 {

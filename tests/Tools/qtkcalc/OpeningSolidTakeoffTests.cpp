@@ -10,8 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <iostream>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -137,7 +137,7 @@ const char* FormName(TForm form)
     return form == TForm::Box ? "box" : form == TForm::PastFaces ? "box past the wall's faces" : "arched";
 }
 
-constexpr double CAt = 2250.0;       // the opening's middle along the wall
+constexpr double CAt = 2250.0;        // the opening's middle along the wall
 constexpr double CWallWidth = 200.0;  // the wall lies on the right of its line (y from -200 to 0)
 constexpr int CArcFacets = 8;
 
@@ -168,8 +168,8 @@ json WallElement(bool bySolid)
     if (bySolid)
         wall["solid"] = ElevationSolid({{0, 0}, {6000, 0}, {6000, 3000}, {0, 3000}}, -CWallWidth, 0);
     else
-        wall["shape"] = {{"kind", "line"}, {"start", {0, 0}},   {"end", {6000, 0}}, {"width", CWallWidth},
-                         {"axisOffset", 0}, {"bottom", 0},      {"top", 3000}};
+        wall["shape"] = {{"kind", "line"},  {"start", {0, 0}}, {"end", {6000, 0}}, {"width", CWallWidth},
+                         {"axisOffset", 0}, {"bottom", 0},     {"top", 3000}};
     return wall;
 }
 
@@ -200,11 +200,22 @@ json OpeningElement(const TKind& kind, TForm form, bool drawn, bool sizeProps)
     return opening;
 }
 
+// The wall and its opening, with a plastering and a skirting on the wall's face at y = 0.
 std::string ModelText(const json& wall, const json& opening)
 {
+    const json finish = {
+        {"floor", 1},
+        {"parent", 1},
+        {"props", {{"EDOPID", 1}, {"InnerOuterFlag", 0}, {"Thickness", 20}, {"AxisOffset", 20}, {"BottomElev", 0}}},
+        {"shape", {{"kind", "line"}, {"start", {0, 0}}, {"end", {6000, 0}}}}};
+    json plastering = finish, skirting = finish;
+    plastering["id"] = 3, plastering["type"] = 36, plastering["name"] = "plastering";
+    plastering["props"]["TopElev"] = 3000;
+    skirting["id"] = 4, skirting["type"] = 38, skirting["name"] = "skirting";
+    skirting["props"]["Height"] = 150;
     const json model = {{"project", {{"Name", "opening given by its solid"}}},
                         {"floors", {{{"ID", 1}, {"Name", "F1"}, {"StructuralElevation", 0}, {"Height", 3}}}},
-                        {"elements", {wall, opening}}};
+                        {"elements", {wall, opening, plastering, skirting}}};
     return model.dump();
 }
 
@@ -235,8 +246,9 @@ std::vector<TModelTransform> Placings()
 // Every kind the rule table measures, given by a box, a box reaching past both faces of the wall
 // or an arched mesh, with and without its size properties, in a wall drawn as a line and in a
 // wall given by a solid, as given, in triangles, turned 37.3 degrees and moved 10 km: the bill is
-// its drawn twin's, item for item (the opening's DKMJ and TCMJ, the wall's TJ, MTJ and MJ), and
-// nothing fails, but for the items in `kKnownDifferences`.
+// its drawn twin's, item for item (the opening's DKMJ and TCMJ, the wall's TJ, MTJ and MJ, the
+// plastering's and the skirting's on the wall), and nothing fails, but for the items in
+// `kKnownDifferences`.
 TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
 {
     std::set<std::string> seen;
@@ -248,8 +260,8 @@ TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
                                              (wallBySolid ? "wall given by a solid" : "wall drawn as a line") + "|" +
                                              placing.Name();
                     const json wall = WallElement(wallBySolid);
-                    const TQTKTakeoffResult twin = TakeoffOfText(
-                        TransformModel(ModelText(wall, OpeningElement(kind, form, true, true)), placing));
+                    const TQTKTakeoffResult twin =
+                        TakeoffOfText(TransformModel(ModelText(wall, OpeningElement(kind, form, true, true)), placing));
                     for (const bool sizeProps : {true, false}) {
                         const TQTKTakeoffResult bill = TakeoffOfText(
                             TransformModel(ModelText(wall, OpeningElement(kind, form, false, sizeProps)), placing));
@@ -257,8 +269,7 @@ TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
                             const std::string key = name + "|" + item;
                             seen.insert(key);
                             EXPECT_TRUE(kKnownDifferences.count(key))
-                                << "\"" << key << "\" " << (sizeProps ? "with" : "without")
-                                << " its size properties\n"
+                                << "\"" << key << "\" " << (sizeProps ? "with" : "without") << " its size properties\n"
                                 << Failures(bill) << Failures(twin);
                         }
                     }
