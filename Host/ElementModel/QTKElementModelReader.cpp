@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -661,6 +662,10 @@ private:
                        TIndexMap* map = nullptr) const;
     TVRMMultiPolygon2d Rings(const TElement& e, const json& v, const std::string& field,
                              TIndexMap* map = nullptr) const;
+    // Fails naming `field` where two edges of the outline cross (OutlineCrossing), the edges
+    // counted as the file gives them (over all rings).
+    void FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const TIndexMap& map,
+                        const std::string& field) const;
     TQTKSolidData Solid(const TElement& e, const json& v, const std::string& field) const;
     std::vector<TQTKBeamHaunchData> Haunches(const TElement& e, const json& list) const;
     TQTKEdgeInfoList EdgeInfos(const TElement& e, const json& shape, const std::string& path,
@@ -1093,7 +1098,66 @@ std::optional<std::pair<int, int>> RingCrossing(const TVRMPolygon2d& ring)
     return std::nullopt;
 }
 
+// Two edges of an outline's rings that cross each other at a point inside both (not where
+// they meet at a corner, nor where a ring touches itself or another ring): the region the rings
+// bound is no region there. The edges named by their ring and place in it.
+struct TOutlineCrossing {
+    int ringA, edgeA, ringB, edgeB;
+    TVRMPoint2d at;
+};
+std::optional<TOutlineCrossing> OutlineCrossing(const TVRMMultiPolygon2d& outline)
+{
+    std::vector<TVRMCustomLine2d> edges;
+    std::vector<std::pair<int, int>> place;
+    for (int r = 0; r < outline.GetCount(); ++r) {
+        const std::vector<TVRMCustomLine2d> ring = outline.Items()[r].GetEdges();
+        for (int k = 0; k < static_cast<int>(ring.size()); ++k)
+            edges.push_back(ring[k]), place.emplace_back(r, k);
+    }
+    std::vector<TVRMBox2d> boxes;
+    for (const TVRMCustomLine2d& edge : edges)
+        boxes.push_back(edge.Box());
+    const auto atAnEnd = [](const TVRMCustomLine2d& edge, const TVRMPoint2d& p) {
+        return p.IsEqualTo(edge.StartPt(), CVRMEpsilon) || p.IsEqualTo(edge.EndPt(), CVRMEpsilon);
+    };
+    std::optional<TOutlineCrossing> first;
+    std::vector<TVRMPoint2d> points;
+    for (const auto& [i, j] : TVRMBoxGrid2d(boxes, CVRMEpsilon).MeetingPairs()) {
+        const int code = TVRMIntersectFunc2d::Intersect(edges[i], edges[j], points);
+        if (code != 1 && code != 2)
+            continue;
+        for (const TVRMPoint2d& p : points)
+            if (!atAnEnd(edges[i], p) && !atAnEnd(edges[j], p)) {
+                const auto [a, b] = std::minmax(i, j);
+                const TOutlineCrossing crossing{place[a].first, place[a].second, place[b].first, place[b].second, p};
+                // The first pair in ring and edge order, whatever order the search met them in.
+                if (!first || std::tie(crossing.ringA, crossing.edgeA, crossing.ringB, crossing.edgeB) <
+                                  std::tie(first->ringA, first->edgeA, first->ringB, first->edgeB))
+                    first = crossing;
+            }
+    }
+    return first;
+}
+
 }  // namespace
+
+void TQTKElementModelReader::FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const TIndexMap& map,
+                                            const std::string& field) const
+{
+    const std::optional<TOutlineCrossing> c = OutlineCrossing(outline);
+    if (!c)
+        return;
+    const auto written = [&](int ring, int k) {
+        for (int r = 0; r < ring; ++r)
+            k += outline.Items()[static_cast<size_t>(r)].GetEdgeCount();
+        const auto at = std::find(map.edges.begin(), map.edges.end(), k);
+        return std::to_string(at == map.edges.end() ? k : static_cast<int>(at - map.edges.begin()));
+    };
+    const std::string a = written(c->ringA, c->edgeA), b = written(c->ringB, c->edgeB);
+    Fail(e, field,
+         "the outline crosses itself: edges " + (std::stoi(a) < std::stoi(b) ? a + " and " + b : b + " and " + a) +
+             " cross at (" + FloatToStr(c->at.x) + ", " + FloatToStr(c->at.y) + ")");
+}
 
 Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props)
 {
@@ -1307,6 +1371,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadFaceShape(const TElement& e, const js
         Fail(e, "shape.outline", "a face shape needs an outline");
     TIndexMap map;
     d.outline = Rings(e, *outline, "shape.outline", &map);
+    FailOnCrossing(e, d.outline, map, "shape.outline");
     if (const json* elev = Find(shape, "elevation")) {
         d.elevInfo = ReadFaceElev(e, *elev, d.outline, map, d.elevKind);
     } else {
@@ -1346,6 +1411,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const j
     d.insertPt = Point(e, *insert, "shape.insertPt");
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
+        FailOnCrossing(e, d.local, map, "shape.outline");
         if (const json* base = Find(shape, "basePt"))
             d.basePt = Point(e, *base, "shape.basePt");
     } else if (e.type == CSpiralSlabType && !Find(shape, "size")) {
@@ -1419,6 +1485,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     fields.width = fields.height = "shape.outline";
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
+        FailOnCrossing(e, d.local, map, "shape.outline");
     } else {
         const double w = OptNumber(e, shape, "width", "shape").value_or(Prop(e, props, {"OpeningWidth", "Width"}));
         const double h = OptNumber(e, shape, "height", "shape").value_or(Prop(e, props, {"OpeningHeight", "Height"}));
@@ -1873,15 +1940,18 @@ void TQTKElementModelReader::CheckLinks()
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
             const bool anyComposite = !GetBackfillOfUnit(e.type);
-            const bool composed =
-                std::any_of(std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds),
-                            [&](const TQTKCompositeKind& kind) { return kind.compositeType == parentType; });
+            // A backfill's units are its layers: another unit among them would leave the backfill
+            // without the layers it is cut into.
+            const bool composed = std::any_of(
+                std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds), [&](const TQTKCompositeKind& kind) {
+                    return kind.compositeType == parentType && !GetBackfillOfUnit(kind.unitType);
+                });
             if (anyComposite ? !composed : parentType != *composite)
                 Fail(e, "parent",
                      std::to_string(e.parent) + " is not the unit's composite: element " + std::to_string(e.parent) +
                          " is of type " + std::to_string(parentType) + " (" + GetElementTypeName(parentType) +
                          "), a unit of type " + std::to_string(e.type) + " is a part of " +
-                         (anyComposite ? std::string("a composite element")
+                         (anyComposite ? std::string("a composite element other than a backfill")
                                        : "one of type " + std::to_string(*composite) + " (" +
                                              GetElementTypeName(*composite) + ")"));
         }
@@ -2244,11 +2314,15 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         // A flight's steps are built one by one: a height no flight climbs in its steps is refused
         // here rather than built.
         const double height = data.props->GetFloat("Height", 0.0), step = data.props->GetFloat("StepHeight", 0.0);
-        if (GetFlightStepCount(height, step) > CMaxFlightSteps || (step > 0.0 && height / step > 1e9))
-            Fail(e, "props.Height",
-                 FloatToStr(height) + " is out of range: in steps of \"StepHeight\" " + FloatToStr(step) +
-                     " it makes " + FloatToStr(std::round(height / step)) + " steps, and a flight has at most " +
+        if (GetFlightStepCount(height, step) > CMaxFlightSteps || (step > 0.0 && height / step > 1e9)) {
+            // The step height is named when the height is one a thousand ordinary steps climb.
+            const bool stepAtFault = std::abs(height) <= CMaxFlightSteps * 150.0;
+            Fail(e, stepAtFault ? "props.StepHeight" : "props.Height",
+                 FloatToStr(stepAtFault ? step : height) + " is out of range: a \"Height\" of " + FloatToStr(height) +
+                     " in steps of \"StepHeight\" " + FloatToStr(step) + " makes " +
+                     FloatToStr(std::round(height / step)) + " steps, and a flight has at most " +
                      std::to_string(CMaxFlightSteps));
+        }
     }
     const bool flight = flightKind && !data.solid;
     e.drawObj = CreateElementDrawObj(std::move(data));

@@ -162,7 +162,8 @@ const TQTKInsulatingWallUnitCalcEDO::TLaidLines& TQTKInsulatingWallUnitCalcEDO::
     }
     WallEdo(true);  // its preparation lays the units out
     std::lock_guard guard(DataLock());
-    QTK_ASSERT_MSG(lines_ != nullptr, "the insulating wall laid out no lines for its unit");
+    if (!lines_)  // a unit whose parent is no insulating wall
+        RaiseShapeLacking(GetElementDrawObj(), "insulating wall to lay it out");
     return *lines_;
 }
 

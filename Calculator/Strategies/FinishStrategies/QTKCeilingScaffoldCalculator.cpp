@@ -52,7 +52,8 @@ IRDXRecord* ParentRecord(IRDXRecord* subject)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject);
     IRDXRecord* parent = drawObj ? drawObj->GetParentRecord() : nullptr;
-    QTK_ASSERT_MSG(parent != nullptr && GetRecordDrawObj(parent) != nullptr, "a ceiling with a parent element");
+    if (!parent || !GetRecordDrawObj(parent))
+        RaiseShapeLacking(drawObj, "parent room");
     return parent;
 }
 

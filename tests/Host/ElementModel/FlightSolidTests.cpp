@@ -151,8 +151,8 @@ TEST(FlightSolidTest, StepCountBaseEdgeAndFlightsThatCannotBeStepped)
 }
 
 // A flight of more steps than any flight has (a height of a kilometre, a step height of a hair,
-// straight or spiral, drawn or given by its solid) is refused naming it and its height, at once:
-// its steps are not built.
+// straight or spiral, drawn or given by its solid) is refused naming it and its height, or its step
+// height when the height is one a thousand ordinary steps climb, at once: its steps are not built.
 TEST(FlightSolidTest, AFlightOfMoreStepsThanAnyFlightHasIsRefused)
 {
     const std::string straight =
@@ -168,9 +168,11 @@ TEST(FlightSolidTest, AFlightOfMoreStepsThanAnyFlightHasIsRefused)
         const char* says;
     } cases[] = {
         {30, R"("Height": 1e9, "StepHeight": 150, "Thickness": 100)", straight,
-         "1000000000 is out of range: in steps of \"StepHeight\" 150 it makes 6666667 steps, and a flight has at most "
-         "1000"},
-        {30, R"("Height": 3000, "StepHeight": 0.001, "Thickness": 100)", straight, "it makes 3000000 steps"},
+         "field \"props.Height\": 1000000000 is out of range: a \"Height\" of 1000000000 in steps of \"StepHeight\" "
+         "150 makes 6666667 steps, and a flight has at most 1000"},
+        {30, R"("Height": 3000, "StepHeight": 0.001, "Thickness": 100)", straight,
+         "field \"props.StepHeight\": 0.001 is out of range: a \"Height\" of 3000 in steps of \"StepHeight\" 0.001 "
+         "makes 3000000 steps"},
         {31, R"("Height": 1e9, "StepHeight": 150, "Thickness": 100, "InternalRadius": 1000, "Width": 1200,
                 "SpiralAngle": 90)",
          straight, "6666667 steps"},
@@ -185,7 +187,6 @@ TEST(FlightSolidTest, AFlightOfMoreStepsThanAnyFlightHasIsRefused)
             ADD_FAILURE() << "read";
         } catch (const EQTKModelError& error) {
             EXPECT_EQ(error.Element(), 7);
-            EXPECT_NE(std::string(error.what()).find("field \"props.Height\""), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
         }
     }

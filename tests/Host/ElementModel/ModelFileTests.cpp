@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/Runtime/SysUtils.h"
@@ -351,6 +354,84 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
 // file, mm for the session); once a model gives them, every storey names one
 // and a flagged region has its first floor. A model without them keeps its
 // storeys' "RegionID" unchecked.
+// An outline whose edges cross bounds no region there, whatever kind draws it: every element of
+// the sample drawn on a convex four-cornered outline, its second corner moved back past its
+// first, is refused naming it, its outline and where the edges cross (a crossing whose two lobes
+// are equal encloses no area, which was refused before). A ring touching itself at a
+// corner, or a hole touching its outer ring, is an outline still.
+TEST(ModelFile, AnOutlineThatCrossesItselfIsRefusedInEveryKind)
+{
+    std::ifstream in(Example());
+    const nlohmann::json sample = nlohmann::json::parse(in);
+    const auto convexQuad = [](const nlohmann::json& ring) {
+        if (!ring.is_array() || ring.size() != 4)
+            return false;
+        for (const nlohmann::json& v : ring)
+            if (!v.is_array() || v.size() != 2)
+                return false;
+        int turns = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const auto &a = ring[i], &b = ring[(i + 1) % 4], &c = ring[(i + 2) % 4];
+            const double cross = (b[0].get<double>() - a[0].get<double>()) * (c[1].get<double>() - b[1].get<double>()) -
+                                 (b[1].get<double>() - a[1].get<double>()) * (c[0].get<double>() - b[0].get<double>());
+            turns += cross > 1e-6 ? 1 : cross < -1e-6 ? -1 : 0;
+        }
+        return std::abs(turns) == 4;
+    };
+    std::set<int> kinds;
+    for (size_t i = 0; i < sample["elements"].size(); ++i) {
+        const nlohmann::json& element = sample["elements"][i];
+        if (!element.contains("shape") || !element["shape"].contains("outline"))
+            continue;
+        const nlohmann::json& outline = element["shape"]["outline"];
+        if (!convexQuad(outline))
+            continue;
+        const int id = element["id"].get<int>();
+        SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(element["type"].get<int>()) + ")");
+        nlohmann::json model = sample;
+        // The second corner moved back past the first: its edge to the third corner crosses the
+        // last edge, the two lobes unequal.
+        nlohmann::json& ring = model["elements"][i]["shape"]["outline"];
+        for (int c = 0; c < 2; ++c)
+            ring[1][c] = ring[0][c].get<double>() + 0.25 * (ring[0][c].get<double>() - ring[1][c].get<double>());
+        try {
+            TQTKElementModel::LoadFromText(model.dump(), Example().parent_path());
+            ADD_FAILURE() << "read";
+        } catch (const EQTKModelError& error) {
+            EXPECT_EQ(error.Element(), id) << error.what();
+            EXPECT_NE(std::string(error.what())
+                          .find("field \"shape.outline\": the outline crosses itself: edges 1 and 3 cross at"),
+                      std::string::npos)
+                << error.what();
+        }
+        kinds.insert(element["type"].get<int>());
+    }
+    EXPECT_GE(kinds.size(), 8u);  // slabs, rooms, finishes, columns drawn by outline, ...
+
+    const std::string head = R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)";
+    const auto slab = [&head](const std::string& outline) {
+        return head +
+               R"({"id": 4, "type": 19, "floor": 1, "props": {"Thickness": 100}, "shape": {"kind": "face", "outline": )" +
+               outline + "}}]}";
+    };
+    // Two squares meeting at a corner, drawn as one ring; a hole touching the outer ring.
+    EXPECT_NO_THROW(TQTKElementModel::LoadFromText(
+        slab("[[0, 0], [1000, 0], [1000, 1000], [2000, 1000], [2000, 2000], [1000, 2000], [1000, 1000], [0, 1000]]"),
+        "."));
+    EXPECT_NO_THROW(TQTKElementModel::LoadFromText(
+        slab("[[[0, 0], [3000, 0], [3000, 3000], [0, 3000]], [[0, 1000], [1000, 2000], [1000, 1000]]]"), "."));
+    // A hole reaching out of its outer ring.
+    try {
+        TQTKElementModel::LoadFromText(slab("[[[0, 0], [3000, 0], [3000, 3000], [0, 3000]], [[2000, 1000], [4000, "
+                                            "1000], [4000, 2000], [2000, 2000]]]"),
+                                       ".");
+        ADD_FAILURE() << "read";
+    } catch (const EQTKModelError& error) {
+        EXPECT_EQ(error.Element(), 4);
+        EXPECT_NE(std::string(error.what()).find("the outline crosses itself"), std::string::npos) << error.what();
+    }
+}
+
 TEST(ModelFile, RegionsAndTheStoreysNamingThem)
 {
     const auto model = [](const std::string& regions, const std::string& floors) {

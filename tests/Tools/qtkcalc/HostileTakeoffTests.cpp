@@ -782,7 +782,9 @@ TEST(HostileTakeoff, TheReaderKeepsTheLimitsOfEachKind)
         {1059, "StepCount", 0, nullptr},
         {1059, "StepCount", 2.5, "2.5 is out of range: it is a whole number at least 0"},
         // flights: a height and a step height
-        {1053, "StepHeight", 0.5, nullptr},
+        {1053, "StepHeight", 1.5, nullptr},
+        {1053, "StepHeight", 0.5,
+         "0.5 is out of range: a \"Height\" of 1500 in steps of \"StepHeight\" 0.5 makes 3000 steps"},
         {1053, "StepHeight", -150, "-150 is out of range: it is above 0"},
         {1067, "Height", 0, "0 is out of range: it is above 0"},
         // spiral flight: a turn of at most a full one, a width, a stairwell
@@ -1153,6 +1155,46 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
                     EXPECT_TRUE(Has(line, "element " + std::to_string(id) + " ") ||
                                 Has(line, "element " + std::to_string(id) + ",") ||
                                 Has(line, "element " + std::to_string(id) + ")"))
+                        << line;
+                }
+        }
+}
+
+// An element given the kind of another: a ceiling without its room, an insulating wall's unit in
+// a foundation, a foundation's unit in a backfill. It is refused naming it, or it fails its own
+// items and those measured against it, each naming it, never with the text of an assertion; the
+// other elements bill.
+TEST(HostileTakeoff, AnElementOfAnotherKindFailsOnlyItsOwnItems)
+{
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    // A wall, a beam, a column, a slab, a strip foundation, an isolated foundation's unit, a pit,
+    // a pit backfill's unit, a room, a wall-face finish, a window and a flight.
+    for (const int id : {1014, 1007, 1001, 1026, 113, 3011, 118, 3181, 1028, 1031, 1022, 1053})
+        for (const int type : {34, 86, 81, 89}) {
+            SCOPED_TRACE("element " + std::to_string(id) + " as type " + std::to_string(type));
+            nlohmann::json model = sample;
+            ElementOf(model, id)["type"] = type;
+            const std::filesystem::path file =
+                std::filesystem::temp_directory_path() /
+                ("qtk-other-kind-" + std::to_string(id) + "-" + std::to_string(type) + ".json");
+            std::ofstream(file) << model.dump();
+            const TRun run = Takeoff(file, Sample("rules/sample-rules.json"), 2, false);
+            std::filesystem::remove(file);
+            EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 2) << run.code;
+            EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+            if (run.code == 1) {
+                // It, or a unit of it that no longer lies in its composite, naming it.
+                EXPECT_TRUE(Has(run.err, "element " + std::to_string(id) + ", field ") ||
+                            Has(run.err, "\": " + std::to_string(id) + " is not the unit's composite: element " +
+                                             std::to_string(id) + " is of type " + std::to_string(type)))
+                    << run.err;
+            }
+            const std::string self = std::to_string(id);
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);)
+                if (Has(line, "failed: element ")) {
+                    EXPECT_TRUE(Has(line, "element " + self + " ") || Has(line, "element " + self + ",") ||
+                                Has(line, "element " + self + ")") || Has(line, "object " + self))
                         << line;
                 }
         }
