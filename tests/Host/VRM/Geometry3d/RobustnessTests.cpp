@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry2d/VRMLine2d.h"
@@ -696,4 +698,141 @@ TEST(Boolean3dRobustnessTest, ASolidKeepingWhatTheBooleansFindAnswersAsOneThatDo
     ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, plain, CVRMBoolSubtract));
     ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(b, moved, CVRMBoolSubtract));
     EXPECT_EQ(faces(a), faces(b));
+}
+
+namespace {
+
+// A solid from corners and faces (corner indexes, counter-clockwise seen from outside), its
+// corners turned about the plan origin by `degrees` and moved by (dx, dy) first: each face's plane
+// fitted to its corners as rounded there, as a model read in that place gives it.
+std::unique_ptr<TVRMPolyhedron3d> Placed(const std::vector<TVRMPoint3d>& corners,
+                                         const std::vector<std::vector<int>>& faces, double degrees, double dx,
+                                         double dy)
+{
+    const double a = degrees * CVRMPi / 180, c = std::cos(a), s = std::sin(a);
+    std::vector<TVRMFace3d> placed;
+    for (const std::vector<int>& face : faces) {
+        TVRMLoop3d loop;
+        for (const int k : face) {
+            const TVRMPoint3d& p = corners[static_cast<size_t>(k)];
+            loop.push_back({c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, p.z});
+        }
+        placed.push_back(TVRMFace3d::FromLoop(std::move(loop)));
+    }
+    return std::make_unique<TVRMPolyhedron3d>(std::move(placed));
+}
+
+// The faces of a solid of eight corners, bottom 0-3 and top 4-7 over them, each ring
+// counter-clockwise seen from above.
+const std::vector<std::vector<int>> kHexahedron = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                   {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+
+// A slab over x0..x1, y0..y1 in plan whose top rises 1 in 20 along y from z0 at y0, 120 thick,
+// its sides square to its plane (leaning along y).
+std::vector<TVRMPoint3d> SlabOnItsPlane(double x0, double x1, double y0, double y1, double z0)
+{
+    const double k = 120 / std::sqrt(1 + 0.05 * 0.05);  // the thickness along the plane's normal
+    const auto top = [&](double x, double y) { return TVRMPoint3d{x, y, z0 + 0.05 * (y - y0)}; };
+    const auto under = [&](const TVRMPoint3d& p) { return TVRMPoint3d{p.x, p.y + 0.05 * k, p.z - k}; };
+    const TVRMPoint3d t0 = top(x0, y0), t1 = top(x1, y0), t2 = top(x1, y1), t3 = top(x0, y1);
+    return {under(t0), under(t1), under(t2), under(t3), t0, t1, t2, t3};
+}
+
+struct TPlace {
+    double degrees, dx, dy;
+};
+constexpr TPlace kPlaces[] = {{0, 0, 0},       {37.3, 0, 0},        {128.9, 1e7, -1e7},
+                              {-71.7, 1e7, 0}, {211.43, -1e7, 1e7}, {8.9, 0, 1e7}};
+
+}  // namespace
+
+// A beam whose top the edge of a sloped slab laid on its plane grazes (the slab rises to the
+// beam's top over the beam's axis), less that slab: the same volume wherever the pair stands.
+// Turned and moved 10 km, the slab's sides lean by rounding alone, and the slab went to the
+// general engine, which cannot take the grazing edge.
+TEST(Boolean3dRobustnessTest, ABeamLessASlabOnItsPlaneGrazingItsTopIsTheSameWhereverItStands)
+{
+    const std::vector<TVRMPoint3d> beam = {{0, 5880, 3100}, {4500, 5880, 3100}, {4500, 6120, 3100}, {0, 6120, 3100},
+                                           {0, 5880, 3600}, {4500, 5880, 3600}, {4500, 6120, 3600}, {0, 6120, 3600}};
+    const std::vector<TVRMPoint3d> slab = SlabOnItsPlane(0, 4500, 0, 6000, 3300);
+    double want = 0;
+    for (const TPlace& place : kPlaces) {
+        SCOPED_TRACE(std::to_string(place.degrees) + " degrees, moved " + std::to_string(place.dx) + ", " +
+                     std::to_string(place.dy));
+        auto a = Placed(beam, kHexahedron, place.degrees, place.dx, place.dy);
+        const auto b = Placed(slab, kHexahedron, place.degrees, place.dx, place.dy);
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(*a, *b, CVRMBoolSubtract));
+        if (want == 0)
+            want = a->GetVolume();
+        EXPECT_NEAR(a->GetVolume(), want, 1e-9 * want);
+    }
+    // The part of the beam under the slab's bottom (a wedge of 240 x 120 less its corner) goes.
+    EXPECT_LT(want, 240.0 * 500 * 4500);
+}
+
+// A sloped beam along the edge between two sloped slabs laid on their planes, less one slab and
+// then the other: the same volumes wherever the three stand, and as a model 10 km away turned
+// 8.9 degrees gives them (its corners worked out there: the first cut leaves a corner of the
+// beam's end 6 um from the second slab's corner along its edge, less than the length tolerance
+// apart along one axis, and the second cut was refused).
+TEST(Boolean3dRobustnessTest, ABeamLessTwoSlabsOnTheirPlanesIsTheSameWhereverItStands)
+{
+    const double low = 2811.1111111111113, high = 3088.8888888888887;  // the beam's bottom at y 9000, 15000
+    const std::vector<TVRMPoint3d> beam = {{4380, 9000, low},         {4620, 9000, low},        {4620, 15000, high},
+                                           {4380, 15000, high},       {4380, 9000, low + 500},  {4620, 9000, low + 500},
+                                           {4620, 15000, high + 500}, {4380, 15000, high + 500}};
+    const std::vector<TVRMPoint3d> left = SlabOnItsPlane(0, 4500, 9000, 15000, 3300),
+                                   right = SlabOnItsPlane(4500, 9000, 9000, 15000, 3300);
+    struct TCase {
+        std::string what;
+        std::unique_ptr<TVRMPolyhedron3d> beam, left, right;
+    };
+    std::vector<TCase> cases;
+    for (const TPlace& place : kPlaces)
+        cases.push_back({std::to_string(place.degrees) + " degrees, moved " + std::to_string(place.dx) + ", " +
+                             std::to_string(place.dy),
+                         Placed(beam, kHexahedron, place.degrees, place.dx, place.dy),
+                         Placed(left, kHexahedron, place.degrees, place.dx, place.dy),
+                         Placed(right, kHexahedron, place.degrees, place.dx, place.dy)});
+    cases.push_back({"as read 10 km away",
+                     Placed({{3171.981103159475, 10009606.400776628, 2811.1111111110945},
+                             {2243.7187853626665, 10015534.159971245, 3088.8888888889037},
+                             {2006.6084175777933, 10015497.029478531, 3088.8888888889055},
+                             {2934.8707353746017, 10009569.270283915, 2811.1111111110963},
+                             {3171.981103159475, 10009606.400776628, 3311.1111111110945},
+                             {2243.7187853626665, 10015534.159971245, 3588.8888888889037},
+                             {2006.6084175777933, 10015497.029478531, 3588.8888888889055},
+                             {2934.8707353746017, 10009569.270283915, 3311.1111111110963}},
+                            kHexahedron, 0, 0, 0),
+                     Placed({{-1393.3205808562045, 10008897.559155283, 3180.149719334775},
+                             {3052.498815106047, 10009593.755893631, 3180.149719334775},
+                             {2124.2364973092385, 10015521.515088247, 3480.149719334775},
+                             {-2321.5828986530128, 10014825.3183499, 3480.149719334775},
+                             {-1392.3934766952129, 10008891.638791924, 3300.0000000001164},
+                             {3053.4259192670384, 10009587.835530272, 3300.0000000001164},
+                             {2125.1636014702299, 10015515.594724888, 3600.0000000001164},
+                             {-2320.6557944920214, 10014819.397986541, 3600.0000000001164}},
+                            kHexahedron, 0, 0, 0),
+                     Placed({{3052.498815106047, 10009593.755893631, 3180.1497193346586},
+                             {7498.3182110682974, 10010289.952631978, 3180.1497193346586},
+                             {6570.0558932714894, 10016217.711826595, 3480.1497193346586},
+                             {2124.2364973092385, 10015521.515088247, 3480.1497193346586},
+                             {3053.4259192670384, 10009587.835530272, 3300},
+                             {7499.2453152292892, 10010284.032268619, 3300},
+                             {6570.9829974324812, 10016211.791463235, 3600},
+                             {2125.1636014702299, 10015515.594724888, 3600}},
+                            kHexahedron, 0, 0, 0)});
+    double wantFirst = 0, wantBoth = 0;
+    for (TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVRMPolyhedron3d& a = *c.beam;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.left, CVRMBoolSubtract));
+        const double first = a.GetVolume();
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(a, *c.right, CVRMBoolSubtract));
+        if (wantFirst == 0)
+            wantFirst = first, wantBoth = a.GetVolume();
+        EXPECT_NEAR(first, wantFirst, 1e-9 * wantFirst);
+        EXPECT_NEAR(a.GetVolume(), wantBoth, 1e-9 * wantBoth);
+    }
+    EXPECT_LT(wantBoth, wantFirst);
 }
