@@ -19,7 +19,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKDoorWinCalcEDO::BuildCutSolid()
     if (PropInteger("SectionTypeID") != CDoorBesideWindowSection || !GetHostPlace(place))
         return CopyOwnSolid();
     const IQTKPointShape* shape = GetPointShape();
-    const double openingWidth = PropFloat("OpeningWidth");
+    const double openingWidth = OpeningWidth();
     const double winWidth = PropFloat("WinWidth");
     auto solid = std::make_unique<TVRMPolyhedron3d>();
     auto unite = [&solid](std::unique_ptr<TVRMPolyhedron3d> part) {

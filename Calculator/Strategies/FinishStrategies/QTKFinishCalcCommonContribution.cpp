@@ -136,7 +136,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildOpeningFloorPolygon(IRDXRecord* opening
                 line.Reverse();
             const double at = line.LengthAtPoint(OpeningPlace(opening).point);
             const double winWidth = EdoPropValueFloat(values, "WinWidth", 0.0);
-            const double gap = (EdoPropValueFloat(values, "OpeningWidth", 0.0) - winWidth) / 2;
+            const double gap = (GetOpeningSize(drawObj, "OpeningWidth") - winWidth) / 2;
             if (GreaterThan(gap, 0.0, CVRMEpsilon)) {
                 const TVRMCustomLine2d door =
                     TVRMPositionFunc2d::SubSeg(line, at - winWidth / 2 - gap, at - winWidth / 2 + gap);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonRelations.h"
@@ -128,7 +129,7 @@ std::unique_ptr<TVRMMultiPolygon2d> GetDoorPartPolygon(IRDXRecord* doorWindow)
         return std::make_unique<TVRMMultiPolygon2d>();
     const TVRMPolygon2d& ring = outline.GetItems(0);
     const int count = ring.GetEdgeCount();
-    const double width = GetRecordPropFloat(doorWindow, "OpeningWidth");
+    const double width = GetOpeningSize(GetRecordDrawObj(doorWindow), "OpeningWidth");
     int along = -1;
     for (int i = 0; i < count && along < 0; ++i) {
         const TVRMCustomLine2d edge = ring.GetEdge(i);

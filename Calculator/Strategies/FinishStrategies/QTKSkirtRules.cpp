@@ -108,13 +108,13 @@ TVRMPoint2d InsertPointOf(IRDXRecord* element)
     return point->GetInsertPt();
 }
 
-// The jambs of the element (by its insertion point and "OpeningWidth") on the
+// The jambs of the element (by its insertion point and width, GetOpeningSize) on the
 // skirting's calculation line.
 int CountElementJambs(IQTKSkirtCalcEDO& skirt, IRDXRecord* element)
 {
     const TVRMCustomLine2d line = skirt.GetCalcLine();
-    return CountSkirtJambs(line.LengthAtPoint(InsertPointOf(element)), GetRecordPropFloat(element, "OpeningWidth"),
-                           line.Length());
+    return CountSkirtJambs(line.LengthAtPoint(InsertPointOf(element)),
+                           GetOpeningSize(GetRecordDrawObj(element), "OpeningWidth"), line.Length());
 }
 
 }  // namespace
