@@ -14,6 +14,7 @@
 #include "Calculator/Common/QTKWallAttachCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKOpeningSolidShape.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/Runtime/FastCast.h"
@@ -177,8 +178,8 @@ double GetOpeningSize(const IQTKElementDrawObj* opening, std::string_view name)
     const int type = opening->GetElementTypeID();
     const bool fromOutline = name == "OpeningWidth" || name == "OpeningHeight";
     const IQTKShape* shape = opening->GetShape();
-    if (fromOutline && ((type >= 4 && type <= 7) || type == 13) && opening->GetParentRecord() &&
-        FastCast<const IQTKPointShape>(shape) && !shape->GetPolygon().IsEmpty()) {
+    if (fromOutline && IsWallOpeningKind(type) && opening->GetParentRecord() && FastCast<const IQTKPointShape>(shape) &&
+        !shape->GetPolygon().IsEmpty()) {
         const TVRMBox2d box = shape->GetPolygon().Box();
         if (name == "OpeningHeight")
             return box.max.y - box.min.y;
