@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKBeddingCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonBeamShape.h"
+#include "Calculator/Common/QTKCalculatorCommonOpeningMeasures.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -366,8 +367,11 @@ void GetDoorWinDoorSize(IRDXRecord* record, double& width, double& height, doubl
     const IPropValues* props = drawObj ? drawObj->GetPropValues() : nullptr;
     if (!props)
         return;
-    width = props->GetFloat("OpeningWidth") - props->GetFloat("WinWidth");
-    height = props->GetFloat("OpeningHeight");
+    // The sizes as the rules measured them (an outline in the wall gives a width or height the
+    // properties lack).
+    width = GetOpeningSize(drawObj, "OpeningWidth");
+    width -= GetOpeningSize(drawObj, "WinWidth");
+    height = GetOpeningSize(drawObj, "OpeningHeight");
     sideDeduct = props->GetFloat("DoorFillingWidth");
     topBottomDeduct = props->GetFloat("DoorFillingHeight");
 }
@@ -378,8 +382,8 @@ void GetDoorWinWinSize(IRDXRecord* record, double& width, double& height, double
     const IPropValues* props = drawObj ? drawObj->GetPropValues() : nullptr;
     if (!props)
         return;
-    width = props->GetFloat("WinWidth");
-    height = props->GetFloat("OpeningHeight") - props->GetFloat("WinAboveFloorHeight");
+    width = GetOpeningSize(drawObj, "WinWidth");
+    height = GetOpeningSize(drawObj, "OpeningHeight") - props->GetFloat("WinAboveFloorHeight");
     sideDeduct = props->GetFloat("WinFillingWidth");
     topBottomDeduct = props->GetFloat("WinFillingHeight");
 }
