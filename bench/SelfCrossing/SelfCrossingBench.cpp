@@ -3,7 +3,9 @@
 // out from a few corners): the parsing is the model's text to the solid's vertices and faces and
 // the solid made of them; the test is the one the reader asks of every solid given by faces (the
 // meshes it keeps are forgotten before each run, untimed). The whole reading of the model, which
-// does both, is timed too.
+// does both, is timed too, and so is the reading of a model of 50 such channels set apart (a
+// steel building's parts) beside the test of their 50 solids alone: the reading without the test
+// is the difference.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -29,16 +31,41 @@ const std::string& ChannelText()
     return text;
 }
 
-std::unique_ptr<TVRMPolyhedron3d> ParseChannel()
+std::unique_ptr<TVRMPolyhedron3d> SolidOf(const nlohmann::json& solid)
 {
-    const nlohmann::json root = nlohmann::json::parse(ChannelText());
-    const nlohmann::json& solid = root.at("elements").at(0).at("solid");
     TQTKSolidData data;
     for (const nlohmann::json& p : solid.at("vertices"))
         data.vertices.push_back({p.at(0).get<double>(), p.at(1).get<double>(), p.at(2).get<double>()});
     for (const nlohmann::json& f : solid.at("faces"))
         data.faces.push_back(f.get<std::vector<int>>());
     return BuildSolidFromData(data);
+}
+
+std::unique_ptr<TVRMPolyhedron3d> ParseChannel()
+{
+    return SolidOf(nlohmann::json::parse(ChannelText()).at("elements").at(0).at("solid"));
+}
+
+constexpr int kChannels = 50;
+
+// The model of the channel with 49 more copies of it, each 500 further along x.
+const nlohmann::json& ChannelsModel()
+{
+    static const nlohmann::json model = [] {
+        nlohmann::json root = nlohmann::json::parse(ChannelText());
+        const nlohmann::json channel = root.at("elements").at(0);
+        nlohmann::json& elements = root.at("elements");
+        elements = nlohmann::json::array();
+        for (int i = 0; i < kChannels; ++i) {
+            nlohmann::json copy = channel;
+            copy["id"] = channel.at("id").get<int>() + i;
+            for (nlohmann::json& p : copy.at("solid").at("vertices"))
+                p[0] = p[0].get<double>() + 500.0 * i;
+            elements.push_back(std::move(copy));
+        }
+        return root;
+    }();
+    return model;
 }
 
 void BM_ParseAnchorChannel(benchmark::State& state)
@@ -81,5 +108,35 @@ void BM_ReadAnchorChannelModel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadAnchorChannelModel)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadChannelsModel(benchmark::State& state)
+{
+    const std::string text = ChannelsModel().dump();
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::ForgetKeptMeshes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TQTKElementModel::LoadFromText(text, "."));
+    }
+}
+BENCHMARK(BM_ReadChannelsModel)->Unit(benchmark::kMillisecond);
+
+// The test the reader asks of the 50 channels' solids, alone.
+void BM_ChannelsCrossThemselves(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;
+    for (const nlohmann::json& e : ChannelsModel().at("elements"))
+        solids.push_back(SolidOf(e.at("solid")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::ForgetKeptMeshes();
+        state.ResumeTiming();
+        for (const auto& solid : solids) {
+            int first = -1, second = -1;
+            benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
+        }
+    }
+}
+BENCHMARK(BM_ChannelsCrossThemselves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

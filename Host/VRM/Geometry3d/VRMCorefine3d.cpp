@@ -190,117 +190,127 @@ const std::array<std::array<int, 3>, 2>& TrianglePlaces()
 // Per edge (its two corners' indexes, the lower in the high half of the key; keys in order) the
 // points other than its corners (those whose `rep` is their own) that lie within twice
 // kOnEdgeTol of the edge's extent on every axis and of its line (with a margin for rounding):
-// every point within kOnEdgeTol of the edge is among them. Each point looks for the edges whose
-// boxes hold it in a tree of the edges' boxes: a long edge across a face of many corners (a fan
-// of triangles) is not compared with every point within its box in a sweep of boxes.
+// every point within kOnEdgeTol of the edge is among them. The points are held in a tree of
+// boxes, each box the points' own extent, and an edge looks only into the boxes it passes near:
+// a long edge across a face of many corners (a fan of triangles) is not compared with every
+// point within its box.
 std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint3d>& points,
                                                      const std::vector<int>& rep, const std::vector<uint64_t>& edgeKeys)
 {
     std::vector<std::pair<uint64_t, int>> found;
-    if (edgeKeys.empty())
-        return found;
+    std::vector<uint32_t> order;
     double scale = 0;
-    for (const TVRMPoint3d& p : points)
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TVRMPoint3d& p = points[k];
         scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    // The distance from the line within which a point may be found within kOnEdgeTol of the
-    // edge, however the foot of its perpendicular is rounded.
-    const double reach = 2 * kOnEdgeTol + 1e-12 * scale;
-    struct TBox {
-        std::array<double, 3> lo, hi;
-        bool Holds(const TVRMPoint3d& p) const
-        {
-            return p.x >= lo[0] && p.x <= hi[0] && p.y >= lo[1] && p.y <= hi[1] && p.z >= lo[2] && p.z <= hi[2];
-        }
-        void Add(const TBox& b)
-        {
-            for (int axis = 0; axis < 3; ++axis)
-                lo[axis] = std::min(lo[axis], b.lo[axis]), hi[axis] = std::max(hi[axis], b.hi[axis]);
-        }
-    };
-    const size_t n = edgeKeys.size();
-    std::vector<TBox> boxes(n);
-    for (size_t e = 0; e < n; ++e) {
-        const TVRMPoint3d &a = points[edgeKeys[e] >> 32], &b = points[edgeKeys[e] & 0xffffffffu];
-        for (int axis = 0; axis < 3; ++axis) {
-            boxes[e].lo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
-            boxes[e].hi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
-        }
+        if (rep[k] == static_cast<int>(k))
+            order.push_back(static_cast<uint32_t>(k));
     }
-    // The tree: a node's box holds those of its edges (order[first, first + count)); an inner
-    // node's first child follows it, `second` is the other.
+    if (edgeKeys.empty() || order.empty())
+        return found;
+    // The distance from the line within which a point may be found within kOnEdgeTol of the
+    // edge, however the foot of its perpendicular and the steps below are rounded.
+    const double reach = 2 * kOnEdgeTol + 1e-12 * scale;
     struct TNode {
-        TBox box;
-        uint32_t first, count, second;
+        std::array<double, 3> lo, hi;
+        uint32_t first, count, left = 0, right = 0;
     };
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
+    constexpr uint32_t kLeaf = 8;
     std::vector<TNode> nodes;
-    nodes.reserve(2 * n / 4 + 2);
-    constexpr uint32_t kLeaf = 4;
-    const std::function<void(uint32_t, uint32_t)> build = [&](uint32_t first, uint32_t count) {
-        const size_t at = nodes.size();
-        TBox box = boxes[order[first]];
+    nodes.reserve(2 * order.size() / kLeaf + 2);
+    nodes.push_back({{}, {}, 0, static_cast<uint32_t>(order.size())});
+    for (size_t at = 0; at < nodes.size(); ++at) {
+        const uint32_t first = nodes[at].first, count = nodes[at].count;
+        std::array<double, 3> lo{}, hi{};
+        for (int axis = 0; axis < 3; ++axis)
+            lo[axis] = hi[axis] = Coordinate(points[order[first]], axis);
         for (uint32_t i = first + 1; i < first + count; ++i)
-            box.Add(boxes[order[i]]);
-        nodes.push_back({box, first, count, 0});
+            for (int axis = 0; axis < 3; ++axis) {
+                const double v = Coordinate(points[order[i]], axis);
+                lo[axis] = std::min(lo[axis], v), hi[axis] = std::max(hi[axis], v);
+            }
+        nodes[at].lo = lo, nodes[at].hi = hi;
         if (count <= kLeaf)
-            return;
+            continue;
         int axis = 0;
         for (int k = 1; k < 3; ++k)
-            if (box.hi[k] - box.lo[k] > box.hi[axis] - box.lo[axis])
+            if (hi[k] - lo[k] > hi[axis] - lo[axis])
                 axis = k;
         const uint32_t half = count / 2;
         std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                         [&](uint32_t x, uint32_t y) {
-                             const double cx = boxes[x].lo[axis] + boxes[x].hi[axis],
-                                          cy = boxes[y].lo[axis] + boxes[y].hi[axis];
+                         [&points, axis](uint32_t x, uint32_t y) {
+                             const double cx = Coordinate(points[x], axis), cy = Coordinate(points[y], axis);
                              return cx < cy || (cx == cy && x < y);
                          });
-        build(first, half);
-        nodes[at].second = static_cast<uint32_t>(nodes.size());
-        build(first + half, count - half);
-    };
-    build(0, static_cast<uint32_t>(n));
-    // Per edge the points found, in the points' order.
-    std::vector<std::pair<uint32_t, int>> pairs;
+        nodes[at].left = static_cast<uint32_t>(nodes.size());
+        nodes.push_back({{}, {}, first, half});
+        nodes[at].right = static_cast<uint32_t>(nodes.size());
+        nodes.push_back({{}, {}, first + half, count - half});
+    }
     std::vector<uint32_t> stack;
-    for (size_t k = 0; k < points.size(); ++k) {
-        if (rep[k] != static_cast<int>(k))
+    std::vector<int> own;
+    for (uint64_t key : edgeKeys) {
+        const uint32_t ia = static_cast<uint32_t>(key >> 32), ib = static_cast<uint32_t>(key & 0xffffffffu);
+        const TVRMPoint3d &a = points[ia], &b = points[ib];
+        const std::array<double, 3> from{a.x, a.y, a.z}, span{b.x - a.x, b.y - a.y, b.z - a.z};
+        std::array<double, 3> boxLo, boxHi;
+        for (int axis = 0; axis < 3; ++axis) {
+            boxLo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+            boxHi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+        }
+        const TVRMVector3d d = b - a;
+        const double len2 = d.InnerProduct(d);
+        if (!(len2 > 0))
             continue;
-        const TVRMPoint3d& p = points[k];
+        std::array<double, 3> inverse{};
+        for (int axis = 0; axis < 3; ++axis)
+            inverse[axis] = span[axis] == 0 ? 0 : 1 / span[axis];
+        // Whether the edge passes within `reach` of a node's box: the part of it within the box
+        // widened by `reach` on every axis is not empty.
+        const auto passes = [&](const TNode& node) {
+            double t0 = 0, t1 = 1;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double lo = node.lo[axis] - reach, hi = node.hi[axis] + reach;
+                if (span[axis] == 0) {
+                    if (from[axis] < lo || from[axis] > hi)
+                        return false;
+                    continue;
+                }
+                double u0 = (lo - from[axis]) * inverse[axis], u1 = (hi - from[axis]) * inverse[axis];
+                if (u0 > u1)
+                    std::swap(u0, u1);
+                t0 = std::max(t0, u0), t1 = std::min(t1, u1);
+            }
+            // The steps above round t by far less than the margin in `reach` covers.
+            return t0 <= t1 + 1e-9;
+        };
+        own.clear();
         stack.assign(1, 0);
         while (!stack.empty()) {
             const TNode& node = nodes[stack.back()];
-            const uint32_t self = stack.back();
             stack.pop_back();
-            if (!node.box.Holds(p))
+            if (!passes(node))
                 continue;
             if (node.count > kLeaf) {
-                stack.push_back(node.second);
-                stack.push_back(self + 1);
+                stack.push_back(node.right);
+                stack.push_back(node.left);
                 continue;
             }
             for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-                const uint32_t e = order[i];
-                const uint32_t ia = static_cast<uint32_t>(edgeKeys[e] >> 32),
-                               ib = static_cast<uint32_t>(edgeKeys[e] & 0xffffffffu);
-                if (k == ia || k == ib || !boxes[e].Holds(p))
+                const uint32_t k = order[i];
+                const TVRMPoint3d& p = points[k];
+                if (k == ia || k == ib || p.x < boxLo[0] || p.x > boxHi[0] || p.y < boxLo[1] || p.y > boxHi[1] ||
+                    p.z < boxLo[2] || p.z > boxHi[2])
                     continue;
-                const TVRMPoint3d &a = points[ia], &b = points[ib];
-                const TVRMVector3d d = b - a, w = p - a;
-                const double len2 = d.InnerProduct(d);
-                if (!(len2 > 0))
-                    continue;
-                const TVRMVector3d off = w - d * (w.InnerProduct(d) / len2);
+                const TVRMVector3d w = p - a, off = w - d * (w.InnerProduct(d) / len2);
                 if (off.InnerProduct(off) <= reach * reach)
-                    pairs.emplace_back(e, static_cast<int>(k));
+                    own.push_back(static_cast<int>(k));
             }
         }
+        std::sort(own.begin(), own.end());
+        for (int k : own)
+            found.emplace_back(key, k);
     }
-    std::sort(pairs.begin(), pairs.end());
-    found.reserve(pairs.size());
-    for (const auto& [e, k] : pairs)
-        found.emplace_back(edgeKeys[e], k);
     return found;
 }
 
@@ -315,26 +325,36 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
 {
     if (failed)
         *failed = -1;
-    const std::vector<TVRMPoint3d> points = solid.GetVertices();
-    for (const auto& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return false;
-    std::vector<int> rep(points.size());
-    if (merge)
-        rep = MergeNearPoints(points, kMergeTol);
-    else
-        std::iota(rep.begin(), rep.end(), 0);
+    // The distinct corners in the order the faces give them (as GetVertices lists them), and per
+    // corner of every loop of the faces, in order, its index among them.
+    std::vector<TVRMPoint3d> points;
+    std::vector<int> loopCorners;
     std::unordered_map<std::tuple<double, double, double>, int, TTripleHash> index;
-    index.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        index.emplace(std::make_tuple(points[i].x, points[i].y, points[i].z), rep[i]);
+    for (const auto& face : solid.GetFaces())
+        for (const auto& loop : face.GetLoops())
+            for (const TVRMPoint3d& p : loop) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                    return false;
+                const auto [at, made] =
+                    index.try_emplace(std::make_tuple(p.x, p.y, p.z), static_cast<int>(points.size()));
+                if (made)
+                    points.push_back(p);
+                loopCorners.push_back(at->second);
+            }
+    std::vector<int> rep(points.size());
+    if (merge) {
+        rep = MergeNearPoints(points, kMergeTol);
+        for (int& k : loopCorners)
+            k = rep[static_cast<size_t>(k)];
+    } else {
+        std::iota(rep.begin(), rep.end(), 0);
+    }
     std::vector<VIndex> vertices(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (rep[i] == static_cast<int>(i)) {
             vertices[i] = VIndex(static_cast<Mesh::size_type>(out.points.size()));
             out.points.push_back(points[i]);
         }
-    auto indexOf = [&](const TVRMPoint3d& p) { return index.at(std::make_tuple(p.x, p.y, p.z)); };
     // Per edge of the faces (its two corners, the lower first), the distinct points that may lie
     // on it: those within twice kOnEdgeTol of the edge's extent on every axis (a point within
     // kOnEdgeTol of the edge is, and twice that allows for the rounding of the foot of the
@@ -342,14 +362,17 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
     std::vector<std::pair<uint64_t, int>> nearEdge;  // (edge, point), in order
     {
         std::vector<uint64_t> edgeKeys;
+        size_t at = 0;
         for (const auto& face : solid.GetFaces())
-            for (const auto& loop : face.GetLoops())
+            for (const auto& loop : face.GetLoops()) {
                 for (size_t i = 0; i < loop.size(); ++i) {
-                    const int ia = indexOf(loop[i]), ib = indexOf(loop[(i + 1) % loop.size()]);
+                    const int ia = loopCorners[at + i], ib = loopCorners[at + (i + 1) % loop.size()];
                     if (ia != ib)
                         edgeKeys.push_back(uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 |
                                            static_cast<uint32_t>(std::max(ia, ib)));
                 }
+                at += loop.size();
+            }
         std::sort(edgeKeys.begin(), edgeKeys.end());
         edgeKeys.erase(std::unique(edgeKeys.begin(), edgeKeys.end()), edgeKeys.end());
         nearEdge = NearEdgePoints(points, rep, edgeKeys);
@@ -365,6 +388,7 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         return false;
     };
     std::vector<std::array<uint32_t, 3>> made;
+    size_t loopStart = 0;  // the loop's first corner in loopCorners
     for (const auto& face : solid.GetFaces()) {
         ++faceIndex;
         std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[static_cast<size_t>(faceIndex)] : nullptr;
@@ -372,8 +396,9 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         std::vector<std::vector<int>> rings;
         for (const auto& loop : face.GetLoops()) {
             std::vector<int>& ring = rings.emplace_back();
+            const size_t start = std::exchange(loopStart, loopStart + loop.size());
             for (size_t i = 0; i < loop.size(); ++i) {
-                const int ia = indexOf(loop[i]), ib = indexOf(loop[(i + 1) % loop.size()]);
+                const int ia = loopCorners[start + i], ib = loopCorners[start + (i + 1) % loop.size()];
                 const TVRMPoint3d& a = points[ia];
                 const TVRMPoint3d& b = points[ib];
                 ring.push_back(ia);

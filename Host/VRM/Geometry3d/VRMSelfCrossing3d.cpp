@@ -71,24 +71,27 @@ bool MakeSurface(const TTriangles& triangles, TSurface& s)
         for (uint32_t h = 0; h < nh; ++h)
             leaving[next[s.From(h)]++] = h;
     }
+    std::vector<uint32_t> to(nh);
+    for (uint32_t h = 0; h < nh; ++h)
+        to[h] = s.To(h);
     for (size_t v = 0; v < nv; ++v)
         std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1],
-                  [&s](uint32_t g, uint32_t h) { return s.To(g) < s.To(h); });
+                  [&to](uint32_t g, uint32_t h) { return to[g] < to[h]; });
     s.twin.assign(nh, kNone);
     s.entering.assign(nv, kNone);
     for (size_t v = 0; v < nv; ++v)
         for (uint32_t i = start[v]; i + 1 < start[v + 1]; ++i)
-            if (s.To(leaving[i]) == s.To(leaving[i + 1]))
+            if (to[leaving[i]] == to[leaving[i + 1]])
                 return false;  // run twice the same way
     for (uint32_t h = 0; h < nh; ++h) {
-        const uint32_t from = s.From(h), to = s.To(h);
-        if (from == to)
+        const uint32_t from = s.From(h), end = to[h];
+        if (from == end)
             return false;
-        s.entering[to] = h;
-        const auto first = leaving.begin() + start[to], last = leaving.begin() + start[to + 1];
+        s.entering[end] = h;
+        const auto first = leaving.begin() + start[end], last = leaving.begin() + start[end + 1];
         const auto it =
-            std::lower_bound(first, last, from, [&s](uint32_t g, uint32_t target) { return s.To(g) < target; });
-        if (it == last || s.To(*it) != from)
+            std::lower_bound(first, last, from, [&to](uint32_t g, uint32_t target) { return to[g] < target; });
+        if (it == last || to[*it] != from)
             return false;  // not run back
         s.twin[h] = *it;
     }
@@ -144,6 +147,14 @@ std::vector<const TBox*> PointersTo(const std::vector<TBox>& boxes)
     for (const TBox& b : boxes)
         pointers.push_back(&b);
     return pointers;
+}
+
+// Below how many boxes the search compares them in a sweep: a few more than the square root of
+// their number, so that a run of long boxes along one axis (the sides of a member along its axis)
+// is split up further.
+std::ptrdiff_t Cutoff(size_t boxes)
+{
+    return static_cast<std::ptrdiff_t>(2 * std::sqrt(static_cast<double>(boxes))) + 10;
 }
 
 TBox BoxOf(const TSurface& s, uint32_t t)
@@ -231,16 +242,28 @@ bool CrossesItself(const TSurface& s, bool byRegions)
             CGAL::COLLINEAR)
             along[f] = axis;
     }
-    // Per corner the planes of the triangles at it (sorted): (corner, plane) pairs in order.
-    std::vector<std::pair<uint32_t, uint32_t>> cornerPlanes;
-    cornerPlanes.reserve(3 * faceCount);
+    // Per corner the distinct planes of the triangles at it (a corner is on few planes).
+    std::vector<uint32_t> planeStart(s.points.size() + 1, 0), cornerPlanes(3 * faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         for (uint32_t v : corners[f])
-            cornerPlanes.emplace_back(v, plane[f]);
-    std::sort(cornerPlanes.begin(), cornerPlanes.end());
-    cornerPlanes.erase(std::unique(cornerPlanes.begin(), cornerPlanes.end()), cornerPlanes.end());
-    const auto onPlane = [&cornerPlanes](uint32_t v, uint32_t r) {
-        return std::binary_search(cornerPlanes.begin(), cornerPlanes.end(), std::pair{v, r});
+            ++planeStart[v + 1];
+    for (size_t v = 0; v < s.points.size(); ++v)
+        planeStart[v + 1] += planeStart[v];
+    {
+        std::vector<uint32_t> next(planeStart.begin(), planeStart.end() - 1);
+        for (uint32_t f = 0; f < faceCount; ++f)
+            for (uint32_t v : corners[f])
+                if (std::find(cornerPlanes.begin() + planeStart[v], cornerPlanes.begin() + next[v], plane[f]) ==
+                    cornerPlanes.begin() + next[v])
+                    cornerPlanes[next[v]++] = plane[f];
+        for (size_t v = 0; v < s.points.size(); ++v)
+            std::fill(cornerPlanes.begin() + next[v], cornerPlanes.begin() + planeStart[v + 1], kNone);
+    }
+    const auto onPlane = [&](uint32_t v, uint32_t r) {
+        for (uint32_t i = planeStart[v]; i < planeStart[v + 1] && cornerPlanes[i] != kNone; ++i)
+            if (cornerPlanes[i] == r)
+                return true;
+        return false;
     };
     // Side of q of the line from a to b in the plane seen along `axis`.
     const auto side = [&point, &flat](int axis, uint32_t a, uint32_t b, uint32_t q) {
@@ -371,7 +394,7 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     // but for corners of the region (or the ends of an edge of its border); other triangles are
     // tested against the region's triangles one by one, and so are all triangles of a plane not
     // found to be such a region.
-    constexpr size_t kRegionMin = 16;
+    constexpr size_t kRegionMin = 16, kFewRegions = 32;
     std::vector<uint32_t> memberStart(faceCount + 1, 0), members(faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         ++memberStart[plane[f] + 1];
@@ -487,14 +510,16 @@ bool CrossesItself(const TSurface& s, bool byRegions)
             edgePointers.push_back(&b);
         try {
             CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
-                edgePointers.begin(), edgePointers.end(), [&](const TEdgeBox* x, const TEdgeBox* y) {
+                edgePointers.begin(), edgePointers.end(),
+                [&](const TEdgeBox* x, const TEdgeBox* y) {
                     const uint32_t g = x->info(), h = y->info();
                     if (s.From(g) == s.To(h) || s.To(g) == s.From(h))
                         return;  // one after the other: the corner's turn is less than once round
                     if (CGAL::do_intersect(IK::Segment_2(at(s.From(g)), at(s.To(g))),
                                            IK::Segment_2(at(s.From(h)), at(s.To(h)))))
                         throw TFound{};
-                });
+                },
+                Cutoff(edgePointers.size()));
         } catch (const TFound&) {
             return false;
         }
@@ -508,8 +533,10 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     boxes.reserve(faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         boxes.push_back(BoxOf(s, f));
+    // Neighbours across an edge are told apart by the general test at once.
     const auto test = [&](uint32_t f, uint32_t g) {
-        if (!apart(f, g) && PairMeets(s, f, g))
+        const bool neighbours = s.twin[3 * f] / 3 == g || s.twin[3 * f + 1] / 3 == g || s.twin[3 * f + 2] / 3 == g;
+        if ((neighbours || !apart(f, g)) && PairMeets(s, f, g))
             throw TFound{};
     };
     // Whether triangle g of another plane meets the region of plane r only at corners and an edge
@@ -546,7 +573,7 @@ bool CrossesItself(const TSurface& s, bool byRegions)
         std::vector<const TBox*> pointers = PointersTo(loose);
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
             pointers.begin(), pointers.end(), [&](const TBox* x, const TBox* y) { test(x->info(), y->info()); },
-            std::ptrdiff_t(2000));
+            Cutoff(pointers.size()));
         // Each region against the triangles of other planes near it.
         std::vector<TBox> regions;
         for (uint32_t r = 0; r < faceCount; ++r) {
@@ -559,30 +586,51 @@ bool CrossesItself(const TSurface& s, bool byRegions)
         }
         if (regions.empty())
             return false;
-        std::vector<const TBox*> all = PointersTo(boxes), planes = PointersTo(regions);
+        // A few regions are taken one by one against every triangle, and each triangle near a
+        // region against that region's triangles when they are not many; else in searches of
+        // boxes.
         std::vector<std::pair<uint32_t, uint32_t>> near;  // a triangle, a region it may meet beyond what they share
-        CGAL::box_intersection_d<CGAL::Sequential_tag>(all.begin(), all.end(), planes.begin(), planes.end(),
-                                                       [&](const TBox* x, const TBox* y) {
-                                                           const uint32_t g = x->info(), r = y->info();
-                                                           if (plane[g] != r && !touchesOnly(g, r))
-                                                               near.emplace_back(g, r);
-                                                       });
+        const auto nearRegion = [&](uint32_t g, uint32_t r) {
+            if (plane[g] != r && !touchesOnly(g, r))
+                near.emplace_back(g, r);
+        };
+        if (regions.size() <= kFewRegions) {
+            for (const TBox& b : boxes)
+                for (const TBox& region : regions)
+                    if (CGAL::do_overlap(b.bbox(), region.bbox()))
+                        nearRegion(b.info(), region.info());
+        } else {
+            std::vector<const TBox*> all = PointersTo(boxes), planes = PointersTo(regions);
+            CGAL::box_intersection_d<CGAL::Sequential_tag>(
+                all.begin(), all.end(), planes.begin(), planes.end(),
+                [&](const TBox* x, const TBox* y) { nearRegion(x->info(), y->info()); });
+        }
         if (near.empty())
             return false;
         std::sort(near.begin(), near.end());
-        std::vector<TBox> nearBoxes, regionBoxes;
+        size_t work = 0;
         for (const auto& [g, r] : near)
-            nearBoxes.emplace_back(boxes[g].bbox(), g);
-        for (const TBox& b : boxes)
-            if (regular[plane[b.info()]])
-                regionBoxes.push_back(b);
-        std::vector<const TBox*> nearPointers = PointersTo(nearBoxes), regionPointers = PointersTo(regionBoxes);
-        CGAL::box_intersection_d<CGAL::Sequential_tag>(
-            nearPointers.begin(), nearPointers.end(), regionPointers.begin(), regionPointers.end(),
-            [&](const TBox* x, const TBox* y) {
-                if (std::binary_search(near.begin(), near.end(), std::pair{x->info(), plane[y->info()]}))
-                    test(x->info(), y->info());
-            });
+            work += memberStart[r + 1] - memberStart[r];
+        if (work <= 8 * faceCount) {
+            for (const auto& [g, r] : near)
+                for (uint32_t i = memberStart[r]; i < memberStart[r + 1]; ++i)
+                    if (CGAL::do_overlap(boxes[g].bbox(), boxes[members[i]].bbox()))
+                        test(g, members[i]);
+        } else {
+            std::vector<TBox> nearBoxes, regionBoxes;
+            for (const auto& [g, r] : near)
+                nearBoxes.emplace_back(boxes[g].bbox(), g);
+            for (const TBox& b : boxes)
+                if (regular[plane[b.info()]])
+                    regionBoxes.push_back(b);
+            std::vector<const TBox*> nearPointers = PointersTo(nearBoxes), regionPointers = PointersTo(regionBoxes);
+            CGAL::box_intersection_d<CGAL::Sequential_tag>(
+                nearPointers.begin(), nearPointers.end(), regionPointers.begin(), regionPointers.end(),
+                [&](const TBox* x, const TBox* y) {
+                    if (std::binary_search(near.begin(), near.end(), std::pair{x->info(), plane[y->info()]}))
+                        test(x->info(), y->info());
+                });
+        }
     } catch (const TFound&) {
         return true;
     }
