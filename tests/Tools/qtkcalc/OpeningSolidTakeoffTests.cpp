@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -22,8 +23,10 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKOpeningSolidShape.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/Runtime/FastCast.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "tests/Support/ModelTransform.h"
 
@@ -406,6 +409,78 @@ TEST(OpeningSolidTakeoff, AnOpeningSolidThatDoesNotFitItsWallIsRefused)
             EXPECT_EQ(error.Field(), "solid");
             EXPECT_NE(std::string(error.what()).find("element 2, field \"solid\""), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+namespace {
+
+std::filesystem::path Examples()
+{
+    return Fixtures().parent_path().parent_path() / "examples";
+}
+
+// The element's solid as the model file gives a solid: its faces' loops, each corner once.
+json SolidOfElement(const IQTKElementDrawObj& element)
+{
+    const std::unique_ptr<TVRMPolyhedron3d> solid = element.BuildPolyhedron(true, nullptr, 0.0, 0);
+    json vertices = json::array(), faces = json::array();
+    std::vector<TVRMPoint3d> corners;
+    for (const TVRMFace3d& face : solid->GetFaces())
+        for (const TVRMLoop3d& loop : face.GetLoops()) {
+            json indexes = json::array();
+            for (const TVRMPoint3d& p : loop) {
+                auto at = std::find_if(corners.begin(), corners.end(),
+                                       [&](const TVRMPoint3d& q) { return q.x == p.x && q.y == p.y && q.z == p.z; });
+                if (at == corners.end()) {
+                    corners.push_back(p);
+                    vertices.push_back({p.x, p.y, p.z});
+                    at = corners.end() - 1;
+                }
+                indexes.push_back(at - corners.begin());
+            }
+            faces.push_back(indexes);
+        }
+    return {{"vertices", vertices}, {"faces", faces}};
+}
+
+}  // namespace
+
+// The sample building with every door, window and wall opening given only by its solid (the one
+// its drawing builds), as a converted model hands them over, with and without their size
+// properties: under the sample rule table the building bills what it bills drawn, item for item,
+// and nothing more fails.
+TEST(OpeningSolidTakeoff, TheSampleBuildingWithItsOpeningsGivenBySolidsBillsAsDrawn)
+{
+    const std::string text = ReadText(Examples() / "building.json");
+    const Ref<TQTKElementModel> drawn = TQTKElementModel::LoadFromText(text, Examples());
+    json model = json::parse(text);
+    int openings = 0;
+    for (json& element : model["elements"])
+        if (IsWallOpeningKind(element["type"].get<int>()) && element.contains("shape")) {
+            element["solid"] = SolidOfElement(*drawn->FindElement(element["id"].get<int>()));
+            element.erase("shape");
+            ++openings;
+        }
+    EXPECT_EQ(openings, 11);
+    json bare = model;
+    for (json& element : bare["elements"])
+        if (IsWallOpeningKind(element["type"].get<int>()))
+            element["props"].erase("OpeningWidth"), element["props"].erase("OpeningHeight");
+    {
+        const std::filesystem::path rules = Examples() / "rules" / "sample-rules.json";
+        const auto takeoff = [&](const std::string& modelText) {
+            const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromText(modelText, Examples());
+            AttachRuleSet(*loaded, rules);
+            return RunTakeoff(*loaded, TQTKTakeoffOptions{});
+        };
+        const TQTKTakeoffResult twin = takeoff(text);
+        for (const json* given : {&model, &bare}) {
+            SCOPED_TRACE(given == &model ? "with their size properties" : "without their size properties");
+            const TQTKTakeoffResult bill = takeoff(given->dump());
+            EXPECT_EQ(bill.failedCount, twin.failedCount) << Failures(bill);
+            for (const std::string& item : Differences(bill, twin))
+                ADD_FAILURE() << "differs from the drawn building: " << item;
         }
     }
 }
