@@ -1545,8 +1545,9 @@ void TQTKElementModelReader::FitOpeningAlong(const TElement& e, int host, const 
 
 // From its bottom to its top an opening lies within its wall where it lies
 // along the axis (the wall's top and bottom change along a sloping wall,
-// evenly). One that lies wholly above the wall's top or below its bottom is in
-// no wall at all: it is refused naming the elevation that places it.
+// evenly). One that lies wholly or partly above the wall's top or below its
+// bottom is refused naming the elevation that places it; one taller than the
+// wall, naming its height.
 void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const TQTKLineShape& wall, double along,
                                               const TOpeningFields& fields, TQTKPointShapeData& d) const
 {
@@ -1561,17 +1562,28 @@ void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const
         wallBottom = std::max(wallBottom, wall.GetBottomElevAt(p));
         wallTop = std::min(wallTop, wall.GetTopElevAt(p));
     }
-    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
+    const std::string hostText = "its host wall " + std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " +
+                                 FloatToStr(wallTop) + " where it lies)";
+    // Placed wholly or partly above the wall's top or below its bottom: named
+    // by the elevation that places it, as given.
+    const auto failPlacement = [&](const std::string& how) {
         Fail(e, fields.bottom,
              FloatToStr(fields.givenBottom) + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " +
-                 FloatToStr(d.top) + ", lies wholly " + (d.top <= wallBottom + CVRMEpsilon ? "below" : "above") +
-                 " its host wall " + std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " +
-                 FloatToStr(wallTop) + " where it lies)");
+                 FloatToStr(d.top) + ", " + how + " " + hostText);
+    };
+    if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
+        failPlacement(std::string("lies wholly ") + (d.top <= wallBottom + CVRMEpsilon ? "below" : "above"));
     if (box.max.y - box.min.y > wallTop - wallBottom + CVRMEpsilon)
         Fail(e, fields.height,
-             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than its host wall " +
-                 std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) +
-                 " where it lies)");
+             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than " + hostText);
+    // One that starts in the wall and rises past its top (or reaches into it
+    // from below its bottom) would take from the wall what lies in it and, from
+    // whatever stands above or below it there, a part that no wall leaves
+    // open, while its own quantities are its whole size.
+    if (d.top > wallTop + CVRMEpsilon)
+        failPlacement("rises " + FloatToStr(d.top - wallTop) + " past the top of");
+    if (d.bottom < wallBottom - CVRMEpsilon)
+        failPlacement("reaches " + FloatToStr(wallBottom - d.bottom) + " below the bottom of");
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});

@@ -66,6 +66,9 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
          "number overflow"},
         {"an opening that does not touch its host wall", "@opening-off-wall.json", 7, "shape.at",
          "the opening does not touch its host wall: it lies beyond the wall's end"},
+        {"an opening rising past the sloping top of its wall", "@opening-past-sloping-top.json", 7, "shape.bottom",
+         "2000 does not fit: the opening, from 2000 to 3300, rises 175 past the top of its host wall 1 (0 to 3125 "
+         "where it lies)"},
     };
     const auto file = std::filesystem::temp_directory_path() / "qtk-hostile-model.json";
     for (const Case& c : cases) {

@@ -72,7 +72,7 @@ void NextItem(const TTestBuilding& building, int wall)
 }
 
 constexpr double CBeamRun = 2 * 4100.0;    // wall 5 under beam 8, both sides, less the columns' halves
-constexpr double CWindow = 2 * 1000.0;     // window 31 across that run
+constexpr double CWindow = 2 * 1000.0;     // window 31, its head on that run: 1000 wide, both sides
 constexpr double CColumnRun = 2 * 3000.0;  // column 6 at wall 5's start, both sides
 constexpr double CDoor = 2 * 2100.0;       // door 33 up that run
 
