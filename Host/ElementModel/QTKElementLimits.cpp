@@ -87,7 +87,7 @@ const std::vector<TPropLimit>& PropLimits()
          CNoBound,
          false},
         // Foot steps: how many steps descend from the platform.
-        {{62}, {"StepCount"}, 0.0, false, CNoBound, true},
+        {{62}, {"StepCount"}, 0.0, false, CQTKMaxModelCount, true},
         // Flights climb by their height in steps of their step height.
         {{30, 31}, {"Height", "StepHeight"}, 0.0, true, CNoBound, false},
         // A spiral flight turns about its stairwell, at most once.
@@ -162,7 +162,7 @@ std::optional<TQTKLimitFault> CheckElementPropLimits(int typeID, const TQTKPropV
 
 std::string CheckModelPartValue(TQTKModelPart part, std::string_view field, const TRDXValue& value)
 {
-    enum class TKind { Elevation, StoreyHeight, Length, BidMode };
+    enum class TKind { Elevation, StoreyHeight, Length, StoreyCount, StoreyNumber, BidMode };
     struct TFieldLimit {
         TQTKModelPart part;
         std::string_view field;
@@ -175,6 +175,8 @@ std::string CheckModelPartValue(TQTKModelPart part, std::string_view field, cons
         {TQTKModelPart::Project, "BidMode", TKind::BidMode},
         {TQTKModelPart::Floor, "StructuralElevation", TKind::Elevation},
         {TQTKModelPart::Floor, "Height", TKind::StoreyHeight},
+        {TQTKModelPart::Floor, "StdFloorCount", TKind::StoreyCount},
+        {TQTKModelPart::Floor, "StartFloorNo", TKind::StoreyNumber},
         {TQTKModelPart::Region, "BaseElevation", TKind::Elevation},
     };
     const auto limit = std::find_if(std::begin(limits), std::end(limits),
@@ -199,6 +201,18 @@ std::string CheckModelPartValue(TQTKModelPart part, std::string_view field, cons
         case TKind::Length:
             if (!(std::abs(*number) <= CQTKMaxModelLength))
                 return text + " is out of range: a length lies within " + FloatToStr(CQTKMaxModelLength) + " mm of 0";
+            break;
+        case TKind::StoreyCount:
+            if (!(*number >= 0.0 && *number <= CQTKMaxModelCount && *number == std::floor(*number)))
+                return text +
+                       " is out of range: a storey stands for a whole number of storeys, at least 0 and at "
+                       "most " +
+                       FloatToStr(CQTKMaxModelCount);
+            break;
+        case TKind::StoreyNumber:
+            if (!(std::abs(*number) <= CQTKMaxModelCount && *number == std::floor(*number)))
+                return text + " is out of range: a storey's number is a whole number within " +
+                       FloatToStr(CQTKMaxModelCount) + " of 0";
             break;
         case TKind::BidMode:
             if (*number != 0.0 && *number != 1.0)

@@ -19,6 +19,9 @@ inline constexpr double CQTKMaxModelLength = 1e12;
 // Elevations given in metres (a storey's, the project's ground, a region's
 // base) lie within the same bound.
 inline constexpr double CQTKMaxModelElevation = CQTKMaxModelLength / 1000.0;
+// A count (a foot step's steps, the storeys a standard storey stands for) is
+// at most this; a storey's number lies within it of 0.
+inline constexpr double CQTKMaxModelCount = 1000.0;
 // A line element's top or bottom rises at most this many times its axis's
 // length from one end to the other (89.4 degrees).
 inline constexpr double CQTKMaxLineRise = 100.0;
@@ -38,7 +41,8 @@ enum class TQTKModelPart { Project, Floor, Region };
 
 // Why the value of a field of the project, of a storey or of a region is none
 // a building has: an elevation (metres) beyond the bound of coordinates, a
-// storey of no height, a bid mode the format does not list; empty when it is
+// storey of no height, a storey's number or count that is not whole or beyond
+// the bound of counts, a bid mode the format does not list; empty when it is
 // one (a field without a limit, a null). The field compares without regard to
 // case.
 std::string CheckModelPartValue(TQTKModelPart part, std::string_view field, const TRDXValue& value);
