@@ -1,8 +1,10 @@
 // The shape an element is drawn with, for measures that read a neighbour's or
-// a part's outline or section.
+// a part's outline or section, and the storey an element measured by its
+// storey stands on.
 #pragma once
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/Runtime/FastCast.h"
@@ -56,4 +58,15 @@ inline std::shared_ptr<const TVRMPolyhedron3d> RequireOriginalSolid(IRDXRecord* 
     if (!solid)
         RaiseShapeLacking(GetRecordDrawObj(record), "solid");
     return solid;
+}
+
+// The storey of an element that takes its elevation or its height from it (a
+// room, a floor area, a hung ceiling); one without a storey fails naming the
+// element and "floor", as a missing shape does.
+inline const IRDXRecord& RequireStorey(const IQTKElementDrawObj* drawObj)
+{
+    const IRDXRecord* floor = drawObj ? GetRecordFloor(drawObj->GetRecord()) : nullptr;
+    if (!floor)
+        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+    return *floor;
 }

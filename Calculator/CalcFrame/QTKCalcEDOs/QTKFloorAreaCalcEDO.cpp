@@ -368,17 +368,14 @@ void TQTKFloorAreaCalcEDO::FreeCalcCache()
 TQTKFloorAreaCalcEDO::TQTKFloorAreaCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     : TQTKCalculatorEDO(mode, drawObj)
 {
-    if (!GetRecordFloor(drawObj->GetRecord()))
-        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+    RequireStorey(drawObj);
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKFloorAreaCalcEDO::BuildOriginalPolyhedron()
 {
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
-    if (!floor)
-        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+    const IRDXRecord& floor = RequireStorey(drawObj);
     return TVRMPolyhedron3d::CreatePrism(ShapeOf(drawObj).GetOutline(),
-                                         FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0,
-                                         FieldValueFloat(floor, "Height", 0.0) * 1000.0);
+                                         FieldValueFloat(&floor, "StructuralElevation", 0.0) * 1000.0,
+                                         FieldValueFloat(&floor, "Height", 0.0) * 1000.0);
 }

@@ -1,12 +1,14 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHungCeilingCalcEDO.h"
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -36,9 +38,13 @@ const TVRMMultiPolygon2d& OutlineOf(const IQTKElementDrawObj* drawObj)
     return shape ? shape->GetOutline() : empty;
 }
 
-double ElevationOf(const IQTKElementDrawObj* drawObj)
+// The ceiling hangs its height above its storey's floor level; none without a storey.
+std::optional<double> ElevationOf(const IQTKElementDrawObj* drawObj)
 {
-    return GetFloorStructuralElev(drawObj->GetRecord()) +
+    const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
+    if (!floor)
+        return std::nullopt;
+    return FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0 +
            EdoPropValueFloat(drawObj->GetPropValues(), "AboveFloorHeight");
 }
 
@@ -97,7 +103,7 @@ TQTKHungCeilingCalcEDO::TSlabAbove TQTKHungCeilingCalcEDO::FindSlabAbove() const
         if (!other || !IsSlabType(other->GetElementTypeID()))
             continue;
         const double top = EdoPropValueFloat(other->GetPropValues(), "TopElev");
-        if (!GreaterEqualThan(top, elevation_, CLengthTol) || !LessThan(top, best, CLengthTol) ||
+        if (!GreaterEqualThan(top, Elevation(), CLengthTol) || !LessThan(top, best, CLengthTol) ||
             !IsNonFloorSlabRecord(record))
             continue;
         const auto* face = FastCast<const IQTKFaceShape>(other->GetShape());
@@ -111,7 +117,7 @@ TQTKHungCeilingCalcEDO::TSlabAbove TQTKHungCeilingCalcEDO::FindSlabAbove() const
         best = top;
     }
     if (result.found)
-        result.height = best - elevation_;
+        result.height = best - Elevation();
     return result;
 }
 
@@ -142,7 +148,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildOriginalPolyhedro
 {
     const int method = ReadTopElevMethod();
     double height = GetHeightToSlabAbove();
-    double bottom = elevation_;
+    double bottom = Elevation();
     if (method == 1) {
         // The finish stops 100 above the ceiling: a slab closer than that is passed over.
         if (height < 100)
@@ -161,7 +167,17 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildOriginalPolyhedro
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildRelationPolyhedron()
 {
-    return TVRMPolyhedron3d::CreatePrism(OutlineOf(GetElementDrawObj()), elevation_ - 20, 18);
+    // Without a storey the plate lies under the ceiling as drawn: its neighbours find it, and
+    // what they measure against it fails naming it.
+    const double elevation = elevation_ ? *elevation_ : GetElementDrawObj()->GetBox().max.z;
+    return TVRMPolyhedron3d::CreatePrism(OutlineOf(GetElementDrawObj()), elevation - 20, 18);
+}
+
+double TQTKHungCeilingCalcEDO::Elevation() const
+{
+    if (!elevation_)
+        RequireStorey(GetElementDrawObj());
+    return *elevation_;
 }
 
 void TQTKHungCeilingCalcEDO::ResetForQty(IRDXRecord* qtyRecord)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
@@ -22,7 +23,8 @@ public:
     TQTKHorizonFinishCalc* GetAreaFinishCalc() override;
     const TVRMMultiPolygon2d* GetOriginalPolygon() override;
     void SetOriginalPolygon(std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
-    double GetElevation() override { return elevation_; }
+    // The storey's floor level and "AboveFloorHeight"; a ceiling without a storey fails naming it.
+    double GetElevation() override { return Elevation(); }
     const TVRMMultiPolygon2d* GetNetFacePolygon() override;
     TVRMMultiPolyLinearCalc2d* GetPerimeterCalc() override;
     double GetHeightToSlabAbove() override;
@@ -54,7 +56,9 @@ private:
     static int ReadTopElevMethod();
     void DropRunState();
 
-    const double elevation_;
+    double Elevation() const;
+
+    const std::optional<double> elevation_;
     std::unique_ptr<TQTKHorizonFinishCalc> areaCalc_;
     std::unique_ptr<TVRMMultiPolygon2d> originalPolygon_;
     std::unique_ptr<TVRMMultiPolygon2d> netFacePolygon_;

@@ -99,6 +99,26 @@ TEST(FinishEDOTest, FactoryGivesEachTypeItsClass)
     EXPECT_NEAR(HoldOriginalSolid(building->Record(1))->GetVolume(), 1e6 * 3000, 1.0);
 }
 
+// A room without a storey has no top: reading its solid fails naming it and
+// "floor" (it was an empty solid, measured as nothing), and its relation
+// solid is empty, so that its neighbours' lists and items are their own.
+TEST(FinishEDOTest, ARoomWithoutAStoreyHasNoSolid)
+{
+    const auto building = TTestBuilding::FromElements(R"([
+      {"id": 1, "type": 32, "props": {"BottomElev": 0},
+       "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000], [0, 1000]]}},
+      {"id": 2, "type": 32, "floor": 1, "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000], [0, 1000]]}}])");
+    building->Activate();
+    try {
+        HoldOriginalSolid(building->Record(1));
+        ADD_FAILURE() << "measured";
+    } catch (const EQTKShapeLacking& error) {
+        EXPECT_STREQ(error.what(), "element 1 (room) has no storey (\"floor\")");
+    }
+    EXPECT_FALSE(GetCalcEDO(building->Record(1), true)->GetRelationPolyhedronIntf()->GetPolyhedron()->HasFaces());
+    EXPECT_NEAR(HoldOriginalSolid(building->Record(2))->GetVolume(), 1e6 * 3000, 1.0);
+}
+
 // ---------------------------------------------------------------------------
 // Room horizon
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDOCreater.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKHungCeilingCalcEDO.h"
@@ -104,6 +106,28 @@ TEST(HungCeilingEDOTest, FactoryMakesTheHungCeilingObject)
     const auto building = Model(Ceiling());
     const Ref<IQTKCalculatorEDO> edo = TQTKCalcEDOCreater::CreateCalcEDO(35, 0, building->DrawObj(35));
     EXPECT_NE(dynamic_cast<TQTKHungCeilingCalcEDO*>(edo.get()), nullptr);
+}
+
+// A ceiling without a storey hangs above no floor level: its elevation, and
+// so its solid, fails naming it and "floor"; its neighbours find it by the
+// plate under the ceiling as drawn (its top 2 mm under 2600).
+TEST(HungCeilingEDOTest, WithoutAStoreyItsElevationFailsNamingIt)
+{
+    std::string ceiling = Ceiling();
+    ceiling.replace(ceiling.find(R"("floor": 1, )"), 12, "");
+    const auto building = Model(ceiling);
+    const Ref<IQTKHungCeilingCalcEDO> edo = CeilingOf(*building);
+    ASSERT_TRUE(edo);
+    for (const auto& read : std::vector<std::function<void()>>{[&] { edo->GetElevation(); },
+                                                               [&] { HoldOriginalSolid(building->Record(35)); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const EQTKShapeLacking& error) {
+            EXPECT_STREQ(error.what(), "element 35 (hung ceiling) has no storey (\"floor\")");
+        }
+    }
+    ExpectZRange(*edo->GetRelationPolyhedronIntf()->GetPolyhedron(), 2580, 2598);
 }
 
 // Under the room slab (top 3000): 400 to the slab; the solid reaches it from
