@@ -781,6 +781,8 @@ TEST(HostileTakeoff, TheReaderKeepsTheLimitsOfEachKind)
         // foot step: a count
         {1059, "StepCount", 0, nullptr},
         {1059, "StepCount", 2.5, "2.5 is out of range: it is a whole number at least 0"},
+        {1059, "StepCount", 1000, nullptr},
+        {1059, "StepCount", 1001, "1001 is out of range: it is a whole number at least 0 and at most 1000"},
         // flights: a height and a step height
         {1053, "StepHeight", 1.5, nullptr},
         {1053, "StepHeight", 0.5,
@@ -969,6 +971,25 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
         {"a window wholly above its wall", SetProp(1022, "AboveFloorHeight", 3000),
          "element 1022, field \"props.AboveFloorHeight\": 3000 does not fit: the opening, from 3000 to 4500, lies "
          "wholly above its host wall 1015 (0 to 2800 where it lies)"},
+        {"a window rising past the top of its wall", SetProp(1022, "AboveFloorHeight", 1400),
+         "element 1022, field \"props.AboveFloorHeight\": 1400 does not fit: the opening, from 1400 to 2900, rises 100 "
+         "past the top of its host wall 1015 (0 to 2800 where it lies)"},
+        {"a window reaching below the bottom of its wall", SetProp(1022, "BottomElev", -100),
+         "element 1022, field \"props.BottomElev\": -100 does not fit: the opening, from -100 to 1400, reaches 100 "
+         "below the bottom of its host wall 1015 (0 to 2800 where it lies)"},
+        {"a foot step of 1e9 steps", SetProp(1059, "StepCount", 1e9),
+         "element 1059, field \"props.StepCount\": 1000000000 is out of range: it is a whole number at least 0 and at "
+         "most 1000"},
+        {"a storey standing for 1e9 storeys", SetPart("floors", 2, "StdFloorCount", 1e9),
+         "model, field \"floors[2].StdFloorCount\": 1000000000 is out of range: a storey stands for a whole number of "
+         "storeys, at least 0 and at most 1000"},
+        {"a storey standing for -2 storeys", SetPart("floors", 2, "StdFloorCount", -2),
+         "model, field \"floors[2].StdFloorCount\": -2 is out of range"},
+        {"a storey standing for 2.5 storeys", SetPart("floors", 2, "StdFloorCount", 2.5),
+         "model, field \"floors[2].StdFloorCount\": 2.5 is out of range"},
+        {"a storey numbered 1e306", SetPart("floors", 1, "StartFloorNo", 1e306),
+         "model, field \"floors[1].StartFloorNo\": 1E306 is out of range: a storey's number is a whole number within "
+         "1000 of 0"},
         {"a window wholly below its wall", SetProp(1022, "BottomElev", -1600),
          "element 1022, field \"props.BottomElev\": -1600 does not fit: the opening, from -1600 to -100, lies "
          "wholly below its host wall 1015 (0 to 2800 where it lies)"},
@@ -988,7 +1009,8 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
 
 // The ends of the ranges are read: a storey of the least height, elevations
 // at the bound, both bid modes, a beam rising 100 in 1, a beam whose ends give
-// their tops only, one first floor marked in each region.
+// their tops only, one first floor marked in each region, storey counts and
+// numbers at the bound of counts, an opening flush with its wall's top or bottom.
 TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
 {
     const std::function<void(nlohmann::json&)> changes[] = {
@@ -1005,6 +1027,13 @@ TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
         },
         SetProp(3601, "SectionTypeID", 4),
         [](nlohmann::json& model) { ElementOf(model, 1007)["props"]["EndPtTopElev"] = 3300 + 450000; },
+        SetPart("floors", 2, "StdFloorCount", 1000),
+        SetPart("floors", 2, "StdFloorCount", 0),
+        SetPart("floors", 0, "StartFloorNo", -1000),
+        SetPart("floors", 2, "StartFloorNo", 1000),
+        // a window whose head is the top of its wall, and a door standing on its bottom
+        SetProp(1022, "AboveFloorHeight", 1300),
+        SetProp(1022, "BottomElev", 0),
     };
     for (const auto& change : changes) {
         nlohmann::json model = ReadJson(Sample("building.json"));
@@ -1024,22 +1053,67 @@ TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
     EXPECT_NEAR(box.max.z, 7800, 1e-6);
 }
 
-// A floor area without a storey fails its own items, naming it and "floor",
+// An element measured by its storey without one fails its own items that
+// need the storey and those measured against it, each naming it and "floor",
 // never another element's and never with the text of an assertion; the rest
-// of the bill is the sample's. In a model without storeys the floor areas
+// of the bill is the sample's. A floor area spans its storey; a hung ceiling
+// hangs above the storey's floor, and the wall-face finishes under it stop at
+// it (its plan area is its own); no item of the sample measures a room's
+// solid (which reaches its storey's top). In a model without storeys these
 // alone fail.
-TEST(HostileTakeoff, AFloorAreaWithoutAStoreyFailsItsOwnItemsOnly)
+TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
 {
-    const TRun run =
-        Takeoff(ModelWith("floor-area-no-floor", [](nlohmann::json& model) { ElementOf(model, 2049).erase("floor"); }),
-                Sample("rules/sample-rules.json"), 2, false);
-    EXPECT_EQ(run.code, 2) << run.err;
-    EXPECT_TRUE(Has(run.err,
-                    "failed: element 2049 JZMJ2 (floor area): element 2049 (floor area) has no storey "
-                    "(\"floor\")"))
-        << run.err;
-    EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
-    EXPECT_EQ(ItemsBut(Items(run), {2049}), ItemsBut(SampleItems(), {2049}));
+    struct Case {
+        int element;
+        const char* says;
+        std::vector<std::string> failing;  // "element/code"; "element/*": all its items
+        std::vector<std::string> kept;     // the element's own items that do not need the storey
+    };
+    const Case cases[] = {
+        {2049,
+         "failed: element 2049 JZMJ2 (floor area): element 2049 (floor area) has no storey (\"floor\")",
+         {"2049/*"}},
+        {2045,
+         "failed: element 2038 墙面 (wall-face finish), item MHMJ 墙面抹灰面积, rule "
+         "TQTKWallFacePlasteringAreaOriginalQty, original quantity: element 2045 (hung ceiling) has no storey "
+         "(\"floor\")",
+         {"2038/MHMJ", "2038/KLMJ", "2038/CLMHMJ", "2039/MHMJ", "2039/KLMJ", "2039/CLMHMJ", "2040/MHMJ", "2040/KLMJ",
+          "2040/CLMHMJ", "2041/MHMJ", "2041/KLMJ", "2041/CLMHMJ", "2045/*"},
+         {"DDMJ"}},
+        {1028, nullptr, {}, {}},
+        {2035, nullptr, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const TRun run = Takeoff(ModelWith("no-floor-" + std::to_string(c.element),
+                                           [&](nlohmann::json& model) { ElementOf(model, c.element).erase("floor"); }),
+                                 Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(run.code, c.says ? 2 : 0) << run.err;
+        if (c.says) {
+            EXPECT_TRUE(Has(run.err, c.says)) << run.err;
+        }
+        EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (Has(line, "failed: element ")) {
+                EXPECT_TRUE(Has(line, "element " + std::to_string(c.element) + " (")) << line;
+            }
+        const nlohmann::json items = Items(run);
+        std::vector<int> whole;
+        std::vector<std::string> failing;
+        for (const std::string& item : c.failing)
+            if (item.substr(item.find('/')) == "/*")
+                whole.push_back(std::stoi(item));
+            else
+                failing.push_back(item);
+        for (const std::string& item : failing) {
+            const size_t slash = item.find('/');
+            EXPECT_TRUE(Item(items, std::stoi(item), item.substr(slash + 1)).contains("failed")) << item;
+        }
+        EXPECT_EQ(ItemsBut(items, whole, failing), ItemsBut(SampleItems(), whole, failing));
+        for (const std::string& code : c.kept)
+            EXPECT_EQ(Item(items, c.element, code), Item(SampleItems(), c.element, code)) << code;
+    }
 
     const TRun none = Takeoff(ModelWith("no-storeys",
                                         [](nlohmann::json& model) {
@@ -1051,16 +1125,22 @@ TEST(HostileTakeoff, AFloorAreaWithoutAStoreyFailsItsOwnItemsOnly)
                               Sample("rules/sample-rules.json"), 2, false);
     EXPECT_EQ(none.code, 2) << none.err;
     EXPECT_FALSE(Has(none.err, "ssert")) << none.err;
-    for (const nlohmann::json& element : Items(none))
-        for (const nlohmann::json& item : element["items"])
-            EXPECT_TRUE(!item.contains("failed") || element["id"] == 1049 || element["id"] == 2049)
-                << element["id"] << " " << item["code"];
+    std::istringstream lines(none.err);
+    for (std::string line; std::getline(lines, line);)
+        if (Has(line, "failed: element ")) {
+            EXPECT_TRUE(Has(line, "element 1049 (floor area) has no storey") ||
+                        Has(line, "element 2049 (floor area) has no storey") ||
+                        Has(line, "element 2045 (hung ceiling) has no storey"))
+                << line;
+        }
 }
 
 // The rule of each class across the kinds. Every opening kind, taller than
-// its wall, wider, past its end, wholly above or below it, is refused naming it and the field; every length and
-// elevation any element of the sample gives, at 1e306 or -1e306, is refused naming element, field and value, and at 0
-// or -1000 is refused naming that element or read. An element of each kind with all its lengths at 0 (or -1000) fails
+// its wall, wider, past its end, wholly above or below it, rising past its top or reaching below its bottom, is refused
+// naming it and the field; every length and elevation any element of the sample gives, at 1e306 or -1e306, is refused
+// naming element, field and value, and at 0 or -1000 is refused naming that element or read; every count of an element
+// or a storey at 0, -1, 1e9 or 1e306 is refused naming element (or storey), field and value where no building has it,
+// and read where one may. An element of each kind with all its lengths at 0 (or -1000) fails
 // its own items and those measured against it only, each naming it, never with the text of an assertion.
 TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
 {
@@ -1077,6 +1157,15 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
         {"above, by its bottom", [](nlohmann::json& e) { e["props"]["BottomElev"] = 5000; }, "props.BottomElev"},
         {"below", [](nlohmann::json& e) { e["props"]["BottomElev"] = -1500; }, "props.BottomElev"},
         {"below, by its shape", [](nlohmann::json& e) { e["shape"]["bottom"] = -3000; }, "shape.bottom"},
+        {"rising past the top", [](nlohmann::json& e) { e["props"]["AboveFloorHeight"] = 1301; },
+         "props.AboveFloorHeight"},
+        {"rising past the top, by its shape", [](nlohmann::json& e) { e["shape"]["bottom"] = 2000; }, "shape.bottom"},
+        {"reaching below the bottom", [](nlohmann::json& e) { e["props"]["BottomElev"] = -1; }, "props.BottomElev"},
+        {"reaching below the bottom, by its outline",
+         [](nlohmann::json& e) {
+             e["shape"]["outline"] = nlohmann::json{{-750, -901}, {750, -901}, {750, 599}, {-750, 599}};
+         },
+         "props.AboveFloorHeight"},
     };
     for (const int type : {4, 5, 6, 7, 13})
         for (const Misfit& m : misfits) {
@@ -1122,6 +1211,46 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
                 }
             }
         }
+
+    // Counts: an element's, and a storey's (the storeys a standard storey
+    // stands for, its number), with the least each may be.
+    struct TCount {
+        const char* field;
+        double least;
+    };
+    const TCount elementCounts[] = {{"StepCount", 0}};
+    const TCount storeyCounts[] = {{"StdFloorCount", 0}, {"StartFloorNo", -1000}};
+    const auto judged = [&](const std::function<void(nlohmann::json&)>& change, const TCount& count, double value,
+                            int element, const std::string& field) {
+        SCOPED_TRACE(field + " of " + std::to_string(element) + " at " + FloatToStr(value));
+        nlohmann::json model = sample;
+        change(model);
+        try {
+            TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+            EXPECT_TRUE(value >= count.least && value <= 1000) << "read";
+        } catch (const EQTKModelError& error) {
+            EXPECT_FALSE(value >= count.least && value <= 1000) << error.what();
+            EXPECT_EQ(error.Element(), element) << error.what();
+            EXPECT_TRUE(Has(error.what(), "field \"" + field + "\": " + FloatToStr(value) + " is out of range"))
+                << error.what();
+        }
+    };
+    int elementCountsSwept = 0;
+    for (const nlohmann::json& element : sample["elements"])
+        for (const TCount& count : elementCounts)
+            if (element.contains("props") && element["props"].contains(count.field)) {
+                const int id = element["id"].get<int>();
+                ++elementCountsSwept;
+                for (const double value : {0.0, -1.0, 1e9, 1e306})
+                    judged([&](nlohmann::json& model) { ElementOf(model, id)["props"][count.field] = value; }, count,
+                           value, id, std::string("props.") + count.field);
+            }
+    EXPECT_GT(elementCountsSwept, 0);
+    for (size_t floor = 0; floor < sample["floors"].size(); ++floor)
+        for (const TCount& count : storeyCounts)
+            for (const double value : {0.0, -1.0, 1e9, 1e306})
+                judged(SetPart("floors", static_cast<int>(floor), count.field, value), count, value, 0,
+                       "floors[" + std::to_string(floor) + "]." + count.field);
 
     // One element of each kind, its lengths all at 0 or all at -1000, through the take-off.
     std::map<int, int> firstOfKind;
