@@ -59,8 +59,9 @@ constexpr size_t CBriefLength = 40;
 constexpr int CSpiralSlabType = 21;
 constexpr int CStraightFlightType = 30;
 constexpr int CSpiralFlightType = 31;
-// The most steps one flight has: a flight climbs a storey or a few, never thousands of steps.
-constexpr int CMaxFlightSteps = 1000;
+// The most steps one flight has: a flight climbs a storey or a few, never thousands of steps
+// (the bound of every count of a model).
+constexpr int CMaxFlightSteps = static_cast<int>(CQTKMaxModelCount);
 constexpr int CWallType = 0;
 constexpr int CColumnType = 25;
 constexpr int CSlabType = 19;
