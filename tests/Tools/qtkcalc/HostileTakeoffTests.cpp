@@ -1072,7 +1072,8 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
     const Case cases[] = {
         {2049,
          "failed: element 2049 JZMJ2 (floor area): element 2049 (floor area) has no storey (\"floor\")",
-         {"2049/*"}},
+         {"2049/*"},
+         {}},
         {2045,
          "failed: element 2038 墙面 (wall-face finish), item MHMJ 墙面抹灰面积, rule "
          "TQTKWallFacePlasteringAreaOriginalQty, original quantity: element 2045 (hung ceiling) has no storey "
