@@ -1141,7 +1141,8 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
 // naming it and the field; every length and elevation any element of the sample gives, at 1e306 or -1e306, is refused
 // naming element, field and value, and at 0 or -1000 is refused naming that element or read; every count of an element
 // or a storey at 0, -1, 1e9 or 1e306 is refused naming element (or storey), field and value where no building has it,
-// and read where one may. An element of each kind with all its lengths at 0 (or -1000) fails
+// and read where one may; every parameter of a parametric element beyond the bound of coordinates is refused
+// naming it. An element of each kind with all its lengths at 0 (or -1000) fails
 // its own items and those measured against it only, each naming it, never with the text of an assertion.
 TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
 {
@@ -1212,6 +1213,29 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
                 }
             }
         }
+
+    // Every parameter of every parametric element, beyond the bound of coordinates.
+    int paramsSwept = 0;
+    for (const nlohmann::json& element : sample["elements"])
+        if (element.contains("param") && element["param"].contains("values"))
+            for (const auto& [code, given] : element["param"]["values"].items())
+                for (const double value : {1e306, -1e306, 2e12}) {
+                    const int id = element["id"].get<int>();
+                    SCOPED_TRACE(std::to_string(id) + " param " + code + " " + FloatToStr(value));
+                    ++paramsSwept;
+                    nlohmann::json model = sample;
+                    ElementOf(model, id)["param"]["values"][code] = value;
+                    try {
+                        TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+                        ADD_FAILURE() << "read";
+                    } catch (const EQTKModelError& error) {
+                        EXPECT_EQ(error.Element(), id) << error.what();
+                        EXPECT_TRUE(Has(error.what(), "field \"param.values." + code + "\": the number ") &&
+                                    Has(error.what(), " is out of range"))
+                            << error.what();
+                    }
+                }
+    EXPECT_GT(paramsSwept, 0);
 
     // Counts: an element's, and a storey's (the storeys a standard storey
     // stands for, its number), with the least each may be.
