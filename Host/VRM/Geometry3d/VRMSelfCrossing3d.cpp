@@ -110,6 +110,26 @@ bool MakeSurface(const TTriangles& triangles, TSurface& s)
     return true;
 }
 
+// Whether four corners lie in one plane, exactly: at once where they share a coordinate, or where
+// seen along an axis they show two points at most (they lie on two lines along it: a side of a
+// solid drawn up along an axis), which the exact predicate would find only by exact numbers (a
+// zero is never decided by the rounded ones); else by that predicate.
+bool Coplanar(const TPoint& p, const TPoint& q, const TPoint& r, const TPoint& s)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (p[axis] == q[axis] && q[axis] == r[axis] && r[axis] == s[axis])
+            return true;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const auto same = [u, v](const TPoint& a, const TPoint& b) { return a[u] == b[u] && a[v] == b[v]; };
+        // Two points at most among the four seen along the axis.
+        const bool qp = same(q, p), rp = same(r, p), rq = same(r, q), sp = same(s, p), sq = same(s, q), sr = same(s, r);
+        const int distinct = 1 + (qp ? 0 : 1) + (rp || rq ? 0 : 1) + (sp || sq || sr ? 0 : 1);
+        if (distinct <= 2)
+            return true;
+    }
+    return CGAL::coplanar(p, q, r, s);
+}
+
 // Whether triangles f and g meet other than along the edge or at the corner they share: the
 // answer the engine's own test of a pair of faces gives (two that share an edge meet beyond it
 // only when they lie in one plane on one side of it; two that share a corner when the edge of
@@ -123,7 +143,7 @@ bool PairMeets(const TSurface& s, uint32_t f, uint32_t g)
             continue;
         const TPoint &p = s.At(cf[i]), &q = s.At(cf[(i + 1) % 3]), &r = s.At(cf[(i + 2) % 3]);
         const TPoint& far = s.At(s.corners[g][(s.twin[h] % 3 + 2) % 3]);
-        return CGAL::coplanar(q, r, p, far) && CGAL::coplanar_orientation(p, q, r, far) == CGAL::POSITIVE;
+        return Coplanar(q, r, p, far) && CGAL::coplanar_orientation(p, q, r, far) == CGAL::POSITIVE;
     }
     const IK::Triangle_3 tf(s.At(cf[0]), s.At(cf[1]), s.At(cf[2])), tg(s.At(cg[0]), s.At(cg[1]), s.At(cg[2]));
     for (int i = 0; i < 3; ++i)
@@ -222,8 +242,8 @@ bool CrossesItself(const TSurface& s, bool byRegions)
         if (o < h)
             continue;
         const uint32_t f = root(h / 3), g = root(o / 3);
-        if (f != g && CGAL::coplanar(point(s.From(h)), point(s.To(h)), point(corners[h / 3][(h % 3 + 2) % 3]),
-                                     point(corners[o / 3][(o % 3 + 2) % 3])))
+        if (f != g && Coplanar(point(s.From(h)), point(s.To(h)), point(corners[h / 3][(h % 3 + 2) % 3]),
+                               point(corners[o / 3][(o % 3 + 2) % 3])))
             plane[std::max(f, g)] = std::min(f, g);
     }
     for (uint32_t f = 0; f < faceCount; ++f)
