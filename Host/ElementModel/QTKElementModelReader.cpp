@@ -1953,18 +1953,15 @@ void TQTKElementModelReader::CheckLinks()
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
             const bool anyComposite = !GetBackfillOfUnit(e.type);
-            // A backfill's units are its layers: another unit among them would leave the backfill
-            // without the layers it is cut into.
-            const bool composed = std::any_of(
-                std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds), [&](const TQTKCompositeKind& kind) {
-                    return kind.compositeType == parentType && !GetBackfillOfUnit(kind.unitType);
-                });
+            const bool composed =
+                std::any_of(std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds),
+                            [&](const TQTKCompositeKind& kind) { return kind.compositeType == parentType; });
             if (anyComposite ? !composed : parentType != *composite)
                 Fail(e, "parent",
                      std::to_string(e.parent) + " is not the unit's composite: element " + std::to_string(e.parent) +
                          " is of type " + std::to_string(parentType) + " (" + GetElementTypeName(parentType) +
                          "), a unit of type " + std::to_string(e.type) + " is a part of " +
-                         (anyComposite ? std::string("a composite element other than a backfill")
+                         (anyComposite ? std::string("a composite element")
                                        : "one of type " + std::to_string(*composite) + " (" +
                                              GetElementTypeName(*composite) + ")"));
         }

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementLimits.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
@@ -123,13 +124,20 @@ TRecordList TQTKEarthBackfillCalcEDO::GetUnitRecords()
     return records;
 }
 
+namespace {
+
+bool IsLayerUnitRecord(const RecordRef& record)
+{
+    const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record.get());
+    return drawObj && RecordId(drawObj->GetElementRecord()) == RecordId(record.get()) &&
+           GetBackfillOfUnit(drawObj->GetElementTypeID()).has_value();
+}
+
+}  // namespace
+
 bool TQTKEarthBackfillCalcEDO::EveryRecordIsAUnit(const TRecordList& records)
 {
-    return std::all_of(records.begin(), records.end(), [](const RecordRef& record) {
-        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record.get());
-        return drawObj && RecordId(drawObj->GetElementRecord()) == RecordId(record.get()) &&
-               GetBackfillOfUnit(drawObj->GetElementTypeID()).has_value();
-    });
+    return std::all_of(records.begin(), records.end(), IsLayerUnitRecord);
 }
 
 // When every unit record is a layer unit, from the last to the first each
@@ -154,10 +162,17 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
         const IRDXTable* elements = records.front()->GetTable();
         const IRDXDatabase* database = elements ? elements->GetDatabase() : nullptr;
         IRDXTable* table = database ? database->GetTable(UnitTableName()) : nullptr;
-        if (!table)
-            throw std::runtime_error("backfill " + std::to_string(RecordId(GetElementDrawObj()->GetRecord())) +
-                                     ": a unit record is no layer unit, and the model has no unit table \"" +
-                                     UnitTableName() + "\" to place the layers by");
+        if (!table) {
+            // The record that is no layer unit is named: it is what the user put there.
+            const RecordRef& odd = *std::find_if_not(records.begin(), records.end(), IsLayerUnitRecord);
+            const IQTKElementDrawObj* oddObj = GetRecordDrawObj(odd.get());
+            throw std::runtime_error(
+                "backfill " + std::to_string(RecordId(GetElementDrawObj()->GetRecord())) + ": its unit element " +
+                std::to_string(RecordId(odd.get())) +
+                (oddObj ? " (" + GetElementTypeName(oddObj->GetElementTypeID()) + ")" : std::string()) +
+                " is no layer unit, and the model has no unit table \"" + UnitTableName() +
+                "\" to place the layers by");
+        }
         return CutIntoLayersByTable(solid, records, *table);
     }
     std::unique_ptr<TVRMPolyhedron3d> rest = solid.Clone();
