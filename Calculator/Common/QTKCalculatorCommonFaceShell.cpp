@@ -595,7 +595,9 @@ int ClassifyFaceDirection(const TVRMVector3d& normal, const TVRMPoint3d& point, 
     const TVRMVector2d t = line.TangentAt({point.x, point.y});
     const TVRMVector2d m = TVRMVector2d{normal.x, normal.y}.Normal();
     const double x = t.CrossProduct(m);
-    if (std::abs(x) <= CVRMZero)
+    // Facing along the line as two planes coincide: within the plane tolerance, so that a face
+    // square to the line stays so wherever the model stands.
+    if (std::abs(x) <= CVRMPlaneEpsilon)
         return CQTKFaceDirAlong;
     return x > 0.0 ? CQTKFaceDirLeft : CQTKFaceDirRight;
 }

@@ -62,10 +62,6 @@ constexpr int CSpiralFlightType = 31;
 // The most steps one flight has: a flight climbs a storey or a few, never thousands of steps
 // (the bound of every count of a model).
 constexpr int CMaxFlightSteps = static_cast<int>(CQTKMaxModelCount);
-constexpr int CWallType = 0;
-constexpr int CColumnType = 25;
-constexpr int CSlabType = 19;
-constexpr int CSlabKind2Type = 20;
 
 // The fields of an element record besides its properties, in the order of a
 // row object's members (byte order). A property takes none of these names;
@@ -2268,18 +2264,14 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.shape = ReadShape(e, *data.props);
     if (const json* solid = Find(source, "solid"))
         data.solid = Solid(e, *solid, "solid");
-    // A wall, a column or a slab given only by its solid has the shape that solid shows
-    // (QTKSolidShapes.h): the measures along a wall's axis, on a column's section and on a slab's
-    // plan read it, while the volume and the deductions stay those of the solid.
+    // An element given only by its solid has the shape that solid shows, for its kind
+    // (QTKSolidShapes.h): the measures along its axis, on its section or on its plan read it,
+    // while the volume and the deductions stay those of the solid.
     const bool solidShows = data.solid && data.solid->fault.empty();  // a solid that bounds no volume shows nothing
-    if (!data.shape && solidShows && e.type == CWallType)
-        data.shape = LineShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
-    else if (!data.shape && solidShows && e.type == CColumnType)
-        data.shape = PointShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
-    else if (!data.shape && solidShows && (e.type == CSlabType || e.type == CSlabKind2Type))
-        data.shape = FaceShapeOfSolid(*data.solid), data.shapeOfSolid = data.shape != nullptr;
+    if (!data.shape && solidShows)
+        data.shape = ShapeOfSolid(*data.solid, e.type), data.shapeOfSolid = data.shape != nullptr;
     // So does a door, window or wall opening in its host wall (the parent, read before it).
-    else if (!data.shape && solidShows && e.parent && IsWallOpeningKind(e.type))
+    if (!data.shape && solidShows && e.parent && IsWallOpeningKind(e.type))
         data.shape = OpeningShapeOfSolid(e, *data.solid), data.shapeOfSolid = data.shape != nullptr;
     if (!data.shape && !data.solid)
         Fail(e, "shape", "the element has no shape (and no solid)");

@@ -10,6 +10,8 @@
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/Runtime/FastCast.h"
+#include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
@@ -210,13 +212,9 @@ std::optional<TQTKSolidSection> LocalMainSection(const TQTKSolidData& data, cons
     return std::move(sections[main]);
 }
 
-// The convex hull of the plan's vertices, counter-clockwise, without vertices on straight runs.
-std::vector<TVRMPoint2d> Hull(const TVRMMultiPolygon2d& plan)
+// The convex hull of the points, counter-clockwise, without vertices on straight runs.
+std::vector<TVRMPoint2d> Hull(std::vector<TVRMPoint2d> p)
 {
-    std::vector<TVRMPoint2d> p;
-    for (const TVRMPolygon2d& ring : plan.Items())
-        for (const TVRMVertex2d& v : ring.Vertices())
-            p.push_back(v.pt);
     if (p.size() < 3)
         return {};
     std::sort(p.begin(), p.end(),
@@ -243,6 +241,103 @@ std::vector<TVRMPoint2d> Hull(const TVRMMultiPolygon2d& plan)
     hull.resize(k > 0 ? k - 1 : 0);
     return hull;
 }
+
+// The solid's footprint in the frame's coordinates: the union of its faces that look up, seen from
+// above (every upright line through the footprint leaves the solid through one). Nil when the union
+// cannot be made.
+std::optional<TVRMMultiPolygon2d> LocalFootprint(const TQTKSolidData& data, const TFrame& frame)
+{
+    TVRMMultiPolygon2d up;
+    for (const std::vector<int>& face : data.faces) {
+        std::vector<TVRMPoint2d> ring;
+        double nz = 0.0;
+        for (size_t i = 0; i < face.size(); ++i) {
+            const TVRMPoint2d a = frame.Local(data.vertices[static_cast<size_t>(face[i])]);
+            const TVRMPoint2d b = frame.Local(data.vertices[static_cast<size_t>(face[(i + 1) % face.size()])]);
+            nz += (a.x - b.x) * (a.y + b.y);
+            ring.push_back(a);
+        }
+        TVRMPolygon2d polygon(ring);
+        if (nz > 0.0 && polygon.Normalize(CTol))
+            up.Add(std::move(polygon));
+    }
+    if (up.IsEmpty())
+        return std::nullopt;
+    try {
+        std::unique_ptr<TVRMMultiPolygon2d> merged = TVRMIntersectFunc2d::MergePolygon(up);
+        if (!merged || merged->IsEmpty())
+            return std::nullopt;
+        for (TVRMPolygon2d& ring : merged->Items())
+            StartAtLeast(ring);
+        std::stable_sort(merged->Items().begin(), merged->Items().end(),
+                         [](const TVRMPolygon2d& a, const TVRMPolygon2d& b) { return a.SignArea() > b.SignArea(); });
+        return std::move(*merged);
+    } catch (const EVRMIntersectException&) {
+        return std::nullopt;
+    }
+}
+
+// The plan an element is measured on, in the frame's coordinates; nil as the solid shows none.
+std::optional<TVRMMultiPolygon2d> LocalPlan(const TQTKSolidData& data, const TFrame& frame, TQTKSolidPlan plan)
+{
+    if (plan == TQTKSolidPlan::Footprint) {
+        // A solid that shows no section shows no footprint either.
+        if (!LocalMainSection(data, frame))
+            return std::nullopt;
+        return LocalFootprint(data, frame);
+    }
+    std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
+    if (!section)
+        return std::nullopt;
+    return std::move(section->plan);
+}
+
+// The points whose hull the least rectangle of a line shape is laid about.
+std::vector<TVRMPoint2d> PlanPoints(const TQTKSolidData& data, const TFrame& frame, TQTKSolidPlan plan,
+                                    const TVRMMultiPolygon2d& section)
+{
+    std::vector<TVRMPoint2d> points;
+    if (plan == TQTKSolidPlan::Footprint) {
+        for (const TVRMPoint3d& p : data.vertices)
+            points.push_back(frame.Local(p));
+        return points;
+    }
+    for (const TVRMPolygon2d& ring : section.Items())
+        for (const TVRMVertex2d& v : ring.Vertices())
+            points.push_back(v.pt);
+    return points;
+}
+
+// The kinds that take a shape from their solid, the shape each is drawn with and, for a line or a
+// point, what it is measured on.
+enum class TSolidShapeForm { Line, Point, Face };
+struct TSolidShapeKind {
+    int type;
+    TSolidShapeForm form;
+    TQTKSolidPlan plan;
+};
+constexpr TSolidShapeKind CSolidShapeKinds[] = {
+    // Laid out by a thickness: wall, insulating wall, parapet, post-cast strip.
+    {0, TSolidShapeForm::Line, TQTKSolidPlan::Body},
+    {1, TSolidShapeForm::Line, TQTKSolidPlan::Body},
+    {69, TSolidShapeForm::Line, TQTKSolidPlan::Body},
+    {63, TSolidShapeForm::Line, TQTKSolidPlan::Body},
+    // Drawn by a section: lintel, coping, custom line.
+    {12, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    {70, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    {72, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    // Shafts: pier, column, tie column.
+    {3, TSolidShapeForm::Point, TQTKSolidPlan::Body},
+    {25, TSolidShapeForm::Point, TQTKSolidPlan::Body},
+    {26, TSolidShapeForm::Point, TQTKSolidPlan::Body},
+    // Column cap, column base, custom point.
+    {27, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
+    {28, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
+    {71, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
+    // Slabs drawn as faces (FaceShapeOfSolid).
+    {19, TSolidShapeForm::Face, TQTKSolidPlan::Footprint},
+    {20, TSolidShapeForm::Face, TQTKSolidPlan::Footprint},
+};
 
 }  // namespace
 
@@ -273,15 +368,15 @@ std::optional<TQTKSolidSection> MainSolidSection(const TQTKSolidData& data)
     return section;
 }
 
-Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
+Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan)
 {
     const TFrame frame(data);
-    std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
+    std::optional<TVRMMultiPolygon2d> section = LocalPlan(data, frame, plan);
     if (!section)
         return nullptr;
     // The centroid of the section: each ring's triangles from the origin, holes negative.
     double area = 0.0, cx = 0.0, cy = 0.0;
-    for (const TVRMPolygon2d& ring : section->plan.Items()) {
+    for (const TVRMPolygon2d& ring : section->Items()) {
         const auto& v = ring.Vertices();
         for (size_t i = 0; i < v.size(); ++i) {
             const TVRMPoint2d &a = v[i].pt, &b = v[(i + 1) % v.size()].pt;
@@ -293,21 +388,21 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data)
         return nullptr;
     TQTKPointShapeData d;
     d.insertPt = d.basePt = TVRMPoint2d{frame.x + cx / (3.0 * area), frame.y + cy / (3.0 * area)};
-    section->plan.Move(frame.Offset());
-    d.local = std::move(section->plan);
+    section->Move(frame.Offset());
+    d.local = std::move(*section);
     d.bottom = d.top = data.vertices.front().z;
     for (const TVRMPoint3d& p : data.vertices)
         d.bottom = std::min(d.bottom, p.z), d.top = std::max(d.top, p.z);
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
-Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data)
+Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan)
 {
     const TFrame frame(data);
     const std::optional<TQTKSolidSection> section = LocalMainSection(data, frame);
     if (!section)
         return nullptr;
-    const std::vector<TVRMPoint2d> hull = Hull(section->plan);
+    const std::vector<TVRMPoint2d> hull = Hull(PlanPoints(data, frame, plan, section->plan));
     if (hull.size() < 3)
         return nullptr;
     // The least rectangle about the hull has a side along one of its edges.
@@ -363,6 +458,27 @@ Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data)
     endRange(s0, d.startBottom, d.startTop);
     endRange(s1, d.endBottom, d.endTop);
     return Ref<IQTKShape>(new TQTKLineShape(std::move(d)));
+}
+
+Ref<IQTKShape> ShapeOfSolid(const TQTKSolidData& data, int typeID)
+{
+    for (const TSolidShapeKind& kind : CSolidShapeKinds)
+        if (kind.type == typeID)
+            switch (kind.form) {
+                case TSolidShapeForm::Line:
+                    return LineShapeOfSolid(data, kind.plan);
+                case TSolidShapeForm::Point:
+                    return PointShapeOfSolid(data, kind.plan);
+                case TSolidShapeForm::Face:
+                    return FaceShapeOfSolid(data);
+            }
+    return nullptr;
+}
+
+bool IsShapeOfSolid(const IQTKElementDrawObj* drawObj)
+{
+    const auto* element = FastCast<const TQTKElementDrawObj>(drawObj);
+    return element && element->Data().shapeOfSolid;
 }
 
 namespace {

@@ -1,9 +1,9 @@
-// The shape a closed solid shows: a wall or a column given only by its solid is measured on the
-// solid, and a rule that measures along its axis or on its section reads the shape taken from the
+// The shape a closed solid shows: an element given only by its solid is measured on the solid, and
+// a rule that measures along its axis, on its section or on its plan reads the shape taken from the
 // solid here. One analysis serves every form (a prism, a corbelled or chamfered column, a wall
-// whose top slopes) whatever faces the solid comes in: the solid is cut level between each two
-// consecutive levels of its vertices, so coplanar faces, triangles and the order of a face's
-// vertices make no difference.
+// whose top slopes, a column in triangles) whatever faces the solid comes in: the solid is cut level
+// between each two consecutive levels of its vertices, so coplanar faces, triangles and the order
+// of a face's vertices make no difference.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 
 struct TQTKSolidData;
+class IQTKElementDrawObj;
 
 // A horizontal section of a closed solid: its rings (outer rings counter-clockwise, holes
 // clockwise, no vertex on a straight run, each starting at its least (x, y) vertex, larger rings
@@ -35,17 +36,40 @@ std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, doub
 // lowest); nil as SolidSections is empty.
 std::optional<TQTKSolidSection> MainSolidSection(const TQTKSolidData& data);
 
-// A column's point shape: its main section about the section's centroid, from the solid's lowest
-// vertex to its highest. Nil when the solid shows no section.
-Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data);
+// What an element given only by its solid is measured on.
+enum class TQTKSolidPlan {
+    // Its body: the main section (a wall's thickness, a column's shaft; a pocket, a corbel or a
+    // sloped top leaves it as it is).
+    Body,
+    // Its footprint: all the solid covers in plan, the union of its sections (a cap's head,
+    // a base's foot).
+    Footprint,
+};
 
-// A wall's line shape: the least rectangle about its main section (by area; its side along one
-// of the section's hull edges) gives the axis, mid-way between its long sides from one short side
-// to the other (running towards +x, or +y when upright in plan), and the width, its short side;
-// at each end the bottom and top are the lowest and highest vertex of the solid on the end's line
-// (within 0.001 mm; the solid's bottom and top when it has no upright edge there). Nil when the
-// solid shows no section.
-Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data);
+// The shape an element of the type given only by its solid takes from it; nil for a kind that
+// takes none, or when the solid shows no section. One rule for every kind drawn along a line or
+// as a point: kinds laid out by a thickness (walls, insulating walls, parapets, post-cast strips)
+// and shafts (columns, tie columns, piers) are measured on their body; kinds drawn by a section
+// (lintels, copings, custom lines) and column caps, column bases and custom points on their
+// footprint. A slab takes its face shape (FaceShapeOfSolid).
+Ref<IQTKShape> ShapeOfSolid(const TQTKSolidData& data, int typeID);
+
+// Whether the element's shape is the one its solid shows: the element is measured on that solid
+// (its volume, and what a neighbour deducts of it), its shape serving the measures along its axis
+// or on its section.
+bool IsShapeOfSolid(const IQTKElementDrawObj* drawObj);
+
+// A point shape: the plan (main section or footprint) about its centroid, from the solid's lowest
+// vertex to its highest. Nil when the solid shows no section.
+Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan = TQTKSolidPlan::Body);
+
+// A line shape: the least rectangle about the plan (main section or footprint; by area, its side
+// along one of the plan's hull edges) gives the axis, mid-way between its long sides from one
+// short side to the other (running towards +x, or +y when upright in plan), and the width, its
+// short side; at each end the bottom and top are the lowest and highest vertex of the solid on the
+// end's line (within 0.001 mm; the solid's bottom and top when it has no upright edge there). Nil
+// when the solid shows no section.
+Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan = TQTKSolidPlan::Body);
 
 class TVRMPolyhedron3d;
 

@@ -16,6 +16,7 @@
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
@@ -112,9 +113,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::NetPrism(const TVRMMu
 std::unique_ptr<TVRMPolyhedron3d> TQTKColumnCalculatorEDO::BuildOriginalPolyhedron()
 {
     // A column given only by its solid is that solid, whatever section its shape takes from it.
-    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
-    if (drawObj && drawObj->Data().shapeOfSolid)
-        return drawObj->BuildPolyhedron(true, nullptr, 0.0, 0);
+    if (IsShapeOfSolid(GetElementDrawObj()))
+        return GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
     return NetPrism(Outline());
 }
 

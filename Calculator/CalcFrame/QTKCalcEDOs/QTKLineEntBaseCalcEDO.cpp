@@ -10,9 +10,9 @@
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
 #include "Host/ElementModel/QTKBoxService.h"
-#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/Runtime/FastCast.h"
@@ -23,6 +23,19 @@
 namespace {
 
 constexpr int CInsulatingLayerType = 68;
+
+// Whether the solid lies wholly in the plan between the two lines: cutting it there would take
+// nothing (and only cut its faces up).
+bool LiesBetween(const TVRMPolyhedron3d& solid, const TVRMCustomLine2d& left, const TVRMCustomLine2d& right)
+{
+    const TVRMPolygon2d band = CreatePolygonFromLines(left, right);
+    for (int f = 0; f < solid.GetFaceCount(); ++f)
+        for (const TVRMLoop3d& loop : solid.GetFace(f).GetLoops())
+            for (const TVRMPoint3d& p : loop)
+                if (TVRMPositionFunc2d::PointPosition(TVRMPoint2d{p.x, p.y}, band) == 2)
+                    return false;
+    return true;
+}
 
 // Candidates of the joined-line search around an element: the elements of the
 // types whose boxes meet its box, from the box service, not from the related
@@ -387,10 +400,10 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKLineEntBaseCalcEDO::BuildOriginalPolyhedro
     }
     // Given by a solid whose axis the reader derived from it: its volume is still that solid's
     // (a pocket, a gable or a roof cut stays), trimmed at its ends as its twin drawn as a line is.
-    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
-    if (drawObj && drawObj->Data().shapeOfSolid) {
+    // A solid that ends where its lines end is kept face for face.
+    if (IsShapeOfSolid(GetElementDrawObj())) {
         solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
-        if (solid && solid->HasFaces())
+        if (solid && solid->HasFaces() && !LiesBetween(*solid, *GetLeftLine(), *GetRightLine()))
             TVRMNewPolyBooleanOperator::Cut(*solid, *GetLeftLine(), *GetRightLine());
     } else {
         solid = CreateSolid();

@@ -15,6 +15,7 @@
 #include "Host/ElementModel/QTKArchSectionPolygons.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/QTKCommon/QTKShellCalc3d.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
@@ -213,8 +214,9 @@ const TVRMCustomLine2d* TQTKLintelCalcEDO::GetCalcLine()
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKLintelCalcEDO::BuildOriginalPolyhedron()
 {
-    if (!LineShape())
-        return TQTKCalculatorEDO::BuildOriginalPolyhedron();  // the solid it is given by
+    // Given by a solid: the solid, whatever section its shape shows.
+    if (!LineShape() || IsShapeOfSolid(GetElementDrawObj()))
+        return TQTKCalculatorEDO::BuildOriginalPolyhedron();
     const TVRMCustomLine2d* line = GetCalcLine();
     QTK_ASSERT(line != nullptr);
     const IQTKLineShape* shape = LineShape();

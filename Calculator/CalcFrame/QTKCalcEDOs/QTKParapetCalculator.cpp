@@ -5,6 +5,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKDeductPolyhedronLines.h"
@@ -175,7 +176,9 @@ std::shared_ptr<TQTKSolidCalc3d> TQTKParapetCalculator::GetVolumeCalc()
         if (GIsDetailMode && GetDeductDetailContainer())
             GetDeductDetailContainer()->Clear();
         const TVRMCustomLine2d mid = *GetMidLine(), left = *GetLeftLine(), right = *GetRightLine();
-        const std::unique_ptr<TVRMPolyhedron3d> full = BuildSolid();
+        // A parapet given by its solid keeps it, whatever section its shape shows.
+        const TVRMPolyhedron3d* original = IsShapeOfSolid(GetElementDrawObj()) ? GetOriginalPolyhedron() : nullptr;
+        const std::unique_ptr<TVRMPolyhedron3d> full = original ? original->Clone() : BuildSolid();
         auto result = std::make_unique<TVRMPolyhedron3d>();
         const auto at = [](const TVRMCustomLine2d& line, const TVRMPoint2d& p) {
             return line.LengthAtPoint(TVRMPositionFunc2d::ClosestPointTo(p, line));

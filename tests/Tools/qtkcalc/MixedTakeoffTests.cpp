@@ -1,7 +1,8 @@
 // Buildings that mix walls, columns, beams, slabs and rooms drawn as lines, points and faces with
 // elements given only by a closed solid of the forms converted models bring: triangulated boxes,
 // chamfered, corbelled, L- and I-section columns, walls with a pocket or cut by a roof, clipped
-// extrusions, a steel beam meshed in some two thousand triangles, slabs given by their solid;
+// extrusions, a steel beam meshed in some two thousand triangles, a column base given by a
+// frustum, slabs given by their solid;
 // each building also turned by an odd angle and moved some 10 km from the origin. The models and
 // the solids' volumes (worked out from their dimensions) are written by
 // fixtures/mixed/make_mixed.py.

@@ -418,26 +418,19 @@ TEST(ColumnOutLinesTest, InsulatingLayerCutsTheLine)
     }
 }
 
-// A column given only by a solid whose top slopes has the outline of its
-// section to measure the finishes round; a tie column given only by a solid
-// has none: the calculation fails naming it.
+// A column and a tie column given only by a solid whose top slopes have the
+// outline of their section to measure the finishes round.
 TEST(ColumnOutLinesTest, ColumnGivenOnlyByASolid)
 {
     const std::string solid =
         R"("solid": {"vertices": [[2800, -200, 0], [3200, -200, 0], [3200, 200, 0], [2800, 200, 0], [2800, -200, 3000], [3200, -200, 3200], [3200, 200, 3200], [2800, 200, 3000]], "faces": [[0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7], [4, 5, 6, 7], [0, 3, 2, 1]]})";
-    {
-        const auto building = Room(R"({"id": 70, "type": 25, "floor": 1, "props": {}, )" + solid + "}");
+    for (const char* type : {"25", "26"}) {
+        SCOPED_TRACE(type);
+        const auto building =
+            Room(std::string(R"({"id": 70, "type": )") + type + R"(, "floor": 1, "props": {}, )" + solid + "}");
         building->Activate();
         EXPECT_NO_THROW(
             TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), false));
-    }
-    const auto building = Room(R"({"id": 70, "type": 26, "floor": 1, "props": {}, )" + solid + "}");
-    building->Activate();
-    try {
-        TQTKColumnOutLinesCalculator::BuildOutLines(building->Record(CColumn), building->Record(CFinish), false);
-        FAIL() << "no failure";
-    } catch (const EQTKShapeLacking& e) {
-        EXPECT_NE(std::string(e.what()).find("70"), std::string::npos) << e.what();
     }
 }
 

@@ -1,0 +1,259 @@
+// Every kind drawn along a line or as a point, given only by its solid: the solid of its twin drawn
+// as a line or a point, with the same properties, shows the twin's shape (its axis, width and end
+// elevations, or its section and height), and the element bills what the twin bills with the
+// sample rule table, item for item (the kinds the table has items of).
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
+#include "Host/Runtime/FastCast.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
+#include "Tools/qtkcalc/QTKTakeoff.h"
+
+namespace {
+
+std::filesystem::path Root()
+{
+    return QTK_SOURCE_ROOT;
+}
+
+struct TwinCase {
+    const char* what;
+    int type;
+    bool billed;        // the sample rule table has items of the kind
+    const char* props;  // JSON object
+    const char* shape;  // JSON object
+};
+
+// The kinds that take their shape from their solid, each drawn in a form of its own.
+const TwinCase kCases[] = {
+    {"lintel", 12, true, R"({"SectionWidth": 200, "SectionHeight": 180, "TopElev": 2280, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [1800, 0]})"},
+    {"coping", 70, true, R"({"SectionWidth": 300, "SectionHeight": 100, "TopElev": 3100, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [5000, 0]})"},
+    {"custom line", 72, true, R"({"SectionWidth": 300, "SectionHeight": 200, "TopElev": 500, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [4000, 3000]})"},
+    {"parapet", 69, true, R"({"SectionWidth": 200, "SectionHeight": 900, "TopElev": 3900, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [8000, 0]})"},
+    {"post-cast strip", 63, true, R"({"Width": 800, "Thickness": 120, "TopElev": 3000, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [6000, 0]})"},
+    {"wall", 0, true, R"({"Thickness": 240, "BottomElev": 0, "TopElev": 2900, "Material": "砖"})",
+     R"({"kind": "line", "start": [0, 0], "end": [0, 4500]})"},
+    {"column", 25, true,
+     R"({"SectionWidth": 500, "SectionHeight": 400, "BottomElev": 0, "TopElev": 3000, "Material": "混凝土"})",
+     R"({"kind": "point", "insertPt": [0, 0], "rotation": 30})"},
+    {"tie column", 26, false,
+     R"({"SectionWidth": 240, "SectionHeight": 240, "BottomElev": 0, "TopElev": 2900, "Material": "混凝土"})",
+     R"({"kind": "point", "insertPt": [0, 0]})"},
+    {"pier", 3, false,
+     R"({"SectionWidth": 370, "SectionHeight": 240, "BottomElev": 0, "TopElev": 2900, "Material": "砖"})",
+     R"({"kind": "point", "insertPt": [0, 0]})"},
+    {"column cap", 27, true, R"({"SectionWidth": 1200, "SectionHeight": 1200, "BottomElev": 2600, "TopElev": 3000,
+                          "Material": "混凝土"})",
+     R"({"kind": "point", "insertPt": [0, 0]})"},
+    {"column base", 28, true, R"({"SectionWidth": 1000, "SectionHeight": 800, "BottomElev": -600, "TopElev": 0,
+                           "Material": "混凝土"})",
+     R"({"kind": "point", "insertPt": [0, 0]})"},
+    {"custom point", 71, false, R"({"SectionWidth": 600, "SectionHeight": 600, "BottomElev": 0, "TopElev": 900,
+                            "Material": "混凝土"})",
+     R"({"kind": "point", "insertPt": [0, 0]})"},
+};
+
+std::string ModelText(const nlohmann::json& element)
+{
+    nlohmann::json model = {{"floors", {{{"ID", 1}, {"Name", "F1"}, {"StructuralElevation", 0}, {"Height", 3}}}},
+                            {"elements", {element}}};
+    return model.dump();
+}
+
+// The solid as a model file gives one: shared vertices, each face's loop counter-clockwise seen
+// from outside.
+nlohmann::json SolidJson(const TVRMPolyhedron3d& solid)
+{
+    std::map<std::tuple<double, double, double>, int> index;
+    nlohmann::json vertices = nlohmann::json::array(), faces = nlohmann::json::array();
+    for (int f = 0; f < solid.GetFaceCount(); ++f) {
+        EXPECT_EQ(solid.GetFace(f).GetLoopCount(), 1);
+        nlohmann::json face = nlohmann::json::array();
+        for (const TVRMPoint3d& p : solid.GetFace(f).GetLoop(0)) {
+            const auto [at, added] = index.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<int>(index.size()));
+            if (added)
+                vertices.push_back({p.x, p.y, p.z});
+            face.push_back(at->second);
+        }
+        faces.push_back(face);
+    }
+    return {{"vertices", vertices}, {"faces", faces}};
+}
+
+TQTKTakeoffResult Takeoff(const Ref<TQTKElementModel>& model)
+{
+    AttachRuleSet(*model, Root() / "examples/rules/sample-rules.json");
+    TQTKTakeoffOptions options;
+    options.details = true;
+    return RunTakeoff(*model, options);
+}
+
+// The twin's shape, as the solid shows it: the same axis (either way along), width and end
+// elevations, or the same section, insertion point and height.
+void ExpectSameShape(const IQTKShape* got, const IQTKShape* want)
+{
+    if (const auto* line = FastCast<const IQTKLineShape>(want)) {
+        const auto* shown = FastCast<const IQTKLineShape>(got);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->GetWidth(), line->GetWidth(), 1e-9);
+        const bool forward = shown->GetLine().StartPt().DistanceTo(line->GetLine().StartPt()) < 1e-6;
+        const TVRMPoint2d start = forward ? line->GetLine().StartPt() : line->GetLine().EndPt();
+        const TVRMPoint2d end = forward ? line->GetLine().EndPt() : line->GetLine().StartPt();
+        // The drawn axis moved onto the middle of the band.
+        const TVRMVector2d across = (line->GetLine().EndPt() - line->GetLine().StartPt()) *
+                                    ((line->GetWidth() / 2 - line->GetAxisOffset()) / line->GetLine().Length());
+        const TVRMVector2d right{across.y, -across.x};
+        EXPECT_LT(shown->GetLine().StartPt().DistanceTo(start + right), 1e-6);
+        EXPECT_LT(shown->GetLine().EndPt().DistanceTo(end + right), 1e-6);
+        EXPECT_NEAR(shown->GetStartPtTopElev(), forward ? line->GetStartPtTopElev() : line->GetEndPtTopElev(), 1e-9);
+        EXPECT_NEAR(shown->GetEndPtTopElev(), forward ? line->GetEndPtTopElev() : line->GetStartPtTopElev(), 1e-9);
+        EXPECT_NEAR(shown->GetStartPtBottomElev(), forward ? line->GetStartPtBottomElev() : line->GetEndPtBottomElev(),
+                    1e-9);
+        EXPECT_NEAR(shown->GetEndPtBottomElev(), forward ? line->GetEndPtBottomElev() : line->GetStartPtBottomElev(),
+                    1e-9);
+        return;
+    }
+    const auto* point = FastCast<const IQTKPointShape>(want);
+    const auto* shown = FastCast<const IQTKPointShape>(got);
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(shown->GetPolygon().Area(), point->GetPolygon().Area(), 1e-6);
+    EXPECT_NEAR(shown->GetPolygon().Perimeter(), point->GetPolygon().Perimeter(), 1e-6);
+    EXPECT_LT(shown->GetInsertPt().DistanceTo(point->GetInsertPt()), 1e-6);
+    EXPECT_NEAR(shown->GetBottomElev(), point->GetBottomElev(), 1e-9);
+    EXPECT_NEAR(shown->GetTopElev(), point->GetTopElev(), 1e-9);
+}
+
+}  // namespace
+
+TEST(SolidTwinTakeoff, EveryLineOrPointKindGivenByItsSolidBillsAsItsTwin)
+{
+    for (const TwinCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const nlohmann::json drawn = {{"id", 1},
+                                      {"type", c.type},
+                                      {"floor", 1},
+                                      {"props", nlohmann::json::parse(c.props)},
+                                      {"shape", nlohmann::json::parse(c.shape)}};
+        const Ref<TQTKElementModel> drawnModel = TQTKElementModel::LoadFromText(ModelText(drawn), {});
+        nlohmann::json given = drawn;
+        given.erase("shape");
+        given["solid"] = SolidJson(*drawnModel->FindElement(1)->BuildPolyhedron());
+        const Ref<TQTKElementModel> givenModel = TQTKElementModel::LoadFromText(ModelText(given), {});
+        ExpectSameShape(givenModel->FindElement(1)->GetShape(), drawnModel->FindElement(1)->GetShape());
+
+        // The element measures the volume of its solid.
+        EXPECT_NEAR(givenModel->FindElement(1)->BuildPolyhedron()->GetVolume(),
+                    drawnModel->FindElement(1)->BuildPolyhedron()->GetVolume(), 1e-6);
+        if (!c.billed)
+            continue;
+        const TQTKTakeoffResult want = Takeoff(drawnModel), got = Takeoff(givenModel);
+        ASSERT_EQ(want.elements.size(), 1u);
+        ASSERT_EQ(got.elements.size(), 1u);
+        const auto& wantItems = want.elements[0].items;
+        const auto& gotItems = got.elements[0].items;
+        EXPECT_FALSE(wantItems.empty());
+        ASSERT_EQ(gotItems.size(), wantItems.size());
+        for (size_t i = 0; i < wantItems.size(); ++i) {
+            SCOPED_TRACE(wantItems[i].code.str());
+            EXPECT_EQ(wantItems[i].failure, "");
+            EXPECT_EQ(gotItems[i].failure, "");
+            EXPECT_EQ(gotItems[i].code, wantItems[i].code);
+            EXPECT_NEAR(gotItems[i].quantity, wantItems[i].quantity,
+                        1e-9 * std::max(1.0, std::fabs(wantItems[i].quantity)));
+        }
+    }
+}
+
+namespace {
+
+// An upright prism on a counter-clockwise ring, one face per side, from `bottom` to `top`.
+TQTKSolidData Prism(const std::vector<TVRMPoint2d>& ring, double bottom, double top)
+{
+    TQTKSolidData d;
+    const int n = static_cast<int>(ring.size());
+    for (const TVRMPoint2d& p : ring)
+        d.vertices.push_back({p.x, p.y, bottom});
+    for (const TVRMPoint2d& p : ring)
+        d.vertices.push_back({p.x, p.y, top});
+    std::vector<int> foot, head;
+    for (int i = 0; i < n; ++i) {
+        foot.push_back(n - 1 - i);
+        head.push_back(n + i);
+        d.faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    }
+    d.faces.push_back(foot);
+    d.faces.push_back(head);
+    return d;
+}
+
+// The same solid lying along +x: (x, y, z) taken to (z, x, y).
+TQTKSolidData LaidAlongX(TQTKSolidData d)
+{
+    for (TVRMPoint3d& p : d.vertices)
+        p = {p.z, p.x, p.y};
+    return d;
+}
+
+}  // namespace
+
+// What a solid is measured on: an I-section 150 wide over its flanges and 300 deep (web 8, flanges
+// 12), 5000 long, is 150 wide on its footprint, while its main section (the web's) is 8 wide; a
+// frustum is a column base as wide as its foot and a column as its section mid-way up.
+TEST(SolidTwinTakeoff, AFootprintTakesAllASolidCoversAndABodyItsMainSection)
+{
+    const std::vector<TVRMPoint2d> section = {{-75, 0},  {75, 0},    {75, 12},   {4, 12},   {4, 288}, {75, 288},
+                                              {75, 300}, {-75, 300}, {-75, 288}, {-4, 288}, {-4, 12}, {-75, 12}};
+    const TQTKSolidData beam = LaidAlongX(Prism(section, 0, 5000));
+    const Ref<IQTKShape> flanges = LineShapeOfSolid(beam, TQTKSolidPlan::Footprint);
+    const auto* footprint = FastCast<const IQTKLineShape>(flanges.get());
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_NEAR(footprint->GetWidth(), 150, 1e-9);
+    EXPECT_NEAR(footprint->GetLine().Length(), 5000, 1e-9);
+    EXPECT_LT(footprint->GetLine().StartPt().DistanceTo({0, 0}), 1e-9);
+    EXPECT_NEAR(footprint->GetStartPtBottomElev(), 0, 1e-9);
+    EXPECT_NEAR(footprint->GetEndPtTopElev(), 300, 1e-9);
+    const Ref<IQTKShape> web = LineShapeOfSolid(beam, TQTKSolidPlan::Body);
+    EXPECT_NEAR(FastCast<const IQTKLineShape>(web.get())->GetWidth(), 8, 1e-9);
+
+    // A frustum 1000 square at its foot and 600 at its head, 600 high: a column base covers its
+    // foot; a column is measured on its main section, mid-way up (800 square).
+    TQTKSolidData frustum;
+    for (const double z : {0.0, 600.0}) {
+        const double r = z > 0 ? 300 : 500;
+        for (const auto& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            frustum.vertices.push_back({x * r + 2000, y * r + 1000, z});
+    }
+    frustum.faces = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& [type, area] : {std::pair{28, 1e6}, {25, 640000.0}}) {
+        SCOPED_TRACE(type);
+        const Ref<IQTKShape> shown = ShapeOfSolid(frustum, type);
+        const auto* point = FastCast<const IQTKPointShape>(shown.get());
+        ASSERT_NE(point, nullptr);
+        EXPECT_NEAR(point->GetPolygon().Area(), area, 1e-6);
+        EXPECT_LT(point->GetInsertPt().DistanceTo({2000, 1000}), 1e-9);
+        EXPECT_NEAR(point->GetBottomElev(), 0, 1e-9);
+        EXPECT_NEAR(point->GetTopElev(), 600, 1e-9);
+    }
+    // Kinds that take no shape from their solid: an isolated foundation, an excavation, an opening.
+    for (const int type : {52, 40, 4})
+        EXPECT_EQ(ShapeOfSolid(frustum, type), nullptr) << type;
+}
