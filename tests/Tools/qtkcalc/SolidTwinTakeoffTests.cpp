@@ -253,7 +253,7 @@ TEST(SolidTwinTakeoff, AFootprintTakesAllASolidCoversAndABodyItsMainSection)
         EXPECT_NEAR(point->GetBottomElev(), 0, 1e-9);
         EXPECT_NEAR(point->GetTopElev(), 600, 1e-9);
     }
-    // Kinds that take no shape from their solid: an isolated foundation, an excavation, an opening.
-    for (const int type : {52, 40, 4})
+    // Kinds that take no shape from their solid: an isolated foundation, an excavation, a sump.
+    for (const int type : {52, 40, 56})
         EXPECT_EQ(ShapeOfSolid(frustum, type), nullptr) << type;
 }
