@@ -75,16 +75,45 @@ double TQTKPropValues::GetFloat(std::string_view name, double defaultValue) cons
 {
     const TRDXValue* value = Find(name);
     double number = 0.0;
-    return value && ValueAsNumber(*value, number) ? number : defaultValue;
+    if (value && ValueAsNumber(*value, number))
+        return number;
+    if (lacked_)
+        RaiseIfLacked(name);
+    return defaultValue;
 }
 
 int TQTKPropValues::GetInteger(std::string_view name, int defaultValue) const
 {
     const TRDXValue* value = Find(name);
     double number = 0.0;
-    if (!value || !ValueAsNumber(*value, number) || !std::isfinite(number) || std::abs(number) > 2147483647.0)
+    if (!value || !ValueAsNumber(*value, number)) {
+        if (lacked_)
+            RaiseIfLacked(name);
+        return defaultValue;
+    }
+    if (!std::isfinite(number) || std::abs(number) > 2147483647.0)
         return defaultValue;
     return static_cast<int>(std::round(number));  // halves away from zero
+}
+
+void TQTKPropValues::SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked)
+{
+    lacked_.reset();
+    if (!lacked.empty())
+        lacked_ = std::make_unique<const TLacked>(TLacked{elementID, typeID, std::move(lacked)});
+}
+
+const std::vector<TQTKLackedProp>& TQTKPropValues::Lacked() const noexcept
+{
+    static const std::vector<TQTKLackedProp> none;
+    return lacked_ ? lacked_->props : none;
+}
+
+void TQTKPropValues::RaiseIfLacked(std::string_view name) const
+{
+    for (const TQTKLackedProp& prop : lacked_->props)
+        if (SameText(prop.name, name))
+            throw EQTKPropAbsent(lacked_->elementID, PropAbsentMessage(lacked_->elementID, lacked_->typeID, prop));
 }
 
 std::string TQTKPropValues::GetPropString(std::string_view name, std::string_view defaultValue) const
@@ -238,6 +267,17 @@ std::string GetMatchedMaterial(const IQTKElementDrawObj* drawObj)
 {
     const auto* owner = FastCast<const IQTKMatchedMaterialOwner>(drawObj);
     return owner ? owner->GetMatchedMaterial() : std::string();
+}
+
+std::vector<std::string> LackedPropsOf(const IQTKElementDrawObj* drawObj)
+{
+    std::vector<std::string> texts;
+    const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
+    if (!own || !own->Data().props)
+        return texts;
+    for (const TQTKLackedProp& prop : own->Data().props->Lacked())
+        texts.push_back(LackedPropText(own->GetIndexKey(), own->GetElementTypeID(), prop));
+    return texts;
 }
 
 std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj)

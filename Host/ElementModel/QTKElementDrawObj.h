@@ -12,6 +12,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKMatchedMaterial.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXNameIndex.h"
 #include "Host/Runtime/VRMThreadSyncUtils.h"
@@ -40,7 +41,18 @@ public:
     };
     const std::vector<TProp>& Values() const noexcept { return values_; }
 
+    // The properties the element's measures need that it lacks
+    // (FindLackedProps): from then on a read of one of them by GetFloat or
+    // GetInteger raises EQTKPropAbsent naming the element and the field. Set
+    // once, by the model reader, when it has read the element.
+    void SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked);
+    // Those properties; empty when the element lacks none.
+    const std::vector<TQTKLackedProp>& Lacked() const noexcept;
+
 private:
+    // On a read that found no value: raises when the element lacks the property.
+    void RaiseIfLacked(std::string_view name) const;
+
     auto PropName() const
     {
         return [this](int i) -> std::string_view { return *values_[static_cast<size_t>(i)].name; };
@@ -53,6 +65,12 @@ private:
 
     std::vector<TProp> values_;
     TRDXNameIndex index_;  // built with more than CScannedCount values, then only read
+    struct TLacked {
+        int elementID;
+        int typeID;
+        std::vector<TQTKLackedProp> props;
+    };
+    std::unique_ptr<const TLacked> lacked_;  // nil for the many elements that lack nothing
 };
 
 // A solid given in the model file: vertices and faces (vertex index loops,
@@ -77,6 +95,11 @@ public:
 // order, as EQTKBadSolid says them (`element 12, field "solid": the solid does not close: ...`);
 // none for a draw object that is not the model's.
 std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj);
+
+// The properties the element's measures need that it lacks, naming the
+// element and the field (`element 120 (bedding), field "props.Thickness": the
+// property is absent`); none for a draw object that is not the model's.
+std::vector<std::string> LackedPropsOf(const IQTKElementDrawObj* drawObj);
 
 struct TQTKBeamHaunchData {
     double startA = 0, startB = 0, endA = 0, endB = 0;

@@ -32,6 +32,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKOpeningSolidShape.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
@@ -2327,13 +2328,34 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         }
     }
     const bool flight = flightKind && !data.solid;
+    TQTKPropValues& props = *data.props;
     e.drawObj = CreateElementDrawObj(std::move(data));
     e.drawObj->UpdateBox();
+    // What its measures need and it lacks fails them when they read it; the
+    // element is kept.
+    const json* shape = Find(source, "shape");
+    const json* shapeKind = shape && shape->is_object() ? Find(*shape, "kind") : nullptr;
+    std::vector<TQTKLackedProp> lacked =
+        FindLackedProps(e.type, shapeKind && shapeKind->is_string() ? shapeKind->get<std::string>() : "", props);
+    if (auto* face = FastCast<TQTKFaceShape>(e.drawObj->GetShape())) {
+        // A face's thickness is its shape's, else the property's.
+        const auto thickness =
+            std::find_if(lacked.begin(), lacked.end(), [](const TQTKLackedProp& p) { return p.name == "Thickness"; });
+        if (thickness != lacked.end() && shape && (Find(*shape, "thickness") || Find(*shape, "depth")))
+            lacked.erase(thickness);
+        else if (thickness != lacked.end())
+            face->SetThicknessLacking(e.id, PropAbsentMessage(e.id, e.type, *thickness));
+    }
+    props.SetLacked(e.id, e.type, std::move(lacked));
     // A flight that cannot be stepped is measured as its plan up by its
-    // height: the user is told which.
+    // height: the user is told which (one without a height is told so by the
+    // items that read it).
     if (const auto* face = FastCast<const IQTKFaceShape>(e.drawObj->GetShape()); flight && face) {
         bool stepped = true;
-        BuildFlightElementSolid(*face, e.drawObj->GetPropValues(), true, e.type == CSpiralFlightType, &stepped);
+        try {
+            BuildFlightElementSolid(*face, e.drawObj->GetPropValues(), true, e.type == CSpiralFlightType, &stepped);
+        } catch (const EQTKPropAbsent&) {
+        }
         if (!stepped)
             e.note = "element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
                      "): it cannot be stepped, so it is measured as its plan up by its height";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -367,6 +368,13 @@ bool SpiralFrame(const TVRMMultiPolygon2d& outline, TVRMPoint2d& centre, double&
     return true;
 }
 
+// A size the steps are made of as the flight gives it; 0 when it leaves it out: such a flight
+// cannot be stepped and is its plan up by its height, while the measures that read the size fail.
+double StepSize(const IPropValues* values, std::string_view name)
+{
+    return values && values->HasProp(name) && !values->IsPropNull(name) ? values->GetFloat(name) : 0.0;
+}
+
 }  // namespace
 
 std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& shape, const IPropValues* values,
@@ -387,14 +395,12 @@ std::unique_ptr<TVRMPolyhedron3d> BuildFlightElementSolid(const IQTKFaceShape& s
         if (SpiralFrame(outline, centre, startAngle))
             if (auto solid = BuildSpiralFlightSolid(
                     centre, startAngle, EdoPropValueInteger(values, "ClockWise", 0) == 1,
-                    EdoPropValueFloat(values, "InternalRadius"), EdoPropValueFloat(values, "Width"),
-                    EdoPropValueFloat(values, "SpiralAngle"), bottom, height, EdoPropValueFloat(values, "StepHeight"),
-                    EdoPropValueFloat(values, "Thickness")))
+                    StepSize(values, "InternalRadius"), StepSize(values, "Width"), StepSize(values, "SpiralAngle"),
+                    bottom, height, StepSize(values, "StepHeight"), StepSize(values, "Thickness")))
                 return solid;
     } else if (outline.GetCount() == 1)
         if (auto solid = BuildStraightFlightSolid(outline.GetItems(0), GetFlightBaseEdge(shape), bottom, height,
-                                                  EdoPropValueFloat(values, "StepHeight"),
-                                                  EdoPropValueFloat(values, "Thickness"), full))
+                                                  StepSize(values, "StepHeight"), StepSize(values, "Thickness"), full))
             return solid;
     if (stepped)
         *stepped = false;

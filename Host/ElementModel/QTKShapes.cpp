@@ -1,4 +1,5 @@
 #include "Host/ElementModel/QTKShapes.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +251,11 @@ double TQTKLineShape::GetBottomElevAt(const TVRMPoint2d& p) const
 
 // ---------------------------------------------------------------------------
 // Face shapes.
+
+void TQTKFaceShape::RaiseThicknessLacking() const
+{
+    throw EQTKPropAbsent(data_.thicknessLackingElement, data_.thicknessLacking);
+}
 
 TQTKFaceShape::TQTKFaceShape(TQTKFaceShapeData data) : data_(std::move(data))
 {

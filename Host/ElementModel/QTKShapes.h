@@ -292,6 +292,10 @@ struct TQTKFaceShapeData {
     int flag = -1;                   // -1: 1 when level, else 0
     TQTKEdgeInfoList edgeInfos;      // by edge over all rings; may be shorter
     TVRMMultiPolygon2d roofPolygon;  // roof faces only
+    // Why the thickness is not known (the element lacks the property that gives it and the
+    // shape gives none): read, it raises EQTKPropAbsent saying so. "" when it is known.
+    std::string thicknessLacking;
+    int thicknessLackingElement = 0;
 };
 
 class TQTKFaceShape : public TInterfacedObject, public virtual IQTKFaceShape {
@@ -300,19 +304,37 @@ public:
 
     const TVRMMultiPolygon2d& GetOutline() const override { return data_.outline; }
     const TVRMMultiPolygon2d& GetPolygon() const override { return data_.outline; }
-    double GetElev() const override { return data_.depth; }
+    double GetElev() const override
+    {
+        if (!data_.thicknessLacking.empty()) [[unlikely]]
+            RaiseThicknessLacking();
+        return data_.depth;
+    }
     int GetElevKind() const override { return data_.elevKind; }
     IQTKFaceElevInfo* GetFaceElevInfo() const override { return data_.elevInfo.get(); }
     bool IsLevel() const override { return data_.elevInfo->IsLevel(); }
-    double GetThickness() const override { return data_.thickness; }
+    double GetThickness() const override
+    {
+        if (!data_.thicknessLacking.empty()) [[unlikely]]
+            RaiseThicknessLacking();
+        return data_.thickness;
+    }
     int GetFlag() const override { return data_.flag; }
     int GetEdgeCount() const override { return data_.outline.GetEdgeCount(); }
     IQTKEdgeInfo* GetEdgeInfo(int index) const override;
     std::vector<TVRMPoint2d> GetVertexList() const override;
 
     const TQTKFaceShapeData& Data() const noexcept { return data_; }
+    // Set by the model reader once it has made the element's solid and box.
+    void SetThicknessLacking(int element, std::string why)
+    {
+        data_.thicknessLackingElement = element;
+        data_.thicknessLacking = std::move(why);
+    }
 
 protected:
+    [[noreturn]] void RaiseThicknessLacking() const;
+
     TQTKFaceShapeData data_;
 };
 

@@ -92,13 +92,22 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
                 bad.push_back(std::move(fault));
         for (const std::string& fault : bad)
             err << "qtkcalc check: " << modelPath << ": " << fault << '\n';
-        if (!bad.empty()) {
+        if (!bad.empty())
             err << "qtkcalc check: " << modelPath << ": " << bad.size()
                 << (bad.size() == 1 ? " solid bounds" : " solids bound") << " no volume: the items that need "
                 << (bad.size() == 1 ? "it" : "them") << " fail\n";
-            return 1;
-        }
-        return 0;
+        // Properties that measures need and elements lack: the model loads, and those measures fail.
+        size_t lacked = 0;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            for (const std::string& text : LackedPropsOf(model->GetElement(i))) {
+                err << "qtkcalc check: " << modelPath << ": " << text << '\n';
+                ++lacked;
+            }
+        if (lacked > 0)
+            err << "qtkcalc check: " << modelPath << ": " << lacked
+                << (lacked == 1 ? " property that measures need is" : " properties that measures need are")
+                << " absent or null: the items that need " << (lacked == 1 ? "it" : "them") << " fail\n";
+        return bad.empty() && lacked == 0 ? 0 : 1;
     } catch (const EQTKModelError& error) {
         shown.Finish();
         err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';

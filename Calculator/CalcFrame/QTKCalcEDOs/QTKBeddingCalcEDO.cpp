@@ -65,8 +65,15 @@ Ref<IQTKCalculatorEDO> CreateBeddingEDO(std::uint8_t mode, IQTKElementDrawObj* d
 // TQTKBeddingCalcEDO
 
 TQTKBeddingCalcEDO::TQTKBeddingCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj), thickness_(EdoPropValueFloat(drawObj->GetPropValues(), "Thickness"))
+    : TQTKCalculatorEDO(mode, drawObj)
 {
+}
+
+// Read where a measure needs it: an element that lacks it is still made, and only those
+// measures fail.
+double TQTKBeddingCalcEDO::GetThickness()
+{
+    return EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "Thickness");
 }
 
 TQTKBeddingCalcEDO::~TQTKBeddingCalcEDO() = default;
@@ -92,7 +99,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKBeddingCalcEDO::GetBottomShell()
                 return LessThan(f.GetNormal().z, 0.0, CLengthTol);
             });
         const TVRMVector3d down = GetFaceShapePlane(face, false)->GetNormal();
-        const double thickness = thickness_;
+        const double thickness = GetThickness();
         // A face of the layer counts only with an opposite face no farther than the thickness.
         return ShellOfFaces([&down, thickness](const TVRMPolyhedron3d& solid, const TVRMFace3d& f) {
             if (!GreaterThan(down.InnerProduct(f.GetNormal()), 0.0, CLengthTol))

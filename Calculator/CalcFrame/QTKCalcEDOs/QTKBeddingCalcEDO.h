@@ -36,7 +36,7 @@ public:
     void SetVolumeCalc(std::shared_ptr<TQTKSolidCalc3d> calc) override { Keep(volumeCalc_, std::move(calc)); }
     std::shared_ptr<TQTKShellCalc3d> GetFormboardShell() override { return Kept(formboardShell_); }
     void SetFormboardShell(std::shared_ptr<TQTKShellCalc3d> shell) override { Keep(formboardShell_, std::move(shell)); }
-    double GetThickness() override { return thickness_; }
+    double GetThickness() override;
     // Face and point beddings: on a face shape, the faces looking the way of
     // its bottom plane that have an opposite face within the thickness;
     // otherwise the faces looking down.
@@ -56,7 +56,6 @@ private:
     std::shared_ptr<TQTKSolidCalc3d> volumeCalc_;
     std::shared_ptr<TQTKShellCalc3d> formboardShell_;
     std::shared_ptr<TQTKShellCalc3d> bottomShell_;
-    const double thickness_;
 };
 
 class TQTKFaceBeddingCalcEDO final : public TQTKBeddingCalcEDO, public IQTKFaceBeddingCalcEDO {

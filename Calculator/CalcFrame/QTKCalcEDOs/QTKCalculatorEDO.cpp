@@ -24,6 +24,7 @@
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -822,7 +823,16 @@ bool TQTKCalculatorEDO::PassesRelatedTest(IRDXRecord* record)
 {
     // Elements the host links itself (parent and child, owner and unit) are
     // related without a solid test.
-    return drawObj_->AcceptsRelated(record) || IsIntersectWith(record);
+    try {
+        return drawObj_->AcceptsRelated(record) || IsIntersectWith(record);
+    } catch (const EQTKPropAbsent& error) {
+        // An element that lacks a size its solid is made of may be a neighbour: listed, it fails
+        // the measures that read it, naming itself and the size. Lacking one itself, this
+        // element cannot tell its neighbours.
+        if (error.Element() == drawObj_->GetIndexKey())
+            throw;
+        return true;
+    }
 }
 
 bool TQTKCalculatorEDO::IsHostRelated(IRDXRecord* record)
@@ -898,14 +908,17 @@ void TQTKCalculatorEDO::BuildRelatedList()
 namespace {
 
 // An element whose object cannot be made, because it lacks what its kind
-// needs (a finish without a wall or column to lie on), is nobody's neighbour:
-// it fails its own items, and the elements around it are measured without it.
+// needs (a finish without a wall or column to lie on, a bedding without its
+// thickness), is nobody's neighbour: it fails its own items, and the elements
+// around it are measured without it.
 bool CanBeMade(IRDXRecord* record)
 {
     try {
         BorrowCalcEDO(GetRecordDrawObj(record), false);
         return true;
     } catch (const EQTKShapeLacking&) {
+        return false;
+    } catch (const EQTKPropAbsent&) {
         return false;
     }
 }

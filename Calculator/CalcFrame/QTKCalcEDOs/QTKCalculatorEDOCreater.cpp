@@ -157,10 +157,12 @@ Ref<IQTKCalculatorEDO> Create(std::uint8_t mode, IQTKElementDrawObj* drawObj)
     return Ref<IQTKCalculatorEDO>(new T(mode, drawObj));
 }
 
-// An eave is a face (eave and canopy, "Shape" 0) or a line (eave line, "Shape" 1).
+// An eave is a face (eave and canopy, "Shape" 0) or a line (eave line, "Shape" 1); without
+// "Shape", what it is drawn as.
 Ref<IQTKCalculatorEDO> CreateEaveCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
 {
-    switch (EdoPropValueInteger(drawObj->GetPropValues(), "Shape")) {
+    const int drawn = FastCast<const IQTKLineShape>(drawObj->GetShape()) ? 1 : 0;
+    switch (EdoPropValueInteger(drawObj->GetPropValues(), "Shape", drawn)) {
         case 0:
             return Create<TQTKEaveAndCanopyCalcEDO>(mode, drawObj);
         case 1:

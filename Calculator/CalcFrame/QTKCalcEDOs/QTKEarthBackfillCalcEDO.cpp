@@ -1,6 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthBackfillCalcEDO.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -177,11 +178,24 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
     }
     std::unique_ptr<TVRMPolyhedron3d> rest = solid.Clone();
     double level = GetBottomElev();
+    std::optional<EQTKPropAbsent> lacking;
     for (auto unit = records.rbegin(); unit != records.rend(); ++unit) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(unit->get());
         if (!drawObj)
             continue;
-        level += EdoPropValueFloat(drawObj->GetPropValues(), "Depth");
+        // A unit that lacks its depth has no top, and those on it no bottom: their layers fail
+        // when asked for, naming it; the backfill itself stands.
+        if (!lacking)
+            try {
+                level += EdoPropValueFloat(drawObj->GetPropValues(), "Depth");
+            } catch (const EQTKPropAbsent& error) {
+                lacking = error;
+            }
+        if (lacking) {
+            std::lock_guard guard(DataLock());
+            layerFaults_.insert_or_assign(RecordId(unit->get()), *lacking);
+            continue;
+        }
         std::unique_ptr<TVRMPolyhedron3d> above;
         std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(*rest, level, &above);
         layers[RecordId(unit->get())] = MakePolyhedronHolder(std::move(below));
@@ -323,6 +337,8 @@ Ref<IQTKPolyhedron3dIntf> TQTKEarthBackfillCalcEDO::GetUnitLayer(IRDXRecord* uni
             break;
     }
     std::lock_guard guard(DataLock());
+    if (const auto fault = layerFaults_.find(RecordId(unit)); fault != layerFaults_.end())
+        throw fault->second;
     const auto found = layers_[kind].find(RecordId(unit));
     return found == layers_[kind].end() ? Ref<IQTKPolyhedron3dIntf>() : found->second;
 }

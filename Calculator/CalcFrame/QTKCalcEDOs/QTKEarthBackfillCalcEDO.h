@@ -31,6 +31,7 @@
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
 #include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/RDX/RDXIntf.h"
 
 class TQTKEarthBackfillUnitCalcEDO;
@@ -122,6 +123,7 @@ private:
     // Per layer kind: the unit records' layers by record id; a kind is set once per build.
     TLayers layers_[4];
     bool layersSet_[4] = {false, false, false, false};
+    std::map<int, EQTKPropAbsent> layerFaults_;  // by unit record: why its layer has no level
     // Geometry replaced by UpdateByCalcSetting, kept for callers that still hold it.
     std::vector<std::shared_ptr<const void>> dropped_;
     std::vector<TLayers> droppedLayers_;

@@ -52,8 +52,15 @@ double SlabThickness(IQTKElementDrawObj* drawObj)
 }  // namespace
 
 TQTKSlabCalculator::TQTKSlabCalculator(std::uint8_t mode, IQTKElementDrawObj* drawObj)
-    : TQTKCalculatorEDO(mode, drawObj), thickness_(SlabThickness(drawObj))
+    : TQTKCalculatorEDO(mode, drawObj)
 {
+}
+
+// Read where a measure needs it: an element that lacks it is still made, and only those
+// measures fail.
+double TQTKSlabCalculator::GetThickness()
+{
+    return SlabThickness(GetElementDrawObj());
 }
 
 TQTKSlabCalculator::~TQTKSlabCalculator() = default;
@@ -129,7 +136,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSlabCalculator::BuildCalcSolid(const TVRMM
     std::unique_ptr<TVRMPolyhedron3d> built;
     if (solid.GetFaceCount() > 2) {
         const TVRMPlane3d top = solid.GetFace(solid.GetFaceCount() - 2).GetPlane();
-        built = TVRMPolyhedron3d::CreateOnPlane(plan, top, thickness_);
+        built = TVRMPolyhedron3d::CreateOnPlane(plan, top, GetThickness());
     }
     if (!built || !built->HasFaces())
         built = BuildOriginalPolyhedron();
@@ -258,7 +265,7 @@ const TVRMPolyhedron3d* TQTKSlabCalculator::GetCurvedSolid()
                        return solid;
                    // An arch, a dome or a cone without a rise is level.
                    const auto top = GetFaceShapePlane(shape, true);
-                   return TVRMPolyhedron3d::CreateOnPlane(plan, *top, thickness_);
+                   return TVRMPolyhedron3d::CreateOnPlane(plan, *top, GetThickness());
                })
         .get();
 }

@@ -69,7 +69,7 @@ public:
     bool IsCurvedFaceShape() override;
     const TVRMPolyhedron3d* GetCurvedSolid() override;
     double GetSettingAreaMM2(const TableSourceRef& ruleContext, std::string_view key) override;
-    double GetThickness() override { return thickness_; }
+    double GetThickness() override;
     void AddAddPolygon(int writerId, std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
     void AddDeductPolygon(int writerId, std::unique_ptr<TVRMMultiPolygon2d> polygon) override;
     std::vector<const TVRMMultiPolygon2d*> GetAddPolygons() override;
@@ -111,7 +111,6 @@ private:
     std::vector<const TVRMMultiPolygon2d*> Items(const TPolygonList& list);
     std::unique_ptr<TVRMPolyhedron3d> BuildCalcSolid(const TVRMMultiPolygon2d& plan, bool curved);
 
-    const double thickness_;
     std::shared_ptr<TQTKSolidCalc3d> volumeCalc_;
     std::shared_ptr<TQTKShellCalc3d> areaCalc_;
     std::shared_ptr<TQTKShellCalc3d> projectiveCalc_;

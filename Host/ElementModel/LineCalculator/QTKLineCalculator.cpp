@@ -10,6 +10,7 @@
 
 #include "Host/ElementModel/LineCalculator/QTKLineBand.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 
@@ -245,7 +246,15 @@ TEndResult TEndSolver::Solve(bool atStart)
     for (const Ref<IQTKLineEdoInfo>& info : infos) {
         if (!info || !seen.insert(info->GetID()).second || !info->IsMidlineConnectable())
             continue;
-        const TQTKLineBand band = TQTKLineBand::Of(info.get(), args_.actualWidth);
+        TQTKLineBand band;
+        try {
+            band = TQTKLineBand::Of(info.get(), args_.actualWidth);
+        } catch (const EQTKPropAbsent& error) {
+            // An element that lacks its width joins nothing: it fails its own items.
+            if (error.Element() == self_.id)
+                throw;
+            continue;
+        }
         const int kind = JunctionKind(self_, band);
         if (!band.valid || (GetJunctionKindPlace(kind) & endBit) == 0)
             continue;

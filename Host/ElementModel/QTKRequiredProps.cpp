@@ -1,0 +1,93 @@
+#include "Host/ElementModel/QTKRequiredProps.h"
+
+#include <variant>
+
+#include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKElementModel.h"
+
+namespace {
+
+// The properties of a kind that its measures read with nothing else to give
+// them (no shape member, no storey, no other property); `when`, if not empty,
+// a property without which the measures do not read them; `shape`, if not
+// empty, the one kind of shape they are read for.
+struct TRequiredProps {
+    int type;
+    std::vector<std::string_view> props;
+    std::string_view when;
+    std::string_view shape;
+};
+
+const std::vector<TRequiredProps>& RequiredProps()
+{
+    static const std::vector<TRequiredProps> table = {
+        // A slab's thickness, where its shape gives none.
+        {19, {"Thickness"}, {}},
+        {20, {"Thickness"}, {}},
+        // A spiral slab (drawn as a point) starts this far from its centre.
+        {21, {"InternalRadius"}, {}, "point"},
+        // A flight climbs by its height in steps of its step height on a slab
+        // of its thickness; a spiral flight does so over its ring sector.
+        {30, {"Height", "StepHeight", "Thickness"}, {}},
+        {31, {"InternalRadius", "Width", "SpiralAngle", "Height", "StepHeight", "Thickness"}, {}},
+        // A ditch is dug to its bottom width, and so is its backfill laid.
+        {41, {"BottomWidth"}, {}},
+        {44, {"BottomWidth"}, {}},
+        // Raft, bedding, apron, eave and canopy and insulating wall unit: the
+        // concrete's or the layer's thickness.
+        {48, {"Thickness"}, {}},
+        {55, {"Thickness"}, {}},
+        {61, {"Thickness"}, {}},
+        {65, {"Thickness"}, {}},
+        {86, {"Thickness"}, {}},
+        // A sump drawn with a hole reaches this far beyond it.
+        {56, {"Outside"}, "Depth"},
+        // A foot step: how many steps descend from its platform.
+        {62, {"StepCount"}, {}},
+        // A post-cast strip's and a trench's width across their axis.
+        {63, {"Width"}, {}},
+        {80, {"Width"}, {}},
+        // An earthwork backfill layer's depth.
+        {87, {"Depth"}, {}},
+        {88, {"Depth"}, {}},
+        {89, {"Depth"}, {}},
+    };
+    return table;
+}
+
+bool Lacks(const TQTKPropValues& props, std::string_view name, bool& null)
+{
+    const TRDXValue* value = props.Find(name);
+    null = value != nullptr;
+    return !value || std::holds_alternative<std::monostate>(*value);
+}
+
+}  // namespace
+
+std::vector<TQTKLackedProp> FindLackedProps(int typeID, std::string_view shape, const TQTKPropValues& props)
+{
+    std::vector<TQTKLackedProp> lacked;
+    if (shape.empty())
+        return lacked;
+    for (const TRequiredProps& kind : RequiredProps()) {
+        bool null = false;
+        if (kind.type != typeID || (!kind.when.empty() && Lacks(props, kind.when, null)) ||
+            (!kind.shape.empty() && kind.shape != shape))
+            continue;
+        for (std::string_view name : kind.props)
+            if (Lacks(props, name, null))
+                lacked.push_back({name, null});
+    }
+    return lacked;
+}
+
+std::string LackedPropText(int elementID, int typeID, const TQTKLackedProp& prop)
+{
+    return "element " + std::to_string(elementID) + " (" + GetElementTypeName(typeID) + "), field \"props." +
+           std::string(prop.name) + "\": the property is " + (prop.null ? "null" : "absent");
+}
+
+std::string PropAbsentMessage(int elementID, int typeID, const TQTKLackedProp& prop)
+{
+    return LackedPropText(elementID, typeID, prop) + ", and this measure needs it";
+}

@@ -1,0 +1,46 @@
+// Properties that the measures of an element kind read and that nothing else
+// gives: a bedding's "Thickness", a flight's "Height" and "StepHeight", a
+// backfill layer's "Depth". An element that lacks one (absent or null) is kept
+// (a building converted from another program often lacks some), and every
+// read of it by a measure raises EQTKPropAbsent, which fails that measure's
+// item naming the element and the field; the rest of the bill is measured.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TQTKPropValues;
+
+// A measure read a property that its element lacks and that nothing else
+// gives.
+class EQTKPropAbsent : public std::runtime_error {
+public:
+    EQTKPropAbsent(int element, const std::string& message) : std::runtime_error(message), element_(element) {}
+    // The id of the element that lacks it.
+    int Element() const noexcept { return element_; }
+
+private:
+    int element_;
+};
+
+// One property an element lacks: its name as the kind's table gives it, and
+// whether the element gives it as null (else it leaves it out).
+struct TQTKLackedProp {
+    std::string_view name;
+    bool null = false;
+};
+
+// The properties the measures of the kind need that the element lacks, in
+// the order of the kind's table; none for a kind without such properties, and
+// none for an element given only by a solid (`shape` "", else the shape's
+// "kind" as the model file gives it), whose solid gives its sizes.
+std::vector<TQTKLackedProp> FindLackedProps(int typeID, std::string_view shape, const TQTKPropValues& props);
+
+// The element and the field of a property it lacks, and how: `element 120
+// (bedding), field "props.Thickness": the property is absent`.
+std::string LackedPropText(int elementID, int typeID, const TQTKLackedProp& prop);
+// What EQTKPropAbsent says when a measure reads it: the same, ", and this
+// measure needs it".
+std::string PropAbsentMessage(int elementID, int typeID, const TQTKLackedProp& prop);
