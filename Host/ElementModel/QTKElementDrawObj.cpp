@@ -73,25 +73,22 @@ bool TQTKPropValues::IsPropNull(std::string_view name) const
 
 double TQTKPropValues::GetFloat(std::string_view name, double defaultValue) const
 {
+    // What the element lacks it has no value of: the read fails. The few elements that lack a
+    // property take this branch; the others read as they would without it.
+    if (lacked_) [[unlikely]]
+        RaiseIfLacked(name);
     const TRDXValue* value = Find(name);
     double number = 0.0;
-    if (value && ValueAsNumber(*value, number))
-        return number;
-    if (lacked_)
-        RaiseIfLacked(name);
-    return defaultValue;
+    return value && ValueAsNumber(*value, number) ? number : defaultValue;
 }
 
 int TQTKPropValues::GetInteger(std::string_view name, int defaultValue) const
 {
+    if (lacked_) [[unlikely]]
+        RaiseIfLacked(name);  // as GetFloat
     const TRDXValue* value = Find(name);
     double number = 0.0;
-    if (!value || !ValueAsNumber(*value, number)) {
-        if (lacked_)
-            RaiseIfLacked(name);
-        return defaultValue;
-    }
-    if (!std::isfinite(number) || std::abs(number) > 2147483647.0)
+    if (!value || !ValueAsNumber(*value, number) || !std::isfinite(number) || std::abs(number) > 2147483647.0)
         return defaultValue;
     return static_cast<int>(std::round(number));  // halves away from zero
 }

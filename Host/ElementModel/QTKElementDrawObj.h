@@ -50,8 +50,8 @@ public:
     const std::vector<TQTKLackedProp>& Lacked() const noexcept;
 
 private:
-    // On a read that found no value: raises when the element lacks the property.
-    void RaiseIfLacked(std::string_view name) const;
+    // Raises when the element lacks the property read.
+    [[gnu::cold, gnu::noinline]] void RaiseIfLacked(std::string_view name) const;
 
     auto PropName() const
     {

@@ -693,6 +693,8 @@ private:
     void ReadRegions(const IRDXTable* floors);
     void ReadElement(TElement& e);
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
+    // Marks the properties the element's measures need and it lacks (FindLackedProps).
+    void MarkLackedProps(const TElement& e, TQTKPropValues& props) const;
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
     Ref<IQTKShape> ReadPointShape(const TElement& e, const json& shape, const TQTKPropValues& props);
@@ -2333,20 +2335,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    const json* shape = Find(source, "shape");
-    const json* shapeKind = shape && shape->is_object() ? Find(*shape, "kind") : nullptr;
-    std::vector<TQTKLackedProp> lacked =
-        FindLackedProps(e.type, shapeKind && shapeKind->is_string() ? shapeKind->get<std::string>() : "", props);
-    if (auto* face = FastCast<TQTKFaceShape>(e.drawObj->GetShape())) {
-        // A face's thickness is its shape's, else the property's.
-        const auto thickness =
-            std::find_if(lacked.begin(), lacked.end(), [](const TQTKLackedProp& p) { return p.name == "Thickness"; });
-        if (thickness != lacked.end() && shape && (Find(*shape, "thickness") || Find(*shape, "depth")))
-            lacked.erase(thickness);
-        else if (thickness != lacked.end())
-            face->SetThicknessLacking(e.id, PropAbsentMessage(e.id, e.type, *thickness));
-    }
-    props.SetLacked(e.id, e.type, std::move(lacked));
+    if (HasRequiredProps(e.type))
+        MarkLackedProps(e, props);
     // A flight that cannot be stepped is measured as its plan up by its
     // height: the user is told which (one without a height is told so by the
     // items that read it).
@@ -2364,6 +2354,24 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     QTK_ASSERT(record != nullptr);
     e.drawObj->SetRecord(record);
     record->SetObject(e.drawObj.get());
+}
+
+void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& props) const
+{
+    const json* shape = Find(*e.source, "shape");
+    const json* kind = shape && shape->is_object() ? Find(*shape, "kind") : nullptr;
+    std::vector<TQTKLackedProp> lacked =
+        FindLackedProps(e.type, kind && kind->is_string() ? kind->get_ref<const std::string&>() : "", props);
+    if (auto* face = FastCast<TQTKFaceShape>(e.drawObj->GetShape())) {
+        // A face's thickness is its shape's, else the property's.
+        const auto thickness =
+            std::find_if(lacked.begin(), lacked.end(), [](const TQTKLackedProp& p) { return p.name == "Thickness"; });
+        if (thickness != lacked.end() && shape && (Find(*shape, "thickness") || Find(*shape, "depth")))
+            lacked.erase(thickness);
+        else if (thickness != lacked.end())
+            face->SetThicknessLacking(e.id, PropAbsentMessage(e.id, e.type, *thickness));
+    }
+    props.SetLacked(e.id, e.type, std::move(lacked));
 }
 
 Ref<TQTKElementModel> TQTKElementModelReader::Read()

@@ -1,5 +1,6 @@
 #include "Host/ElementModel/QTKRequiredProps.h"
 
+#include <array>
 #include <variant>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
@@ -22,37 +23,45 @@ const std::vector<TRequiredProps>& RequiredProps()
 {
     static const std::vector<TRequiredProps> table = {
         // A slab's thickness, where its shape gives none.
-        {19, {"Thickness"}, {}},
-        {20, {"Thickness"}, {}},
+        {19, {"Thickness"}, {}, {}},
+        {20, {"Thickness"}, {}, {}},
         // A spiral slab (drawn as a point) starts this far from its centre.
         {21, {"InternalRadius"}, {}, "point"},
         // A flight climbs by its height in steps of its step height on a slab
         // of its thickness; a spiral flight does so over its ring sector.
-        {30, {"Height", "StepHeight", "Thickness"}, {}},
-        {31, {"InternalRadius", "Width", "SpiralAngle", "Height", "StepHeight", "Thickness"}, {}},
+        {30, {"Height", "StepHeight", "Thickness"}, {}, {}},
+        {31, {"InternalRadius", "Width", "SpiralAngle", "Height", "StepHeight", "Thickness"}, {}, {}},
         // A ditch is dug to its bottom width, and so is its backfill laid.
-        {41, {"BottomWidth"}, {}},
-        {44, {"BottomWidth"}, {}},
+        {41, {"BottomWidth"}, {}, {}},
+        {44, {"BottomWidth"}, {}, {}},
         // Raft, bedding, apron, eave and canopy and insulating wall unit: the
         // concrete's or the layer's thickness.
-        {48, {"Thickness"}, {}},
-        {55, {"Thickness"}, {}},
-        {61, {"Thickness"}, {}},
-        {65, {"Thickness"}, {}},
-        {86, {"Thickness"}, {}},
+        {48, {"Thickness"}, {}, {}},
+        {55, {"Thickness"}, {}, {}},
+        {61, {"Thickness"}, {}, {}},
+        {65, {"Thickness"}, {}, {}},
+        {86, {"Thickness"}, {}, {}},
         // A sump drawn with a hole reaches this far beyond it.
-        {56, {"Outside"}, "Depth"},
+        {56, {"Outside"}, "Depth", {}},
         // A foot step: how many steps descend from its platform.
-        {62, {"StepCount"}, {}},
+        {62, {"StepCount"}, {}, {}},
         // A post-cast strip's and a trench's width across their axis.
-        {63, {"Width"}, {}},
-        {80, {"Width"}, {}},
+        {63, {"Width"}, {}, {}},
+        {80, {"Width"}, {}, {}},
         // An earthwork backfill layer's depth.
-        {87, {"Depth"}, {}},
-        {88, {"Depth"}, {}},
-        {89, {"Depth"}, {}},
+        {87, {"Depth"}, {}, {}},
+        {88, {"Depth"}, {}, {}},
+        {89, {"Depth"}, {}, {}},
     };
     return table;
+}
+
+bool HasRequiredPropsOf(int typeID)
+{
+    for (const TRequiredProps& kind : RequiredProps())
+        if (kind.type == typeID)
+            return true;
+    return false;
 }
 
 bool Lacks(const TQTKPropValues& props, std::string_view name, bool& null)
@@ -63,6 +72,17 @@ bool Lacks(const TQTKPropValues& props, std::string_view name, bool& null)
 }
 
 }  // namespace
+
+bool HasRequiredProps(int typeID)
+{
+    static const auto kinds = [] {
+        std::array<bool, CQTKMaxElementTypeID + 1> kinds{};
+        for (int type = 0; type <= CQTKMaxElementTypeID; ++type)
+            kinds[static_cast<size_t>(type)] = HasRequiredPropsOf(type);
+        return kinds;
+    }();
+    return typeID >= 0 && typeID <= CQTKMaxElementTypeID && kinds[static_cast<size_t>(typeID)];
+}
 
 std::vector<TQTKLackedProp> FindLackedProps(int typeID, std::string_view shape, const TQTKPropValues& props)
 {

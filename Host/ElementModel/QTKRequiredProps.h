@@ -32,6 +32,9 @@ struct TQTKLackedProp {
     bool null = false;
 };
 
+// Whether the measures of the kind need properties nothing else gives.
+bool HasRequiredProps(int typeID);
+
 // The properties the measures of the kind need that the element lacks, in
 // the order of the kind's table; none for a kind without such properties, and
 // none for an element given only by a solid (`shape` "", else the shape's

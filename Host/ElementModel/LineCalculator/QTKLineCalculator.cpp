@@ -228,6 +228,17 @@ void TEndSolver::Free(bool atStart, TEndResult& result) const
     result.mid = self_.CentreEnd(atStart);
 }
 
+// The band of an element met at a node; not valid (it joins nothing) for one that lacks the
+// width its band is made of: it fails its own items.
+TQTKLineBand NeighbourBand(IQTKLineEdoInfo* info, bool actualWidth)
+{
+    try {
+        return TQTKLineBand::Of(info, actualWidth);
+    } catch (const EQTKPropAbsent&) {
+        return {};
+    }
+}
+
 TEndResult TEndSolver::Solve(bool atStart)
 {
     TEndResult result;
@@ -246,15 +257,7 @@ TEndResult TEndSolver::Solve(bool atStart)
     for (const Ref<IQTKLineEdoInfo>& info : infos) {
         if (!info || !seen.insert(info->GetID()).second || !info->IsMidlineConnectable())
             continue;
-        TQTKLineBand band;
-        try {
-            band = TQTKLineBand::Of(info.get(), args_.actualWidth);
-        } catch (const EQTKPropAbsent& error) {
-            // An element that lacks its width joins nothing: it fails its own items.
-            if (error.Element() == self_.id)
-                throw;
-            continue;
-        }
+        const TQTKLineBand band = NeighbourBand(info.get(), args_.actualWidth);
         const int kind = JunctionKind(self_, band);
         if (!band.valid || (GetJunctionKindPlace(kind) & endBit) == 0)
             continue;
