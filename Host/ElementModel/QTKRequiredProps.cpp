@@ -9,13 +9,11 @@
 namespace {
 
 // The properties of a kind that its measures read with nothing else to give
-// them (no shape member, no storey, no other property); `when`, if not empty,
-// a property without which the measures do not read them; `shape`, if not
-// empty, the one kind of shape they are read for.
+// them (no shape member, no storey, no other property); `shape`, if not empty,
+// the one kind of shape they are read for.
 struct TRequiredProps {
     int type;
     std::vector<std::string_view> props;
-    std::string_view when;
     std::string_view shape;
 };
 
@@ -23,35 +21,33 @@ const std::vector<TRequiredProps>& RequiredProps()
 {
     static const std::vector<TRequiredProps> table = {
         // A slab's thickness, where its shape gives none.
-        {19, {"Thickness"}, {}, {}},
-        {20, {"Thickness"}, {}, {}},
+        {19, {"Thickness"}, {}},
+        {20, {"Thickness"}, {}},
         // A spiral slab (drawn as a point) starts this far from its centre.
-        {21, {"InternalRadius"}, {}, "point"},
+        {21, {"InternalRadius"}, "point"},
         // A flight climbs by its height in steps of its step height on a slab
         // of its thickness; a spiral flight does so over its ring sector.
-        {30, {"Height", "StepHeight", "Thickness"}, {}, {}},
-        {31, {"InternalRadius", "Width", "SpiralAngle", "Height", "StepHeight", "Thickness"}, {}, {}},
+        {30, {"Height", "StepHeight", "Thickness"}, {}},
+        {31, {"InternalRadius", "Width", "SpiralAngle", "Height", "StepHeight", "Thickness"}, {}},
         // A ditch is dug to its bottom width, and so is its backfill laid.
-        {41, {"BottomWidth"}, {}, {}},
-        {44, {"BottomWidth"}, {}, {}},
+        {41, {"BottomWidth"}, {}},
+        {44, {"BottomWidth"}, {}},
         // Raft, bedding, apron, eave and canopy and insulating wall unit: the
         // concrete's or the layer's thickness.
-        {48, {"Thickness"}, {}, {}},
-        {55, {"Thickness"}, {}, {}},
-        {61, {"Thickness"}, {}, {}},
-        {65, {"Thickness"}, {}, {}},
-        {86, {"Thickness"}, {}, {}},
-        // A sump drawn with a hole reaches this far beyond it.
-        {56, {"Outside"}, "Depth", {}},
+        {48, {"Thickness"}, {}},
+        {55, {"Thickness"}, {}},
+        {61, {"Thickness"}, {}},
+        {65, {"Thickness"}, {}},
+        {86, {"Thickness"}, {}},
         // A foot step: how many steps descend from its platform.
-        {62, {"StepCount"}, {}, {}},
+        {62, {"StepCount"}, {}},
         // A post-cast strip's and a trench's width across their axis.
-        {63, {"Width"}, {}, {}},
-        {80, {"Width"}, {}, {}},
+        {63, {"Width"}, {}},
+        {80, {"Width"}, {}},
         // An earthwork backfill layer's depth.
-        {87, {"Depth"}, {}, {}},
-        {88, {"Depth"}, {}, {}},
-        {89, {"Depth"}, {}, {}},
+        {87, {"Depth"}, {}},
+        {88, {"Depth"}, {}},
+        {89, {"Depth"}, {}},
     };
     return table;
 }
@@ -90,12 +86,10 @@ std::vector<TQTKLackedProp> FindLackedProps(int typeID, std::string_view shape, 
     if (shape.empty())
         return lacked;
     for (const TRequiredProps& kind : RequiredProps()) {
-        bool null = false;
-        if (kind.type != typeID || (!kind.when.empty() && Lacks(props, kind.when, null)) ||
-            (!kind.shape.empty() && kind.shape != shape))
+        if (kind.type != typeID || (!kind.shape.empty() && kind.shape != shape))
             continue;
         for (std::string_view name : kind.props)
-            if (Lacks(props, name, null))
+            if (bool null = false; Lacks(props, name, null))
                 lacked.push_back({name, null});
     }
     return lacked;

@@ -91,6 +91,7 @@ const TFallback CFallbacks[] = {
     {44, "RightWorkingFaceWidth", "none: no working face"},
     {45, "WorkingFaceWidth", "none: no working face"},
     {56, "Depth", "no hole: the sump's outline from its bottom to its top"},
+    {56, "Outside", "none: the sump is only its hole"},
     {64, "Shape", "what the eave is drawn as"},
 };
 
