@@ -28,6 +28,8 @@
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
+#include "TakeoffItem.h"
+
 namespace {
 
 std::filesystem::path Hostile(const std::string& name)
@@ -420,21 +422,6 @@ nlohmann::json ItemsBut(nlohmann::json elements, const std::vector<int>& changed
         kept.push_back(element);
     }
     return kept;
-}
-
-// The value of an expression as the bill prints it, labels left out.
-double ValueOf(const std::string& expression)
-{
-    std::string plain;
-    bool label = false;
-    for (const char c : expression)
-        if (c == '<' || c == '>')
-            label = c == '<';
-        else if (!label)
-            plain += c;
-    const Ref<IPXEParser> parser = RDXEngine("")->CreateParser();
-    parser->Compile(plain);
-    return parser->EvaluateFloat();
 }
 
 }  // namespace

@@ -302,21 +302,6 @@ TQTKTakeoffResult Takeoff(const nlohmann::json& model, bool details = false)
     return RunTakeoff(*loaded, options);
 }
 
-// The value of an expression as the bill prints it, labels left out.
-double ValueOf(const std::string& expression)
-{
-    std::string plain;
-    bool label = false;
-    for (const char c : expression)
-        if (c == '<' || c == '>')
-            label = c == '<';
-        else if (!label)
-            plain += c;
-    const Ref<IPXEParser> parser = RDXEngine("")->CreateParser();
-    parser->Compile(plain);
-    return parser->EvaluateFloat();
-}
-
 }  // namespace
 
 // A plate (587,121.12 mm3) less a tube through part of its depth (5,964.54 mm3), and a panel round
