@@ -1,6 +1,8 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -85,6 +87,8 @@ double TQTKSolidCalc3d::GetVolume() const
     return volume * factor_;
 }
 
+// Not a number when the subtraction from a piece fails: what the solid covers of the wall is
+// then not known, and booking nothing of it would bill the item as if it covered nothing.
 double TQTKSolidCalc3d::ClaimUnbooked(const TVRMPolyhedron3d& solid)
 {
     double claimed = 0.0;
@@ -94,7 +98,7 @@ double TQTKSolidCalc3d::ClaimUnbooked(const TVRMPolyhedron3d& solid)
         const double before = piece->GetVolume();
         std::unique_ptr<TVRMPolyhedron3d> rest = piece->Clone();
         if (!TVRMNewPolyBooleanOperator::BooleanOperate(*rest, solid, CVRMBoolSubtract))
-            continue;
+            return std::numeric_limits<double>::quiet_NaN();
         if (before - rest->GetVolume() > CVRMEpsilon) {
             claimed += before - rest->GetVolume();
             piece = std::move(rest);
@@ -109,6 +113,10 @@ double TQTKSolidCalc3d::Apply(const TVRMPolyhedron3d& solid, int kind, const IRD
     if (!solid_ || !solid.HasFaces())
         return 0.0;
     const double claimed = kind == CVRMBoolSubtract && record && !unbooked_.empty() ? ClaimUnbooked(solid) : 0.0;
+    if (std::isnan(claimed)) {
+        failures_.push_back(MakeGeometryFailure(record, kind));
+        return 0.0;
+    }
     if (kind == CVRMBoolSubtract && !solid_->GetBox().Meets(solid.GetBox()))
         return claimed * factor_;
     if (!solidVolumeKnown_)

@@ -89,6 +89,25 @@ std::vector<std::string> Differences(const TQTKTakeoffResult& got, const TQTKTak
     return found;
 }
 
+// The items of `got` that bill a number other than `want`'s, both computed: a difference that
+// is not a failure naming its object.
+std::vector<std::string> SilentDifferences(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want)
+{
+    std::vector<std::string> found;
+    for (size_t e = 0; e < want.elements.size() && e < got.elements.size(); ++e)
+        for (size_t i = 0; i < want.elements[e].items.size() && i < got.elements[e].items.size(); ++i) {
+            const TQTKTakeoffItem &g = got.elements[e].items[i], &w = want.elements[e].items[i];
+            const double tolerance = 1e-9 * std::max(std::fabs(w.quantity), std::fabs(g.quantity)) + 1e-12;
+            for (const TQTKTakeoffItem* failed : {&g, &w})
+                if (!failed->failure.empty() && failed->failure.find("(object ") == std::string::npos)
+                    found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str() + ": " + failed->failure);
+            if (g.failure.empty() && w.failure.empty() && std::fabs(g.quantity - w.quantity) > tolerance)
+                found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str() + ": " +
+                                std::to_string(g.quantity) + " against " + std::to_string(w.quantity));
+        }
+    return found;
+}
+
 // The same items with the same quantities (within 1e-9 of each), and none failed.
 void ExpectSameBill(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want)
 {
@@ -251,7 +270,7 @@ std::vector<TModelTransform> Placings()
 // wall given by a solid, as given, in triangles, turned 37.3 degrees and moved 10 km: the bill is
 // its drawn twin's, item for item (the opening's DKMJ and TCMJ, the wall's TJ, MTJ and MJ, the
 // plastering's and the skirting's on the wall), and nothing fails, but for the items in
-// `kKnownDifferences`.
+// `kKnownDifferences`, which fail naming the opening and never bill another number.
 TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
 {
     std::set<std::string> seen;
@@ -268,6 +287,11 @@ TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
                     for (const bool sizeProps : {true, false}) {
                         const TQTKTakeoffResult bill = TakeoffOfText(
                             TransformModel(ModelText(wall, OpeningElement(kind, form, false, sizeProps)), placing));
+                        // Where the booleans cannot take a placing the item fails naming the
+                        // object; it never bills another number (a deduction of ~0).
+                        for (const std::string& item : SilentDifferences(bill, twin))
+                            ADD_FAILURE() << name << " " << (sizeProps ? "with" : "without")
+                                          << " its size properties bills " << item;
                         for (const std::string& item : Differences(bill, twin)) {
                             const std::string key = name + "|" + item;
                             seen.insert(key);
