@@ -202,14 +202,6 @@ bool HasValue(const IRDXRecord* row, std::string_view field)
     return row && row->GetTable()->FindField(field) && !row->IsNull(field);
 }
 
-const TQTKSettingField* FindField(const std::vector<TQTKSettingField>& fields, std::string_view name)
-{
-    for (const TQTKSettingField& field : fields)
-        if (SameName(field.name, name))
-            return &field;
-    return nullptr;
-}
-
 // The fields of `table` that no rule reads, `known` being the fields the rules
 // read there; `label` names the table ("settings table "T"" or a detail list).
 void CheckFields(const IRDXTable& table, const std::vector<std::string_view>& known, const std::string& label,

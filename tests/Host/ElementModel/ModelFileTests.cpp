@@ -584,12 +584,14 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
         SCOPED_TRACE("bad walls in every 300 groups: " + std::to_string(bad));
         const std::string model = text(bad);
         const std::string one = read(model, 1);
-        if (bad == 0)
+        if (bad == 0) {
             EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9006 + 6);
-        else
+        } else {
             EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), bad == 1 ? 9 : 10) << one;
-        if (bad == 40)
+        }
+        if (bad == 40) {
             EXPECT_EQ(one.substr(one.rfind('\n') + 1), "and 390 more faulty elements, not named here");
+        }
         for (const size_t threads : {2, 4, 7})
             EXPECT_EQ(read(model, threads), one) << threads << " threads";
     }

@@ -235,8 +235,9 @@ TEST(BillTexts, ACsvBillOpensInASpreadsheetWithoutAFormula)
             EXPECT_EQ(row[0], "'" + row[0].substr(1));
             EXPECT_TRUE(floors.count(row[0].substr(1))) << row[0];
             EXPECT_EQ(row[2], "'" + names.at(row[1])) << row[2];
-            if (row[4] == "item")
+            if (row[4] == "item") {
                 EXPECT_EQ(row[9].substr(0, 2), "'-") << row[9];
+            }
         }
     }
 }

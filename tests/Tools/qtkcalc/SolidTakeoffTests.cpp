@@ -181,8 +181,9 @@ TEST(SolidTakeoff, ASolidWhoseSurfaceCrossesItselfFailsOnlyTheItemsThatNeedIt)
         // Every failure names the bad solid; every other item bills as the model without the fold.
         for (const TQTKTakeoffElement& element : bill.elements)
             for (const TQTKTakeoffItem& item : element.items)
-                if (!item.failure.empty())
+                if (!item.failure.empty()) {
                     EXPECT_NE(item.failure.find(c.message), std::string::npos) << item.failure;
+                }
         if (!c.twin.empty()) {
             const Ref<TQTKElementModel> twinModel = TQTKElementModel::LoadFromFile(c.twin);
             AttachRuleSet(*twinModel, c.rules);
