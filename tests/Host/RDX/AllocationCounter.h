@@ -28,3 +28,36 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+// Every other form allocates and frees the same way, so that what one form allocates another may
+// free (the standard library's temporary buffers take the nothrow form; a sanitizer's own operators
+// would otherwise allocate what the ones above free).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
