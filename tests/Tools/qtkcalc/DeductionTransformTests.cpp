@@ -18,21 +18,9 @@
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "tests/Support/ModelTransform.h"
 
+#include "TakeoffItem.h"
+
 namespace {
-
-std::filesystem::path Fixtures()
-{
-    const char* dir = std::getenv("QTK_TEST_FIXTURES");
-    return std::filesystem::path(dir ? dir : "tests/fixtures");
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The volume rules; the sloped frame, which has foundations and earthwork, takes the sample's.
 std::filesystem::path RulesOf(const std::filesystem::path& model)

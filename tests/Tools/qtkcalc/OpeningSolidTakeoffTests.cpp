@@ -36,35 +36,11 @@ namespace {
 
 using json = nlohmann::json;
 
-std::filesystem::path Fixtures()
-{
-    const char* dir = std::getenv("QTK_TEST_FIXTURES");
-    return std::filesystem::path(dir ? dir : "tests/fixtures");
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TQTKTakeoffResult TakeoffOfText(const std::string& text)
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
     AttachRuleSet(*model, Fixtures() / "solids" / "volume-rules.json");
     return RunTakeoff(*model, TQTKTakeoffOptions{});
-}
-
-std::string Failures(const TQTKTakeoffResult& bill)
-{
-    std::string text;
-    for (const TQTKTakeoffElement& element : bill.elements)
-        for (const TQTKTakeoffItem& item : element.items)
-            if (!item.failure.empty())
-                text += "element " + std::to_string(element.id) + " " + item.code + ": " + item.failure + "\n";
-    return text;
 }
 
 // Where a bill differs from its twin's: "<element> <item>" for each item whose quantity differs

@@ -26,36 +26,12 @@
 
 namespace {
 
-std::filesystem::path Fixtures()
-{
-    const char* dir = std::getenv("QTK_TEST_FIXTURES");
-    return std::filesystem::path(dir ? dir : "tests/fixtures");
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TQTKTakeoffResult TakeoffOfText(const std::string& text,
                                 const std::filesystem::path& rules = Fixtures() / "solids" / "volume-rules.json")
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
     AttachRuleSet(*model, rules);
     return RunTakeoff(*model, TQTKTakeoffOptions{});
-}
-
-std::string Failures(const TQTKTakeoffResult& bill)
-{
-    std::string text;
-    for (const TQTKTakeoffElement& element : bill.elements)
-        for (const TQTKTakeoffItem& item : element.items)
-            if (!item.failure.empty())
-                text += "element " + std::to_string(element.id) + " " + item.code + ": " + item.failure + "\n";
-    return text;
 }
 
 // Rewrites that change nothing built: each solid in triangles (two ways), faces cut into coplanar
