@@ -14,8 +14,10 @@
 class TQTKPropValues;
 
 // Coordinates, and lengths and elevations given as properties, lie within
-// this many mm of 0.
-inline constexpr double CQTKMaxModelLength = 1e12;
+// this many mm of 0 (10,000 km): the sample building moved this far bills as
+// it does in place, each item within 1e-9 of itself; ten times as far, the
+// plan booleans fail some items and others drift.
+inline constexpr double CQTKMaxModelLength = 1e10;
 // Elevations given in metres (a storey's, the project's ground, a region's
 // base) lie within the same bound.
 inline constexpr double CQTKMaxModelElevation = CQTKMaxModelLength / 1000.0;

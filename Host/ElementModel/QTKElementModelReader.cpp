@@ -660,9 +660,9 @@ private:
                        TIndexMap* map = nullptr) const;
     TVRMMultiPolygon2d Rings(const TElement& e, const json& v, const std::string& field,
                              TIndexMap* map = nullptr) const;
-    // Fails naming `field` where two edges of the outline cross (OutlineCrossing), the edges
-    // counted as the file gives them (over all rings).
-    void FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const TIndexMap& map,
+    // Fails naming `field` where two edges of the polygon cross (OutlineCrossing), the edges
+    // counted as the file gives them (`edges`: where each edge of the file went, over all rings).
+    void FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const std::vector<int>& edges,
                         const std::string& field) const;
     TQTKSolidData Solid(const TElement& e, const json& v, const std::string& field) const;
     std::vector<TQTKBeamHaunchData> Haunches(const TElement& e, const json& list) const;
@@ -746,7 +746,9 @@ double TQTKElementModelReader::Number(const TElement& e, const json& v, const st
         Fail(e, field, "expected a number, got " + Brief(v));
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::abs(d) > CQTKMaxModelLength)
-        Fail(e, field, "the number " + Brief(v) + " is out of range");
+        Fail(e, field,
+             "the number " + Brief(v) + " is out of range: a coordinate or a length lies within " +
+                 FloatToStr(CQTKMaxModelLength) + " mm of 0");
     return d;
 }
 
@@ -855,8 +857,15 @@ TVRMPolygon2d TQTKElementModelReader::Ring(const TElement& e, const json& v, con
         if (keptAs[(i + 1) % count] != keptAs[i])
             edgeAs[i] = keptAs[i];
     TVRMPolygon2d ring(std::move(kept));
-    if (const std::string fault = FaceRingFault(ring); !fault.empty())
+    if (const std::string fault = FaceRingFault(ring); !fault.empty()) {
+        // A ring whose lobes cancel (a bow-tie) encloses no area because it crosses itself.
+        if (ring.GetCount() >= 3 && ring.Area() <= CVRMEpsilon) {
+            TVRMMultiPolygon2d alone;
+            alone.Add(ring);
+            FailOnCrossing(e, alone, edgeAs, field);
+        }
         Fail(e, field, fault);
+    }
     if (ring.IsClockwise() != hole) {
         // Reversed, edge j runs back along old edge n-1-j, and vertex j is old
         // vertex n-j (vertex 0 stays).
@@ -874,21 +883,20 @@ TVRMPolygon2d TQTKElementModelReader::Ring(const TElement& e, const json& v, con
     return ring;
 }
 
-// Rings of a polygon set: the first is an outer ring, the others its holes.
+// Rings of a polygon set: the first is an outer ring, the others its holes. Two edges that
+// cross (holes included) refuse it, whatever its area: the rings bound no region there.
 TVRMMultiPolygon2d TQTKElementModelReader::Rings(const TElement& e, const json& v, const std::string& field,
                                                  TIndexMap* map) const
 {
     if (!v.is_array() || v.empty())
         Fail(e, field, "expected a list of rings, got " + Brief(v));
     TVRMMultiPolygon2d set;
-    TIndexMap local;
+    TIndexMap local, all;
     int base = 0;
     auto add = [&](TVRMPolygon2d ring) {
         for (size_t i = 0; i < local.edges.size(); ++i) {
-            if (map) {
-                map->edges.push_back(local.edges[i] < 0 ? -1 : local.edges[i] + base);
-                map->vertices.push_back(local.vertices[i] + base);
-            }
+            all.edges.push_back(local.edges[i] < 0 ? -1 : local.edges[i] + base);
+            all.vertices.push_back(local.vertices[i] + base);
         }
         local = {};
         base += ring.GetCount();
@@ -897,10 +905,13 @@ TVRMMultiPolygon2d TQTKElementModelReader::Rings(const TElement& e, const json& 
     // A single ring may be given without the outer list.
     if (v[0].is_array() && !v[0].empty() && v[0][0].is_number()) {
         add(Ring(e, v, field, false, &local));
-        return set;
+    } else {
+        for (size_t i = 0; i < v.size(); ++i)
+            add(Ring(e, v[i], field + "[" + std::to_string(i) + "]", i > 0, &local));
     }
-    for (size_t i = 0; i < v.size(); ++i)
-        add(Ring(e, v[i], field + "[" + std::to_string(i) + "]", i > 0, &local));
+    FailOnCrossing(e, set, all.edges, field);
+    if (map)
+        *map = std::move(all);
     return set;
 }
 
@@ -1098,6 +1109,19 @@ std::optional<std::pair<int, int>> RingCrossing(const TVRMPolygon2d& ring)
     return std::nullopt;
 }
 
+// What a polygon field holds, as its messages name it: "shape.roofPolygon" a roof polygon,
+// "shape.outline[1]" an outline.
+std::string PolygonNoun(const std::string& field)
+{
+    std::string name = field.substr(0, field.find('['));
+    name = name.substr(name.rfind('.') + 1);
+    if (name == "roofPolygon")
+        return "roof polygon";
+    if (name == "sectionPolygon")
+        return "section polygon";
+    return name;
+}
+
 // Two edges of an outline's rings that cross each other at a point inside both (not where
 // they meet at a corner, nor where a ring touches itself or another ring): the region the rings
 // bound is no region there. The edges named by their ring and place in it.
@@ -1141,8 +1165,8 @@ std::optional<TOutlineCrossing> OutlineCrossing(const TVRMMultiPolygon2d& outlin
 
 }  // namespace
 
-void TQTKElementModelReader::FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const TIndexMap& map,
-                                            const std::string& field) const
+void TQTKElementModelReader::FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline,
+                                            const std::vector<int>& edges, const std::string& field) const
 {
     const std::optional<TOutlineCrossing> c = OutlineCrossing(outline);
     if (!c)
@@ -1150,12 +1174,13 @@ void TQTKElementModelReader::FailOnCrossing(const TElement& e, const TVRMMultiPo
     const auto written = [&](int ring, int k) {
         for (int r = 0; r < ring; ++r)
             k += outline.Items()[static_cast<size_t>(r)].GetEdgeCount();
-        const auto at = std::find(map.edges.begin(), map.edges.end(), k);
-        return std::to_string(at == map.edges.end() ? k : static_cast<int>(at - map.edges.begin()));
+        const auto at = std::find(edges.begin(), edges.end(), k);
+        return at == edges.end() ? k : static_cast<int>(at - edges.begin());
     };
-    const std::string a = written(c->ringA, c->edgeA), b = written(c->ringB, c->edgeB);
+    const int first = written(c->ringA, c->edgeA), second = written(c->ringB, c->edgeB);
+    const int a = std::min(first, second), b = std::max(first, second);
     Fail(e, field,
-         "the outline crosses itself: edges " + (std::stoi(a) < std::stoi(b) ? a + " and " + b : b + " and " + a) +
+         "the " + PolygonNoun(field) + " crosses itself: edges " + std::to_string(a) + " and " + std::to_string(b) +
              " cross at (" + FloatToStr(c->at.x) + ", " + FloatToStr(c->at.y) + ")");
 }
 
@@ -1371,7 +1396,6 @@ Ref<IQTKShape> TQTKElementModelReader::ReadFaceShape(const TElement& e, const js
         Fail(e, "shape.outline", "a face shape needs an outline");
     TIndexMap map;
     d.outline = Rings(e, *outline, "shape.outline", &map);
-    FailOnCrossing(e, d.outline, map, "shape.outline");
     if (const json* elev = Find(shape, "elevation")) {
         d.elevInfo = ReadFaceElev(e, *elev, d.outline, map, d.elevKind);
     } else {
@@ -1411,7 +1435,6 @@ Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const j
     d.insertPt = Point(e, *insert, "shape.insertPt");
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
-        FailOnCrossing(e, d.local, map, "shape.outline");
         if (const json* base = Find(shape, "basePt"))
             d.basePt = Point(e, *base, "shape.basePt");
     } else if (e.type == CSpiralSlabType && !Find(shape, "size")) {
@@ -1485,7 +1508,6 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     fields.width = fields.height = "shape.outline";
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
-        FailOnCrossing(e, d.local, map, "shape.outline");
     } else {
         const double w = OptNumber(e, shape, "width", "shape").value_or(Prop(e, props, {"OpeningWidth", "Width"}));
         const double h = OptNumber(e, shape, "height", "shape").value_or(Prop(e, props, {"OpeningHeight", "Height"}));

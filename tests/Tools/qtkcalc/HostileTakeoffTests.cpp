@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/RDX/PXEIntf.h"
 #include "Host/Runtime/FileText.h"
@@ -27,6 +29,7 @@
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
+#include "tests/Support/ModelTransform.h"
 
 #include "TakeoffItem.h"
 
@@ -174,7 +177,7 @@ TEST(HostileTakeoff, TheBillIsTheSameHoweverItIsAskedFor)
         {Hostile("lintel-point-shape.json"), Hostile("rules-lintel-volume.json")},
         {Hostile("arc-wall-sloped-top.json"), Hostile("rules-wall-volume-centre-area.json")},
         {Hostile("slab-alone.json"), Hostile("rules-slab-projective-area.json")},
-        {Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json")},
+        {Hostile("wall-at-1e10-mm.json"), Hostile("rules-wall-volume.json")},
         {Hostile("beam-4500-high.json"), Hostile("rules-beam-overheight-method-7.json")},
         {Hostile("beam-4500-high.json"), Hostile("rules-deduction-rule-as-original.json")},
         {Hostile("slab-alone.json"), Hostile("include-fanout/inc0.json")},
@@ -313,13 +316,21 @@ TEST(HostileTakeoff, FailuresNameWhatIsWrong)
         << deduction.err;
 }
 
-// A wall 2e11 mm from the origin (the reader takes coordinates up to 1e12)
-// is measured like any other: 0.24 x 4.5 x 3.
+// A wall that ends at the bound of coordinates (1e10 mm from the origin) is
+// measured like any other: 0.24 x 4.5 x 3. One 2e11 mm away is refused,
+// naming the wall, the coordinate and its value.
 TEST(HostileTakeoff, AWallFarFromTheOriginIsMeasuredLikeAnyOther)
 {
-    const TRun run = Takeoff(Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json"), 1, false);
+    const TRun run = Takeoff(Hostile("wall-at-1e10-mm.json"), Hostile("rules-wall-volume.json"), 1, false);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NEAR(Item(Items(run), 1, "TJ")["quantity"].get<double>(), 0.24 * 4.5 * 3, 1e-9);
+    const TRun beyond = Takeoff(Hostile("wall-at-2e11-mm.json"), Hostile("rules-wall-volume.json"), 1, false);
+    EXPECT_EQ(beyond.code, 1);
+    EXPECT_TRUE(beyond.out.empty());
+    EXPECT_TRUE(Has(beyond.err,
+                    "element 1, field \"shape.start\": the number 200000000000 is out of range: a "
+                    "coordinate or a length lies within 10000000000 mm of 0"))
+        << beyond.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -460,7 +471,7 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
         {"a spiral flight of step height 0", SetProp(1067, "StepHeight", 0),
          "element 1067, field \"props.StepHeight\": 0 is out of range: it is above 0"},
         {"a spiral slab 1e300 wide", SetProp(1068, "Width", 1e300),
-         "element 1068, field \"props.Width\": 1E300 is out of range: a length lies within 1000000000000 mm of 0"},
+         "element 1068, field \"props.Width\": 1E300 is out of range: a length lies within 10000000000 mm of 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,8 +638,7 @@ TEST(HostileTakeoff, SettingsNoRuleKnowsRefuseTheRuleTable)
         {"QTKFDCalcSettings", "StripFDFormboardAngle", 90, nullptr},
         {"QTKSlabCalcSettings", "DoubleFormboardAngle", -60, "value -60 is out of range: at least 0 and at most 90"},
         {"QTKSlabCalcSettings", "DoubleFormboardAngle", 0, nullptr},
-        {"QTKWallCalcSettings", "OverHighPartitionHeight", 0,
-         "value 0 is out of range: above 0 and at most 1000000000"},
+        {"QTKWallCalcSettings", "OverHighPartitionHeight", 0, "value 0 is out of range: above 0 and at most 10000000"},
         {"QTKWallCalcSettings", "OverHighPartitionHeight", 0.001, nullptr},
         {"QTKBeamCalcSettings", "OverHighTopElevCalcMethod", 7, "value 7 is not one of 0, 1, 2, 3, 4, 5, 6"},
         {"QTKBeamCalcSettings", "OverHighTopElevCalcMethod", 6, nullptr},
@@ -645,10 +655,10 @@ TEST(HostileTakeoff, SettingsNoRuleKnowsRefuseTheRuleTable)
         {"QTKWallFaceFinishSettings", "WallFaceFinishPlasteringTopElevCalcMethod", 8, nullptr},
         {"QTKColumnCapCalcSetting", "OverHighPartitionMethod", 4, "value 4 is not one of 0, 1, 2, 3"},
         {"QTKColumnCapCalcSetting", "OverHighPartitionHeight", 0,
-         "value 0 is out of range: above 0 and at most 1000000000"},
+         "value 0 is out of range: above 0 and at most 10000000"},
         {"QTKBeamCalcSettings", "ArchBeamFormboardMethod", 2, "value 2 is not one of 0, 1"},
         {"QTKLintelCalcSettings", "HangOutLintelCalcMethod", -120,
-         "value -120 is out of range: at least 0 and at most 1000000000000"},
+         "value -120 is out of range: at least 0 and at most 10000000000"},
         {"QTKLintelCalcSettings", "HangOutLintelCalcMethod", 120, nullptr},
         {"QTKEaveCalcSettings", "EaveFormboardAngle", 91, "value 91 is out of range: at least 0 and at most 90"},
         {"QTKDadoFinishSettings", "OutDadoFinishBlockOConsiderInsulatingLayerCalcMethod", -1,
@@ -658,9 +668,9 @@ TEST(HostileTakeoff, SettingsNoRuleKnowsRefuseTheRuleTable)
          "value 7 is not one of 0, 1, 2, 3, 4, 5, 6"},
         {"QTKIsolatedColumnFinsishCalcSettings", "InnerICFPlasteringTopElevCalcMethod", 6, nullptr},
         {"QTKFloorAreaCalcSettings", "TopFloorAreaGetFloorCalcSetting", 3, "value 3 is not one of 0, 1, 2"},
-        {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", 1e12, nullptr},
+        {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", CQTKMaxModelLength, nullptr},
         {"QTKFloorFinishCalcSetting", "VerticalWaterProofHeight", -1,
-         "value -1 is out of range: at least 0 and at most 1000000000000"},
+         "value -1 is out of range: at least 0 and at most 10000000000"},
     };
     for (const Case& c : cases) {
         const std::string tag = std::string(c.field) + "-" + FloatToStr(c.value);
@@ -701,7 +711,7 @@ TEST(HostileTakeoff, AWaterproofHeightBeyondAnIntegerIsThatHeight)
         EXPECT_EQ(result.code, 0) << result.err;
         return Items(result);
     };
-    const nlohmann::json huge = run(1e12);
+    const nlohmann::json huge = run(CQTKMaxModelLength);
     EXPECT_EQ(huge, run(100000));
     EXPECT_EQ(Item(huge, 1036, "LMFSMJ")["quantity"].get<double>(), 0.0);
     const nlohmann::json& sample = SampleItems();
@@ -784,9 +794,9 @@ TEST(HostileTakeoff, TheReaderKeepsTheLimitsOfEachKind)
         {1067, "InternalRadius", 0, nullptr},
         {1067, "InternalRadius", -1, "-1 is out of range: it is at least 0"},
         // any kind: a length within the bound of coordinates
-        {1068, "Width", 1e12, nullptr},
-        {1068, "Width", 2e12, "2000000000000 is out of range: a length lies within 1000000000000 mm of 0"},
-        {1014, "Thickness", -2e12, "-2000000000000 is out of range: a length lies within 1000000000000 mm of 0"},
+        {1068, "Width", CQTKMaxModelLength, nullptr},
+        {1068, "Width", 2e10, "20000000000 is out of range: a length lies within 10000000000 mm of 0"},
+        {1014, "Thickness", -2e10, "-20000000000 is out of range: a length lies within 10000000000 mm of 0"},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.element) + " " + c.field + " " + c.value.dump();
@@ -887,12 +897,12 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
     const Case cases[] = {
         {"storey 2 at 1e306 m", SetPart("floors", 2, "StructuralElevation", 1e306),
          "model, field \"floors[2].StructuralElevation\": 1E306 is out of range: an elevation lies within "
-         "1000000000 m of 0"},
-        {"storey 2 at -2e9 m", SetPart("floors", 2, "StructuralElevation", -2e9),
-         "model, field \"floors[2].StructuralElevation\": -2000000000 is out of range"},
+         "10000000 m of 0"},
+        {"storey 2 at -2e7 m", SetPart("floors", 2, "StructuralElevation", -2e7),
+         "model, field \"floors[2].StructuralElevation\": -20000000 is out of range"},
         {"a storey of height 0", SetPart("floors", 1, "Height", 0),
          "model, field \"floors[1].Height\": 0 is out of range: a storey's height is above 0 and at most "
-         "1000000000 m"},
+         "10000000 m"},
         {"a storey of height -3.3", SetPart("floors", 1, "Height", -3.3),
          "model, field \"floors[1].Height\": -3.3 is out of range"},
         {"a storey of height 1e306", SetPart("floors", 1, "Height", 1e306),
@@ -900,9 +910,9 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
         {"a storey's elevation as text", SetPart("floors", 1, "StructuralElevation", "0"),
          "model, field \"floors[1].StructuralElevation\": expected a number, got \"0\""},
         {"the ground at -1e306 m", SetPart("project", 0, "GroundElev", -1e306),
-         "model, field \"project.GroundElev\": -1E306 is out of range: an elevation lies within 1000000000 m of 0"},
-        {"a region's base at 1e10 m", SetPart("regions", 1, "BaseElevation", 1e10),
-         "model, field \"regions[1].BaseElevation\": 10000000000 is out of range"},
+         "model, field \"project.GroundElev\": -1E306 is out of range: an elevation lies within 10000000 m of 0"},
+        {"a region's base at 1e8 m", SetPart("regions", 1, "BaseElevation", 1e8),
+         "model, field \"regions[1].BaseElevation\": 100000000 is out of range"},
         {"a frozen earth 1e306 thick", SetPart("project", 0, "FrozenEarthThickness", 1e306),
          "model, field \"project.FrozenEarthThickness\": 1E306 is out of range: a length lies within"},
         {"bid mode 2", SetPart("project", 0, "BidMode", 2),
@@ -916,12 +926,12 @@ TEST(HostileTakeoff, DataNoBuildingHasIsRefusedByCheckAndTakeoff)
         {"two first floors in the flagged region", SetPart("floors", 3, "FirstFloorFlag", true),
          "floor 5 (\"塔楼首层\"), field \"FirstFloorFlag\": region 2 is measured from its first floor, and floor 4 "
          "(\"塔楼基础层\") is its first floor already"},
-        {"a beam rising 1e11 over 4.5 m",
+        {"a beam rising 1e9 over 4.5 m",
          [](nlohmann::json& model) {
              ElementOf(model, 1007)["props"]["StartPtTopElev"] = 3300;
-             ElementOf(model, 1007)["props"]["EndPtTopElev"] = 100000003300.0;
+             ElementOf(model, 1007)["props"]["EndPtTopElev"] = 1000003300.0;
          },
-         "element 1007, field \"props.EndPtTopElev\": 100000003300 is out of range: the top rises 100000000000 "
+         "element 1007, field \"props.EndPtTopElev\": 1000003300 is out of range: the top rises 1000000000 "
          "over an axis 4500 long, steeper than 100 in 1"},
         {"a beam whose bottom rises 1e6 over 4.5 m",
          [](nlohmann::json& model) { ElementOf(model, 1007)["props"]["StartPtBottomElev"] = -1000000; },
@@ -1002,10 +1012,10 @@ TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
 {
     const std::function<void(nlohmann::json&)> changes[] = {
         SetPart("floors", 1, "Height", 0.001),
-        SetPart("floors", 4, "StructuralElevation", -1e9),
-        SetPart("floors", 4, "Height", 1e9),
-        SetPart("project", 0, "GroundElev", 1e9),
-        SetPart("regions", 0, "BaseElevation", -1e9),
+        SetPart("floors", 4, "StructuralElevation", -CQTKMaxModelElevation),
+        SetPart("floors", 4, "Height", CQTKMaxModelElevation),
+        SetPart("project", 0, "GroundElev", CQTKMaxModelElevation),
+        SetPart("regions", 0, "BaseElevation", -CQTKMaxModelElevation),
         SetPart("project", 0, "BidMode", 0),
         SetPart("project", 0, "BidMode", 1.0),
         [](nlohmann::json& model) {  // two first floors in a region that is not flagged
@@ -1189,12 +1199,12 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
             ElementOf(model, id)["props"][name] = value;
             try {
                 TQTKElementModel::LoadFromText(model.dump(), Sample(""));
-                EXPECT_LT(std::abs(value), 1e12) << "read";
+                EXPECT_LE(std::abs(value), CQTKMaxModelLength) << "read";
             } catch (const EQTKModelError& error) {
                 // An opening that no longer fits its wall names itself and the wall.
                 EXPECT_TRUE(error.Element() == id || Has(error.what(), "host wall " + std::to_string(id)))
                     << error.what();
-                if (std::abs(value) > 1e12) {
+                if (std::abs(value) > CQTKMaxModelLength) {
                     EXPECT_TRUE(Has(error.what(), "field \"props." + name + "\": " + FloatToStr(value)))
                         << error.what();
                 }
@@ -1206,7 +1216,7 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
     for (const nlohmann::json& element : sample["elements"])
         if (element.contains("param") && element["param"].contains("values"))
             for (const auto& [code, given] : element["param"]["values"].items())
-                for (const double value : {1e306, -1e306, 2e12}) {
+                for (const double value : {1e306, -1e306, 2 * CQTKMaxModelLength}) {
                     const int id = element["id"].get<int>();
                     SCOPED_TRACE(std::to_string(id) + " param " + code + " " + FloatToStr(value));
                     ++paramsSwept;
@@ -1375,4 +1385,123 @@ TEST(HostileTakeoff, AMisspeltSettingsFieldIsNamed)
         << instead.err;
     const TRun sample = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, false);
     EXPECT_FALSE(Has(sample.err, "warning: ")) << sample.err;
+}
+
+// The sample building moved up to the bound of coordinates (1e10 mm less
+// 100 m, along x and y, either way) bills as it does in place, each item
+// within 1e-9 of its quantity: the bound is where the geometry holds. 1e11 mm
+// away some items fail and others differ by far more.
+TEST(HostileTakeoff, TheSampleMovedToTheBoundOfCoordinatesBillsAsInPlace)
+{
+    const std::string text = ReadText(Sample("building.json"));
+    const nlohmann::json& base = SampleItems();
+    const double far = CQTKMaxModelLength - 100000;  // the sample spans less than 100 m
+    for (const double x : {far, -far})
+        for (const double y : {far, -far}) {
+            SCOPED_TRACE("moved (" + FloatToStr(x) + ", " + FloatToStr(y) + ")");
+            TModelTransform move;
+            move.moveX = x, move.moveY = y;
+            const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-sample-at-the-bound.json";
+            std::ofstream(file) << TransformModel(text, move);
+            const TRun run = Takeoff(file, Sample("rules/sample-rules.json"), 2, false);
+            ASSERT_EQ(run.code, 0) << run.err;
+            const nlohmann::json items = Items(run);
+            ASSERT_EQ(items.size(), base.size());
+            for (size_t e = 0; e < base.size(); ++e) {
+                ASSERT_EQ(items[e]["items"].size(), base[e]["items"].size());
+                for (size_t i = 0; i < base[e]["items"].size(); ++i) {
+                    const nlohmann::json &was = base[e]["items"][i], &is = items[e]["items"][i];
+                    EXPECT_EQ(is["code"], was["code"]);
+                    const double q = was["quantity"].get<double>();
+                    EXPECT_NEAR(is["quantity"].get<double>(), q, 1e-9 * std::abs(q))
+                        << "element " << base[e]["id"] << " item " << was["code"];
+                }
+            }
+        }
+}
+
+// A polygon two of whose edges cross is refused whatever area it encloses, in every polygon field
+// of every kind: a face's, a point's or an opening's outline (a hole too), a drawn section, a
+// roof polygon and the section polygon an element offers. The refusal names the element, the
+// field, the two edges as the file counts them and where they cross; a bow-tie whose lobes are
+// equal (no area) as well as one whose lobes are not.
+TEST(HostileTakeoff, APolygonThatCrossesItselfIsRefusedInEveryFieldOfEveryKind)
+{
+    struct TBowTie {
+        const char* what;
+        nlohmann::json ring;
+        const char* crossing;  // its edges 0 and 2 cross there
+    };
+    const TBowTie bowTies[] = {
+        {"unequal lobes", {{0, 0}, {1000, 1000}, {1000, 0}, {0, 3000}}, "(750, 750)"},
+        {"equal lobes", {{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}, "(500, 500)"},
+    };
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    std::map<int, const nlohmann::json*> firstOfKind;
+    for (const nlohmann::json& element : sample["elements"])
+        firstOfKind.emplace(element["type"].get<int>(), &element);
+    std::set<std::string> fieldsSwept;
+    int cases = 0;
+    for (const auto& [type, element] : firstOfKind) {
+        const int id = (*element)["id"].get<int>();
+        const std::string kind = element->contains("shape") ? (*element)["shape"]["kind"].get<std::string>() : "";
+        // The polygon fields the element's shape and the element itself hold, and how each is set.
+        struct TField {
+            std::string name;
+            std::function<void(nlohmann::json&, const nlohmann::json&)> set;
+            int firstEdge;  // the file's count of the edge the bow-tie starts at
+        };
+        std::vector<TField> fields;
+        const auto shapeMember = [](const std::string& member, std::vector<std::string> dropped = {}) {
+            return [=](nlohmann::json& e, const nlohmann::json& polygon) {
+                for (const std::string& name : dropped)
+                    e["shape"].erase(name);
+                e["shape"][member] = polygon;
+            };
+        };
+        if (kind == "line")
+            fields.push_back({"shape.section", shapeMember("section"), 0});
+        if (kind == "face" || kind == "roof" || kind == "point" || kind == "opening") {
+            fields.push_back({"shape.outline", shapeMember("outline", {"size", "width", "height"}), 0});
+            // The bow-tie as a hole in a square about it: its edges come after the square's four.
+            fields.push_back(
+                {"shape.outline",
+                 [](nlohmann::json& e, const nlohmann::json& ring) {
+                     e["shape"].erase("size");
+                     e["shape"]["outline"] = {{{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}}, ring};
+                 },
+                 4});
+        }
+        if (kind == "roof")
+            fields.push_back({"shape.roofPolygon", shapeMember("roofPolygon"), 0});
+        if (!element->contains("haunches"))
+            fields.push_back({"sectionPolygon",
+                              [](nlohmann::json& e, const nlohmann::json& polygon) { e["sectionPolygon"] = polygon; },
+                              0});
+        for (const TField& field : fields)
+            for (const TBowTie& bowTie : bowTies) {
+                SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + "), " + field.name +
+                             (field.firstEdge ? " (a hole)" : "") + ", " + bowTie.what);
+                ++cases;
+                fieldsSwept.insert(field.name);
+                nlohmann::json model = sample;
+                field.set(ElementOf(model, id), bowTie.ring);
+                try {
+                    TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+                    ADD_FAILURE() << "read";
+                } catch (const EQTKModelError& error) {
+                    EXPECT_EQ(error.Element(), id) << error.what();
+                    // A ring of no area is named by its place in the list.
+                    EXPECT_EQ(error.Field().substr(0, field.name.size()), field.name) << error.what();
+                    const bool own = error.Field() != field.name;
+                    const int first = own ? 0 : field.firstEdge;
+                    EXPECT_TRUE(Has(error.what(), " crosses itself: edges " + std::to_string(first) + " and " +
+                                                      std::to_string(first + 2) + " cross at " + bowTie.crossing))
+                        << error.what();
+                }
+            }
+    }
+    EXPECT_EQ(fieldsSwept,
+              (std::set<std::string>{"shape.outline", "shape.section", "shape.roofPolygon", "sectionPolygon"}));
+    EXPECT_GT(cases, 100);
 }

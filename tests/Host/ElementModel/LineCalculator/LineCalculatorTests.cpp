@@ -432,9 +432,9 @@ TEST_F(LineCalculator, ExtensionOwnerFoundByEndsOrByBand)
     EXPECT_EQ(startExt, 0);
 }
 
-// Middle lines as far from the origin as a model may place them (1e12 mm
-// either way) are registered and found again by their ends and by their
-// owner's band like any other.
+// Middle lines a hundred times farther from the origin than a model may
+// place them (1e12 mm either way) are registered and found again by their
+// ends and by their owner's band like any other.
 TEST_F(LineCalculator, ExtensionsFarFromTheOriginAreFoundAgain)
 {
     for (const double at : {1e12, -1e12}) {
