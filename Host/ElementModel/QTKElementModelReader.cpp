@@ -694,6 +694,9 @@ private:
     void ReadElement(TElement& e);
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
     // Marks the properties the element's measures need and it lacks (FindLackedProps).
+    // Gives the element the properties its kind's measures read that it leaves out and that
+    // its line shape is drawn with (FindDrawnProps).
+    void SupplyDrawnProps(const TElement& e, const TQTKLineShape& line, Ref<TQTKPropValues>& props) const;
     void MarkLackedProps(const TElement& e, TQTKPropValues& props) const;
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
@@ -2287,6 +2290,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     if (const std::optional<TQTKLimitFault> fault = CheckElementPropLimits(e.type, *data.props))
         Fail(e, fault->field, fault->reason);
     data.shape = ReadShape(e, *data.props);
+    if (const auto* line = FastCast<const TQTKLineShape>(data.shape.get()))
+        SupplyDrawnProps(e, *line, data.props);
     if (const json* solid = Find(source, "solid"))
         data.solid = Solid(e, *solid, "solid");
     // An element given only by its solid has the shape that solid shows, for its kind
@@ -2378,6 +2383,27 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     record->SetObject(e.drawObj.get());
 }
 
+void TQTKElementModelReader::SupplyDrawnProps(const TElement& e, const TQTKLineShape& line,
+                                              Ref<TQTKPropValues>& props) const
+{
+    const std::vector<TQTKDrawnProp> drawn = FindDrawnProps(e.type, *props);
+    if (drawn.empty())
+        return;
+    std::vector<std::pair<std::string, TRDXValue>> values;
+    for (const TQTKPropValues::TProp& prop : props->Values())
+        values.emplace_back(*prop.name, prop.value);
+    for (const TQTKDrawnProp& prop : drawn) {
+        const double value = prop.value == TQTKDrawnValue::AxisOffset ? line.GetAxisOffset() : line.GetWidth();
+        const auto given =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameText(v.first, prop.name); });
+        if (given != values.end())
+            given->second = value;  // given as null
+        else
+            values.emplace_back(std::string(prop.name), value);
+    }
+    props = MakeRef<TQTKPropValues>(std::move(values));
+}
+
 void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& props) const
 {
     const json* shape = Find(*e.source, "shape");
@@ -2390,8 +2416,10 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
             std::find_if(lacked.begin(), lacked.end(), [](const TQTKLackedProp& p) { return p.name == "Thickness"; });
         if (thickness != lacked.end() && shape && (Find(*shape, "thickness") || Find(*shape, "depth")))
             lacked.erase(thickness);
-        else if (thickness != lacked.end())
+        else if (thickness != lacked.end()) {
             face->SetThicknessLacking(e.id, PropAbsentMessage(e.id, e.type, *thickness));
+            e.drawObj->UpdateBox();  // it may reach down as far as a model does
+        }
     }
     props.SetLacked(e.id, e.type, std::move(lacked));
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
+#include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKFlightSolids.h"
 #include "Host/ElementModel/QTKShapes.h"
 #include "Host/ElementModel/QTKSpiralSlabSolid.h"
@@ -178,6 +179,9 @@ TVRMBox3d FaceBox(const TQTKFaceShape& shape)
 {
     const IQTKFaceElevInfo* info = shape.GetFaceElevInfo();
     const TVRMBox2d b = shape.GetOutline().Box();
+    // A face whose thickness is not known may reach down as far as a model does: every element
+    // it may touch finds it, and what reads its thickness fails naming it.
+    const double thickness = shape.Data().thicknessLacking.empty() ? shape.Data().thickness : CQTKMaxModelLength;
     double low = HUGE_VAL, high = -HUGE_VAL;
     if (const auto* cone = FastCast<const IQTKFaceElevKind6Info>(info);
         cone && !b.IsEmpty() && cone->GetFirstValue() > 0) {
@@ -189,7 +193,7 @@ TVRMBox3d FaceBox(const TQTKFaceShape& shape)
         const TVRMPoint2d c = cone->GetCenter();
         const double reach = std::hypot(std::max(c.x - b.min.x, b.max.x - c.x), std::max(c.y - b.min.y, b.max.y - c.y));
         const double k = cone->GetSecondValue() / cone->GetFirstValue(), slope = std::hypot(1.0, k);
-        const double t = shape.GetThickness(), apex = cone->GetBaseElev() + cone->GetSecondValue();
+        const double t = thickness, apex = cone->GetBaseElev() + cone->GetSecondValue();
         const double rim = apex - k * reach;
         return PlanBox(shape.GetOutline(), std::min(apex - t * slope, rim - (k > 0 ? t / slope : t * slope)),
                        std::max(apex, rim));
@@ -205,7 +209,7 @@ TVRMBox3d FaceBox(const TQTKFaceShape& shape)
             low = std::min(low, z), high = std::max(high, z);
         }
     }
-    return PlanBox(shape.GetOutline(), low - shape.GetThickness() * info->GetThicknessFactor(), high);
+    return PlanBox(shape.GetOutline(), low - thickness * info->GetThicknessFactor(), high);
 }
 
 TVRMBox3d LineBox(const TQTKLineShape& shape)

@@ -39,8 +39,15 @@ const std::vector<TRequiredProps>& RequiredProps()
         {61, {"Thickness"}, {}},
         {65, {"Thickness"}, {}},
         {86, {"Thickness"}, {}},
-        // A foot step: how many steps descend from its platform.
-        {62, {"StepCount"}, {}},
+        // A foot step: how many steps descend from its platform, and how high it stands.
+        {62, {"StepCount", "Height"}, {}},
+        // A slab hole goes through its thickness, which a ceiling finish under it loses.
+        {14, {"Thickness"}, {}},
+        // A hung ceiling hangs this far above its storey's floor.
+        {35, {"AboveFloorHeight"}, {}},
+        // A dado and a skirting rise to their height on their wall.
+        {37, {"Height"}, {}},
+        {38, {"Height"}, {}},
         // A post-cast strip's and a trench's width across their axis.
         {63, {"Width"}, {}},
         {80, {"Width"}, {}},
@@ -48,6 +55,22 @@ const std::vector<TRequiredProps>& RequiredProps()
         {87, {"Depth"}, {}},
         {88, {"Depth"}, {}},
         {89, {"Depth"}, {}},
+    };
+    return table;
+}
+
+// The kinds' drawn properties, a line a rule.
+const std::vector<TQTKDrawnProp>& DrawnProps()
+{
+    static const std::vector<TQTKDrawnProp> table = {
+        // Ditches, their backfills, strip foundations and trenches lie across their axis as
+        // drawn: their units and backfills are laid out on it.
+        {41, "AxisOffset", TQTKDrawnValue::AxisOffset},
+        {44, "AxisOffset", TQTKDrawnValue::AxisOffset},
+        {51, "AxisOffset", TQTKDrawnValue::AxisOffset},
+        {80, "AxisOffset", TQTKDrawnValue::AxisOffset},
+        // An insulating wall is as thick as its line is wide, as a wall is.
+        {1, "Thickness", TQTKDrawnValue::Width},
     };
     return table;
 }
@@ -104,4 +127,13 @@ std::string LackedPropText(int elementID, int typeID, const TQTKLackedProp& prop
 std::string PropAbsentMessage(int elementID, int typeID, const TQTKLackedProp& prop)
 {
     return LackedPropText(elementID, typeID, prop) + ", and this measure needs it";
+}
+
+std::vector<TQTKDrawnProp> FindDrawnProps(int typeID, const TQTKPropValues& props)
+{
+    std::vector<TQTKDrawnProp> drawn;
+    for (const TQTKDrawnProp& prop : DrawnProps())
+        if (bool null = false; prop.type == typeID && Lacks(props, prop.name, null))
+            drawn.push_back(prop);
+    return drawn;
 }

@@ -32,6 +32,21 @@ struct TQTKLackedProp {
     bool null = false;
 };
 
+// A property a kind's measures read that its line shape gives when the
+// element leaves it out (or gives null): the value it is drawn with, the
+// line's axis offset (`axisOffset`, else "AxisOffset", else half its width)
+// or its width. The element then has it, so that every measure reads one
+// value, the drawn one.
+enum class TQTKDrawnValue { AxisOffset, Width };
+struct TQTKDrawnProp {
+    int type;
+    std::string_view name;
+    TQTKDrawnValue value;
+};
+
+// The drawn properties of the kind that the element lacks.
+std::vector<TQTKDrawnProp> FindDrawnProps(int typeID, const TQTKPropValues& props);
+
 // Whether the measures of the kind need properties nothing else gives.
 bool HasRequiredProps(int typeID);
 

@@ -38,11 +38,13 @@ const TVRMMultiPolygon2d& OutlineOf(const IQTKElementDrawObj* drawObj)
     return shape ? shape->GetOutline() : empty;
 }
 
-// The ceiling hangs its height above its storey's floor level; none without a storey.
+// The ceiling hangs its height above its storey's floor level; none without a storey or
+// without that height.
 std::optional<double> ElevationOf(const IQTKElementDrawObj* drawObj)
 {
     const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
-    if (!floor)
+    const IPropValues* props = drawObj->GetPropValues();
+    if (!floor || !props || !props->HasProp("AboveFloorHeight") || props->IsPropNull("AboveFloorHeight"))
         return std::nullopt;
     return FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0 +
            EdoPropValueFloat(drawObj->GetPropValues(), "AboveFloorHeight");
@@ -175,9 +177,13 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildRelationPolyhedro
 
 double TQTKHungCeilingCalcEDO::Elevation() const
 {
-    if (!elevation_)
-        RequireStorey(GetElementDrawObj());
-    return *elevation_;
+    if (elevation_)
+        return *elevation_;
+    // Without its storey, or without its height above it, the read fails naming what it lacks.
+    const IQTKElementDrawObj* drawObj = GetElementDrawObj();
+    const IRDXRecord& floor = RequireStorey(drawObj);
+    return FieldValueFloat(&floor, "StructuralElevation", 0.0) * 1000.0 +
+           EdoPropValueFloat(drawObj->GetPropValues(), "AboveFloorHeight");
 }
 
 void TQTKHungCeilingCalcEDO::ResetForQty(IRDXRecord* qtyRecord)

@@ -93,38 +93,26 @@ const TFallback CFallbacks[] = {
     {56, "Depth", "no hole: the sump's outline from its bottom to its top"},
     {56, "Outside", "none: the sump is only its hole"},
     {64, "Shape", "what the eave is drawn as"},
-};
-
-// Properties that are still read as 0 (or as a default that is not the one the format gives)
-// when left out, although the measure needs them or another source gives them: each changes
-// the bill without a failure. Listed so that no other one comes in unseen.
-const TFallback CStillSilent[] = {
-    {1, "Thickness", "an apron along the insulating wall reads it as 0"},
-    {14, "Thickness", "a ceiling finish takes nothing off for the hole"},
-    {35, "AboveFloorHeight", "the wall-face finishes under the hung ceiling read it as 0"},
-    {37, "Height", "the wall-face finish behind the dado reads it as 0, not the line's height"},
-    {38, "Height", "the skirting's items read it as 0, not the line's height"},
-    {41, "AxisOffset", "its backfill reads it as 0, not half the width"},
-    {44, "AxisOffset", "its units read it as 0, not half the width"},
-    {51, "AxisOffset", "its units read it as 0, not half the width"},
-    {80, "AxisOffset", "its units read it as 0, not half the width"},
-    {62, "Height", "the foot step's items read it as 0"},
-    // A flight's solid without a step size is the flight that cannot be stepped, its plan up by
-    // its height: the volume and tread areas measured on it are that solid's.
-    {31, "InternalRadius", "the solid of a flight that cannot be stepped"},
-    {31, "Width", "the solid of a flight that cannot be stepped"},
-    {31, "SpiralAngle", "the solid of a flight that cannot be stepped"},
-    {31, "StepHeight", "the solid of a flight that cannot be stepped"},
-    {31, "Thickness", "the solid of a flight that cannot be stepped"},
+    // Drawn with its line, the element has the value its line is drawn with (the shape's axis
+    // offset, else half its width; an insulating wall's thickness, as wide as its line).
+    {1, "Thickness", "the width its line is drawn with"},
+    {41, "AxisOffset", "the axis offset its line is drawn with, else half its width"},
+    {44, "AxisOffset", "the axis offset its line is drawn with, else half its width"},
+    {51, "AxisOffset", "the axis offset its line is drawn with, else half its width"},
+    {80, "AxisOffset", "the axis offset its line is drawn with, else half its width"},
+    // A spiral flight without its ring or its step size cannot be stepped: it is measured as its
+    // plan up by its height, and the take-off names it so.
+    {31, "InternalRadius", "the flight measured as its plan up by its height, named"},
+    {31, "Width", "the flight measured as its plan up by its height, named"},
+    {31, "SpiralAngle", "the flight measured as its plan up by its height, named"},
+    {31, "StepHeight", "the flight measured as its plan up by its height, named"},
+    {31, "Thickness", "the flight measured as its plan up by its height, named"},
 };
 
 bool IsFallback(int type, const std::string& prop)
 {
     for (const TFallback& fallback : CFallbacks)
         if ((fallback.type == -1 || fallback.type == type) && prop == fallback.prop)
-            return true;
-    for (const TFallback& silent : CStillSilent)
-        if (silent.type == type && prop == silent.prop)
             return true;
     return false;
 }

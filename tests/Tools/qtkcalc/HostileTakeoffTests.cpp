@@ -722,8 +722,9 @@ TEST(HostileTakeoff, AWaterproofHeightBeyondAnIntegerIsThatHeight)
         1e-9);
 }
 
-// A flight that cannot be stepped (a slab of no thickness) is measured as its
-// plan up by its height, and the take-off says which element it took so.
+// A flight that cannot be stepped (a slab of no thickness, a spiral flight
+// without its ring or its step sizes) is measured as its plan up by its
+// height, and the take-off says which element it took so.
 TEST(HostileTakeoff, AFlightMeasuredAsItsPlanIsNamed)
 {
     const TRun run = Takeoff(ModelWith("flight-thickness-0", SetProp(1053, "Thickness", 0)),
@@ -735,6 +736,33 @@ TEST(HostileTakeoff, AFlightMeasuredAsItsPlanIsNamed)
         << run.err;
     const TRun sample = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, false);
     EXPECT_FALSE(Has(sample.err, "note:")) << sample.err;
+    // So is a spiral flight without its ring or its step sizes (its items that read one fail
+    // naming it).
+    for (const char* prop : {"InternalRadius", "Width", "SpiralAngle", "StepHeight", "Thickness"})
+        for (const bool null : {false, true}) {
+            SCOPED_TRACE(std::string(prop) + (null ? " null" : " absent"));
+            const TRun lacking = Takeoff(ModelWith(std::string("spiral-flight-without-") + prop,
+                                                   [&](nlohmann::json& model) {
+                                                       nlohmann::json& props = ElementOf(model, 1067)["props"];
+                                                       if (null)
+                                                           props[prop] = nullptr;
+                                                       else
+                                                           props.erase(prop);
+                                                   }),
+                                         Sample("rules/sample-rules.json"), 1, false);
+            EXPECT_TRUE(lacking.code == 0 || lacking.code == 2) << lacking.err;
+            EXPECT_TRUE(Has(lacking.err,
+                            "note: element 1067 (flight): it cannot be stepped, so it is measured as "
+                            "its plan up by its height"))
+                << lacking.err;
+            std::istringstream lines(lacking.err);
+            for (std::string line; std::getline(lines, line);)
+                if (Has(line, "failed: ")) {
+                    EXPECT_TRUE(
+                        Has(line, "element 1067 (flight), field \"props." + std::string(prop) + "\": the property is"))
+                        << line;
+                }
+        }
 }
 
 // A rule-table row naming a rule that does not exist is reported, answers 0
