@@ -96,6 +96,72 @@ bool SortedOffIn(const std::vector<double>& values, const TSet& set)
     return false;
 }
 
+// The corners and edges of solids or plans seen from above (arc edges by their chords).
+struct TPlanView {
+    using TSegment = std::pair<TVRMPoint2d, TVRMPoint2d>;
+    std::vector<TVRMPoint2d> corners;
+    std::vector<TSegment> edges;
+    bool finite = true;
+    void Clear() { corners.clear(), edges.clear(), finite = true; }
+    void AddEdge(const TVRMPoint2d& p, const TVRMPoint2d& q)
+    {
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
+        corners.push_back(p);
+        edges.emplace_back(p, q);
+    }
+    void Add(const TVRMMultiPolygon2d& plan)
+    {
+        for (const TVRMPolygon2d& ring : plan.Items()) {
+            const std::vector<TVRMVertex2d>& v = ring.Vertices();
+            for (size_t i = 0; i < v.size(); ++i)
+                AddEdge(v[i].pt, v[(i + 1) % v.size()].pt);
+        }
+    }
+    void Add(const TVRMPolyhedron3d& solid)
+    {
+        for (const TVRMFace3d& f : solid.GetFaces())
+            for (const TVRMLoop3d& l : f.GetLoops())
+                for (size_t i = 0; i < l.size(); ++i) {
+                    const TVRMPoint3d &p = l[i], &q = l[(i + 1) % l.size()];
+                    AddEdge({p.x, p.y}, {q.x, q.y});
+                }
+    }
+};
+
+// Whether a corner of one of two plan views lies off an edge of the other by more than a rounding
+// error and at most the length tolerance (a beam that overlaps a wall's face by 0.001 mm, a facet
+// corner of a slab a few ten-thousandths of a millimetre into the pocket of a beam it is set in):
+// the plan booleans would take the two for one line and lose that sliver, which the general
+// engine takes exactly. Distances, not coordinates along the axes: the same answer however the
+// pair is turned in plan. False where a coordinate is not a number (the fast paths refuse such a
+// solid themselves).
+bool CornersNearEdges(TPlanView& a, TPlanView& b)
+{
+    if (!a.finite || !b.finite)
+        return false;
+    const auto near = [](std::vector<TVRMPoint2d>& corners, const std::vector<TPlanView::TSegment>& edges) {
+        const auto byX = [](const TVRMPoint2d& p, const TVRMPoint2d& q) { return p.x < q.x; };
+        std::sort(corners.begin(), corners.end(), byX);
+        for (const auto& [p, q] : edges) {
+            const double low = std::min(p.y, q.y) - CVRMEpsilon, high = std::max(p.y, q.y) + CVRMEpsilon;
+            const double right = std::max(p.x, q.x) + CVRMEpsilon;
+            const TVRMVector2d d = q - p;
+            const double len2 = d.InnerProduct(d);
+            for (auto c = std::lower_bound(corners.begin(), corners.end(),
+                                           TVRMPoint2d{std::min(p.x, q.x) - CVRMEpsilon, 0}, byX);
+                 c != corners.end() && c->x <= right; ++c) {
+                if (c->y < low || c->y > high)
+                    continue;
+                const double t = len2 > 0 ? std::clamp((*c - p).InnerProduct(d) / len2, 0.0, 1.0) : 0.0;
+                if (Off(c->DistanceTo(p + d * t)))
+                    return true;
+            }
+        }
+        return false;
+    };
+    return near(a.corners, b.edges) || near(b.corners, a.edges);
+}
+
 }  // namespace
 
 bool vrm3d::NearlyOff(std::vector<double>& set, std::vector<double>& values, bool finite)
@@ -1569,7 +1635,7 @@ struct TStackBuffers {
 // tolerance along an axis, but more than a rounding error (a beam that overlaps a wall's face by
 // 0.001 mm): the plan booleans would take the two for one line and lose or keep that sliver by
 // where they met it before. The general engine takes such a pair exactly.
-bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
+bool CornersNearlyMeetAlongAxes(const TStack& sa, const TStack& sb)
 {
     // b's corners are looked up among a's along each axis (NearlyOff). The stack of fewer corners
     // is listed; the other one's corners are read from its plans as NearlyOff would read its list
@@ -1634,6 +1700,24 @@ bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
     collect(sa, xa, ya);
     collect(sb, xb, yb);
     return NearlyOff(xa, xb, finite) || NearlyOff(ya, yb, finite);
+}
+
+// Whether a corner of one stack's plans nearly meets the other's, along an axis (above) or an
+// edge of it seen from above (CornersNearEdges, however the pair is turned): the general engine
+// takes such a pair exactly.
+bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
+{
+    if (CornersNearlyMeetAlongAxes(sa, sb))
+        return true;
+    thread_local TPlanView va, vb;
+    va.Clear(), vb.Clear();
+    for (const auto& plan : sa.plans)
+        if (plan)
+            va.Add(*plan);
+    for (const auto& plan : sb.plans)
+        if (plan)
+            vb.Add(*plan);
+    return CornersNearEdges(va, vb);
 }
 
 bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,
@@ -3966,58 +4050,16 @@ const TBetweenSolid* BetweenOf(const TVRMPolyhedron3d& b, const TPlanarMeasure& 
     return (own = DescribeBetween(b, mb)).get();
 }
 
-// Whether a corner of one of a and the plan lies off an edge of the other, seen from above, by
-// more than a rounding error and at most the length tolerance (a beam that overlaps a wall's
-// face by 0.001 mm): the plan booleans of the cut would lose part of that sliver, as they would
-// between two stacks. The general engine takes such a pair exactly. Distances, not coordinates
-// along the axes: the same answer however the pair is turned in plan.
+// Whether a corner of one of a and the plan lies near an edge of the other, seen from above
+// (CornersNearEdges): the plan booleans of the cut would lose part of that sliver, as they would
+// between two stacks.
 bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan)
 {
-    using TSegment = std::pair<TVRMPoint2d, TVRMPoint2d>;
-    thread_local std::vector<TVRMPoint2d> ca, cb;
-    thread_local std::vector<TSegment> ea, eb;
-    ca.clear(), cb.clear(), ea.clear(), eb.clear();
-    const auto finite = [](const TVRMPoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
-    for (const TVRMFace3d& f : a.GetFaces())
-        for (const TVRMLoop3d& l : f.GetLoops())
-            for (size_t i = 0; i < l.size(); ++i) {
-                const TVRMPoint2d p{l[i].x, l[i].y}, q{l[(i + 1) % l.size()].x, l[(i + 1) % l.size()].y};
-                if (!finite(p) || !finite(q))
-                    return false;
-                ca.push_back(p);
-                ea.emplace_back(p, q);
-            }
-    for (const TVRMPolygon2d& ring : plan.Items()) {
-        const std::vector<TVRMVertex2d>& v = ring.Vertices();
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!finite(v[i].pt))
-                return false;
-            cb.push_back(v[i].pt);
-            eb.emplace_back(v[i].pt, v[(i + 1) % v.size()].pt);
-        }
-    }
-    // Some corner within the length tolerance of some edge, off it by more than a rounding error.
-    const auto near = [](std::vector<TVRMPoint2d>& corners, const std::vector<TSegment>& edges) {
-        const auto byX = [](const TVRMPoint2d& p, const TVRMPoint2d& q) { return p.x < q.x; };
-        std::sort(corners.begin(), corners.end(), byX);
-        for (const auto& [p, q] : edges) {
-            const double low = std::min(p.y, q.y) - CVRMEpsilon, high = std::max(p.y, q.y) + CVRMEpsilon;
-            const double right = std::max(p.x, q.x) + CVRMEpsilon;
-            const TVRMVector2d d = q - p;
-            const double len2 = d.InnerProduct(d);
-            for (auto c = std::lower_bound(corners.begin(), corners.end(),
-                                           TVRMPoint2d{std::min(p.x, q.x) - CVRMEpsilon, 0}, byX);
-                 c != corners.end() && c->x <= right; ++c) {
-                if (c->y < low || c->y > high)
-                    continue;
-                const double t = len2 > 0 ? std::clamp((*c - p).InnerProduct(d) / len2, 0.0, 1.0) : 0.0;
-                if (Off(c->DistanceTo(p + d * t)))
-                    return true;
-            }
-        }
-        return false;
-    };
-    return near(ca, eb) || near(cb, ea);
+    thread_local TPlanView va, vb;
+    va.Clear(), vb.Clear();
+    va.Add(a);
+    vb.Add(plan);
+    return CornersNearEdges(va, vb);
 }
 
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam

@@ -124,6 +124,61 @@ TEST(BooleanTests, PrismPathsLeaveCornersThatNearlyMeet)
     }
 }
 
+// A prism set against another along a short slanted edge (a chord half a millimetre long on a
+// beam's pocket), a corner of its plan midway along that edge reaching into the other by a few
+// ten-thousandths of a millimetre (a slab's facet corner in that pocket): the difference takes that
+// sliver exactly, as the general engine does, however the pair is turned and wherever it stands;
+// the prism paths leave it to that engine. A corner past the length tolerance they take themselves.
+TEST(BooleanTests, APrismTakesASliverOffAShortSlantedEdgeAlikeInEveryPlacing)
+{
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* name;
+        double into;  // how far the corner reaches into the subject
+        bool prismPaths;
+    };
+    const Case cases[] = {
+        {"a few ten-thousandths in", 6e-4, false},
+        {"just past the merge tolerance", 3 * vrm3d::kMergeTol, false},
+        {"at the length tolerance", CVRMEpsilon * 0.99, false},
+        {"past the length tolerance", 2 * CVRMEpsilon, true},
+    };
+    const double placings[][3] = {{0, 0, 0}, {37.3, 0, 0}, {90, 0, 0}, {128.9, 1e7, -1e7}, {-71.7, 1e7, 0}};
+    for (const Case& c : cases)
+        for (const auto& [degrees, dx, dy] : placings) {
+            SCOPED_TRACE(std::string(c.name) + ", turned " + std::to_string(degrees) + ", moved " + std::to_string(dx));
+            const double cs = std::cos(degrees * pi / 180), sn = std::sin(degrees * pi / 180);
+            const auto at = [&](double x, double y) { return TVRMPoint2d{cs * x - sn * y + dx, sn * x + cs * y + dy}; };
+            const auto prism = [&](const std::vector<TVRMPoint2d>& ring, double z0, double z1) {
+                TVRMMultiPolygon2d plan;
+                plan.Add(TVRMPolygon2d(ring));
+                return TVRMPolyhedron3d::CreatePrism(plan, z0, z1 - z0);
+            };
+            // The subject's top runs along y = 0, then along the chord from (0.25, 0) to
+            // (-0.25, 0.03), then along y = 0.03; the other lies on it, its corner off the chord's
+            // middle, square to it, into the subject.
+            const double length = std::hypot(0.5, 0.03);
+            const double mx = -c.into * 0.03 / length, my = 0.015 - c.into * 0.5 / length;
+            const auto a =
+                prism({at(-1000, -1000), at(1000, -1000), at(1000, 0), at(0.25, 0), at(-0.25, 0.03), at(-1000, 0.03)},
+                      0, 1000);
+            const auto b = prism({at(1000, 0), at(1000, 1000), at(-1000, 1000), at(-1000, 0.03), at(-0.25, 0.03),
+                                  at(mx, my), at(0.25, 0)},
+                                 200, 1200);
+            const double sliver = length * c.into / 2 * 800;
+            for (Path path : {Path::Auto, Path::General}) {
+                TVRMPolyhedron3d rest = *a;
+                ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(rest, *b, CVRMBoolSubtract, path));
+                if (!c.prismPaths) {
+                    EXPECT_NEAR(rest.GetVolume(), a->GetVolume() - sliver, 1e-12 * a->GetVolume()) << int(path);
+                }
+            }
+            TVRMPolyhedron3d rest = *a;
+            EXPECT_EQ(TVRMNewPolyBooleanOperator::BooleanOperate(rest, *b, CVRMBoolSubtract, Path::Prism),
+                      c.prismPaths);
+        }
+}
+
 // Runs a chain of operations on both engines; both must give the expected volume.
 struct Step {
     std::unique_ptr<TVRMPolyhedron3d> other;
