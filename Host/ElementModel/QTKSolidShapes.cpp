@@ -322,7 +322,12 @@ constexpr TSolidShapeKind CSolidShapeKinds[] = {
     {1, TSolidShapeForm::Line, TQTKSolidPlan::Body},
     {69, TSolidShapeForm::Line, TQTKSolidPlan::Body},
     {63, TSolidShapeForm::Line, TQTKSolidPlan::Body},
-    // Drawn by a section: lintel, coping, custom line.
+    // Drawn by a section: beams (two kinds), tie beam, foundation beam, lintel, coping, custom line;
+    // a steel beam on its footprint is as wide as its flanges.
+    {15, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    {17, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    {18, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
+    {47, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
     {12, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
     {70, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},
     {72, TSolidShapeForm::Line, TQTKSolidPlan::Footprint},

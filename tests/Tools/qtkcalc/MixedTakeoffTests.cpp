@@ -51,13 +51,7 @@ const RuleSet kRuleSets[] = {{"sample", "examples/rules/sample-rules.json"},
 
 // Items that fail today, as "rule set|model|element|item code". An item billed complete is taken off
 // this list; an item failing that is not on it fails the test.
-const std::set<std::string> kKnownFailures = {
-    "sample|mixed-roof-steel.json|15|MBMJ",        "sample|mixed-roof-steel.json|15|JCD",
-    "sample|mixed-roof-steel.json|15|JSJGD",       "sample|mixed-roof-steel.json|15|CGTJ",
-    "sample|mixed-roof-steel.json|15|CGMBMJ",      "sample|mixed-roof-steel-turned.json|15|MBMJ",
-    "sample|mixed-roof-steel-turned.json|15|JCD",  "sample|mixed-roof-steel-turned.json|15|JSJGD",
-    "sample|mixed-roof-steel-turned.json|15|CGTJ", "sample|mixed-roof-steel-turned.json|15|CGMBMJ",
-};
+const std::set<std::string> kKnownFailures = {};
 
 std::filesystem::path Model(const std::string& name)
 {

@@ -201,25 +201,29 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
     }
 }
 
-// The slab models under the sample rule table, which bills a slab's formwork, side formwork and
-// over-height quantities besides its volume and areas: rewritten as above, each item bills as before
-// or fails as before, for the same element and field.
-TEST(SolidShapeTakeoff, ASlabsFullBillDoesNotChangeWithTheFacesOrThePlaceOfItsSolid)
+// The slab and beam models under the sample rule table, which bills a slab's formwork, side formwork
+// and over-height quantities besides its volume and areas, and a beam's formwork, length, scaffold
+// height and over-height volume and formwork on the axis its solid shows (a steel member meshed in
+// triangles, a panel with a slab set in a pocket of it, rafters under a sloped slab): no item fails,
+// and rewritten as above, each item bills as before, within 1e-9 of its quantity.
+TEST(SolidShapeTakeoff, AFullBillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
 {
     const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
     const std::string models[] = {
-        "solids/slab-box-solid-tri.json",
-        "solids/slab-pin-wand-touch.json",
-        "deductions/slab-2tubes-touch.json",
-        "deductions/slab-rafters.json",
+        "solids/slab-box-solid-tri.json",   "solids/slab-pin-wand-touch.json", "deductions/slab-2tubes-touch.json",
+        "deductions/slab-rafters.json",     "solids/walls-steel-beams.json",   "solids/anchor-channel-read.json",
+        "solids/wall-beam-mesh-valid.json",
     };
     for (const std::string& name : models) {
         SCOPED_TRACE(name);
         const std::string text = ReadText(Fixtures() / name);
         const TQTKTakeoffResult bill = TakeoffOfText(text, rules);
+        EXPECT_EQ(bill.failedCount, 0) << Failures(bill);
         for (const TModelTransform& transform : Transforms()) {
             SCOPED_TRACE(transform.Name());
-            ExpectSameBill(bill, TakeoffOfText(TransformModel(text, transform), rules));
+            const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules);
+            EXPECT_EQ(other.failedCount, 0) << Failures(other);
+            ExpectSameBill(bill, other);
         }
     }
 }

@@ -39,6 +39,18 @@ struct TwinCase {
 
 // The kinds that take their shape from their solid, each drawn in a form of its own.
 const TwinCase kCases[] = {
+    {"beam, its top sloping along a diagonal", 15, true,
+     R"({"SectionWidth": 300, "SectionHeight": 600, "TopElev": 3300, "StartPtTopElev": 3300, "EndPtTopElev": 3900,
+         "AxisOffset": 100, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [6000, 4500]})"},
+    {"beam of the second kind", 17, false,
+     R"({"SectionWidth": 250, "SectionHeight": 500, "TopElev": 3000, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [0, 5400]})"},
+    {"tie beam", 18, false, R"({"SectionWidth": 240, "SectionHeight": 240, "TopElev": 2900, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [3600, 0]})"},
+    {"foundation beam", 47, false,
+     R"({"SectionWidth": 400, "SectionHeight": 700, "TopElev": -500, "AxisOffset": 200, "Material": "混凝土"})",
+     R"({"kind": "line", "start": [0, 0], "end": [-4500, 2000]})"},
     {"lintel", 12, true, R"({"SectionWidth": 200, "SectionHeight": 180, "TopElev": 2280, "Material": "混凝土"})",
      R"({"kind": "line", "start": [0, 0], "end": [1800, 0]})"},
     {"coping", 70, true, R"({"SectionWidth": 300, "SectionHeight": 100, "TopElev": 3100, "Material": "混凝土"})",
@@ -114,7 +126,8 @@ void ExpectSameShape(const IQTKShape* got, const IQTKShape* want)
         const auto* shown = FastCast<const IQTKLineShape>(got);
         ASSERT_NE(shown, nullptr);
         EXPECT_NEAR(shown->GetWidth(), line->GetWidth(), 1e-9);
-        const bool forward = shown->GetLine().StartPt().DistanceTo(line->GetLine().StartPt()) < 1e-6;
+        const bool forward = (shown->GetLine().EndPt() - shown->GetLine().StartPt())
+                                 .InnerProduct(line->GetLine().EndPt() - line->GetLine().StartPt()) > 0;
         const TVRMPoint2d start = forward ? line->GetLine().StartPt() : line->GetLine().EndPt();
         const TVRMPoint2d end = forward ? line->GetLine().EndPt() : line->GetLine().StartPt();
         // The drawn axis moved onto the middle of the band.
