@@ -932,33 +932,37 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
         }
     if (!any)
         return;
-    // One exact plane per group: through the first face's corner, the corner farthest from it
-    // and the one that makes the largest triangle with them.
+    // One exact plane per group: through the first corner of its faces of a, the corner of those
+    // faces farthest from it and the one that makes the largest triangle with them (a group may
+    // hold a sliver of a's face beside the rest of it, whose own corners tilt their plane).
     std::map<size_t, EK::Plane_3> planes;
+    std::map<size_t, std::vector<VIndex>> groupCorners;
     for (size_t i = 0; i < na; ++i) {
         const size_t r = root(i);
         bool grouped = r != i;
         for (size_t j = na; j < faces.size() && !grouped; ++j)
             grouped = root(j) == r;
-        if (!grouped || planes.count(r))
-            continue;
-        const std::vector<VIndex>& corners = *faces[i].vertices;
+        if (grouped) {
+            std::vector<VIndex>& corners = groupCorners[r];
+            corners.insert(corners.end(), faces[i].vertices->begin(), faces[i].vertices->end());
+        }
+    }
+    for (const auto& [r, corners] : groupCorners) {
         if (corners.size() < 3)
             continue;
-        const Mesh& m = *faces[i].mesh;
-        const TVRMPoint3d p0 = ToPoint(m.point(corners[0]));
+        const TVRMPoint3d p0 = ToPoint(ma.point(corners[0]));
         size_t k1 = 1, k2 = 2;
         double far = -1, area = -1;
         for (size_t k = 1; k < corners.size(); ++k)
-            if (const double d = ToPoint(m.point(corners[k])).DistanceTo(p0); d > far)
+            if (const double d = ToPoint(ma.point(corners[k])).DistanceTo(p0); d > far)
                 far = d, k1 = k;
-        const TVRMPoint3d p1 = ToPoint(m.point(corners[k1]));
+        const TVRMPoint3d p1 = ToPoint(ma.point(corners[k1]));
         for (size_t k = 1; k < corners.size(); ++k)
-            if (const double s = (p1 - p0).CrossProduct(ToPoint(m.point(corners[k])) - p0).Length(); s > area)
+            if (const double s = (p1 - p0).CrossProduct(ToPoint(ma.point(corners[k])) - p0).Length(); s > area)
                 area = s, k2 = k;
         if (!(area > 0) || k2 == k1)
             continue;
-        planes.emplace(r, EK::Plane_3(m.point(corners[0]), m.point(corners[k1]), m.point(corners[k2])));
+        planes.emplace(r, EK::Plane_3(ma.point(corners[0]), ma.point(corners[k1]), ma.point(corners[k2])));
     }
     // Each corner onto the planes of its groups.
     std::map<std::pair<Mesh*, VIndex>, std::vector<size_t>> cornerPlanes;
@@ -969,15 +973,34 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
                 if (std::find(own.begin(), own.end(), r) == own.end())
                     own.push_back(r);
             }
-    for (const auto& [at, own] : cornerPlanes) {
+    for (auto& [at, own] : cornerPlanes) {
         auto& point = at.first->point(at.second);
         if (own.size() == 1) {
             point = planes.at(own[0]).projection(point);
-        } else if (own.size() == 2) {
-            const auto common = CGAL::intersection(planes.at(own[0]), planes.at(own[1]));
-            if (common)
-                if (const auto* line = boost::get<EK::Line_3>(&*common))
-                    point = line->projection(point);
+            continue;
+        }
+        // On two planes: onto their common line. On three or more (a corner of an arch's facet
+        // on the face of the wall, both solids' faces there put into one plane each): onto the
+        // point where the first three of them that meet in one point meet, the same point for
+        // the corners of both solids there, so that every face through the corner stays in its
+        // plane. Left where it is when they meet in no point near it.
+        std::sort(own.begin(), own.end());
+        const auto common = CGAL::intersection(planes.at(own[0]), planes.at(own[1]));
+        const auto* line = common ? boost::get<EK::Line_3>(&*common) : nullptr;
+        if (!line)
+            continue;
+        if (own.size() == 2) {
+            point = line->projection(point);
+            continue;
+        }
+        for (size_t k = 2; k < own.size(); ++k) {
+            const auto meet = CGAL::intersection(*line, planes.at(own[k]));
+            const auto* corner = meet ? boost::get<EK::Point_3>(&*meet) : nullptr;
+            if (!corner)
+                continue;
+            if (ToPoint(*corner).IsEqualTo(ToPoint(point), kMergeTol))
+                point = *corner;
+            break;
         }
     }
 }
@@ -1000,6 +1023,44 @@ bool FacesClose(const Mesh& mesh)
         } while (h != start);
     }
     return true;
+}
+
+// Whether a closed mesh folds back on itself somewhere: two triangles across an edge facing
+// away from each other, each within kMergeTol of the other's plane (a fin of no thickness, or a
+// face doubled back over its neighbour). Faces of two solids a hair out of one plane (corners
+// rounded far from the origin) leave such folds where the engine cuts the one by the other;
+// the next boolean on the solid rebuilt from them cannot take it.
+bool Folds(const TTriangles& triangles)
+{
+    // Each edge once, by its corners (the lower first), with the triangle on either side.
+    std::vector<std::pair<uint64_t, uint32_t>> edges;
+    edges.reserve(3 * triangles.corners.size());
+    for (size_t t = 0; t < triangles.corners.size(); ++t)
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t v = triangles.corners[t][i], w = triangles.corners[t][(i + 1) % 3];
+            edges.emplace_back(uint64_t{std::min(v, w)} << 32 | std::max(v, w), static_cast<uint32_t>(t));
+        }
+    std::sort(edges.begin(), edges.end());
+    const auto other = [&triangles](uint32_t t, uint64_t edge) {
+        for (uint32_t v : triangles.corners[t])
+            if (v != edge >> 32 && v != (edge & 0xffffffffu))
+                return triangles.points[v];
+        return triangles.points[triangles.corners[t][0]];
+    };
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        const uint64_t edge = edges[k].first;
+        if (edges[k + 1].first != edge)
+            continue;
+        const TVRMPoint3d& p = triangles.points[edge >> 32];
+        const TVRMVector3d q = triangles.points[edge & 0xffffffffu] - p, r = other(edges[k].second, edge) - p,
+                           s = other(edges[k + 1].second, edge) - p;
+        const TVRMVector3d n1 = q.CrossProduct(r), n2 = s.CrossProduct(q);
+        const double l1 = n1.Length(), l2 = n2.Length();
+        if (l1 > 0 && l2 > 0 && n1.InnerProduct(n2) < 0 && std::fabs(n1.InnerProduct(s)) <= kMergeTol * l1 &&
+            std::fabs(n2.InnerProduct(r)) <= kMergeTol * l2)
+            return true;
+    }
+    return false;
 }
 
 // The solid rebuilt from the engine's triangles holds their volume: faces joined across
@@ -1306,10 +1367,12 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Last,
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
-    // A result whose faces do not make a closed mesh again (faces of the two a hair out of one
-    // plane, where an earlier result rounded to doubles meets a member flush with it, leave a fin
-    // of no thickness between them) is taken only when no later try gives one that does: the
-    // next boolean on it, the next deduction from the same backfill, would be refused.
+    // A result whose faces do not make a closed mesh again, or whose mesh folds back on itself
+    // (faces of the two a hair out of one plane, where an earlier result rounded to doubles meets
+    // a member flush with it or an arch's facets meet a wall's face far from the origin, leave a
+    // fin of no thickness between them), is taken only when no later try gives one that does
+    // not: the next boolean on it, the next deduction from the same backfill or of the same
+    // opening, would be refused.
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
@@ -1317,7 +1380,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // The result's mesh, kept for the next boolean it is an operand of.
     auto closes = [](const TVRMPolyhedron3d& solid) {
         try {
-            return !solid.HasFaces() || MeshOf(solid, FacesHash(solid)) != nullptr;
+            if (!solid.HasFaces())
+                return true;
+            const std::shared_ptr<const TSolidMesh> mesh = MeshOf(solid, FacesHash(solid));
+            return mesh && !Folds(mesh->triangles);
         } catch (...) {
             return false;
         }

@@ -10,10 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <numbers>
-#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -62,25 +60,6 @@ std::vector<std::string> Differences(const TQTKTakeoffResult& got, const TQTKTak
                 found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str());
         }
     }
-    return found;
-}
-
-// The items of `got` that bill a number other than `want`'s, both computed: a difference that
-// is not a failure naming its object.
-std::vector<std::string> SilentDifferences(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want)
-{
-    std::vector<std::string> found;
-    for (size_t e = 0; e < want.elements.size() && e < got.elements.size(); ++e)
-        for (size_t i = 0; i < want.elements[e].items.size() && i < got.elements[e].items.size(); ++i) {
-            const TQTKTakeoffItem &g = got.elements[e].items[i], &w = want.elements[e].items[i];
-            const double tolerance = 1e-9 * std::max(std::fabs(w.quantity), std::fabs(g.quantity)) + 1e-12;
-            for (const TQTKTakeoffItem* failed : {&g, &w})
-                if (!failed->failure.empty() && failed->failure.find("(object ") == std::string::npos)
-                    found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str() + ": " + failed->failure);
-            if (g.failure.empty() && w.failure.empty() && std::fabs(g.quantity - w.quantity) > tolerance)
-                found.push_back(std::to_string(want.elements[e].id) + " " + w.code.str() + ": " +
-                                std::to_string(g.quantity) + " against " + std::to_string(w.quantity));
-        }
     return found;
 }
 
@@ -217,19 +196,6 @@ std::string ModelText(const json& wall, const json& opening)
     return model.dump();
 }
 
-// Items that may differ from the twin's today, as "kind|form|wall|placing|element item": the
-// wall's volume less an arched opening (given by its mesh, or drawn) turned and moved 10 km from
-// the origin, a subtraction the geometry library does not yet resolve (it deducts ~0 or fails;
-// the door in the wall given by a solid resolves or not with the last digits of its coordinates).
-// The list only shrinks.
-const std::set<std::string> kKnownDifferences = {
-    "door|arched|wall drawn as a line|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
-    "door|arched|wall given by a solid|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
-    "door|arched|wall given by a solid|turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
-    "wall opening|arched|wall drawn as a line|triangles from vertex 1; turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
-    "wall opening|arched|wall drawn as a line|turned 37.3 degrees, moved (1e+07, 1e+07)|1 TJ",
-};
-
 std::vector<TModelTransform> Placings()
 {
     std::vector<TModelTransform> placings(4);
@@ -245,11 +211,9 @@ std::vector<TModelTransform> Placings()
 // or an arched mesh, with and without its size properties, in a wall drawn as a line and in a
 // wall given by a solid, as given, in triangles, turned 37.3 degrees and moved 10 km: the bill is
 // its drawn twin's, item for item (the opening's DKMJ and TCMJ, the wall's TJ, MTJ and MJ, the
-// plastering's and the skirting's on the wall), and nothing fails, but for the items in
-// `kKnownDifferences`, which fail naming the opening and never bill another number.
+// plastering's and the skirting's on the wall), and nothing fails.
 TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
 {
-    std::set<std::string> seen;
     for (const TKind& kind : CKinds)
         for (const TForm form : {TForm::Box, TForm::PastFaces, TForm::Arched})
             for (const bool wallBySolid : {false, true})
@@ -261,25 +225,49 @@ TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidBillsAsItsDrawnTwin)
                     const TQTKTakeoffResult twin =
                         TakeoffOfText(TransformModel(ModelText(wall, OpeningElement(kind, form, true, true)), placing));
                     for (const bool sizeProps : {true, false}) {
-                        const TQTKTakeoffResult bill = TakeoffOfText(
-                            TransformModel(ModelText(wall, OpeningElement(kind, form, false, sizeProps)), placing));
-                        // Where the booleans cannot take a placing the item fails naming the
-                        // object; it never bills another number (a deduction of ~0).
-                        for (const std::string& item : SilentDifferences(bill, twin))
-                            ADD_FAILURE() << name << " " << (sizeProps ? "with" : "without")
-                                          << " its size properties bills " << item;
-                        for (const std::string& item : Differences(bill, twin)) {
-                            const std::string key = name + "|" + item;
-                            seen.insert(key);
-                            EXPECT_TRUE(kKnownDifferences.count(key))
-                                << "\"" << key << "\" " << (sizeProps ? "with" : "without") << " its size properties\n"
-                                << Failures(bill) << Failures(twin);
-                        }
+                        SCOPED_TRACE(name + (sizeProps ? " with" : " without") + " its size properties");
+                        ExpectSameBill(TakeoffOfText(TransformModel(
+                                           ModelText(wall, OpeningElement(kind, form, false, sizeProps)), placing)),
+                                       twin);
                     }
                 }
-    for (const std::string& key : kKnownDifferences)
-        if (!seen.count(key))
-            std::cout << "mended, to be taken off kKnownDifferences: \"" << key << "\"\n";
+}
+
+// An arched opening, drawn or given by its solid (as its faces, or in triangles), in a wall drawn
+// as a line or given by its solid, with the whole model turned about z by several angles and moved
+// 10 km from the origin every way: every item bills what it bills in place, within 1e-9 of it,
+// and nothing fails.
+TEST(OpeningSolidTakeoff, AnArchedOpeningTurnedAndMovedBillsAsInPlace)
+{
+    // Turns of every quadrant, moves every way.
+    const double turns[][3] = {
+        {37.3, 1e7, 1e7}, {128.9, 1e7, -1e7}, {-71.7, -1e7, 1e7}, {211.43, -1e7, -1e7}, {8.9, 0, 1e7}};
+    std::vector<TModelTransform> placings;
+    for (const auto& [turn, x, y] : turns) {
+        TModelTransform& placing = placings.emplace_back();
+        placing.turnDegrees = turn, placing.moveX = x, placing.moveY = y;
+    }
+    for (const TKind& kind : CKinds)
+        for (const bool wallBySolid : {false, true})
+            for (const int given : {0, 1, 2}) {
+                // 0 drawn, 1 by its solid, 2 by its solid in triangles
+                const std::string name = std::string(kind.name) + ", " +
+                                         (wallBySolid ? "wall given by a solid" : "wall drawn as a line") + ", " +
+                                         (given == 0   ? "drawn"
+                                          : given == 1 ? "by its solid"
+                                                       : "in triangles");
+                const std::string text =
+                    ModelText(WallElement(wallBySolid), OpeningElement(kind, TForm::Arched, given == 0, true));
+                const TQTKTakeoffResult inPlace = TakeoffOfText(text);
+                ASSERT_EQ(inPlace.failedCount, 0) << name << "\n" << Failures(inPlace);
+                for (size_t k = 0; k < placings.size(); ++k) {
+                    TModelTransform placing = placings[k];
+                    if (given == 2)
+                        placing.triangleStart = static_cast<int>(k % 3);
+                    SCOPED_TRACE(name + ", " + placing.Name());
+                    ExpectSameBill(TakeoffOfText(TransformModel(text, placing)), inPlace);
+                }
+            }
 }
 
 // The window of the wall-touching fixture given by a box solid spanning the wall (its wall lies on
