@@ -193,7 +193,9 @@ const std::array<std::array<int, 3>, 2>& TrianglePlaces()
 // every point within kOnEdgeTol of the edge is among them. The points are held in a tree of
 // boxes, each box the points' own extent, and an edge looks only into the boxes it passes near:
 // a long edge across a face of many corners (a fan of triangles) is not compared with every
-// point within its box.
+// point within its box. An edge starts from the smallest part of the tree whose points are all
+// those that may lie in its box (found up from the leaf of one of its corners), not from the top:
+// a short edge looks into a leaf or two.
 std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint3d>& points,
                                                      const std::vector<int>& rep, const std::vector<uint64_t>& edgeKeys)
 {
@@ -211,14 +213,20 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
     // The distance from the line within which a point may be found within kOnEdgeTol of the
     // edge, however the foot of its perpendicular and the steps below are rounded.
     const double reach = 2 * kOnEdgeTol + 1e-12 * scale;
+    // A node holds the points' box and the part of space its points are split into: every point
+    // of the tree above, not below it, lies on or beyond one of `below` and `above` (without
+    // limit at the top).
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct TNode {
         std::array<double, 3> lo, hi;
-        uint32_t first, count, left = 0, right = 0;
+        uint32_t first, count, left = 0, right = 0, parent = 0;
+        std::array<double, 3> below{-kInf, -kInf, -kInf}, above{kInf, kInf, kInf};
     };
     constexpr uint32_t kLeaf = 8;
     std::vector<TNode> nodes;
     nodes.reserve(2 * order.size() / kLeaf + 2);
     nodes.push_back({{}, {}, 0, static_cast<uint32_t>(order.size())});
+    std::vector<uint32_t> leafOf(points.size(), 0);
     for (size_t at = 0; at < nodes.size(); ++at) {
         const uint32_t first = nodes[at].first, count = nodes[at].count;
         std::array<double, 3> lo{}, hi{};
@@ -230,8 +238,11 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
                 lo[axis] = std::min(lo[axis], v), hi[axis] = std::max(hi[axis], v);
             }
         nodes[at].lo = lo, nodes[at].hi = hi;
-        if (count <= kLeaf)
+        if (count <= kLeaf) {
+            for (uint32_t i = first; i < first + count; ++i)
+                leafOf[order[i]] = static_cast<uint32_t>(at);
             continue;
+        }
         int axis = 0;
         for (int k = 1; k < 3; ++k)
             if (hi[k] - lo[k] > hi[axis] - lo[axis])
@@ -242,26 +253,50 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
                              const double cx = Coordinate(points[x], axis), cy = Coordinate(points[y], axis);
                              return cx < cy || (cx == cy && x < y);
                          });
+        // The points before the split are at most its coordinate, those after it at least.
+        const double split = Coordinate(points[order[first + half]], axis);
+        const uint32_t parent = static_cast<uint32_t>(at);
         nodes[at].left = static_cast<uint32_t>(nodes.size());
-        nodes.push_back({{}, {}, first, half});
+        nodes.push_back({{}, {}, first, half, 0, 0, parent, nodes[at].below, nodes[at].above});
+        nodes.back().above[axis] = split;
         nodes[at].right = static_cast<uint32_t>(nodes.size());
-        nodes.push_back({{}, {}, first + half, count - half});
+        nodes.push_back({{}, {}, first + half, count - half, 0, 0, parent, nodes[at].below, nodes[at].above});
+        nodes.back().below[axis] = split;
     }
+    // An edge: its box widened by twice kOnEdgeTol, its first corner and its run.
+    struct TEdge {
+        uint64_t key;
+        std::array<double, 3> lo, hi;
+        TVRMPoint3d a;
+        TVRMVector3d d;
+        double len2;
+    };
+    const auto edgeOf = [&points](uint64_t key) {
+        const TVRMPoint3d &a = points[key >> 32], &b = points[key & 0xffffffffu];
+        TEdge e{key, {}, {}, a, b - a, 0};
+        for (int axis = 0; axis < 3; ++axis) {
+            e.lo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
+            e.hi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
+        }
+        e.len2 = e.d.InnerProduct(e.d);
+        return e;
+    };
+    // Point k, not a corner of the edge, lies in its box and within `reach` of its line.
+    const auto near = [&points, reach](const TEdge& e, uint32_t k) {
+        const TVRMPoint3d& p = points[k];
+        if (k == e.key >> 32 || k == (e.key & 0xffffffffu) || p.x < e.lo[0] || p.x > e.hi[0] || p.y < e.lo[1] ||
+            p.y > e.hi[1] || p.z < e.lo[2] || p.z > e.hi[2])
+            return false;
+        const TVRMVector3d w = p - e.a, off = w - e.d * (w.InnerProduct(e.d) / e.len2);
+        return off.InnerProduct(off) <= reach * reach;
+    };
     std::vector<uint32_t> stack;
     std::vector<int> own;
     for (uint64_t key : edgeKeys) {
-        const uint32_t ia = static_cast<uint32_t>(key >> 32), ib = static_cast<uint32_t>(key & 0xffffffffu);
-        const TVRMPoint3d &a = points[ia], &b = points[ib];
-        const std::array<double, 3> from{a.x, a.y, a.z}, span{b.x - a.x, b.y - a.y, b.z - a.z};
-        std::array<double, 3> boxLo, boxHi;
-        for (int axis = 0; axis < 3; ++axis) {
-            boxLo[axis] = std::min(Coordinate(a, axis), Coordinate(b, axis)) - 2 * kOnEdgeTol;
-            boxHi[axis] = std::max(Coordinate(a, axis), Coordinate(b, axis)) + 2 * kOnEdgeTol;
-        }
-        const TVRMVector3d d = b - a;
-        const double len2 = d.InnerProduct(d);
-        if (!(len2 > 0))
+        const TEdge e = edgeOf(key);
+        if (!(e.len2 > 0))
             continue;
+        const std::array<double, 3> from{e.a.x, e.a.y, e.a.z}, span{e.d.x, e.d.y, e.d.z};
         std::array<double, 3> inverse{};
         for (int axis = 0; axis < 3; ++axis)
             inverse[axis] = span[axis] == 0 ? 0 : 1 / span[axis];
@@ -284,8 +319,20 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
             // The steps above round t by far less than the margin in `reach` covers.
             return t0 <= t1 + 1e-9;
         };
+        // Up from the leaf of the edge's first corner to the node whose part of space holds the
+        // edge's box with room to spare: a point of the tree elsewhere lies outside that box.
+        uint32_t start = leafOf[key >> 32];
+        while (start != 0) {
+            const TNode& node = nodes[start];
+            bool holds = true;
+            for (int axis = 0; axis < 3; ++axis)
+                holds = holds && e.lo[axis] > node.below[axis] && e.hi[axis] < node.above[axis];
+            if (holds)
+                break;
+            start = node.parent;
+        }
         own.clear();
-        stack.assign(1, 0);
+        stack.assign(1, start);
         while (!stack.empty()) {
             const TNode& node = nodes[stack.back()];
             stack.pop_back();
@@ -296,22 +343,33 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
                 stack.push_back(node.left);
                 continue;
             }
-            for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-                const uint32_t k = order[i];
-                const TVRMPoint3d& p = points[k];
-                if (k == ia || k == ib || p.x < boxLo[0] || p.x > boxHi[0] || p.y < boxLo[1] || p.y > boxHi[1] ||
-                    p.z < boxLo[2] || p.z > boxHi[2])
-                    continue;
-                const TVRMVector3d w = p - a, off = w - d * (w.InnerProduct(d) / len2);
-                if (off.InnerProduct(off) <= reach * reach)
-                    own.push_back(static_cast<int>(k));
-            }
+            for (uint32_t i = node.first; i < node.first + node.count; ++i)
+                if (near(e, order[i]))
+                    own.push_back(static_cast<int>(order[i]));
         }
         std::sort(own.begin(), own.end());
         for (int k : own)
             found.emplace_back(key, k);
     }
     return found;
+}
+
+// Keys of edges (two corners' indexes below `corners`, one in each half) put in order: counted
+// out by the low half, then, keeping that order, by the high half.
+void SortEdgeKeys(std::vector<uint64_t>& keys, size_t corners)
+{
+    std::vector<uint64_t> sorted(keys.size());
+    std::vector<uint32_t> start(corners + 1);
+    for (const int shift : {0, 32}) {
+        std::fill(start.begin(), start.end(), 0);
+        for (uint64_t key : keys)
+            ++start[((key >> shift) & 0xffffffffu) + 1];
+        for (size_t i = 0; i < corners; ++i)
+            start[i + 1] += start[i];
+        for (uint64_t key : keys)
+            sorted[start[(key >> shift) & 0xffffffffu]++] = key;
+        keys.swap(sorted);
+    }
 }
 
 // The triangles of a solid: every face triangulated in its plane frame, with the vertices of
@@ -329,18 +387,36 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
     // corner of every loop of the faces, in order, its index among them.
     std::vector<TVRMPoint3d> points;
     std::vector<int> loopCorners;
-    std::unordered_map<std::tuple<double, double, double>, int, TTripleHash> index;
-    for (const auto& face : solid.GetFaces())
-        for (const auto& loop : face.GetLoops())
-            for (const TVRMPoint3d& p : loop) {
-                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                    return false;
-                const auto [at, made] =
-                    index.try_emplace(std::make_tuple(p.x, p.y, p.z), static_cast<int>(points.size()));
-                if (made)
-                    points.push_back(p);
-                loopCorners.push_back(at->second);
-            }
+    {
+        // A table of the corners met so far, open addressed (a slot holds a corner's index + 1):
+        // twice as many slots as the loops have corners at least.
+        size_t cornerCount = 0;
+        for (const auto& face : solid.GetFaces())
+            for (const auto& loop : face.GetLoops())
+                cornerCount += loop.size();
+        loopCorners.reserve(cornerCount);
+        const size_t slots = std::bit_ceil(2 * cornerCount + 2);
+        std::vector<uint32_t> table(slots, 0);
+        const TTripleHash hash;
+        for (const auto& face : solid.GetFaces())
+            for (const auto& loop : face.GetLoops())
+                for (const TVRMPoint3d& p : loop) {
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                        return false;
+                    size_t slot = hash(std::make_tuple(p.x, p.y, p.z)) & (slots - 1);
+                    while (table[slot] != 0) {
+                        const TVRMPoint3d& q = points[table[slot] - 1];
+                        if (q.x == p.x && q.y == p.y && q.z == p.z)
+                            break;
+                        slot = (slot + 1) & (slots - 1);
+                    }
+                    if (table[slot] == 0) {
+                        points.push_back(p);
+                        table[slot] = static_cast<uint32_t>(points.size());
+                    }
+                    loopCorners.push_back(static_cast<int>(table[slot] - 1));
+                }
+    }
     std::vector<int> rep(points.size());
     if (merge) {
         rep = MergeNearPoints(points, kMergeTol);
@@ -373,7 +449,7 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 }
                 at += loop.size();
             }
-        std::sort(edgeKeys.begin(), edgeKeys.end());
+        SortEdgeKeys(edgeKeys, points.size());
         edgeKeys.erase(std::unique(edgeKeys.begin(), edgeKeys.end()), edgeKeys.end());
         nearEdge = NearEdgePoints(points, rep, edgeKeys);
     }
@@ -388,14 +464,18 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         return false;
     };
     std::vector<std::array<uint32_t, 3>> made;
+    std::vector<std::vector<int>> rings;  // the face's loops with the corners on their edges
+    std::vector<std::pair<double, int>> inner;
     size_t loopStart = 0;  // the loop's first corner in loopCorners
     for (const auto& face : solid.GetFaces()) {
         ++faceIndex;
         std::vector<VIndex>* own = faceVertices ? &(*faceVertices)[static_cast<size_t>(faceIndex)] : nullptr;
-        const TVRMBox3d box = face.GetBox();
-        std::vector<std::vector<int>> rings;
+        std::optional<TVRMBox3d> box;  // the face's box, when a corner may lie on an edge of it
+        rings.resize(face.GetLoops().size());
+        size_t ringIndex = 0;
         for (const auto& loop : face.GetLoops()) {
-            std::vector<int>& ring = rings.emplace_back();
+            std::vector<int>& ring = rings[ringIndex++];
+            ring.clear();
             const size_t start = std::exchange(loopStart, loopStart + loop.size());
             for (size_t i = 0; i < loop.size(); ++i) {
                 const int ia = loopCorners[start + i], ib = loopCorners[start + (i + 1) % loop.size()];
@@ -406,13 +486,15 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
                 const double len2 = d.InnerProduct(d);
                 if (!(len2 > 0))
                     continue;
-                std::vector<std::pair<double, int>> inner;
+                inner.clear();
                 const uint64_t key =
                     uint64_t{static_cast<uint32_t>(std::min(ia, ib))} << 32 | static_cast<uint32_t>(std::max(ia, ib));
                 for (auto near = std::lower_bound(nearEdge.begin(), nearEdge.end(), std::pair<uint64_t, int>(key, -1));
                      near != nearEdge.end() && near->first == key; ++near) {
                     const int k = near->second;
-                    if (k == ia || k == ib || !box.Contains(points[k], kOnEdgeTol))
+                    if (!box)
+                        box = face.GetBox();
+                    if (k == ia || k == ib || !box->Contains(points[k], kOnEdgeTol))
                         continue;
                     const double t = (points[k] - a).InnerProduct(d) / len2;
                     if (t > 0 && t < 1 && (a + d * t).IsEqualTo(points[k], kOnEdgeTol))
