@@ -553,9 +553,13 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     boxes.reserve(faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         boxes.push_back(BoxOf(s, f));
-    // Neighbours across an edge are told apart by the general test at once.
+    // Neighbours across an edge are told apart by the general test at once; in two planes they
+    // meet only along that edge (their four corners were found in no one plane when the planes
+    // were made, and such neighbours meet beyond their edge only in one plane).
     const auto test = [&](uint32_t f, uint32_t g) {
         const bool neighbours = s.twin[3 * f] / 3 == g || s.twin[3 * f + 1] / 3 == g || s.twin[3 * f + 2] / 3 == g;
+        if (neighbours && plane[f] != plane[g])
+            return;
         if ((neighbours || !apart(f, g)) && PairMeets(s, f, g))
             throw TFound{};
     };
