@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKHungCeilingCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/FastCast.h"
@@ -38,7 +39,9 @@ TElementFacts FactsOf(IQTKCalculatorEDO* edo)
     facts.record = facts.drawObj ? facts.drawObj->GetRecord() : nullptr;
     facts.regionFlag = GetRegionFlag(facts.record);
     facts.ground = GetProjectGroundElev(facts.record);
-    facts.ownFloorElev = GetFloorStructuralElev(facts.record);
+    // Over-height is measured from a storey's floor: an element without a storey fails naming
+    // it and "floor", rather than measuring from 0.
+    facts.ownFloorElev = FieldValueFloat(&RequireStorey(facts.drawObj), "StructuralElevation", 0.0) * 1000.0;
     return facts;
 }
 

@@ -612,6 +612,9 @@ private:
         int owner = 0;
         Ref<TQTKElementDrawObj> drawObj;
         std::string note;  // for the user, about how the element is measured
+        // The elevations ("BottomElev", "TopElev") an element without a storey neither gives
+        // nor has a storey to give, found while its shape is read.
+        mutable std::vector<TQTKLackedProp> storeyLacks;
     };
 
     [[noreturn]] void Fail(const TElement& e, const std::string& field, const std::string& reason) const
@@ -722,8 +725,15 @@ private:
                                        const TIndexMap& map, int& kind) const;
     // Bottom and top of an element: the shape's "bottom"/"top", else the
     // properties, else the storey.
+    // `fromStorey` (when given) says which of the two an element without a storey took from
+    // none (0).
+    struct TFromStorey {
+        bool bottom = false, top = false;
+    };
     void Elevations(const TElement& e, const json& shape, const TQTKPropValues& props, bool useSectionHeight,
-                    double& bottom, double& top) const;
+                    double& bottom, double& top, TFromStorey* fromStorey = nullptr) const;
+    // Records that the element lacks the elevation property (TElement::storeyLacks).
+    void LackFromStorey(const TElement& e, const TQTKPropValues& props, std::string_view name) const;
     // A storey's value in mm ("StructuralElevation", "Height": metres in the
     // table); 0 when the storey or the field is absent.
     double FloorValue(int floor, std::string_view field) const;
@@ -1066,9 +1076,20 @@ double TQTKElementModelReader::FloorValue(int floor, std::string_view field) con
     return record && table->FindField(field) ? record->GetAsFloat(field) * 1000.0 : 0.0;
 }
 
-void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, const TQTKPropValues& props,
-                                        bool useSectionHeight, double& bottom, double& top) const
+void TQTKElementModelReader::LackFromStorey(const TElement& e, const TQTKPropValues& props, std::string_view name) const
 {
+    // A room and a floor area say themselves that they lack their storey.
+    static constexpr int storeyKinds[] = {32, 58};
+    if (e.floor != 0 || std::find(std::begin(storeyKinds), std::end(storeyKinds), e.type) != std::end(storeyKinds))
+        return;
+    e.storeyLacks.push_back({name, props.HasProp(name), true});
+}
+
+void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, const TQTKPropValues& props,
+                                        bool useSectionHeight, double& bottom, double& top,
+                                        TFromStorey* fromStorey) const
+{
+    TFromStorey taken;
     const std::string path = "shape";
     std::optional<double> b = OptNumber(e, shape, "bottom", path), t = OptNumber(e, shape, "top", path);
     if (!b && props.HasProp("BottomElev") && !props.IsPropNull("BottomElev"))
@@ -1076,13 +1097,21 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     if (!t && props.HasProp("TopElev") && !props.IsPropNull("TopElev"))
         t = Prop(e, props, {"TopElev"});
     const double sectionHeight = useSectionHeight ? Prop(e, props, {"SectionHeight"}) : 0.0;
-    if (!b)
-        b = t && sectionHeight > 0.0 ? *t - sectionHeight : FloorValue(e.floor, "StructuralElevation");
+    if (!b && t && sectionHeight > 0.0) {
+        b = *t - sectionHeight;
+    } else if (!b) {
+        b = FloorValue(e.floor, "StructuralElevation");
+        taken.bottom = e.floor == 0;
+    }
     if (!t) {
+        const bool heightGiven = sectionHeight > 0.0 || (props.HasProp("Height") && !props.IsPropNull("Height"));
         const double height =
             Prop(e, props, {"Height"}, sectionHeight > 0.0 ? sectionHeight : FloorValue(e.floor, "Height"));
         t = *b + height;
+        taken.top = taken.bottom || (e.floor == 0 && !heightGiven);
     }
+    if (fromStorey)
+        *fromStorey = taken;
     if (*t < *b - CVRMEpsilon)
         Fail(e, "shape.top", "the top lies below the bottom");
     bottom = *b, top = std::max(*t, *b);  // a top within the tolerance below is the bottom
@@ -1215,7 +1244,8 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
         Fail(e, "shape.width", "a line element needs a width (\"width\", or the property Thickness or SectionWidth)");
     d.axisOffset = OptNumber(e, shape, "axisOffset", "shape").value_or(Prop(e, props, {"AxisOffset"}, d.width / 2));
     double bottom = 0.0, top = 0.0;
-    Elevations(e, shape, props, true, bottom, top);
+    TFromStorey fromStorey;
+    Elevations(e, shape, props, true, bottom, top, &fromStorey);
     // An end's elevation as given, with the field it was given in.
     struct TEndElev {
         std::optional<double> value;
@@ -1244,6 +1274,12 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
     d.endBottom = endBottom(ends[1]);
     d.startTop = ends[0][1].value.value_or(top);
     d.endTop = ends[1][1].value.value_or(top);
+    // Without a storey, an end the element gives no elevation for has none.
+    const bool topsGiven = ends[0][1].value && ends[1][1].value;
+    if (fromStorey.bottom && !(ends[0][0].value && ends[1][0].value) && !(bySection && topsGiven))
+        LackFromStorey(e, props, "BottomElev");
+    if (fromStorey.top && !topsGiven)
+        LackFromStorey(e, props, "TopElev");
     if (d.startTop < d.startBottom - CVRMEpsilon || d.endTop < d.endBottom - CVRMEpsilon)
         Fail(e, "shape.top", "the top lies below the bottom at an end");
     // No member rises more steeply than CQTKMaxLineRise along its axis: an end
@@ -1404,6 +1440,8 @@ Ref<IQTKShape> TQTKElementModelReader::ReadFaceShape(const TElement& e, const js
     } else {
         d.levelElev = OptNumber(e, shape, "elev", "shape")
                           .value_or(Prop(e, props, {"TopElev"}, FloorValue(e.floor, "StructuralElevation")));
+        if (!Find(shape, "elev") && !(props.HasProp("TopElev") && !props.IsPropNull("TopElev")))
+            LackFromStorey(e, props, "TopElev");
     }
     d.thickness = OptNumber(e, shape, "thickness", "shape").value_or(Prop(e, props, {"Thickness"}));
     if (d.thickness < 0.0)
@@ -1462,7 +1500,12 @@ Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const j
     d.rotation = OptNumber(e, shape, "rotation", "shape").value_or(0.0) * CVRMPi / 180.0;
     if (const json* mirror = Find(shape, "mirror"))
         d.mirrored = mirror->is_boolean() && mirror->get<bool>();
-    Elevations(e, shape, props, false, d.bottom, d.top);
+    TFromStorey fromStorey;
+    Elevations(e, shape, props, false, d.bottom, d.top, &fromStorey);
+    if (fromStorey.bottom)
+        LackFromStorey(e, props, "BottomElev");
+    if (fromStorey.top)
+        LackFromStorey(e, props, "TopElev");
     d.edgeInfos = EdgeInfos(e, shape, "shape", map.edges.empty() ? TIndexMap::Identity(d.local) : map);
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
@@ -1526,15 +1569,23 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     FitOpeningAlong(e, host->id, *wall, along, shift, fields, d);
     // Above the storey's floor level; without a storey, above the host's bottom.
     const double above = Prop(e, props, {"AboveFloorHeight", "WinAboveFloorHeight"});
-    const double floorLevel = e.floor ? FloorValue(e.floor, "StructuralElevation") : wall->GetBottomElevAt(d.insertPt);
+    // A host without elevations (no storey and none of its own) places none: the opening has
+    // its own or lacks them too, and whether it fits the wall's height cannot be told.
+    const bool hostPlaced = wall->Data().elevationLack.why.empty();
+    const double floorLevel = e.floor      ? FloorValue(e.floor, "StructuralElevation")
+                              : hostPlaced ? wall->GetBottomElevAt(d.insertPt)
+                                           : 0.0;
     d.bottom = OptNumber(e, shape, "bottom", "shape").value_or(Prop(e, props, {"BottomElev"}, floorLevel + above));
+    if (!hostPlaced && !Find(shape, "bottom") && !(props.HasProp("BottomElev") && !props.IsPropNull("BottomElev")))
+        LackFromStorey(e, props, "BottomElev");
     // The elevation that places it, named when it lies wholly above or below the wall (each of
     // these fields was read above, as a number).
     fields.bottom = source("bottom", {"BottomElev", "AboveFloorHeight", "WinAboveFloorHeight"});
     fields.givenBottom = fields.bottom.rfind("props.", 0) == 0
                              ? Prop(e, props, {std::string_view(fields.bottom).substr(6)})
                              : OptNumber(e, shape, "bottom", "shape").value_or(d.bottom + d.local.Box().min.y);
-    FitOpeningHeight(e, host->id, *wall, along, fields, d);
+    if (hostPlaced)
+        FitOpeningHeight(e, host->id, *wall, along, fields, d);
     d.edgeInfos = EdgeInfos(e, shape, "shape", map.edges.empty() ? TIndexMap::Identity(d.local) : map);
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
@@ -1641,7 +1692,8 @@ Ref<IQTKShape> TQTKElementModelReader::OpeningShapeOfSolid(const TElement& e, co
     fields.givenPosition = opening->at;
     fields.givenBottom = opening->bottom;
     FitOpeningAlong(e, host.id, *wall, along, opening->at - along, fields, d);
-    FitOpeningHeight(e, host.id, *wall, along, fields, d);
+    if (wall->Data().elevationLack.why.empty())  // a host without elevations cannot tell
+        FitOpeningHeight(e, host.id, *wall, along, fields, d);
     return Ref<IQTKShape>(new TQTKPointShape(std::move(d)));
 }
 
@@ -2358,12 +2410,25 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     }
     const bool flight = flightKind && !data.solid;
     TQTKPropValues& props = *data.props;
+    if (data.solid)
+        e.storeyLacks.clear();  // its solid places it
     e.drawObj = CreateElementDrawObj(std::move(data));
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (HasRequiredProps(e.type))
+    if (HasRequiredProps(e.type) || !e.storeyLacks.empty())
         MarkLackedProps(e, props);
+    // Its elevations not known, it may stand at any height (TQTKElevationLack).
+    if (!e.storeyLacks.empty()) {
+        const TQTKElevationLack lack{e.id, PropAbsentMessage(e.id, e.type, e.storeyLacks.front())};
+        if (auto* line = FastCast<TQTKLineShape>(e.drawObj->GetShape()))
+            line->SetElevationLack(lack);
+        else if (auto* point = FastCast<TQTKPointShape>(e.drawObj->GetShape()))
+            point->SetElevationLack(lack);
+        else if (auto* face = FastCast<TQTKFaceShape>(e.drawObj->GetShape()))
+            face->SetElevationLack(lack);
+        e.drawObj->UpdateBox();
+    }
     // A flight that cannot be stepped is measured as its plan up by its
     // height: the user is told which (one without a height is told so by the
     // items that read it).
@@ -2421,6 +2486,7 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
             e.drawObj->UpdateBox();  // it may reach down as far as a model does
         }
     }
+    lacked.insert(lacked.end(), e.storeyLacks.begin(), e.storeyLacks.end());
     props.SetLacked(e.id, e.type, std::move(lacked));
 }
 

@@ -252,6 +252,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
     std::unique_ptr<TVRMPolyhedron3d> solid;
     if (data_.solid && !data_.solid->fault.empty())
         throw EQTKBadSolid(SolidFault(*data_.solid));
+    if (!data_.solid)
+        if (const TQTKElevationLack* lack = ElevationLackOf(data_.shape.get()))
+            lack->Check();
     if (data_.solid)
         solid = BuildSolidFromData(*data_.solid);
     else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get()))
@@ -289,7 +292,12 @@ std::vector<std::unique_ptr<TVRMPolyhedron3d>> TQTKElementDrawObj::GetSubSolids(
 void TQTKElementDrawObj::UpdateBox()
 {
     box_ = {};
-    if (data_.solid) {
+    const TQTKElevationLack* lack = data_.solid ? nullptr : ElevationLackOf(data_.shape.get());
+    if (lack && !lack->why.empty()) {
+        // Its elevations not known, it may stand at any height: every element over or under its
+        // plan finds it, and what reads its elevations fails naming it.
+        box_ = PlanBox(data_.shape->GetOutline(), -CQTKMaxModelLength, CQTKMaxModelLength);
+    } else if (data_.solid) {
         for (const auto& p : data_.solid->vertices)
             box_.Extend(p);
     } else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get())) {

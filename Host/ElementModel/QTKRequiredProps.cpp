@@ -121,7 +121,8 @@ std::vector<TQTKLackedProp> FindLackedProps(int typeID, std::string_view shape, 
 std::string LackedPropText(int elementID, int typeID, const TQTKLackedProp& prop)
 {
     return "element " + std::to_string(elementID) + " (" + GetElementTypeName(typeID) + "), field \"props." +
-           std::string(prop.name) + "\": the property is " + (prop.null ? "null" : "absent");
+           std::string(prop.name) + "\": the property is " + (prop.null ? "null" : "absent") +
+           (prop.noStorey ? " and the element has no storey (\"floor\") to give it" : "");
 }
 
 std::string PropAbsentMessage(int elementID, int typeID, const TQTKLackedProp& prop)

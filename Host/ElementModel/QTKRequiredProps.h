@@ -30,6 +30,8 @@ private:
 struct TQTKLackedProp {
     std::string_view name;
     bool null = false;
+    // An elevation the element's storey would give, and it has none ("floor").
+    bool noStorey = false;
 };
 
 // A property a kind's measures read that its line shape gives when the

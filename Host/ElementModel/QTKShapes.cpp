@@ -241,16 +241,34 @@ double TQTKLineShape::FractionAt(const TVRMPoint2d& p) const
 
 double TQTKLineShape::GetTopElevAt(const TVRMPoint2d& p) const
 {
+    data_.elevationLack.Check();
     return data_.startTop + (data_.endTop - data_.startTop) * FractionAt(p);
 }
 
 double TQTKLineShape::GetBottomElevAt(const TVRMPoint2d& p) const
 {
+    data_.elevationLack.Check();
     return data_.startBottom + (data_.endBottom - data_.startBottom) * FractionAt(p);
 }
 
 // ---------------------------------------------------------------------------
 // Face shapes.
+
+void TQTKElevationLack::Raise() const
+{
+    throw EQTKPropAbsent(element, why);
+}
+
+const TQTKElevationLack* ElevationLackOf(const IQTKShape* shape)
+{
+    if (const auto* line = FastCast<const TQTKLineShape>(shape))
+        return &line->Data().elevationLack;
+    if (const auto* point = FastCast<const TQTKPointShape>(shape))
+        return &point->Data().elevationLack;
+    if (const auto* face = FastCast<const TQTKFaceShape>(shape))
+        return &face->Data().elevationLack;
+    return nullptr;
+}
 
 void TQTKFaceShape::RaiseThicknessLacking() const
 {

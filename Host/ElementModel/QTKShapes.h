@@ -241,6 +241,22 @@ private:
 
 using TQTKEdgeInfoList = std::vector<Ref<IQTKEdgeInfo>>;
 
+// Why a shape's elevations are not known (its element has no storey to give
+// them and gives none of its own): read, they raise EQTKPropAbsent saying so.
+// "" when they are known.
+struct TQTKElevationLack {
+    int element = 0;
+    std::string why;
+    void Check() const
+    {
+        if (!why.empty()) [[unlikely]]
+            Raise();
+    }
+    [[noreturn]] void Raise() const;
+};
+// The lack of the elevations of a line, point or face shape; nil for other shapes.
+const TQTKElevationLack* ElevationLackOf(const IQTKShape* shape);
+
 struct TQTKLineShapeData {
     TVRMCustomLine2d line;
     double width = 0.0;
@@ -249,6 +265,7 @@ struct TQTKLineShapeData {
     // Explicit cross-section (section frame); empty for the width x height box.
     TVRMMultiPolygon2d section;
     TQTKLineSectionInfo sectionInfo;
+    TQTKElevationLack elevationLack;
 };
 
 class TQTKLineShape final : public TInterfacedObject, public IQTKLineShape {
@@ -262,16 +279,18 @@ public:
     double GetRightWidth() const override { return data_.axisOffset; }
     double GetWidth() const override { return data_.width; }
     double GetAxisOffset() const override { return data_.axisOffset; }
-    double GetStartPtTopElev() const override { return data_.startTop; }
-    double GetEndPtTopElev() const override { return data_.endTop; }
-    double GetStartPtBottomElev() const override { return data_.startBottom; }
-    double GetEndPtBottomElev() const override { return data_.endBottom; }
+    double GetStartPtTopElev() const override { return data_.elevationLack.Check(), data_.startTop; }
+    double GetEndPtTopElev() const override { return data_.elevationLack.Check(), data_.endTop; }
+    double GetStartPtBottomElev() const override { return data_.elevationLack.Check(), data_.startBottom; }
+    double GetEndPtBottomElev() const override { return data_.elevationLack.Check(), data_.endBottom; }
     double GetTopElevAt(const TVRMPoint2d& p) const override;
     double GetBottomElevAt(const TVRMPoint2d& p) const override;
     bool HasSectionPolygon() const override { return !data_.section.IsEmpty(); }
     const TQTKLineSectionInfo& GetSectionInfo() const override { return data_.sectionInfo; }
 
     const TQTKLineShapeData& Data() const noexcept { return data_; }
+    // Set by the model reader once it has made the element's box.
+    void SetElevationLack(TQTKElevationLack lack) { data_.elevationLack = std::move(lack); }
 
 private:
     // Position of a point's foot along the axis as a fraction 0..1.
@@ -296,6 +315,7 @@ struct TQTKFaceShapeData {
     // shape gives none): read, it raises EQTKPropAbsent saying so. "" when it is known.
     std::string thicknessLacking;
     int thicknessLackingElement = 0;
+    TQTKElevationLack elevationLack;
 };
 
 class TQTKFaceShape : public TInterfacedObject, public virtual IQTKFaceShape {
@@ -311,7 +331,7 @@ public:
         return data_.depth;
     }
     int GetElevKind() const override { return data_.elevKind; }
-    IQTKFaceElevInfo* GetFaceElevInfo() const override { return data_.elevInfo.get(); }
+    IQTKFaceElevInfo* GetFaceElevInfo() const override { return data_.elevationLack.Check(), data_.elevInfo.get(); }
     bool IsLevel() const override { return data_.elevInfo->IsLevel(); }
     double GetThickness() const override
     {
@@ -331,6 +351,7 @@ public:
         data_.thicknessLackingElement = element;
         data_.thicknessLacking = std::move(why);
     }
+    void SetElevationLack(TQTKElevationLack lack) { data_.elevationLack = std::move(lack); }
 
 protected:
     [[noreturn]] void RaiseThicknessLacking() const;
@@ -359,6 +380,7 @@ struct TQTKPointShapeData {
     TVRMVector2d wallDirection{1, 0};
     double wallWidth = 0.0;
     double wallAxisOffset = 0.0;
+    TQTKElevationLack elevationLack;
 };
 
 class TQTKPointShape final : public TInterfacedObject, public IQTKPointShape {
@@ -368,16 +390,21 @@ public:
     const TVRMMultiPolygon2d& GetOutline() const override { return outline_; }
     const TVRMMultiPolygon2d& GetPolygon() const override { return data_.inWall ? data_.local : outline_; }
     TVRMPoint2d GetInsertPt() const override { return data_.insertPt; }
-    TVRMPoint3d GetPoint() const override { return {data_.insertPt.x, data_.insertPt.y, data_.bottom}; }
+    TVRMPoint3d GetPoint() const override
+    {
+        data_.elevationLack.Check();
+        return {data_.insertPt.x, data_.insertPt.y, data_.bottom};
+    }
     TVRMPoint2d GetBasePoint() const override { return data_.basePt; }
-    double GetTopElev() const override { return data_.top; }
-    double GetBottomElev() const override { return data_.bottom; }
+    double GetTopElev() const override { return data_.elevationLack.Check(), data_.top; }
+    double GetBottomElev() const override { return data_.elevationLack.Check(), data_.bottom; }
     double GetRotateAngle() const override { return data_.rotation; }
     bool IsMirrored() const override { return data_.mirrored; }
     int GetEdgeCount() const override { return outline_.GetEdgeCount(); }
     IQTKEdgeInfo* GetEdgeInfo(int index) const override;
 
     const TQTKPointShapeData& Data() const noexcept { return data_; }
+    void SetElevationLack(TQTKElevationLack lack) { data_.elevationLack = std::move(lack); }
     // Plan position of a point of the local outline.
     TVRMPoint2d ToPlan(const TVRMPoint2d& local) const;
 

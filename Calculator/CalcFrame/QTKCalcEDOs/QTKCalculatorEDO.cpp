@@ -908,9 +908,11 @@ void TQTKCalculatorEDO::BuildRelatedList()
 namespace {
 
 // An element whose object cannot be made, because it lacks what its kind
-// needs (a finish without a wall or column to lie on, a bedding without its
-// thickness), is nobody's neighbour: it fails its own items, and the elements
-// around it are measured without it.
+// needs (a finish without a wall or column to lie on), is nobody's neighbour:
+// it fails its own items, and the elements around it are measured without
+// it. One that lacks a size or an elevation it may have (a bedding without
+// its thickness, an element without a storey) is a neighbour where it may be
+// one: what is measured against it fails naming it.
 bool CanBeMade(IRDXRecord* record)
 {
     try {
@@ -919,7 +921,7 @@ bool CanBeMade(IRDXRecord* record)
     } catch (const EQTKShapeLacking&) {
         return false;
     } catch (const EQTKPropAbsent&) {
-        return false;
+        return true;
     }
 }
 

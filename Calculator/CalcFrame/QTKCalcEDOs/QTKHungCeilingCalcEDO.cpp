@@ -170,8 +170,11 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildOriginalPolyhedro
 std::unique_ptr<TVRMPolyhedron3d> TQTKHungCeilingCalcEDO::BuildRelationPolyhedron()
 {
     // Without a storey the plate lies under the ceiling as drawn: its neighbours find it, and
-    // what they measure against it fails naming it.
-    const double elevation = elevation_ ? *elevation_ : GetElementDrawObj()->GetBox().max.z;
+    // what they measure against it fails naming it. Drawn without an elevation either, it
+    // lies nowhere: the read of its "TopElev" fails naming it.
+    const IQTKElementDrawObj* drawObj = GetElementDrawObj();
+    const double elevation =
+        elevation_ ? *elevation_ : EdoPropValueFloat(drawObj->GetPropValues(), "TopElev", drawObj->GetBox().max.z);
     return TVRMPolyhedron3d::CreatePrism(OutlineOf(GetElementDrawObj()), elevation - 20, 18);
 }
 

@@ -50,16 +50,16 @@ protected:
         Load(R"([
           {"id": 10, "type": 37, "props": {"Thickness": 20},
            "shape": {"kind": "line", "start": [0, 0], "end": [4000, 0], "width": 20, "bottom": 0, "top": 1200}},
-          {"id": 11, "type": 33, "props": {},
+          {"id": 11, "type": 33, "floor": 1, "props": {},
            "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4000], [0, 4000]]}},
-          {"id": 12, "type": 19, "props": {"Thickness": 120},
+          {"id": 12, "type": 19, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4000], [0, 4000]], "flag": 0}},
-          {"id": 13, "type": 19, "props": {"Thickness": 120},
+          {"id": 13, "type": 19, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4000], [0, 4000]]}},
-          {"id": 14, "type": 19, "props": {"Thickness": 120},
+          {"id": 14, "type": 19, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 2000], [4000, 2000], [4000, 4000],
                                                  [0, 4000]]}},
-          {"id": 15, "type": 19, "props": {"Thickness": 120},
+          {"id": 15, "type": 19, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4000], [0, 4000]]}}])");
         for (int id : {12, 13, 14, 15})
             slabs_[id] = &Attach<TFakeSlabEDO>(id);

@@ -9,18 +9,18 @@ protected:
     void SetUp() override
     {
         Load(R"([
-          {"id": 1, "type": 67, "props": {"Thickness": 120},
+          {"id": 1, "type": 67, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "roof", "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]]}},
-          {"id": 2, "type": 67, "props": {"Thickness": 120},
+          {"id": 2, "type": 67, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "roof", "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]], "flag": 0}},
-          {"id": 3, "type": 67, "props": {"Thickness": 120},
+          {"id": 3, "type": 67, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "roof", "outline": [[0, 0], [2000, 0], [2000, 2000], [0, 2000]],
                      "elevation": {"kind": "ratio", "edge": 0, "elev": 3000, "ratio": 0.5}}},
-          {"id": 4, "type": 67, "props": {"Thickness": 120},
+          {"id": 4, "type": 67, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "roof", "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]],
                      "edges": [{"kind": "rolled", "height": 300}, null, {"kind": "rolled", "height": 300},
                                {"kind": "ridge"}]}},
-          {"id": 5, "type": 67, "props": {"Thickness": 120},
+          {"id": 5, "type": 67, "floor": 1, "props": {"Thickness": 120},
            "shape": {"kind": "roof", "outline": [[0, 0], [10000, 0], [10000, 8000], [0, 8000]],
                      "edges": [{"kind": "rolled", "height": 0}, {"kind": "ridge", "ridge": false},
                                {"kind": "rolled", "height": 0}, null]}},

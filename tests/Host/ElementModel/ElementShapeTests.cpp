@@ -177,7 +177,8 @@ TEST(FaceShape, PlanesOfTheTwoSelectors)
            {"id": 2, "type": 19, "props": {"Thickness": 120},
             "shape": {"kind": "face", "outline": [[0, 0], [6000, 0], [6000, 4000], [0, 4000]],
                       "elevation": {"kind": "ratio", "edge": 3, "elev": 3000, "ratio": 0.1}}},
-           {"id": 3, "type": 33, "shape": {"kind": "face", "outline": [[0, 0], [100, 0], [100, 100], [0, 100]]}})");
+           {"id": 3, "type": 33, "floor": 1,
+            "shape": {"kind": "face", "outline": [[0, 0], [100, 0], [100, 100], [0, 100]]}})");
     struct Case {
         int id;
         bool top;
@@ -266,7 +267,7 @@ TEST(FaceShape, EdgeInformationByIndex)
 TEST(PointShape, InsertionPointElevationsAndMirror)
 {
     const auto model = LoadElements(
-        R"({"id": 1, "type": 25, "props": {"TopElev": 3000},
+        R"({"id": 1, "type": 25, "floor": 1, "props": {"TopElev": 3000},
             "shape": {"kind": "point", "insertPt": [500, 800], "basePt": [0, 0], "mirror": true,
                       "outline": [[0, 0], [600, 0], [600, 200], [200, 200], [200, 500], [0, 500]],
                       "edges": [{"kind": "footStep", "value": 600}, {"kind": "footStep", "value": 200}]}})");

@@ -1084,8 +1084,11 @@ TEST(HostileTakeoff, TheEndsOfTheBoundsAreRead)
 // of the bill is the sample's. A floor area spans its storey; a hung ceiling
 // hangs above the storey's floor, and the wall-face finishes under it stop at
 // it (its plan area is its own); no item of the sample measures a room's
-// solid (which reaches its storey's top). In a model without storeys these
-// alone fail.
+// solid (which reaches its storey's top); an element's over-height is
+// measured from its storey's floor. An element of any kind without a
+// storey and without elevations of its own fails, with what is measured
+// against it, naming it and "floor" (and the elevation it lacks). In a model
+// without storeys only such failures come.
 TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
 {
     struct Case {
@@ -1108,6 +1111,12 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
          {"DDMJ"}},
         {1028, nullptr, {}, {}},
         {2035, nullptr, {}, {}},
+        // A column with its own elevations: its over-height is measured from its storey's floor.
+        {2003,
+         "failed: element 2003 KZ1 (column), item CGTJ 柱超高体积, rule TQTKColumnOverHeihtOriginalVol, original "
+         "quantity: element 2003 (column) has no storey (\"floor\")",
+         {"2003/*", "2003/CGTJ", "2003/CGMBMJ"},
+         {"TJ", "CMMJ"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -1141,6 +1150,80 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
             EXPECT_EQ(Item(items, c.element, code), Item(SampleItems(), c.element, code)) << code;
     }
 
+    // One element of each kind without its storey and without the elevations it gives as
+    // properties: each item stays the sample's, or fails naming the element and "floor"; an
+    // element refused names itself. Such an element may stand at any height: every element
+    // over or under its plan finds it. A few items still read it without failing, listed here
+    // so that no other one comes in unseen.
+    struct TStillSilent {
+        int type;
+        const char* item;  // "element/code"
+        const char* why;
+    };
+    const TStillSilent stillSilent[] = {
+        {19, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the slab's top from its box"},
+        {25, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the column's top from its box"},
+        {41, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the ditch's top from its box"},
+        {44, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the backfill's top from its box"},
+        {42, "3181/TJ", "the pit backfill's layers write the pit's plan the other way round"},
+        {42, "3182/TJ", "the pit backfill's layers write the pit's plan the other way round"},
+        {45, "3181/TJ", "its layers write its plan the other way round"},
+        {45, "3182/TJ", "its layers write its plan the other way round"},
+        {61, "4001/TQCD", "the apron finds no wall it lies against"},
+        {63, "1048/ZXXCD", "the post-cast strip's centre line joins no neighbour"},
+        {64, "1048/ZXXCD", "the post-cast strip's centre line does not join the eave"},
+    };
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    std::map<int, int> firstOfKind;
+    for (const nlohmann::json& element : sample["elements"])
+        firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>());
+    std::map<std::pair<int, std::string>, nlohmann::json> sampleItems;
+    for (const nlohmann::json& element : SampleItems())
+        for (const nlohmann::json& item : element["items"])
+            sampleItems[{element["id"].get<int>(), item["code"].get<std::string>()}] = item;
+    int failedKinds = 0;
+    for (const auto& [type, id] : firstOfKind) {
+        SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ") without its storey");
+        const TRun run =
+            Takeoff(ModelWith("no-floor-kind-" + std::to_string(type),
+                              [id = id](nlohmann::json& model) {
+                                  nlohmann::json& element = ElementOf(model, id);
+                                  element.erase("floor");
+                                  for (const char* elevation : {"BottomElev", "TopElev", "StartPtBottomElev",
+                                                                "StartPtTopElev", "EndPtBottomElev", "EndPtTopElev"})
+                                      if (element.contains("props"))
+                                          element["props"].erase(elevation);
+                              }),
+                    Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 2) << run.err;
+        EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+        if (run.code == 1) {
+            EXPECT_TRUE(Has(run.err, "element " + std::to_string(id) + ", field ")) << run.err;
+            continue;
+        }
+        failedKinds += run.code == 2;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (Has(line, "failed: element ")) {
+                EXPECT_TRUE(Has(line, "element " + std::to_string(id) + " (") && Has(line, "(\"floor\")")) << line;
+            }
+        for (const nlohmann::json& element : Items(run))
+            for (const nlohmann::json& item : element["items"]) {
+                if (item.contains("failed"))
+                    continue;  // its line names the element
+                const auto was = sampleItems.find({element["id"].get<int>(), item["code"].get<std::string>()});
+                ASSERT_NE(was, sampleItems.end()) << element["id"] << " " << item["code"];
+                const std::string name = element["id"].dump() + "/" + item["code"].get<std::string>();
+                const bool silent =
+                    std::any_of(std::begin(stillSilent), std::end(stillSilent),
+                                [&](const TStillSilent& s) { return s.type == type && name == s.item; });
+                if (!silent) {
+                    EXPECT_EQ(item, was->second) << "element " << element["id"];
+                }
+            }
+    }
+    EXPECT_GT(failedKinds, 20);
+
     const TRun none = Takeoff(ModelWith("no-storeys",
                                         [](nlohmann::json& model) {
                                             model.erase("floors");
@@ -1151,14 +1234,20 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
                               Sample("rules/sample-rules.json"), 2, false);
     EXPECT_EQ(none.code, 2) << none.err;
     EXPECT_FALSE(Has(none.err, "ssert")) << none.err;
+    // Every failure names an element and its storey: one measured by it, or one that gives no
+    // elevation of its own.
     std::istringstream lines(none.err);
+    int noStorey = 0;
     for (std::string line; std::getline(lines, line);)
         if (Has(line, "failed: element ")) {
-            EXPECT_TRUE(Has(line, "element 1049 (floor area) has no storey") ||
-                        Has(line, "element 2049 (floor area) has no storey") ||
-                        Has(line, "element 2045 (hung ceiling) has no storey"))
+            EXPECT_TRUE(Has(line, " has no storey (\"floor\")") ||
+                        Has(line, "the element has no storey (\"floor\") to give it, and this measure needs it"))
                 << line;
+            noStorey += Has(line, "element 1049 (floor area) has no storey") ||
+                        Has(line, "element 2049 (floor area) has no storey") ||
+                        Has(line, "element 2045 (hung ceiling) has no storey");
         }
+    EXPECT_GT(noStorey, 0);
 }
 
 // The rule of each class across the kinds. Every opening kind, taller than
