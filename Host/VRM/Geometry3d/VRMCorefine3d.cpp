@@ -971,8 +971,15 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
 // corner of such a group of faces onto the plane through three corners of its first face (a
 // corner in two such planes onto their common line). Rounded, the faces' triangles cross at a
 // hair's angle, and the engine builds slivers along them that make no solid.
+// With `tol` kMergeTol, faces in one plane up to that: their normals parallel within a hundredth
+// of it, every corner of each within it of the other's plane. With a wider `tol` (the plane
+// tolerance), faces that nearly touch: their normals parallel within it, and the corners of each
+// that lie within the other's box within it of the other's plane (a slab whose far corner lies a
+// tenth of a micron off the line of a beam's end face, which its face nearly touches where they
+// meet). Put into one plane, the two touch: the engine would leave a wedge of no thickness there,
+// which touches the rest along an edge only, a result it cannot give.
 void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<VIndex>>& va, Mesh& ma,
-                      const TVRMPolyhedron3d& b, const std::vector<std::vector<VIndex>>& vb, Mesh& mb)
+                      const TVRMPolyhedron3d& b, const std::vector<std::vector<VIndex>>& vb, Mesh& mb, double tol)
 {
     struct TFaceOf {
         const TVRMFace3d* face;
@@ -986,11 +993,14 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
     const size_t na = faces.size();
     for (size_t j = 0; j < b.GetFaces().size(); ++j)
         faces.push_back({&b.GetFaces()[j], &vb[j], &mb, b.GetFaces()[j].GetBox()});
-    const auto within = [](const TFaceOf& f, const TFaceOf& g) {
+    const bool nearly = tol > kMergeTol;
+    const auto within = [tol, nearly](const TFaceOf& f, const TFaceOf& g) {
         const TVRMPlane3d& plane = f.face->GetPlane();
-        for (VIndex v : *g.vertices)
-            if (std::fabs(plane.GetDistance(ToPoint(g.mesh->point(v)))) > kMergeTol)
+        for (VIndex v : *g.vertices) {
+            const TVRMPoint3d p = ToPoint(g.mesh->point(v));
+            if ((!nearly || f.box.Contains(p, tol)) && std::fabs(plane.GetDistance(p)) > tol)
                 return false;
+        }
         return true;
     };
     // Groups of faces of a and b in one plane (a face of one solid with one or more of the other).
@@ -1005,9 +1015,9 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
     for (size_t i = 0; i < na; ++i)
         for (size_t j = na; j < faces.size(); ++j) {
             const TFaceOf &f = faces[i], &g = faces[j];
-            if (!f.box.Meets(g.box, kMergeTol) ||
-                f.face->GetNormal().CrossProduct(g.face->GetNormal()).Length() > kMergeTol * 1e-2 || !within(f, g) ||
-                !within(g, f))
+            if (!f.box.Meets(g.box, tol) ||
+                f.face->GetNormal().CrossProduct(g.face->GetNormal()).Length() > (nearly ? tol : tol * 1e-2) ||
+                !within(f, g) || !within(g, f))
                 continue;
             group[root(j)] = root(i);
             any = true;
@@ -1080,7 +1090,7 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
             const auto* corner = meet ? boost::get<EK::Point_3>(&*meet) : nullptr;
             if (!corner)
                 continue;
-            if (ToPoint(*corner).IsEqualTo(ToPoint(point), kMergeTol))
+            if (ToPoint(*corner).IsEqualTo(ToPoint(point), tol))
                 point = *corner;
             break;
         }
@@ -1380,7 +1390,7 @@ private:
 };
 
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool merge, bool snap, bool planes, TVRMPolyhedron3d& result)
+                  bool merge, bool snap, double planes, TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
@@ -1401,11 +1411,12 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 (kb->clean && !ka->clean && CrossesNear(ka->triangles, kb->triangles)))
                 return false;
             look = !ka->clean && !kb->clean;
-        } else if (!ToMesh(a, ma, merge, planes ? &va : nullptr) || !ToMesh(b, mb, merge, planes ? &vb : nullptr)) {
+        } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr) ||
+                   !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr)) {
             return false;
         }
-        if (planes)
-            OntoCommonPlanes(a, va, ma, b, vb, mb);
+        if (planes > 0)
+            OntoCommonPlanes(a, va, ma, b, vb, mb, planes);
         if (snap) {
             SnapOnto(ma, mb);
             SnapOnto(mb, ma);
@@ -1447,8 +1458,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
 {
     // The solids as they are; then, when the engine refuses them, with their near-coincident
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
-    // the vertices of each that lie a rounding error off the other's surface put onto it. Last,
+    // the vertices of each that lie a rounding error off the other's surface put onto it. Then
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
+    // Last, with the faces that nearly touch (within the plane tolerance) put into one: the
+    // result then differs from the one of the faces touching by no more than what that moves.
     // A result whose faces do not make a closed mesh again, or whose mesh folds back on itself
     // (faces of the two a hair out of one plane, where an earlier result rounded to doubles meets
     // a member flush with it or an arch's facets meet a wall's face far from the origin, leave a
@@ -1472,9 +1485,12 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     };
     bool ok = false;
     std::optional<TVRMPolyhedron3d> first;
-    for (const auto& [merge, snap, planes] :
-         {std::array<bool, 3>{false, false, false}, std::array<bool, 3>{true, false, false},
-          std::array<bool, 3>{true, true, false}, std::array<bool, 3>{true, true, true}}) {
+    struct TTry {
+        bool merge, snap;
+        double planes;  // the tolerance of faces put into one plane, 0 for none
+    };
+    for (const auto& [merge, snap, planes] : {TTry{false, false, 0}, TTry{true, false, 0}, TTry{true, true, 0},
+                                              TTry{true, true, kMergeTol}, TTry{true, true, CVRMPlaneEpsilon}}) {
         if (!CorefineOnce(a, b, kind, key, merge, snap, planes, result))
             continue;
         if (closes(result)) {
