@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/VRM/Geometry2d/VRMPoint2d.h"
@@ -35,7 +36,10 @@ public:
     virtual std::unique_ptr<TVRMMultiPolygon2d> GetUnaddedPolygon(const TVRMMultiPolygon2d& polygon,
                                                                   const TVRMBox2d& box) = 0;
     virtual void SetArea(double area) = 0;
+    // The area the building-area item measured; when that item failed, reading it fails with
+    // what failed it (SetAreaFault), so that what measures by it does not take 0 for it.
     virtual double GetArea() = 0;
+    virtual void SetAreaFault(std::string fault) = 0;
     // The clear height above the floor area (mm), computed once.
     virtual double GetSpaceHeight() = 0;
     // The property "TopElev" less 2.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -177,7 +180,15 @@ void TQTKFloorAreaCalcEDO::SetArea(double area)
 double TQTKFloorAreaCalcEDO::GetArea()
 {
     std::lock_guard guard(DataLock());
+    if (!areaFault_.empty())
+        throw std::runtime_error(areaFault_);
     return area_;
+}
+
+void TQTKFloorAreaCalcEDO::SetAreaFault(std::string fault)
+{
+    std::lock_guard guard(DataLock());
+    areaFault_ = std::move(fault);
 }
 
 double TQTKFloorAreaCalcEDO::GetTopElevMinusTwo()
@@ -353,6 +364,7 @@ void TQTKFloorAreaCalcEDO::ClearQtyItems()
     addedBoxes_.Clear();
     droppedPlans.swap(elementPlans_);
     area_ = 0.0;
+    areaFault_.clear();
     spaceHeight_ = -1.0;
 }
 

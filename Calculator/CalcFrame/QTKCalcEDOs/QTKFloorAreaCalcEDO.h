@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
                                                           const TVRMBox2d& box) override;
     void SetArea(double area) override;
     double GetArea() override;
+    void SetAreaFault(std::string fault) override;
     double GetSpaceHeight() override;
     double GetTopElevMinusTwo() override;
     std::shared_ptr<const TQTKFloorAreaElementPlan> FindElementPlan(int elementId) override;
@@ -69,5 +71,6 @@ private:
     // outline less the other floor areas and less this outline) is cut once.
     std::unordered_map<int, std::shared_ptr<const TQTKFloorAreaElementPlan>> elementPlans_;
     double area_ = 0.0;
+    std::string areaFault_;  // why the area could not be measured; "" when it was
     double spaceHeight_ = -1.0;
 };

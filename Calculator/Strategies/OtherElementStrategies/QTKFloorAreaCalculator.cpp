@@ -194,6 +194,21 @@ void FindUncoveredParts(IRDXRecord* floorArea, IRDXRecord* element, TQTKFloorAre
     plan.outsideBox = plan.outsideOutline->Box();
 }
 
+// Runs a rule of the building-area item: when it fails, what measures by the
+// area the item leaves (an over-height scaffold) fails as the item does,
+// rather than take what the item had added up so far.
+template <class TMeasure>
+double MeasuringArea(const RecordRef& floorArea, TMeasure&& measure)
+{
+    try {
+        return measure();
+    } catch (const std::exception& error) {
+        if (floorArea)
+            FloorAreaEdo(floorArea.get())->SetAreaFault(error.what());
+        throw;
+    }
+}
+
 // Adds to the floor area what the element's plan leaves uncovered, with its
 // courtyard part, times the factor; records the added polygon. A courtyard
 // part that an earlier addition took is not added again. Returns the amount
@@ -484,43 +499,47 @@ double TQTKFloorAreaOriginalArea::Calculate(const RecordRef& subject, const Reco
 double TQTKFloorAreaCalcAreaCalcMethod1::Calculate(const RecordRef& subject, const RecordRef&,
                                                    const TableSourceRef& business, const TableSourceRef&)
 {
-    if (!subject)
-        return 0.0;
-    const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
-    edo->SetAreaCalcMethod(1);
-    const TVRMMultiPolygon2d& outline = OutlineOf(subject.get());
-    const double referenceElev = edo->GetTopElevMinusTwo();
-    const double factor = GetFloorAreaCalcStyleFactor(subject.get());
-    double area = outline.Area() * factor;
-    std::vector<TQTKSlopedRoofAreaRow> rows;
-    if (!IsZero(factor, CTol)) {
-        std::vector<TSlabAbove> slabs;
-        for (IRDXRecord* record : CollectSlabsAbove(subject.get(), business))
-            slabs.push_back({record, DrawObjOf(record), nullptr});
-        std::unique_ptr<TVRMMultiPolygon2d> adjusted;
-        for (size_t i = 0; i < slabs.size(); ++i)
-            if (!slabs[i].drawObj->GetOwnerObject())
-                area += AdjustForSlopedSlab(slabs, i, outline, referenceElev, factor, adjusted, rows);
-    }
-    edo->SetArea(area);
-    if (area > 0.0)
-        BuildFloorAreaCalcMethod1Expr(subject.get(), rows, factor);
-    AddPlanPolygonOriginalDetail(subject.get(), outline, MM2ToM2(area));
-    return area;
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject)
+            return 0.0;
+        const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
+        edo->SetAreaCalcMethod(1);
+        const TVRMMultiPolygon2d& outline = OutlineOf(subject.get());
+        const double referenceElev = edo->GetTopElevMinusTwo();
+        const double factor = GetFloorAreaCalcStyleFactor(subject.get());
+        double area = outline.Area() * factor;
+        std::vector<TQTKSlopedRoofAreaRow> rows;
+        if (!IsZero(factor, CTol)) {
+            std::vector<TSlabAbove> slabs;
+            for (IRDXRecord* record : CollectSlabsAbove(subject.get(), business))
+                slabs.push_back({record, DrawObjOf(record), nullptr});
+            std::unique_ptr<TVRMMultiPolygon2d> adjusted;
+            for (size_t i = 0; i < slabs.size(); ++i)
+                if (!slabs[i].drawObj->GetOwnerObject())
+                    area += AdjustForSlopedSlab(slabs, i, outline, referenceElev, factor, adjusted, rows);
+        }
+        edo->SetArea(area);
+        if (area > 0.0)
+            BuildFloorAreaCalcMethod1Expr(subject.get(), rows, factor);
+        AddPlanPolygonOriginalDetail(subject.get(), outline, MM2ToM2(area));
+        return area;
+    });
 }
 
 double TQTKFloorAreaCalcAreaByPropCalcStyle::Calculate(const RecordRef& subject, const RecordRef&,
                                                        const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject)
-        return 0.0;
-    const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
-    edo->SetAreaCalcMethod(0);
-    const TVRMMultiPolygon2d& outline = OutlineOf(subject.get());
-    const double area = outline.Area() * GetFloorAreaCalcStyleFactor(subject.get());
-    edo->SetArea(area);
-    AddPlanPolygonOriginalDetail(subject.get(), outline, MM2ToM2(area));
-    return area;
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject)
+            return 0.0;
+        const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
+        edo->SetAreaCalcMethod(0);
+        const TVRMMultiPolygon2d& outline = OutlineOf(subject.get());
+        const double area = outline.Area() * GetFloorAreaCalcStyleFactor(subject.get());
+        edo->SetArea(area);
+        AddPlanPolygonOriginalDetail(subject.get(), outline, MM2ToM2(area));
+        return area;
+    });
 }
 
 double TQTKFloorAreaPerimeter::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
@@ -581,9 +600,11 @@ double TQTKFLoorAreaOverHighScaffoldAreaBySubsection::BandFactor(double clearHei
 double TQTKFloorAreaAddOtherEdoAreaBase::Calculate(const RecordRef& subject, const RecordRef& object,
                                                    const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject || !object)
-        return 0.0;
-    return AddElementArea(subject.get(), object.get());
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject || !object)
+            return 0.0;
+        return AddElementArea(subject.get(), object.get());
+    });
 }
 
 bool TQTKFloorAreaAddOtherEdoAreaBase::IsOwnerFloorArea(IRDXRecord* floorArea, IRDXRecord* element) const
@@ -667,25 +688,27 @@ bool TQTKFloorAreaAddFlightArea::IsOwnerFloorArea(IRDXRecord* floorArea, IRDXRec
 double TQTKFloorAreaAddColumnArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                              const TableSourceRef&)
 {
-    if (!subject)
-        return 0.0;
-    // Each call adds every column of the floor area (what an earlier call
-    // added is found added and taken off whole), and the host makes one call
-    // per related column: each column's plan is worked out once and kept on
-    // the floor area for the quantity in progress.
-    double added = 0.0;
-    Ref<IQTKFloorAreaCalcEDO> edo;
-    for (const RecordRef& column : RelatedOfTypes(subject.get(), {CColumnType, CTieColumnType})) {
-        if (!edo)
-            edo = FloorAreaEdo(subject.get());
-        std::shared_ptr<const TQTKFloorAreaElementPlan> plan = edo->FindElementPlan(column->GetID());
-        if (!plan) {
-            plan = std::make_shared<const TQTKFloorAreaElementPlan>(ElementPlan(subject.get(), column.get()));
-            edo->KeepElementPlan(column->GetID(), plan);
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject)
+            return 0.0;
+        // Each call adds every column of the floor area (what an earlier call
+        // added is found added and taken off whole), and the host makes one call
+        // per related column: each column's plan is worked out once and kept on
+        // the floor area for the quantity in progress.
+        double added = 0.0;
+        Ref<IQTKFloorAreaCalcEDO> edo;
+        for (const RecordRef& column : RelatedOfTypes(subject.get(), {CColumnType, CTieColumnType})) {
+            if (!edo)
+                edo = FloorAreaEdo(subject.get());
+            std::shared_ptr<const TQTKFloorAreaElementPlan> plan = edo->FindElementPlan(column->GetID());
+            if (!plan) {
+                plan = std::make_shared<const TQTKFloorAreaElementPlan>(ElementPlan(subject.get(), column.get()));
+                edo->KeepElementPlan(column->GetID(), plan);
+            }
+            added += AddElementPlan(subject.get(), column.get(), *plan);
         }
-        added += AddElementPlan(subject.get(), column.get(), *plan);
-    }
-    return added;
+        return added;
+    });
 }
 
 bool TQTKFloorAreaAddColumnArea::IsOwnerFloorArea(IRDXRecord* floorArea, IRDXRecord* column) const
@@ -721,18 +744,21 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddColumnArea::GetObjectPolygon
 double TQTKFloorAreaAddInsulatingLayer::Calculate(const RecordRef& subject, const RecordRef& object,
                                                   const TableSourceRef&, const TableSourceRef&)
 {
-    if (!subject || !object || IsCompositeMember(object.get()) || !IsInsulatingLayerOwner(subject.get(), object.get()))
-        return 0.0;
-    const Ref<IQTKAttachWallFaceEntBaseCalcEDO> layer =
-        RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(object, true));
-    const TVRMMultiPolygon2d* plan = layer ? layer->GetPlanPolygon() : nullptr;
-    if (!plan)
-        return 0.0;
-    TQTKFloorAreaElementPlan parts;
-    parts.plan = SubtractOtherFloorAreas(object.get(), *plan, subject.get());
-    FindUncoveredParts(subject.get(), object.get(), parts);
-    return AddUncoveredArea(subject.get(), object.get(), parts, *plan, GetFloorAreaCalcStyleFactor(subject.get()),
-                            false);
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject || !object || IsCompositeMember(object.get()) ||
+            !IsInsulatingLayerOwner(subject.get(), object.get()))
+            return 0.0;
+        const Ref<IQTKAttachWallFaceEntBaseCalcEDO> layer =
+            RefCast<IQTKAttachWallFaceEntBaseCalcEDO>(GetCalcEDO(object, true));
+        const TVRMMultiPolygon2d* plan = layer ? layer->GetPlanPolygon() : nullptr;
+        if (!plan)
+            return 0.0;
+        TQTKFloorAreaElementPlan parts;
+        parts.plan = SubtractOtherFloorAreas(object.get(), *plan, subject.get());
+        FindUncoveredParts(subject.get(), object.get(), parts);
+        return AddUncoveredArea(subject.get(), object.get(), parts, *plan, GetFloorAreaCalcStyleFactor(subject.get()),
+                                false);
+    });
 }
 
 std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddCanopyArea::GetObjectPolygon(IRDXRecord*, IRDXRecord* canopy) const
@@ -743,18 +769,20 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKFloorAreaAddCanopyArea::GetObjectPolygon
 double TQTKFloorAreaDeductCourtyard::Calculate(const RecordRef& subject, const RecordRef& object, const TableSourceRef&,
                                                const TableSourceRef&)
 {
-    if (!subject || !object)
-        return 0.0;
-    const Ref<IQTKCourtyardCalcEDO> courtyard = RefCast<IQTKCourtyardCalcEDO>(GetCalcEDO(object, true));
-    const TVRMMultiPolygon2d* plan = courtyard ? courtyard->GetPlanPolygon() : nullptr;
-    if (!plan)
-        return 0.0;
-    const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
-    const auto inside = TVRMIntersectFunc2d::IntPolygon(*plan, OutlineOf(subject.get()));
-    const double deducted = inside->Area() * GetFloorAreaCalcStyleFactor(subject.get());
-    AddPlanDetail(subject.get(), object.get(), *inside, *plan, deducted, false);
-    edo->SetArea(edo->GetArea() - deducted);
-    return deducted;
+    return MeasuringArea(subject, [&]() -> double {
+        if (!subject || !object)
+            return 0.0;
+        const Ref<IQTKCourtyardCalcEDO> courtyard = RefCast<IQTKCourtyardCalcEDO>(GetCalcEDO(object, true));
+        const TVRMMultiPolygon2d* plan = courtyard ? courtyard->GetPlanPolygon() : nullptr;
+        if (!plan)
+            return 0.0;
+        const Ref<IQTKFloorAreaCalcEDO> edo = FloorAreaEdo(subject.get());
+        const auto inside = TVRMIntersectFunc2d::IntPolygon(*plan, OutlineOf(subject.get()));
+        const double deducted = inside->Area() * GetFloorAreaCalcStyleFactor(subject.get());
+        AddPlanDetail(subject.get(), object.get(), *inside, *plan, deducted, false);
+        edo->SetArea(edo->GetArea() - deducted);
+        return deducted;
+    });
 }
 
 void RegisterFloorAreaRules(TStrategyRegistry& registry)

@@ -1161,10 +1161,8 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
         const char* why;
     };
     const TStillSilent stillSilent[] = {
-        {19, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the slab's top from its box"},
-        {25, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the column's top from its box"},
-        {41, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the ditch's top from its box"},
-        {44, "2049/CGJSJMJ", "a floor area's over-height scaffold takes the backfill's top from its box"},
+        {41, "2049/CGJSJMJ", "the floor area's over-height scaffold takes an area its failed building area left"},
+        {44, "2049/CGJSJMJ", "the floor area's over-height scaffold takes an area its failed building area left"},
         {42, "3181/TJ", "the pit backfill's layers write the pit's plan the other way round"},
         {42, "3182/TJ", "the pit backfill's layers write the pit's plan the other way round"},
         {45, "3181/TJ", "its layers write its plan the other way round"},
