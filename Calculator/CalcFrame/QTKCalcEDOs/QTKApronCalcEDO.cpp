@@ -67,6 +67,8 @@ TQTKApronCalcEDO::~TQTKApronCalcEDO() = default;
 
 TRecordList TQTKApronCalcEDO::WallsOnFloor()
 {
+    // The walls of its storey: an apron without one fails naming it and "floor".
+    RequireStorey(GetElementDrawObj());
     TRecordList walls, onFloor;
     GetRelatedByTypes(WallTypes(), &walls);
     const int floorId = GetElementDrawObj()->GetFloorID();
@@ -148,6 +150,7 @@ std::shared_ptr<TVRMLinearCalcContr> TQTKApronCalcEDO::BuildTunchWallLengthCalc(
 {
     auto container = std::make_shared<TVRMLinearCalcContr>();
     const IQTKElementDrawObj* own = GetElementDrawObj();
+    RequireStorey(own);  // it lies against the outer walls of its storey
     const TVRMMultiPolygon2d& outline = OutlineOf(own);
     // The loops of the floor that can touch the apron: the length marked on
     // the others would be none.
