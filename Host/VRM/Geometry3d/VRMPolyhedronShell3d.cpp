@@ -587,6 +587,14 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
             const double kept = rest->Area(), whole = own.Area();
             if (SameValue(kept, whole, CVRMZero * std::max(1.0, whole)))
                 continue;
+            // A difference that takes no more than a strip of the length tolerance along the face's
+            // edges may be only the cleaning of its rings (a corner of the rest within the tolerance
+            // of the line through its neighbours goes, and which one goes depends on where the ring
+            // starts): what the solid takes of the face is asked for itself, and where that is
+            // nothing of substance, the face stays whole, however it is given or placed.
+            if (!keepInside && whole - kept <= 2 * CVRMEpsilon * own.Perimeter() &&
+                TVRMIntersectFunc2d::IntPolygon(own, taken)->IsEmpty())
+                continue;
             if (rest->IsEmpty()) {
                 drop(face);
                 continue;

@@ -204,15 +204,16 @@ TEST(SolidShapeTakeoff, ABillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
 // The slab and beam models under the sample rule table, which bills a slab's formwork, side formwork
 // and over-height quantities besides its volume and areas, and a beam's formwork, length, scaffold
 // height and over-height volume and formwork on the axis its solid shows (a steel member meshed in
-// triangles, a panel with a slab set in a pocket of it, rafters under a sloped slab): no item fails,
+// triangles, a panel with a slab set in a pocket of it, rafters under a sloped slab, beams whose
+// formwork faces overlap a wall by 0.001 mm): no item fails,
 // and rewritten as above, each item bills as before, within 1e-9 of its quantity.
 TEST(SolidShapeTakeoff, AFullBillDoesNotChangeWithTheFacesOrThePlaceOfItsSolids)
 {
     const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
     const std::string models[] = {
-        "solids/slab-box-solid-tri.json",   "solids/slab-pin-wand-touch.json", "deductions/slab-2tubes-touch.json",
-        "deductions/slab-rafters.json",     "solids/walls-steel-beams.json",   "solids/anchor-channel-read.json",
-        "solids/wall-beam-mesh-valid.json",
+        "solids/slab-box-solid-tri.json",   "solids/slab-pin-wand-touch.json",   "deductions/slab-2tubes-touch.json",
+        "deductions/slab-rafters.json",     "solids/walls-steel-beams.json",     "solids/anchor-channel-read.json",
+        "solids/wall-beam-mesh-valid.json", "deductions/wall-2beams-touch.json",
     };
     for (const std::string& name : models) {
         SCOPED_TRACE(name);
