@@ -53,6 +53,14 @@ bool Off(double d)
     return d > kMergeTol && d <= CVRMEpsilon;
 }
 
+// How far off an edge a corner may lie for the plan booleans to treat the two unlike in one pair's
+// layers. They drop a ring no wider than the length tolerance (twice its area over its perimeter),
+// and the triangle between an edge and a corner off it is at most half as wide as the corner lies
+// off: a corner up to twice the tolerance off a long edge leaves a sliver that one layer's plan
+// keeps as a notch while the cap that would close it is dropped (an open solid, its volume
+// depending on where it stands). A quarter more for rounding.
+constexpr double CNearEdge = 2.5 * CVRMEpsilon;
+
 // NearlyOff with `set` sorted: each value looked up in it. `values(f)` calls f with each value
 // in turn until f returns true, and tells whether it did.
 template <class TValues>
@@ -129,12 +137,12 @@ struct TPlanView {
 };
 
 // Whether a corner of one of two plan views lies off an edge of the other by more than a rounding
-// error and at most the length tolerance (a beam that overlaps a wall's face by 0.001 mm, a facet
-// corner of a slab a few ten-thousandths of a millimetre into the pocket of a beam it is set in):
-// the plan booleans would take the two for one line and lose that sliver, which the general
-// engine takes exactly. Distances, not coordinates along the axes: the same answer however the
-// pair is turned in plan. False where a coordinate is not a number (the fast paths refuse such a
-// solid themselves).
+// error and at most CNearEdge (a beam that overlaps a wall's face by 0.001 mm, a facet corner of a
+// slab a few ten-thousandths of a millimetre into the pocket of a beam it is set in, a corner
+// 0.002 mm off a long slanted edge): the plan booleans would take the two for one line, or drop
+// the sliver from one layer and keep it in the next, where the general engine takes it exactly. Distances, not
+// coordinates along the axes: the same answer however the pair is turned in plan. False where a coordinate is not a
+// number (the fast paths refuse such a solid themselves).
 bool CornersNearEdges(TPlanView& a, TPlanView& b)
 {
     if (!a.finite || !b.finite)
@@ -143,17 +151,17 @@ bool CornersNearEdges(TPlanView& a, TPlanView& b)
         const auto byX = [](const TVRMPoint2d& p, const TVRMPoint2d& q) { return p.x < q.x; };
         std::sort(corners.begin(), corners.end(), byX);
         for (const auto& [p, q] : edges) {
-            const double low = std::min(p.y, q.y) - CVRMEpsilon, high = std::max(p.y, q.y) + CVRMEpsilon;
-            const double right = std::max(p.x, q.x) + CVRMEpsilon;
+            const double low = std::min(p.y, q.y) - CNearEdge, high = std::max(p.y, q.y) + CNearEdge;
+            const double right = std::max(p.x, q.x) + CNearEdge;
             const TVRMVector2d d = q - p;
             const double len2 = d.InnerProduct(d);
             for (auto c = std::lower_bound(corners.begin(), corners.end(),
-                                           TVRMPoint2d{std::min(p.x, q.x) - CVRMEpsilon, 0}, byX);
+                                           TVRMPoint2d{std::min(p.x, q.x) - CNearEdge, 0}, byX);
                  c != corners.end() && c->x <= right; ++c) {
                 if (c->y < low || c->y > high)
                     continue;
                 const double t = len2 > 0 ? std::clamp((*c - p).InnerProduct(d) / len2, 0.0, 1.0) : 0.0;
-                if (Off(c->DistanceTo(p + d * t)))
+                if (const double off = c->DistanceTo(p + d * t); off > kMergeTol && off <= CNearEdge)
                     return true;
             }
         }

@@ -99,7 +99,7 @@ TEST(BooleanTests, PrismPathsLeaveCornersThatNearlyMeet)
         plan.Add(TVRMPolygon2d::CreateCircle({0, 0}, 300));
         return TVRMPolyhedron3d::CreatePrism(plan, 0, 3000);
     };
-    const double near = 300 + CVRMEpsilon / 2, far = 300 + 2 * CVRMEpsilon;
+    const double near = 300 + CVRMEpsilon / 2, far = 300 + 3 * CVRMEpsilon;
     struct Case {
         const char* name;
         bool columnFirst;
@@ -128,7 +128,9 @@ TEST(BooleanTests, PrismPathsLeaveCornersThatNearlyMeet)
 // beam's pocket), a corner of its plan midway along that edge reaching into the other by a few
 // ten-thousandths of a millimetre (a slab's facet corner in that pocket): the difference takes that
 // sliver exactly, as the general engine does, however the pair is turned and wherever it stands;
-// the prism paths leave it to that engine. A corner past the length tolerance they take themselves.
+// the prism paths leave it to that engine, up to twice the length tolerance and a little more (a
+// sliver the plan booleans may drop from one layer's cap and keep in the next layer's plan). A
+// corner past that they take themselves.
 TEST(BooleanTests, APrismTakesASliverOffAShortSlantedEdgeAlikeInEveryPlacing)
 {
     const double pi = std::acos(-1.0);
@@ -141,7 +143,8 @@ TEST(BooleanTests, APrismTakesASliverOffAShortSlantedEdgeAlikeInEveryPlacing)
         {"a few ten-thousandths in", 6e-4, false},
         {"just past the merge tolerance", 3 * vrm3d::kMergeTol, false},
         {"at the length tolerance", CVRMEpsilon * 0.99, false},
-        {"past the length tolerance", 2 * CVRMEpsilon, true},
+        {"twice the length tolerance", 2 * CVRMEpsilon, false},
+        {"past twice the length tolerance", 3 * CVRMEpsilon, true},
     };
     const double placings[][3] = {{0, 0, 0}, {37.3, 0, 0}, {90, 0, 0}, {128.9, 1e7, -1e7}, {-71.7, 1e7, 0}};
     for (const Case& c : cases)

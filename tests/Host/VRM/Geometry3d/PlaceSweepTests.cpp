@@ -20,13 +20,15 @@ struct TPlacing {
 };
 
 // In place, turned by several angles, moved 10 km and 1000 km.
-const TPlacing kPlacings[] = {{0, 0, 0},        {37.3, 0, 0},    {90, 0, 0},        {0, 1e7, 0},
-                              {-71.7, 1e7, 0},  {128.9, 1e7, -1e7}, {0, 1e9, -1e9}, {211.4, -1e9, 1e9}};
+const TPlacing kPlacings[] = {{0, 0, 0},       {37.3, 0, 0},       {90, 0, 0},     {0, 1e7, 0},
+                              {-71.7, 1e7, 0}, {128.9, 1e7, -1e7}, {0, 1e9, -1e9}, {211.4, -1e9, 1e9}};
 
 struct TPlace {
     double c, s, dx, dy;
     explicit TPlace(const TPlacing& p)
-        : c(std::cos(p.degrees * std::acos(-1.0) / 180)), s(std::sin(p.degrees * std::acos(-1.0) / 180)), dx(p.dx),
+        : c(std::cos(p.degrees * std::acos(-1.0) / 180)),
+          s(std::sin(p.degrees * std::acos(-1.0) / 180)),
+          dx(p.dx),
           dy(p.dy)
     {
     }
@@ -92,4 +94,24 @@ TEST(PlaceSweep, AFormworkLessAWallItOverlapsByAHairIsAlikeInEveryPlacing)
             EXPECT_NEAR(shell.GetArea(), 3 * 309000 - want, 1e-9 * 3 * 309000);
         }
     }
+}
+
+// One prism less another set on it from 200 mm up, a corner of the other's plan off the middle
+// of the first's long slanted edge by a hair, past the length tolerance or well past it: the
+// difference takes the sliver in every placing, within 1e-9 of the volume.
+TEST(PlaceSweep, APrismLessACornerOffItsEdgeTakesTheSliverInEveryPlacing)
+{
+    const double length = std::hypot(2000.0, 30.0);
+    for (const double into : {0.6 * CVRMEpsilon, 1.1 * CVRMEpsilon, 2 * CVRMEpsilon, 3 * CVRMEpsilon, 0.01})
+        for (const TPlacing& placing : kPlacings) {
+            SCOPED_TRACE(Name(placing) + ", the corner " + std::to_string(into) + " in");
+            const TPlace at(placing);
+            const double mx = -into * 30 / length, my = 15 - into * 2000 / length;
+            const auto a = Prism({at(-1000, -1000), at(1000, -1000), at(1000, 0), at(-1000, 30)}, 0, 1000);
+            const auto b = Prism({at(1000, 0), at(1000, 1000), at(-1000, 1000), at(-1000, 30), at(mx, my)}, 200, 1200);
+            const double volume = 2000.0 * 1015 * 1000, sliver = length * into / 2 * 800;
+            TVRMPolyhedron3d rest = *a;
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(rest, *b, CVRMBoolSubtract));
+            EXPECT_NEAR(rest.GetVolume(), volume - sliver, 1e-9 * volume);
+        }
 }
