@@ -65,40 +65,71 @@ void StartAtLeast(TVRMPolygon2d& ring)
 // The section at level z (no vertex within the tolerance of it) in the frame's coordinates.
 // Each face crossing the level gives the pieces of its level line inside it, directed so that the
 // solid lies on their left seen from above (along the plan turn of the face's outward normal);
-// the pieces join at the edges they end on.
-std::optional<TVRMMultiPolygon2d> CutAt(const TQTKSolidData& data, const TFrame& frame, double z)
-{
+// the pieces join at the edges they end on. A cutter keeps what does not change from level to
+// level: the corners in the frame, each face's direction along its level lines, its room.
+class TCutter {
+public:
+    TCutter(const TQTKSolidData& data, const TFrame& frame) : data_(data)
+    {
+        local_.reserve(data.vertices.size());
+        for (const TVRMPoint3d& p : data.vertices)
+            local_.push_back(frame.Local(p));
+        along_.reserve(data.faces.size());
+        for (const std::vector<int>& face : data.faces) {
+            double nx = 0.0, ny = 0.0;  // the plan part of the face's normal (Newell)
+            for (size_t i = 0; i < face.size(); ++i) {
+                const auto a = static_cast<size_t>(face[i]), b = static_cast<size_t>(face[(i + 1) % face.size()]);
+                const TVRMPoint2d &la = local_[a], &lb = local_[b];
+                nx += (la.y - lb.y) * (data.vertices[a].z + data.vertices[b].z);
+                ny += (data.vertices[a].z - data.vertices[b].z) * (la.x + lb.x);
+            }
+            along_.push_back({-ny, nx});
+        }
+    }
+
+    // `crossing` lists the faces that reach both below and above the level (all faces when nil);
+    // the others add nothing.
+    std::optional<TVRMMultiPolygon2d> CutAt(double z, const std::vector<size_t>* crossing = nullptr);
+
+private:
     using TEdge = std::pair<int, int>;
-    std::map<TEdge, TVRMPoint2d> points;  // where each crossing edge meets the level
-    std::map<TEdge, TEdge> next;          // a piece: from the edge it starts on to the edge it ends on
     struct TCrossing {
         double along;
         TEdge edge;
     };
-    std::vector<TCrossing> crossings;
-    for (const std::vector<int>& face : data.faces) {
+    const TQTKSolidData& data_;
+    std::vector<TVRMPoint2d> local_;
+    std::vector<TVRMVector2d> along_;
+    std::vector<std::pair<TEdge, TVRMPoint2d>> points_;  // where each crossing edge meets the level
+    std::vector<std::pair<TEdge, TEdge>> next_;          // a piece: from the edge it starts on to the edge it ends on
+    std::vector<TCrossing> crossings_;
+    std::vector<bool> used_;
+};
+
+std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<size_t>* crossing)
+{
+    auto& points = points_;
+    auto& next = next_;
+    auto& crossings = crossings_;
+    points.clear(), next.clear();
+    const size_t count = crossing ? crossing->size() : data_.faces.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t f = crossing ? (*crossing)[k] : k;
+        const std::vector<int>& face = data_.faces[f];
+        const TVRMVector2d& along = along_[f];
         crossings.clear();
-        double nx = 0.0, ny = 0.0;  // the plan part of the face's normal (Newell)
-        for (size_t i = 0; i < face.size(); ++i) {
-            const TVRMPoint3d& a = data.vertices[static_cast<size_t>(face[i])];
-            const TVRMPoint3d& b = data.vertices[static_cast<size_t>(face[(i + 1) % face.size()])];
-            const TVRMPoint2d la = frame.Local(a), lb = frame.Local(b);
-            nx += (la.y - lb.y) * (a.z + b.z);
-            ny += (a.z - b.z) * (la.x + lb.x);
-        }
-        const TVRMVector2d along{-ny, nx};
         for (size_t i = 0; i < face.size(); ++i) {
             int a = face[i], b = face[(i + 1) % face.size()];
             if (a > b)
                 std::swap(a, b);  // both faces on the edge place its crossing alike
-            const TVRMPoint3d& pa = data.vertices[static_cast<size_t>(a)];
-            const TVRMPoint3d& pb = data.vertices[static_cast<size_t>(b)];
+            const TVRMPoint3d& pa = data_.vertices[static_cast<size_t>(a)];
+            const TVRMPoint3d& pb = data_.vertices[static_cast<size_t>(b)];
             if ((pa.z < z) == (pb.z < z))
                 continue;
             const double t = (z - pa.z) / (pb.z - pa.z);
-            const TVRMPoint2d la = frame.Local(pa), lb = frame.Local(pb);
+            const TVRMPoint2d &la = local_[static_cast<size_t>(a)], &lb = local_[static_cast<size_t>(b)];
             const TVRMPoint2d p{la.x + (lb.x - la.x) * t, la.y + (lb.y - la.y) * t};
-            points.emplace(TEdge{a, b}, p);
+            points.emplace_back(TEdge{a, b}, p);
             crossings.push_back({along.x * p.x + along.y * p.y, {a, b}});
         }
         if (crossings.size() % 2 != 0)
@@ -106,22 +137,38 @@ std::optional<TVRMMultiPolygon2d> CutAt(const TQTKSolidData& data, const TFrame&
         std::sort(crossings.begin(), crossings.end(),
                   [](const TCrossing& l, const TCrossing& r) { return l.along < r.along; });
         for (size_t i = 0; i < crossings.size(); i += 2)
-            if (!next.emplace(crossings[i].edge, crossings[i + 1].edge).second)
-                return std::nullopt;
+            next.emplace_back(crossings[i].edge, crossings[i + 1].edge);
     }
+    // Both lists by edge; a piece starting on an edge another piece starts on makes no ring.
+    const auto byEdge = [](const auto& l, const auto& r) { return l.first < r.first; };
+    std::sort(points.begin(), points.end(), byEdge);
+    std::sort(next.begin(), next.end(), byEdge);
+    for (size_t i = 1; i < next.size(); ++i)
+        if (next[i].first == next[i - 1].first)
+            return std::nullopt;
+    const auto pieceFrom = [&next](const TEdge& edge) {
+        const auto at = std::lower_bound(next.begin(), next.end(), edge,
+                                         [](const std::pair<TEdge, TEdge>& l, const TEdge& e) { return l.first < e; });
+        return at != next.end() && at->first == edge ? static_cast<size_t>(at - next.begin()) : next.size();
+    };
+    const auto pointOn = [&points](const TEdge& edge) {
+        return std::lower_bound(points.begin(), points.end(), edge,
+                                [](const std::pair<TEdge, TVRMPoint2d>& l, const TEdge& e) { return l.first < e; })
+            ->second;
+    };
     TVRMMultiPolygon2d plan;
-    std::map<TEdge, bool> used;
-    for (const auto& [first, unused] : next) {
+    std::vector<bool>& used = used_;
+    used.assign(next.size(), false);
+    for (size_t first = 0; first < next.size(); ++first) {
         if (used[first])
             continue;
         std::vector<TVRMPoint2d> ring;
-        for (TEdge at = first;;) {
+        for (size_t at = first;;) {
             used[at] = true;
-            ring.push_back(points.at(at));
-            const auto step = next.find(at);
-            if (step == next.end())
+            ring.push_back(pointOn(next[at].first));
+            at = pieceFrom(next[at].second);
+            if (at == next.size())
                 return std::nullopt;
-            at = step->second;
             if (at == first)
                 break;
             if (used[at])
@@ -183,10 +230,38 @@ bool SameSection(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
 std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFrame& frame)
 {
     const std::vector<std::pair<double, double>> levels = VertexLevels(data);
+    // The faces by their lowest corner, each with its lowest and highest: going up the levels, a
+    // face joins those a level crosses when it starts below the level and leaves when it ends
+    // below it (a mesh lying down has many levels and each face spans few of them).
+    struct TSpan {
+        double low, high;
+        size_t face;
+    };
+    std::vector<TSpan> spans;
+    spans.reserve(data.faces.size());
+    for (size_t f = 0; f < data.faces.size(); ++f) {
+        TSpan span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), f};
+        for (const int v : data.faces[f])
+            span.low = std::min(span.low, data.vertices[static_cast<size_t>(v)].z),
+            span.high = std::max(span.high, data.vertices[static_cast<size_t>(v)].z);
+        spans.push_back(span);
+    }
+    std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.low < b.low; });
+    TCutter cutter(data, frame);
+    std::vector<size_t> crossing;
+    std::vector<double> highs;  // of the faces in `crossing`
+    size_t next = 0;
     std::vector<TQTKSolidSection> sections;
     for (size_t i = 0; i + 1 < levels.size(); ++i) {
-        const double from = levels[i].second, to = levels[i + 1].first;
-        std::optional<TVRMMultiPolygon2d> plan = CutAt(data, frame, (from + to) / 2.0);
+        const double from = levels[i].second, to = levels[i + 1].first, z = (from + to) / 2.0;
+        for (; next < spans.size() && spans[next].low < z; ++next)
+            crossing.push_back(spans[next].face), highs.push_back(spans[next].high);
+        size_t kept = 0;
+        for (size_t k = 0; k < crossing.size(); ++k)
+            if (highs[k] > z)
+                crossing[kept] = crossing[k], highs[kept] = highs[k], ++kept;
+        crossing.resize(kept), highs.resize(kept);
+        std::optional<TVRMMultiPolygon2d> plan = cutter.CutAt(z, &crossing);
         if (!plan)
             return {};
         const double height = levels[i + 1].second - levels[i].second;
@@ -349,7 +424,7 @@ constexpr TSolidShapeKind CSolidShapeKinds[] = {
 std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, double z)
 {
     const TFrame frame(data);
-    std::optional<TVRMMultiPolygon2d> plan = CutAt(data, frame, z);
+    std::optional<TVRMMultiPolygon2d> plan = TCutter(data, frame).CutAt(z);
     if (plan)
         plan->Move(frame.Offset());
     return plan;
