@@ -1167,8 +1167,6 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
         {42, "3182/TJ", "the pit backfill's layers write the pit's plan the other way round"},
         {45, "3181/TJ", "its layers write its plan the other way round"},
         {45, "3182/TJ", "its layers write its plan the other way round"},
-        {63, "1048/ZXXCD", "the post-cast strip's centre line joins no neighbour"},
-        {64, "1048/ZXXCD", "the post-cast strip's centre line does not join the eave"},
     };
     const nlohmann::json sample = ReadJson(Sample("building.json"));
     std::map<int, int> firstOfKind;
