@@ -25,6 +25,7 @@
 #include <malloc.h>
 #endif
 
+#include "Calculator/CalcFrame/QTKCalcEDOs/QTKFloorAreaCalcEDO.h"
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKOriginalQty.h"
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalcRule.h"
@@ -433,6 +434,9 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         item.failure = "element " + ElementLabel(&element) + ", item " + bill.code + " " + bill.description +
                        ", rule " + (rule.empty() ? std::string("(calculator)") : rule.str()) + ", " + step + ": " +
                        what;
+        // A floor area's later items that read the area this item was adding up fail as it did.
+        if (auto* floorArea = dynamic_cast<TQTKFloorAreaCalcEDO*>(&edo))
+            floorArea->ItemFailed(item.failure);
     };
     try {
         const int originalId = bill.originalRow->GetID();

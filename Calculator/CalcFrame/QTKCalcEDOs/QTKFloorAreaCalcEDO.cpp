@@ -175,6 +175,21 @@ void TQTKFloorAreaCalcEDO::SetArea(double area)
 {
     std::lock_guard guard(DataLock());
     area_ = area;
+    areaSetInItem_ = true;
+}
+
+void TQTKFloorAreaCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
+{
+    TQTKCalculatorEDO::ResetForQty(qtyRecord);
+    std::lock_guard guard(DataLock());
+    areaSetInItem_ = false;
+}
+
+void TQTKFloorAreaCalcEDO::ItemFailed(const std::string& failure)
+{
+    std::lock_guard guard(DataLock());
+    if (areaSetInItem_ && areaFault_.empty())
+        areaFault_ = failure;
 }
 
 double TQTKFloorAreaCalcEDO::GetArea()
@@ -365,6 +380,7 @@ void TQTKFloorAreaCalcEDO::ClearQtyItems()
     droppedPlans.swap(elementPlans_);
     area_ = 0.0;
     areaFault_.clear();
+    areaSetInItem_ = false;
     spaceHeight_ = -1.0;
 }
 

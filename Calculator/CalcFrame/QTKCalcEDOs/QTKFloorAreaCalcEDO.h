@@ -34,6 +34,10 @@ public:
     void SetArea(double area) override;
     double GetArea() override;
     void SetAreaFault(std::string fault) override;
+    void ResetForQty(IRDXRecord* qtyRecord) override;
+    // An item of the floor area failed: when it had set the area, what reads the area from then on
+    // fails as the item did (the area holds only what the item had added up when it failed).
+    void ItemFailed(const std::string& failure);
     double GetSpaceHeight() override;
     double GetTopElevMinusTwo() override;
     std::shared_ptr<const TQTKFloorAreaElementPlan> FindElementPlan(int elementId) override;
@@ -71,6 +75,7 @@ private:
     // outline less the other floor areas and less this outline) is cut once.
     std::unordered_map<int, std::shared_ptr<const TQTKFloorAreaElementPlan>> elementPlans_;
     double area_ = 0.0;
-    std::string areaFault_;  // why the area could not be measured; "" when it was
+    std::string areaFault_;       // why the area could not be measured; "" when it was
+    bool areaSetInItem_ = false;  // by the item under way
     double spaceHeight_ = -1.0;
 };

@@ -1161,8 +1161,6 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
         const char* why;
     };
     const TStillSilent stillSilent[] = {
-        {41, "2049/CGJSJMJ", "the floor area's over-height scaffold takes an area its failed building area left"},
-        {44, "2049/CGJSJMJ", "the floor area's over-height scaffold takes an area its failed building area left"},
         {42, "3181/TJ", "the pit backfill's layers write the pit's plan the other way round"},
         {42, "3182/TJ", "the pit backfill's layers write the pit's plan the other way round"},
         {45, "3181/TJ", "its layers write its plan the other way round"},
