@@ -8,6 +8,7 @@
 // is the difference.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
+#include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
 
 namespace {
 
@@ -44,6 +46,28 @@ std::unique_ptr<TVRMPolyhedron3d> SolidOf(const nlohmann::json& solid)
 std::unique_ptr<TVRMPolyhedron3d> ParseChannel()
 {
     return SolidOf(nlohmann::json::parse(ChannelText()).at("elements").at(0).at("solid"));
+}
+
+// The channel's model with its solid turned by 37.3 degrees about the vertical and moved.
+const std::string& TurnedChannelText()
+{
+    static const std::string text = [] {
+        nlohmann::json root = nlohmann::json::parse(ChannelText());
+        const double angle = 37.3 * std::acos(-1.0) / 180, c = std::cos(angle), s = std::sin(angle);
+        for (nlohmann::json& p : root.at("elements").at(0).at("solid").at("vertices")) {
+            const double x = p[0].get<double>(), y = p[1].get<double>();
+            p[0] = 1234.5 + c * x - s * y;
+            p[1] = -678.25 + s * x + c * y;
+            p[2] = p[2].get<double>() + 150.0;
+        }
+        return root.dump();
+    }();
+    return text;
+}
+
+std::unique_ptr<TVRMPolyhedron3d> ParseTurnedChannel()
+{
+    return SolidOf(nlohmann::json::parse(TurnedChannelText()).at("elements").at(0).at("solid"));
 }
 
 constexpr int kChannels = 50;
@@ -87,6 +111,31 @@ void BM_AnchorChannelCrossesItself(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnchorChannelCrossesItself)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseTurnedChannel(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseTurnedChannel());
+}
+BENCHMARK(BM_ParseTurnedChannel)->Unit(benchmark::kMicrosecond);
+
+// The turned channel is no member drawn along an axis: the whole test is the general one.
+void BM_TurnedChannelCrossesItself(benchmark::State& state)
+{
+    const std::unique_ptr<TVRMPolyhedron3d> solid = ParseTurnedChannel();
+    if (vrm3d::MemberCrossesNowhere(*solid, vrm3d::ExactTurn)) {
+        state.SkipWithError("the turned channel is read as a member drawn along an axis");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::ForgetKeptMeshes();
+        state.ResumeTiming();
+        int first = -1, second = -1;
+        benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
+    }
+}
+BENCHMARK(BM_TurnedChannelCrossesItself)->Unit(benchmark::kMicrosecond);
 
 // The triangles' own test, the planes of many triangles looked at as regions (1) or every pair
 // of triangles whose boxes meet tested (0).
