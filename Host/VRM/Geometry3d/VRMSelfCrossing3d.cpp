@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -210,6 +211,116 @@ std::vector<std::pair<uint32_t, uint32_t>> AllCrossings(const TSurface& s)
 
 struct TFound {};
 
+// Quick proofs, on the doubles of the corners, that two triangles meet nowhere or only at the one
+// corner they share: a direction along which one of them lies wholly before the other (sharing a
+// corner, the rest of each strictly on its own side of it). Each value along the direction is
+// taken from one origin, a corner, with a bound on its rounding, so that what is proved holds for
+// the exact numbers; what is not proved is left to the exact tests. Long triangles of a face not
+// quite in one plane (turned off the axes), whose boxes meet many others', are told apart so.
+class TSeparation {
+public:
+    explicit TSeparation(const TSurface& s) : s_(s)
+    {
+        const size_t n = s.corners.size();
+        normals_.resize(n);
+        sides_.resize(n);
+        for (uint32_t t = 0; t < n; ++t) {
+            const auto& c = s.corners[t];
+            const TVec e0 = Diff(c[1], c[0]), e1 = Diff(c[2], c[1]), e2 = Diff(c[0], c[2]);
+            const TVec normal = Cross(e0, Diff(c[2], c[0]));
+            normals_[t] = normal;
+            sides_[t] = {Cross(normal, e0), Cross(normal, e1), Cross(normal, e2)};
+        }
+    }
+
+    // Whether triangles f and g, which are not neighbours across an edge, are proved to meet
+    // nowhere (sharing no corner) or only at the one corner they share.
+    bool Apart(uint32_t f, uint32_t g) const
+    {
+        const auto &cf = s_.corners[f], &cg = s_.corners[g];
+        int shared = 0, atF = 0, atG = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (cf[i] == cg[j])
+                    ++shared, atF = i, atG = j;
+        if (shared == 0) {
+            const uint32_t origin = cf[0];
+            std::array<TVec, 6> d;
+            for (int i = 0; i < 3; ++i)
+                d[i] = Diff(cf[i], origin), d[3 + i] = Diff(cg[i], origin);
+            const auto apartAlong = [&d](const TVec& u) {
+                double loF = kInf, hiF = -kInf, loG = kInf, hiG = -kInf;
+                for (int i = 0; i < 6; ++i) {
+                    const auto [value, bound] = Along(u, d[i]);
+                    double& lo = i < 3 ? loF : loG;
+                    double& hi = i < 3 ? hiF : hiG;
+                    lo = std::min(lo, value - bound), hi = std::max(hi, value + bound);
+                }
+                return hiF < loG || hiG < loF;
+            };
+            if (apartAlong(normals_[f]) || apartAlong(normals_[g]))
+                return true;
+            for (int k = 0; k < 3; ++k)
+                if (apartAlong(sides_[f][k]) || apartAlong(sides_[g][k]))
+                    return true;
+            return false;
+        }
+        if (shared != 1)
+            return false;
+        // The other corners of each, from the shared one; a line through it between an edge of
+        // each at it (along the sum of the two, which lies between them).
+        const uint32_t v = cf[atF];
+        const std::array<TVec, 2> df{Diff(cf[(atF + 1) % 3], v), Diff(cf[(atF + 2) % 3], v)},
+            dg{Diff(cg[(atG + 1) % 3], v), Diff(cg[(atG + 2) % 3], v)};
+        // Whether one pair of corners lies strictly on one side along u, the other on the other.
+        const auto across = [&df, &dg](const TVec& u) {
+            int sides[2][2];
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    const auto [value, bound] = Along(u, (i == 0 ? df : dg)[j]);
+                    sides[i][j] = value > bound ? 1 : value < -bound ? -1 : 0;
+                }
+            return sides[0][0] != 0 && sides[0][0] == sides[0][1] && sides[1][0] == -sides[0][0] &&
+                   sides[1][1] == -sides[0][0];
+        };
+        for (const TVec& a : df)
+            for (const TVec& b : dg) {
+                const TVec w{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+                if (across(Cross(normals_[f], w)) || across(Cross(normals_[g], w)))
+                    return true;
+            }
+        return false;
+    }
+
+private:
+    using TVec = std::array<double, 3>;
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+    TVec Diff(uint32_t p, uint32_t q) const
+    {
+        const TPoint &a = s_.At(p), &b = s_.At(q);
+        return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
+    }
+    static TVec Cross(const TVec& a, const TVec& b)
+    {
+        return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    }
+    // The value of u . d and a bound on how far it lies from u . (p - o) for the exact p and o
+    // whose rounded difference d is: the dot product and the difference are rounded by less than
+    // 4.01 units of the last place of the sum of the terms' sizes; twice more allows for adding
+    // the bound to the value, and a least amount for numbers below the normal range.
+    static std::pair<double, double> Along(const TVec& u, const TVec& d)
+    {
+        const double value = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
+        const double size = std::fabs(u[0] * d[0]) + std::fabs(u[1] * d[1]) + std::fabs(u[2] * d[2]);
+        return {value, 4e-15 * size + 1e-290};
+    }
+
+    const TSurface& s_;
+    std::vector<TVec> normals_;
+    std::vector<std::array<TVec, 3>> sides_;  // per edge, the direction across it in its triangle's plane
+};
+
 // Whether the surface crosses itself: AllCrossings finds something. A steel member given by its
 // triangles has end faces of hundreds of triangles in one plane, and long triangles that touch
 // them only along that plane: such pairs, which the general test takes one by one with exact
@@ -262,28 +373,28 @@ bool CrossesItself(const TSurface& s, bool byRegions)
             CGAL::COLLINEAR)
             along[f] = axis;
     }
-    // Per corner the distinct planes of the triangles at it (a corner is on few planes).
-    std::vector<uint32_t> planeStart(s.points.size() + 1, 0), cornerPlanes(3 * faceCount);
+    // Per corner the distinct planes of the triangles at it, in order (the corner a fan of many
+    // triangles leaves from may be on as many planes where they are not quite in one).
+    std::vector<uint32_t> planeStart(s.points.size() + 1, 0), planeEnd(s.points.size()), cornerPlanes(3 * faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         for (uint32_t v : corners[f])
             ++planeStart[v + 1];
     for (size_t v = 0; v < s.points.size(); ++v)
         planeStart[v + 1] += planeStart[v];
     {
-        std::vector<uint32_t> next(planeStart.begin(), planeStart.end() - 1);
+        std::copy(planeStart.begin(), planeStart.end() - 1, planeEnd.begin());
         for (uint32_t f = 0; f < faceCount; ++f)
             for (uint32_t v : corners[f])
-                if (std::find(cornerPlanes.begin() + planeStart[v], cornerPlanes.begin() + next[v], plane[f]) ==
-                    cornerPlanes.begin() + next[v])
-                    cornerPlanes[next[v]++] = plane[f];
-        for (size_t v = 0; v < s.points.size(); ++v)
-            std::fill(cornerPlanes.begin() + next[v], cornerPlanes.begin() + planeStart[v + 1], kNone);
+                cornerPlanes[planeEnd[v]++] = plane[f];
+        for (size_t v = 0; v < s.points.size(); ++v) {
+            const auto first = cornerPlanes.begin() + planeStart[v];
+            std::sort(first, first + (planeEnd[v] - planeStart[v]));
+            planeEnd[v] =
+                static_cast<uint32_t>(std::unique(first, first + (planeEnd[v] - planeStart[v])) - cornerPlanes.begin());
+        }
     }
     const auto onPlane = [&](uint32_t v, uint32_t r) {
-        for (uint32_t i = planeStart[v]; i < planeStart[v + 1] && cornerPlanes[i] != kNone; ++i)
-            if (cornerPlanes[i] == r)
-                return true;
-        return false;
+        return std::binary_search(cornerPlanes.begin() + planeStart[v], cornerPlanes.begin() + planeEnd[v], r);
     };
     // Side of q of the line from a to b in the plane seen along `axis`.
     const auto side = [&point, &flat](int axis, uint32_t a, uint32_t b, uint32_t q) {
@@ -553,12 +664,15 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     boxes.reserve(faceCount);
     for (uint32_t f = 0; f < faceCount; ++f)
         boxes.push_back(BoxOf(s, f));
+    const TSeparation separation(s);
     // Neighbours across an edge are told apart by the general test at once; in two planes they
     // meet only along that edge (their four corners were found in no one plane when the planes
     // were made, and such neighbours meet beyond their edge only in one plane).
     const auto test = [&](uint32_t f, uint32_t g) {
         const bool neighbours = s.twin[3 * f] / 3 == g || s.twin[3 * f + 1] / 3 == g || s.twin[3 * f + 2] / 3 == g;
         if (neighbours && plane[f] != plane[g])
+            return;
+        if (!neighbours && separation.Apart(f, g))
             return;
         if ((neighbours || !apart(f, g)) && PairMeets(s, f, g))
             throw TFound{};
