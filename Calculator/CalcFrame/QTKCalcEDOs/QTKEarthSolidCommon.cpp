@@ -131,6 +131,13 @@ std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElemen
     return std::make_shared<const TVRMMultiPolygon2d>(shape->GetOutline());
 }
 
+double EarthBottomElev(const IQTKElementDrawObj* drawObj)
+{
+    if (const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape()))
+        return point->GetBottomElev();
+    return EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
+}
+
 IQTKEdgeInfo* EarthEdgeInfo(const IQTKElementDrawObj* drawObj, int index)
 {
     const IQTKShape* shape = drawObj->GetShape();

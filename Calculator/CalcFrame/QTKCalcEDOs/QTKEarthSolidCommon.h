@@ -33,6 +33,12 @@ TQTKEarthOutline WidenEarthOutline(const TVRMMultiPolygon2d& outline, const std:
 // none to lay its working face and slopes out from: that fails the item.
 std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElementDrawObj* drawObj);
 
+// The bottom elevation of an earthwork or a backfill outside a ditch: a pit's
+// (drawn as a point) its shape's bottom, from which its depth is measured to
+// its shape's top (the read fails naming the element when it has no storey to
+// give it); an excavation's (drawn as a face) its "BottomElev".
+double EarthBottomElev(const IQTKElementDrawObj* drawObj);
+
 // The per-edge information of an earthwork's point or face shape (nil when
 // none), and the slope factor of edge Index: its own information's, else the
 // element's "SlopeFactor" (ElementDefault) or 0.

@@ -18,7 +18,7 @@ TQTKExcavatedBackfillCalcEDO::~TQTKExcavatedBackfillCalcEDO() = default;
 
 double TQTKPitBackfillCalcEDO::GetBottomElev()
 {
-    return EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "BottomElev");
+    return EarthBottomElev(GetElementDrawObj());
 }
 
 double TQTKPitBackfillCalcEDO::GetDepth()

@@ -46,7 +46,6 @@ TQTKPitEarthCalcEDO::TQTKPitEarthCalcEDO(std::uint8_t mode, IQTKElementDrawObj* 
 {
     if (const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape()))
         level_ = face->IsLevel();
-    bottomElev_ = EdoPropValueFloat(drawObj->GetPropValues(), "BottomElev");
 }
 
 TQTKPitEarthCalcEDO::~TQTKPitEarthCalcEDO() = default;
@@ -67,6 +66,11 @@ bool TQTKPitEarthCalcEDO::HasWorkingFace()
 bool TQTKPitEarthCalcEDO::HasSlope()
 {
     return SwitchOn(SlopeKey());
+}
+
+double TQTKPitEarthCalcEDO::GetBottomElev()
+{
+    return EarthBottomElev(GetElementDrawObj());
 }
 
 double TQTKPitEarthCalcEDO::GetDepth()
@@ -239,13 +243,13 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildErectSolid()
 {
     const TVRMMultiPolygon2d& bottom = *GetBottomPolygon();
     if (level_)
-        return TVRMPolyhedron3d::CreatePrism(bottom, bottomElev_, GetDepth());
+        return TVRMPolyhedron3d::CreatePrism(bottom, GetBottomElev(), GetDepth());
     const auto* shape = FastCast<const IQTKFaceShape>(GetElementDrawObj()->GetShape());
     const std::unique_ptr<TVRMPlane3d> plane = GetFaceShapePlane(shape, true);
     if (!plane)
         return std::make_unique<TVRMPolyhedron3d>();
     bool failed = false;
-    return TQTKSlopeEarthPolyBuilder(*plane, bottomElev_ + GetDepth())
+    return TQTKSlopeEarthPolyBuilder(*plane, GetBottomElev() + GetDepth())
         .BuildEarthPoly(bottom, std::vector<double>(static_cast<size_t>(bottom.GetEdgeCount()), 0.0), failed, true);
 }
 
@@ -258,7 +262,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildLevelSlopedSolid(dou
 {
     std::vector<double> widths;
     CalcSlopeWidths(widths, height);
-    return BuildLevelSlopedEarth(*GetBottomPolygon(), widths, bottomElev_, height);
+    return BuildLevelSlopedEarth(*GetBottomPolygon(), widths, GetBottomElev(), height);
 }
 
 std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVRMPolyhedron3d& lower)
@@ -272,12 +276,12 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFrozenOver(const TVR
         if (frozen->HasFaces())
             return frozen;
     }
-    return TVRMPolyhedron3d::CreatePrism(*GetBottomPolygon(), bottomElev_, thickness);
+    return TVRMPolyhedron3d::CreatePrism(*GetBottomPolygon(), GetBottomElev(), thickness);
 }
 
 TQTKEarthFrozenSplit TQTKPitEarthCalcEDO::SplitAtFrozenPlane(const TVRMPolyhedron3d& solid)
 {
-    const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
+    const double level = GetBottomElev() + GetCutDepth() + GetWetDepth();
     return SplitEarthAtFrozenPlane(solid, level, FrozenThickness(),
                                    [&](double above) { return EarthPartAbove(*GetErectSolid(), above); });
 }
@@ -311,7 +315,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildFactSolid()
         bool failed = true;
         std::unique_ptr<TVRMPolyhedron3d> solid;
         if (plane)
-            solid = TQTKSlopeEarthPolyBuilder(*plane, bottomElev_ + GetDepth())
+            solid = TQTKSlopeEarthPolyBuilder(*plane, GetBottomElev() + GetDepth())
                         .BuildEarthPoly(bottom->outline, factors, failed, true);
         if (failed)
             solid = GetErectSolid()->Clone();
@@ -341,7 +345,7 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetFrozenSolid()
     const TVRMPolyhedron3d& fact = *GetFactSolid();
     return KeepOnce(frozenSolid_,
                     [&] {
-                        const double level = bottomElev_ + GetCutDepth() + GetWetDepth();
+                        const double level = GetBottomElev() + GetCutDepth() + GetWetDepth();
                         if (level_ || !(HasSlope() && MaxSlopeFactor() > CLengthTol))
                             return std::shared_ptr<const TVRMPolyhedron3d>(EarthPartAbove(fact, level));
                         return std::shared_ptr<const TVRMPolyhedron3d>(std::move(SplitAtFrozenPlane(fact).frozen));
@@ -355,8 +359,8 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetWetSolid()
                     [this] {
                         if (GetWetDepth() <= CLengthTol)
                             return std::make_shared<const TVRMPolyhedron3d>();
-                        return std::shared_ptr<const TVRMPolyhedron3d>(
-                            CutWetEarth(*GetFactSolid(), bottomElev_ + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
+                        return std::shared_ptr<const TVRMPolyhedron3d>(CutWetEarth(
+                            *GetFactSolid(), GetBottomElev() + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
                     })
         .get();
 }
@@ -395,7 +399,7 @@ void TQTKPitEarthCalcEDO::UpdateByCalcSetting()
     }
     // Calculators made over the dropped solids would keep the old switches.
     ForgetCalcs();
-    ReplaceOriginalPolyhedronKeepingOld(TVRMPolyhedron3d::CreatePrism(*GetShapeOutline(), bottomElev_, GetDepth()));
+    ReplaceOriginalPolyhedronKeepingOld(TVRMPolyhedron3d::CreatePrism(*GetShapeOutline(), GetBottomElev(), GetDepth()));
 }
 
 // ---------------------------------------------------------------------------
@@ -424,7 +428,7 @@ std::shared_ptr<TQTKShellCalc3d> TQTKPitEarthCalcEDO::BuildShell(int kind)
     if (unfrozen <= CLengthTol)
         return std::make_shared<TQTKShellCalc3d>(std::move(shell), record);
     const TVRMPolyhedron3d& source = kind == 1 && !HasSlope() ? *GetErectSolid() : *GetFactSolid();
-    const std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(source, bottomElev_ + unfrozen, nullptr);
+    const std::unique_ptr<TVRMPolyhedron3d> below = CutEarthAt(source, GetBottomElev() + unfrozen, nullptr);
     const TVRMVector3d down = BottomDirection(GetElementDrawObj());
     for (const TVRMFace3d& face : below->GetFaces()) {
         if (IsEarthShellFace(kind, face, face.GetNormal().IsEqualTo(down, CLengthTol)))
@@ -469,7 +473,7 @@ std::shared_ptr<TVRMDividedSolidCalc3d> TQTKPitEarthCalcEDO::BuildLayerCalc(int 
         const double middle = GetEarthPolygonOffsetArea(record, widths);
         formula = cut * (bottomArea + top + 4 * middle) / 6;
     }
-    return MakeFormulaCalc(CutEarthAt(*GetFactSolid(), bottomElev_ + cut, nullptr), formula);
+    return MakeFormulaCalc(CutEarthAt(*GetFactSolid(), GetBottomElev() + cut, nullptr), formula);
 }
 
 void TQTKPitEarthCalcEDO::ClearQtyItems()

@@ -35,7 +35,7 @@ public:
 
     void UpdateByCalcSetting() override;
 
-    double GetBottomElev() override { return bottomElev_; }
+    double GetBottomElev() override;
     const TVRMMultiPolygon2d* GetBottomPolygon() override;
     double GetCutDepth() override;
     double GetFrozenDepth() override;
@@ -110,7 +110,6 @@ private:
     // The calculator over Solid, scaled so that it counts Formula where the bottom is level.
     std::shared_ptr<TVRMDividedSolidCalc3d> MakeFormulaCalc(std::unique_ptr<TVRMPolyhedron3d> solid, double formula);
 
-    double bottomElev_ = 0.0;
     bool level_ = true;
     std::atomic<double> frozenDepth_{-1.0};
     std::atomic<double> wetDepth_{-1.0};

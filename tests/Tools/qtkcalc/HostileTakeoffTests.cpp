@@ -19,6 +19,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementLimits.h"
@@ -1151,41 +1152,46 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
     }
 
     // One element of each kind without its storey and without the elevations it gives as
-    // properties: each item stays the sample's, or fails naming the element and "floor"; an
-    // element refused names itself. Such an element may stand at any height: every element
-    // over or under its plan finds it. A few items still read it without failing, listed here
-    // so that no other one comes in unseen.
-    struct TStillSilent {
-        int type;
-        const char* item;  // "element/code"
-        const char* why;
-    };
-    const TStillSilent stillSilent[] = {
-        {42, "3181/TJ", "the pit backfill's layers write the pit's plan the other way round"},
-        {42, "3182/TJ", "the pit backfill's layers write the pit's plan the other way round"},
-        {45, "3181/TJ", "its layers write its plan the other way round"},
-        {45, "3182/TJ", "its layers write its plan the other way round"},
-    };
+    // properties, and, where its shape gives elevations, without those too: each item stays the
+    // sample's, or fails naming the element and "floor"; an element refused names itself. Such
+    // an element may stand at any height: every element over or under its plan finds it. An
+    // element whose shape still places it stands where the sample's does.
     const nlohmann::json sample = ReadJson(Sample("building.json"));
+    const char* const shapeElevations[] = {"bottom",    "top",    "startBottom", "startTop",
+                                           "endBottom", "endTop", "elev",        "elevation"};
     std::map<int, int> firstOfKind;
+    std::set<int> placedByShape;  // kinds whose first element's shape gives elevations
     for (const nlohmann::json& element : sample["elements"])
-        firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>());
+        if (firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>()).second)
+            for (const char* elevation : shapeElevations)
+                if (element.contains("shape") && element["shape"].contains(elevation))
+                    placedByShape.insert(element["type"].get<int>());
     std::map<std::pair<int, std::string>, nlohmann::json> sampleItems;
     for (const nlohmann::json& element : SampleItems())
         for (const nlohmann::json& item : element["items"])
             sampleItems[{element["id"].get<int>(), item["code"].get<std::string>()}] = item;
-    int failedKinds = 0;
+    std::vector<std::tuple<int, int, bool>> runs;  // type, element, without its shape's elevations
     for (const auto& [type, id] : firstOfKind) {
-        SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ") without its storey");
+        runs.emplace_back(type, id, false);
+        if (placedByShape.count(type))
+            runs.emplace_back(type, id, true);
+    }
+    int failedKinds = 0;
+    for (const auto& [type, id, shapeToo] : runs) {
+        SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ") without its storey" +
+                     (shapeToo ? " and its shape's elevations" : ""));
         const TRun run =
-            Takeoff(ModelWith("no-floor-kind-" + std::to_string(type),
-                              [id = id](nlohmann::json& model) {
+            Takeoff(ModelWith("no-floor-kind-" + std::to_string(type) + (shapeToo ? "-unplaced" : ""),
+                              [&, id = id, shapeToo = shapeToo](nlohmann::json& model) {
                                   nlohmann::json& element = ElementOf(model, id);
                                   element.erase("floor");
                                   for (const char* elevation : {"BottomElev", "TopElev", "StartPtBottomElev",
                                                                 "StartPtTopElev", "EndPtBottomElev", "EndPtTopElev"})
                                       if (element.contains("props"))
                                           element["props"].erase(elevation);
+                                  if (shapeToo)
+                                      for (const char* elevation : shapeElevations)
+                                          element["shape"].erase(elevation);
                               }),
                     Sample("rules/sample-rules.json"), 2, false);
         EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 2) << run.err;
@@ -1194,7 +1200,7 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
             EXPECT_TRUE(Has(run.err, "element " + std::to_string(id) + ", field ")) << run.err;
             continue;
         }
-        failedKinds += run.code == 2;
+        failedKinds += run.code == 2 && !shapeToo;
         std::istringstream lines(run.err);
         for (std::string line; std::getline(lines, line);)
             if (Has(line, "failed: element ")) {
@@ -1206,13 +1212,7 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
                     continue;  // its line names the element
                 const auto was = sampleItems.find({element["id"].get<int>(), item["code"].get<std::string>()});
                 ASSERT_NE(was, sampleItems.end()) << element["id"] << " " << item["code"];
-                const std::string name = element["id"].dump() + "/" + item["code"].get<std::string>();
-                const bool silent =
-                    std::any_of(std::begin(stillSilent), std::end(stillSilent),
-                                [&](const TStillSilent& s) { return s.type == type && name == s.item; });
-                if (!silent) {
-                    EXPECT_EQ(item, was->second) << "element " << element["id"];
-                }
+                EXPECT_EQ(item, was->second) << "element " << element["id"];
             }
     }
     EXPECT_GT(failedKinds, 20);
