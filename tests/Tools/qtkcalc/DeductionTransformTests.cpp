@@ -30,13 +30,6 @@ std::filesystem::path RulesOf(const std::filesystem::path& model)
     return Fixtures() / "solids" / "volume-rules.json";
 }
 
-TQTKTakeoffResult TakeoffOfText(const std::string& text, const std::filesystem::path& rules)
-{
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
-    AttachRuleSet(*model, rules);
-    return RunTakeoff(*model, TQTKTakeoffOptions{});
-}
-
 bool IsVolume(const TQTKTakeoffItem& item)
 {
     return item.unit == "m3";
@@ -96,25 +89,19 @@ TEST(DeductionTransform, AVolumeLessItsNeighboursDoesNotChangeWithTheFacesOrTheP
         SCOPED_TRACE(path.filename().string());
         const std::string text = ReadText(path);
         const std::filesystem::path rules = RulesOf(path);
-        const TQTKTakeoffResult bill = TakeoffOfText(text, rules);
+        const TQTKTakeoffResult bill = TakeoffOfText(text, rules, false);
         EXPECT_EQ(FailedVolumes(bill), "");
         for (const TModelTransform& transform : transforms) {
             SCOPED_TRACE(transform.Name());
-            const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules);
+            const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules, false);
             EXPECT_EQ(FailedVolumes(other), "");
-            ASSERT_EQ(other.elements.size(), bill.elements.size());
-            for (size_t e = 0; e < bill.elements.size(); ++e) {
-                ASSERT_EQ(other.elements[e].items.size(), bill.elements[e].items.size());
-                for (size_t i = 0; i < bill.elements[e].items.size(); ++i) {
-                    const TQTKTakeoffItem &got = other.elements[e].items[i], &want = bill.elements[e].items[i];
-                    if (!IsVolume(want))
-                        continue;
-                    SCOPED_TRACE("element " + std::to_string(bill.elements[e].id) + " item " + want.code);
-                    EXPECT_EQ(got.code, want.code);
-                    EXPECT_NEAR(got.quantity, want.quantity,
-                                1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
-                }
-            }
+            CompareItems(bill, other, [](const TQTKTakeoffItem& want, const TQTKTakeoffItem& got) {
+                if (!IsVolume(want))
+                    return;
+                EXPECT_EQ(got.code, want.code);
+                EXPECT_NEAR(got.quantity, want.quantity,
+                            1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
+            });
         }
     }
 }

@@ -18,15 +18,6 @@
 
 namespace {
 
-TQTKTakeoffResult TakeoffOfText(const std::string& text, const std::filesystem::path& rules, bool details)
-{
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
-    AttachRuleSet(*model, rules);
-    TQTKTakeoffOptions options;
-    options.details = details;
-    return RunTakeoff(*model, options);
-}
-
 std::vector<std::filesystem::path> Models()
 {
     std::vector<std::filesystem::path> models;
@@ -69,17 +60,11 @@ TEST(DetailMode, NoQuantityDependsOnWhetherTheDetailsAreKept)
                     continue;
                 }
                 detailed = TakeoffOfText(model, table, true);
-                ASSERT_EQ(plain.elements.size(), detailed.elements.size());
-                for (size_t e = 0; e < plain.elements.size(); ++e) {
-                    ASSERT_EQ(plain.elements[e].items.size(), detailed.elements[e].items.size());
-                    for (size_t i = 0; i < plain.elements[e].items.size(); ++i) {
-                        const TQTKTakeoffItem &a = plain.elements[e].items[i], &b = detailed.elements[e].items[i];
-                        SCOPED_TRACE("element " + std::to_string(plain.elements[e].id) + " item " + a.code);
-                        EXPECT_EQ(std::memcmp(&a.quantity, &b.quantity, sizeof(double)), 0)
-                            << a.quantity << " vs " << b.quantity;
-                        EXPECT_EQ(a.failure, b.failure);
-                    }
-                }
+                CompareItems(plain, detailed, [](const TQTKTakeoffItem& a, const TQTKTakeoffItem& b) {
+                    EXPECT_EQ(std::memcmp(&a.quantity, &b.quantity, sizeof(double)), 0)
+                        << a.quantity << " vs " << b.quantity;
+                    EXPECT_EQ(a.failure, b.failure);
+                });
             }
         }
     }

@@ -1,14 +1,19 @@
-// For the take-off tests: the fixtures and their texts, the bill item of one element in a
-// take-off's result, its failures, and the value of a printed expression.
+// For the take-off tests: the fixtures and their texts, the take-off of a model's text, the
+// bill item of one element in a take-off's result, its failures, the items of two bills side by
+// side, and the value of a printed expression.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/RDX/PXEIntf.h"
 #include "Host/RDX/RDXIntf.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
@@ -26,6 +31,33 @@ inline std::string ReadText(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The bill of a model's text (files it names are read from the fixtures) under a rule table,
+// with the deductions kept for the details or not.
+inline TQTKTakeoffResult TakeoffOfText(const std::string& text, const std::filesystem::path& rules, bool details)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
+    AttachRuleSet(*model, rules);
+    TQTKTakeoffOptions options;
+    options.details = details;
+    return RunTakeoff(*model, options);
+}
+
+// Each item of a bill with the item in its place in another bill of the same elements, each with
+// as many items (else the comparison fails), under a trace naming the element and the item.
+inline void CompareItems(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& other,
+                         const std::function<void(const TQTKTakeoffItem& mine, const TQTKTakeoffItem& theirs)>& compare)
+{
+    ASSERT_EQ(other.elements.size(), bill.elements.size());
+    for (size_t e = 0; e < bill.elements.size(); ++e) {
+        ASSERT_EQ(other.elements[e].items.size(), bill.elements[e].items.size());
+        for (size_t i = 0; i < bill.elements[e].items.size(); ++i) {
+            const TQTKTakeoffItem& mine = bill.elements[e].items[i];
+            SCOPED_TRACE("element " + std::to_string(bill.elements[e].id) + " item " + mine.code);
+            compare(mine, other.elements[e].items[i]);
+        }
+    }
 }
 
 // The failed items of a bill, a line each: "element <id> <code>: <failure>".
