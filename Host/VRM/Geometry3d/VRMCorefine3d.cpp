@@ -354,24 +354,6 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
     return found;
 }
 
-// Keys of edges (two corners' indexes below `corners`, one in each half) put in order: counted
-// out by the low half, then, keeping that order, by the high half.
-void SortEdgeKeys(std::vector<uint64_t>& keys, size_t corners)
-{
-    std::vector<uint64_t> sorted(keys.size());
-    std::vector<uint32_t> start(corners + 1);
-    for (const int shift : {0, 32}) {
-        std::fill(start.begin(), start.end(), 0);
-        for (uint64_t key : keys)
-            ++start[((key >> shift) & 0xffffffffu) + 1];
-        for (size_t i = 0; i < corners; ++i)
-            start[i + 1] += start[i];
-        for (uint64_t key : keys)
-            sorted[start[(key >> shift) & 0xffffffffu]++] = key;
-        keys.swap(sorted);
-    }
-}
-
 // The triangles of a solid: every face triangulated in its plane frame, with the vertices of
 // neighbouring faces that lie on its edges inserted so that the mesh has no T-junctions. With
 // `merge`, vertices closer than kMergeTol become one (the robust retry). False when a face
@@ -388,34 +370,10 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
     std::vector<TVRMPoint3d> points;
     std::vector<int> loopCorners;
     {
-        // A table of the corners met so far, open addressed (a slot holds a corner's index + 1):
-        // twice as many slots as the loops have corners at least.
-        size_t cornerCount = 0;
-        for (const auto& face : solid.GetFaces())
-            for (const auto& loop : face.GetLoops())
-                cornerCount += loop.size();
-        loopCorners.reserve(cornerCount);
-        const size_t slots = std::bit_ceil(2 * cornerCount + 2);
-        std::vector<uint32_t> table(slots, 0);
-        const TTripleHash hash;
-        for (const auto& face : solid.GetFaces())
-            for (const auto& loop : face.GetLoops())
-                for (const TVRMPoint3d& p : loop) {
-                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                        return false;
-                    size_t slot = hash(std::make_tuple(p.x, p.y, p.z)) & (slots - 1);
-                    while (table[slot] != 0) {
-                        const TVRMPoint3d& q = points[table[slot] - 1];
-                        if (q.x == p.x && q.y == p.y && q.z == p.z)
-                            break;
-                        slot = (slot + 1) & (slots - 1);
-                    }
-                    if (table[slot] == 0) {
-                        points.push_back(p);
-                        table[slot] = static_cast<uint32_t>(points.size());
-                    }
-                    loopCorners.push_back(static_cast<int>(table[slot] - 1));
-                }
+        std::vector<uint32_t> corners;
+        if (!IndexCorners(solid, points, corners))
+            return false;
+        loopCorners.assign(corners.begin(), corners.end());
     }
     std::vector<int> rep(points.size());
     if (merge) {

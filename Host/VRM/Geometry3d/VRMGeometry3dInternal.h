@@ -555,13 +555,21 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
 // between its ends, the whole section within the face, or lying flush with one of b's sides, b
 // within a. False, with nothing done, for any other pair (the general boolean takes it).
 bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
-// Whether a member given as an extruded section plainly crosses itself nowhere, told from its
-// section: a simple ring, its ends of triangles all turning the ring's way, each side two triangles
-// halving it along one diagonal, every edge run once each way. False where that is not plain (the
-// full look for crossings then tells). `turn` tells exactly how three points turn (1 left, -1
-// right, 0 in line).
+// Whether a solid given as an extruded section (a steel member, a tube, a plate with holes) plainly
+// crosses itself nowhere, told from its section: rings that are simple, meet each other nowhere
+// and bound the section once (holes within it), its ends of triangles all turning the section's
+// way and run along the rings, each side two triangles halving it along one diagonal, every edge
+// run once each way. False where that is not plain (the full look for crossings then tells). `turn` tells exactly how
+// three points turn (1 left, -1 right, 0 in line).
 using TTurn = int (*)(const TPoint2& p, const TPoint2& q, const TPoint2& r);
 bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn);
+// The distinct corners of a solid's faces in the order the faces give them (as GetVertices lists
+// them; the two zeros are one number), and per corner of every loop, in order, its index among
+// them. False when a corner is not finite.
+bool IndexCorners(const TVRMPolyhedron3d& solid, std::vector<TVRMPoint3d>& points, std::vector<uint32_t>& corners);
+// Keys of edges (two corners' indexes below `corners`, one in each half of the key) put in order:
+// counted out by the low half, then, keeping that order, by the high half.
+void SortEdgeKeys(std::vector<uint64_t>& keys, size_t corners);
 
 // A hash of every number of a solid's faces (planes, tags, circles, loops), bit for bit.
 uint64_t FacesHash(const TVRMPolyhedron3d& solid);

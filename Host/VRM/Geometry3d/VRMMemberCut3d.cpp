@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,14 +61,23 @@ bool Relative(double x, double y, double tol)
     return std::fabs(x - y) <= tol * std::max(std::fabs(x), std::fabs(y));
 }
 
-// The member along `axis` between t0 and t1, when every face is an end (all corners in one end
-// plane, facing out along the axis) or a side (its corners over two points of the section,
-// facing out across the axis), the sides chain into one ring, and the ends and sides have the
-// areas that ring gives them.
-std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& solid, int axis, double t0, double t1)
+// The faces of a solid read as a section extruded along `axis` between t0 and t1: every face an
+// end (all corners in one end plane, facing out along the axis) or a side (its corners over two
+// points of the section, facing out across the axis), and the sides chained into rings, each run
+// with the solid on its left (a hole's ring clockwise). The first ring starts at the least corner.
+struct TSectionRings {
+    std::vector<std::vector<TPoint2>> rings;
+    std::vector<std::vector<int>> sides;  // per edge of a ring (ring[i] to the next), its first face
+    int end0 = -1, end1 = -1;             // the first face of each end
+    double ends[2] = {0, 0};              // the ends' areas
+    double sideArea = 0;
+    std::vector<std::array<TPoint2, 2>> runs;  // per face of a side, its edge of the section as run
+};
+
+// False when a face is neither an end nor a side, when two sides leave one corner of the section or
+// when they do not close into rings.
+bool SectionRings(const TVRMPolyhedron3d& solid, int axis, double t0, double t1, TSectionRings& out)
 {
-    auto m = std::make_shared<TExtrudedMember>();
-    m->axis = axis, m->t0 = t0, m->t1 = t1;
     const int u = AxisAfter(axis, 1), v = AxisAfter(axis, 2);
     struct TSide {
         TPoint2 from, to;
@@ -74,7 +85,7 @@ std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& sol
     };
     std::vector<TSide> sides;
     std::vector<TPoint2> flat;
-    double ends[2] = {0, 0}, sideArea = 0;
+    out.runs.assign(static_cast<size_t>(solid.GetFaceCount()), {});
     for (int i = 0; i < solid.GetFaceCount(); ++i) {
         const TVRMFace3d& f = solid.GetFace(i);
         const TVRMLoop3d& loop = f.GetLoop(0);
@@ -87,9 +98,9 @@ std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& sol
                 flat.push_back({p[u], p[v]});
             const double area = SignedArea2(flat);
             if (at0 ? !(area < 0) : !(area > 0))
-                return nullptr;
-            ends[at1 ? 1 : 0] += std::fabs(area);
-            int& first = at1 ? m->end1 : m->end0;
+                return false;
+            out.ends[at1 ? 1 : 0] += std::fabs(area);
+            int& first = at1 ? out.end1 : out.end0;
             if (first < 0)
                 first = i;
             continue;
@@ -100,24 +111,25 @@ std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& sol
             if (SamePoint(s, p) || SamePoint(s, q))
                 continue;
             if (!SamePoint(q, p))
-                return nullptr;  // over a third point: no side along the axis
+                return false;  // over a third point: no side along the axis
             q = s;
         }
         if (SamePoint(p, q))
-            return nullptr;
+            return false;
         // Run counter-clockwise, the section's edge has the outward normal on its right.
         const TVRMVector3d& n = f.GetNormal();
         const double du = q.x - p.x, dv = q.y - p.y;
         const double right = dv * n[u] - du * n[v];
         if (std::fabs(right) < 0.5 * std::hypot(du, dv) || std::fabs(n[axis]) > 1e-9)
-            return nullptr;
+            return false;
         if (right < 0)
             std::swap(p, q);
         sides.push_back({p, q, i});
-        sideArea += f.GetPlanarArea();
+        out.runs[static_cast<size_t>(i)] = {p, q};
+        out.sideArea += f.GetPlanarArea();
     }
-    if (sides.size() < 3 || m->end0 < 0 || m->end1 < 0)
-        return nullptr;
+    if (sides.size() < 3 || out.end0 < 0 || out.end1 < 0)
+        return false;
     // The two triangles of a side give one edge of the section; its first face stands for it.
     auto before = [](const TSide& x, const TSide& y) {
         return std::tie(x.from.x, x.from.y, x.to.x, x.to.y, x.face) <
@@ -130,58 +142,102 @@ std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& sol
         sides.end());
     for (size_t i = 1; i < sides.size(); ++i)
         if (SamePoint(sides[i - 1].from, sides[i].from))
-            return nullptr;  // two edges leave one corner
+            return false;  // two edges leave one corner
     auto next = [&sides](const TPoint2& p) -> const TSide* {
         const auto it = std::lower_bound(sides.begin(), sides.end(), p, [](const TSide& s, const TPoint2& x) {
             return std::tie(s.from.x, s.from.y) < std::tie(x.x, x.y);
         });
         return it != sides.end() && SamePoint(it->from, p) ? &*it : nullptr;
     };
-    const TSide* s = &sides[0];
+    std::vector<char> chained(sides.size(), 0);
+    size_t count = 0;
+    for (size_t first = 0; first < sides.size(); ++first) {
+        if (chained[first])
+            continue;
+        std::vector<TPoint2>& ring = out.rings.emplace_back();
+        std::vector<int>& faces = out.sides.emplace_back();
+        const TSide* s = &sides[first];
+        do {
+            chained[static_cast<size_t>(s - sides.data())] = 1;
+            ring.push_back(s->from);
+            faces.push_back(s->face);
+            s = next(s->to);
+        } while (s && !chained[static_cast<size_t>(s - sides.data())]);
+        if (s != &sides[first])
+            return false;  // open, or run into another ring
+        count += ring.size();
+    }
+    return count == sides.size();
+}
+
+// The member along `axis` between t0 and t1, when its faces make a section of one ring
+// (SectionRings) and the ends and sides have the areas that ring gives them.
+std::shared_ptr<const TExtrudedMember> DescribeAlong(const TVRMPolyhedron3d& solid, int axis, double t0, double t1)
+{
+    TSectionRings section;
+    if (!SectionRings(solid, axis, t0, t1, section) || section.rings.size() != 1)
+        return nullptr;
+    auto m = std::make_shared<TExtrudedMember>();
+    m->axis = axis, m->t0 = t0, m->t1 = t1;
+    m->end0 = section.end0, m->end1 = section.end1;
+    m->ring = std::move(section.rings[0]);
+    m->side = std::move(section.sides[0]);
     double perimeter = 0;
-    m->lo = m->hi = s->from;
-    do {
-        m->ring.push_back(s->from);
-        m->side.push_back(s->face);
-        perimeter += std::hypot(s->to.x - s->from.x, s->to.y - s->from.y);
-        m->lo = {std::min(m->lo.x, s->from.x), std::min(m->lo.y, s->from.y)};
-        m->hi = {std::max(m->hi.x, s->from.x), std::max(m->hi.y, s->from.y)};
-        s = next(s->to);
-    } while (s && s != &sides[0] && m->ring.size() <= sides.size());
-    if (s != &sides[0] || m->ring.size() != sides.size())
-        return nullptr;  // open, or more than one ring
+    m->lo = m->hi = m->ring[0];
+    for (size_t i = 0; i < m->ring.size(); ++i) {
+        const TPoint2 &from = m->ring[i], &to = m->ring[(i + 1) % m->ring.size()];
+        perimeter += std::hypot(to.x - from.x, to.y - from.y);
+        m->lo = {std::min(m->lo.x, from.x), std::min(m->lo.y, from.y)};
+        m->hi = {std::max(m->hi.x, from.x), std::max(m->hi.y, from.y)};
+    }
     m->area = SignedArea2(m->ring);
     constexpr double kTol = 1e-9;
-    if (!(m->area > 0) || !Relative(ends[0], m->area, kTol) || !Relative(ends[1], m->area, kTol) ||
-        !Relative(sideArea, perimeter * (t1 - t0), kTol))
+    if (!(m->area > 0) || !Relative(section.ends[0], m->area, kTol) || !Relative(section.ends[1], m->area, kTol) ||
+        !Relative(section.sideArea, perimeter * (t1 - t0), kTol))
         return nullptr;
     return m;
 }
 
-std::shared_ptr<const TExtrudedMember> DescribeMember(const TVRMPolyhedron3d& solid)
+// The planes of the ends of a solid that may be a section extruded along `axis`: the two values
+// the axis coordinate of every corner takes, false when it takes another number of them.
+bool EndsAlong(const TVRMPolyhedron3d& solid, int axis, double& t0, double& t1)
+{
+    const double first = solid.GetFace(0).GetLoop(0)[0][axis];
+    double second = first;
+    for (const auto& f : solid.GetFaces())
+        for (const auto& p : f.GetLoop(0)) {
+            const double c = p[axis];
+            if (c == first || c == second)
+                continue;
+            if (second != first)
+                return false;
+            second = c;
+        }
+    t0 = std::min(first, second), t1 = std::max(first, second);
+    return second != first;
+}
+
+// Whether a solid may be read as a section extruded along an axis: enough faces, each of one loop
+// and flat.
+bool MayBeMember(const TVRMPolyhedron3d& solid)
 {
     if (solid.GetFaces().size() < kMinMemberFaces)
-        return nullptr;
+        return false;
     for (const auto& f : solid.GetFaces())
         if (f.GetArc() || f.GetArcArea() != 0 || f.GetArcVolume() != 0 || f.GetLoopCount() != 1)
-            return nullptr;
+            return false;
+    return true;
+}
+
+std::shared_ptr<const TExtrudedMember> DescribeMember(const TVRMPolyhedron3d& solid)
+{
+    if (!MayBeMember(solid))
+        return nullptr;
     // The axis: the coordinate that takes two values only (the ends' planes).
-    for (int axis = 0; axis < 3; ++axis) {
-        const double first = solid.GetFace(0).GetLoop(0)[0][axis];
-        double second = first;
-        bool two = true;
-        for (const auto& f : solid.GetFaces())
-            for (const auto& p : f.GetLoop(0)) {
-                const double c = p[axis];
-                if (c == first || c == second)
-                    continue;
-                two = two && second == first;
-                second = c;
-            }
-        if (two && second != first)
-            if (auto m = DescribeAlong(solid, axis, std::min(first, second), std::max(first, second)))
+    for (int axis = 0; axis < 3; ++axis)
+        if (double t0 = 0, t1 = 0; EndsAlong(solid, axis, t0, t1))
+            if (auto m = DescribeAlong(solid, axis, t0, t1))
                 return m;
-    }
     return nullptr;
 }
 
@@ -279,77 +335,165 @@ TVRMLoop3d Quad(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r
 
 namespace {
 
-// Whether the section's ring is simple: no two edges meet but neighbours at their corner, and no
-// corner turns back on its edge.
-bool SimpleRing(const std::vector<TPoint2>& ring, TTurn turn)
+// Whether the rings of a section are simple and apart: no two edges meet but neighbours of one ring
+// at their corner, and no corner turns back on its edge. The edges are swept along x, each against
+// those whose boxes meet its own.
+bool RingsApart(const std::vector<std::vector<TPoint2>>& rings, TTurn turn)
 {
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2& p = ring[i];
-        const TPoint2& q = ring[(i + 1) % n];
-        const TPoint2& r = ring[(i + 2) % n];
-        // In line, the next edge goes on the way this one runs (the signs of differences are exact).
-        if (turn(p, q, r) == 0 &&
-            (p.x != q.x ? (q.x > p.x) != (r.x > q.x) || r.x == q.x : (q.y > p.y) != (r.y > q.y) || r.y == q.y))
+    struct TEdge {
+        double lo, hi;  // along the sweep
+        uint32_t ring, at;
+    };
+    // Swept along the coordinate of the longer extent.
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (const std::vector<TPoint2>& ring : rings)
+        for (const TPoint2& p : ring) {
+            lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+            lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+        }
+    const bool alongX = hi[0] - lo[0] >= hi[1] - lo[1];
+    const auto along = [alongX](const TPoint2& p) { return alongX ? p.x : p.y; };
+    const auto across = [alongX](const TPoint2& p) { return alongX ? p.y : p.x; };
+    std::vector<TEdge> edges;
+    for (uint32_t k = 0; k < rings.size(); ++k) {
+        const std::vector<TPoint2>& ring = rings[k];
+        const size_t n = ring.size();
+        if (n < 3)
             return false;
+        for (size_t i = 0; i < n; ++i) {
+            const TPoint2& p = ring[i];
+            const TPoint2& q = ring[(i + 1) % n];
+            const TPoint2& r = ring[(i + 2) % n];
+            // In line, the next edge goes on the way this one runs (the signs of differences are exact).
+            if (turn(p, q, r) == 0 &&
+                (p.x != q.x ? (q.x > p.x) != (r.x > q.x) || r.x == q.x : (q.y > p.y) != (r.y > q.y) || r.y == q.y))
+                return false;
+            edges.push_back({std::min(along(p), along(q)), std::max(along(p), along(q)), k, static_cast<uint32_t>(i)});
+        }
     }
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2& p = ring[i];
-        const TPoint2& q = ring[(i + 1) % n];
-        for (size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1)
-                continue;  // neighbours across the ring's start
-            const TPoint2& r = ring[j];
-            const TPoint2& s = ring[(j + 1) % n];
-            if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
-                std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y))
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.lo < b.lo; });
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const TEdge& e = edges[i];
+        const std::vector<TPoint2>& er = rings[e.ring];
+        const TPoint2& p = er[e.at];
+        const TPoint2& q = er[(e.at + 1) % er.size()];
+        for (size_t j = i + 1; j < edges.size() && edges[j].lo <= e.hi; ++j) {
+            const TEdge& f = edges[j];
+            const std::vector<TPoint2>& fr = rings[f.ring];
+            if (f.ring == e.ring && (f.at == (e.at + 1) % er.size() || e.at == (f.at + 1) % er.size()))
+                continue;  // neighbours at their corner
+            const TPoint2& r = fr[f.at];
+            const TPoint2& t = fr[(f.at + 1) % fr.size()];
+            if (std::max(across(p), across(q)) < std::min(across(r), across(t)) ||
+                std::max(across(r), across(t)) < std::min(across(p), across(q)))
                 continue;
             // Apart: both corners of one edge on one side of the other's line.
-            if (turn(p, q, r) * turn(p, q, s) <= 0 && turn(r, s, p) * turn(r, s, q) <= 0)
+            if (turn(p, q, r) * turn(p, q, t) <= 0 && turn(r, t, p) * turn(r, t, q) <= 0)
                 return false;
         }
     }
     return true;
 }
 
-}  // namespace
-
-bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn)
+// How many times the ring winds counter-clockwise around a point not on it, exactly.
+int Winding(const std::vector<TPoint2>& ring, const TPoint2& p, TTurn turn)
 {
-    std::shared_ptr<const TExtrudedMember> own;
-    const TSolidCache* cache = CacheOf(solid).get();
-    const TExtrudedMember* m = cache ? cache->Member(solid, DescribeMember) : (own = DescribeMember(solid)).get();
-    if (!m || !SimpleRing(m->ring, turn))
-        return false;
-    const int k = m->axis, u = AxisAfter(k, 1), v = AxisAfter(k, 2);
-    // Every face a triangle: on an end, turning the end's way for certain; on a side, one of the
-    // side's two halves, the other half its neighbour.
-    using TKey = std::array<double, 3>;
-    auto key = [](const TVRMPoint3d& p) { return TKey{p.x, p.y, p.z}; };
-    std::vector<std::pair<TKey, TKey>> edges;
-    edges.reserve(3 * solid.GetFaces().size());
-    for (const auto& f : solid.GetFaces()) {
-        const TVRMLoop3d& l = f.GetLoop(0);
-        if (l.size() != 3 || l[0] == l[1] || l[1] == l[2] || l[2] == l[0])
-            return false;
-        for (int i = 0; i < 3; ++i)
-            edges.push_back({key(l[i]), key(l[(i + 1) % 3])});
-        const TPoint2 a{l[0][u], l[0][v]}, b{l[1][u], l[1][v]}, c{l[2][u], l[2][v]};
-        if (l[0][k] == l[1][k] && l[1][k] == l[2][k]) {
-            if (turn(a, b, c) != (l[0][k] == m->t1 ? 1 : -1))
-                return false;
+    int winding = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TPoint2& a = ring[i];
+        const TPoint2& b = ring[(i + 1) % ring.size()];
+        if (a.y <= p.y) {
+            if (b.y > p.y && turn(a, b, p) > 0)
+                ++winding;
+        } else if (b.y <= p.y && turn(a, b, p) < 0) {
+            --winding;
         }
     }
-    // Closed: each edge run once each way.
-    std::sort(edges.begin(), edges.end());
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (i > 0 && edges[i] == edges[i - 1])
-            return false;
-        if (!std::binary_search(edges.begin(), edges.end(), std::pair{edges[i].second, edges[i].first}))
+    return winding;
+}
+
+// Whether apart rings, each with the solid on its left, bound a region of the plane once: every
+// point lies within one more counter-clockwise ring than clockwise ones, or as many. Beside a
+// counter-clockwise ring the other rings wind round it nowhere; beside a clockwise one (a hole)
+// once. A ring's turn is the turn at its least corner, exactly.
+bool RingsBoundOnce(const std::vector<std::vector<TPoint2>>& rings, TTurn turn)
+{
+    if (rings.size() > 256)
+        return false;  // left to the general test
+    for (size_t k = 0; k < rings.size(); ++k) {
+        const std::vector<TPoint2>& ring = rings[k];
+        const size_t n = ring.size();
+        size_t least = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (std::tie(ring[i].x, ring[i].y) < std::tie(ring[least].x, ring[least].y))
+                least = i;
+        const int own = turn(ring[(least + n - 1) % n], ring[least], ring[(least + 1) % n]);
+        int around = 0;
+        for (size_t other = 0; other < rings.size(); ++other)
+            if (other != k)
+                around += Winding(rings[other], ring[0], turn);
+        if (own == 0 || around != (own > 0 ? 0 : 1))
             return false;
     }
+    return true;
+}
+
+}  // namespace
+
+// A solid read as a section extruded along an axis crosses itself nowhere when its section's rings
+// are apart and bound a region once, each end is triangles that turn the end's way and are run
+// along the rings where they meet them, each side is two triangles that halve it, and every edge
+// is run once each way. The triangles of an end then cover the section once (they add up to the
+// rings' winding), meet its sides only along the rings, and the sides meet only at the edges
+// along the axis they share.
+bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn)
+{
+    TSectionRings section;
+    if (!MayBeMember(solid))
+        return false;
+    int k = 0;
+    double t0 = 0, t1 = 0;
+    for (; k < 3; ++k)
+        if (EndsAlong(solid, k, t0, t1) && SectionRings(solid, k, t0, t1, section))
+            break;
+    if (k == 3)
+        return false;
+    if (!RingsApart(section.rings, turn) || !RingsBoundOnce(section.rings, turn))
+        return false;
+    const int u = AxisAfter(k, 1), v = AxisAfter(k, 2);
+    // Every face a triangle: on an end, turning the end's way for certain; on a side, one of the
+    // side's two halves, the other half its neighbour. Edges are keyed by their corners' indexes.
+    std::vector<TVRMPoint3d> points;
+    std::vector<uint32_t> corners;
+    for (const auto& f : solid.GetFaces())
+        if (f.GetLoop(0).size() != 3)
+            return false;
+    if (!IndexCorners(solid, points, corners))
+        return false;
+    const auto edgeKey = [](uint32_t from, uint32_t to) { return uint64_t{from} << 32 | to; };
+    std::vector<uint64_t> edges;
+    edges.reserve(corners.size());
+    for (size_t at = 0; at < corners.size(); at += 3) {
+        const TVRMLoop3d& l = solid.GetFace(static_cast<int>(at / 3)).GetLoop(0);
+        const uint32_t* c = &corners[at];
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            return false;
+        const bool end = l[0][k] == l[1][k] && l[1][k] == l[2][k];
+        if (end && turn({l[0][u], l[0][v]}, {l[1][u], l[1][v]}, {l[2][u], l[2][v]}) != (l[0][k] == t1 ? 1 : -1))
+            return false;
+        for (int i = 0; i < 3; ++i)
+            edges.push_back(edgeKey(c[i], c[(i + 1) % 3]));
+    }
+    // Closed: each edge run once each way (the edges in order are the edges run back in order,
+    // and no edge comes twice).
+    std::vector<uint64_t> back(edges.size());
+    std::transform(edges.begin(), edges.end(), back.begin(), [](uint64_t e) { return e << 32 | e >> 32; });
+    SortEdgeKeys(edges, points.size());
+    SortEdgeKeys(back, points.size());
+    if (edges != back || std::adjacent_find(edges.begin(), edges.end()) != edges.end())
+        return false;
     // Each side of two triangles that halve it along one diagonal.
-    std::map<std::array<double, 4>, std::vector<const TVRMLoop3d*>> sides;
+    std::vector<std::pair<std::array<double, 4>, const TVRMLoop3d*>> sides;
     for (const auto& f : solid.GetFaces()) {
         const TVRMLoop3d& l = f.GetLoop(0);
         if (l[0][k] == l[1][k] && l[1][k] == l[2][k])
@@ -360,19 +504,32 @@ bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn)
                 q = {c[u], c[v]};
         if (std::tie(q.x, q.y) < std::tie(p.x, p.y))
             std::swap(p, q);
-        sides[{p.x, p.y, q.x, q.y}].push_back(&l);
+        sides.push_back({{p.x, p.y, q.x, q.y}, &l});
+        // Along an end, against the way the end runs there: at the far end from the section
+        // edge's end back to its start, at the near end from its start on.
+        const std::array<TPoint2, 2>& run = section.runs[static_cast<size_t>(&f - solid.GetFaces().data())];
+        for (int i = 0; i < 3; ++i) {
+            const TVRMPoint3d &a = l[i], &b = l[(i + 1) % 3];
+            if (a[k] != b[k])
+                continue;
+            const TPoint2 &from = a[k] == t1 ? run[1] : run[0], &to = a[k] == t1 ? run[0] : run[1];
+            if (a[u] != from.x || a[v] != from.y || b[u] != to.x || b[v] != to.y)
+                return false;
+        }
     }
-    for (const auto& [at, pair] : sides) {
-        if (pair.size() != 2)
+    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < sides.size(); i += 2) {
+        const std::array<double, 4>& at = sides[i].first;
+        if (i + 1 == sides.size() || sides[i + 1].first != at || (i + 2 < sides.size() && sides[i + 2].first == at))
             return false;
         // The corner each leaves out: opposite corners of the side (other end, other point).
         auto omitted = [&](const TVRMLoop3d& l) {
             int seen = 0;
             for (const auto& c : l)
-                seen |= 1 << ((c[u] == at[0] && c[v] == at[1] ? 0 : 2) + (c[k] == m->t0 ? 0 : 1));
+                seen |= 1 << ((c[u] == at[0] && c[v] == at[1] ? 0 : 2) + (c[k] == t0 ? 0 : 1));
             return 15 & ~seen;
         };
-        const int x = omitted(*pair[0]), y = omitted(*pair[1]);
+        const int x = omitted(*sides[i].second), y = omitted(*sides[i + 1].second);
         if (x != 1 && x != 2 && x != 4 && x != 8)
             return false;
         if ((x | y) != 9 && (x | y) != 6)

@@ -14,6 +14,7 @@
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
+#include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
 
 namespace {
 
@@ -126,8 +127,45 @@ void Fold(const std::vector<TFlat>& ring, std::vector<std::array<int, 3>>& trian
                 }
 }
 
-// The member from t0 to t1 as a converter gives it: every face a triangle, each side two. Folded,
-// its end at t1 has two triangles over each other.
+// A section extruded from t0 to t1 as a converter gives it: every face a triangle, each side two.
+// `rings` each run with the section on their left (a hole's clockwise); `top` and `bottom` the
+// ends' triangles (counter-clockwise seen from +t) by index into the rings' corners in turn.
+TVRMPolyhedron3d Extruded(const TFrame& f, double t0, double t1, const std::vector<std::vector<TFlat>>& rings,
+                          const std::vector<std::array<int, 3>>& top, const std::vector<std::array<int, 3>>& bottom)
+{
+    std::vector<TFlat> corners;
+    for (const auto& ring : rings)
+        corners.insert(corners.end(), ring.begin(), ring.end());
+    auto at = [&f](double t, const TFlat& p) { return f.At(t, p.first, p.second); };
+    // A mirrored frame turns every face inside out: its loops run the other way round.
+    auto triangle = [&f](const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r) {
+        return f.mirrored ? Triangle(r, q, p) : Triangle(p, q, r);
+    };
+    std::vector<TVRMFace3d> faces;
+    for (size_t i = 0; i < std::max(top.size(), bottom.size()); ++i) {
+        if (i < top.size()) {
+            const auto& [a, b, c] = top[i];
+            faces.push_back(triangle(at(t1, corners[a]), at(t1, corners[b]), at(t1, corners[c])));
+        }
+        if (i < bottom.size()) {
+            const auto& [x, y, z] = bottom[i];
+            faces.push_back(triangle(at(t0, corners[z]), at(t0, corners[y]), at(t0, corners[x])));
+        }
+    }
+    for (const auto& ring : rings)
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const TFlat& p = ring[i];
+            const TFlat& q = ring[(i + 1) % ring.size()];
+            faces.push_back(triangle(at(t0, p), at(t0, q), at(t1, q)));
+            faces.push_back(triangle(at(t0, p), at(t1, q), at(t1, p)));
+        }
+    TVRMPolyhedron3d solid(std::move(faces));
+    solid.KeepBooleanFindings();
+    return solid;
+}
+
+// The member from t0 to t1 as a converter gives it. Folded, its end at t1 has two triangles over
+// each other.
 TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, double db = 0, bool folded = false)
 {
     std::vector<TFlat> ring = ISection();
@@ -137,27 +175,7 @@ TVRMPolyhedron3d Member(const TFrame& f, double t0, double t1, double da = 0, do
     std::vector<std::array<int, 3>> top = ears;
     if (folded)
         Fold(ring, top);
-    auto at = [&f](double t, const TFlat& p) { return f.At(t, p.first, p.second); };
-    // A mirrored frame turns every face inside out: its loops run the other way round.
-    auto triangle = [&f](const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r) {
-        return f.mirrored ? Triangle(r, q, p) : Triangle(p, q, r);
-    };
-    std::vector<TVRMFace3d> faces;
-    for (size_t i = 0; i < ears.size(); ++i) {
-        const auto& [a, b, c] = top[i];
-        faces.push_back(triangle(at(t1, ring[a]), at(t1, ring[b]), at(t1, ring[c])));
-        const auto& [x, y, z] = ears[i];
-        faces.push_back(triangle(at(t0, ring[z]), at(t0, ring[y]), at(t0, ring[x])));
-    }
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const TFlat& p = ring[i];
-        const TFlat& q = ring[(i + 1) % ring.size()];
-        faces.push_back(triangle(at(t0, p), at(t0, q), at(t1, q)));
-        faces.push_back(triangle(at(t0, p), at(t1, q), at(t1, p)));
-    }
-    TVRMPolyhedron3d solid(std::move(faces));
-    solid.KeepBooleanFindings();
-    return solid;
+    return Extruded(f, t0, t1, {ring}, top, ears);
 }
 
 // A wall as a box in the frame: t from t0 to t1, a from a0 to a1, b from b0 to b1; an end mitred
@@ -322,6 +340,149 @@ TEST(MemberCut, AMemberIsReadThroughItsSection)
             EXPECT_FALSE(FindCrossingFaces(clean, first, second));
             EXPECT_TRUE(FindCrossingFaces(folded, first, second));
         }
+}
+
+// Hollow sections (tubes, a plate with holes, a tube within a tube) are read through their
+// sections too: a section whose rings are apart and bound it once is clean without the full look;
+// one whose rings meet, or whose end covers a part twice, is left to the full look, which finds
+// the crossing. On every axis, mirrored or not, the answer is the full look's.
+namespace hollow {
+
+const double kPi = std::acos(-1.0);
+
+// n corners on a rectangle of half sides w and h with corners rounded by r about (cx, cy),
+// counter-clockwise, or clockwise when `hole`.
+std::vector<TFlat> Rounded(double cx, double cy, double w, double h, double r, bool hole, int perCorner = 6)
+{
+    std::vector<TFlat> ring;
+    const double centres[4][2] = {{w - r, h - r}, {-w + r, h - r}, {-w + r, -h + r}, {w - r, -h + r}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < perCorner; ++i) {
+            const double a = (c + static_cast<double>(i) / (perCorner - 1)) * kPi / 2;
+            ring.push_back({cx + centres[c][0] + r * std::cos(a), cy + centres[c][1] + r * std::sin(a)});
+        }
+    if (hole)
+        std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+// The strip between a counter-clockwise ring (corners from `outer` on) and a hole of as many
+// corners (from `inner` on, clockwise), corner i of the one facing corner n - 1 - i of the other.
+void Strip(int outer, int inner, int n, std::vector<std::array<int, 3>>& triangles)
+{
+    for (int i = 0; i < n; ++i) {
+        const int o0 = outer + i, o1 = outer + (i + 1) % n;
+        const int i0 = inner + (n - 1 - i), i1 = inner + (n - 1 - (i + 1) % n);
+        triangles.push_back({o0, o1, i1});
+        triangles.push_back({o0, i1, i0});
+    }
+}
+
+struct TSection {
+    const char* name;
+    std::vector<std::vector<TFlat>> rings;
+    std::vector<std::array<int, 3>> triangles;
+    bool plain;  // read through its section
+    bool found;  // a crossing, as the full look finds it
+};
+
+std::vector<TSection> Sections()
+{
+    std::vector<TSection> out;
+    const int n = 24;
+    {
+        TSection s{"rounded hollow rectangle",
+                   {Rounded(0, 0, 60, 40, 12, false), Rounded(0, 0, 52, 32, 4, true)},
+                   {},
+                   true,
+                   false};
+        Strip(0, n, n, s.triangles);
+        out.push_back(s);
+    }
+    {
+        TSection s{"tube within a tube",
+                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 90, 90, 89.9, true),
+                    Rounded(0, 0, 60, 60, 59.9, false), Rounded(0, 0, 50, 50, 49.9, true)},
+                   {},
+                   true,
+                   false};
+        Strip(0, n, n, s.triangles);
+        Strip(2 * n, 3 * n, n, s.triangles);
+        out.push_back(s);
+    }
+    {
+        // A plate of three frames side by side, each round a hole; neighbouring frames share the
+        // edge between them, whose ends lie on the plate's long sides in line with their neighbours.
+        TSection s{"plate with three holes", {{}}, {}, true, false};
+        for (int k = 0; k < 4; ++k)
+            s.rings[0].push_back({100.0 * k, 0});
+        for (int k = 3; k >= 0; --k)
+            s.rings[0].push_back({100.0 * k, 100});
+        for (int k = 0; k < 3; ++k) {
+            const double x = 100.0 * k;
+            s.rings.push_back({{x + 20, 20}, {x + 20, 80}, {x + 80, 80}, {x + 80, 20}});
+            // The frame's corners counter-clockwise, and the hole's corner facing each.
+            const int h = 8 + 4 * k, outer[4] = {k, k + 1, 7 - (k + 1), 7 - k}, hole[4] = {h, h + 3, h + 2, h + 1};
+            for (int i = 0; i < 4; ++i) {
+                s.triangles.push_back({outer[i], outer[(i + 1) % 4], hole[(i + 1) % 4]});
+                s.triangles.push_back({outer[i], hole[(i + 1) % 4], hole[i]});
+            }
+        }
+        out.push_back(s);
+    }
+    {
+        // A hole's corner (on its round corner at the top right) pushed out through the outer ring.
+        TSection s{"hole through its ring",
+                   {Rounded(0, 0, 60, 40, 12, false), Rounded(0, 0, 52, 32, 4, true)},
+                   {},
+                   false,
+                   true};
+        s.rings[1][n - 1 - 3].second += 20;
+        Strip(0, n, n, s.triangles);
+        out.push_back(s);
+    }
+    {
+        // A second tube standing in the first one's wall: its end lies over the first one's.
+        TSection s{"tube in a tube's wall",
+                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 50, 50, 49.9, true),
+                    Rounded(75, 3, 10, 10, 9.9, false), Rounded(75, 3, 5, 5, 4.9, true)},
+                   {},
+                   false,
+                   true};
+        Strip(0, n, n, s.triangles);
+        Strip(2 * n, 3 * n, n, s.triangles);
+        out.push_back(s);
+    }
+    {
+        // A second tube standing across the first one's hole: their sides cross.
+        TSection s{"tube across a tube's hole",
+                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 50, 50, 49.9, true),
+                    Rounded(50, 3, 10, 10, 9.9, false), Rounded(50, 3, 5, 5, 4.9, true)},
+                   {},
+                   false,
+                   true};
+        Strip(0, n, n, s.triangles);
+        Strip(2 * n, 3 * n, n, s.triangles);
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace hollow
+
+TEST(MemberCut, AHollowSectionIsReadThroughItsSection)
+{
+    for (const hollow::TSection& s : hollow::Sections())
+        for (int axis = 0; axis < 3; ++axis)
+            for (bool mirrored : {false, true}) {
+                SCOPED_TRACE(std::string(s.name) + ", axis " + std::to_string(axis) + (mirrored ? ", mirrored" : ""));
+                const TVRMPolyhedron3d solid =
+                    Extruded({axis, mirrored}, -250, 1300.5, s.rings, s.triangles, s.triangles);
+                EXPECT_EQ(vrm3d::MemberCrossesNowhere(solid, vrm3d::ExactTurn), s.plain);
+                EXPECT_EQ(TrianglesCrossThemselves(solid, false), s.found);
+                int first = -1, second = -1;
+                EXPECT_EQ(FindCrossingFaces(solid, first, second), s.found);
+            }
 }
 
 }  // namespace
