@@ -95,22 +95,26 @@ private:
     struct TCrossing {
         double along;
         TEdge edge;
+        TVRMPoint2d at;
     };
     const TQTKSolidData& data_;
     std::vector<TVRMPoint2d> local_;
     std::vector<TVRMVector2d> along_;
-    std::vector<std::pair<TEdge, TVRMPoint2d>> points_;  // where each crossing edge meets the level
-    std::vector<std::pair<TEdge, TEdge>> next_;          // a piece: from the edge it starts on to the edge it ends on
+    // A piece: from the edge it starts on (and where that edge meets the level) to the edge it ends on.
+    struct TPiece {
+        TEdge first, second;
+        TVRMPoint2d from;
+    };
+    std::vector<TPiece> next_;
     std::vector<TCrossing> crossings_;
     std::vector<bool> used_;
 };
 
 std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<size_t>* crossing)
 {
-    auto& points = points_;
     auto& next = next_;
     auto& crossings = crossings_;
-    points.clear(), next.clear();
+    next.clear();
     const size_t count = crossing ? crossing->size() : data_.faces.size();
     for (size_t k = 0; k < count; ++k) {
         const size_t f = crossing ? (*crossing)[k] : k;
@@ -128,32 +132,25 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
             const double t = (z - pa.z) / (pb.z - pa.z);
             const TVRMPoint2d &la = local_[static_cast<size_t>(a)], &lb = local_[static_cast<size_t>(b)];
             const TVRMPoint2d p{la.x + (lb.x - la.x) * t, la.y + (lb.y - la.y) * t};
-            points.emplace_back(TEdge{a, b}, p);
-            crossings.push_back({along.x * p.x + along.y * p.y, {a, b}});
+            crossings.push_back({along.x * p.x + along.y * p.y, {a, b}, p});
         }
         if (crossings.size() % 2 != 0)
             return std::nullopt;
         std::sort(crossings.begin(), crossings.end(),
                   [](const TCrossing& l, const TCrossing& r) { return l.along < r.along; });
         for (size_t i = 0; i < crossings.size(); i += 2)
-            next.emplace_back(crossings[i].edge, crossings[i + 1].edge);
+            next.push_back({crossings[i].edge, crossings[i + 1].edge, crossings[i].at});
     }
-    // Both lists by edge; a piece starting on an edge another piece starts on makes no ring.
-    const auto byEdge = [](const auto& l, const auto& r) { return l.first < r.first; };
-    std::sort(points.begin(), points.end(), byEdge);
-    std::sort(next.begin(), next.end(), byEdge);
+    // The pieces by the edge they start on (both faces on an edge place its crossing alike); a piece
+    // starting on an edge another piece starts on makes no ring.
+    std::sort(next.begin(), next.end(), [](const TPiece& l, const TPiece& r) { return l.first < r.first; });
     for (size_t i = 1; i < next.size(); ++i)
         if (next[i].first == next[i - 1].first)
             return std::nullopt;
     const auto pieceFrom = [&next](const TEdge& edge) {
         const auto at = std::lower_bound(next.begin(), next.end(), edge,
-                                         [](const std::pair<TEdge, TEdge>& l, const TEdge& e) { return l.first < e; });
+                                         [](const TPiece& l, const TEdge& e) { return l.first < e; });
         return at != next.end() && at->first == edge ? static_cast<size_t>(at - next.begin()) : next.size();
-    };
-    const auto pointOn = [&points](const TEdge& edge) {
-        return std::lower_bound(points.begin(), points.end(), edge,
-                                [](const std::pair<TEdge, TVRMPoint2d>& l, const TEdge& e) { return l.first < e; })
-            ->second;
     };
     TVRMMultiPolygon2d plan;
     std::vector<bool>& used = used_;
@@ -164,7 +161,7 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
         std::vector<TVRMPoint2d> ring;
         for (size_t at = first;;) {
             used[at] = true;
-            ring.push_back(pointOn(next[at].first));
+            ring.push_back(next[at].from);
             at = pieceFrom(next[at].second);
             if (at == next.size())
                 return std::nullopt;
