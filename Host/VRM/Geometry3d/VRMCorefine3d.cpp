@@ -61,8 +61,6 @@ using Fb = CGAL::Constrained_triangulation_face_base_2<IK, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
 using CDT = CGAL::Constrained_Delaunay_triangulation_2<IK, Tds, CGAL::Exact_predicates_tag>;
 
-constexpr double kOnEdgeTol = 1e-7;
-
 void MarkDomain(CDT& cdt, CDT::Face_handle start, int index, std::list<CDT::Edge>& border)
 {
     if (start->info().nesting != -1)
@@ -187,15 +185,16 @@ const std::array<std::array<int, 3>, 2>& TrianglePlaces()
     return places;
 }
 
-// Per edge (its two corners' indexes, the lower in the high half of the key; keys in order) the
-// points other than its corners (those whose `rep` is their own) that lie within twice
-// kOnEdgeTol of the edge's extent on every axis and of its line (with a margin for rounding):
-// every point within kOnEdgeTol of the edge is among them. The points are held in a tree of
-// boxes, each box the points' own extent, and an edge looks only into the boxes it passes near:
-// a long edge across a face of many corners (a fan of triangles) is not compared with every
-// point within its box. An edge starts from the smallest part of the tree whose points are all
-// those that may lie in its box (found up from the leaf of one of its corners), not from the top:
-// a short edge looks into a leaf or two.
+}  // namespace
+
+// The points are looked for in one of two ways. An edge whose box (widened by twice kOnEdgeTol)
+// holds few points on one axis, as a short edge or one along an axis does on an axis it runs
+// across, reads the points whose coordinate on that axis lies within the box, from the points
+// put in order on that axis: where that run begins and ends is known at once from the places of
+// the edge's corners in the order. Other edges (a long edge across a face of many corners, a fan
+// of triangles) look in a tree of boxes, each box its points' own extent, and only into the boxes
+// they pass near; such an edge starts from the smallest part of the tree whose points are all
+// those that may lie in its box (found up from the leaf of one of its corners).
 std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint3d>& points,
                                                      const std::vector<int>& rep, const std::vector<uint64_t>& edgeKeys)
 {
@@ -213,56 +212,7 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
     // The distance from the line within which a point may be found within kOnEdgeTol of the
     // edge, however the foot of its perpendicular and the steps below are rounded.
     const double reach = 2 * kOnEdgeTol + 1e-12 * scale;
-    // A node holds the points' box and the part of space its points are split into: every point
-    // of the tree above, not below it, lies on or beyond one of `below` and `above` (without
-    // limit at the top).
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    struct TNode {
-        std::array<double, 3> lo, hi;
-        uint32_t first, count, left = 0, right = 0, parent = 0;
-        std::array<double, 3> below{-kInf, -kInf, -kInf}, above{kInf, kInf, kInf};
-    };
-    constexpr uint32_t kLeaf = 8;
-    std::vector<TNode> nodes;
-    nodes.reserve(2 * order.size() / kLeaf + 2);
-    nodes.push_back({{}, {}, 0, static_cast<uint32_t>(order.size())});
-    std::vector<uint32_t> leafOf(points.size(), 0);
-    for (size_t at = 0; at < nodes.size(); ++at) {
-        const uint32_t first = nodes[at].first, count = nodes[at].count;
-        std::array<double, 3> lo{}, hi{};
-        for (int axis = 0; axis < 3; ++axis)
-            lo[axis] = hi[axis] = Coordinate(points[order[first]], axis);
-        for (uint32_t i = first + 1; i < first + count; ++i)
-            for (int axis = 0; axis < 3; ++axis) {
-                const double v = Coordinate(points[order[i]], axis);
-                lo[axis] = std::min(lo[axis], v), hi[axis] = std::max(hi[axis], v);
-            }
-        nodes[at].lo = lo, nodes[at].hi = hi;
-        if (count <= kLeaf) {
-            for (uint32_t i = first; i < first + count; ++i)
-                leafOf[order[i]] = static_cast<uint32_t>(at);
-            continue;
-        }
-        int axis = 0;
-        for (int k = 1; k < 3; ++k)
-            if (hi[k] - lo[k] > hi[axis] - lo[axis])
-                axis = k;
-        const uint32_t half = count / 2;
-        std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                         [&points, axis](uint32_t x, uint32_t y) {
-                             const double cx = Coordinate(points[x], axis), cy = Coordinate(points[y], axis);
-                             return cx < cy || (cx == cy && x < y);
-                         });
-        // The points before the split are at most its coordinate, those after it at least.
-        const double split = Coordinate(points[order[first + half]], axis);
-        const uint32_t parent = static_cast<uint32_t>(at);
-        nodes[at].left = static_cast<uint32_t>(nodes.size());
-        nodes.push_back({{}, {}, first, half, 0, 0, parent, nodes[at].below, nodes[at].above});
-        nodes.back().above[axis] = split;
-        nodes[at].right = static_cast<uint32_t>(nodes.size());
-        nodes.push_back({{}, {}, first + half, count - half, 0, 0, parent, nodes[at].below, nodes[at].above});
-        nodes.back().below[axis] = split;
-    }
+    constexpr uint32_t kNone = 0xffffffffu;
     // An edge: its box widened by twice kOnEdgeTol, its first corner and its run.
     struct TEdge {
         uint64_t key;
@@ -281,21 +231,141 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
         e.len2 = e.d.InnerProduct(e.d);
         return e;
     };
-    // Point k, not a corner of the edge, lies in its box and within `reach` of its line.
-    const auto near = [&points, reach](const TEdge& e, uint32_t k) {
-        const TVRMPoint3d& p = points[k];
+    // Point p (of index k), not a corner of the edge, lies in its box and within `reach` of its line.
+    const auto near = [reach](const TEdge& e, const TVRMPoint3d& p, uint32_t k) {
         if (k == e.key >> 32 || k == (e.key & 0xffffffffu) || p.x < e.lo[0] || p.x > e.hi[0] || p.y < e.lo[1] ||
             p.y > e.hi[1] || p.z < e.lo[2] || p.z > e.hi[2])
             return false;
         const TVRMVector3d w = p - e.a, off = w - e.d * (w.InnerProduct(e.d) / e.len2);
         return off.InnerProduct(off) <= reach * reach;
     };
+
+    // Per axis the points in order of their coordinate on it, and each point's place in that
+    // order; per place, the first place whose coordinate is not below its own less twice
+    // kOnEdgeTol, and the last not above its own plus twice kOnEdgeTol (as an edge's box is
+    // widened: the run of places of the points within an edge's box on the axis is the first
+    // place of its lower corner to the last of its higher).
+    struct TPlaced {
+        TVRMPoint3d p;
+        uint32_t k;
+    };
+    std::array<std::vector<TPlaced>, 3> sorted;
+    std::array<std::vector<uint32_t>, 3> place, first, last;
+    const size_t n = order.size();
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<TPlaced>& line = sorted[axis];
+        line.reserve(n);
+        for (uint32_t k : order)
+            line.push_back({points[k], k});
+        std::sort(line.begin(), line.end(), [axis](const TPlaced& x, const TPlaced& y) {
+            const double cx = Coordinate(x.p, axis), cy = Coordinate(y.p, axis);
+            return cx < cy || (cx == cy && x.k < y.k);
+        });
+        place[axis].assign(points.size(), kNone);
+        first[axis].resize(n);
+        last[axis].resize(n);
+        for (uint32_t i = 0, j = 0; i < n; ++i) {
+            place[axis][line[i].k] = i;
+            const double from = Coordinate(line[i].p, axis) - 2 * kOnEdgeTol;
+            while (Coordinate(line[j].p, axis) < from)
+                ++j;
+            first[axis][i] = j;
+        }
+        for (uint32_t i = static_cast<uint32_t>(n), j = static_cast<uint32_t>(n - 1); i-- > 0;) {
+            const double to = Coordinate(line[i].p, axis) + 2 * kOnEdgeTol;
+            while (Coordinate(line[j].p, axis) > to)
+                --j;
+            last[axis][i] = j;
+        }
+    }
+    // Up to how many points an edge reads in a run rather than look in the tree.
+    constexpr uint32_t kRun = 96;
+
+    // The tree, made when an edge first needs it. A node holds the points' box and the part of
+    // space its points are split into: every point of the tree above, not below it, lies on or
+    // beyond one of `below` and `above` (without limit at the top). The points of a leaf lie
+    // together in `leafPoints`.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct TNode {
+        std::array<double, 3> lo, hi;
+        uint32_t first, count, left = 0, right = 0, parent = 0;
+        std::array<double, 3> below{-kInf, -kInf, -kInf}, above{kInf, kInf, kInf};
+    };
+    constexpr uint32_t kLeaf = 8;
+    std::vector<TNode> nodes;
+    std::vector<TPlaced> leafPoints;
+    std::vector<uint32_t> leafOf;
+    const auto makeTree = [&] {
+        nodes.reserve(2 * n / kLeaf + 2);
+        nodes.push_back({{}, {}, 0, static_cast<uint32_t>(n)});
+        leafOf.assign(points.size(), 0);
+        for (size_t at = 0; at < nodes.size(); ++at) {
+            const uint32_t from = nodes[at].first, count = nodes[at].count;
+            std::array<double, 3> lo{}, hi{};
+            for (int axis = 0; axis < 3; ++axis)
+                lo[axis] = hi[axis] = Coordinate(points[order[from]], axis);
+            for (uint32_t i = from + 1; i < from + count; ++i)
+                for (int axis = 0; axis < 3; ++axis) {
+                    const double v = Coordinate(points[order[i]], axis);
+                    lo[axis] = std::min(lo[axis], v), hi[axis] = std::max(hi[axis], v);
+                }
+            nodes[at].lo = lo, nodes[at].hi = hi;
+            if (count <= kLeaf) {
+                for (uint32_t i = from; i < from + count; ++i)
+                    leafOf[order[i]] = static_cast<uint32_t>(at);
+                continue;
+            }
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (hi[k] - lo[k] > hi[axis] - lo[axis])
+                    axis = k;
+            const uint32_t half = count / 2;
+            std::nth_element(order.begin() + from, order.begin() + from + half, order.begin() + from + count,
+                             [&points, axis](uint32_t x, uint32_t y) {
+                                 const double cx = Coordinate(points[x], axis), cy = Coordinate(points[y], axis);
+                                 return cx < cy || (cx == cy && x < y);
+                             });
+            // The points before the split are at most its coordinate, those after it at least.
+            const double split = Coordinate(points[order[from + half]], axis);
+            const uint32_t parent = static_cast<uint32_t>(at);
+            nodes[at].left = static_cast<uint32_t>(nodes.size());
+            nodes.push_back({{}, {}, from, half, 0, 0, parent, nodes[at].below, nodes[at].above});
+            nodes.back().above[axis] = split;
+            nodes[at].right = static_cast<uint32_t>(nodes.size());
+            nodes.push_back({{}, {}, from + half, count - half, 0, 0, parent, nodes[at].below, nodes[at].above});
+            nodes.back().below[axis] = split;
+        }
+        leafPoints.reserve(n);
+        for (uint32_t k : order)
+            leafPoints.push_back({points[k], k});
+    };
+
     std::vector<uint32_t> stack;
-    std::vector<int> own;
     for (uint64_t key : edgeKeys) {
         const TEdge e = edgeOf(key);
         if (!(e.len2 > 0))
             continue;
+        const uint32_t ia = static_cast<uint32_t>(key >> 32), ib = static_cast<uint32_t>(key & 0xffffffffu);
+        // The axis on which the fewest points lie within the edge's box.
+        int runAxis = -1;
+        uint32_t runFirst = 0, runLast = 0;
+        if (place[0][ia] != kNone && place[0][ib] != kNone) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const uint32_t pa = place[axis][ia], pb = place[axis][ib];
+                const uint32_t from = first[axis][std::min(pa, pb)], to = last[axis][std::max(pa, pb)];
+                if (runAxis < 0 || to - from < runLast - runFirst)
+                    runAxis = axis, runFirst = from, runLast = to;
+            }
+        }
+        if (runAxis >= 0 && runLast - runFirst < kRun) {
+            const std::vector<TPlaced>& line = sorted[runAxis];
+            for (uint32_t i = runFirst; i <= runLast; ++i)
+                if (near(e, line[i].p, line[i].k))
+                    found.emplace_back(key, static_cast<int>(line[i].k));
+            continue;
+        }
+        if (nodes.empty())
+            makeTree();
         const std::array<double, 3> from{e.a.x, e.a.y, e.a.z}, span{e.d.x, e.d.y, e.d.z};
         std::array<double, 3> inverse{};
         for (int axis = 0; axis < 3; ++axis)
@@ -321,7 +391,7 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
         };
         // Up from the leaf of the edge's first corner to the node whose part of space holds the
         // edge's box with room to spare: a point of the tree elsewhere lies outside that box.
-        uint32_t start = leafOf[key >> 32];
+        uint32_t start = leafOf[ia];
         while (start != 0) {
             const TNode& node = nodes[start];
             bool holds = true;
@@ -331,7 +401,6 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
                 break;
             start = node.parent;
         }
-        own.clear();
         stack.assign(1, start);
         while (!stack.empty()) {
             const TNode& node = nodes[stack.back()];
@@ -344,15 +413,14 @@ std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint
                 continue;
             }
             for (uint32_t i = node.first; i < node.first + node.count; ++i)
-                if (near(e, order[i]))
-                    own.push_back(static_cast<int>(order[i]));
+                if (near(e, leafPoints[i].p, leafPoints[i].k))
+                    found.emplace_back(key, static_cast<int>(leafPoints[i].k));
         }
-        std::sort(own.begin(), own.end());
-        for (int k : own)
-            found.emplace_back(key, k);
     }
     return found;
 }
+
+namespace {
 
 // The triangles of a solid: every face triangulated in its plane frame, with the vertices of
 // neighbouring faces that lie on its edges inserted so that the mesh has no T-junctions. With

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
@@ -28,6 +29,15 @@ bool TriangulateAsGiven(const TVRMPolyhedron3d& solid, TTriangles& out, int* fai
 bool TrianglesClose(const TTriangles& triangles);
 // Keeps the triangles of a solid found to cross itself nowhere, for the booleans it meets later.
 void KeepCleanTriangles(const TVRMPolyhedron3d& solid, TTriangles triangles);
+// How near an edge of a face a corner of another face lies on it, to be put into the edge.
+constexpr double kOnEdgeTol = 1e-7;
+// Per edge (its two corners' indexes in `points`, the lower in the high half of the key; keys in
+// order, each once), points that may lie on it: every point other than its corners whose `rep`
+// is its own and which lies within kOnEdgeTol of the edge's interior is among them (and none far
+// from the edge's line). Pairs (edge key, point index), in no set order.
+std::vector<std::pair<uint64_t, int>> NearEdgePoints(const std::vector<TVRMPoint3d>& points,
+                                                     const std::vector<int>& rep,
+                                                     const std::vector<uint64_t>& edgeKeys);
 // How three points of doubles turn, exactly: 1 left, -1 right, 0 in line.
 int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r);
 
