@@ -526,16 +526,25 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     // tested against the region's triangles one by one, and so are all triangles of a plane not
     // found to be such a region.
     constexpr size_t kRegionMin = 16, kFewRegions = 32;
-    std::vector<uint32_t> memberStart(faceCount + 1, 0), members(faceCount);
-    for (uint32_t f = 0; f < faceCount; ++f)
-        ++memberStart[plane[f] + 1];
-    for (size_t r = 0; r < faceCount; ++r)
-        memberStart[r + 1] += memberStart[r];
-    {
-        std::vector<uint32_t> next(memberStart.begin(), memberStart.end() - 1);
+    // Triangles in groups (planes, or patches of planes below), each group by its lowest
+    // triangle: per triangle its group, per group its triangles.
+    struct TGroups {
+        std::vector<uint32_t> of, start, members;
+        bool In(uint32_t f, uint32_t r) const { return of[f] == r; }
+    };
+    const auto groupsOf = [faceCount](std::vector<uint32_t> of) {
+        TGroups groups{std::move(of), std::vector<uint32_t>(faceCount + 1, 0), std::vector<uint32_t>(faceCount)};
         for (uint32_t f = 0; f < faceCount; ++f)
-            members[next[plane[f]]++] = f;
-    }
+            ++groups.start[groups.of[f] + 1];
+        for (size_t r = 0; r < faceCount; ++r)
+            groups.start[r + 1] += groups.start[r];
+        std::vector<uint32_t> next(groups.start.begin(), groups.start.end() - 1);
+        for (uint32_t f = 0; f < faceCount; ++f)
+            groups.members[next[groups.of[f]]++] = f;
+        return groups;
+    };
+    const TGroups planes = groupsOf(plane);
+    const std::vector<uint32_t>&memberStart = planes.start, &members = planes.members;
     const auto inPlane = [&plane](uint32_t f, uint32_t r) { return plane[f] == r; };
     std::vector<int> atCorner(s.points.size(), 0);  // per corner, triangles of the plane at it
     std::vector<uint32_t> vertices, border, ring;
@@ -544,10 +553,12 @@ bool CrossesItself(const TSurface& s, bool byRegions)
         CGAL::Box_intersection_d::Box_with_info_d<double, 2, uint32_t, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
     std::vector<TEdgeBox> edgeBoxes;
     std::vector<const TEdgeBox*> edgePointers;
-    const auto region = [&](uint32_t r) {
-        const int axis = along[r];
+    // Whether the triangles of group r, seen along `axis`, are such a region.
+    const auto region = [&](const TGroups& groups, uint32_t r, int axis) {
         if (axis < 0)
             return false;
+        const auto inPlane = [&groups](uint32_t f, uint32_t group) { return groups.In(f, group); };
+        const std::vector<uint32_t>&memberStart = groups.start, &members = groups.members;
         const auto at = [&](uint32_t v) { return flat(axis, point(v)); };
         const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
             return static_cast<int>(CGAL::orientation(at(a), at(b), at(c)));
@@ -656,9 +667,76 @@ bool CrossesItself(const TSurface& s, bool byRegions)
         }
         return true;
     };
+    // A face turned off the axes is not quite in one plane: its triangles, on the doubles of
+    // their corners, make many planes of a few triangles each. Planes joined across edges where
+    // the two triangles' normals (on doubles) are all but parallel make a patch; a patch of many
+    // triangles seen along an axis as such a region (told exactly, on the coordinates seen) is
+    // looked at once too: seen so, its triangles cover each point at most once, and a point two
+    // of them had in common would be seen at one point from both, so they meet only where they
+    // share a corner or an edge. Its triangles are tested one by one against all others.
+    std::vector<uint32_t> patch = plane;
+    std::vector<char> whole(faceCount, 0);  // per patch: looked at once
+    if (byRegions && s.manifold) {
+        std::vector<std::array<double, 3>> normals(faceCount);
+        for (uint32_t f = 0; f < faceCount; ++f) {
+            const TPoint &p = point(corners[f][0]), &q = point(corners[f][1]), &r = point(corners[f][2]);
+            const std::array<double, 3> u{q.x() - p.x(), q.y() - p.y(), q.z() - p.z()},
+                w{r.x() - p.x(), r.y() - p.y(), r.z() - p.z()};
+            normals[f] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        }
+        const auto patchRoot = [&patch](uint32_t i) {
+            while (patch[i] != i)
+                i = patch[i] = patch[patch[i]];
+            return i;
+        };
+        bool joined = false;
+        for (uint32_t h = 0; h < 3 * faceCount; ++h) {
+            const uint32_t o = s.twin[h], f = h / 3, g = o / 3;
+            if (o < h || plane[f] == plane[g])
+                continue;
+            const auto &m = normals[f], &n = normals[g];
+            const double dot = m[0] * n[0] + m[1] * n[1] + m[2] * n[2];
+            const std::array<double, 3> x{m[1] * n[2] - m[2] * n[1], m[2] * n[0] - m[0] * n[2],
+                                          m[0] * n[1] - m[1] * n[0]};
+            if (!(dot > 0 && x[0] * x[0] + x[1] * x[1] + x[2] * x[2] <= 1e-12 * dot * dot))
+                continue;
+            const uint32_t a = patchRoot(plane[f]), b = patchRoot(plane[g]);
+            if (a != b) {
+                patch[std::max(a, b)] = std::min(a, b);
+                joined = true;
+            }
+        }
+        if (joined) {
+            for (uint32_t f = 0; f < faceCount; ++f)
+                patch[f] = patchRoot(plane[f]);
+            const TGroups patches = groupsOf(patch);
+            for (uint32_t r = 0; r < faceCount; ++r) {
+                const auto first = patches.members.begin() + patches.start[r],
+                           last = patches.members.begin() + patches.start[r + 1];
+                // Of many triangles, in more than one plane (a plane is looked at as one below).
+                if (last - first < static_cast<std::ptrdiff_t>(kRegionMin) ||
+                    std::all_of(first, last, [&](uint32_t f) { return plane[f] == plane[*first]; }))
+                    continue;
+                // Seen along the axis its normals, summed, run most along.
+                std::array<double, 3> sum{};
+                for (uint32_t i = patches.start[r]; i < patches.start[r + 1]; ++i)
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += normals[patches.members[i]][k];
+                int axis = 0;
+                for (int k = 1; k < 3; ++k)
+                    if (std::fabs(sum[k]) > std::fabs(sum[axis]))
+                        axis = k;
+                whole[r] = region(patches, r, axis) ? 1 : 0;
+            }
+        }
+    }
+    const auto inWhole = [&](uint32_t f) { return whole[patch[f]] != 0; };
     std::vector<char> regular(faceCount, 0);  // per plane: a region looked at once
     for (uint32_t r = 0; r < faceCount; ++r)
-        regular[r] = byRegions && s.manifold && memberStart[r + 1] - memberStart[r] >= kRegionMin && region(r) ? 1 : 0;
+        regular[r] = byRegions && s.manifold && memberStart[r + 1] - memberStart[r] >= kRegionMin &&
+                             !inWhole(members[memberStart[r]]) && region(planes, r, along[r])
+                         ? 1
+                         : 0;
 
     std::vector<TBox> boxes;
     boxes.reserve(faceCount);
@@ -705,13 +783,40 @@ bool CrossesItself(const TSurface& s, bool byRegions)
     try {
         // The triangles of no region, pair by pair.
         std::vector<TBox> loose;
-        for (const TBox& b : boxes)
-            if (!regular[plane[b.info()]])
+        std::vector<std::vector<TBox>> patchBoxes;  // per patch looked at once, its triangles
+        std::vector<uint32_t> patchIndex(faceCount, kNone);
+        for (const TBox& b : boxes) {
+            const uint32_t f = b.info();
+            if (inWhole(f)) {
+                uint32_t& at = patchIndex[patch[f]];
+                if (at == kNone) {
+                    at = static_cast<uint32_t>(patchBoxes.size());
+                    patchBoxes.emplace_back();
+                }
+                patchBoxes[at].push_back(b);
+            } else if (!regular[plane[f]]) {
                 loose.push_back(b);
+            }
+        }
         std::vector<const TBox*> pointers = PointersTo(loose);
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(
             pointers.begin(), pointers.end(), [&](const TBox* x, const TBox* y) { test(x->info(), y->info()); },
             Cutoff(pointers.size()));
+        // The triangles of each patch looked at once against those of no region and those of the
+        // other such patches.
+        const auto testAll = [&](std::vector<const TBox*>& x, std::vector<const TBox*>& y) {
+            CGAL::box_intersection_d<CGAL::Sequential_tag>(
+                x.begin(), x.end(), y.begin(), y.end(),
+                [&](const TBox* a, const TBox* b) { test(a->info(), b->info()); }, Cutoff(x.size() + y.size()));
+        };
+        for (size_t i = 0; i < patchBoxes.size(); ++i) {
+            std::vector<const TBox*> own = PointersTo(patchBoxes[i]);
+            testAll(own, pointers);
+            for (size_t j = i + 1; j < patchBoxes.size(); ++j) {
+                std::vector<const TBox*> other = PointersTo(patchBoxes[j]);
+                testAll(own, other);
+            }
+        }
         // Each region against the triangles of other planes near it.
         std::vector<TBox> regions;
         for (uint32_t r = 0; r < faceCount; ++r) {

@@ -284,6 +284,27 @@ std::vector<TPoint> Circle(int facets, double radius)
     return ring;
 }
 
+// A mesh's point as given (form 0), turned a quarter about two axes and moved 10 km (1), turned
+// about a slanting axis and moved 1 km (2), or turned about the vertical and moved 10 km (3).
+constexpr int kForms = 4;
+TVRMPoint3d Turned(const TVRMPoint3d& p, int form)
+{
+    if (form == 0)
+        return p;
+    if (form == 1)
+        return {p.y + 1e7, p.z - 3e6, p.x + 2.5e5};
+    if (form == 3) {
+        // About the vertical by 37.3 degrees, then moved 10 km.
+        const double a = 37.3 * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        return {c * p.x - s * p.y + 1e7, s * p.x + c * p.y - 4e6, p.z + 150};
+    }
+    // About the axis (1, 2, 2) / 3 by 0.7 radians, then moved.
+    const TVRMVector3d k{1.0 / 3, 2.0 / 3, 2.0 / 3}, v{p.x, p.y, p.z};
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const TVRMVector3d r = v * c + k.CrossProduct(v) * s + k * (k.InnerProduct(v) * (1 - c));
+    return {r.x + 1e6, r.y - 7e5, r.z + 3e5};
+}
+
 }  // namespace
 
 // Closed meshes of many kinds (a box with faces of many triangles, an L-shaped prism with ends
@@ -292,7 +313,8 @@ std::vector<TPoint> Circle(int facets, double radius)
 // grid, so that corners land on edges and on each other's lines as often as apart: folds and
 // valid moves both come up), or across the solid (a face pushed through another). Each as given,
 // turned a quarter about two axes and moved 10 km (coordinates still exact, planes still exact),
-// and turned about a slanting axis and moved 1 km. The planes of many triangles looked at as
+// turned about a slanting axis and moved 1 km, and turned about the vertical and moved 10 km (the
+// faces no longer quite in their planes on the doubles of their corners). The planes of many triangles looked at as
 // regions give the answer of every pair of triangles tested; the reader's test agrees.
 TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKinds)
 {
@@ -306,17 +328,6 @@ TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKin
         {"L-prism fanned from inside", Prism(LRing(6), 900, -1, {150, 150}), 50},
         {"cylinder of 64 facets fanned from a corner", Prism(Circle(64, 400), 700, 0), 50},
         {"cylinder of 48 facets fanned from its centre", Prism(Circle(48, 400), 700, -1), 50},
-    };
-    const auto turn = [](const TVRMPoint3d& p, int form) -> TVRMPoint3d {
-        if (form == 0)
-            return p;
-        if (form == 1)
-            return {p.y + 1e7, p.z - 3e6, p.x + 2.5e5};
-        // About the axis (1, 2, 2) / 3 by 0.7 radians, then moved.
-        const TVRMVector3d k{1.0 / 3, 2.0 / 3, 2.0 / 3}, v{p.x, p.y, p.z};
-        const double c = std::cos(0.7), s = std::sin(0.7);
-        const TVRMVector3d r = v * c + k.CrossProduct(v) * s + k * (k.InnerProduct(v) * (1 - c));
-        return {r.x + 1e6, r.y - 7e5, r.z + 3e5};
     };
     std::mt19937 random(20261216);
     int crossing = 0, apart = 0;
@@ -347,10 +358,10 @@ TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKin
                 moved = "corner " + std::to_string(k) + " to " + std::to_string(p.x) + ", " + std::to_string(p.y) +
                         ", " + std::to_string(p.z);
             }
-            for (int form = 0; form < 3; ++form) {
+            for (int form = 0; form < kForms; ++form) {
                 std::vector<TVRMPoint3d> placed;
                 for (const auto& p : points)
-                    placed.push_back(turn(p, form));
+                    placed.push_back(Turned(p, form));
                 SCOPED_TRACE(std::string(kind.name) + ", trial " + std::to_string(trial) + ", " + moved + ", form " +
                              std::to_string(form));
                 const TVRMPolyhedron3d solid = SolidOf(placed, kind.mesh.triangles);
@@ -367,4 +378,54 @@ TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKin
     }
     EXPECT_GT(crossing, 100);
     EXPECT_GT(apart, 100);
+}
+
+// A box whose top is a grid of 6 x 6 quadrilaterals, one corner inside the top moved: a little
+// within the top (nothing crosses), across a neighbour within the top (the top folds over itself
+// inside its edges), onto a neighbour or the middle of an edge, or down onto the bottom (onto a
+// corner, an edge or inside a triangle of it) and a hair above or below it. In each form, and
+// turned (the top then not quite in one plane: whether a fold's triangles meet, or a corner
+// touches the bottom, is told by the last bits of the coordinates), the fast test gives the
+// answer of every pair of triangles tested.
+TEST(SelfCrossing, AFaceNotQuiteInOnePlaneAnswersAsEveryPairOfItsTrianglesDoes)
+{
+    const TTriangleMesh mesh = SubdividedBox(6);
+    const double cellX = 100, cellY = 400.0 / 6;
+    std::vector<TVRMVector3d> moves = {{0.3 * cellX, 0.2 * cellY, 0}, {1.5 * cellX, 0, 0},
+                                       {0.4 * cellX, 1.3 * cellY, 0}, {cellX, 0, 0},
+                                       {0.5 * cellX, 0, 0},           {-1.2 * cellX, -1.1 * cellY, 0}};
+    int crossingTurned = 0, apartTurned = 0;
+    for (size_t k = 0; k < mesh.points.size(); ++k) {
+        const TVRMPoint3d& p = mesh.points[k];
+        if (!(p.z == 300 && p.x > 0 && p.x < 600 && p.y > 0 && p.y < 400))
+            continue;
+        std::vector<TVRMPoint3d> targets;
+        for (const auto& m : moves)
+            targets.push_back({p.x + m.x, p.y + m.y, p.z});
+        // Down onto the bottom: onto a corner of its grid, the middle of an edge, inside a triangle.
+        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {0.5 * cellX, 0.0}, {0.3 * cellX, 0.4 * cellY}})
+            for (double dz : {0.0, 1e-9, -1e-9})
+                targets.push_back({p.x + dx, p.y + dy, dz});
+        for (const TVRMPoint3d& target : targets) {
+            std::vector<TVRMPoint3d> points = mesh.points;
+            points[k] = target;
+            for (int form = 0; form < kForms; ++form) {
+                std::vector<TVRMPoint3d> placed;
+                for (const auto& q : points)
+                    placed.push_back(Turned(q, form));
+                SCOPED_TRACE("corner " + std::to_string(k) + " to " + std::to_string(target.x) + ", " +
+                             std::to_string(target.y) + ", " + std::to_string(target.z) + ", form " +
+                             std::to_string(form));
+                const TVRMPolyhedron3d solid = SolidOf(placed, mesh.triangles);
+                const bool pairwise = TrianglesCrossThemselves(solid, false);
+                EXPECT_EQ(TrianglesCrossThemselves(solid, true), pairwise);
+                int first = -1, second = -1;
+                EXPECT_EQ(FindCrossingFaces(solid, first, second), pairwise);
+                if (form >= 2)
+                    ++(pairwise ? crossingTurned : apartTurned);
+            }
+        }
+    }
+    EXPECT_GT(crossingTurned, 100);
+    EXPECT_GT(apartTurned, 100);
 }
