@@ -700,6 +700,10 @@ private:
     // Gives the element the properties its kind's measures read that it leaves out and that
     // its line shape is drawn with (FindDrawnProps).
     void SupplyDrawnProps(const TElement& e, const TQTKLineShape& line, Ref<TQTKPropValues>& props) const;
+    // An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one
+    // that leaves it out stands on its storey's floor; without a storey, every read of it fails
+    // naming the element and "floor".
+    void SupplyEarthBottom(const TElement& e, Ref<TQTKPropValues>& props) const;
     void MarkLackedProps(const TElement& e, TQTKPropValues& props) const;
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
@@ -2344,6 +2348,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.shape = ReadShape(e, *data.props);
     if (const auto* line = FastCast<const TQTKLineShape>(data.shape.get()))
         SupplyDrawnProps(e, *line, data.props);
+    else if (FastCast<const TQTKFaceShape>(data.shape.get()))
+        SupplyEarthBottom(e, data.props);
     if (const json* solid = Find(source, "solid"))
         data.solid = Solid(e, *solid, "solid");
     // An element given only by its solid has the shape that solid shows, for its kind
@@ -2448,25 +2454,49 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     record->SetObject(e.drawObj.get());
 }
 
+namespace {
+
+// The properties with the values named set: one given as null takes its value, one left out is added.
+Ref<TQTKPropValues> WithValues(const TQTKPropValues& props, const std::vector<std::pair<std::string_view, double>>& set)
+{
+    std::vector<std::pair<std::string, TRDXValue>> values;
+    for (const TQTKPropValues::TProp& prop : props.Values())
+        values.emplace_back(*prop.name, prop.value);
+    for (const auto& [name, value] : set) {
+        const auto given =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameText(v.first, name); });
+        if (given != values.end())
+            given->second = value;  // given as null
+        else
+            values.emplace_back(std::string(name), value);
+    }
+    return MakeRef<TQTKPropValues>(std::move(values));
+}
+
+}  // namespace
+
 void TQTKElementModelReader::SupplyDrawnProps(const TElement& e, const TQTKLineShape& line,
                                               Ref<TQTKPropValues>& props) const
 {
     const std::vector<TQTKDrawnProp> drawn = FindDrawnProps(e.type, *props);
     if (drawn.empty())
         return;
-    std::vector<std::pair<std::string, TRDXValue>> values;
-    for (const TQTKPropValues::TProp& prop : props->Values())
-        values.emplace_back(*prop.name, prop.value);
-    for (const TQTKDrawnProp& prop : drawn) {
-        const double value = prop.value == TQTKDrawnValue::AxisOffset ? line.GetAxisOffset() : line.GetWidth();
-        const auto given =
-            std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameText(v.first, prop.name); });
-        if (given != values.end())
-            given->second = value;  // given as null
-        else
-            values.emplace_back(std::string(prop.name), value);
-    }
-    props = MakeRef<TQTKPropValues>(std::move(values));
+    std::vector<std::pair<std::string_view, double>> set;
+    for (const TQTKDrawnProp& prop : drawn)
+        set.emplace_back(prop.name, prop.value == TQTKDrawnValue::AxisOffset ? line.GetAxisOffset() : line.GetWidth());
+    props = WithValues(*props, set);
+}
+
+void TQTKElementModelReader::SupplyEarthBottom(const TElement& e, Ref<TQTKPropValues>& props) const
+{
+    constexpr int excavation = 40, excavatedBackfill = 43;
+    if ((e.type != excavation && e.type != excavatedBackfill) ||
+        (props->HasProp("BottomElev") && !props->IsPropNull("BottomElev")))
+        return;
+    if (e.floor == 0)
+        LackFromStorey(e, *props, "BottomElev");
+    else
+        props = WithValues(*props, {{"BottomElev", FloorValue(e.floor, "StructuralElevation")}});
 }
 
 void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& props) const

@@ -36,7 +36,8 @@ std::shared_ptr<const TVRMMultiPolygon2d> MakeEarthShapeOutline(const IQTKElemen
 // The bottom elevation of an earthwork or a backfill outside a ditch: a pit's
 // (drawn as a point) its shape's bottom, from which its depth is measured to
 // its shape's top (the read fails naming the element when it has no storey to
-// give it); an excavation's (drawn as a face) its "BottomElev".
+// give it); an excavation's (drawn as a face) its "BottomElev", which the
+// model reader sets to its storey's floor when it leaves it out.
 double EarthBottomElev(const IQTKElementDrawObj* drawObj);
 
 // The per-edge information of an earthwork's point or face shape (nil when

@@ -1243,6 +1243,117 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
     EXPECT_GT(noStorey, 0);
 }
 
+// An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one that
+// leaves it out, or gives it as null, stands on its storey's floor and bills as one given the
+// storey's elevation. Without a storey either, it loads, and its items and those measured against
+// it (the backfill layers in it) fail naming it and "floor"; every other item is the bill's with
+// "BottomElev" given. The sample gains an excavated backfill in two layers over excavation 117,
+// wider than it, so both bottoms show in the layers' volumes.
+TEST(HostileTakeoff, AnExcavationWithoutABottomStandsOnItsStoreyOrFailsNamingIt)
+{
+    const auto withBackfill = [](nlohmann::json& model) {
+        const nlohmann::json outline = {{-9500, -500}, {-4500, -500}, {-4500, 3500}, {-9500, 3500}};
+        const nlohmann::json shape = {
+            {"kind", "face"}, {"outline", outline}, {"elevation", {{"kind", "level"}, {"elev", 0}}}};
+        nlohmann::json& elements = model["elements"];
+        elements.push_back({{"id", 9043},
+                            {"type", 43},
+                            {"floor", 3},
+                            {"props", {{"BottomElev", -1800}, {"WorkingFaceWidth", 300}}},
+                            {"shape", shape}});
+        elements.back()["shape"]["depth"] = 1800;
+        for (const auto& [id, depth] : {std::pair{9871, 800}, std::pair{9872, 1000}}) {
+            elements.push_back({{"id", id},
+                                {"type", 87},
+                                {"floor", 3},
+                                {"parent", 9043},
+                                {"props", {{"Depth", depth}}},
+                                {"shape", shape}});
+            elements.back()["shape"]["depth"] = depth;
+        }
+    };
+    const std::filesystem::path rules = RulesWith("excavation-billed", [](nlohmann::json& rules) {
+        TableOf(rules, "ElementTypeDict")["rows"] +=
+            {{"ID", 9043}, {"ElementTypeID", 43}, {"Code", "ExcavatedBackfill"}};
+        TableOf(rules, "ElementTypeDict")["rows"] +=
+            {{"ID", 9087}, {"ElementTypeID", 87}, {"Code", "ExcavatedBackfillUnit"}};
+        for (const auto& [type, id, rule] : {std::tuple{40, 9040, 42010}, std::tuple{87, 9087, 9087}}) {
+            TableOf(rules, "ElementQtyDict")["rows"] +=
+                {{"ID", id}, {"ElementTypeID", type}, {"Code", "TJ"}, {"Description", "TJ"}, {"Unit", "m3"}};
+            TableOf(rules, "InternalQtyDict")["rows"] +=
+                {{"ID", id}, {"SubjectElementTypeID", type}, {"Description", "TJ"}, {"QtyID", id}};
+            TableOf(rules, "InternalQtyCalcRule")["rows"] += {{"ID", id}, {"InternalQtyID", id}, {"CalcRuleID", rule}};
+        }
+        TableOf(rules, "CalcRule")["rows"] += {{"ID", 9087}, {"StrategyName", "TQTKExcavatedBackfill"}};
+    });
+    const TRun given = Takeoff(ModelWith("excavation-given", withBackfill), rules, 2, false);
+    ASSERT_EQ(given.code, 0) << given.err;
+    const nlohmann::json givenItems = Items(given);
+    for (const int id : {117, 9043}) {
+        SCOPED_TRACE(id);
+        const auto takeoff = [&](const std::string& tag, const std::function<void(nlohmann::json&)>& change) {
+            return Takeoff(ModelWith("excavation-" + std::to_string(id) + "-" + tag,
+                                     [&](nlohmann::json& model) {
+                                         withBackfill(model);
+                                         change(ElementOf(model, id));
+                                     }),
+                           rules, 2, false);
+        };
+        const TRun atStorey = takeoff("at-storey", [](nlohmann::json& e) { e["props"]["BottomElev"] = -1500; });
+        ASSERT_EQ(atStorey.code, 0) << atStorey.err;
+        EXPECT_NE(Items(atStorey), givenItems);  // the layers' volumes show the bottom
+        for (const bool asNull : {false, true}) {
+            SCOPED_TRACE(asNull ? "null" : "absent");
+            const TRun run = takeoff(asNull ? "null" : "absent", [&](nlohmann::json& e) {
+                if (asNull)
+                    e["props"]["BottomElev"] = nullptr;
+                else
+                    e["props"].erase("BottomElev");
+            });
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_EQ(Items(run), Items(atStorey));
+        }
+
+        const TRun run = takeoff("neither", [](nlohmann::json& e) {
+            e.erase("floor");
+            e["props"].erase("BottomElev");
+        });
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_FALSE(Has(run.err, "ssert")) << run.err;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (Has(line, "failed: element ")) {
+                EXPECT_TRUE(Has(line, "element " + std::to_string(id) + " (") &&
+                            Has(line, "field \"props.BottomElev\"") && Has(line, "(\"floor\")"))
+                    << line;
+            }
+        const nlohmann::json items = Items(run);
+        for (const int layer : {9871, 9872})
+            EXPECT_TRUE(Item(items, layer, "TJ").contains("failed")) << layer;
+        for (const nlohmann::json& element : items)
+            if (element["id"] == id)
+                for (const nlohmann::json& item : element["items"]) {
+                    EXPECT_TRUE(item.contains("failed")) << item;
+                }
+        std::map<std::pair<int, std::string>, nlohmann::json> was;
+        for (const nlohmann::json& element : givenItems)
+            for (const nlohmann::json& item : element["items"])
+                was[{element["id"].get<int>(), item["code"].get<std::string>()}] = item;
+        int failed = 0;
+        for (const nlohmann::json& element : items)
+            for (const nlohmann::json& item : element["items"]) {
+                if (item.contains("failed")) {
+                    ++failed;
+                    continue;  // its line names the element
+                }
+                const auto before = was.find({element["id"].get<int>(), item["code"].get<std::string>()});
+                ASSERT_NE(before, was.end()) << element["id"] << " " << item["code"];
+                EXPECT_EQ(item, before->second) << "element " << element["id"];
+            }
+        EXPECT_GE(failed, 2);
+    }
+}
+
 // The rule of each class across the kinds. Every opening kind, taller than
 // its wall, wider, past its end, wholly above or below it, rising past its top or reaching below its bottom, is refused
 // naming it and the field; every length and elevation any element of the sample gives, at 1e306 or -1e306, is refused
