@@ -223,6 +223,7 @@ public:
     {
         const size_t n = s.corners.size();
         normals_.resize(n);
+        own_.reserve(n);
         sides_.resize(n);
         for (uint32_t t = 0; t < n; ++t) {
             const auto& c = s.corners[t];
@@ -230,6 +231,13 @@ public:
             const TVec normal = Cross(e0, Diff(c[2], c[0]));
             normals_[t] = normal;
             sides_[t] = {Cross(normal, e0), Cross(normal, e1), Cross(normal, e2)};
+            // Its own corners along its normal, from its first corner.
+            std::array<double, 2> own{0, 0};
+            for (int i = 1; i < 3; ++i) {
+                const auto [value, bound] = Along(normal, Diff(c[static_cast<size_t>(i)], c[0]));
+                own[0] = std::min(own[0], value - bound), own[1] = std::max(own[1], value + bound);
+            }
+            own_.push_back(own);
         }
     }
 
@@ -244,6 +252,8 @@ public:
                 if (cf[i] == cg[j])
                     ++shared, atF = i, atG = j;
         if (shared == 0) {
+            if (ApartAlongNormal(f, g) || ApartAlongNormal(g, f))
+                return true;
             const uint32_t origin = cf[0];
             std::array<TVec, 6> d;
             for (int i = 0; i < 3; ++i)
@@ -258,8 +268,6 @@ public:
                 }
                 return hiF < loG || hiG < loF;
             };
-            if (apartAlong(normals_[f]) || apartAlong(normals_[g]))
-                return true;
             for (int k = 0; k < 3; ++k)
                 if (apartAlong(sides_[f][k]) || apartAlong(sides_[g][k]))
                     return true;
@@ -296,6 +304,18 @@ private:
     using TVec = std::array<double, 3>;
     static constexpr double kInf = std::numeric_limits<double>::infinity();
 
+    // Whether o lies wholly before or beyond t along t's normal (triangles sharing no corner).
+    bool ApartAlongNormal(uint32_t t, uint32_t o) const
+    {
+        const uint32_t origin = s_.corners[t][0];
+        double lo = kInf, hi = -kInf;
+        for (uint32_t v : s_.corners[o]) {
+            const auto [value, bound] = Along(normals_[t], Diff(v, origin));
+            lo = std::min(lo, value - bound), hi = std::max(hi, value + bound);
+        }
+        return hi < own_[t][0] || own_[t][1] < lo;
+    }
+
     TVec Diff(uint32_t p, uint32_t q) const
     {
         const TPoint &a = s_.At(p), &b = s_.At(q);
@@ -319,6 +339,7 @@ private:
     const TSurface& s_;
     std::vector<TVec> normals_;
     std::vector<std::array<TVec, 3>> sides_;  // per edge, the direction across it in its triangle's plane
+    std::vector<std::array<double, 2>> own_;  // along the normal, from the first corner, where the corners lie
 };
 
 // Whether the surface crosses itself: AllCrossings finds something. A steel member given by its
@@ -809,9 +830,13 @@ bool CrossesItself(const TSurface& s, bool byRegions)
                 x.begin(), x.end(), y.begin(), y.end(),
                 [&](const TBox* a, const TBox* b) { test(a->info(), b->info()); }, Cutoff(x.size() + y.size()));
         };
+        std::vector<const TBox*> inPatches;
+        for (const std::vector<TBox>& own : patchBoxes)
+            for (const TBox& b : own)
+                inPatches.push_back(&b);
+        testAll(inPatches, pointers);
         for (size_t i = 0; i < patchBoxes.size(); ++i) {
             std::vector<const TBox*> own = PointersTo(patchBoxes[i]);
-            testAll(own, pointers);
             for (size_t j = i + 1; j < patchBoxes.size(); ++j) {
                 std::vector<const TBox*> other = PointersTo(patchBoxes[j]);
                 testAll(own, other);
