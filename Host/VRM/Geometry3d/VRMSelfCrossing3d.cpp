@@ -328,11 +328,14 @@ private:
     // The value of u . d and a bound on how far it lies from u . (p - o) for the exact p and o
     // whose rounded difference d is: the dot product and the difference are rounded by less than
     // 4.01 units of the last place of the sum of the terms' sizes; twice more allows for adding
-    // the bound to the value, and a least amount for numbers below the normal range.
+    // the bound to the value, and a least amount for numbers below the normal range. Where a
+    // product overflows, the bound is without limit.
     static std::pair<double, double> Along(const TVec& u, const TVec& d)
     {
         const double value = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
         const double size = std::fabs(u[0] * d[0]) + std::fabs(u[1] * d[1]) + std::fabs(u[2] * d[2]);
+        if (!std::isfinite(value) || !std::isfinite(size))
+            return {0, kInf};  // beyond the range of doubles: nothing is told apart
         return {value, 4e-15 * size + 1e-290};
     }
 
