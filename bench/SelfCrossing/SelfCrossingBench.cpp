@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -92,6 +93,27 @@ const nlohmann::json& ChannelsModel()
     return model;
 }
 
+// The test the reader asks of each solid, the meshes it keeps forgotten before each run (untimed).
+void TimeCrossings(benchmark::State& state, const std::vector<std::unique_ptr<TVRMPolyhedron3d>>& solids)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::ForgetKeptMeshes();
+        state.ResumeTiming();
+        for (const auto& solid : solids) {
+            int first = -1, second = -1;
+            benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
+        }
+    }
+}
+
+std::vector<std::unique_ptr<TVRMPolyhedron3d>> One(std::unique_ptr<TVRMPolyhedron3d> solid)
+{
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;
+    solids.push_back(std::move(solid));
+    return solids;
+}
+
 void BM_ParseAnchorChannel(benchmark::State& state)
 {
     for (auto _ : state)
@@ -101,14 +123,7 @@ BENCHMARK(BM_ParseAnchorChannel)->Unit(benchmark::kMicrosecond);
 
 void BM_AnchorChannelCrossesItself(benchmark::State& state)
 {
-    const std::unique_ptr<TVRMPolyhedron3d> solid = ParseChannel();
-    for (auto _ : state) {
-        state.PauseTiming();
-        vrm3d::ForgetKeptMeshes();
-        state.ResumeTiming();
-        int first = -1, second = -1;
-        benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
-    }
+    TimeCrossings(state, One(ParseChannel()));
 }
 BENCHMARK(BM_AnchorChannelCrossesItself)->Unit(benchmark::kMicrosecond);
 
@@ -122,18 +137,12 @@ BENCHMARK(BM_ParseTurnedChannel)->Unit(benchmark::kMicrosecond);
 // The turned channel is no member drawn along an axis: the whole test is the general one.
 void BM_TurnedChannelCrossesItself(benchmark::State& state)
 {
-    const std::unique_ptr<TVRMPolyhedron3d> solid = ParseTurnedChannel();
-    if (vrm3d::MemberCrossesNowhere(*solid, vrm3d::ExactTurn)) {
+    std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids = One(ParseTurnedChannel());
+    if (vrm3d::MemberCrossesNowhere(*solids.front(), vrm3d::ExactTurn)) {
         state.SkipWithError("the turned channel is read as a member drawn along an axis");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        vrm3d::ForgetKeptMeshes();
-        state.ResumeTiming();
-        int first = -1, second = -1;
-        benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
-    }
+    TimeCrossings(state, solids);
 }
 BENCHMARK(BM_TurnedChannelCrossesItself)->Unit(benchmark::kMicrosecond);
 
@@ -176,15 +185,7 @@ void BM_ChannelsCrossThemselves(benchmark::State& state)
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;
     for (const nlohmann::json& e : ChannelsModel().at("elements"))
         solids.push_back(SolidOf(e.at("solid")));
-    for (auto _ : state) {
-        state.PauseTiming();
-        vrm3d::ForgetKeptMeshes();
-        state.ResumeTiming();
-        for (const auto& solid : solids) {
-            int first = -1, second = -1;
-            benchmark::DoNotOptimize(FindCrossingFaces(*solid, first, second));
-        }
-    }
+    TimeCrossings(state, solids);
 }
 BENCHMARK(BM_ChannelsCrossThemselves)->Unit(benchmark::kMillisecond);
 

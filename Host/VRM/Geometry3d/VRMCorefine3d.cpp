@@ -98,23 +98,6 @@ void MarkDomains(CDT& cdt)
     }
 }
 
-// Hash of three numbers: a cell of a grid, or a corner by its coordinates (0 and -0 alike, as
-// they compare equal).
-struct TTripleHash {
-    // A number's bits (a double's: 0 for both zeros), not hashed through the byte hash.
-    static uint64_t Bits(long long v) { return static_cast<uint64_t>(v); }
-    static uint64_t Bits(double v) { return v == 0 ? 0 : std::bit_cast<uint64_t>(v); }
-    template <class T>
-    size_t operator()(const std::tuple<T, T, T>& c) const
-    {
-        const auto& [x, y, z] = c;
-        uint64_t h = Bits(x) ^ (Bits(y) * 0x9e3779b97f4a7c15ull) ^ (Bits(z) * 0xc2b2ae3d27d4eb4full);
-        h ^= h >> 29;
-        h *= 0xbf58476d1ce4e5b9ull;
-        return static_cast<size_t>(h ^ (h >> 32));
-    }
-};
-
 // For each point, the first earlier point within tol of it (itself when there
 // is none): near-coincident points become one node. Non-finite points stay apart.
 std::vector<int> MergeNearPoints(const std::vector<TVRMPoint3d>& points, double tol)

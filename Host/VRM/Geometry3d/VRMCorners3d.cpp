@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
@@ -20,16 +21,13 @@ bool IndexCorners(const TVRMPolyhedron3d& solid, std::vector<TVRMPoint3d>& point
     // Open addressed: a slot holds a corner's index + 1; twice as many slots as corners at least.
     const size_t slots = std::bit_ceil(2 * count + 2);
     std::vector<uint32_t> table(slots, 0);
-    const auto bits = [](double v) { return v == 0 ? uint64_t{0} : std::bit_cast<uint64_t>(v); };
+    const TTripleHash hash;
     for (const auto& face : solid.GetFaces())
         for (const auto& loop : face.GetLoops())
             for (const TVRMPoint3d& p : loop) {
                 if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
                     return false;
-                uint64_t h = bits(p.x) ^ (bits(p.y) * 0x9e3779b97f4a7c15ull) ^ (bits(p.z) * 0xc2b2ae3d27d4eb4full);
-                h ^= h >> 29;
-                h *= 0xbf58476d1ce4e5b9ull;
-                size_t slot = static_cast<size_t>(h ^ (h >> 32)) & (slots - 1);
+                size_t slot = hash(std::make_tuple(p.x, p.y, p.z)) & (slots - 1);
                 while (table[slot] != 0) {
                     const TVRMPoint3d& q = points[table[slot] - 1];
                     if (q.x == p.x && q.y == p.y && q.z == p.z)

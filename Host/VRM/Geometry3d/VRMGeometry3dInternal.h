@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -563,6 +564,23 @@ bool MemberBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kin
 // three points turn (1 left, -1 right, 0 in line).
 using TTurn = int (*)(const TPoint2& p, const TPoint2& q, const TPoint2& r);
 bool MemberCrossesNowhere(const TVRMPolyhedron3d& solid, TTurn turn);
+// Hash of three numbers: a cell of a grid, or a corner by its coordinates (0 and -0 alike, as
+// they compare equal).
+struct TTripleHash {
+    // A number's bits (a double's: 0 for both zeros), not hashed through the byte hash.
+    static uint64_t Bits(long long v) { return static_cast<uint64_t>(v); }
+    static uint64_t Bits(double v) { return v == 0 ? 0 : std::bit_cast<uint64_t>(v); }
+    template <class T>
+    size_t operator()(const std::tuple<T, T, T>& c) const
+    {
+        const auto& [x, y, z] = c;
+        uint64_t h = Bits(x) ^ (Bits(y) * 0x9e3779b97f4a7c15ull) ^ (Bits(z) * 0xc2b2ae3d27d4eb4full);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+};
+
 // The distinct corners of a solid's faces in the order the faces give them (as GetVertices lists
 // them; the two zeros are one number), and per corner of every loop, in order, its index among
 // them. False when a corner is not finite.

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -336,8 +335,8 @@ TVRMLoop3d Quad(const TVRMPoint3d& p, const TVRMPoint3d& q, const TVRMPoint3d& r
 namespace {
 
 // Whether the rings of a section are simple and apart: no two edges meet but neighbours of one ring
-// at their corner, and no corner turns back on its edge. The edges are swept along x, each against
-// those whose boxes meet its own.
+// at their corner, and no corner turns back on its edge. The edges are swept along the coordinate
+// of the section's longer extent, each against those whose boxes meet its own.
 bool RingsApart(const std::vector<std::vector<TPoint2>>& rings, TTurn turn)
 {
     struct TEdge {

@@ -386,30 +386,36 @@ struct TSection {
     bool found;  // a crossing, as the full look finds it
 };
 
+// A frame: a counter-clockwise ring and a hole of as many corners within it.
+using TFrameRings = std::pair<std::vector<TFlat>, std::vector<TFlat>>;
+
+// A round tube about (cx, cy): its outer and inner half widths, its corners rounded all but 0.1.
+TFrameRings Tube(double cx, double cy, double outer, double inner)
+{
+    return {Rounded(cx, cy, outer, outer, outer - 0.1, false), Rounded(cx, cy, inner, inner, inner - 0.1, true)};
+}
+
+// A section of frames, each end a strip between each frame's rings.
+TSection Frames(const char* name, const std::vector<TFrameRings>& frames, bool plain, bool found)
+{
+    TSection s{name, {}, {}, plain, found};
+    for (const auto& [outer, hole] : frames) {
+        int start = 0;
+        for (const auto& ring : s.rings)
+            start += static_cast<int>(ring.size());
+        s.rings.push_back(outer);
+        s.rings.push_back(hole);
+        Strip(start, start + static_cast<int>(outer.size()), static_cast<int>(outer.size()), s.triangles);
+    }
+    return s;
+}
+
 std::vector<TSection> Sections()
 {
     std::vector<TSection> out;
-    const int n = 24;
-    {
-        TSection s{"rounded hollow rectangle",
-                   {Rounded(0, 0, 60, 40, 12, false), Rounded(0, 0, 52, 32, 4, true)},
-                   {},
-                   true,
-                   false};
-        Strip(0, n, n, s.triangles);
-        out.push_back(s);
-    }
-    {
-        TSection s{"tube within a tube",
-                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 90, 90, 89.9, true),
-                    Rounded(0, 0, 60, 60, 59.9, false), Rounded(0, 0, 50, 50, 49.9, true)},
-                   {},
-                   true,
-                   false};
-        Strip(0, n, n, s.triangles);
-        Strip(2 * n, 3 * n, n, s.triangles);
-        out.push_back(s);
-    }
+    const TFrameRings rectangle{Rounded(0, 0, 60, 40, 12, false), Rounded(0, 0, 52, 32, 4, true)};
+    out.push_back(Frames("rounded hollow rectangle", {rectangle}, true, false));
+    out.push_back(Frames("tube within a tube", {Tube(0, 0, 100, 90), Tube(0, 0, 60, 50)}, true, false));
     {
         // A plate of three frames side by side, each round a hole; neighbouring frames share the
         // edge between them, whose ends lie on the plate's long sides in line with their neighbours.
@@ -432,39 +438,14 @@ std::vector<TSection> Sections()
     }
     {
         // A hole's corner (on its round corner at the top right) pushed out through the outer ring.
-        TSection s{"hole through its ring",
-                   {Rounded(0, 0, 60, 40, 12, false), Rounded(0, 0, 52, 32, 4, true)},
-                   {},
-                   false,
-                   true};
-        s.rings[1][n - 1 - 3].second += 20;
-        Strip(0, n, n, s.triangles);
+        TSection s = Frames("hole through its ring", {rectangle}, false, true);
+        s.rings[1][s.rings[1].size() - 1 - 3].second += 20;
         out.push_back(s);
     }
-    {
-        // A second tube standing in the first one's wall: its end lies over the first one's.
-        TSection s{"tube in a tube's wall",
-                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 50, 50, 49.9, true),
-                    Rounded(75, 3, 10, 10, 9.9, false), Rounded(75, 3, 5, 5, 4.9, true)},
-                   {},
-                   false,
-                   true};
-        Strip(0, n, n, s.triangles);
-        Strip(2 * n, 3 * n, n, s.triangles);
-        out.push_back(s);
-    }
-    {
-        // A second tube standing across the first one's hole: their sides cross.
-        TSection s{"tube across a tube's hole",
-                   {Rounded(0, 0, 100, 100, 99.9, false), Rounded(0, 0, 50, 50, 49.9, true),
-                    Rounded(50, 3, 10, 10, 9.9, false), Rounded(50, 3, 5, 5, 4.9, true)},
-                   {},
-                   false,
-                   true};
-        Strip(0, n, n, s.triangles);
-        Strip(2 * n, 3 * n, n, s.triangles);
-        out.push_back(s);
-    }
+    // A second tube standing in the first one's wall: its end lies over the first one's.
+    out.push_back(Frames("tube in a tube's wall", {Tube(0, 0, 100, 50), Tube(75, 3, 10, 5)}, false, true));
+    // A second tube standing across the first one's hole: their sides cross.
+    out.push_back(Frames("tube across a tube's hole", {Tube(0, 0, 100, 50), Tube(50, 3, 10, 5)}, false, true));
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3d.h"
 #include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
 
@@ -107,10 +108,8 @@ TVRMPoint3d Turn(const TVRMPoint3d& p, int form)
         return p;
     if (form == 1)
         return {p.y + 1e7, p.z - 3e6, p.x + 2.5e5};
-    // About the axis (1, 2, 2) / 3 by 0.7 radians, then moved 10 km.
-    const TVRMVector3d k{1.0 / 3, 2.0 / 3, 2.0 / 3}, v{p.x, p.y, p.z};
-    const double c = std::cos(0.7), s = std::sin(0.7);
-    const TVRMVector3d r = v * c + k.CrossProduct(v) * s + k * (k.InnerProduct(v) * (1 - c));
+    // About a slanting axis, then moved 10 km.
+    const TVRMPoint3d r = TurnedAboutSlant(p);
     return {r.x + 1e7, r.y - 7e5, r.z + 3e5};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Geometry3dTestUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMSelfCrossing3d.h"
 
@@ -298,10 +299,8 @@ TVRMPoint3d Turned(const TVRMPoint3d& p, int form)
         const double a = 37.3 * M_PI / 180, c = std::cos(a), s = std::sin(a);
         return {c * p.x - s * p.y + 1e7, s * p.x + c * p.y - 4e6, p.z + 150};
     }
-    // About the axis (1, 2, 2) / 3 by 0.7 radians, then moved.
-    const TVRMVector3d k{1.0 / 3, 2.0 / 3, 2.0 / 3}, v{p.x, p.y, p.z};
-    const double c = std::cos(0.7), s = std::sin(0.7);
-    const TVRMVector3d r = v * c + k.CrossProduct(v) * s + k * (k.InnerProduct(v) * (1 - c));
+    // About a slanting axis, then moved.
+    const TVRMPoint3d r = TurnedAboutSlant(p);
     return {r.x + 1e6, r.y - 7e5, r.z + 3e5};
 }
 
