@@ -1,5 +1,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKLineEntBaseCalcEDO.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSolidBuilder.h"
@@ -23,19 +25,6 @@
 namespace {
 
 constexpr int CInsulatingLayerType = 68;
-
-// Whether the solid lies wholly in the plan between the two lines: cutting it there would take
-// nothing (and only cut its faces up).
-bool LiesBetween(const TVRMPolyhedron3d& solid, const TVRMCustomLine2d& left, const TVRMCustomLine2d& right)
-{
-    const TVRMPolygon2d band = CreatePolygonFromLines(left, right);
-    for (int f = 0; f < solid.GetFaceCount(); ++f)
-        for (const TVRMLoop3d& loop : solid.GetFace(f).GetLoops())
-            for (const TVRMPoint3d& p : loop)
-                if (TVRMPositionFunc2d::PointPosition(TVRMPoint2d{p.x, p.y}, band) == 2)
-                    return false;
-    return true;
-}
 
 // Candidates of the joined-line search around an element: the elements of the
 // types whose boxes meet its box, from the box service, not from the related
@@ -77,6 +66,41 @@ std::unique_ptr<TVRMMultiPolygon2d> PolygonFromLines(const TVRMCustomLine2d& a, 
     auto set = std::make_unique<TVRMMultiPolygon2d>();
     set->Add(CreatePolygonFromLines(a, b));
     return set;
+}
+
+// An element given only by its solid is that solid, whatever its main section. Where its joins take
+// a piece off its band as drawn (the band between the side lines of its axis as the shape gives it,
+// outside the band between its joined side lines), the part of the solid in that piece that a
+// neighbour at an end fills too is left to the join, as its twin drawn as a line leaves it; what
+// only touches a neighbour, and all the solid reaches beyond its band (an overhang past an end, a
+// corbel beside it), stays.
+void LeaveJoinsTheirShare(TQTKLineEntBaseCalcEDO& edo, TVRMPolyhedron3d& solid)
+{
+    const TVRMCustomLine2d axis = edo.GetLine();
+    const double width = edo.GetWidth(), axisOffset = edo.GetAxisOffset();
+    if (width <= CVRMEpsilon || axis.Length() <= CVRMEpsilon)
+        return;  // no band to take from
+    const auto drawn = PolygonFromLines(Offset(axis, -axisOffset), Offset(axis, width - axisOffset));
+    const auto joined = PolygonFromLines(*edo.GetLeftLine(), *edo.GetRightLine());
+    if (joined->Area() <= CVRMEpsilon)
+        return;
+    const auto taken = TVRMIntersectFunc2d::SubPolygon(*drawn, *joined);
+    if (!taken || taken->Area() <= CVRMEpsilon * std::max(1.0, drawn->Area()))
+        return;
+    const TVRMBox3d box = solid.GetBox();
+    const auto piece = TVRMPolyhedron3d::CreatePrism(*taken, box.min.z - 1.0, box.max.z - box.min.z + 2.0);
+    const double least = 1e-9 * std::fabs(solid.GetVolume());
+    for (const TQTKLineEdoInfoArray& infos : {edo.GetStartLineEdoInfos(), edo.GetEndLineEdoInfos()})
+        for (const Ref<IQTKLineEdoInfo>& info : infos) {
+            IQTKCalculatorEDO* other = EdoOf(info.get());
+            const Ref<IQTKPolyhedron3dIntf> body = other ? other->GetRelationPolyhedronIntf() : nullptr;
+            if (!body || !body->GetPolyhedron()->HasFaces())
+                continue;
+            TVRMPolyhedron3d shared = *piece;
+            if (TVRMNewPolyBooleanOperator::BooleanOperate(shared, *body->GetPolyhedron(), CVRMBoolIntersect) &&
+                shared.GetVolume() > least)
+                TVRMNewPolyBooleanOperator::BooleanOperate(solid, shared, CVRMBoolSubtract);
+        }
 }
 
 // Stores Value in Slot under the lock unless another thread stored one first.
@@ -399,12 +423,11 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKLineEntBaseCalcEDO::BuildOriginalPolyhedro
         return solid ? std::move(solid) : std::make_unique<TVRMPolyhedron3d>();
     }
     // Given by a solid whose axis the reader derived from it: its volume is still that solid's
-    // (a pocket, a gable or a roof cut stays), trimmed at its ends as its twin drawn as a line is.
-    // A solid that ends where its lines end is kept face for face.
+    // (a pocket, a gable, a roof cut or an overhang stays), less only what its joins take.
     if (IsShapeOfSolid(GetElementDrawObj())) {
         solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0.0, 0);
-        if (solid && solid->HasFaces() && !LiesBetween(*solid, *GetLeftLine(), *GetRightLine()))
-            TVRMNewPolyBooleanOperator::Cut(*solid, *GetLeftLine(), *GetRightLine());
+        if (solid && solid->HasFaces())
+            LeaveJoinsTheirShare(*this, *solid);
     } else {
         solid = CreateSolid();
     }

@@ -5,6 +5,7 @@
 // crosses itself fails the same items whatever faces it comes in and wherever it stands. The models
 // and their rule tables are in fixtures/solids (and fixtures/deductions).
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -79,6 +81,34 @@ void ExpectSameBill(const TQTKTakeoffResult& bill, const TQTKTakeoffResult& othe
                         1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
         }
     }
+}
+
+// A model of one element of the type given only by its solid: the profile (x, z), counter-clockwise
+// in elevation, stood across y from -thick / 2 to thick / 2, each face counter-clockwise seen from
+// outside.
+std::string ProfileModel(int type, const std::vector<std::pair<double, double>>& profile, double thick)
+{
+    const int n = static_cast<int>(profile.size());
+    nlohmann::json vertices = nlohmann::json::array(), faces = nlohmann::json::array();
+    for (double y : {-thick / 2, thick / 2})
+        for (const auto& [x, z] : profile)
+            vertices.push_back({x, y, z});
+    nlohmann::json front = nlohmann::json::array(), back = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) {
+        front.push_back(i);
+        back.push_back(2 * n - 1 - i);
+        faces.push_back({n + i, n + (i + 1) % n, (i + 1) % n, i});
+    }
+    faces.push_back(front);
+    faces.push_back(back);
+    const nlohmann::json element = {{"id", 1},
+                                    {"type", type},
+                                    {"floor", 1},
+                                    {"props", {{"Material", "混凝土"}}},
+                                    {"solid", {{"vertices", vertices}, {"faces", faces}}}};
+    const nlohmann::json model = {{"floors", {{{"ID", 1}, {"Name", "F1"}, {"StructuralElevation", 0}, {"Height", 3}}}},
+                                  {"elements", {element}}};
+    return model.dump();
 }
 
 }  // namespace
@@ -258,6 +288,104 @@ TEST(SolidShapeTakeoff, AFoldedSolidFailsTheSameItemsWhateverItsFacesOrPlace)
             const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules);
             EXPECT_EQ(other.failedCount, bill.failedCount) << Failures(other);
             ExpectSameBill(bill, other);
+        }
+    }
+}
+
+// An element given only by its solid bills that solid's volume whatever section is its main one:
+// the main section places its axis, width and ends, and what the solid has beyond them (the top of
+// an L seen in elevation running past the foot, a gable over a door notch at its end, a slab's
+// downstand) stays, however the solid is faced or placed.
+TEST(SolidShapeTakeoff, AnElementGivenOnlyByItsSolidBillsItsWholeSolid)
+{
+    const std::vector<std::pair<double, double>> ell = {{0, 0},       {1500, 0},    {1500, 2000},
+                                                        {3000, 2000}, {3000, 3000}, {0, 3000}};
+    const std::vector<std::pair<double, double>> gableOverDoor = {{900, 0},  {6000, 0}, {6000, 3000}, {3000, 4500},
+                                                                  {0, 3000}, {0, 2100}, {900, 2100}};
+    const std::vector<std::pair<double, double>> deepEnd = {{0, 0},       {600, 0},     {600, 2400},
+                                                            {6000, 2400}, {6000, 3000}, {0, 3000}};
+    const std::vector<std::pair<double, double>> downstand = {{0, 2700},    {1000, 2700}, {1000, 2880},
+                                                              {5000, 2880}, {5000, 3000}, {0, 3000}};
+    struct Case {
+        const char* what;
+        int type;
+        const std::vector<std::pair<double, double>>& profile;
+        double thick;
+        double volume;  // m3
+    } cases[] = {
+        {"wall, an L in elevation", 0, ell, 200, 1.2},
+        {"wall, a gable over a door notch at its end", 0, gableOverDoor, 240, 20.61 * 0.24},
+        {"parapet, an L in elevation", 69, ell, 120, 0.72},
+        {"beam, deep at one end", 15, deepEnd, 300, 5.04 * 0.3},
+        {"lintel, an L in elevation", 12, ell, 200, 1.2},
+        {"column, an L in elevation", 25, ell, 400, 2.4},
+        {"slab with a downstand", 19, downstand, 4000, 3.12},
+    };
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    const std::vector<TModelTransform> transforms = Transforms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = ProfileModel(c.type, c.profile, c.thick);
+        for (const TModelTransform& transform : {TModelTransform{}, transforms[0], transforms[5]}) {
+            SCOPED_TRACE(transform.Name());
+            const TQTKTakeoffResult bill = TakeoffOfText(TransformModel(text, transform), rules);
+            EXPECT_EQ(Item(bill, 1, "TJ").failure, "");
+            EXPECT_NEAR(Item(bill, 1, "TJ").quantity, c.volume, 1e-9);
+        }
+    }
+}
+
+// Elements given only by their solids that meet each bill its own solid: touching takes nothing
+// (a strip in a notch of a meshed panel), and where two boxes overlap at a corner the join gives
+// the overlap to one of them, billed once. A line element drawn into a solid-only one stops where
+// it stops against the solid's twin drawn as a line (a strip into a panel at the panel's centre
+// line, 225 of its 140 + 85 mm).
+TEST(SolidShapeTakeoff, SolidsThatMeetBillEachItsOwnSolidOnce)
+{
+    const auto box = [](int id, double x0, double y0, double x1, double y1) {
+        const std::vector<std::vector<double>> vertices = {{x0, y0, 0},    {x1, y0, 0},    {x1, y1, 0},
+                                                           {x0, y1, 0},    {x0, y0, 3000}, {x1, y0, 3000},
+                                                           {x1, y1, 3000}, {x0, y1, 3000}};
+        const std::vector<std::vector<int>> faces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                     {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        return nlohmann::json{{"id", id},
+                              {"type", 0},
+                              {"floor", 1},
+                              {"props", {{"Material", "砖"}}},
+                              {"solid", {{"vertices", vertices}, {"faces", faces}}}};
+    };
+    const auto corner = [&](double bStart) {
+        return nlohmann::json{{"floors", {{{"ID", 1}, {"Name", "F1"}, {"StructuralElevation", 0}, {"Height", 3}}}},
+                              {"elements", {box(1, 0, -120, 6000, 120), box(2, 5880, bStart, 6120, 4000)}}}
+            .dump();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::tuple<int, const char*, double>> items;  // element, item code, quantity
+    } cases[] = {
+        {"walls, the elevation forms",
+         ReadText(Fixtures() / "solids" / "wall-solid-elevation-forms.json"),
+         {{1, "TJ", 3.816}, {2, "TJ", 1.2}}},
+        {"a strip in a notch of a meshed panel",
+         ReadText(Fixtures() / "solids" / "beams-solid-touching-mesh.json"),
+         {{5384, "TJ", 0.0228}, {6063, "TJ", 0.912750420288}}},
+        {"a line beam into a solid panel",
+         ReadText(Fixtures() / "solids" / "line-beam-into-solid-panel.json"),
+         {{7871, "JCD", 0.225}, {7871, "TJ", 0.03 * 0.005 * 0.225}, {7950, "TJ", 4.0864}}},
+        {"walls butting at a corner", corner(120), {{1, "TJ", 4.32}, {2, "TJ", 0.24 * 3.88 * 3}}},
+        // Each box runs to the other's axis: the mitre gives each the half of the overlap on its
+        // side, 120 x 120 / 2 each; the union, 7.1568 m3, is billed.
+        {"walls overlapping at a corner", corner(0), {{1, "TJ", 4.32 - 0.0216}, {2, "TJ", 2.88 - 0.0216}}},
+    };
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TQTKTakeoffResult bill = TakeoffOfText(c.text, rules);
+        for (const auto& [element, code, quantity] : c.items) {
+            SCOPED_TRACE("element " + std::to_string(element) + " item " + code);
+            EXPECT_EQ(Item(bill, element, code).failure, "");
+            EXPECT_NEAR(Item(bill, element, code).quantity, quantity, 1e-9);
         }
     }
 }
