@@ -107,15 +107,22 @@ void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
     if (drawObj)
         name = "element " + std::to_string(drawObj->GetIndexKey()) + " (" +
                GetElementTypeName(drawObj->GetElementTypeID()) + ")";
-    // An element whose shape would be the one its solid shows has none when that solid bounds
-    // no volume: the fault says why.
-    const std::vector<std::string> faults = SolidFaultsOf(drawObj);
-    throw EQTKShapeLacking(name + " has no " + shape + (faults.empty() ? "" : " (" + faults.front() + ")"));
+    // An element the reader refused has none, nor has one whose shape would be the one its
+    // solid shows when that solid bounds no volume: the fault says why.
+    std::string why = RefusalOf(drawObj);
+    if (why.empty())
+        if (const std::vector<std::string> faults = SolidFaultsOf(drawObj); !faults.empty())
+            why = faults.front();
+    throw EQTKShapeLacking(name + " has no " + shape + (why.empty() ? "" : " (" + why + ")"));
 }
 
 Ref<IQTKCalculatorEDO> GetOrCreateCalcEDO(IQTKElementDrawObj* drawObj, bool prepare)
 {
     QTK_ASSERT(drawObj != nullptr);
+    // An element the reader refused has no calculation object: its own items, and what measures
+    // against it through one, fail naming it.
+    if (const auto* own = FastCast<const TQTKElementDrawObj>(drawObj); own && !own->Data().refusal.empty()) [[unlikely]]
+        throw EQTKRefusedElement(own->Data().refusal);
     Ref<IQTKCalculatorEDO> edo(AttachedCalcEDO(drawObj));
     if (!edo) {
         IRDXRecord* record = drawObj->GetRecord();

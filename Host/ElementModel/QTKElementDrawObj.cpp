@@ -97,7 +97,12 @@ void TQTKPropValues::SetLacked(int elementID, int typeID, std::vector<TQTKLacked
 {
     lacked_.reset();
     if (!lacked.empty())
-        lacked_ = std::make_unique<const TLacked>(TLacked{elementID, typeID, std::move(lacked)});
+        lacked_ = std::make_unique<const TLacked>(TLacked{elementID, typeID, std::move(lacked), {}});
+}
+
+void TQTKPropValues::SetRefused(int elementID, std::string refusal)
+{
+    lacked_ = std::make_unique<const TLacked>(TLacked{elementID, 0, {}, std::move(refusal)});
 }
 
 const std::vector<TQTKLackedProp>& TQTKPropValues::Lacked() const noexcept
@@ -108,6 +113,8 @@ const std::vector<TQTKLackedProp>& TQTKPropValues::Lacked() const noexcept
 
 void TQTKPropValues::RaiseIfLacked(std::string_view name) const
 {
+    if (!lacked_->refusal.empty())
+        throw EQTKRefusedElement(lacked_->refusal);
     for (const TQTKLackedProp& prop : lacked_->props)
         if (SameText(prop.name, name))
             throw EQTKPropAbsent(lacked_->elementID, PropAbsentMessage(lacked_->elementID, lacked_->typeID, prop));
@@ -290,6 +297,12 @@ std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj)
         if (!sub.fault.empty())
             faults.push_back(own->SolidFault(sub));
     return faults;
+}
+
+std::string RefusalOf(const IQTKElementDrawObj* drawObj)
+{
+    const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
+    return own ? own->Data().refusal : std::string();
 }
 
 std::string TQTKElementDrawObj::SolidFault(const TQTKSolidData& solid) const

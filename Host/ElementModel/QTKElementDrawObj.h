@@ -46,6 +46,9 @@ public:
     // GetInteger raises EQTKPropAbsent naming the element and the field. Set
     // once, by the model reader, when it has read the element.
     void SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked);
+    // The element was refused (`refusal` names it and the fault): every read by GetFloat or
+    // GetInteger raises EQTKRefusedElement with it.
+    void SetRefused(int elementID, std::string refusal);
     // Those properties; empty when the element lacks none.
     const std::vector<TQTKLackedProp>& Lacked() const noexcept;
 
@@ -69,6 +72,7 @@ private:
         int elementID;
         int typeID;
         std::vector<TQTKLackedProp> props;
+        std::string refusal;  // every read fails with it
     };
     std::unique_ptr<const TLacked> lacked_;  // nil for the many elements that lack nothing
 };
@@ -91,10 +95,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The solid or a number among the properties of an element the model reader refused was asked
+// for: the item that asked fails with the refusal, naming the element and the field.
+class EQTKRefusedElement : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The faults of the element's own solid and of its part solids that bound no volume, in that
 // order, as EQTKBadSolid says them (`element 12, field "solid": the solid does not close: ...`);
 // none for a draw object that is not the model's.
 std::vector<std::string> SolidFaultsOf(const IQTKElementDrawObj* drawObj);
+
+// Why the model reader refused the element (TQTKElementDrawObjData::refusal); "" for one it took
+// and for a draw object that is not the model's.
+std::string RefusalOf(const IQTKElementDrawObj* drawObj);
 
 // The properties the element's measures need that it lacks, naming the
 // element and the field (`element 120 (bedding), field "props.Thickness": the
@@ -150,6 +165,12 @@ struct TQTKElementDrawObjData {
     // Elements that offer a section polygon.
     std::optional<TVRMMultiPolygon2d> sectionPolygon;
     std::string matchedMaterial;  // the host's matched material ("" none)
+    // An element the model reader refused (its data cannot be what they say): the fault, naming
+    // the element and the field. It keeps its record and properties but no shape or solid; every
+    // read of its solid or of a number among its properties fails with the fault, so its own
+    // items and what measures against it fail naming it. `refusedBox` is where it may lie.
+    std::string refusal;
+    TVRMBox3d refusedBox;
 };
 
 class TQTKElementDrawObj : public TInterfacedObject, public IQTKElementDrawObj, public IQTKMatchedMaterialOwner {

@@ -98,6 +98,10 @@ public:
     // element (a flight that cannot be stepped is measured as its plan up by
     // its height), for the user to read.
     const std::vector<std::string>& GetNotes() const noexcept { return notes_; }
+    // The elements the reader refused, in file order, each fault naming the element and the field
+    // (as a fault that refuses the model would): each keeps its record and properties, and its
+    // items and what measures against it fail (TQTKElementDrawObjData::refusal).
+    const std::vector<EQTKModelError>& GetRefusals() const noexcept { return refusals_; }
 
 private:
     TQTKElementModel() = default;
@@ -109,5 +113,6 @@ private:
     std::vector<Ref<TQTKElementDrawObj>> elements_;
     Ref<TQTKBoxService> boxService_;
     std::vector<std::string> notes_;
+    std::vector<EQTKModelError> refusals_;
     std::vector<TQTKRegionInfo> regions_;
 };

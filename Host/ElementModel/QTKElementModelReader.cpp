@@ -611,15 +611,26 @@ private:
         int parent = 0;  // 0: none
         int owner = 0;
         Ref<TQTKElementDrawObj> drawObj;
-        std::string note;  // for the user, about how the element is measured
+        mutable std::string note;  // for the user, about how the element is measured
         // The elevations ("BottomElev", "TopElev") an element without a storey neither gives
         // nor has a storey to give, found while its shape is read.
         mutable std::vector<TQTKLackedProp> storeyLacks;
+        // The first fault found where the element's shape can still be made (an opening that
+        // does not fit its wall): the element is read on, for its box, then refused (Refuse).
+        mutable std::optional<EQTKModelError> fault;
+        std::optional<EQTKModelError> refusal;  // the element was refused (Refuse)
     };
 
     [[noreturn]] void Fail(const TElement& e, const std::string& field, const std::string& reason) const
     {
         throw EQTKModelError(e.id, field, reason);
+    }
+    // A fault that leaves the element's shape readable: noted (the first one), and the element
+    // refused once read.
+    void FaultOnRead(const TElement& e, const std::string& field, const std::string& reason) const
+    {
+        if (!e.fault)
+            e.fault.emplace(e.id, field, reason);
     }
     // A member that holds a value. The key is a view, its length known: an
     // object's map compares it with each name it passes without measuring it.
@@ -667,6 +678,9 @@ private:
     // counted as the file gives them (`edges`: where each edge of the file went, over all rings).
     void FailOnCrossing(const TElement& e, const TVRMMultiPolygon2d& outline, const std::vector<int>& edges,
                         const std::string& field) const;
+    // Notes a fault (FaultOnRead) naming the first hole of the outline that does not lie within
+    // its outer ring (ring 0), that is that ring, or that lies within another hole or holds it.
+    void FaultOnHoles(const TElement& e, const TVRMMultiPolygon2d& outline, const std::string& field) const;
     TQTKSolidData Solid(const TElement& e, const json& v, const std::string& field) const;
     std::vector<TQTKBeamHaunchData> Haunches(const TElement& e, const json& list) const;
     TQTKEdgeInfoList EdgeInfos(const TElement& e, const json& shape, const std::string& path,
@@ -694,7 +708,14 @@ private:
         const std::vector<TElement>& elements_;
     };
     void ReadRegions(const IRDXTable* floors);
+    // The element's properties and name as the record holds them.
+    Ref<TQTKPropValues> ElementProps(const TElement& e) const;
     void ReadElement(TElement& e);
+    // Keeps an element whose data the reader rejects as refused (TQTKElementDrawObjData::refusal),
+    // in place of what was read of it.
+    void Refuse(TElement& e, const EQTKModelError& fault);
+    // Where a refused element whose shape was not made may lie (Refuse).
+    TVRMBox3d RefusedBox(const TElement& e) const;
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
     // Marks the properties the element's measures need and it lacks (FindLackedProps).
     // Gives the element the properties its kind's measures read that it leaves out and that
@@ -707,6 +728,14 @@ private:
     void MarkLackedProps(const TElement& e, TQTKPropValues& props) const;
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
+    // A room's finish, hung ceiling or backfill lies within its room: an outline that reaches
+    // beyond it is cut to the room, and the element named in a note; one that lies outside it,
+    // or whose elevation or edges are given by the outline's vertices and edges, is refused.
+    void FitInRoom(const TElement& e, const json& shape, TVRMMultiPolygon2d& outline) const;
+    // Notes naming the storeys of one region that overlap (one reaching above the floor of
+    // another), and the elements of one kind that have one body (each measured, twice over).
+    void NoteOverlappingStoreys(const IRDXTable* floors);
+    void NoteOneBody();
     Ref<IQTKShape> ReadPointShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadOpeningShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     // An opening kind given only by its solid, in its host wall: the shape its solid shows there
@@ -715,7 +744,7 @@ private:
     Ref<IQTKShape> OpeningShapeOfSolid(const TElement& e, const TQTKSolidData& solid);
     // The fields named when an opening does not fit its host wall, and the values they give.
     struct TOpeningFields {
-        std::string touch, width, position, height, bottom;
+        std::string touch, width, position, bottom;
         double givenPosition = 0.0, givenBottom = 0.0;
     };
     // Place an opening's outline (`d.local`, `d.bottom` its reference) in its host wall: `shift`
@@ -927,9 +956,50 @@ TVRMMultiPolygon2d TQTKElementModelReader::Rings(const TElement& e, const json& 
             add(Ring(e, v[i], field + "[" + std::to_string(i) + "]", i > 0, &local));
     }
     FailOnCrossing(e, set, all.edges, field);
+    FaultOnHoles(e, set, field);
     if (map)
         *map = std::move(all);
     return set;
+}
+
+namespace {
+
+// Whether ring `inner` lies within ring `outer` (on its boundary or inside): its vertices and the
+// middles of its edges do. For two rings whose edges do not cross, that is whether it lies wholly
+// within.
+bool RingWithin(const TVRMPolygon2d& inner, const TVRMPolygon2d& outer)
+{
+    for (int i = 0; i < inner.GetEdgeCount(); ++i) {
+        const TVRMCustomLine2d edge = inner.GetEdge(i);
+        for (const TVRMPoint2d& p : {edge.StartPt(), edge.MiddlePoint()})
+            if (TVRMPositionFunc2d::PointPosition(p, outer) == 2)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TQTKElementModelReader::FaultOnHoles(const TElement& e, const TVRMMultiPolygon2d& outline,
+                                          const std::string& field) const
+{
+    const std::vector<TVRMPolygon2d>& rings = outline.Items();
+    const auto ring = [&](size_t i) { return field + "[" + std::to_string(i) + "]"; };
+    for (size_t i = 1; i < rings.size(); ++i) {
+        if (!RingWithin(rings[i], rings[0]))
+            return FaultOnRead(e, ring(i), "the hole lies outside its outline (ring 0)");
+        if (RingWithin(rings[0], rings[i]))
+            return FaultOnRead(e, ring(i), "the hole is its outline (ring 0): it leaves nothing of it");
+        for (size_t j = 1; j < i; ++j)
+            if (rings[i].Box().Meets(rings[j].Box()) &&
+                (RingWithin(rings[i], rings[j]) || RingWithin(rings[j], rings[i])))
+                return FaultOnRead(
+                    e, ring(i),
+                    std::string("the hole ") +
+                        (RingWithin(rings[j], rings[i]) && RingWithin(rings[i], rings[j]) ? "coincides with"
+                                                                                          : "overlaps") +
+                        " hole " + std::to_string(j) + ": what they cut would be taken twice");
+    }
 }
 
 TQTKSolidData TQTKElementModelReader::Solid(const TElement& e, const json& v, const std::string& field) const
@@ -1439,6 +1509,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadFaceShape(const TElement& e, const js
         Fail(e, "shape.outline", "a face shape needs an outline");
     TIndexMap map;
     d.outline = Rings(e, *outline, "shape.outline", &map);
+    FitInRoom(e, shape, d.outline);
     if (const json* elev = Find(shape, "elevation")) {
         d.elevInfo = ReadFaceElev(e, *elev, d.outline, map, d.elevKind);
     } else {
@@ -1468,6 +1539,35 @@ Ref<IQTKShape> TQTKElementModelReader::ReadFaceShape(const TElement& e, const js
         return Ref<IQTKShape>(new TQTKRoofFaceShape(std::move(d)));
     }
     return Ref<IQTKShape>(new TQTKFaceShape(std::move(d)));
+}
+
+void TQTKElementModelReader::FitInRoom(const TElement& e, const json& shape, TVRMMultiPolygon2d& outline) const
+{
+    static constexpr int roomParts[] = {33, 34, 35, 46};  // floor and ceiling finish, hung ceiling, room backfill
+    constexpr int room = 32;
+    if (!e.parent || std::find(std::begin(roomParts), std::end(roomParts), e.type) == std::end(roomParts))
+        return;
+    const TElement& host = elements_[byId_.at(e.parent)];
+    const auto* face = host.type == room ? FastCast<const TQTKFaceShape>(host.drawObj->GetShape()) : nullptr;
+    if (!face)
+        return;
+    const std::unique_ptr<TVRMMultiPolygon2d> within = TVRMIntersectFunc2d::IntPolygon(outline, face->GetOutline());
+    // Beyond by more than a sliver of the tolerance along its edges.
+    const double beyond = outline.Area() - within->Area();
+    if (beyond <= CVRMEpsilon * outline.Perimeter())
+        return;
+    const std::string hostText = "its room " + std::to_string(host.id);
+    const std::string beyondText = FloatToStr(beyond / 1e6) + " m2 beyond " + hostText;
+    if (within->Area() <= CVRMEpsilon * outline.Perimeter())
+        return FaultOnRead(e, "shape.outline", "the outline lies outside " + hostText);
+    if (Find(shape, "elevation") || Find(shape, "edges"))
+        return FaultOnRead(e, "shape.outline",
+                           "the outline reaches " + beyondText +
+                               ", and its elevation or edges are given by its vertices and edges: it is not cut to "
+                               "the room");
+    outline = std::move(*within);
+    e.note = "element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+             "), field \"shape.outline\": " + "the outline reaches " + beyondText + ": it is measured within the room";
 }
 
 Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const json& shape, const TQTKPropValues& props)
@@ -1522,6 +1622,9 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
 {
     const TElement* host = e.parent ? &elements_[byId_.at(e.parent)] : nullptr;
     const auto* wall = host ? FastCast<const TQTKLineShape>(host->drawObj->GetShape()) : nullptr;
+    if (!wall && host)
+        if (const std::string why = RefusalOf(host->drawObj.get()); !why.empty())
+            Fail(e, "parent", "it lies in a refused wall (" + why + ")");
     if (!wall)
         Fail(e, "parent", "an opening needs a parent with a line shape (its host wall)");
     TQTKPointShapeData d;
@@ -1555,7 +1658,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
         return std::string("shape.") + key;
     };
     TOpeningFields fields;
-    fields.width = fields.height = "shape.outline";
+    fields.width = "shape.outline";
     if (const json* outline = Find(shape, "outline")) {
         d.local = Rings(e, *outline, "shape.outline", &map);
     } else {
@@ -1565,7 +1668,6 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
             Fail(e, "shape.width", "an opening needs an outline or a width and height (OpeningWidth, OpeningHeight)");
         d.local.Add(TVRMPolygon2d(std::vector<TVRMPoint2d>{{-w / 2, 0}, {w / 2, 0}, {w / 2, h}, {-w / 2, h}}));
         fields.width = source("width", {"OpeningWidth", "Width"});
-        fields.height = source("height", {"OpeningHeight", "Height"});
     }
     fields.touch = Find(shape, "at") ? "shape.at" : "shape.outline";
     fields.position = Find(shape, "at") ? "shape.at" : "shape.insertPt";
@@ -1606,28 +1708,32 @@ void TQTKElementModelReader::FitOpeningAlong(const TElement& e, int host, const 
             ring.Move({shift, 0});
     const TVRMBox2d extent = d.local.Box();
     if (extent.max.x <= -along + CVRMEpsilon || extent.min.x >= length - along - CVRMEpsilon)
-        Fail(e, fields.touch,
-             std::string("the opening does not touch its host wall: it lies beyond the wall's ") +
-                 (extent.max.x <= -along + CVRMEpsilon ? "start" : "end") + " (the axis is " + FloatToStr(length) +
-                 " long)");
+        FaultOnRead(e, fields.touch,
+                    std::string("the opening does not touch its host wall: it lies beyond the wall's ") +
+                        (extent.max.x <= -along + CVRMEpsilon ? "start" : "end") + " (the axis is " +
+                        FloatToStr(length) + " long)");
     const double beforeStart = -along - extent.min.x, pastEnd = extent.max.x - (length - along);
     if (beforeStart > CVRMEpsilon && pastEnd > CVRMEpsilon)
-        Fail(e, fields.width,
-             FloatToStr(extent.max.x - extent.min.x) + " does not fit: the opening is wider than its host wall " +
-                 std::to_string(host) + " (the axis is " + FloatToStr(length) + " long)");
-    if (beforeStart > CVRMEpsilon || pastEnd > CVRMEpsilon)
-        Fail(e, fields.position,
-             FloatToStr(fields.givenPosition) + " does not fit: the opening, " +
-                 FloatToStr(extent.max.x - extent.min.x) + " wide, passes the " +
-                 (beforeStart > CVRMEpsilon ? "start" : "end") + " of its host wall " + std::to_string(host) + " by " +
-                 FloatToStr(std::max(beforeStart, pastEnd)) + " (the axis is " + FloatToStr(length) + " long)");
+        FaultOnRead(e, fields.width,
+                    FloatToStr(extent.max.x - extent.min.x) +
+                        " does not fit: the opening is wider than its host wall " + std::to_string(host) +
+                        " (the axis is " + FloatToStr(length) + " long)");
+    else if (beforeStart > CVRMEpsilon || pastEnd > CVRMEpsilon)
+        FaultOnRead(e, fields.position,
+                    FloatToStr(fields.givenPosition) + " does not fit: the opening, " +
+                        FloatToStr(extent.max.x - extent.min.x) + " wide, passes the " +
+                        (beforeStart > CVRMEpsilon ? "start" : "end") + " of its host wall " + std::to_string(host) +
+                        " by " + FloatToStr(std::max(beforeStart, pastEnd)) + " (the axis is " + FloatToStr(length) +
+                        " long)");
 }
 
-// From its bottom to its top an opening lies within its wall where it lies
-// along the axis (the wall's top and bottom change along a sloping wall,
-// evenly). One that lies wholly or partly above the wall's top or below its
-// bottom is refused naming the elevation that places it; one taller than the
-// wall, naming its height.
+// An opening meets its wall between the wall's bottom and top where it lies
+// along the axis (they change along a sloping wall, evenly). One that lies
+// wholly above the wall's top or below its bottom is refused naming the
+// elevation that places it. One that reaches past the top or the bottom (a
+// door standing on the floor in a partition raised off it) is an opening of
+// its own size: it bills its size, and the wall loses only what of it lies in
+// the wall.
 void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const TQTKLineShape& wall, double along,
                                               const TOpeningFields& fields, TQTKPointShapeData& d) const
 {
@@ -1642,28 +1748,13 @@ void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const
         wallBottom = std::max(wallBottom, wall.GetBottomElevAt(p));
         wallTop = std::min(wallTop, wall.GetTopElevAt(p));
     }
-    const std::string hostText = "its host wall " + std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " +
-                                 FloatToStr(wallTop) + " where it lies)";
-    // Placed wholly or partly above the wall's top or below its bottom: named
-    // by the elevation that places it, as given.
-    const auto failPlacement = [&](const std::string& how) {
-        Fail(e, fields.bottom,
-             FloatToStr(fields.givenBottom) + " does not fit: the opening, from " + FloatToStr(d.bottom) + " to " +
-                 FloatToStr(d.top) + ", " + how + " " + hostText);
-    };
     if (d.bottom >= wallTop - CVRMEpsilon || d.top <= wallBottom + CVRMEpsilon)
-        failPlacement(std::string("lies wholly ") + (d.top <= wallBottom + CVRMEpsilon ? "below" : "above"));
-    if (box.max.y - box.min.y > wallTop - wallBottom + CVRMEpsilon)
-        Fail(e, fields.height,
-             FloatToStr(box.max.y - box.min.y) + " does not fit: the opening is taller than " + hostText);
-    // One that starts in the wall and rises past its top (or reaches into it
-    // from below its bottom) would take from the wall what lies in it and, from
-    // whatever stands above or below it there, a part that no wall leaves
-    // open, while its own quantities are its whole size.
-    if (d.top > wallTop + CVRMEpsilon)
-        failPlacement("rises " + FloatToStr(d.top - wallTop) + " past the top of");
-    if (d.bottom < wallBottom - CVRMEpsilon)
-        failPlacement("reaches " + FloatToStr(wallBottom - d.bottom) + " below the bottom of");
+        FaultOnRead(e, fields.bottom,
+                    FloatToStr(fields.givenBottom) + " does not fit: the opening, from " + FloatToStr(d.bottom) +
+                        " to " + FloatToStr(d.top) + ", lies wholly " +
+                        (d.top <= wallBottom + CVRMEpsilon ? "below" : "above") + " its host wall " +
+                        std::to_string(host) + " (" + FloatToStr(wallBottom) + " to " + FloatToStr(wallTop) +
+                        " where it lies)");
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});
@@ -1692,7 +1783,7 @@ Ref<IQTKShape> TQTKElementModelReader::OpeningShapeOfSolid(const TElement& e, co
     d.local = std::move(opening->outline);
     d.bottom = opening->bottom;
     TOpeningFields fields;
-    fields.touch = fields.width = fields.position = fields.height = fields.bottom = solid.field;
+    fields.touch = fields.width = fields.position = fields.bottom = solid.field;
     fields.givenPosition = opening->at;
     fields.givenBottom = opening->bottom;
     FitOpeningAlong(e, host.id, *wall, along, opening->at - along, fields, d);
@@ -2025,9 +2116,10 @@ void TQTKElementModelReader::CheckLinks()
                 Fail(e, field, "an element cannot be its own " + std::string(field));
         }
         // A layer of an earthwork backfill is cut from the backfill: without
-        // it there is nothing to measure.
+        // it there is nothing to measure. Such faults refuse the unit alone (ReadElement).
         if (const std::optional<int> backfill = GetBackfillOfUnit(e.type); backfill && e.parent == 0)
-            Fail(e, "parent", "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
+            FaultOnRead(e, "parent",
+                        "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
         // A unit is a part of a composite element (a strip foundation's step);
         // a backfill's layer is cut from a backfill of its own kind.
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
@@ -2037,13 +2129,14 @@ void TQTKElementModelReader::CheckLinks()
                 std::any_of(std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds),
                             [&](const TQTKCompositeKind& kind) { return kind.compositeType == parentType; });
             if (anyComposite ? !composed : parentType != *composite)
-                Fail(e, "parent",
-                     std::to_string(e.parent) + " is not the unit's composite: element " + std::to_string(e.parent) +
-                         " is of type " + std::to_string(parentType) + " (" + GetElementTypeName(parentType) +
-                         "), a unit of type " + std::to_string(e.type) + " is a part of " +
-                         (anyComposite ? std::string("a composite element")
-                                       : "one of type " + std::to_string(*composite) + " (" +
-                                             GetElementTypeName(*composite) + ")"));
+                FaultOnRead(e, "parent",
+                            std::to_string(e.parent) + " is not the unit's composite: element " +
+                                std::to_string(e.parent) + " is of type " + std::to_string(parentType) + " (" +
+                                GetElementTypeName(parentType) + "), a unit of type " + std::to_string(e.type) +
+                                " is a part of " +
+                                (anyComposite ? std::string("a composite element")
+                                              : "one of type " + std::to_string(*composite) + " (" +
+                                                    GetElementTypeName(*composite) + ")"));
         }
     }
     // Parent chains and owner chains must end: walk each chain once, marking
@@ -2330,19 +2423,100 @@ void TQTKElementModelReader::ReadRegions(const IRDXTable* floors)
     model_->regions_ = std::move(infos);
 }
 
-void TQTKElementModelReader::ReadElement(TElement& e)
+Ref<TQTKPropValues> TQTKElementModelReader::ElementProps(const TElement& e) const
 {
-    const json& source = *e.source;
     std::vector<std::pair<std::string, TRDXValue>> values;
     if (e.props)
         for (const auto& [name, value] : e.props->items())
             values.emplace_back(name, ToValue(value));
     if (e.name)
         values.emplace_back("Name", ToValue(*e.name));
+    return MakeRef<TQTKPropValues>(std::move(values));
+}
+
+void TQTKElementModelReader::NoteOverlappingStoreys(const IRDXTable* floors)
+{
+    if (!floors || !floors->FindField("StructuralElevation") || !floors->FindField("Height"))
+        return;
+    const bool regions = floors->FindField("RegionID") != nullptr;
+    struct TStorey {
+        double region, bottom, top;
+        const IRDXRecord* record;
+    };
+    std::vector<TStorey> storeys;
+    for (int i = 0; i < floors->GetRowCount(); ++i) {
+        const IRDXRecord* floor = floors->GetRow(i);
+        if (floor->IsNull("StructuralElevation") || floor->IsNull("Height"))
+            continue;
+        const double bottom = floor->GetAsFloat("StructuralElevation") * 1000.0;
+        storeys.push_back({regions && !floor->IsNull("RegionID") ? floor->GetAsFloat("RegionID") : 0.0, bottom,
+                           bottom + floor->GetAsFloat("Height") * 1000.0, floor});
+    }
+    std::stable_sort(storeys.begin(), storeys.end(), [](const TStorey& a, const TStorey& b) {
+        return a.region != b.region ? a.region < b.region : a.bottom < b.bottom;
+    });
+    const auto text = [](const TStorey& s) {
+        return FloorLabel(s.record) + ", " + FloatToStr(s.bottom) + " to " + FloatToStr(s.top) + ",";
+    };
+    for (size_t i = 0; i < storeys.size(); ++i)
+        for (size_t j = i + 1; j < storeys.size() && storeys[j].region == storeys[i].region &&
+                               storeys[j].bottom < storeys[i].top - CVRMEpsilon;
+             ++j)
+            model_->notes_.push_back(text(storeys[i]) + " and " + text(storeys[j]) + " of one region overlap by " +
+                                     FloatToStr(std::min(storeys[i].top, storeys[j].top) - storeys[j].bottom) +
+                                     ": each is measured from its own elevation and height");
+}
+
+void TQTKElementModelReader::NoteOneBody()
+{
+    // Of one kind and one box, then of one shape, solid and properties (but the name) as the
+    // file gives them.
+    std::map<std::tuple<int, double, double, double, double, double, double>, std::vector<size_t>> byBox;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const TElement& e = elements_[i];
+        const TVRMBox3d box = e.drawObj->GetBox();
+        if (box.IsValid() && RefusalOf(e.drawObj.get()).empty())
+            byBox[{e.type, box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}].push_back(i);
+    }
+    std::vector<std::vector<size_t>> groups;
+    for (const auto& [key, list] : byBox) {
+        if (list.size() < 2)
+            continue;
+        std::map<std::string, std::vector<size_t>> bodies;
+        for (size_t i : list) {
+            const TElement& e = elements_[i];
+            json body = json::object();
+            for (const char* part : {"shape", "solid", "subSolids"})
+                if (const json* v = Find(*e.source, part))
+                    body[part] = *v;
+            if (e.props)
+                body["props"] = *e.props;
+            bodies[body.dump()].push_back(i);
+        }
+        for (auto& [body, same] : bodies)
+            if (same.size() > 1)
+                groups.push_back(std::move(same));
+    }
+    std::sort(groups.begin(), groups.end());
+    for (const std::vector<size_t>& group : groups) {
+        std::string ids;
+        for (size_t k = 0; k < group.size(); ++k)
+            ids += (k == 0 ? "" : k + 1 == group.size() ? " and " : ", ") + std::to_string(elements_[group[k]].id);
+        model_->notes_.push_back("elements " + ids + " (" + GetElementTypeName(elements_[group.front()].type) +
+                                 ") have one body: each is measured, so what they make is measured " +
+                                 std::to_string(group.size()) + " times");
+    }
+}
+
+void TQTKElementModelReader::ReadElement(TElement& e)
+{
+    const json& source = *e.source;
+    if (e.fault)
+        throw *e.fault;  // its links (CheckLinks)
     TQTKElementDrawObjData data;
     data.typeID = e.type;
     data.floorID = e.floor;
-    data.props = MakeRef<TQTKPropValues>(std::move(values));
+    data.props = ElementProps(e);
     if (const std::optional<TQTKLimitFault> fault = CheckElementPropLimits(e.type, *data.props))
         Fail(e, fault->field, fault->reason);
     data.shape = ReadShape(e, *data.props);
@@ -2435,6 +2609,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
             face->SetElevationLack(lack);
         e.drawObj->UpdateBox();
     }
+    if (e.fault)
+        throw *e.fault;  // refused where its shape places it
     // A flight that cannot be stepped is measured as its plan up by its
     // height: the user is told which (one without a height is told so by the
     // items that read it).
@@ -2452,6 +2628,77 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     QTK_ASSERT(record != nullptr);
     e.drawObj->SetRecord(record);
     record->SetObject(e.drawObj.get());
+}
+
+void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
+{
+    TQTKElementDrawObjData data;
+    data.typeID = e.type;
+    data.floorID = e.floor;
+    data.props = ElementProps(e);
+    data.props->SetRefused(e.id, fault.what());
+    data.refusal = fault.what();
+    e.refusal = fault;
+    // A fault of fit leaves its shape made, and the box it is placed in.
+    data.refusedBox = e.drawObj ? e.drawObj->GetBox() : RefusedBox(e);
+    e.note.clear();
+    e.drawObj = CreateElementDrawObj(std::move(data));
+    e.drawObj->UpdateBox();
+    IRDXRecord* record = model_->elementTable_->GetRecordByID(e.id);
+    QTK_ASSERT(record != nullptr);
+    e.drawObj->SetRecord(record);
+    record->SetObject(e.drawObj.get());
+}
+
+// Without its shape, a refused element lies about the points its shape and
+// solid give ([x, y] or [x, y, z]), as far from them as the largest other
+// number of them or of its properties (a width, a length or an elevation
+// reaching from a point), between its storey's floor and top (and 0) as far
+// out as that; without such points, about its parent's box as far out; without
+// a parent, anywhere about its storey. Every search of its neighbours that may
+// meet it finds it.
+TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
+{
+    constexpr double any = CQTKMaxModelLength;
+    const auto finite = [](const json& v) {
+        return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= any;
+    };
+    TVRMBox2d plan;
+    double reach = 0.0;
+    std::vector<const json*> open;
+    for (const char* key : {"shape", "solid", "subSolids"})
+        if (const json* v = Find(*e.source, key))
+            open.push_back(v);
+    if (e.props)
+        open.push_back(e.props);
+    while (!open.empty()) {
+        const json& v = *open.back();
+        open.pop_back();
+        if (v.is_array() && (v.size() == 2 || v.size() == 3) && std::all_of(v.begin(), v.end(), finite))
+            plan.Add(TVRMPoint2d{v[0].get<double>(), v[1].get<double>()});
+        else if (finite(v))
+            reach = std::max(reach, std::abs(v.get<double>()));
+        else if (v.is_structured())
+            for (const json& item : v)
+                open.push_back(&item);
+    }
+    const auto grown = [&](TVRMBox3d box) {
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] = std::max(box.min[axis] - reach, -any);
+            box.max[axis] = std::min(box.max[axis] + reach, any);
+        }
+        return box;
+    };
+    if (plan.IsEmpty() && e.parent) {
+        const TVRMBox3d parent = elements_[byId_.at(e.parent)].drawObj->GetBox();
+        if (parent.IsValid())
+            return grown(parent);
+    }
+    const double floor = FloorValue(e.floor, "StructuralElevation");
+    TVRMBox3d box({-any, -any, std::min(floor, 0.0)}, {any, any, std::max(floor + FloorValue(e.floor, "Height"), 0.0)});
+    if (!plan.IsEmpty())
+        box.min.x = plan.min.x, box.min.y = plan.min.y, box.max.x = plan.max.x, box.max.y = plan.max.y;
+    return grown(box);
 }
 
 namespace {
@@ -2546,6 +2793,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         if (e.floor != 0 && (!floorTable || !floorTable->GetRecordByID(e.floor)))
             Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
     ReadRegions(floorTable);
+    NoteOverlappingStoreys(floorTable);
     // Parents before their children (an opening reads its host wall's shape):
     // by the depth of the parent chain, without recursion.
     std::vector<int> depth(elements_.size(), -1);
@@ -2565,15 +2813,12 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
-    // Shape faults of independent elements are gathered (an element whose
-    // parent failed is left out), then reported in file order: the first
-    // maxErrors of them, and how many more there are. The elements of
-    // one depth, which read only what elements before them made, have their
-    // objects, shapes and solids made side by side, up to CProgressStep at a
-    // time; what each made or raised is then taken up in this order, as one
-    // thread reading them one by one would.
-    constexpr size_t maxErrors = 10;
-    std::vector<std::pair<size_t, EQTKModelError>> errors;
+    // An element whose data the reader rejects is refused alone (Refuse), and
+    // so is what stands in or on it. The elements of one depth, which read
+    // only what elements before them made, have their objects, shapes and
+    // solids made side by side, up to CProgressStep at a time; what each made
+    // or raised is then taken up in this order, as one thread reading them one
+    // by one would.
     std::vector<std::optional<EQTKModelError>> faults(elements_.size());
     std::vector<std::exception_ptr> fatal(elements_.size());
     for (size_t begin = 0, end = 0; begin < order.size(); begin = end) {
@@ -2584,8 +2829,6 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         RunSharedOut(threads_, end - begin, 16, [&](size_t k) {
             const size_t i = order[begin + k];
             TElement& e = elements_[i];
-            if (e.parent && !elements_[byId_.at(e.parent)].drawObj)
-                return;
             try {
                 ReadElement(e);
             } catch (const EQTKModelError& error) {
@@ -2600,22 +2843,16 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
             if (fatal[order[k]])
                 std::rethrow_exception(fatal[order[k]]);
             if (faults[order[k]])
-                errors.emplace_back(order[k], *faults[order[k]]);
+                Refuse(elements_[order[k]], *faults[order[k]]);
         }
-    }
-    if (!errors.empty()) {
-        std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        EQTKModelError first = errors.front().second;
-        for (size_t k = 1; k < std::min(errors.size(), maxErrors); ++k)
-            first.AddFollowing(errors[k].second.what());
-        if (errors.size() > maxErrors)
-            first.AddFollowing("and " + std::to_string(errors.size() - maxErrors) + " more faulty element" +
-                               (errors.size() - maxErrors == 1 ? "" : "s") + ", not named here");
-        throw first;
     }
     for (size_t i : order)
         if (!elements_[i].note.empty())
             model_->notes_.push_back(std::move(elements_[i].note));
+    NoteOneBody();
+    for (const TElement& e : elements_)
+        if (e.refusal)
+            model_->refusals_.push_back(*e.refusal);
     Progress("the elements", elements_.size(), elements_.size());
     Progress("the box index");
     std::vector<std::pair<int, TVRMBox3d>> boxes;

@@ -250,6 +250,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
                                                                       double extension, int /*flags*/) const
 {
     std::unique_ptr<TVRMPolyhedron3d> solid;
+    if (!data_.refusal.empty())
+        throw EQTKRefusedElement(data_.refusal);
     if (data_.solid && !data_.solid->fault.empty())
         throw EQTKBadSolid(SolidFault(*data_.solid));
     if (!data_.solid)
@@ -281,6 +283,8 @@ bool TQTKElementDrawObj::BuildsPlainPrism() const
 std::vector<std::unique_ptr<TVRMPolyhedron3d>> TQTKElementDrawObj::GetSubSolids(bool /*full*/) const
 {
     std::vector<std::unique_ptr<TVRMPolyhedron3d>> solids;
+    if (!data_.refusal.empty())
+        throw EQTKRefusedElement(data_.refusal);
     for (const auto& sub : data_.subSolids) {
         if (!sub.fault.empty())
             throw EQTKBadSolid(SolidFault(sub));
@@ -292,6 +296,10 @@ std::vector<std::unique_ptr<TVRMPolyhedron3d>> TQTKElementDrawObj::GetSubSolids(
 void TQTKElementDrawObj::UpdateBox()
 {
     box_ = {};
+    if (!data_.refusal.empty()) {
+        box_ = data_.refusedBox;
+        return;
+    }
     const TQTKElevationLack* lack = data_.solid ? nullptr : ElevationLackOf(data_.shape.get());
     if (lack && !lack->why.empty()) {
         // Its elevations not known, it may stand at any height: every element over or under its

@@ -85,29 +85,32 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
         PrintSummary(modelPath, *model, out);
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
-        // Solids that bound no volume: the model loads, and what needs them fails.
-        std::vector<std::string> bad;
-        for (int i = 0; i < model->GetElementCount(); ++i)
-            for (std::string& fault : SolidFaultsOf(model->GetElement(i)))
+        // Elements whose data cannot be what they say, solids that bound no volume and properties
+        // that measures need and elements lack: the model loads, and what needs them fails. Each
+        // is listed, then how many there are.
+        std::vector<std::string> refused, bad, lacked;
+        for (const EQTKModelError& refusal : model->GetRefusals())
+            refused.emplace_back(refusal.what());
+        for (int i = 0; i < model->GetElementCount(); ++i) {
+            const IQTKElementDrawObj* element = model->GetElement(i);
+            for (std::string& fault : SolidFaultsOf(element))
                 bad.push_back(std::move(fault));
-        for (const std::string& fault : bad)
-            err << "qtkcalc check: " << modelPath << ": " << fault << '\n';
-        if (!bad.empty())
-            err << "qtkcalc check: " << modelPath << ": " << bad.size()
-                << (bad.size() == 1 ? " solid bounds" : " solids bound") << " no volume: the items that need "
-                << (bad.size() == 1 ? "it" : "them") << " fail\n";
-        // Properties that measures need and elements lack: the model loads, and those measures fail.
-        size_t lacked = 0;
-        for (int i = 0; i < model->GetElementCount(); ++i)
-            for (const std::string& text : LackedPropsOf(model->GetElement(i))) {
+            for (std::string& text : LackedPropsOf(element))
+                lacked.push_back(std::move(text));
+        }
+        const auto list = [&](const std::vector<std::string>& texts, const char* one, const char* many,
+                              const char* rest) {
+            for (const std::string& text : texts)
                 err << "qtkcalc check: " << modelPath << ": " << text << '\n';
-                ++lacked;
-            }
-        if (lacked > 0)
-            err << "qtkcalc check: " << modelPath << ": " << lacked
-                << (lacked == 1 ? " property that measures need is" : " properties that measures need are")
-                << " absent or null: the items that need " << (lacked == 1 ? "it" : "them") << " fail\n";
-        return bad.empty() && lacked == 0 ? 0 : 1;
+            if (!texts.empty())
+                err << "qtkcalc check: " << modelPath << ": " << texts.size() << (texts.size() == 1 ? one : many)
+                    << rest << (texts.size() == 1 ? "it" : "them") << " fail\n";
+        };
+        list(refused, " element is refused", " elements are refused", ": the items that measure ");
+        list(bad, " solid bounds", " solids bound", " no volume: the items that need ");
+        list(lacked, " property that measures need is", " properties that measures need are",
+             " absent or null: the items that need ");
+        return refused.empty() && bad.empty() && lacked.empty() ? 0 : 1;
     } catch (const EQTKModelError& error) {
         shown.Finish();
         err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';

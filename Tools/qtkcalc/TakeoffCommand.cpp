@@ -95,6 +95,13 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
             shown.Finish();
         for (const std::string& note : model->GetNotes())
             err << "qtkcalc takeoff: note: " << note << '\n';
+        // An element the reader refused fails its items and what measures against it: the bill is
+        // not whole even where nothing measured it.
+        const bool refused = !model->GetRefusals().empty();
+        if (refused)
+            shown.Finish();
+        for (const EQTKModelError& refusal : model->GetRefusals())
+            err << "qtkcalc takeoff: refused: " << refusal.what() << '\n';
         std::vector<std::string> unread;
         AttachRuleSet(*model, ruleSet.valid() ? ruleSet.get() : ReadRuleSet(options.rulesPath), options.rulesPath,
                       &unread);
@@ -123,6 +130,8 @@ int RunTakeoffCommand(const TTakeoffCommandOptions& options, std::ostream& out, 
             WriteBill(done, format, options.details, out, static_cast<size_t>(threads));
             shown.Finish();
             code = Report(done, err, errLock, shown.Seconds());
+            if (refused && code == 0)
+                code = 2;
             if (options.billWritten)
                 options.billWritten(code);
         };

@@ -188,7 +188,9 @@ TEST_F(TBackfillTest, EdgesTheWideningMadeTakeNoSlope)
 // A unit whose parent is no backfill fails its preparation.
 TEST_F(TBackfillTest, UnitOfNoBackfillIsRefusedByTheReader)
 {
-    EXPECT_THROW(Load(PitBackfill(1, -1500, "", 42) + ", " + Unit(11, 1, 500)), EQTKModelError);
+    Load(PitBackfill(1, -1500, "", 42) + ", " + Unit(11, 1, 500));
+    ASSERT_EQ(model_->GetRefusals().size(), 1u);
+    EXPECT_EQ(model_->GetRefusals().front().Element(), 11);
 }
 
 // ---------------------------------------------------------------------------

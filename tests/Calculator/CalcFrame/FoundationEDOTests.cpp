@@ -650,9 +650,10 @@ TEST_F(TFoundationTest, PileCapUnitFormworkByAngle)
 
 TEST_F(TFoundationTest, ParentThatIsNoPileCapIsRefusedByTheReader)
 {
-    EXPECT_THROW(Load(Raft(-500) + R"(, {"id": 2, "type": 83, "floor": 1, "parent": 1, "shape": {"kind": "point",
-        "insertPt": [1000, 1000], "size": [400, 400], "bottom": -500, "top": 0}})"),
-                 EQTKModelError);
+    Load(Raft(-500) + R"(, {"id": 2, "type": 83, "floor": 1, "parent": 1, "shape": {"kind": "point",
+        "insertPt": [1000, 1000], "size": [400, 400], "bottom": -500, "top": 0}})");
+    ASSERT_EQ(model_->GetRefusals().size(), 1u);
+    EXPECT_EQ(model_->GetRefusals().front().Element(), 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -114,10 +114,11 @@ TEST(OtherElementEDOTest, FactoryGivesEachTypeItsClass)
         ASSERT_TRUE(edo);
         EXPECT_TRUE(c.isOfClass(edo.get()));
     }
-    // An eave drawn neither as a face nor as a line is refused by the reader.
-    EXPECT_THROW(Building(R"({"id": 12, "type": 64, "floor": 1, "props": {"Shape": 2, "Thickness": 100},
-        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 2800}})"),
-                 EQTKModelError);
+    // An eave drawn neither as a face nor as a line is refused by the reader, alone.
+    const auto refused = Building(R"({"id": 12, "type": 64, "floor": 1, "props": {"Shape": 2, "Thickness": 100},
+        "shape": {"kind": "face", "outline": [[0, 0], [1000, 0], [1000, 1000]], "elev": 2800}})");
+    ASSERT_EQ(refused->Model()->GetRefusals().size(), 1u);
+    EXPECT_EQ(refused->Model()->GetRefusals().front().Element(), 12);
 }
 
 // ---------------------------------------------------------------------------

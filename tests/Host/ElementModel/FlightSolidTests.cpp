@@ -181,14 +181,13 @@ TEST(FlightSolidTest, AFlightOfMoreStepsThanAnyFlightHasIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.props);
-        try {
-            LoadElements(R"({"id": 7, "type": )" + std::to_string(c.type) + R"(, "floor": 1, "props": {)" + c.props +
-                         "}, " + c.body);
-            ADD_FAILURE() << "read";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Element(), 7);
-            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
-        }
+        // Refused alone: the model reads, the element keeps no shape.
+        const Ref<TQTKElementModel> model = LoadElements(R"({"id": 7, "type": )" + std::to_string(c.type) +
+                                                         R"(, "floor": 1, "props": {)" + c.props + "}, " + c.body);
+        ASSERT_EQ(model->GetRefusals().size(), 1u);
+        const EQTKModelError& error = model->GetRefusals().front();
+        EXPECT_EQ(error.Element(), 7);
+        EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
     }
     // A thousand steps are a flight still.
     EXPECT_NO_THROW(LoadElements(R"({"id": 7, "type": 30, "floor": 1, "props": {"Height": 150000, "StepHeight": 150,

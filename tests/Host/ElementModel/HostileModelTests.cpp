@@ -12,6 +12,7 @@
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "tests/Host/ElementModel/ElementModelTestUtils.h"
+#include "tests/Support/ReadFault.h"
 
 namespace {
 
@@ -66,22 +67,18 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
          "number overflow"},
         {"an opening that does not touch its host wall", "@opening-off-wall.json", 7, "shape.at",
          "the opening does not touch its host wall: it lies beyond the wall's end"},
-        {"an opening rising past the sloping top of its wall", "@opening-past-sloping-top.json", 7, "shape.bottom",
-         "2000 does not fit: the opening, from 2000 to 3300, rises 175 past the top of its host wall 1 (0 to 3125 "
-         "where it lies)"},
     };
     const auto file = std::filesystem::temp_directory_path() / "qtk-hostile-model.json";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = c.text[0] == '@' ? ReadFile(Hostile() / c.text.substr(1)) : c.text;
         ASSERT_FALSE(text.empty());
-        try {
-            TQTKElementModel::LoadFromText(text, Hostile());
+        if (const std::optional<EQTKModelError> error = ReadFault(text, Hostile()); !error) {
             ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Element(), c.element) << error.what();
-            EXPECT_EQ(error.Field(), c.field) << error.what();
-            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        } else {
+            EXPECT_EQ(error->Element(), c.element) << error->what();
+            EXPECT_EQ(error->Field(), c.field) << error->what();
+            EXPECT_NE(std::string(error->what()).find(c.says), std::string::npos) << error->what();
         }
         std::ofstream(file, std::ios::binary) << text;
         std::ostringstream out, err;
@@ -90,6 +87,8 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str().substr(0, 500);
     }
     std::filesystem::remove(file);
+    // An opening rising past the sloping top of its wall is an opening of its own size: read.
+    EXPECT_TRUE(TQTKElementModel::LoadFromFile(Hostile() / "opening-past-sloping-top.json")->GetRefusals().empty());
 }
 
 // A solid whose faces bound no volume (they do not close, a face is turned inside out, the
@@ -198,11 +197,10 @@ TEST(HostileModel, MessagesQuoteABoundedExcerpt)
     list += "]";
     for (const std::string& text :
          {kFloors + list + "]}", R"({"floors": [{"ID": ")" + std::string(100000, 'x') + R"("}], "elements": []})"}) {
-        try {
-            TQTKElementModel::LoadFromText(text, ".");
+        if (const std::optional<EQTKModelError> error = ReadFault(text, "."); !error) {
             ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_LT(std::string(error.what()).size(), 200u) << std::string(error.what()).substr(0, 300);
+        } else {
+            EXPECT_LT(std::string(error->what()).size(), 200u) << std::string(error->what()).substr(0, 300);
         }
     }
 }
@@ -328,10 +326,10 @@ TEST(HostileModel, AnOpeningPassingTheEndOfItsWallIsRefused)
 {
     // A door 1000 wide placed at 3100 along a 3000 wall: 400 of it lie in the
     // wall, 600 beyond its end, where the next wall would take it.
-    try {
-        TQTKElementModel::LoadFromFile(Hostile() / "opening-past-wall-end.json");
-        ADD_FAILURE() << "loaded";
-    } catch (const EQTKModelError& error) {
+    const auto model = TQTKElementModel::LoadFromFile(Hostile() / "opening-past-wall-end.json");
+    ASSERT_EQ(model->GetRefusals().size(), 1u);
+    {
+        const EQTKModelError& error = model->GetRefusals().front();
         EXPECT_EQ(error.Element(), 6);
         EXPECT_EQ(error.Field(), "shape.at");
         EXPECT_NE(std::string(error.what())

@@ -18,6 +18,7 @@
 #include "Host/Runtime/SysUtils.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "tests/Host/ElementModel/ElementModelTestUtils.h"
+#include "tests/Support/ReadFault.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ std::filesystem::path Example()
 }
 
 // What a reading on `threads` threads gives: each element with its box, the
-// notes and the fields of the element records (on the last line); or the faults.
+// notes, the elements refused and the fields of the element records (on the
+// last line); or the fault that refuses the model.
 std::string ReadingOf(const std::string& model, size_t threads)
 {
     std::string got;
@@ -50,6 +52,8 @@ std::string ReadingOf(const std::string& model, size_t threads)
         }
         for (const std::string& note : loaded->GetNotes())
             got += note + "\n";
+        for (const EQTKModelError& refusal : loaded->GetRefusals())
+            got += std::string(refusal.what()) + "\n";
         if (loaded->GetElementCount() > 0) {
             const IRDXTable* records = loaded->GetElement(0)->GetRecord()->GetTable();
             for (int f = 0; f < records->GetFieldCount(); ++f)
@@ -329,22 +333,28 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
     const auto file = std::filesystem::temp_directory_path() / ("qtk-bad-model-" + std::to_string(getpid()) + ".json");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            TQTKElementModel::LoadFromText(c.text, Fixtures());
+        if (const std::optional<EQTKModelError> error = ReadFault(c.text, Fixtures()); !error) {
             ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Element(), c.element) << error.what();
-            EXPECT_EQ(error.Field(), c.field) << error.what();
-            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        } else {
+            EXPECT_EQ(error->Element(), c.element) << error->what();
+            EXPECT_EQ(error->Field(), c.field) << error->what();
+            EXPECT_NE(std::string(error->what()).find(c.says), std::string::npos) << error->what();
             if (c.element > 0) {
-                EXPECT_NE(std::string(error.what()).find("element " + std::to_string(c.element)), std::string::npos);
+                EXPECT_NE(std::string(error->what()).find("element " + std::to_string(c.element)), std::string::npos);
             }
         }
-        // The same file through the command: no summary, the message, exit 1.
+        // The same file through the command: the message, exit 1; the summary only of a model
+        // read (whose fault refuses an element alone).
+        bool read = true;
+        try {
+            TQTKElementModel::LoadFromText(c.text, Fixtures());
+        } catch (const EQTKModelError&) {
+            read = false;
+        }
         std::ofstream(file) << c.text;
         std::ostringstream out, err;
         EXPECT_EQ(RunCheckCommand(file.string(), out, err), 1);
-        EXPECT_TRUE(out.str().empty()) << out.str();
+        EXPECT_EQ(out.str().empty(), !read) << out.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
     std::filesystem::remove(file);
@@ -394,15 +404,14 @@ TEST(ModelFile, AnOutlineThatCrossesItselfIsRefusedInEveryKind)
         nlohmann::json& ring = model["elements"][i]["shape"]["outline"];
         for (int c = 0; c < 2; ++c)
             ring[1][c] = ring[0][c].get<double>() + 0.25 * (ring[0][c].get<double>() - ring[1][c].get<double>());
-        try {
-            TQTKElementModel::LoadFromText(model.dump(), Example().parent_path());
+        if (const std::optional<EQTKModelError> error = ReadFault(model.dump(), Example().parent_path()); !error) {
             ADD_FAILURE() << "read";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Element(), id) << error.what();
-            EXPECT_NE(std::string(error.what())
+        } else {
+            EXPECT_EQ(error->Element(), id) << error->what();
+            EXPECT_NE(std::string(error->what())
                           .find("field \"shape.outline\": the outline crosses itself: edges 1 and 3 cross at"),
                       std::string::npos)
-                << error.what();
+                << error->what();
         }
         kinds.insert(element["type"].get<int>());
     }
@@ -421,14 +430,15 @@ TEST(ModelFile, AnOutlineThatCrossesItselfIsRefusedInEveryKind)
     EXPECT_NO_THROW(TQTKElementModel::LoadFromText(
         slab("[[[0, 0], [3000, 0], [3000, 3000], [0, 3000]], [[0, 1000], [1000, 2000], [1000, 1000]]]"), "."));
     // A hole reaching out of its outer ring.
-    try {
-        TQTKElementModel::LoadFromText(slab("[[[0, 0], [3000, 0], [3000, 3000], [0, 3000]], [[2000, 1000], [4000, "
-                                            "1000], [4000, 2000], [2000, 2000]]]"),
-                                       ".");
+    if (const std::optional<EQTKModelError> error =
+            ReadFault(slab("[[[0, 0], [3000, 0], [3000, 3000], [0, 3000]], [[2000, 1000], [4000, "
+                           "1000], [4000, 2000], [2000, 2000]]]"),
+                      ".");
+        !error) {
         ADD_FAILURE() << "read";
-    } catch (const EQTKModelError& error) {
-        EXPECT_EQ(error.Element(), 4);
-        EXPECT_NE(std::string(error.what()).find("the outline crosses itself"), std::string::npos) << error.what();
+    } else {
+        EXPECT_EQ(error->Element(), 4);
+        EXPECT_NE(std::string(error->what()).find("the outline crosses itself"), std::string::npos) << error->what();
     }
 }
 
@@ -510,39 +520,43 @@ TEST(ModelFile, RegionsAndTheStoreysNamingThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            TQTKElementModel::LoadFromText(c.text, ".");
+        if (const std::optional<EQTKModelError> error = ReadFault(c.text, "."); !error) {
             ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        } else {
+            EXPECT_NE(std::string(error->what()).find(c.says), std::string::npos) << error->what();
         }
     }
 }
 
-TEST(ModelFile, FaultsOfSeveralElementsAreReportedTogether)
+TEST(ModelFile, FaultsOfSeveralElementsRefuseEachAlone)
 {
-    // Elements 2 and 4 have bad shapes; 3 is an opening in the bad wall 2 and is left out.
+    // Elements 2 and 4 have bad shapes; 3 is an opening in the bad wall 2. Each is refused alone
+    // (the opening for its wall), and the wall 1 is read.
     const std::string text = R"({"elements": [
         {"id": 1, "type": 0, "props": {"Thickness": 200}, "shape": {"kind": "line", "start": [0, 0], "end": [10, 0]}},
         {"id": 2, "type": 0, "shape": {"kind": "line", "start": [0, 0], "end": [10, 0]}},
         {"id": 3, "type": 4, "parent": 2, "shape": {"kind": "opening"}},
         {"id": 4, "type": 19, "shape": {"kind": "face", "outline": [[0, 0], [1, 0]]}}]})";
-    try {
-        TQTKElementModel::LoadFromText(text, ".");
-        ADD_FAILURE() << "loaded";
-    } catch (const EQTKModelError& error) {
-        EXPECT_EQ(error.Element(), 2);
-        EXPECT_EQ(error.Field(), "shape.width");
-        ASSERT_EQ(error.Following().size(), 1u);
-        EXPECT_EQ(error.Following()[0].rfind("element 4, field \"shape.outline\"", 0), 0u) << error.Following()[0];
-    }
+    const auto model = TQTKElementModel::LoadFromText(text, ".");
+    const std::vector<EQTKModelError>& refusals = model->GetRefusals();
+    ASSERT_EQ(refusals.size(), 3u);
+    EXPECT_EQ(refusals[0].Element(), 2);
+    EXPECT_EQ(refusals[0].Field(), "shape.width");
+    EXPECT_EQ(refusals[1].Element(), 3);
+    EXPECT_EQ(refusals[1].Field(), "parent");
+    EXPECT_NE(std::string(refusals[1].what()).find("it lies in a refused wall (element 2, field \"shape.width\""),
+              std::string::npos)
+        << refusals[1].what();
+    EXPECT_EQ(refusals[2].Element(), 4);
+    EXPECT_EQ(refusals[2].Field(), "shape.outline");
+    EXPECT_EQ(model->GetElementCount(), 4);
     const auto file = std::filesystem::temp_directory_path() / ("qtk-two-faults-" + std::to_string(getpid()) + ".json");
     std::ofstream(file) << text;
     std::ostringstream out, err;
     EXPECT_EQ(RunCheckCommand(file.string(), out, err), 1);
     EXPECT_NE(err.str().find("element 2"), std::string::npos);
     EXPECT_NE(err.str().find("element 4"), std::string::npos);
-    EXPECT_EQ(err.str().find("element 3"), std::string::npos);
+    EXPECT_NE(err.str().find("3 elements are refused"), std::string::npos) << err.str();
     std::filesystem::remove(file);
 }
 
@@ -579,19 +593,12 @@ TEST(ModelFile, ElementsReadOnSeveralThreadsAsOnOne)
         return R"({"floors": [{"ID": 1, "StructuralElevation": 0, "Height": 3}], "elements": [)" + elements + "]}";
     };
     const auto read = ReadingOf;
-    // None bad, ten (as many as are named), and 400 (ten named, and how many more).
+    // None bad, ten and 400: each bad wall and its opening refused, in file order.
     for (const int bad : {0, 1, 40}) {
         SCOPED_TRACE("bad walls in every 300 groups: " + std::to_string(bad));
         const std::string model = text(bad);
         const std::string one = read(model, 1);
-        if (bad == 0) {
-            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9006 + 6);
-        } else {
-            EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), bad == 1 ? 9 : 10) << one;
-        }
-        if (bad == 40) {
-            EXPECT_EQ(one.substr(one.rfind('\n') + 1), "and 390 more faulty elements, not named here");
-        }
+        EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9006 + 6 + 2 * 10 * bad);
         for (const size_t threads : {2, 4, 7})
             EXPECT_EQ(read(model, threads), one) << threads << " threads";
     }

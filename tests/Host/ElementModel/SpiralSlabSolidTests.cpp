@@ -118,26 +118,28 @@ TEST(SpiralSlabSolid, FullTurnsAndBadBands)
     EXPECT_EQ(GetSpiralSlabStepCount(90), 18);
     EXPECT_EQ(GetSpiralSlabStepCount(320), 64);
     EXPECT_EQ(GetSpiralSlabStepCount(0.1), 1);
-    // No width, no turn or no thickness: no band (the reader refuses it).
+    // No width, no turn or no thickness: no band (the reader refuses the element, alone).
     for (const char* props : {R"("InternalRadius": 1000, "Width": 0, "SpiralAngle": 90, "Thickness": 100)",
                               R"("InternalRadius": 1000, "Width": 1000, "SpiralAngle": 0, "Thickness": 100)",
                               R"("InternalRadius": 1000, "Width": 1000, "SpiralAngle": 90)"}) {
         SCOPED_TRACE(props);
-        EXPECT_THROW(LoadElements(SpiralElement(2, props)), std::exception);
+        const Ref<TQTKElementModel> model = LoadElements(SpiralElement(2, props));
+        ASSERT_EQ(model->GetRefusals().size(), 1u);
+        EXPECT_EQ(model->GetRefusals().front().Element(), 2);
     }
     // Beyond what its facets reach, either way, it is refused naming the angle (an angle of 1e306
     // billed an infinite area); 5120 degrees, fourteen turns and more, loads.
     for (const char* angle : {"1e306", "-1e306", "5120.5", "-6000"}) {
         SCOPED_TRACE(angle);
-        try {
+        // Refused alone: the model reads, the element keeps no shape.
+        const Ref<TQTKElementModel> model =
             LoadElements(SpiralElement(2, std::string(R"("InternalRadius": 1000, "Width": 1000, "Thickness": 100,
-                                                      "BottomElev": 0, "TopElev": 40000, "SpiralAngle": )") +
+                                                          "BottomElev": 0, "TopElev": 40000, "SpiralAngle": )") +
                                               angle));
-            ADD_FAILURE() << "read";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Element(), 2);
-            EXPECT_NE(std::string(error.what()).find("field \"props.SpiralAngle\""), std::string::npos) << error.what();
-        }
+        ASSERT_EQ(model->GetRefusals().size(), 1u);
+        const EQTKModelError& error = model->GetRefusals().front();
+        EXPECT_EQ(error.Element(), 2);
+        EXPECT_NE(std::string(error.what()).find("field \"props.SpiralAngle\""), std::string::npos) << error.what();
     }
     EXPECT_NO_THROW(LoadElements(SpiralElement(2, R"("InternalRadius": 1000, "Width": 1000, "Thickness": 100,
                                                     "BottomElev": 0, "TopElev": 40000, "SpiralAngle": 5120)")));

@@ -10,6 +10,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/Runtime/JsonText.h"
 #include "tests/Host/RDX/AllocationCounter.h"
+#include "tests/Support/ReadFault.h"
 
 namespace {
 
@@ -85,14 +86,13 @@ TEST(ModelTextBounds, LongTextsAreRefusedNamingTheField)
     for (const Case& c : cases)
         for (const size_t threads : {1, 4}) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
-            try {
-                TQTKElementModel::LoadFromText(Model(c.texts), ".", {}, threads);
+            if (const std::optional<EQTKModelError> error = ReadFault(Model(c.texts), ".", {}, threads); !error) {
                 ADD_FAILURE() << "loaded";
-            } catch (const EQTKModelError& error) {
-                EXPECT_EQ(error.Element(), c.element) << error.what();
-                EXPECT_EQ(error.Field(), c.field) << error.what();
-                EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
-                EXPECT_LT(std::string(error.what()).size(), 200u);
+            } else {
+                EXPECT_EQ(error->Element(), c.element) << error->what();
+                EXPECT_EQ(error->Field(), c.field) << error->what();
+                EXPECT_NE(std::string(error->what()).find(c.says), std::string::npos) << error->what();
+                EXPECT_LT(std::string(error->what()).size(), 200u);
             }
         }
 
@@ -111,11 +111,10 @@ TEST(ModelTextBounds, AHugeTextIsRefusedBeforeItIsKept)
     const std::string huge(std::size_t{4} << 20, 'a');
     for (const std::string& text : {"\"" + huge + "\"", R"({"floors": [{"ID": 1, "Name": ")" + huge + "\"}]}"}) {
         const long before = gAllocatedBytes.load();
-        try {
-            TQTKElementModel::LoadFromText(text, ".");
+        if (const std::optional<EQTKModelError> error = ReadFault(text, "."); !error) {
             ADD_FAILURE() << "loaded";
-        } catch (const EQTKModelError& error) {
-            EXPECT_NE(std::string(error.what()).find("longer than 65536 bytes"), std::string::npos) << error.what();
+        } else {
+            EXPECT_NE(std::string(error->what()).find("longer than 65536 bytes"), std::string::npos) << error->what();
         }
         EXPECT_LT(gAllocatedBytes.load() - before, 1L << 20);
     }

@@ -23,6 +23,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/ReadFault.h"
 
 namespace {
 
@@ -153,14 +154,13 @@ void SweepProps(bool asNull)
                     else
                         e["props"].erase(prop);
                 }
-            TBill bill;
-            try {
-                bill = TakeOff(model);
-            } catch (const EQTKModelError& error) {
-                // A size the shape is made of: the reader refuses the element.
-                EXPECT_EQ(error.Element(), id) << error.what();
+            // A size the shape is made of: the reader refuses the element (its items and what
+            // measures against it fail naming it, as elsewhere).
+            if (const std::optional<EQTKModelError> refused = ReadFault(model.dump(), Sample(""))) {
+                EXPECT_EQ(refused->Element(), id) << refused->what();
                 continue;
             }
+            const TBill bill = TakeOff(model);
             const std::string named = "element " + std::to_string(id) + " (";
             const std::string field = "field \"props." + prop + "\"";
             // A value from elsewhere may bill other items (a wall that is not said to be an outer

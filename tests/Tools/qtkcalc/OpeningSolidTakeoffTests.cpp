@@ -29,6 +29,7 @@
 #include "tests/Support/ModelTransform.h"
 
 #include "TakeoffItem.h"
+#include "tests/Support/ReadFault.h"
 
 namespace {
 
@@ -374,7 +375,8 @@ TEST(OpeningSolidTakeoff, InAnArcWallTheOpeningIsMeasuredAlongTheArc)
 }
 
 // An opening given by its solid must fit its wall as a drawn one must: one that passes the wall's
-// end or lies above its top is refused, naming the element and its solid.
+// end or lies above its top is refused, naming the element and its solid; one taller than the
+// wall is read.
 TEST(OpeningSolidTakeoff, AnOpeningSolidThatDoesNotFitItsWallIsRefused)
 {
     struct TCase {
@@ -384,19 +386,22 @@ TEST(OpeningSolidTakeoff, AnOpeningSolidThatDoesNotFitItsWallIsRefused)
         {5500, 6500, 900, 2400, "passes the end of its host wall 1"},
         {-700, 300, 900, 2400, "passes the start of its host wall 1"},
         {2000, 3000, 3000, 3600, "lies wholly above its host wall 1"},
-        {2000, 3000, -500, 3500, "the opening is taller than its host wall 1"},
+        {2000, 3000, -500, 3500, nullptr},  // taller than the wall: an opening of its own size, read
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.message ? c.message : "taller");
         json window = OpeningElement(CKinds[1], TForm::Box, false, false);
         window["solid"] = ElevationSolid({{c.x0, c.z0}, {c.x1, c.z0}, {c.x1, c.z1}, {c.x0, c.z1}}, -CWallWidth, 0);
-        try {
-            TQTKElementModel::LoadFromText(ModelText(WallElement(false), window), Fixtures());
-            ADD_FAILURE() << "the model was read";
-        } catch (const EQTKModelError& error) {
-            EXPECT_EQ(error.Field(), "solid");
-            EXPECT_NE(std::string(error.what()).find("element 2, field \"solid\""), std::string::npos) << error.what();
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        if (const std::optional<EQTKModelError> error = ReadFault(ModelText(WallElement(false), window), Fixtures());
+            !error) {
+            if (c.message)
+                ADD_FAILURE() << "the model was read";
+        } else {
+            ASSERT_NE(c.message, nullptr) << error->what();
+            EXPECT_EQ(error->Field(), "solid");
+            EXPECT_NE(std::string(error->what()).find("element 2, field \"solid\""), std::string::npos)
+                << error->what();
+            EXPECT_NE(std::string(error->what()).find(c.message), std::string::npos) << error->what();
         }
     }
 }
