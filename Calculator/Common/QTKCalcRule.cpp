@@ -1,6 +1,9 @@
 #include "Calculator/Common/QTKCalcRule.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -81,6 +84,81 @@ bool ResolveMatchField(const TableSourceRef& context, int elementTypeId, std::st
     return false;
 }
 
+std::vector<std::string> FindMatchTexts(std::string_view expression, std::string_view identifier)
+{
+    std::vector<std::string> texts;
+    const Ref<IPXEParser> parser = RDXEngine("")->CreateParser();
+    try {
+        parser->Compile(Trim(expression));
+    } catch (const EPXESyntaxError&) {
+        return texts;
+    }
+    const auto isIdentifier = [&](const IPXENode* node) {
+        return node && node->GetKind() == pnkVariable &&
+               SameText(static_cast<const IPXEIdentifierNode*>(node)->GetName(), identifier);
+    };
+    const auto take = [&](const IPXENode* node) {
+        if (!node || node->GetKind() != pnkConstant || node->GetDataType() != pdtString)
+            return;
+        std::string text = node->GetValue().ToString();
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    };
+    // The operands beside the identifier: a text, or the items of a list ("in").
+    const auto takeBeside = [&](const IPXENode* a, const IPXENode* b) {
+        for (const auto& [id, other] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (!isIdentifier(id))
+                continue;
+            take(other);
+            if (other && other->GetKind() == pnkFunction)
+                for (int i = 0; i < static_cast<const IPXEFunctionNode*>(other)->GetArgCount(); ++i)
+                    take(static_cast<const IPXEFunctionNode*>(other)->GetArg(i));
+        }
+    };
+    const std::function<void(const IPXENode*)> walk = [&](const IPXENode* node) {
+        if (!node)
+            return;
+        if (node->GetKind() == pnkBinary) {
+            const std::string_view symbol = static_cast<const IPXEBinaryNode*>(node)->GetOperator().symbol;
+            if (symbol == "=" || symbol == "<>" || SameText(symbol, "in"))
+                takeBeside(node->GetLeft(), node->GetRight());
+        }
+        if (node->GetKind() == pnkFunction) {
+            const auto* call = static_cast<const IPXEFunctionNode*>(node);
+            if (SameText(call->GetFunction().name, "SameText") && call->GetArgCount() == 2)
+                takeBeside(call->GetArg(0), call->GetArg(1));
+            for (int i = 0; i < call->GetArgCount(); ++i)
+                walk(call->GetArg(i));
+        }
+        walk(node->GetLeft());
+        walk(node->GetRight());
+    };
+    walk(parser->GetRoot());
+    return texts;
+}
+
+std::vector<std::string> FindUnknownMatchIdentifiers(const TableSourceRef& context, int elementTypeId,
+                                                     std::string_view expression)
+{
+    std::vector<std::string> unknown;
+    const std::string_view text = Trim(expression);
+    const IRDXTable* dict = FindTableNear(DatabaseOf(context), "ElementTypeDict");
+    if (text.empty() || (elementTypeId >= 0 && !ElementTypeRow(dict, elementTypeId)))
+        return unknown;
+    try {
+        RDXEngine("")->CreateParser()->Compile(text, [&](std::string_view name) {
+            int dataType = 0;
+            if (!ResolveMatchField(context, elementTypeId, name, dataType) &&
+                std::none_of(unknown.begin(), unknown.end(), [&](const std::string& u) { return SameText(u, name); }))
+                unknown.emplace_back(name);
+            return pdtInteger;
+        });
+    } catch (const EPXESyntaxError&) {
+        return {};
+    }
+    return unknown;
+}
+
 TQTKInternalQtyCalcRule::TQTKInternalQtyCalcRule(TableSourceRef context, RecordRef row, TQTKStrategyCache* cache,
                                                  TQTKStrategyModule module)
     : context_(std::move(context)), row_(std::move(row)), cache_(cache), module_(module)
@@ -112,6 +190,8 @@ Ref<IPXEParser> TQTKInternalQtyCalcRule::Compile(std::string_view field, int ele
     if (text.empty())
         text = "True";
     Ref<IPXEParser> parser = RDXEngine("")->CreateParser();
+    // A division by 0 decides nothing: the matching raises, naming the expression.
+    parser->SetRaiseOnZeroDivisor(true);
     parser->SetValueCallback([this](IPXEIdentifierNode& node) {
         if (valueRecord_)
             GetMatchFieldValue(valueRecord_, valueDrawObj_, node.GetName(), node.Value(),

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,8 +80,27 @@ private:
     std::unique_ptr<TQTKInternalQtyCalcRule> rule_;
 };
 
+// A text as the match expressions compare it: without the blanks, line
+// breaks, NULs and ideographic spaces a text of the model may begin or end
+// with ("混凝土 " is "混凝土").
+std::string_view TrimMatchText(std::string_view text) noexcept;
+
 // The expression data type of a field of an element type: looked up in the
 // tables Code + "_GEO", Code + "_QTK" and "Element" of the context ("Code" of
 // the type's "ElementTypeDict" row); False for a negative type or a field none
 // defines. A missing dictionary or type row is an assertion failure.
 bool ResolveMatchField(const TableSourceRef& context, int elementTypeId, std::string_view fieldName, int& dataType);
+
+// The texts a match expression compares the identifier with ("=", "<>",
+// "in", "SameText"), each once, in text order. None for an expression that
+// does not compile.
+std::vector<std::string> FindMatchTexts(std::string_view expression, std::string_view identifier);
+
+// The identifiers of a match expression that no field of the element type's
+// tables types (ResolveMatchField), each once, in text order: unless the
+// element gives them otherwise, the matcher reads them as null, and the
+// expression is false (or true) in silence. None for an expression that does
+// not compile (the matcher reports it) or an element type that is missing
+// from "ElementTypeDict".
+std::vector<std::string> FindUnknownMatchIdentifiers(const TableSourceRef& context, int elementTypeId,
+                                                     std::string_view expression);

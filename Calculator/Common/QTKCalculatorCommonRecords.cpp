@@ -5,10 +5,13 @@
 #include <charconv>
 #include <mutex>
 
+#include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -526,6 +529,25 @@ bool IsIntegerInArray(int value, std::span<const int> items)
 // ---------------------------------------------------------------------------
 // Match expressions
 
+std::string_view TrimMatchText(std::string_view text) noexcept
+{
+    // Blanks, line breaks and NULs, and the ideographic space (U+3000).
+    constexpr std::string_view blanks(" \t\r\n\0", 5);
+    constexpr std::string_view ideographicSpace = "\u3000";
+    for (;;) {
+        if (!text.empty() && blanks.find(text.front()) != std::string_view::npos)
+            text.remove_prefix(1);
+        else if (!text.empty() && blanks.find(text.back()) != std::string_view::npos)
+            text.remove_suffix(1);
+        else if (text.starts_with(ideographicSpace))
+            text.remove_prefix(ideographicSpace.size());
+        else if (text.ends_with(ideographicSpace))
+            text.remove_suffix(ideographicSpace.size());
+        else
+            return text;
+    }
+}
+
 void GetMatchFieldValue(IRDXRecord* record, std::string_view name, TPXEValue& value)
 {
     TQTKMatchFieldSlot slot;
@@ -539,7 +561,7 @@ void GetMatchFieldValue(IRDXRecord* record, const IQTKElementDrawObj* drawObj, s
     if (name == "Material" || name == "Type") {
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, false);
         if (name == "Material")
-            value.SetAsString(edo->GetMaterial());
+            value.SetAsString(TrimMatchText(edo->GetMaterial()));
         else
             value.SetAsInteger(edo->GetType());
         return;
@@ -581,7 +603,7 @@ void GetMatchFieldValue(IRDXRecord* record, const IQTKElementDrawObj* drawObj, s
             value.SetAsFloat(values->GetFloat(name));
             break;
         case pdtString:
-            value.SetAsString(values->GetPropString(name));
+            value.SetAsString(TrimMatchText(values->GetPropString(name)));
             break;
         case pdtBoolean:
             value.SetAsBoolean(values->GetInteger(name) != 0);
@@ -609,7 +631,36 @@ double GetInternalQtyByName(int recordId, std::string_view name, double factor)
     for (const TQTKInternalQtyEntry& entry : FindInternalQty(GetRecordElementTypeID(record), name))
         if (entry.recordId == recordId)
             return entry.value * factor;
+    ThrowIfQtyPending(GetRecordElementTypeID(record), recordId, name);
     return 0.0;
+}
+
+namespace {
+
+TQTKPendingQtyCheck& PendingQtyCheck()
+{
+    static TQTKPendingQtyCheck check;
+    return check;
+}
+
+}  // namespace
+
+void SetPendingQtyCheck(TQTKPendingQtyCheck check)
+{
+    PendingQtyCheck() = std::move(check);
+}
+
+void ThrowIfQtyPending(int elementTypeId, int recordId, std::string_view code)
+{
+    const TQTKPendingQtyCheck& check = PendingQtyCheck();
+    const TQTKQtyPending when = check ? check(elementTypeId, recordId, code) : TQTKQtyPending::No;
+    if (when == TQTKQtyPending::No)
+        return;
+    throw EQTKQuantityPending("it reads quantity \"" + std::string(code) + "\" of element " + std::to_string(recordId) +
+                                  " (" + GetElementTypeName(elementTypeId) + "), which " +
+                                  (when == TQTKQtyPending::LaterInElement ? "a later item of the element computes"
+                                                                          : "a later phase computes"),
+                              when);
 }
 
 namespace {

@@ -37,7 +37,8 @@ public:
                                                                   const TVRMBox2d& box) = 0;
     virtual void SetArea(double area) = 0;
     // The area the building-area item measured; when that item failed, reading it fails with
-    // what failed it (SetAreaFault), so that what measures by it does not take 0 for it.
+    // what failed it (SetAreaFault), so that what measures by it does not take 0 for it; read
+    // before any item of the element measured it, it raises EQTKQuantityPending.
     virtual double GetArea() = 0;
     virtual void SetAreaFault(std::string fault) = 0;
     // The clear height above the floor area (mm), computed once.

@@ -238,8 +238,9 @@ class TFuncNode;
 
 class TBinaryNode final : public TNode<IPXEBinaryNode> {
 public:
-    TBinaryNode(TOp op, int dataType, std::string_view text, int position, IPXENode* l, IPXENode* r)
-        : TNode(pnkBinary, dataType, text, position), op_(op)
+    TBinaryNode(const TParser* parser, TOp op, int dataType, std::string_view text, int position, IPXENode* l,
+                IPXENode* r)
+        : TNode(pnkBinary, dataType, text, position), parser_(parser), op_(op)
     {
         left_ = l;
         right_ = r;
@@ -249,8 +250,13 @@ public:
 
 private:
     void Arithmetic(const TPXEValue& a, const TPXEValue& b);
+    const TParser* parser_;
     TOp op_;
 };
+
+// Whether a division by 0 raises EPXEZeroDivisor (else it is infinite or undefined).
+bool RaisesOnZeroDivisor(const TParser* parser) noexcept;
+[[noreturn]] void RaiseZeroDivisor(const TParser* parser, int position);
 
 enum class TFn { IIF, SameText, Sqrt, Sqr, Abs, Sin, Cos, Tan, ArcSin, ArcCos, ArcTan, Pi, List };
 
@@ -328,6 +334,8 @@ void TBinaryNode::Arithmetic(const TPXEValue& a, const TPXEValue& b)
             r = x * y;
             break;
         default:
+            if (y == 0 && RaisesOnZeroDivisor(parser_))
+                RaiseZeroDivisor(parser_, position_);
             value_.SetAsFloat(x / y);
             return;
     }
@@ -455,6 +463,8 @@ class TParser final : public TInterfacedObject, public IPXEParser {
 public:
     void Compile(std::string_view text, const TPXETypeCallback& typeOf) override;
     void SetValueCallback(TPXEValueCallback onValue) override { onValue_ = std::move(onValue); }
+    void SetRaiseOnZeroDivisor(bool raise) noexcept override { raiseOnZeroDivisor_ = raise; }
+    bool RaisesOnZeroDivisor() const noexcept { return raiseOnZeroDivisor_; }
     const TPXEValue& Evaluate() override { return root_ ? root_->ComputeValue() : null_; }
     IPXENode* GetRoot() const noexcept override { return root_; }
     std::string_view GetExpression() const noexcept override { return *text_; }
@@ -521,12 +531,24 @@ private:
     std::vector<IPXEIdentifierNode*> identifiers_;
     IPXENode* root_ = nullptr;
     TPXEValueCallback onValue_;
+    bool raiseOnZeroDivisor_ = false;
     TPXEValue null_;
     // Only while compiling.
     const TPXETypeCallback* typeOf_ = nullptr;
     size_t at_ = 0;
     TToken tok_;
 };
+
+bool RaisesOnZeroDivisor(const TParser* parser) noexcept
+{
+    return parser->RaisesOnZeroDivisor();
+}
+
+void RaiseZeroDivisor(const TParser* parser, int position)
+{
+    throw EPXEZeroDivisor("the expression \"" + std::string(parser->GetExpression()) + "\" divides by 0 at position " +
+                          std::to_string(position));
+}
 
 const TPXEValue& TIdentNode::ComputeValue()
 {
@@ -662,7 +684,7 @@ IPXENode* TParser::Binary(TOp op, const TToken& at, IPXENode* l, IPXENode* r)
         default:
             break;
     }
-    return Make<TBinaryNode>(op, type, at.text, at.pos, l, r);
+    return Make<TBinaryNode>(this, op, type, at.text, at.pos, l, r);
 }
 
 IPXENode* TParser::ParseOperand(TLevel level, int depth)

@@ -204,6 +204,14 @@ private:
     std::string reason_;
 };
 
+// A division by 0 in an evaluation of a parser told to raise on it
+// (IPXEParser::SetRaiseOnZeroDivisor): names the expression and the position
+// (1-based) of the division.
+class EPXEZeroDivisor : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Identifier typing: name -> data type; 0 (or no callback) types it 10.
 using TPXETypeCallback = std::function<int(std::string_view name)>;
 // Identifier value: fills node.Value(). Without a callback identifiers are null.
@@ -214,6 +222,9 @@ public:
     // Compiles the text, replacing any earlier tree. Raises EPXESyntaxError.
     virtual void Compile(std::string_view text, const TPXETypeCallback& typeOf = {}) = 0;
     virtual void SetValueCallback(TPXEValueCallback onValue) = 0;
+    // Whether an evaluation raises EPXEZeroDivisor at a division by 0 (by
+    // default the quotient is infinite, or undefined for 0 / 0).
+    virtual void SetRaiseOnZeroDivisor(bool raise) noexcept = 0;
     // Evaluates the compiled tree (a null value when nothing is compiled).
     virtual const TPXEValue& Evaluate() = 0;
     bool EvaluateBoolean() { return Evaluate().AsBoolean(); }

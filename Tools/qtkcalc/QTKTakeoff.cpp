@@ -34,6 +34,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExternalWallSides.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKSettingLimits.h"
 #include "Calculator/Common/QTKSettingTables.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -53,6 +54,7 @@
 #include "Host/Runtime/SharedOut.h"
 #include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Tools/qtkcalc/TextColumns.h"
 
 TQTKBillText::TQTKBillText()
 {
@@ -170,6 +172,10 @@ struct TRuleTable {
     // "InternalQtyCalcRule" rows per internal quantity id, in table order.
     std::map<int, std::vector<IRDXRecord*>> ruleRows;
     std::vector<IRDXRecord*> allRuleRows;
+    // The 1-based row of each in "InternalQtyCalcRule", for messages.
+    std::unordered_map<const IRDXRecord*, int> ruleNumbers;
+    // The subject and object element types of each (-1: none).
+    std::unordered_map<const IRDXRecord*, std::pair<int, int>> ruleKinds;
     // The strategy name of each rule row, read once: the workers ask for it
     // with every item.
     std::unordered_map<const IRDXRecord*, TQTKBillText> ruleNames;
@@ -218,6 +224,71 @@ double UnitFactor(const std::string& unit)
     return 1.0;
 }
 
+constexpr int CInsulatingWallUnitType = 86;
+
+// Whether the model's elements of the type give a match expression the identifier, as a property
+// (an insulating wall unit's wall's among them) or a field of their records: it has a value for
+// some. A type without elements in the model has no expression read for it.
+class TCarriedNames {
+public:
+    explicit TCarriedNames(const TQTKElementModel& model) : model_(model) {}
+    bool Carried(int type, std::string_view name)
+    {
+        if (byType_.empty())
+            for (int i = 0; i < model_.GetElementCount(); ++i)
+                byType_[model_.GetElement(i)->GetElementTypeID()].push_back(model_.GetElement(i));
+        const auto elements = byType_.find(type);
+        if (elements == byType_.end())
+            return true;
+        return std::any_of(elements->second.begin(), elements->second.end(), [&](const IQTKElementDrawObj* element) {
+            for (const IQTKElementDrawObj* owner = element; owner; owner = owner->GetParentDrawObj()) {
+                if ((owner->GetPropValues() && owner->GetPropValues()->HasProp(name)) ||
+                    FieldExist(owner->GetRecord(), name))
+                    return true;
+                if (owner->GetElementTypeID() != CInsulatingWallUnitType)
+                    break;
+            }
+            return false;
+        });
+    }
+
+private:
+    const TQTKElementModel& model_;
+    std::map<int, std::vector<const IQTKElementDrawObj*>> byType_;
+};
+
+// A match expression that names something that no field of its element type's tables types and
+// no element of the type carries reads it as empty and decides by that in silence: the rule table
+// is refused, naming row, field and identifier.
+void CheckMatchIdentifiers(const TableSourceRef& ruleSet, const IRDXTable& types, const IRDXRecord& internalQty,
+                           const TTableReader& calcRules, int row, TCarriedNames& carried)
+{
+    for (const auto& [field, typeField] :
+         {std::pair{"SubjectMatchExpr", "SubjectElementTypeID"}, std::pair{"ObjectMatchExpr", "ObjectElementTypeID"}}) {
+        const int type = IsNullField(&internalQty, typeField) ? -1 : internalQty.GetAsInteger(typeField);
+        std::vector<std::string> unknown =
+            FindUnknownMatchIdentifiers(ruleSet, type, TextField(calcRules.Table()->GetRow(row), field));
+        if (type >= 0)
+            std::erase_if(unknown, [&](const std::string& name) { return carried.Carried(type, name); });
+        if (unknown.empty())
+            continue;
+        if (type < 0)
+            calcRules.Fail(row, field,
+                           "identifier " + Quoted(unknown.front()) + ": the internal quantity " +
+                               std::to_string(internalQty.GetID()) + " has no object element type to read it of");
+        std::string code;
+        for (int t = 0; t < types.GetRowCount(); ++t)
+            if (FieldExist(types.GetRow(t), "ElementTypeID") && !types.GetRow(t)->IsNull("ElementTypeID") &&
+                types.GetRow(t)->GetAsInteger("ElementTypeID") == type)
+                code = TextField(types.GetRow(t), "Code");
+        calcRules.Fail(row, field,
+                       "identifier " + Quoted(unknown.front()) + " is no field of element type " +
+                           std::to_string(type) + " (tables " + Quoted(code + "_GEO") + ", " + Quoted(code + "_QTK") +
+                           " and \"Element\") and no " + GetElementTypeName(type) +
+                           " of the model has it: the expression would read it as empty");
+    }
+}
+
 TRuleTable ReadRuleTable(const TQTKElementModel& model)
 {
     TRuleTable rules;
@@ -243,6 +314,7 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
     types.Require("ElementTypeID");
 
     std::map<int, TBillItem*> itemById;
+    TCarriedNames carried(model);
     for (int i = 0; i < bill.Table()->GetRowCount(); ++i) {
         IRDXRecord* row = bill.Table()->GetRow(i);
         TBillItem item;
@@ -279,7 +351,11 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
         TChangeRow change;
         change.dictRow = row;
         change.objectType = row->GetAsInteger("ObjectElementTypeID");
-        change.sign = dict.Integer(i, "Sign") < 0 ? -1 : 1;
+        // Only a deduction (-1) or an addition (+1): any other value would be read by its sign alone.
+        change.sign = dict.Integer(i, "Sign");
+        if (change.sign != -1 && change.sign != 1)
+            dict.Fail(i, "Sign",
+                      "value " + row->GetAsString("Sign") + " is neither -1 (a deduction) nor 1 (an addition)");
         change.description = TextField(row, "Description");
         item.changes.push_back(std::move(change));
     }
@@ -304,7 +380,12 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
                                        ", field \"StrategyName\": no value");
             rules.ruleNames.emplace(row, std::move(strategy));
         }
+        const IRDXRecord* internalQty = dict.Table()->GetRecordByID(qtyId);
+        CheckMatchIdentifiers(rules.ruleSet, *types.Table(), *internalQty, calcRules, i, carried);
+        rules.ruleKinds.emplace(row, std::pair{FieldValueInteger(internalQty, "SubjectElementTypeID", -1),
+                                               FieldValueInteger(internalQty, "ObjectElementTypeID", -1)});
         rules.ruleRows[qtyId].push_back(row);
+        rules.ruleNumbers.emplace(row, i + 1);
         rules.allRuleRows.push_back(row);
     }
 
@@ -322,6 +403,69 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
                                    std::to_string(element->GetIndexKey()) + ")");
     }
     return rules;
+}
+
+// A material that no match expression of its element's kind names is matched as none of the
+// materials they name, so the items matched on it are not billed for it: each such material is
+// named once, with the kinds and elements that have it. Kinds whose expressions name no material
+// are not looked at.
+template <class TBilled>
+void WarnOfUnnamedMaterials(const TQTKElementModel& model, const TRuleTable& rules, const TBilled& billed,
+                            const TQTKHostMessageCallback& messages)
+{
+    std::map<int, std::vector<std::string>> named;  // by element type
+    for (const IRDXRecord* row : rules.allRuleRows) {
+        const auto [subjectType, objectType] = rules.ruleKinds.at(row);
+        for (const auto& [field, type] :
+             {std::pair{"SubjectMatchExpr", subjectType}, std::pair{"ObjectMatchExpr", objectType}})
+            for (std::string& text : FindMatchTexts(TextField(row, field), "Material"))
+                if (auto& list = named[type]; std::find(list.begin(), list.end(), text) == list.end())
+                    list.push_back(std::move(text));
+    }
+    struct TUnnamed {
+        std::string material;
+        std::set<int> types;
+        std::vector<int> elements;
+    };
+    std::vector<TUnnamed> unnamed;
+    for (int i = 0; i < model.GetElementCount(); ++i) {
+        const IQTKElementDrawObj* element = model.GetElement(i);
+        const auto names = named.find(element->GetElementTypeID());
+        if (names == named.end() || names->second.empty() || !billed(element))
+            continue;
+        std::string material;
+        try {
+            material = TrimMatchText(GetCalcEDO(element->GetRecord(), true)->GetMaterial());
+        } catch (const std::exception&) {
+            continue;  // the element's items report what its object raises
+        }
+        if (std::find(names->second.begin(), names->second.end(), material) != names->second.end())
+            continue;
+        auto it =
+            std::find_if(unnamed.begin(), unnamed.end(), [&](const TUnnamed& u) { return u.material == material; });
+        if (it == unnamed.end())
+            it = unnamed.insert(unnamed.end(), TUnnamed{material, {}, {}});
+        it->types.insert(element->GetElementTypeID());
+        it->elements.push_back(element->GetIndexKey());
+    }
+    for (TUnnamed& u : unnamed) {
+        std::sort(u.elements.begin(), u.elements.end());
+        std::string text = "warning: material " + Quoted(VisibleText(u.material)) + ": no match expression of ";
+        std::string namedTexts;
+        for (const int type : u.types) {
+            text += (type == *u.types.begin() ? "" : ", ") + GetElementTypeName(type);
+            for (const std::string& name : named.at(type))
+                if (namedTexts.find(Quoted(name)) == std::string::npos)
+                    namedTexts += (namedTexts.empty() ? "" : ", ") + Quoted(name);
+        }
+        text += " names it (they name " + namedTexts + "), so the items matched on the material are not billed for " +
+                std::to_string(u.elements.size()) + (u.elements.size() == 1 ? " element (" : " elements (");
+        for (size_t k = 0; k < std::min<size_t>(u.elements.size(), 5); ++k)
+            text += (k ? ", " : "") + std::to_string(u.elements[k]);
+        text += u.elements.size() > 5 ? ", ...)" : ")";
+        if (messages)
+            messages(text);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -352,10 +496,17 @@ TQTKInternalQtyCalcRule* FirstMatch(const TRuleTable& rules, TMatcherSet& matche
         return nullptr;
     for (IRDXRecord* row : it->second) {
         TQTKInternalQtyCalcRule& matcher = matchers.Of(row);
-        if (!matcher.SubjectMatches(subject))
-            continue;
-        if (object && !matcher.ObjectMatches(object))
-            continue;
+        const char* field = "SubjectMatchExpr";
+        try {
+            if (!matcher.SubjectMatches(subject))
+                continue;
+            field = "ObjectMatchExpr";
+            if (object && !matcher.ObjectMatches(object))
+                continue;
+        } catch (const EPXEZeroDivisor& error) {
+            throw std::runtime_error("table \"InternalQtyCalcRule\", row " + std::to_string(rules.ruleNumbers.at(row)) +
+                                     ", field " + Quoted(field) + ": " + error.what());
+        }
         return &matcher;
     }
     return nullptr;
@@ -416,8 +567,9 @@ struct TRunContext {
 // element for the quantity, the details, the rules, freeing what the item
 // kept), fails this item only.
 TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKElementDrawObj& element,
-                            IQTKCalculatorEDO& edo, const TBillItem& bill, bool& applies)
+                            IQTKCalculatorEDO& edo, const TBillItem& bill, bool& applies, TQTKQtyPending& pending)
 {
+    pending = TQTKQtyPending::No;
     IRDXRecord* subject = element.GetRecord();
     TQTKTakeoffItem item;
     item.qtyId = bill.id;
@@ -530,6 +682,9 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         edo.AddQtyItem(bill.code.str(), item.quantity);
         GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code.str(),
                              TQTKInternalQtyEntry{recordId, item.quantity});
+    } catch (const EQTKQuantityPending& error) {
+        pending = error.When();
+        fail(error.what());
     } catch (const std::exception& error) {
         fail(error.what());
     } catch (...) {
@@ -544,8 +699,27 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
     return item;
 }
 
+bool HasFailure(const TQTKTakeoffElement& element)
+{
+    return std::any_of(element.items.begin(), element.items.end(),
+                       [](const TQTKTakeoffItem& item) { return !item.failure.empty(); });
+}
+
+// What a worker's thread is computing, for the take-off's answer to a rule that reads a quantity an
+// element object lacks (TPendingQuantities).
+struct TItemsUnderWay {
+    int recordId = -1;
+    const std::vector<TBillItem>* bill = nullptr;
+    size_t next = 0;  // bill items from here on are still to come
+};
+thread_local TItemsUnderWay GItemsUnderWay;
+
+// The items of one element in bill order. An item that reads a quantity a later item of the element
+// computes is computed again once the others are done (then it fails naming the quantity if that is
+// still missing); the places of those that read a quantity of a later phase go to `laterPhase`,
+// for the take-off to compute them once the phases are done.
 TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const IQTKElementDrawObj& element,
-                                  const std::vector<TBillItem>& bill)
+                                  const std::vector<TBillItem>& bill, std::vector<size_t>& laterPhase)
 {
     TQTKTakeoffElement result;
     result.id = element.GetIndexKey();
@@ -564,16 +738,75 @@ TQTKTakeoffElement ComputeElement(TRunContext& run, TMatcherSet& matchers, const
         result.items.push_back(std::move(item));
         return result;
     }
+    GItemsUnderWay = {result.id, &bill, 0};
+    std::vector<std::pair<size_t, const TBillItem*>> again;  // place in the bill, item
     for (const TBillItem& item : bill) {
+        GItemsUnderWay.next = static_cast<size_t>(&item - bill.data()) + 1;
         bool applies = true;
-        TQTKTakeoffItem computed = ComputeItem(run, matchers, element, *edo, item, applies);
-        if (applies)
-            result.items.push_back(std::move(computed));
+        TQTKQtyPending pending = TQTKQtyPending::No;
+        TQTKTakeoffItem computed = ComputeItem(run, matchers, element, *edo, item, applies, pending);
+        if (!applies)
+            continue;
+        if (pending == TQTKQtyPending::LaterInElement)
+            again.emplace_back(result.items.size(), &item);
+        else if (pending == TQTKQtyPending::LaterPhase)
+            laterPhase.push_back(result.items.size());
+        result.items.push_back(std::move(computed));
     }
+    GItemsUnderWay.next = bill.size();
+    for (const auto& [place, item] : again) {
+        bool applies = true;
+        TQTKQtyPending pending = TQTKQtyPending::No;
+        result.items[place] = ComputeItem(run, matchers, element, *edo, *item, applies, pending);
+        if (pending == TQTKQtyPending::LaterPhase)
+            laterPhase.push_back(place);
+    }
+    GItemsUnderWay = {};
     // The bill keeps every element's items to the end of the take-off: no spare room.
     result.items.shrink_to_fit();
     return result;
 }
+
+// Which quantities a take-off computes later than now: those of the element's own later items, and
+// those its bill has for a kind whose phase comes later. Read by every worker; the phase is moved on
+// while they all wait at its end.
+class TPendingQuantities {
+public:
+    TPendingQuantities(const TRuleTable& rules, const std::vector<const std::vector<TBillItem>*>& phaseBills)
+        : rules_(rules)
+    {
+        for (size_t p = 0; p < phaseBills.size(); ++p)
+            if (!phaseBills[p]->empty())
+                phaseOfType_[phaseBills[p]->front().elementType] = p;
+        SetPendingQtyCheck(
+            [this](int type, int recordId, std::string_view code) { return When(type, recordId, code); });
+    }
+    ~TPendingQuantities() { SetPendingQtyCheck(nullptr); }
+    TPendingQuantities(const TPendingQuantities&) = delete;
+    TPendingQuantities& operator=(const TPendingQuantities&) = delete;
+
+    void SetPhase(size_t phase) { phase_.store(phase, std::memory_order_relaxed); }
+
+private:
+    TQTKQtyPending When(int type, int recordId, std::string_view code) const
+    {
+        const auto billed = [&](const std::vector<TBillItem>& bill, size_t from) {
+            return std::any_of(bill.begin() + static_cast<std::ptrdiff_t>(std::min(from, bill.size())), bill.end(),
+                               [&](const TBillItem& item) { return SameText(item.code.str(), code); });
+        };
+        const TItemsUnderWay& underWay = GItemsUnderWay;
+        if (underWay.recordId == recordId && underWay.bill)
+            return billed(*underWay.bill, underWay.next) ? TQTKQtyPending::LaterInElement : TQTKQtyPending::No;
+        const auto phase = phaseOfType_.find(type);
+        if (phase == phaseOfType_.end() || phase->second <= phase_.load(std::memory_order_relaxed))
+            return TQTKQtyPending::No;
+        return billed(rules_.items.at(type), 0) ? TQTKQtyPending::LaterPhase : TQTKQtyPending::No;
+    }
+
+    const TRuleTable& rules_;
+    std::map<int, size_t> phaseOfType_;
+    std::atomic<size_t> phase_{0};
+};
 
 // Indexes 0 ... count - 1 (neighbouring ones mostly neighbours in the building) cut into one stretch
 // per worker; worker k starts on stretch k, so that it keeps to one part of the building, where the
@@ -919,6 +1152,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     byKinds.reset();
     MakeRelatedLists(model, billed, options.threads);
 
+    WarnOfUnnamedMaterials(model, rules, billed, options.messages);
+
     // The external walls' sides read the walls' related lists and their outlines in plan: made after
     // the lists, the step builds no solid (made before them, it built the relation solids of every
     // wall, and a large building's cache had let those go again before the lists came to them).
@@ -976,6 +1211,16 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         phaseStarts[p] = start;
         widest = std::max(widest, phases[p].size());
     }
+    // The items that read a quantity a later phase computes, computed again once the phases are done.
+    TPendingQuantities pendingQuantities(rules, phaseBills);
+    struct TWaitingItem {
+        size_t element;  // place in `computed`
+        size_t item;     // place among its items
+        const IQTKElementDrawObj* drawObj;
+        const std::vector<TBillItem>* bill;
+    };
+    std::mutex waitingLock;
+    std::vector<TWaitingItem> waiting;
     // Counted only for a progress that is shown: every worker would write it with each element.
     std::atomic<int> done{0};
     const int workerCount = static_cast<int>(std::min<size_t>(std::max(1, options.threads), widest));
@@ -989,10 +1234,14 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         const std::vector<TBillItem>& bill = *phaseBills[p];
         stretches[p]->Run(worker, [&](size_t i) {
             TQTKTakeoffElement& element = computed[phaseStarts[p] + i];
-            element = ComputeElement(run, matchers, *subjects[i], bill);
-            hasFailure[phaseStarts[p] + i] =
-                std::any_of(element.items.begin(), element.items.end(),
-                            [](const TQTKTakeoffItem& item) { return !item.failure.empty(); });
+            std::vector<size_t> laterPhase;
+            element = ComputeElement(run, matchers, *subjects[i], bill, laterPhase);
+            if (!laterPhase.empty()) {
+                std::lock_guard guard(waitingLock);
+                for (const size_t item : laterPhase)
+                    waiting.push_back({phaseStarts[p] + i, item, subjects[i], &bill});
+            }
+            hasFailure[phaseStarts[p] + i] = HasFailure(element);
             if (options.progress)
                 options.progress(++done, total);
         });
@@ -1055,6 +1304,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             others = TakeAllCalcEDOs();
         }
         ++phaseEndsSeen;
+        pendingQuantities.SetPhase(phaseEndsSeen);
     };
     std::barrier phaseEnd(std::max(1, workerCount), endOfStep);
     // Each worker past its last item (or stopped by what escaped it) counts
@@ -1176,6 +1426,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     if (workers.empty()) {
         TQTKDetailModeScope detailMode(options.details);
         for (size_t p = 0; p < phases.size(); ++p) {
+            pendingQuantities.SetPhase(p);
             work(p, 0, *mainMatchers);
             EmptySolidCaches();
             takeSubjectData(p);  // freed at once
@@ -1190,6 +1441,32 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         std::lock_guard guard(escapedLock);
         return !escaped;
     }();
+    if (complete && !waiting.empty()) {
+        // Every phase is done (the workers wait for the bill): what the items read is there now, or
+        // is missing for good (read as the rules read an absent quantity). In bill order of the
+        // elements' places, on this thread.
+        pendingQuantities.SetPhase(phases.size());
+        std::sort(waiting.begin(), waiting.end(), [](const TWaitingItem& a, const TWaitingItem& b) {
+            return std::tie(a.element, a.item) < std::tie(b.element, b.item);
+        });
+        TQTKDetailModeScope detailMode(options.details);
+        for (const TWaitingItem& w : waiting) {
+            TQTKTakeoffItem& item = computed[w.element].items[w.item];
+            const auto bill =
+                std::find_if(w.bill->begin(), w.bill->end(), [&](const TBillItem& b) { return b.id == item.qtyId; });
+            try {
+                const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(w.drawObj->GetRecord(), true);
+                GItemsUnderWay = {w.drawObj->GetIndexKey(), w.bill, w.bill->size()};
+                bool applies = true;
+                TQTKQtyPending pending = TQTKQtyPending::No;
+                item = ComputeItem(run, *mainMatchers, *w.drawObj, *edo, *bill, applies, pending);
+            } catch (const std::exception& error) {
+                item.failure = "element " + ElementLabel(w.drawObj) + ": " + error.what();
+            }
+            GItemsUnderWay = {};
+            hasFailure[w.element] = HasFailure(computed[w.element]);
+        }
+    }
     if (complete) {
         // The bill: floors in table order, elements by record id (each element's
         // floor looked up once, the elements put in order in place).

@@ -20,6 +20,7 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKIdBitsTable.h"
 #include "Calculator/Common/QTKKeptOriginalBox.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
@@ -1767,10 +1768,14 @@ void TQTKCalculatorEDO::AddQtyItem(std::string_view name, double value)
 
 double TQTKCalculatorEDO::GetQtyItem(std::string_view name)
 {
-    std::lock_guard guard(dataLock_);
-    for (const TQTKEDOQtyItem& item : qtyItems_)
-        if (SameText(*item.Name, name))
-            return item.Value;
+    {
+        std::lock_guard guard(dataLock_);
+        for (const TQTKEDOQtyItem& item : qtyItems_)
+            if (SameText(*item.Name, name))
+                return item.Value;
+    }
+    // Absent: 0, unless the host computes it later (then the reading item waits for it).
+    ThrowIfQtyPending(drawObj_->GetElementTypeID(), drawObj_->GetIndexKey(), name);
     return 0.0;
 }
 

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalcInfo.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -176,6 +177,7 @@ void TQTKFloorAreaCalcEDO::SetArea(double area)
     std::lock_guard guard(DataLock());
     area_ = area;
     areaSetInItem_ = true;
+    areaMeasured_ = true;
 }
 
 void TQTKFloorAreaCalcEDO::ResetForQty(IRDXRecord* qtyRecord)
@@ -197,6 +199,12 @@ double TQTKFloorAreaCalcEDO::GetArea()
     std::lock_guard guard(DataLock());
     if (!areaFault_.empty())
         throw std::runtime_error(areaFault_);
+    // Read before any rule measured it, the area would be 0.
+    if (!areaMeasured_)
+        throw EQTKQuantityPending("it reads the building area of floor area " +
+                                      std::to_string(GetElementDrawObj()->GetIndexKey()) +
+                                      ", which no item of the floor area has measured before it",
+                                  TQTKQtyPending::LaterInElement);
     return area_;
 }
 
@@ -381,6 +389,7 @@ void TQTKFloorAreaCalcEDO::ClearQtyItems()
     area_ = 0.0;
     areaFault_.clear();
     areaSetInItem_ = false;
+    areaMeasured_ = false;
     spaceHeight_ = -1.0;
 }
 

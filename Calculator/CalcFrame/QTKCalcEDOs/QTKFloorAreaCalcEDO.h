@@ -77,5 +77,6 @@ private:
     double area_ = 0.0;
     std::string areaFault_;       // why the area could not be measured; "" when it was
     bool areaSetInItem_ = false;  // by the item under way
+    bool areaMeasured_ = false;   // by any item of the element so far
     double spaceHeight_ = -1.0;
 };

@@ -39,6 +39,7 @@
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 #include "Tools/qtkcalc/TextColumns.h"
+#include "tests/Support/RuleTableJson.h"
 #include "tests/Support/SampleTakeoff.h"
 
 #include "TakeoffItem.h"
@@ -176,14 +177,6 @@ std::filesystem::path RulesWith(const std::string& tag, const std::function<void
     const std::filesystem::path file = std::filesystem::temp_directory_path() / ("qtk-takeoff-" + tag + ".json");
     std::ofstream(file) << rules.dump(1);
     return file;
-}
-
-nlohmann::json& Table(nlohmann::json& rules, const std::string& name)
-{
-    for (nlohmann::json& table : rules["tables"])
-        if (table["name"] == name)
-            return table;
-    throw std::runtime_error("no table " + name);
 }
 
 TQTKTakeoffResult RunTestTakeoff(const std::filesystem::path& rules, int threads = 1,
@@ -398,9 +391,9 @@ TEST(Takeoff, TheTableKeepsItsQuantitiesInOneColumn)
 TEST(Takeoff, AnElementBeginsFromItsOwnState)
 {
     const auto rules = RulesWith("marks", [](nlohmann::json& r) {
-        Table(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestMarkWall"}});
-        Table(r, "CalcRule")["rows"].push_back({{"ID", 6}, {"StrategyName", "TTakeoffTestWallAsItIs"}});
-        for (nlohmann::json& row : Table(r, "InternalQtyCalcRule")["rows"]) {
+        JsonTable(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestMarkWall"}});
+        JsonTable(r, "CalcRule")["rows"].push_back({{"ID", 6}, {"StrategyName", "TTakeoffTestWallAsItIs"}});
+        for (nlohmann::json& row : JsonTable(r, "InternalQtyCalcRule")["rows"]) {
             if (row["ID"] == 5)
                 row["CalcRuleID"] = 5;
             if (row["ID"] == 2)
@@ -466,7 +459,8 @@ TEST(Takeoff, RuleTablesThatCannotBeUsedAreReportedByTableRowAndField)
         const char* message;
     };
     const Case cases[] = {
-        {"expression", [](nlohmann::json& r) { Table(r, "InternalQtyCalcRule")["rows"][1]["SubjectMatchExpr"] = "(("; },
+        {"expression",
+         [](nlohmann::json& r) { JsonTable(r, "InternalQtyCalcRule")["rows"][1]["SubjectMatchExpr"] = "(("; },
          "主体匹配表达式[((]解析错误"},
         {"no-rule-table",
          [](nlohmann::json& r) {
@@ -476,11 +470,11 @@ TEST(Takeoff, RuleTablesThatCannotBeUsedAreReportedByTableRowAndField)
                           tables.end());
          },
          "no table \"InternalQtyCalcRule\""},
-        {"no-type-row", [](nlohmann::json& r) { Table(r, "ElementTypeDict")["rows"].erase(1); },
+        {"no-type-row", [](nlohmann::json& r) { JsonTable(r, "ElementTypeDict")["rows"].erase(1); },
          "no row for element type 5 (window, element 30)"},
-        {"no-calc-rule", [](nlohmann::json& r) { Table(r, "InternalQtyCalcRule")["rows"][2]["CalcRuleID"] = 99; },
+        {"no-calc-rule", [](nlohmann::json& r) { JsonTable(r, "InternalQtyCalcRule")["rows"][2]["CalcRuleID"] = 99; },
          "table \"InternalQtyCalcRule\", row 3, field \"CalcRuleID\": no row 99 in \"CalcRule\""},
-        {"no-original", [](nlohmann::json& r) { Table(r, "InternalQtyDict")["rows"].erase(3); },
+        {"no-original", [](nlohmann::json& r) { JsonTable(r, "InternalQtyDict")["rows"].erase(3); },
          "bill item 56: no original quantity"},
     };
     for (const Case& c : cases) {
@@ -497,7 +491,7 @@ TEST(Takeoff, RuleTablesThatCannotBeUsedAreReportedByTableRowAndField)
 TEST(Takeoff, ARuleThatRaisesFailsItsItemOnly)
 {
     const auto rules = RulesWith("raise", [](nlohmann::json& r) {
-        Table(r, "InternalQtyCalcRule")["rows"][1]["CalcRuleID"] = 3;  // wall volume raises on wall 12
+        JsonTable(r, "InternalQtyCalcRule")["rows"][1]["CalcRuleID"] = 3;  // wall volume raises on wall 12
     });
     const TQTKTakeoffResult result = RunTestTakeoff(rules);
     ASSERT_EQ(result.failures.size(), 1u);
@@ -516,8 +510,8 @@ TEST(Takeoff, ARuleThatRaisesFailsItsItemOnly)
 TEST(Takeoff, AQuantityThatIsNotFiniteFailsItsItem)
 {
     const auto rules = RulesWith("not-finite", [](nlohmann::json& r) {
-        Table(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestNotFinite"}});
-        Table(r, "InternalQtyCalcRule")["rows"][1]["CalcRuleID"] = 5;  // the brick walls' volume
+        JsonTable(r, "CalcRule")["rows"].push_back({{"ID", 5}, {"StrategyName", "TTakeoffTestNotFinite"}});
+        JsonTable(r, "InternalQtyCalcRule")["rows"][1]["CalcRuleID"] = 5;  // the brick walls' volume
     });
     const TQTKTakeoffResult result = RunTestTakeoff(rules);
     ASSERT_EQ(result.failures.size(), 2u);
@@ -535,7 +529,7 @@ TEST(Takeoff, AQuantityThatIsNotFiniteFailsItsItem)
 TEST(Takeoff, ABooleanTheGeometryRefusedFailsTheItem)
 {
     const auto rules = RulesWith("refused", [](nlohmann::json& r) {
-        Table(r, "CalcRule")["rows"][1]["StrategyName"] = "TTakeoffTestRefusedBoolean";
+        JsonTable(r, "CalcRule")["rows"][1]["StrategyName"] = "TTakeoffTestRefusedBoolean";
     });
     const TQTKTakeoffResult result = RunTestTakeoff(rules);
     // Both walls relate to the column (wall 12 stands on its top); the column's own item is fine.
@@ -551,8 +545,9 @@ TEST(Takeoff, ABooleanTheGeometryRefusedFailsTheItem)
 
 TEST(Takeoff, UnregisteredRuleNamesAreReportedOnceAndMarked)
 {
-    const auto rules = RulesWith(
-        "unregistered", [](nlohmann::json& r) { Table(r, "CalcRule")["rows"][1]["StrategyName"] = "TQTKNoSuchRule"; });
+    const auto rules = RulesWith("unregistered", [](nlohmann::json& r) {
+        JsonTable(r, "CalcRule")["rows"][1]["StrategyName"] = "TQTKNoSuchRule";
+    });
     const TQTKTakeoffResult result = RunTestTakeoff(rules);
     EXPECT_EQ(result.unregistered, std::vector<std::string>{"TQTKNoSuchRule"});
     EXPECT_TRUE(Item(result, 11, "TJ").unregistered);
@@ -610,7 +605,7 @@ TEST(TakeoffCommand, ExitCodes)
     EXPECT_NE(unregistered.err.find("takeoff: 3 elements, 3 quantities, 0 failed"), std::string::npos);
 
     const TCommandRun bad = RunCommand(
-        RulesWith("bad-command", [](nlohmann::json& r) { Table(r, "ElementTypeDict")["rows"].erase(0); }).string());
+        RulesWith("bad-command", [](nlohmann::json& r) { JsonTable(r, "ElementTypeDict")["rows"].erase(0); }).string());
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.out.empty());
     EXPECT_NE(bad.err.find("no row for element type 0"), std::string::npos) << bad.err;
@@ -1042,7 +1037,7 @@ TEST(Takeoff, TheEarthworkSettingsReachThePit)
 {
     const std::filesystem::path root = QTK_SOURCE_ROOT;
     nlohmann::json rules = ReadJson(root / "examples/rules/sample-rules.json");
-    Table(rules, "EarthworkCalcSetting")["rows"][0]["PitEarthWorkWorkingFaceCalcMethod"] = 0;
+    JsonTable(rules, "EarthworkCalcSetting")["rows"][0]["PitEarthWorkWorkingFaceCalcMethod"] = 0;
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "qtk-takeoff-no-working-face.json";
     std::ofstream(file) << rules.dump(1);
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(root / "examples/building.json");

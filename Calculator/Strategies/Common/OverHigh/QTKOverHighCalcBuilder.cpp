@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -11,6 +13,7 @@
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
+#include "Host/Runtime/SysUtils.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 #include "Host/VRM/VRMCommon2d.h"
@@ -168,11 +171,23 @@ double TQTKOverHighCalcBuilder::GetStartHeight() const
 int TQTKOverHighCalcBuilder::GetPartitionCount()
 {
     const double height = GetPartitionHeight();
-    if (!(height > CVRMEpsilon))
+    if (!(height > 0.0))
         return 0;  // no layer height: no layer (the count would divide by zero)
     const double x = GetCountTopElev() - GetBottomElev() - GetStartHeight();
     if (!std::isfinite(x))
         return 0;
+    // A layer height so small that the element would have more layers than any partition has is no
+    // partition the rules can measure (the layers' weights grow without end as it shrinks): the item
+    // fails naming the setting rather than bill a cut-off count.
+    const auto tooManyLayers = [&](double layers) {
+        throw std::runtime_error("settings table \"" + settingsTable_ + "\", field \"" + CPartitionHeight +
+                                 "\": " + FloatToStr(height / 1000.0) + " m makes " + FloatToStr(std::floor(layers)) +
+                                 " layers over the " + FloatToStr(x / 1000.0) +
+                                 " m above the start height, more than the " +
+                                 std::to_string(CQTKOverHighMaxLayerCount) + " a partition may have");
+    };
+    if (x / height > 2.0 * CQTKOverHighMaxLayerCount)
+        tooManyLayers(x / height);
     int64_t count = 0;
     switch (GetRoundMethod()) {
         case 0:
@@ -186,7 +201,9 @@ int TQTKOverHighCalcBuilder::GetPartitionCount()
                 IsRoundByHalfLayer() ? static_cast<int64_t>(std::floor((x + height / 2) / height)) : Round(x / height);
             break;
     }
-    return static_cast<int>(std::clamp<int64_t>(count, 0, CQTKOverHighMaxLayerCount));
+    if (count > CQTKOverHighMaxLayerCount)
+        tooManyLayers(static_cast<double>(count));
+    return static_cast<int>(std::max<int64_t>(count, 0));
 }
 
 bool TQTKOverHighCalcBuilder::IsOverHigh()

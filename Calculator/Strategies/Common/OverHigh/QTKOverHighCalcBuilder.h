@@ -19,8 +19,8 @@
 // to another top, as slabs do). A start height that is null or missing from
 // the table is taken as C, and the start offset then puts the cut just below
 // the element (its lowest point less B, less a margin), so one piece holds it
-// whole. A partition height of 0 or less (or null) makes no layer, and N never
-// exceeds CQTKOverHighMaxLayerCount.
+// whole. A partition height of 0 or less (or null) makes no layer; an N beyond
+// CQTKOverHighMaxLayerCount raises, naming the partition height.
 //
 // A family's builder answers the hooks: bottom elevation, top elevation by
 // method, the value list's top and where it goes, the start margin, the
@@ -42,7 +42,8 @@
 class TVRMOverhighSolidCalcItem3d;
 class TVRMOverhighShellCalcItem3d;
 
-// No partition has more layers than this.
+// No partition has more layers than this: a partition height that would make
+// more fails the rule, naming the setting.
 inline constexpr int CQTKOverHighMaxLayerCount = 1000;
 
 // One layer of a partition: the piece between two elevations (the highest one

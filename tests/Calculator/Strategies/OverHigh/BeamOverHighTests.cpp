@@ -151,7 +151,8 @@ TEST_F(TBeamOverHighTest, LayersAscendWithoutCutting)
 TEST_F(TBeamOverHighTest, MissingStartFieldAndZeroOrTinyPartitionHeightStayBounded)
 {
     // Without the start field the start height is C; a partition height of 0
-    // makes no layer, one of 2 mm with C = 0 would make 2250: clamped.
+    // makes no layer; one of 4.5 mm with C = 0 makes the most layers a
+    // partition has, one of 2 mm would make 2250 and fails naming the setting.
     struct Case {
         const char* name;
         double partition;
@@ -159,11 +160,26 @@ TEST_F(TBeamOverHighTest, MissingStartFieldAndZeroOrTinyPartitionHeightStayBound
         int method;
         int count;
         std::vector<double> firstValues;  // the first two entries of the value list
+        const char* failure = nullptr;
     };
     const Case cases[] = {
         {"method 3, H = 0: no piece", 0.0, 3.6, 3, 0, {4500}},
         {"method 2, H = 0: no piece", 0.0, 3.6, 2, 0, {4500}},
-        {"method 3, H = 2 mm, C = 0: clamped", 0.002, 0.0, 3, CQTKOverHighMaxLayerCount, {1998, 1996}},
+        {"method 3, H = 4.5 mm, C = 0: the most layers", 0.0045, 0.0, 3, CQTKOverHighMaxLayerCount, {4495.5, 4491}},
+        {"method 3, H = 2 mm, C = 0: too many layers",
+         0.002,
+         0.0,
+         3,
+         0,
+         {},
+         "field \"OverHighPartitionHeight\": 0.002 m makes 2250 layers"},
+        {"method 2, H = 1e-9 m, C = 0: too many layers",
+         1e-9,
+         0.0,
+         2,
+         0,
+         {},
+         "field \"OverHighPartitionHeight\": 1E-9 m makes"},
         {"method 0: the whole beam", 0.0, 3.6, 0, 1, {3899, 4500}},
     };
     for (const Case& c : cases) {
@@ -172,6 +188,15 @@ TEST_F(TBeamOverHighTest, MissingStartFieldAndZeroOrTinyPartitionHeightStayBound
         s.startField = false, s.partition = c.partition, s.critical = c.critical, s.method = c.method;
         auto builder = Builder(s);
         ASSERT_TRUE(builder->IsOverHigh());
+        if (c.failure) {
+            try {
+                builder->BuildVolumeCalc();
+                ADD_FAILURE() << "no failure";
+            } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find(c.failure), std::string::npos) << error.what();
+            }
+            continue;
+        }
         const auto calc = builder->BuildVolumeCalc();
         EXPECT_EQ(calc->GetCount(), c.count);
         const std::vector<double> values = Values(builder->GetValueList());
