@@ -37,9 +37,11 @@ public:
                                                                   const TVRMBox2d& box) = 0;
     virtual void SetArea(double area) = 0;
     // The area the building-area item measured; when that item failed, reading it fails with
-    // what failed it (SetAreaFault), so that what measures by it does not take 0 for it; read
-    // before any item of the element measured it, it raises EQTKQuantityPending.
+    // what failed it (SetAreaFault), so that what measures by it does not take 0 for it.
     virtual double GetArea() = 0;
+    // Whether a rule has set the area since the element's quantities were cleared: a rule that
+    // measures by the building area does not take a running area of 0 for it.
+    virtual bool IsAreaMeasured() = 0;
     virtual void SetAreaFault(std::string fault) = 0;
     // The clear height above the floor area (mm), computed once.
     virtual double GetSpaceHeight() = 0;

@@ -242,21 +242,17 @@ void CheckSettingTable(const IRDXTable& table, const TQTKSettingTable& known, st
 {
     const std::string label = "settings table " + Quoted(known.name);
     CheckFields(table, FieldNames(known.fields), label, findings);
-    // A table without a row, or a row the rules read that gives none of the fields a value, leaves
-    // every rule on its defaults, as a missing table does: named the same way.
-    const auto setsNothing = [&](const IRDXRecord* row) {
-        return std::none_of(known.fields.begin(), known.fields.end(),
-                            [&](const TQTKSettingField& field) { return HasValue(row, field.name); });
-    };
+    // A table without a row, or whose rows give no field a value, leaves every rule on its defaults,
+    // as a missing table does: named the same way.
+    bool setsSomething = false;
+    for (int r = 0; r < table.GetRowCount() && !setsSomething; ++r)
+        for (int i = 0; i < table.GetFieldCount() && !setsSomething; ++i)
+            setsSomething =
+                !SameName(table.GetField(i).name, "ID") && HasValue(table.GetRow(r), table.GetField(i).name);
     if (table.GetRowCount() == 0)
         findings.push_back({false, label + " has no row; the rules use their defaults"});
-    for (int r = 0; r < (known.oneRow ? std::min(1, table.GetRowCount()) : table.GetRowCount()); ++r)
-        if (setsNothing(table.GetRow(r))) {
-            findings.push_back({false, label + ", row " + std::to_string(r + 1) +
-                                           ": gives none of the fields the rules read a value; the rules use "
-                                           "their defaults"});
-            break;
-        }
+    else if (!setsSomething)
+        findings.push_back({false, label + ": no row gives a field a value; the rules use their defaults"});
     // The detail lists' own fields, as the first row holding each list defines them.
     for (const TQTKSettingField& field : known.fields) {
         if (field.detail.empty() || !table.FindField(field.name))

@@ -10,7 +10,6 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalcInfo.h"
-#include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -199,13 +198,13 @@ double TQTKFloorAreaCalcEDO::GetArea()
     std::lock_guard guard(DataLock());
     if (!areaFault_.empty())
         throw std::runtime_error(areaFault_);
-    // Read before any rule measured it, the area would be 0.
-    if (!areaMeasured_)
-        throw EQTKQuantityPending("it reads the building area of floor area " +
-                                      std::to_string(GetElementDrawObj()->GetIndexKey()) +
-                                      ", which no item of the floor area has measured before it",
-                                  TQTKQtyPending::LaterInElement);
     return area_;
+}
+
+bool TQTKFloorAreaCalcEDO::IsAreaMeasured()
+{
+    std::lock_guard guard(DataLock());
+    return areaMeasured_;
 }
 
 void TQTKFloorAreaCalcEDO::SetAreaFault(std::string fault)

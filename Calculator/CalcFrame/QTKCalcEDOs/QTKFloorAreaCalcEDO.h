@@ -33,6 +33,7 @@ public:
                                                           const TVRMBox2d& box) override;
     void SetArea(double area) override;
     double GetArea() override;
+    bool IsAreaMeasured() override;
     void SetAreaFault(std::string fault) override;
     void ResetForQty(IRDXRecord* qtyRecord) override;
     // An item of the floor area failed: when it had set the area, what reads the area from then on

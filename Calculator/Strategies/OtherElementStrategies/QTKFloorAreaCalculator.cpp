@@ -19,6 +19,7 @@
 #include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
 #include "Calculator/Common/QTKInsulatingLayerCalcEDOIntf.h"
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/OtherElementStrategies/QTKPlanPolygonDetail.h"
 #include "Host/ElementModel/LineCalculator/QTKLineEdoInfo.h"
@@ -582,7 +583,14 @@ double TQTKFloorAreaOverHighScaffoldBase::Calculate(const RecordRef& subject, co
         return 0.0;
     const std::optional<double> step = StepHeight();
     const double multiple = step ? static_cast<double>(Ceil((height - *start) / *step)) : BandFactor(height);
-    return edo->GetArea() * multiple;
+    const double area = edo->GetArea();
+    // Before a building-area rule has run on the floor area, its area is no measure: a later item
+    // of the floor area measures it, or none does.
+    if (!edo->IsAreaMeasured())
+        throw EQTKQuantityPending("it reads the building area of floor area " + std::to_string(subject->GetID()) +
+                                      ", which no item of the floor area has measured before it",
+                                  TQTKQtyPending::LaterInElement);
+    return area * multiple;
 }
 
 double TQTKFLoorAreaOverHighScaffoldAreaBySubsection::BandFactor(double clearHeight) const

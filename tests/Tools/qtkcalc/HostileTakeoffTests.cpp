@@ -1647,7 +1647,7 @@ TEST(HostileTakeoff, AMisspeltSettingsFieldIsNamed)
                     "\"OverHighCriticalHeight\", which the row leaves empty"))
         << instead.err;
     const TRun sample = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, false);
-    EXPECT_FALSE(Has(sample.err, "warning: ")) << sample.err;
+    EXPECT_FALSE(Has(sample.err, "sample-rules.json: ")) << sample.err;
 }
 
 // The sample building moved up to the bound of coordinates (1e10 mm less

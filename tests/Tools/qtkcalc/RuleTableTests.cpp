@@ -79,8 +79,8 @@ struct TTakeoff {
 TTakeoff Takeoff(const nlohmann::json* rules = nullptr, const nlohmann::json* model = nullptr)
 {
     TTakeoff done;
-    const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromFile(
-        model ? Written(*model, "model") : CRoot / "examples/building.json");
+    const Ref<TQTKElementModel> loaded =
+        TQTKElementModel::LoadFromFile(model ? Written(*model, "model") : CRoot / "examples/building.json");
     AttachRuleSet(*loaded, rules ? Written(*rules, "rules") : CRoot / "examples/rules/sample-rules.json");
     TQTKTakeoffOptions options;
     options.threads = 2;
@@ -105,7 +105,8 @@ std::vector<std::string> Identifiers(const std::string& expression)
 {
     static const std::regex word("'[^']*'|[A-Za-z_][A-Za-z_0-9]*");
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(expression.begin(), expression.end(), word); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(expression.begin(), expression.end(), word); it != std::sregex_iterator();
+         ++it) {
         const std::string token = it->str();
         if (token[0] != '\'' && !std::regex_match(token, std::regex("and|or|not|in|true|false", std::regex::icase)))
             names.push_back(token);
@@ -203,13 +204,14 @@ TEST(RuleTable, ASettingsTableThatSetsNothingIsNamedAsAMissingOneIs)
             else
                 rows = nlohmann::json::array();
             const std::vector<std::string> found = warnings(rules);
-            const std::string expected = keepRow ? "settings table \"" + name +
-                                                       "\", row 1: gives none of the fields the rules read a value; "
-                                                       "the rules use their defaults"
-                                                 : "settings table \"" + name +
-                                                       "\" has no row; the rules use their defaults";
-            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& w) { return Contains(w, expected); }))
-                << expected;
+            const std::string expected =
+                keepRow ? "settings table \"" + name +
+                              "\": no row gives a field a value; the rules use their "
+                              "defaults"
+                        : "settings table \"" + name + "\" has no row; the rules use their defaults";
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& w) {
+                return Contains(w, expected);
+            })) << expected;
         }
     }
 }
@@ -316,7 +318,8 @@ TEST(RuleTable, AMaterialIsMatchedTrimmedAndOneNoExpressionNamesIsNamed)
     };
     const TQTKTakeoffItem* formwork = FindTakeoffItem(SampleBill(), 1019, "MBMJ");
     ASSERT_NE(formwork, nullptr);
-    for (const std::string& material : {std::string("混凝土 "), std::string("混凝土\0", 10), std::string("\u3000混凝土")}) {
+    for (const std::string& material :
+         {std::string("混凝土 "), std::string("混凝土\0", 10), std::string("\u3000混凝土")}) {
         const nlohmann::json model = withMaterial(material);
         const TTakeoff done = Takeoff(nullptr, &model);
         ExpectTakeoffItems(done.result, {{1019, "MBMJ", formwork->quantity}});
@@ -328,8 +331,9 @@ TEST(RuleTable, AMaterialIsMatchedTrimmedAndOneNoExpressionNamesIsNamed)
                                      [](const std::string& m) { return Contains(m, "material \"C30混凝土\""); });
     EXPECT_EQ(named, 1);
     EXPECT_TRUE(std::any_of(done.messages.begin(), done.messages.end(), [](const std::string& m) {
-        return Contains(m, "warning: material \"C30混凝土\": no match expression of wall names it (they name "
-                           "\"混凝土\"), so the items matched on the material are not billed for 1 element (1019)");
+        return Contains(m,
+                        "warning: material \"C30混凝土\": no match expression of wall names it (they name "
+                        "\"混凝土\"), so the items matched on the material are not billed for 1 element (1019)");
     }));
 }
 

@@ -5,6 +5,8 @@
 // name of the unit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKFloorAreaCalcEDOIntf.h"
+#include "Calculator/Common/QTKPendingQty.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -149,8 +152,10 @@ struct TStep {
     std::string rule;
     int subject;
     int object;
-    double expected;
+    double expected;  // CPending: raises that the area is not measured yet
 };
+
+const double CPending = std::numeric_limits<double>::quiet_NaN();
 
 struct TSequence {
     const char* name;
@@ -168,7 +173,10 @@ void RunSequences(const std::vector<TSequence>& sequences)
         for (size_t i = 0; i < s.steps.size(); ++i) {
             const TStep& step = s.steps[i];
             SCOPED_TRACE("step " + std::to_string(i + 1) + " " + step.rule);
-            EXPECT_NEAR(RunRule(step.rule, *building, step.subject, step.object), step.expected, 1e-3);
+            if (std::isnan(step.expected))
+                EXPECT_THROW(RunRule(step.rule, *building, step.subject, step.object), EQTKQuantityPending);
+            else
+                EXPECT_NEAR(RunRule(step.rule, *building, step.subject, step.object), step.expected, 1e-3);
         }
         EXPECT_NEAR(RunningArea(*building, 1), s.runningArea, 1e-3);
     }
@@ -182,13 +190,14 @@ const char* const CColumns = "TQTKFloorAreaAddColumnArea";
 const char* const CCourtyard = "TQTKFloorAreaDeductCourtyard";
 
 // A storey 4 m high: the banded scaffold counts 0.4 of the running area as it
-// stands when the rule runs. It starts at 0 (no fallback to the outline), an
-// addition raises it, and an own-area rule run after an addition overwrites it.
+// stands when the rule runs. Before any area rule ran it is no measure (the
+// scaffold raises, it does not count 0), an addition raises it, and an
+// own-area rule run after an addition overwrites it.
 TEST(FloorAreaRules, RunningAreaInTheOrderTheRulesRun)
 {
     const std::vector<std::string> elements = {FloorArea1(), Balcony(10, 1500, -600, 3000, 1200)};
     RunSequences({
-        {"scaffold first: 0", elements, {{CBanded, 1, 0, 0.0}}, 0.0, 4.0},
+        {"scaffold first: no area measured", elements, {{CBanded, 1, 0, CPending}}, 0.0, 4.0},
         {"own area, addition, scaffold",
          elements,
          {{CMethod1, 1, 0, 1e8}, {CBalcony, 1, 10, 3.6e6}, {CBanded, 1, 0, 0.4 * (1e8 + 3.6e6)}},

@@ -173,13 +173,13 @@ TEST_F(TBeamOverHighTest, MissingStartFieldAndZeroOrTinyPartitionHeightStayBound
          0,
          {},
          "field \"OverHighPartitionHeight\": 0.002 m makes 2250 layers"},
-        {"method 2, H = 1e-9 m, C = 0: too many layers",
-         1e-9,
+        {"method 3, H = 0.1 mm, C = 0: too many layers",
+         0.0001,
          0.0,
-         2,
+         3,
          0,
          {},
-         "field \"OverHighPartitionHeight\": 1E-9 m makes"},
+         "m makes 45000 layers over the 4.5 m above the start height, more than the 1000"},
         {"method 0: the whole beam", 0.0, 3.6, 0, 1, {3899, 4500}},
     };
     for (const Case& c : cases) {
