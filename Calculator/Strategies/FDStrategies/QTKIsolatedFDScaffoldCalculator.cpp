@@ -7,6 +7,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKIsolatedFDCalcEDOIntf.h"
 #include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -73,12 +74,10 @@ double TQTKIsolatedFDMaxPerimeter::Calculate(const RecordRef& subject, const Rec
                                              const TableSourceRef&)
 {
     double result = 0.0;
+    // A unit without a shape (refused by the reader, or given by a solid that shows none) fails
+    // the item naming it: the largest perimeter may be its.
     for (const RecordRef& unit : GetCompositeUnitRecords(subject.get())) {
-        const IQTKElementDrawObj* drawObj = GetRecordDrawObj(unit.get());
-        const IQTKShape* shape = drawObj ? drawObj->GetShape() : nullptr;
-        if (!shape)
-            continue;
-        const double perimeter = shape->GetOutline().Perimeter();
+        const double perimeter = ShapeOf(GetRecordDrawObj(unit.get())).GetOutline().Perimeter();
         if (GreaterThan(perimeter, result, CTol))
             result = perimeter;
     }

@@ -1893,9 +1893,8 @@ TEST(HostileTakeoff, EachRefusedElementFailsAloneWhileTheRestBills)
     ASSERT_GT(firstOfKind.size(), 50u);
     for (const auto& [type, id] : firstOfKind) {
         // Left to mend: a refused beam still moves the ends of a beam it may meet (2011 on the
-        // storey above, 6 m long, is measured 5.97), and a refused isolated foundation unit leaves
-        // its foundation's largest unit perimeter to its other units.
-        if (id == 1007 || id == 3011)
+        // storey above, 6 m long, is measured 5.97).
+        if (id == 1007)
             continue;
         SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ")");
         ExpectRefused(ModelWith("refused-" + std::to_string(id), SetProp(id, "Width", 2e10)),
