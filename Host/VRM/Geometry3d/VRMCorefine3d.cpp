@@ -646,11 +646,14 @@ TVRMFace3d Canonical(const TVRMVector3d& normal, std::vector<TVRMLoop3d> loops)
 TVRMPoint3d ToPoint(const EK::Point_3& p)
 {
     // A corner held exactly by doubles (a solid's own corner) is those doubles, as the exact
-    // numbers would give them, without building them.
+    // numbers would give them, without building them. Any other is its exact numbers rounded: how
+    // close the approximation has come depends on which tests the engine needed exact answers of,
+    // in an order of its own.
     const auto& a = p.approx();
     if (a.x().is_point() && a.y().is_point() && a.z().is_point())
         return {a.x().inf(), a.y().inf(), a.z().inf()};
-    return {CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())};
+    const auto& e = CGAL::exact(p);
+    return {CGAL::to_double(e.x()), CGAL::to_double(e.y()), CGAL::to_double(e.z())};
 }
 
 // Whether four corners lie in one plane, exactly. The test is made on the doubles the corners
@@ -738,18 +741,39 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
         const auto& r = mesh.point(mesh.target(mesh.next(h)));
         return CGAL::cross_product(q - p, r - p);
     };
-    // Per triangle its corners as doubles; per group its largest triangle (by twice its area).
+    // Per triangle its corners as doubles, from its least corner on (so its numbers do not depend
+    // on which of its edges the engine made its first); per group its largest triangle (by twice
+    // its area).
+    std::vector<TVRMPoint3d> points(mesh.number_of_vertices());
+    for (auto v : mesh.vertices())
+        points[v] = ToPoint(mesh.point(v));
     std::vector<std::array<TVRMPoint3d, 3>> corners(mesh.number_of_faces());
+    std::vector<std::array<Mesh::Halfedge_index, 3>> edgesOf(mesh.number_of_faces());
     std::vector<int> largest(mesh.number_of_faces());
     std::vector<double> size(mesh.number_of_faces());
     for (auto f : mesh.faces()) {
         auto h = mesh.halfedge(f);
-        corners[f] = {ToPoint(mesh.point(mesh.source(h))), ToPoint(mesh.point(mesh.target(h))),
-                      ToPoint(mesh.point(mesh.target(mesh.next(h))))};
-        const auto& c = corners[f];
+        std::array<Mesh::Halfedge_index, 3> hs{h, mesh.next(h), mesh.next(mesh.next(h))};
+        std::array<TVRMPoint3d, 3> c{points[mesh.source(hs[0])], points[mesh.source(hs[1])],
+                                     points[mesh.source(hs[2])]};
+        const auto first = std::min_element(c.begin(), c.end(), Before) - c.begin();
+        std::rotate(c.begin(), c.begin() + first, c.end());
+        std::rotate(hs.begin(), hs.begin() + first, hs.end());
+        corners[f] = c, edgesOf[f] = hs;
         size[f] = (c[1] - c[0]).CrossProduct(c[2] - c[0]).Length();
         largest[f] = static_cast<int>(f);
     }
+    // The engine numbers its vertices, edges and triangles in an order of its own (which may
+    // change with where its memory lies): the triangles are met in the order of their corners, so
+    // that the groups and the faces built from them are one result for one pair of solids.
+    std::vector<int> rank(mesh.number_of_faces()), byCorners(mesh.number_of_faces());
+    std::iota(byCorners.begin(), byCorners.end(), 0);
+    std::sort(byCorners.begin(), byCorners.end(), [&corners](int f, int g) {
+        return std::lexicographical_compare(corners[f].begin(), corners[f].end(), corners[g].begin(), corners[g].end(),
+                                            Before);
+    });
+    for (size_t i = 0; i < byCorners.size(); ++i)
+        rank[byCorners[i]] = static_cast<int>(i);
     // The larger of two triangles; of two of one size, the one with the lower corners, so that a
     // group's plane does not depend on the order in which its triangles joined.
     auto Larger = [&](int f, int g) {
@@ -784,29 +808,30 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
         }
         return true;
     };
-    for (auto h : mesh.halfedges()) {
-        const FIndex f = mesh.face(h), g = mesh.face(mesh.opposite(h));
-        if (f == Mesh::null_face() || g == Mesh::null_face() || f > g)
-            continue;
-        // Triangles of one group already are not looked at again.
-        const int rf = find(static_cast<int>(f)), rg = find(static_cast<int>(g));
-        if (rf == rg)
-            continue;
-        // In one plane first: triangles across an edge meet mostly at an angle (a member's side
-        // through a wall's face), where the facing of their normals is no quick test.
-        const auto& p = mesh.point(mesh.source(h));
-        const auto& q = mesh.point(mesh.target(h));
-        const auto& r = mesh.point(mesh.target(mesh.next(h)));
-        const auto& s = mesh.point(mesh.target(mesh.next(mesh.opposite(h))));
-        const bool cutFromOne = within && (*within)[f] >= 0 && (*within)[f] == (*within)[g];
-        if (!(cutFromOne || Coplanar(p, q, r, s) || NearlyCoplanar(ToPoint(p), ToPoint(q), ToPoint(r), ToPoint(s))) ||
-            CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE ||
-            !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
-            !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
-            continue;
-        parent[rf] = rg;
-        if (Larger(largest[rf], largest[rg]))
-            largest[rg] = largest[rf];
+    for (const int t : byCorners) {
+        for (const auto h : edgesOf[t]) {
+            const FIndex f(t), g = mesh.face(mesh.opposite(h));
+            if (g == Mesh::null_face() || rank[f] > rank[g])
+                continue;
+            // Triangles of one group already are not looked at again.
+            const int rf = find(static_cast<int>(f)), rg = find(static_cast<int>(g));
+            if (rf == rg)
+                continue;
+            // In one plane first: triangles across an edge meet mostly at an angle (a member's side
+            // through a wall's face), where the facing of their normals is no quick test.
+            const VIndex vp = mesh.source(h), vq = mesh.target(h), vr = mesh.target(mesh.next(h)),
+                         vs = mesh.target(mesh.next(mesh.opposite(h)));
+            const bool cutFromOne = within && (*within)[f] >= 0 && (*within)[f] == (*within)[g];
+            if (!(cutFromOne || Coplanar(mesh.point(vp), mesh.point(vq), mesh.point(vr), mesh.point(vs)) ||
+                  NearlyCoplanar(points[vp], points[vq], points[vr], points[vs])) ||
+                CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE ||
+                !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
+                !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
+                continue;
+            parent[rf] = rg;
+            if (Larger(largest[rf], largest[rg]))
+                largest[rg] = largest[rf];
+        }
     }
     // Vertices on a straight edge between exactly two groups.
     std::vector<bool> removable(mesh.number_of_vertices(), false);
@@ -822,33 +847,41 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
     // Vertices that rounding to doubles placed within kMergeTol of each other (a cut running
     // through a corner, or past it by a rounding error) become one node on every face alike, so
     // that the faces rebuilt from them still close; a node goes only when all its vertices may.
-    std::vector<TVRMPoint3d> points(mesh.number_of_vertices());
-    for (auto v : mesh.vertices())
-        points[v] = ToPoint(mesh.point(v));
-    const std::vector<int> rep = MergeNearPoints(points, kMergeTol);
-    std::vector<char> nodeRemovable(points.size(), 1);
+    // The vertices in the order of their places: the node a vertex joins is the first of those near
+    // it in that order (`rep`, into `placed`).
+    std::vector<int> byPlace(mesh.number_of_vertices());
+    std::iota(byPlace.begin(), byPlace.end(), 0);
+    std::sort(byPlace.begin(), byPlace.end(), [&points](int v, int w) { return Before(points[v], points[w]); });
+    std::vector<TVRMPoint3d> placed(byPlace.size());
+    for (size_t i = 0; i < byPlace.size(); ++i)
+        placed[i] = points[byPlace[i]];
+    const std::vector<int> placedRep = MergeNearPoints(placed, kMergeTol);
+    std::vector<int> rep(byPlace.size());
+    for (size_t i = 0; i < byPlace.size(); ++i)
+        rep[byPlace[i]] = placedRep[i];
+    std::vector<char> nodeRemovable(placed.size(), 1);
     for (auto v : mesh.vertices())
         if (!removable[v])
             nodeRemovable[rep[v]] = 0;
     std::map<int, std::vector<TEdge3>> boundary;
-    for (auto f : mesh.faces()) {
-        const int g = find(static_cast<int>(f));
-        for (auto h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh)) {
+    for (const int t : byCorners) {
+        const int g = find(t);
+        for (auto h : edgesOf[t]) {
             const FIndex o = mesh.face(mesh.opposite(h));
             const int from = rep[mesh.source(h)], to = rep[mesh.target(h)];
             if (from != to && (o == Mesh::null_face() || find(static_cast<int>(o)) != g))
-                boundary[g].push_back({points[from], points[to]});
+                boundary[g].push_back({placed[from], placed[to]});
         }
     }
     std::set<std::tuple<double, double, double>> removablePoints;
-    for (size_t v = 0; v < points.size(); ++v)
-        if (rep[v] == static_cast<int>(v) && nodeRemovable[v])
-            removablePoints.insert(std::make_tuple(points[v].x, points[v].y, points[v].z));
+    for (size_t v = 0; v < placed.size(); ++v)
+        if (placedRep[v] == static_cast<int>(v) && nodeRemovable[v])
+            removablePoints.insert(std::make_tuple(placed[v].x, placed[v].y, placed[v].z));
     auto dropped = [&](const TVRMPoint3d& p) { return removablePoints.count(std::make_tuple(p.x, p.y, p.z)) > 0; };
 
     std::vector<TVRMFace3d> built;
     for (auto& [g, edges] : boundary) {
-        const auto nk = normalOf(FIndex(largest[g]));
+        const auto nk = CGAL::exact(normalOf(FIndex(largest[g])));
         const TVRMVector3d n =
             TVRMVector3d(CGAL::to_double(nk.x()), CGAL::to_double(nk.y()), CGAL::to_double(nk.z())).Unit();
         std::vector<TVRMFace3d> faces;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,37 @@ TEST(SolidTakeoff, WallsLessMeshedBeamsBillAlikeOnOneThreadAndInParallel)
             }
     }
     EXPECT_EQ(bills[0], bills[1]);
+}
+
+// A downpipe given by a tube mesh passing a precast column given by a mesh: the general boolean
+// takes the column off the pipe. The bill, deductions and all, is the same to the byte on every run
+// and on any number of threads, wherever the run's memory happens to lie (blocks left held
+// between runs move it): nothing the boolean's engine numbers in an order of its own reaches it.
+TEST(SolidTakeoff, AMeshedPipeLessAMeshedColumnBillsTheSameOnEveryRunAndThreadCount)
+{
+    std::string first;
+    std::vector<std::unique_ptr<char[]>> held;
+    for (const int threads : {1, 2, 4, 8})
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, run " << run);
+            vrm3d::TKeptBooleans::Instance().Clear();
+            vrm3d::ForgetKeptMeshes();
+            for (int k = 0; k < 3000; ++k)
+                held.push_back(std::make_unique<char[]>(16 + (k * 7919 + threads * 131 + run) % 4000));
+            const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("tube-through-column.json"));
+            AttachRuleSet(*model, Fixture("volume-rules.json"));
+            TQTKTakeoffOptions options;
+            options.threads = threads;
+            options.details = true;
+            const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+            EXPECT_EQ(bill.failedCount, 0);
+            EXPECT_NEAR(Item(bill, 4373, "TJ").quantity, 0.0026017849375, 1e-12);
+            std::ostringstream csv;
+            WriteBill(bill, TQTKBillFormat::Csv, true, csv);
+            if (first.empty())
+                first = csv.str();
+            EXPECT_EQ(csv.str(), first);
+        }
 }
 
 // A box beam whose bottom edge carries a sliver face of no area: the surface closes and crosses
