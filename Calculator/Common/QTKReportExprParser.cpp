@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/RDX/PXEIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
@@ -148,7 +151,7 @@ double TQTKParamElementDrawObjParser::EvaluateFormula(std::string_view formula, 
     QTK_ASSERT_MSG(engine != nullptr, "no property-table engine");
     const Ref<IPXEParser> parser = engine->CreateParser();
     parser->Compile(formula, [](std::string_view) { return pdtFloat; });
-    parser->SetValueCallback([this](IPXEIdentifierNode& node) { GetVarValue(node); });
+    parser->SetValueCallback([this, formula](IPXEIdentifierNode& node) { GetVarValue(node, formula); });
     double result = parser->EvaluateFloat();
     // A formula without a value (a division by a parameter of 0) measures
     // nothing that can be billed: the item fails naming the formula and the
@@ -174,15 +177,24 @@ double TQTKParamElementDrawObjParser::CalcFormula(IRDXRecord* record, const TPar
     return parser.EvaluateFormula(formula, buildExpression);
 }
 
-void TQTKParamElementDrawObjParser::GetVarValue(IPXEIdentifierNode& node) const
+void TQTKParamElementDrawObjParser::GetVarValue(IPXEIdentifierNode& node, std::string_view formula) const
 {
     const std::string_view name = node.GetName();
-    double value = 0.0;
+    std::optional<double> value;
     if (info_ && info_->HasProp(name))
         value = info_->AsDouble(name);
     else if (OnGetParamValue)
         value = OnGetParamValue(name);
-    node.Value().SetAsFloat(value);
+    // A parameter left out of the element measures nothing: 0 would bill a
+    // part of the element as absent.
+    if (!value) {
+        const int id = record_->GetID();
+        throw EQTKPropAbsent(id, "element " + std::to_string(id) + " (" +
+                                     GetElementTypeName(GetRecordElementTypeID(record_.get())) +
+                                     "), field \"param.values\": the parameter \"" + std::string(name) +
+                                     "\" is absent, and the formula \"" + std::string(formula) + "\" names it");
+    }
+    node.Value().SetAsFloat(*value);
 }
 
 void TQTKParamElementDrawObjParser::FormatParamText(IPXENode& node, std::string& text) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,8 @@ class TParamPolyInfo;
 class TQTKParamElementDrawObjParser {
 public:
     // The value of a parameter code the element's parametric information does
-    // not hold.
-    using TGetParamValue = std::function<double(std::string_view code)>;
+    // not hold; none when the element has no such value either.
+    using TGetParamValue = std::function<std::optional<double>(std::string_view code)>;
 
     // Keeps the record and borrows the parametric information (may be nil: every
     // code is then unknown); takes the active model's "ParamPolyParam" table.
@@ -31,18 +32,19 @@ public:
     // BuildExpression the formula as written is rendered and added to the
     // record's expression items as its original-quantity text (the value's
     // clamping does not change the text). Parse and evaluation errors of the
-    // engine reach the caller.
+    // engine reach the caller; so does a parameter the formula names that the
+    // element does not give (its "param.values" and OnGetParamValue): the
+    // item fails naming the element, the field and the parameter.
     double EvaluateFormula(std::string_view formula, bool buildExpression);
     // A parser for one evaluation.
     static double CalcFormula(IRDXRecord* record, const TParamPolyInfo* info, std::string_view formula,
                               bool buildExpression);
 
-    // Asked for a code the parametric information does not hold; unknown codes
-    // are 0 without it.
+    // Asked for a code the parametric information does not hold.
     TGetParamValue OnGetParamValue;
 
 private:
-    void GetVarValue(IPXEIdentifierNode& node) const;
+    void GetVarValue(IPXEIdentifierNode& node, std::string_view formula) const;
     // Replaces a parameter's text by its value in its display unit and its
     // display name, when the parameter table has exactly one row for it.
     void FormatParamText(IPXENode& node, std::string& text) const;

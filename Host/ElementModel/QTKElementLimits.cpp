@@ -86,6 +86,8 @@ const std::vector<TPropLimit>& PropLimits()
          false,
          CNoBound,
          false},
+        // A frame stands in its wall: it has no thickness below none.
+        {{}, {"FrameThickness"}, 0.0, false, CNoBound, false},
         // Foot steps: how many steps descend from the platform.
         {{62}, {"StepCount"}, 0.0, false, CQTKMaxModelCount, true},
         // Flights climb by their height in steps of their step height.

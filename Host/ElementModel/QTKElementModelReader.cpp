@@ -1,6 +1,7 @@
 // Reading a building model file (docs/model-format.md): the element part
 // into draw objects, the project, floors and element records into tables.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -558,6 +559,30 @@ std::string SolidClosureFault(const TQTKSolidData& data)
     return {};
 }
 
+// Each face of a solid lies in one plane. A warped face (a corner moved off
+// the plane of the others) bounds a volume that depends on how it is cut into
+// triangles: the measures that cut it differently disagree, and a deduction
+// can take more than the element holds. The fault names the face, its corner
+// farthest from the face's plane and how far.
+std::string SolidFlatnessFault(const TQTKSolidData& data)
+{
+    for (size_t f = 0; f < data.faces.size(); ++f) {
+        TVRMLoop3d loop;
+        for (const int k : data.faces[f])
+            loop.push_back(data.vertices[static_cast<size_t>(k)]);
+        const TVRMPlane3d plane = TVRMFace3d::FromLoop(loop).GetPlane();
+        double off = 0.0;
+        int corner = -1;
+        for (size_t i = 0; i < loop.size(); ++i)
+            if (const double d = std::abs(plane.GetDistance(loop[i])); d > off)
+                off = d, corner = data.faces[f][i];
+        if (off > CVRMEpsilon)
+            return "face " + std::to_string(f) + " is not flat: vertex " + std::to_string(corner) + " lies " +
+                   FloatToStr(off) + " off the plane of the face";
+    }
+    return {};
+}
+
 // The element records are made on several threads in runs of this many.
 constexpr size_t CRecordRun = 256;
 
@@ -754,6 +779,7 @@ private:
                          const TOpeningFields& fields, TQTKPointShapeData& d) const;
     void FitOpeningHeight(const TElement& e, int host, const TQTKLineShape& wall, double along,
                           const TOpeningFields& fields, TQTKPointShapeData& d) const;
+    void FitOpeningFrame(const TElement& e, const TQTKPointShapeData& d, const TQTKPropValues& props) const;
     Ref<IQTKFaceElevInfo> ReadFaceElev(const TElement& e, const json& elev, const TVRMMultiPolygon2d& outline,
                                        const TIndexMap& map, int& kind) const;
     // Bottom and top of an element: the shape's "bottom"/"top", else the
@@ -1032,15 +1058,17 @@ TQTKSolidData TQTKElementModelReader::Solid(const TElement& e, const json& v, co
         }
         data.faces.push_back(std::move(loop));
     }
-    // Faces that do not close, or facets folded back over their neighbours (a conversion leaves
-    // such slivers), bound no volume: the element is kept with the fault, and what needs the
-    // solid fails naming it (see TQTKSolidData).
+    // Faces that do not close, facets folded back over their neighbours (a conversion leaves
+    // such slivers), or a face that is not flat, bound no one volume: the element is kept with
+    // the fault, and what needs the solid fails naming it (see TQTKSolidData).
     std::string fault = SolidClosureFault(data);
     int first = -1, second = -1;
     if (fault.empty() && FindCrossingFaces(*BuildSolidFromData(data), first, second))
         fault = "the solid's surface crosses itself: " +
                 (first == second ? "face " + std::to_string(first) + " folds onto itself"
                                  : "faces " + std::to_string(first) + " and " + std::to_string(second) + " overlap");
+    if (fault.empty())
+        fault = SolidFlatnessFault(data);
     data.fault = std::move(fault);
     data.field = field;
     return data;
@@ -1332,14 +1360,18 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
             return {Prop(e, props, {prop}), std::string("props.") + prop};
         return {};
     };
-    const TEndElev ends[2][2] = {{given("startBottom", "StartPtBottomElev"), given("startTop", "StartPtTopElev")},
-                                 {given("endBottom", "EndPtBottomElev"), given("endTop", "EndPtTopElev")}};
+    // Not a nested built-in array: GCC 12 destroys the finished elements of a
+    // partly built T[2][2] twice when an initialiser throws (a value out of
+    // range), which corrupts the heap before the element is refused.
+    const std::array<std::array<TEndElev, 2>, 2> ends = {
+        {{given("startBottom", "StartPtBottomElev"), given("startTop", "StartPtTopElev")},
+         {given("endBottom", "EndPtBottomElev"), given("endTop", "EndPtTopElev")}}};
     // An element measured by its section (a beam) whose ends give their tops
     // but not their bottoms keeps its height at each end: the bottom follows
     // the top, unless a bottom of the whole element is given.
     const bool bottomGiven = Find(shape, "bottom") || (props.HasProp("BottomElev") && !props.IsPropNull("BottomElev"));
     const bool bySection = !bottomGiven && Prop(e, props, {"SectionHeight"}) > 0.0;
-    auto endBottom = [&](const TEndElev* end) {
+    auto endBottom = [&](const std::array<TEndElev, 2>& end) {
         if (end[0].value)
             return *end[0].value;
         return bySection && end[1].value ? *end[1].value - (top - bottom) : bottom;
@@ -1758,6 +1790,19 @@ void TQTKElementModelReader::FitOpeningHeight(const TElement& e, int host, const
     if (box.min.y != 0.0)
         for (auto& ring : d.local.Items())
             ring.Move({0, -box.min.y});
+}
+
+// A frame stands within the thickness of its wall: one thicker than the wall
+// leaves each reveal beside it less than nothing, which the finishes there
+// would take off as a negative area.
+void TQTKElementModelReader::FitOpeningFrame(const TElement& e, const TQTKPointShapeData& d,
+                                             const TQTKPropValues& props) const
+{
+    const double frame = Prop(e, props, {"FrameThickness"});
+    if (frame > d.wallWidth + CVRMEpsilon)
+        Fail(e, "props.FrameThickness",
+             FloatToStr(frame) + " does not fit: the frame is thicker than its host wall " + std::to_string(e.parent) +
+                 " (" + FloatToStr(d.wallWidth) + " thick)");
 }
 
 // A door, window or wall opening given only by its solid stands in its host
@@ -2535,6 +2580,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     // So does a door, window or wall opening in its host wall (the parent, read before it).
     if (!data.shape && solidShows && e.parent && IsWallOpeningKind(e.type))
         data.shape = OpeningShapeOfSolid(e, *data.solid), data.shapeOfSolid = data.shape != nullptr;
+    if (const auto* point = FastCast<const TQTKPointShape>(data.shape.get()); point && point->Data().inWall)
+        FitOpeningFrame(e, point->Data(), *data.props);
     if (!data.shape && !data.solid)
         Fail(e, "shape", "the element has no shape (and no solid)");
     if (const json* subSolids = Find(source, "subSolids")) {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKReportExprParser.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/RDX/RDXSync.h"
-#include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
 namespace {
@@ -66,12 +66,11 @@ double TQTKDormerWinCalcEDO::CalcParamValue(std::string_view formula)
     return parser.EvaluateFormula(formula, false);
 }
 
-double TQTKDormerWinCalcEDO::ResolveParamValue(const TParams& params, std::string_view name)
+std::optional<double> TQTKDormerWinCalcEDO::ResolveParamValue(const TParams& params, std::string_view name)
 {
     if (name == "BH")
         return params.baseThickness;
     if (name == "PDXS")
         return params.slopeTangent;
-    QTK_ASSERT_MSG(false, "a dormer formula names a parameter its shape does not have");
-    return 0.0;
+    return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKCalculatorEDO.h"
@@ -37,8 +38,8 @@ private:
     };
 
     ~TQTKDormerWinCalcEDO() override;
-    // "BH" and "PDXS" (exact spelling); any other name is a programming error.
-    static double ResolveParamValue(const TParams& params, std::string_view name);
+    // "BH" and "PDXS" (exact spelling); none for any other name.
+    static std::optional<double> ResolveParamValue(const TParams& params, std::string_view name);
 
     TParams params_;
 };

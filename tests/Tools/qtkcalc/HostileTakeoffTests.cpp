@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -1943,4 +1944,146 @@ TEST(HostileTakeoff, AHoleNotWithinItsOutlineOrTakenTwiceRefusesItsElement)
         EXPECT_EQ(fault->Element(), 1026);
         EXPECT_TRUE(Has(fault->what(), c.refusal)) << fault->what();
     }
+}
+
+// Samples a take-off fuzzer found in the sample building. A line end far
+// beyond the bound of coordinates, at its first value or its last, is refused
+// naming the element, the field and the value (it once freed the values read
+// before it twice on its way out, and the bill died); a frame thicker than
+// its wall is refused naming the opening (its reveals were less than nothing:
+// the finishes beside it billed -2,549,979.5 m2); a solid with a warped face
+// fails what needs it, naming the face (a column's over-height volume billed
+// -0.0311 m3); a formula naming a parameter the element leaves out fails its
+// item naming "param.values" and the parameter (a dormer said "Assertion
+// failed", a stair billed 0). No item bills a negative quantity.
+TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
+{
+    const auto erase = [](int id, const char* key, const char* member) {
+        return [=](nlohmann::json& model) { ElementOf(model, id)[key]["values"].erase(member); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an insulating wall unit ending 1e11 below its start",
+         [](nlohmann::json& m) { ElementOf(m, 1062)["shape"]["endBottom"] = 1e11; }, 1,
+         "element 1062, field \"shape.endBottom\": the number 100000000000.0 is out of range"},
+        {"a wall starting 1e11 high", [](nlohmann::json& m) { ElementOf(m, 1014)["shape"]["startTop"] = 1e11; }, 1,
+         "element 1014, field \"shape.startTop\": the number 100000000000.0 is out of range"},
+        {"a door frame 1e9 thick", SetProp(2025, "FrameThickness", 1e9), 1,
+         "element 2025, field \"props.FrameThickness\": 1000000000 does not fit: the frame is thicker than its host "
+         "wall 2019 (240 thick)"},
+        {"a door frame 300 thick in a 240 wall", SetProp(2025, "FrameThickness", 300), 1,
+         "element 2025, field \"props.FrameThickness\": 300 does not fit"},
+        {"a door frame -60 thick", SetProp(2025, "FrameThickness", -60), 1,
+         "element 2025, field \"props.FrameThickness\": -60 is out of range: it is at least 0"},
+        {"a solid-only column whose box leans at one top corner",
+         [](nlohmann::json& m) {
+             nlohmann::json& column = ElementOf(m, 2001);
+             column.erase("shape");
+             column["solid"] = {
+                 {"vertices",
+                  {{-200, -200, 3300},
+                   {200, -200, 3300},
+                   {200, 200, 3300},
+                   {-200, 200, 3300},
+                   {-200, -200, 7200},
+                   {700, -200, 7200},
+                   {200, 200, 7200},
+                   {-200, 200, 7200}}},
+                 {"faces", {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}}};
+         },
+         2,
+         "element 2001, field \"solid\": face 3 is not flat: vertex 5 lies 211.687051118999 off the plane of the face"},
+        {"a dormer without its width", erase(4006, "param", "B"), 2,
+         "failed: element 4006 LHC1 (dormer window), item CMJ 老虎窗窗面积, rule TQTKDormerWindowArea, original "
+         "quantity: element 4006 (dormer window), field \"param.values\": the parameter \"B\" is absent, and the "
+         "formula \"B*H1\" names it"},
+        {"a stair without its flight width", erase(4004, "param", "LTKD"), 2,
+         "element 4004 (stair), field \"param.values\": the parameter \"LTKD\" is absent, and the formula "
+         "\"(LTKD*(N1+N2+2))\" names it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+        EXPECT_FALSE(Has(run.err, "Assertion")) << run.err;
+        for (const nlohmann::json& element : Items(run))
+            for (const nlohmann::json& item : element["items"])
+                EXPECT_TRUE(item.contains("failed") || item["quantity"].get<double>() >= 0.0)
+                    << element["id"] << " " << item["code"] << " " << item["quantity"];
+    }
+}
+
+// The fuzzer's classes of values over every numeric property of every element
+// of the sample building: 0, a negative value, a value just above its host's
+// size (the same property of its parent, else the parent's thickness; without
+// a parent, the height of its storey) and the bound of lengths. Each property
+// takes one class in turn (so each class meets every kind), and each change
+// is taken off alone, on the element's storey: no item bills a negative
+// quantity, none says an assertion failed, and a model refused names the
+// element and the property, or an element whose fit the value undid.
+TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
+{
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    const std::filesystem::path rulesFile = Sample("rules/sample-rules.json");
+    const Ref<TRDXDatabase> rules = ReadRuleSet(rulesFile);
+    std::map<int, double> storeyHeights;
+    for (const nlohmann::json& floor : sample["floors"])
+        storeyHeights[floor["ID"].get<int>()] = floor["Height"].get<double>() * 1000.0;
+    std::map<int, const nlohmann::json*> byId;
+    for (const nlohmann::json& element : sample["elements"])
+        byId[element["id"].get<int>()] = &element;
+    const auto aboveHost = [&](const nlohmann::json& element, const std::string& prop) {
+        const auto parent = element.find("parent");
+        if (parent == element.end())
+            return storeyHeights.at(element["floor"].get<int>()) + 1.0;
+        const nlohmann::json& props = (*byId.at(parent->get<int>()))["props"];
+        for (const std::string& size : {prop, std::string("Thickness"), std::string("Width")})
+            if (props.contains(size) && props[size].is_number())
+                return std::abs(props[size].get<double>()) + 1.0;
+        return storeyHeights.at(element["floor"].get<int>()) + 1.0;
+    };
+    int changes = 0, refused = 0;
+    for (const nlohmann::json& element : sample["elements"]) {
+        const int id = element["id"].get<int>();
+        for (const auto& [prop, given] : element["props"].items()) {
+            if (!given.is_number())
+                continue;
+            const double v = given.get<double>();
+            const double values[] = {0.0, -std::max(std::abs(v), 1.0), aboveHost(element, prop), CQTKMaxModelLength};
+            const double value = values[changes++ % 4];
+            SCOPED_TRACE("element " + std::to_string(id) + ", " + prop + " = " + FloatToStr(value));
+            nlohmann::json model = sample;
+            ElementOf(model, id)["props"][prop] = value;
+            Ref<TQTKElementModel> loaded;
+            try {
+                loaded = TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+            } catch (const EQTKModelError& error) {
+                ++refused;
+                // The element and the property, or an element standing in it whose fit the value undid.
+                const int named = error.Element();
+                const bool standsIn = byId.count(named) && (*byId.at(named)).value("parent", 0) == id;
+                EXPECT_TRUE((named == id && Has(error.what(), prop)) || standsIn) << error.what();
+                continue;
+            }
+            AttachRuleSet(*loaded, rules, rulesFile);
+            TQTKTakeoffOptions options;
+            options.floors = {std::to_string(element["floor"].get<int>())};
+            options.threads = 2;
+            const TQTKTakeoffResult bill = RunTakeoff(*loaded, options);
+            for (const TQTKTakeoffElement& billed : bill.elements)
+                for (const TQTKTakeoffItem& item : billed.items) {
+                    EXPECT_TRUE(!item.failure.empty() || item.quantity >= 0.0)
+                        << billed.id << " " << item.code << " " << item.quantity << " " << item.expression;
+                    EXPECT_FALSE(Has(item.failure, "Assertion")) << item.failure;
+                }
+        }
+    }
+    EXPECT_GT(changes, 800);
+    std::cout << changes << " changes, " << refused << " refused by the reader\n";
 }
