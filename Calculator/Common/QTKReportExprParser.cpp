@@ -188,10 +188,11 @@ void TQTKParamElementDrawObjParser::GetVarValue(IPXEIdentifierNode& node, std::s
     // A parameter left out of the element measures nothing: 0 would bill a
     // part of the element as absent.
     if (!value) {
-        const int id = record_->GetID();
-        throw EQTKPropAbsent(id, "element " + std::to_string(id) + " (" +
-                                     GetElementTypeName(GetRecordElementTypeID(record_.get())) +
-                                     "), field \"param.values\": the parameter \"" + std::string(name) +
+        const int id = record_ ? record_->GetID() : 0;
+        const std::string element = record_ ? "element " + std::to_string(id) + " (" +
+                                                  GetElementTypeName(GetRecordElementTypeID(record_.get())) + "), "
+                                            : std::string();
+        throw EQTKPropAbsent(id, element + "field \"param.values\": the parameter \"" + std::string(name) +
                                      "\" is absent, and the formula \"" + std::string(formula) + "\" names it");
     }
     node.Value().SetAsFloat(*value);

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -2564,6 +2565,12 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.props = ElementProps(e);
     if (const std::optional<TQTKLimitFault> fault = CheckElementPropLimits(e.type, *data.props))
         Fail(e, fault->field, fault->reason);
+    // "EDOPID" names the element this one belongs to: one the file does not hold is refused
+    // naming this element, not only the row of the element table.
+    if (const TRDXValue* owner = data.props->Find("EDOPID"))
+        if (const auto* id = std::get_if<std::int64_t>(owner);
+            id && (*id < INT_MIN || *id > INT_MAX || !byId_.count(static_cast<int>(*id))))
+            Fail(e, "props.EDOPID", std::to_string(*id) + " names no element of the model");
     data.shape = ReadShape(e, *data.props);
     if (const auto* line = FastCast<const TQTKLineShape>(data.shape.get()))
         SupplyDrawnProps(e, *line, data.props);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Calculator/Common/QTKReportExprParser.h"
 #include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorExprContainer.h"
 #include "Host/RDX/PXEIntf.h"
@@ -18,9 +20,10 @@
 
 namespace {
 
-// Stair 1 of parametric shape 174 with parameters L, B, C, N, Z and D (no
-// row in the parameter table), E (two rows), F (a row of another shape only),
-// T (below the printed precision) and G (a factor without unit).
+// Stair 1 of parametric shape 174 with parameters L, B, C, N, Z, Y (0, no
+// row) and D (no row in the parameter table), E (two rows), F (a row of
+// another shape only), T (below the printed precision) and G (a factor
+// without unit).
 constexpr std::string_view CParamTable = R"(
   "databases": [{"name": "Business", "tables": [{"name": "ParamPolyParam",
     "fields": [{"name": "ID", "type": "integer"}, {"name": "ParamPolyID", "type": "integer"},
@@ -40,7 +43,7 @@ constexpr std::string_view CParamTable = R"(
 constexpr std::string_view CModel = R"(
   "floors": [{"ID": 1, "Name": "F1", "StructuralElevation": 0.0, "Height": 3.0}],
   "elements": [{"id": 1, "type": 29, "props": {"BottomElev": 0, "TopElev": 1800},
-    "param": {"polyID": 174, "values": {"L": 3000, "B": 1200, "C": 500, "N": 12, "Z": 0, "D": 3000,
+    "param": {"polyID": 174, "values": {"L": 3000, "B": 1200, "C": 500, "N": 12, "Z": 0, "Y": 0, "D": 3000,
               "E": 3000, "F": 3000, "T": 0.00004, "G": 1.234567}},
     "shape": {"kind": "point", "insertPt": [0, 0], "size": [3000, 1200]}}]})";
 
@@ -142,8 +145,6 @@ TEST_F(TReportExprParserTest, FormulaValuesAndTexts)
         {"D*2", 6000, "3000<D>*2"},
         {"E*2", 6000, "3000<E>*2"},
         {"F", 3000, "3000<F>"},
-        // An unknown code is 0.
-        {"X*2+L", 3000, "3<长度>"},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -203,8 +204,41 @@ TEST_F(TReportExprParserTest, UnknownCodesAskTheCreator)
     EXPECT_NEAR(parser.EvaluateFormula("BH*PDXS+L", false), 3120, 1e-9);
     // The element's own parameters come first.
     EXPECT_NEAR(parser.EvaluateFormula("L", false), 3000, 1e-9);
-    // Without parametric information every code is unknown.
-    EXPECT_NEAR(TQTKParamElementDrawObjParser::CalcFormula(record_, nullptr, "L+1", false), 1, 1e-9);
+}
+
+// A code that neither the element's parameters nor the creator give is
+// absent from the element: the formula fails naming "param.values", the code
+// and the formula, with the element where there is one; it is never 0.
+TEST_F(TReportExprParserTest, AnUnknownCodeFailsNamingTheParameter)
+{
+    const struct {
+        IRDXRecord* record;
+        const TParamPolyInfo* info;
+        const char* formula;
+        const char* says;
+    } cases[] = {
+        {record_, info_.get(), "X*2+L",
+         "field \"param.values\": the parameter \"X\" is absent, and the formula \"X*2+L\" names it"},
+        {record_, nullptr, "L+1", "field \"param.values\": the parameter \"L\" is absent"},
+        {nullptr, info_.get(), "L+X", "field \"param.values\": the parameter \"X\" is absent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        try {
+            TQTKParamElementDrawObjParser::CalcFormula(c.record, c.info, c.formula, true);
+            ADD_FAILURE() << "evaluated";
+        } catch (const EQTKPropAbsent& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            EXPECT_EQ(what.rfind("element ", 0) == 0, c.record != nullptr) << what;
+        }
+    }
+    // A creator that does not know the code leaves it absent.
+    TQTKParamElementDrawObjParser parser(record_, info_.get());
+    parser.OnGetParamValue = [](std::string_view code) { return code == "BH" ? std::optional(240.0) : std::nullopt; };
+    EXPECT_NEAR(parser.EvaluateFormula("BH+L", false), 3240, 1e-9);
+    EXPECT_THROW(parser.EvaluateFormula("PDXS+L", false), EQTKPropAbsent);
+    EXPECT_EQ(GetEdoGlobalData(1)->GetExprContainer().GetCount(), 0);
 }
 
 TEST_F(TReportExprParserTest, WithoutParameterTableNumbersOnly)

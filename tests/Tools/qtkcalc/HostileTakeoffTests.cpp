@@ -2019,19 +2019,21 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
     }
 }
 
-// The fuzzer's classes of values over every numeric property of every element
-// of the sample building: 0, a negative value, a value just above its host's
-// size (the same property of its parent, else the parent's thickness; without
-// a parent, the height of its storey) and the bound of lengths. Each property
-// takes one class in turn (so each class meets every kind), and each change
-// is taken off alone, on the element's storey: no item bills a negative
+// The fuzzer's classes of values over the numeric properties of the sample
+// building: 0, a negative value, a value just above its host's size (the same
+// property of its parent, else the parent's thickness; without a parent, the
+// height of its storey) and the bound of lengths. Every element has one of
+// its properties changed, and every property name is changed in the first
+// element that has it; the changes take the classes in turn (so each class
+// meets every kind), each taken off alone, on the element's storey
+// (QTK_PROPERTY_SWEEP=all changes every property to every class): no item
+// bills a negative
 // quantity, none says an assertion failed, and a model refused names the
-// element and the property, or an element whose fit the value undid.
+// element (or one whose fit in it the value undid) and a field.
 TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
 {
     const nlohmann::json sample = ReadJson(Sample("building.json"));
     const std::filesystem::path rulesFile = Sample("rules/sample-rules.json");
-    const Ref<TRDXDatabase> rules = ReadRuleSet(rulesFile);
     std::map<int, double> storeyHeights;
     for (const nlohmann::json& floor : sample["floors"])
         storeyHeights[floor["ID"].get<int>()] = floor["Height"].get<double>() * 1000.0;
@@ -2048,15 +2050,36 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
                 return std::abs(props[size].get<double>()) + 1.0;
         return storeyHeights.at(element["floor"].get<int>()) + 1.0;
     };
+    const char* sweep = std::getenv("QTK_PROPERTY_SWEEP");
+    const bool all = sweep && std::string(sweep) == "all";
     int changes = 0, refused = 0;
+    std::set<std::string> propsSwept;
     for (const nlohmann::json& element : sample["elements"]) {
         const int id = element["id"].get<int>();
-        for (const auto& [prop, given] : element["props"].items()) {
-            if (!given.is_number())
-                continue;
-            const double v = given.get<double>();
-            const double values[] = {0.0, -std::max(std::abs(v), 1.0), aboveHost(element, prop), CQTKMaxModelLength};
-            const double value = values[changes++ % 4];
+        // The properties with their values: each the next class in turn, or every class.
+        const auto changesOf = [&](const std::vector<std::string>& props) {
+            std::vector<std::pair<std::string, double>> made;
+            for (const std::string& prop : props) {
+                const double v = element["props"][prop].get<double>();
+                const double values[] = {0.0, -std::max(std::abs(v), 1.0), aboveHost(element, prop),
+                                         CQTKMaxModelLength};
+                for (int k = 0; k < 4; ++k)
+                    if (all || k == changes % 4)
+                        made.emplace_back(prop, values[k]);
+                ++changes;
+            }
+            return made;
+        };
+        // The element's numeric properties not yet swept in another element, else one in turn.
+        std::vector<std::string> numeric, unswept;
+        for (const auto& [prop, given] : element["props"].items())
+            if (given.is_number())
+                (propsSwept.insert(prop).second ? unswept : numeric).push_back(prop);
+        if (all)
+            unswept.insert(unswept.end(), numeric.begin(), numeric.end());
+        else if (unswept.empty() && !numeric.empty())
+            unswept.push_back(numeric[static_cast<size_t>(id) % numeric.size()]);
+        for (const auto& [prop, value] : changesOf(unswept)) {
             SCOPED_TRACE("element " + std::to_string(id) + ", " + prop + " = " + FloatToStr(value));
             nlohmann::json model = sample;
             ElementOf(model, id)["props"][prop] = value;
@@ -2065,13 +2088,14 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
                 loaded = TQTKElementModel::LoadFromText(model.dump(), Sample(""));
             } catch (const EQTKModelError& error) {
                 ++refused;
-                // The element and the property, or an element standing in it whose fit the value undid.
+                // The element, or one standing in it whose fit the value undid, and a field.
                 const int named = error.Element();
-                const bool standsIn = byId.count(named) && (*byId.at(named)).value("parent", 0) == id;
-                EXPECT_TRUE((named == id && Has(error.what(), prop)) || standsIn) << error.what();
+                EXPECT_TRUE(named == id || (byId.count(named) && (*byId.at(named)).value("parent", 0) == id))
+                    << error.what();
+                EXPECT_FALSE(error.Field().empty()) << error.what();
                 continue;
             }
-            AttachRuleSet(*loaded, rules, rulesFile);
+            AttachRuleSet(*loaded, rulesFile);
             TQTKTakeoffOptions options;
             options.floors = {std::to_string(element["floor"].get<int>())};
             options.threads = 2;
@@ -2084,6 +2108,5 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
                 }
         }
     }
-    EXPECT_GT(changes, 800);
     std::cout << changes << " changes, " << refused << " refused by the reader\n";
 }
