@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -151,8 +152,26 @@ double TQTKParamElementDrawObjParser::EvaluateFormula(std::string_view formula, 
     QTK_ASSERT_MSG(engine != nullptr, "no property-table engine");
     const Ref<IPXEParser> parser = engine->CreateParser();
     parser->Compile(formula, [](std::string_view) { return pdtFloat; });
-    parser->SetValueCallback([this, formula](IPXEIdentifierNode& node) { GetVarValue(node, formula); });
+    // A parameter the element does not give is noted and the evaluation runs
+    // to its end (nothing is thrown through the engine), then the formula
+    // fails naming the first such parameter: 0 would bill a part of the
+    // element as absent.
+    std::optional<std::string> absent;
+    parser->SetValueCallback([this, &absent](IPXEIdentifierNode& node) {
+        const std::optional<double> value = ParamValue(node.GetName());
+        if (!value && !absent)
+            absent = std::string(node.GetName());
+        node.Value().SetAsFloat(value.value_or(0.0));
+    });
     double result = parser->EvaluateFloat();
+    if (absent) {
+        const int id = record_ ? record_->GetID() : 0;
+        const std::string element = record_ ? "element " + std::to_string(id) + " (" +
+                                                  GetElementTypeName(GetRecordElementTypeID(record_.get())) + "), "
+                                            : std::string();
+        throw EQTKPropAbsent(id, element + "field \"param.values\": the parameter \"" + *absent +
+                                     "\" is absent, and the formula \"" + std::string(formula) + "\" names it");
+    }
     // A formula without a value (a division by a parameter of 0) measures
     // nothing that can be billed: the item fails naming the formula and the
     // parameter, rather than bill 0.
@@ -177,25 +196,13 @@ double TQTKParamElementDrawObjParser::CalcFormula(IRDXRecord* record, const TPar
     return parser.EvaluateFormula(formula, buildExpression);
 }
 
-void TQTKParamElementDrawObjParser::GetVarValue(IPXEIdentifierNode& node, std::string_view formula) const
+std::optional<double> TQTKParamElementDrawObjParser::ParamValue(std::string_view name) const
 {
-    const std::string_view name = node.GetName();
-    std::optional<double> value;
     if (info_ && info_->HasProp(name))
-        value = info_->AsDouble(name);
-    else if (OnGetParamValue)
-        value = OnGetParamValue(name);
-    // A parameter left out of the element measures nothing: 0 would bill a
-    // part of the element as absent.
-    if (!value) {
-        const int id = record_ ? record_->GetID() : 0;
-        const std::string element = record_ ? "element " + std::to_string(id) + " (" +
-                                                  GetElementTypeName(GetRecordElementTypeID(record_.get())) + "), "
-                                            : std::string();
-        throw EQTKPropAbsent(id, element + "field \"param.values\": the parameter \"" + std::string(name) +
-                                     "\" is absent, and the formula \"" + std::string(formula) + "\" names it");
-    }
-    node.Value().SetAsFloat(*value);
+        return info_->AsDouble(name);
+    if (OnGetParamValue)
+        return OnGetParamValue(name);
+    return std::nullopt;
 }
 
 void TQTKParamElementDrawObjParser::FormatParamText(IPXENode& node, std::string& text) const

@@ -44,7 +44,9 @@ public:
     TGetParamValue OnGetParamValue;
 
 private:
-    void GetVarValue(IPXEIdentifierNode& node, std::string_view formula) const;
+    // The value of a code: the element's parameter, else what OnGetParamValue
+    // gives; none when neither does.
+    std::optional<double> ParamValue(std::string_view code) const;
     // Replaces a parameter's text by its value in its display unit and its
     // display name, when the parameter table has exactly one row for it.
     void FormatParamText(IPXENode& node, std::string& text) const;
