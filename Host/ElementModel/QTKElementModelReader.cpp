@@ -2567,10 +2567,14 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         Fail(e, fault->field, fault->reason);
     // "EDOPID" names the element this one belongs to: one the file does not hold is refused
     // naming this element, not only the row of the element table.
-    if (const TRDXValue* owner = data.props->Find("EDOPID"))
-        if (const auto* id = std::get_if<std::int64_t>(owner);
-            id && (*id < INT_MIN || *id > INT_MAX || !byId_.count(static_cast<int>(*id))))
-            Fail(e, "props.EDOPID", std::to_string(*id) + " names no element of the model");
+    if (const TRDXValue* owner = data.props->Find("EDOPID")) {
+        const auto* whole = std::get_if<std::int64_t>(owner);
+        const auto* number = std::get_if<double>(owner);
+        const double id = whole ? static_cast<double>(*whole) : number ? *number : 0.0;
+        if ((whole || number) &&
+            (id != std::floor(id) || id < INT_MIN || id > INT_MAX || !byId_.count(static_cast<int>(id))))
+            Fail(e, "props.EDOPID", FloatToStr(id) + " names no element of the model");
+    }
     data.shape = ReadShape(e, *data.props);
     if (const auto* line = FastCast<const TQTKLineShape>(data.shape.get()))
         SupplyDrawnProps(e, *line, data.props);
