@@ -136,7 +136,22 @@ double EarthReach(IQTKElementDrawObj* drawObj, const TVRMBox3d& box)
     return 2.0 * (face + slope * depth);
 }
 
+TVRMBox3d ReachedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database);
+
+// Where the element looks for its related elements. A refused element reads
+// none of its properties (its working face, its indent): it is searched for
+// where its shape placed it, as every neighbour tests it, and what is
+// measured against it fails naming it; its search never stops the others'.
 TVRMBox3d RelatedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
+{
+    try {
+        return ReachedSearchBox(drawObj, database);
+    } catch (const EQTKRefusedElement&) {
+        return drawObj->GetBox();
+    }
+}
+
+TVRMBox3d ReachedSearchBox(IQTKElementDrawObj* drawObj, IRDXDatabase* database)
 {
     const int ownType = drawObj->GetElementTypeID();
     TVRMBox3d box = drawObj->GetBox();

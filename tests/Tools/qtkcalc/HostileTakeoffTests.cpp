@@ -1947,10 +1947,10 @@ TEST(HostileTakeoff, AHoleNotWithinItsOutlineOrTakenTwiceRefusesItsElement)
 }
 
 // Samples a take-off fuzzer found in the sample building. A line end far
-// beyond the bound of coordinates, at its first value or its last, is refused
-// naming the element, the field and the value (it once freed the values read
-// before it twice on its way out, and the bill died); a frame thicker than
-// its wall is refused naming the opening (its reveals were less than nothing:
+// beyond the bound of coordinates, at its first value or its last, refuses
+// its element naming it, the field and the value (it once freed the values
+// read before it twice on its way out, and the bill died); a frame thicker
+// than its wall refuses the opening (its reveals were less than nothing:
 // the finishes beside it billed -2,549,979.5 m2); a solid with a warped face
 // fails what needs it, naming the face (a column's over-height volume billed
 // -0.0311 m3); a formula naming a parameter the element leaves out fails its
@@ -1964,21 +1964,20 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
     struct Case {
         const char* what;
         std::function<void(nlohmann::json&)> change;
-        int code;
         const char* message;
     };
     const Case cases[] = {
         {"an insulating wall unit ending 1e11 below its start",
-         [](nlohmann::json& m) { ElementOf(m, 1062)["shape"]["endBottom"] = 1e11; }, 1,
+         [](nlohmann::json& m) { ElementOf(m, 1062)["shape"]["endBottom"] = 1e11; },
          "element 1062, field \"shape.endBottom\": the number 100000000000.0 is out of range"},
-        {"a wall starting 1e11 high", [](nlohmann::json& m) { ElementOf(m, 1014)["shape"]["startTop"] = 1e11; }, 1,
+        {"a wall starting 1e11 high", [](nlohmann::json& m) { ElementOf(m, 1014)["shape"]["startTop"] = 1e11; },
          "element 1014, field \"shape.startTop\": the number 100000000000.0 is out of range"},
-        {"a door frame 1e9 thick", SetProp(2025, "FrameThickness", 1e9), 1,
+        {"a door frame 1e9 thick", SetProp(2025, "FrameThickness", 1e9),
          "element 2025, field \"props.FrameThickness\": 1000000000 does not fit: the frame is thicker than its host "
          "wall 2019 (240 thick)"},
-        {"a door frame 300 thick in a 240 wall", SetProp(2025, "FrameThickness", 300), 1,
+        {"a door frame 300 thick in a 240 wall", SetProp(2025, "FrameThickness", 300),
          "element 2025, field \"props.FrameThickness\": 300 does not fit"},
-        {"a door frame -60 thick", SetProp(2025, "FrameThickness", -60), 1,
+        {"a door frame -60 thick", SetProp(2025, "FrameThickness", -60),
          "element 2025, field \"props.FrameThickness\": -60 is out of range: it is at least 0"},
         {"a solid-only column whose box leans at one top corner",
          [](nlohmann::json& m) {
@@ -1996,20 +1995,19 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
                    {-200, 200, 7200}}},
                  {"faces", {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}}};
          },
-         2,
          "element 2001, field \"solid\": face 3 is not flat: vertex 5 lies 211.687051118999 off the plane of the face"},
-        {"a dormer without its width", erase(4006, "param", "B"), 2,
+        {"a dormer without its width", erase(4006, "param", "B"),
          "failed: element 4006 LHC1 (dormer window), item CMJ 老虎窗窗面积, rule TQTKDormerWindowArea, original "
          "quantity: element 4006 (dormer window), field \"param.values\": the parameter \"B\" is absent, and the "
          "formula \"B*H1\" names it"},
-        {"a stair without its flight width", erase(4004, "param", "LTKD"), 2,
+        {"a stair without its flight width", erase(4004, "param", "LTKD"),
          "element 4004 (stair), field \"param.values\": the parameter \"LTKD\" is absent, and the formula "
          "\"(LTKD*(N1+N2+2))\" names it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 2, false);
-        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.code, 2) << run.err;
         EXPECT_TRUE(Has(run.err, c.message)) << run.err;
         EXPECT_FALSE(Has(run.err, "Assertion")) << run.err;
         for (const nlohmann::json& element : Items(run))
@@ -2028,8 +2026,10 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
 // meets every kind), each taken off alone, on the element's storey
 // (QTK_PROPERTY_SWEEP=all changes every property to every class): no item
 // bills a negative
-// quantity, none says an assertion failed, and a model refused names the
-// element (or one whose fit in it the value undid) and a field.
+// quantity, none says an assertion failed, and the take-off ends (a refused
+// element fails its own items and those measured against it, naming it); a
+// model refused names the element (or one whose fit in it the value undid)
+// and a field.
 TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
 {
     const nlohmann::json sample = ReadJson(Sample("building.json"));
