@@ -2711,10 +2711,10 @@ void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
 // Without its shape, a refused element lies about the points its shape and
 // solid give ([x, y] or [x, y, z]), as far from them as the largest other
 // number of them or of its properties (a width, a length or an elevation
-// reaching from a point), between its storey's floor and top (and 0) as far
-// out as that; without such points, about its parent's box as far out; without
-// a parent, anywhere about its storey. Every search of its neighbours that may
-// meet it finds it.
+// reaching from a point), from its storey's floor to its top and as far above
+// and below its floor or 0 as that number; without such points, about its
+// parent's box as far out; without a parent, anywhere at those heights. Every
+// search of its neighbours that may meet it finds it.
 TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
 {
     constexpr double any = CQTKMaxModelLength;
@@ -2752,11 +2752,16 @@ TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
         if (parent.IsValid())
             return grown(parent);
     }
-    const double floor = FloorValue(e.floor, "StructuralElevation");
-    TVRMBox3d box({-any, -any, std::min(floor, 0.0)}, {any, any, std::max(floor + FloorValue(e.floor, "Height"), 0.0)});
-    if (!plan.IsEmpty())
-        box.min.x = plan.min.x, box.min.y = plan.min.y, box.max.x = plan.max.x, box.max.y = plan.max.y;
-    return grown(box);
+    // Heights: its storey, and as far from its floor or from 0 as its largest number reaches
+    // (an elevation given from either).
+    const double floor = FloorValue(e.floor, "StructuralElevation"), top = floor + FloorValue(e.floor, "Height");
+    TVRMBox3d box({-any, -any, std::max(std::min(floor, 0.0) - reach, -any)},
+                  {any, any, std::min(std::max({top, floor + reach, reach}), any)});
+    if (!plan.IsEmpty()) {
+        box.min.x = std::max(plan.min.x - reach, -any), box.min.y = std::max(plan.min.y - reach, -any);
+        box.max.x = std::min(plan.max.x + reach, any), box.max.y = std::min(plan.max.y + reach, any);
+    }
+    return box;
 }
 
 namespace {

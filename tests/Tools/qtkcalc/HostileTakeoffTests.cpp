@@ -1893,8 +1893,8 @@ TEST(HostileTakeoff, EachRefusedElementFailsAloneWhileTheRestBills)
         firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>());
     ASSERT_GT(firstOfKind.size(), 50u);
     for (const auto& [type, id] : firstOfKind) {
-        // Left to mend: a refused beam still moves the ends of a beam it may meet (2011 on the
-        // storey above, 6 m long, is measured 5.97).
+        // Left to mend: refused beam 1007 still moves the centre line of beam 2011 on the storey
+        // above (6 m measured 5.97) through the column 2001 both meet, whose own items fail.
         if (id == 1007)
             continue;
         SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ")");
