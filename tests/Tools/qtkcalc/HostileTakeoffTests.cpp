@@ -386,6 +386,13 @@ std::filesystem::path RulesWith(const std::string& tag, const std::function<void
     return SampleWith("rules/sample-rules.json", tag, change);
 }
 
+// A change to the sample building and what the take-off says of it.
+struct TModelChange {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;
+    const char* message;
+};
+
 // One property of one element of the sample building, set.
 std::function<void(nlohmann::json&)> SetProp(int element, const std::string& prop, const nlohmann::json& value)
 {
@@ -944,12 +951,7 @@ void ExpectRefused(const std::filesystem::path& model, const std::string& messag
 // every item that changes fails naming it.
 TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue)
 {
-    struct Case {
-        const char* what;
-        std::function<void(nlohmann::json&)> change;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TModelChange cases[] = {
         {"a room backfill made a ditch backfill unit, without the backfill it belongs to",
          [](nlohmann::json& model) { ElementOf(model, 119)["type"] = 88; },
          "element 119, field \"parent\": none given: a unit is a layer of its ditch backfill, its parent"},
@@ -976,7 +978,7 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
         {"a spiral slab 1e300 wide", SetProp(1068, "Width", 1e300),
          "element 1068, field \"props.Width\": 1E300 is out of range: a length lies within 10000000000 mm of 0"},
     };
-    for (const Case& c : cases) {
+    for (const TModelChange& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectRefused(ModelWith(c.what, c.change), c.message);
     }
@@ -1961,12 +1963,7 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
     const auto erase = [](int id, const char* key, const char* member) {
         return [=](nlohmann::json& model) { ElementOf(model, id)[key]["values"].erase(member); };
     };
-    struct Case {
-        const char* what;
-        std::function<void(nlohmann::json&)> change;
-        const char* message;
-    };
-    const Case cases[] = {
+    const TModelChange cases[] = {
         {"an insulating wall unit ending 1e11 below its start",
          [](nlohmann::json& m) { ElementOf(m, 1062)["shape"]["endBottom"] = 1e11; },
          "element 1062, field \"shape.endBottom\": the number 100000000000.0 is out of range"},
@@ -2004,7 +2001,7 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
          "element 4004 (stair), field \"param.values\": the parameter \"LTKD\" is absent, and the formula "
          "\"(LTKD*(N1+N2+2))\" names it"},
     };
-    for (const Case& c : cases) {
+    for (const TModelChange& c : cases) {
         SCOPED_TRACE(c.what);
         const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 2, false);
         EXPECT_EQ(run.code, 2) << run.err;
