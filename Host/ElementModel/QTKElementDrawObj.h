@@ -156,6 +156,9 @@ struct TQTKElementDrawObjData {
     Ref<IQTKShape> shape;
     std::optional<TQTKSolidData> solid;  // explicit solid in place of the shape's
     bool shapeOfSolid = false;           // the shape is the one the solid shows (given without one)
+    // That solid with the face roles one drawn as the shape has (PlaceSolidFaceRoles), which the
+    // element's solid copies; nil where the element has no such shape.
+    std::shared_ptr<const TVRMPolyhedron3d> placedSolid;
     std::vector<TQTKSolidData> subSolids;
     std::optional<TParamPolyInfo> polyInfo;  // parametric elements
     int subID = 0;                           // id of a parametric sub-element

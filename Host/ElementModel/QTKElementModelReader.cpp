@@ -637,10 +637,15 @@ private:
         int parent = 0;  // 0: none
         int owner = 0;
         Ref<TQTKElementDrawObj> drawObj;
-        mutable std::string note;  // for the user, about how the element is measured
+        // For the user, about how the element is measured (a solid read turned, a flight measured
+        // as its plan).
+        mutable std::vector<std::string> notes;
         // The elevations ("BottomElev", "TopElev") an element without a storey neither gives
         // nor has a storey to give, found while its shape is read.
         mutable std::vector<TQTKLackedProp> storeyLacks;
+        // The sizes and elevations an element given only by its solid leaves out and its solid
+        // does not show (SupplySolidProps).
+        mutable std::vector<TQTKLackedProp> solidLacks;
         // The first fault found where the element's shape can still be made (an opening that
         // does not fit its wall): the element is read on, for its box, then refused (Refuse).
         mutable std::optional<EQTKModelError> fault;
@@ -747,6 +752,11 @@ private:
     // Gives the element the properties its kind's measures read that it leaves out and that
     // its line shape is drawn with (FindDrawnProps).
     void SupplyDrawnProps(const TElement& e, const TQTKLineShape& line, Ref<TQTKPropValues>& props) const;
+    // Gives an element given only by its solid the sizes and elevations of its kind that the shape
+    // its solid shows gives (SolidGivenProps), in place of those it leaves out, and its axis
+    // offset, the shape's; one the shape cannot give and the element leaves out is lacked
+    // (`solidLacks`), and every read of it fails naming the element and the field.
+    void SupplySolidProps(const TElement& e, const IQTKShape& shape, Ref<TQTKPropValues>& props) const;
     // An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one
     // that leaves it out stands on its storey's floor; without a storey, every read of it fails
     // naming the element and "floor".
@@ -1064,10 +1074,25 @@ TQTKSolidData TQTKElementModelReader::Solid(const TElement& e, const json& v, co
     // the fault, and what needs the solid fails naming it (see TQTKSolidData).
     std::string fault = SolidClosureFault(data);
     int first = -1, second = -1;
-    if (fault.empty() && FindCrossingFaces(*BuildSolidFromData(data), first, second))
-        fault = "the solid's surface crosses itself: " +
+    if (fault.empty()) {
+        const std::unique_ptr<TVRMPolyhedron3d> solid = BuildSolidFromData(data);
+        if (FindCrossingFaces(*solid, first, second))
+            fault =
+                "the solid's surface crosses itself: " +
                 (first == second ? "face " + std::to_string(first) + " folds onto itself"
                                  : "faces " + std::to_string(first) + " and " + std::to_string(second) + " overlap");
+        else if (solid->GetVolume() < 0.0) {
+            // Faces that run clockwise seen from outside (a solid turned inside out, as some
+            // exporters write it) bound the same volume: it is read with every face turned, and
+            // the user is told.
+            for (std::vector<int>& loop : data.faces)
+                std::reverse(loop.begin(), loop.end());
+            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) + "), field \"" +
+                              field +
+                              "\": its faces run clockwise seen from outside (the solid is turned inside out), "
+                              "so it is read with every face turned");
+        }
+    }
     if (fault.empty())
         fault = SolidFlatnessFault(data);
     data.fault = std::move(fault);
@@ -1599,8 +1624,9 @@ void TQTKElementModelReader::FitInRoom(const TElement& e, const json& shape, TVR
                                ", and its elevation or edges are given by its vertices and edges: it is not cut to "
                                "the room");
     outline = std::move(*within);
-    e.note = "element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-             "), field \"shape.outline\": " + "the outline reaches " + beyondText + ": it is measured within the room";
+    e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                      "), field \"shape.outline\": " + "the outline reaches " + beyondText +
+                      ": it is measured within the room");
 }
 
 Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const json& shape, const TQTKPropValues& props)
@@ -2586,8 +2612,15 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     // (QTKSolidShapes.h): the measures along its axis, on its section or on its plan read it,
     // while the volume and the deductions stay those of the solid.
     const bool solidShows = data.solid && data.solid->fault.empty();  // a solid that bounds no volume shows nothing
-    if (!data.shape && solidShows)
+    if (!data.shape && solidShows) {
         data.shape = ShapeOfSolid(*data.solid, e.type), data.shapeOfSolid = data.shape != nullptr;
+        // Its faces take the roles of the faces of that shape drawn, and its properties the sizes
+        // and elevations the shape gives.
+        if (data.shapeOfSolid) {
+            data.placedSolid = PlaceSolidFaceRoles(*BuildSolidFromData(*data.solid), *data.shape);
+            SupplySolidProps(e, *data.shape, data.props);
+        }
+    }
     // So does a door, window or wall opening in its host wall (the parent, read before it).
     if (!data.shape && solidShows && e.parent && IsWallOpeningKind(e.type))
         data.shape = OpeningShapeOfSolid(e, *data.solid), data.shapeOfSolid = data.shape != nullptr;
@@ -2654,7 +2687,7 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (HasRequiredProps(e.type) || !e.storeyLacks.empty())
+    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.solidLacks.empty())
         MarkLackedProps(e, props);
     // Its elevations not known, it may stand at any height (TQTKElevationLack).
     if (!e.storeyLacks.empty()) {
@@ -2679,8 +2712,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         } catch (const EQTKPropAbsent&) {
         }
         if (!stepped)
-            e.note = "element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-                     "): it cannot be stepped, so it is measured as its plan up by its height";
+            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                              "): it cannot be stepped, so it is measured as its plan up by its height");
     }
     IRDXRecord* record = model_->elementTable_->GetRecordByID(e.id);
     QTK_ASSERT(record != nullptr);
@@ -2699,7 +2732,7 @@ void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
     e.refusal = fault;
     // A fault of fit leaves its shape made, and the box it is placed in.
     data.refusedBox = e.drawObj ? e.drawObj->GetBox() : RefusedBox(e);
-    e.note.clear();
+    e.notes.clear();
     e.drawObj = CreateElementDrawObj(std::move(data));
     e.drawObj->UpdateBox();
     IRDXRecord* record = model_->elementTable_->GetRecordByID(e.id);
@@ -2797,6 +2830,22 @@ void TQTKElementModelReader::SupplyDrawnProps(const TElement& e, const TQTKLineS
     props = WithValues(*props, set);
 }
 
+void TQTKElementModelReader::SupplySolidProps(const TElement& e, const IQTKShape& shape,
+                                              Ref<TQTKPropValues>& props) const
+{
+    std::vector<std::pair<std::string_view, double>> set;
+    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape)) {
+        bool null = false;
+        const bool lacks = !props->HasProp(prop.name) || (null = props->IsPropNull(prop.name));
+        if (prop.value && (lacks || prop.always))
+            set.emplace_back(prop.name, *prop.value);
+        else if (!prop.value && lacks)
+            e.solidLacks.push_back({prop.name, null});
+    }
+    if (!set.empty())
+        props = WithValues(*props, set);
+}
+
 void TQTKElementModelReader::SupplyEarthBottom(const TElement& e, Ref<TQTKPropValues>& props) const
 {
     constexpr int excavation = 40, excavatedBackfill = 43;
@@ -2827,6 +2876,7 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
         }
     }
     lacked.insert(lacked.end(), e.storeyLacks.begin(), e.storeyLacks.end());
+    lacked.insert(lacked.end(), e.solidLacks.begin(), e.solidLacks.end());
     props.SetLacked(e.id, e.type, std::move(lacked));
 }
 
@@ -2910,8 +2960,8 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
         }
     }
     for (size_t i : order)
-        if (!elements_[i].note.empty())
-            model_->notes_.push_back(std::move(elements_[i].note));
+        for (std::string& note : elements_[i].notes)
+            model_->notes_.push_back(std::move(note));
     NoteOneBody();
     for (const TElement& e : elements_)
         if (e.refusal)

@@ -1,6 +1,7 @@
 // Solids and boxes of the element draw objects, built from their shapes.
 //
-// Face orders (callers index faces by position):
+// Face orders (callers index faces by position; an element given only by its solid has them as
+// drawn as the shape that solid shows, PlaceSolidFaceRoles):
 //   line element   side faces (right side, left side or one per section edge), top, bottom, then the start end
 //                  face N-2 and the end end face N-1;
 //   face element   side faces, top surface N-2, bottom N-1; an arched face (elevation kind 4)
@@ -257,7 +258,9 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKElementDrawObj::BuildPolyhedron(bool full,
     if (!data_.solid)
         if (const TQTKElevationLack* lack = ElevationLackOf(data_.shape.get()))
             lack->Check();
-    if (data_.solid)
+    if (data_.placedSolid)
+        solid = std::make_unique<TVRMPolyhedron3d>(*data_.placedSolid);
+    else if (data_.solid)
         solid = BuildSolidFromData(*data_.solid);
     else if (const auto* line = FastCast<const TQTKLineShape>(data_.shape.get()))
         solid = BuildLineSolid(*line);

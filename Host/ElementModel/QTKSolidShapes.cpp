@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr double CTol = CVRMEpsilon;
+// A face no nearer to upright than this (its normal's z) faces up or down; directions within it
+// of each other are one (a right angle, a side facing along a line).
+constexpr double CUpright = 1e-6;
 
 // The plan coordinates are taken from the solid's first vertex: a building placed kilometres
 // from the origin is cut as precisely as one beside it.
@@ -551,6 +555,73 @@ Ref<IQTKShape> ShapeOfSolid(const TQTKSolidData& data, int typeID)
     return nullptr;
 }
 
+namespace {
+
+bool IsOneOf(int typeID, std::initializer_list<int> types)
+{
+    return std::find(types.begin(), types.end(), typeID) != types.end();
+}
+
+// The sides of a rectangle, the one nearer the x axis first; nil for another plan.
+std::optional<std::pair<double, double>> RectangleSides(const TVRMMultiPolygon2d& plan)
+{
+    if (plan.GetCount() != 1 || plan.GetItems(0).GetCount() != 4)
+        return std::nullopt;
+    const std::vector<TVRMVertex2d>& v = plan.GetItems(0).Vertices();
+    for (size_t i = 0; i < 4; ++i) {
+        const TVRMVector2d a = v[(i + 1) % 4].pt - v[i].pt, b = v[(i + 2) % 4].pt - v[(i + 1) % 4].pt;
+        if (v[i].IsArc() || std::fabs(a.InnerProduct(b)) > CUpright * a.Length() * b.Length())
+            return std::nullopt;
+    }
+    const TVRMVector2d first = v[1].pt - v[0].pt, second = v[2].pt - v[1].pt;
+    if (std::fabs(first.x) * second.Length() + CTol >= std::fabs(second.x) * first.Length())
+        return std::pair{first.Length(), second.Length()};
+    return std::pair{second.Length(), first.Length()};
+}
+
+// A value the shape gives where `a` and `b` agree (within 0.001 mm).
+std::optional<double> Agreed(double a, double b)
+{
+    return std::fabs(a - b) <= CTol ? std::optional<double>(a) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape)
+{
+    if (const auto* line = FastCast<const IQTKLineShape>(&shape)) {
+        const char* width = IsOneOf(typeID, {0, 1}) ? "Thickness" : typeID == 63 ? "Width" : "SectionWidth";
+        const double startTop = line->GetStartPtTopElev(), endTop = line->GetEndPtTopElev();
+        const double startBottom = line->GetStartPtBottomElev(), endBottom = line->GetEndPtBottomElev();
+        std::vector<TQTKSolidGivenProp> props = {
+            {width, line->GetWidth()},
+            {"AxisOffset", line->GetAxisOffset(), true},
+            {"StartPtTopElev", startTop},
+            {"EndPtTopElev", endTop},
+            {"StartPtBottomElev", startBottom},
+            {"EndPtBottomElev", endBottom},
+            {"TopElev", Agreed(startTop, endTop)},
+            {"BottomElev", Agreed(startBottom, endBottom)},
+        };
+        if (!IsOneOf(typeID, {0, 1, 63}))
+            props.push_back({"SectionHeight", Agreed(startTop - startBottom, endTop - endBottom)});
+        return props;
+    }
+    if (const auto* point = FastCast<const IQTKPointShape>(&shape)) {
+        std::vector<TQTKSolidGivenProp> props = {{"BottomElev", point->GetBottomElev()},
+                                                 {"TopElev", point->GetTopElev()}};
+        if (IsOneOf(typeID, {25, 26})) {
+            const std::optional<std::pair<double, double>> sides = RectangleSides(point->GetPolygon());
+            props.push_back({"SectionWidth", sides ? std::optional<double>(sides->first) : std::nullopt});
+            props.push_back({"SectionHeight", sides ? std::optional<double>(sides->second) : std::nullopt});
+        }
+        return props;
+    }
+    if (const auto* face = FastCast<const IQTKFaceShape>(&shape))
+        return {{"Thickness", face->GetThickness()}};
+    return {};
+}
+
 bool IsShapeOfSolid(const IQTKElementDrawObj* drawObj)
 {
     const auto* element = FastCast<const TQTKElementDrawObj>(drawObj);
@@ -558,9 +629,6 @@ bool IsShapeOfSolid(const IQTKElementDrawObj* drawObj)
 }
 
 namespace {
-
-// A face no nearer to upright than this (its normal's z) faces up or down.
-constexpr double CUpright = 1e-6;
 
 // A plane, facing its way, and the area the solid's faces in it cover.
 struct TCapPlane {
@@ -648,6 +716,113 @@ bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid)
     placed.KeepBooleanFindings();
     solid = std::move(placed);
     return true;
+}
+
+namespace {
+
+// The face of the solid in the plane that covers the most area (of equal areas, the first); -1
+// when none lies there.
+int LargestFaceIn(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const std::vector<int>& skip = {})
+{
+    int best = -1;
+    for (int i = 0; i < solid.GetFaceCount(); ++i)
+        if (std::find(skip.begin(), skip.end(), i) == skip.end() && InPlane(solid.GetFace(i), plane) &&
+            (best < 0 || solid.GetFace(i).GetArea() > solid.GetFace(best).GetArea() * (1.0 + 1e-9)))
+            best = i;
+    return best;
+}
+
+// The upright face of the solid that faces `out` in plan (within 1e-6) and lies farthest that way
+// (within 0.001 mm), of such faces the largest; -1 when none does.
+int OutmostUprightFace(const TVRMPolyhedron3d& solid, const TVRMVector2d& out, const TVRMPoint2d& origin,
+                       const std::vector<int>& skip)
+{
+    int best = -1;
+    double far = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < solid.GetFaceCount(); ++i) {
+        const TVRMFace3d& face = solid.GetFace(i);
+        const TVRMVector3d& n = face.GetNormal();
+        if (std::find(skip.begin(), skip.end(), i) != skip.end() || std::fabs(n.z) > CUpright ||
+            n.x * out.x + n.y * out.y < 1.0 - CUpright || face.GetLoopCount() == 0 || face.GetLoop(0).empty())
+            continue;
+        const TVRMPoint3d& p = face.GetLoop(0).front();
+        const double along = (p.x - origin.x) * out.x + (p.y - origin.y) * out.y;
+        if (best < 0 || along > far + CTol ||
+            (along > far - CTol && face.GetArea() > solid.GetFace(best).GetArea() * (1.0 + 1e-9)))
+            best = i, far = std::max(far, along);
+    }
+    return best;
+}
+
+// The order of the faces without a role: by the direction they face (in plan from +x
+// counter-clockwise, then up), then by where they lie; rounded so that the faces of one solid
+// come in one order however it was given.
+bool FacesInOrder(const TVRMFace3d& a, const TVRMFace3d& b)
+{
+    const auto key = [](const TVRMFace3d& face) {
+        const TVRMVector3d& n = face.GetNormal();
+        const TVRMBox3d box = face.GetBox();
+        double angle = std::atan2(n.y, n.x);
+        if (std::hypot(n.x, n.y) <= CUpright)
+            angle = 0.0;
+        else if (angle < 0.0)
+            angle += 2.0 * M_PI;
+        return std::make_tuple(
+            std::llround(angle * 1e6), std::llround(n.z * 1e6), std::llround((box.min.x + box.max.x) / 2 / CTol),
+            std::llround((box.min.y + box.max.y) / 2 / CTol), std::llround((box.min.z + box.max.z) / 2 / CTol));
+    };
+    return key(a) < key(b);
+}
+
+}  // namespace
+
+std::unique_ptr<TVRMPolyhedron3d> PlaceSolidFaceRoles(const TVRMPolyhedron3d& solid, const IQTKShape& shape)
+{
+    TVRMPolyhedron3d merged = solid;
+    for (int i = 0; i < merged.GetFaceCount(); ++i)
+        if (const TVRMFace3d& face = merged.GetFace(i); face.GetLoopCount() > 0 && !face.GetLoop(0).empty())
+            merged.MergeFace(TVRMPlane3d(face.GetNormal(), face.GetLoop(0).front()));
+    std::vector<int> roles;  // right and left sides, top, bottom, start and end faces, as they are found
+    std::vector<int> first, last;
+    const auto* line = FastCast<const IQTKLineShape>(&shape);
+    std::optional<TVRMVector2d> along;
+    if (line && !line->GetLine().IsArc() && line->GetLine().Length() > CTol)
+        along = (line->GetLine().EndPt() - line->GetLine().StartPt()) * (1.0 / line->GetLine().Length());
+    const auto take = [&](int index, std::vector<int>& into) {
+        if (index >= 0) {
+            roles.push_back(index);
+            into.push_back(index);
+        }
+    };
+    if (along) {
+        const TVRMPoint2d start = line->GetLine().StartPt();
+        take(OutmostUprightFace(merged, {along->y, -along->x}, start, roles), first);  // right side
+        take(OutmostUprightFace(merged, {-along->y, along->x}, start, roles), first);  // left side
+    }
+    for (const bool up : {true, false})
+        if (const std::optional<TCapPlane> cap = CapPlane(merged, up))
+            take(LargestFaceIn(merged, cap->plane, roles), last);
+    if (along) {
+        const TVRMPoint2d start = line->GetLine().StartPt(), end = line->GetLine().EndPt();
+        take(OutmostUprightFace(merged, *along * -1.0, start, roles), last);  // at the start
+        take(OutmostUprightFace(merged, *along, end, roles), last);           // at the end
+    }
+    std::vector<TVRMFace3d> others;
+    for (int i = 0; i < merged.GetFaceCount(); ++i)
+        if (std::find(roles.begin(), roles.end(), i) == roles.end())
+            others.push_back(merged.GetFace(i));
+    std::stable_sort(others.begin(), others.end(), FacesInOrder);
+    std::vector<TVRMFace3d> faces;
+    faces.reserve(static_cast<size_t>(merged.GetFaceCount()));
+    for (const int i : first)
+        faces.push_back(merged.GetFace(i));
+    faces.insert(faces.end(), others.begin(), others.end());
+    for (const int i : last)
+        faces.push_back(merged.GetFace(i));
+    auto placed = std::make_unique<TVRMPolyhedron3d>(std::move(faces));
+    placed->SetData(solid.GetData());
+    placed->KeepBooleanFindings();
+    return placed;
 }
 
 Ref<IQTKShape> FaceShapeOfSolid(const TQTKSolidData& data)

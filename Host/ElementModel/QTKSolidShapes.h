@@ -6,7 +6,9 @@
 // of a face's vertices make no difference.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -54,6 +56,25 @@ enum class TQTKSolidPlan {
 // footprint. A slab takes its face shape (FaceShapeOfSolid).
 Ref<IQTKShape> ShapeOfSolid(const TQTKSolidData& data, int typeID);
 
+// A property of an element given only by its solid that the shape its solid shows gives: its value,
+// or none where the shape cannot give it (a top that slopes has no one "TopElev", a section that
+// is no rectangle no "SectionWidth"); `always` where the shape's value stands for any the element
+// gives (its axis offset: the shape's axis runs mid-way across the solid).
+struct TQTKSolidGivenProp {
+    std::string_view name;
+    std::optional<double> value;
+    bool always = false;
+};
+
+// What the shape an element of the kind given only by its solid shows gives in place of its
+// properties: along a line its width (a wall's and an insulating wall's "Thickness", a post-cast
+// strip's "Width", the others' "SectionWidth"), the height of a kind drawn by a section
+// ("SectionHeight", where both ends are as high), the elevations of its ends and, where both ends
+// agree, its "TopElev" and "BottomElev", and its "AxisOffset"; a point its "BottomElev" and
+// "TopElev", and a column's or a tie column's "SectionWidth" (the side nearer the x axis) and
+// "SectionHeight" where its plan is a rectangle; a slab its "Thickness".
+std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape);
+
 // Whether the element's shape is the one its solid shows: the element is measured on that solid
 // (its volume, and what a neighbour deducts of it), its shape serving the measures along its axis
 // or on its section.
@@ -80,6 +101,17 @@ class TVRMPolyhedron3d;
 // lowest); a face within 1e-6 of upright faces neither way. False, and the solid untouched, when
 // it has no top or no bottom plane or the faces in one of them do not join into one face.
 bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid);
+
+// The solid of an element given only by it, with the face roles one drawn as its shape has
+// (QTKElementSolids.cpp), whatever order, triangles or orientation its faces come in: its faces in
+// one plane merged into one where they join; its top (the largest face in the plane facing up in
+// which its faces cover the most area, of equal areas the highest) and its bottom (facing down, the
+// lowest) after the other faces; along a straight line shape also its right and left sides first
+// (the upright faces facing right and left that lie farthest out, of these the largest) and its
+// start and end faces (the outmost upright faces facing back and on along the axis) last, the
+// start's second to last. The faces without a role come between, in the order of the directions
+// they face (in plan counter-clockwise from +x, then up) and of where they lie.
+std::unique_ptr<TVRMPolyhedron3d> PlaceSolidFaceRoles(const TVRMPolyhedron3d& solid, const IQTKShape& shape);
 
 // A slab's face shape: its top face (PlaceFaceElementCaps) as outline, level at its highest vertex
 // when it is level within 0.001 mm, else sloped on its plane through three of its vertices; as

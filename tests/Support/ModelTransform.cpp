@@ -1,5 +1,6 @@
 #include "tests/Support/ModelTransform.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -176,6 +177,15 @@ void RewriteSolid(json& s, const TModelTransform& t)
             const size_t k = static_cast<size_t>(t.rotateFaceVertices) % face.size();
             std::rotate(face.begin(), face.begin() + static_cast<std::ptrdiff_t>(k), face.end());
         }
+    auto& faces = solid.faces;
+    if (t.rotateFaces != 0 && !faces.empty())
+        std::rotate(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(t.rotateFaces % faces.size()),
+                    faces.end());
+    if (t.reverseFaces)
+        std::reverse(faces.begin(), faces.end());
+    if (t.insideOut)
+        for (std::vector<int>& face : faces)
+            std::reverse(face.begin(), face.end());
     WriteSolid(s, solid);
 }
 
@@ -244,6 +254,12 @@ std::string TModelTransform::Name() const
         out << "faces split; ";
     if (rotateFaceVertices)
         out << "face vertices from the " << rotateFaceVertices << "th; ";
+    if (rotateFaces)
+        out << "faces from the " << rotateFaces << "th; ";
+    if (reverseFaces)
+        out << "faces last first; ";
+    if (insideOut)
+        out << "inside out; ";
     if (turnDegrees != 0 || moveX != 0 || moveY != 0)
         out << "turned " << turnDegrees << " degrees, moved (" << moveX << ", " << moveY << ")";
     return out.str();

@@ -16,6 +16,12 @@ struct TModelTransform {
     bool splitFaces = false;
     // Each face's vertices listed from its k-th on.
     int rotateFaceVertices = 0;
+    // Each solid's faces listed from its k-th on (after the cuts above), the last first where
+    // `reverseFaces`.
+    int rotateFaces = 0;
+    bool reverseFaces = false;
+    // Each face's vertices listed the other way round: the solid turned inside out.
+    bool insideOut = false;
     // The whole model turned about the plan origin by this many degrees (counter-clockwise),
     // then moved by (moveX, moveY): solids, shapes and their placing.
     double turnDegrees = 0.0;

@@ -8,7 +8,6 @@
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
-#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKCalculatorThreadSyncUtil.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -36,19 +35,6 @@ bool IsOneOf(int id, std::initializer_list<int> ids)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// "Thickness"; a slab given only by its solid whose properties give none is as thick as the face
-// shape its solid shows.
-double SlabThickness(IQTKElementDrawObj* drawObj)
-{
-    const IPropValues* values = drawObj->GetPropValues();
-    const auto* own = FastCast<const TQTKElementDrawObj>(drawObj);
-    const IQTKFaceShape* shape = FaceShapeOf(drawObj);
-    if (own && own->Data().shapeOfSolid && shape &&
-        !(values && values->HasProp("Thickness") && !values->IsPropNull("Thickness")))
-        return shape->GetThickness();
-    return EdoPropValueFloat(values, "Thickness");
-}
-
 }  // namespace
 
 TQTKSlabCalculator::TQTKSlabCalculator(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -60,7 +46,7 @@ TQTKSlabCalculator::TQTKSlabCalculator(std::uint8_t mode, IQTKElementDrawObj* dr
 // measures fail.
 double TQTKSlabCalculator::GetThickness()
 {
-    return SlabThickness(GetElementDrawObj());
+    return EdoPropValueFloat(GetElementDrawObj()->GetPropValues(), "Thickness");
 }
 
 TQTKSlabCalculator::~TQTKSlabCalculator() = default;
@@ -141,15 +127,6 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSlabCalculator::BuildCalcSolid(const TVRMM
     if (!built || !built->HasFaces())
         built = BuildOriginalPolyhedron();
     return built;
-}
-
-std::unique_ptr<TVRMPolyhedron3d> TQTKSlabCalculator::BuildOriginalPolyhedron()
-{
-    std::unique_ptr<TVRMPolyhedron3d> solid = GetElementDrawObj()->BuildPolyhedron(true, nullptr, 0, 0);
-    const auto* drawObj = FastCast<const TQTKElementDrawObj>(GetElementDrawObj());
-    if (solid && drawObj && drawObj->Data().shapeOfSolid)
-        PlaceFaceElementCaps(*solid);
-    return solid;
 }
 
 void TQTKSlabCalculator::ClearQtyItems()

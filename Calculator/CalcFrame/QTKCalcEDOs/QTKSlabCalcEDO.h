@@ -97,11 +97,6 @@ public:
     // solid's bottom facet run.
     static std::vector<int> BottomFaceIndexes(const TVRMPolyhedron3d& solid);
 
-protected:
-    // The host's solid; a slab given only by its solid has that solid laid out as one drawn as a
-    // face (PlaceFaceElementCaps): its top face second to last, its bottom face last.
-    std::unique_ptr<TVRMPolyhedron3d> BuildOriginalPolyhedron() override;
-
 private:
     ~TQTKSlabCalculator() override;
 

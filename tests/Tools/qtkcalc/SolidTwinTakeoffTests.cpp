@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +23,8 @@
 #include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "tests/Support/ModelTransform.h"
+#include "tests/Support/SampleTakeoff.h"
 
 namespace {
 
@@ -269,4 +273,67 @@ TEST(SolidTwinTakeoff, AFootprintTakesAllASolidCoversAndABodyItsMainSection)
     // Kinds that take no shape from their solid: an isolated foundation, an excavation, a sump.
     for (const int type : {52, 40, 56})
         EXPECT_EQ(ShapeOfSolid(frustum, type), nullptr) << type;
+}
+
+namespace {
+
+using json = nlohmann::json;
+
+json ReadJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return json::parse(in);
+}
+
+// The sample building with each element of `members` in place of the one of its id.
+json SampleWith(const json& members)
+{
+    json model = ReadJson(Root() / "examples/building.json");
+    for (const json& member : members)
+        for (json& e : model["elements"])
+            if (e["id"] == member["id"])
+                e = member;
+    return model;
+}
+
+TQTKTakeoffResult TakeoffOfText(const std::string& text, std::vector<std::string>* notes = nullptr)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Root());
+    if (notes)
+        *notes = model->GetNotes();
+    return Takeoff(model);
+}
+
+}  // namespace
+
+// A given solid is read by the roles of its faces, never their positions, and measured on what it
+// shows: a column whose cap triangles come first has the side area of its drawn twin; a post-cast
+// strip without "Width" and "Thickness" is as wide as its solid (800) over the 120 slab it crosses;
+// a column whose faces run clockwise seen from outside is the solid it bounds, and the user is told.
+TEST(SolidTwinTakeoff, AGivenSolidBillsByItsFacesRolesAndWhatItShows)
+{
+    const json members = ReadJson(Root() / "tests/fixtures/solids/building-solid-members.json")["elements"];
+    const TQTKTakeoffResult building = TakeoffOfText(SampleWith(members).dump());
+    std::vector<std::string> notes;
+    const TQTKTakeoffResult column =
+        TakeoffOfText(ReadJson(Root() / "tests/fixtures/solids/column-inside-out.json").dump(), &notes);
+    const struct {
+        const TQTKTakeoffResult& result;
+        int id;
+        const char* code;
+        double quantity;
+    } cases[] = {
+        {building, 1064, "CMMJ", 6.24}, {building, 1048, "BTJ", 0.576}, {building, 1048, "BDMMJ", 4.8},
+        {building, 1048, "BCMJ", 1.44}, {column, 3, "TJ", 0.48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.code);
+        const TQTKTakeoffItem* item = FindTakeoffItem(c.result, c.id, c.code);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->failure, "");
+        EXPECT_NEAR(item->quantity, c.quantity, 1e-9);
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("element 3 (column), field \"solid\": its faces run clockwise"), std::string::npos)
+        << notes[0];
 }
