@@ -604,7 +604,7 @@ std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& sha
             {"BottomElev", Agreed(startBottom, endBottom)},
         };
         if (!IsOneOf(typeID, {0, 1, 63}))
-            props.push_back({"SectionHeight", Agreed(startTop - startBottom, endTop - endBottom)});
+            props.push_back({"SectionHeight", (startTop - startBottom + endTop - endBottom) / 2});
         return props;
     }
     if (const auto* point = FastCast<const IQTKPointShape>(&shape)) {
@@ -778,35 +778,46 @@ bool FacesInOrder(const TVRMFace3d& a, const TVRMFace3d& b)
 
 std::unique_ptr<TVRMPolyhedron3d> PlaceSolidFaceRoles(const TVRMPolyhedron3d& solid, const IQTKShape& shape)
 {
-    TVRMPolyhedron3d merged = solid;
-    for (int i = 0; i < merged.GetFaceCount(); ++i)
-        if (const TVRMFace3d& face = merged.GetFace(i); face.GetLoopCount() > 0 && !face.GetLoop(0).empty())
-            merged.MergeFace(TVRMPlane3d(face.GetNormal(), face.GetLoop(0).front()));
-    std::vector<int> roles;  // right and left sides, top, bottom, start and end faces, as they are found
-    std::vector<int> first, last;
+    // The planes of the faces with a role, as given: the right and left sides first, then the top
+    // and the bottom, the start and the end faces last.
+    std::vector<std::optional<TVRMPlane3d>> planes;
     const auto* line = FastCast<const IQTKLineShape>(&shape);
     std::optional<TVRMVector2d> along;
     if (line && !line->GetLine().IsArc() && line->GetLine().Length() > CTol)
         along = (line->GetLine().EndPt() - line->GetLine().StartPt()) * (1.0 / line->GetLine().Length());
-    const auto take = [&](int index, std::vector<int>& into) {
-        if (index >= 0) {
-            roles.push_back(index);
-            into.push_back(index);
-        }
+    const auto upright = [&](const TVRMVector2d& out, const TVRMPoint2d& from) -> std::optional<TVRMPlane3d> {
+        const int index = OutmostUprightFace(solid, out, from, {});
+        if (index < 0)
+            return std::nullopt;
+        const TVRMFace3d& face = solid.GetFace(index);
+        return TVRMPlane3d(face.GetNormal(), face.GetLoop(0).front());
     };
     if (along) {
         const TVRMPoint2d start = line->GetLine().StartPt();
-        take(OutmostUprightFace(merged, {along->y, -along->x}, start, roles), first);  // right side
-        take(OutmostUprightFace(merged, {-along->y, along->x}, start, roles), first);  // left side
+        planes.push_back(upright({along->y, -along->x}, start));
+        planes.push_back(upright({-along->y, along->x}, start));
     }
-    for (const bool up : {true, false})
-        if (const std::optional<TCapPlane> cap = CapPlane(merged, up))
-            take(LargestFaceIn(merged, cap->plane, roles), last);
+    const size_t sides = planes.size();
+    for (const bool up : {true, false}) {
+        const std::optional<TCapPlane> cap = CapPlane(solid, up);
+        planes.push_back(cap ? std::optional<TVRMPlane3d>(cap->plane) : std::nullopt);
+    }
     if (along) {
-        const TVRMPoint2d start = line->GetLine().StartPt(), end = line->GetLine().EndPt();
-        take(OutmostUprightFace(merged, *along * -1.0, start, roles), last);  // at the start
-        take(OutmostUprightFace(merged, *along, end, roles), last);           // at the end
+        planes.push_back(upright(*along * -1.0, line->GetLine().StartPt()));
+        planes.push_back(upright(*along, line->GetLine().EndPt()));
     }
+    // Only the faces with a role are merged, each into one face where its pieces join: the others
+    // stay as given for the booleans that meet them.
+    TVRMPolyhedron3d merged = solid;
+    for (const std::optional<TVRMPlane3d>& plane : planes)
+        if (plane)
+            merged.MergeFace(*plane);
+    std::vector<int> roles, first, last;
+    for (size_t k = 0; k < planes.size(); ++k)
+        if (const int index = planes[k] ? LargestFaceIn(merged, *planes[k], roles) : -1; index >= 0) {
+            roles.push_back(index);
+            (k < sides ? first : last).push_back(index);
+        }
     std::vector<TVRMFace3d> others;
     for (int i = 0; i < merged.GetFaceCount(); ++i)
         if (std::find(roles.begin(), roles.end(), i) == roles.end())

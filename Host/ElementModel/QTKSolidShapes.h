@@ -69,8 +69,8 @@ struct TQTKSolidGivenProp {
 // What the shape an element of the kind given only by its solid shows gives in place of its
 // properties: along a line its width (a wall's and an insulating wall's "Thickness", a post-cast
 // strip's "Width", the others' "SectionWidth"), the height of a kind drawn by a section
-// ("SectionHeight", where both ends are as high), the elevations of its ends and, where both ends
-// agree, its "TopElev" and "BottomElev", and its "AxisOffset"; a point its "BottomElev" and
+// ("SectionHeight", mid-way along: the mean of its ends'), the elevations of its ends and, where
+// both ends agree, its "TopElev" and "BottomElev", and its "AxisOffset"; a point its "BottomElev" and
 // "TopElev", and a column's or a tie column's "SectionWidth" (the side nearer the x axis) and
 // "SectionHeight" where its plan is a rectangle; a slab its "Thickness".
 std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape);
@@ -103,8 +103,9 @@ class TVRMPolyhedron3d;
 bool PlaceFaceElementCaps(TVRMPolyhedron3d& solid);
 
 // The solid of an element given only by it, with the face roles one drawn as its shape has
-// (QTKElementSolids.cpp), whatever order, triangles or orientation its faces come in: its faces in
-// one plane merged into one where they join; its top (the largest face in the plane facing up in
+// (QTKElementSolids.cpp), whatever order, triangles or orientation its faces come in: each face
+// with a role is its pieces in its plane merged into one where they join (the others stay as
+// given); its top (the largest face in the plane facing up in
 // which its faces cover the most area, of equal areas the highest) and its bottom (facing down, the
 // lowest) after the other faces; along a straight line shape also its right and left sides first
 // (the upright faces facing right and left that lie farthest out, of these the largest) and its
