@@ -8,7 +8,6 @@
 #include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
-#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
@@ -438,9 +437,10 @@ double GetSubSegLength(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
 std::unique_ptr<TVRMMultiPolygon2d> GetFloorExternalWallOutline(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    if (!drawObj || !GExternalWallInfos())
+    const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
+    if (!drawObj || !infos)
         return nullptr;
-    const TQTKFloorExternalInfo* info = GetStoreyExternalWallInfo(RequireStoreyID(drawObj));
+    const TQTKFloorExternalInfo* info = infos->GetWallInfo(drawObj->GetFloorID());
     return info ? info->outline.Clone() : nullptr;
 }
 

@@ -1,5 +1,4 @@
 #include "Calculator/Common/QTKShortArmShearWallBuilder.h"
-#include "Calculator/Common/QTKShapeOf.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -101,11 +100,11 @@ void TQTKShortArmShearWallBuilder::CollectGroup(IRDXRecord* record, TRecordList*
             if (!other || other == current || marked.count(id))
                 continue;
             const IQTKElementDrawObj* otherObj = GetRecordDrawObj(other);
-            if (!otherObj || otherObj->GetElementTypeID() != CWallType || !IsShearWall(otherObj))
+            if (!otherObj || otherObj->GetElementTypeID() != CWallType ||
+                otherObj->GetFloorID() != drawObj->GetFloorID() || !IsShearWall(otherObj))
                 continue;
             const TVRMPolygon2d* otherOutline = FirstOutlinePolygon(otherObj);
-            if (otherOutline && TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon) &&
-                SameStorey(otherObj, drawObj)) {
+            if (otherOutline && TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon)) {
                 list->emplace_back(other);
                 marked.insert(id);
             }

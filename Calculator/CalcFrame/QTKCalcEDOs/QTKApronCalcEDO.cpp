@@ -71,9 +71,10 @@ TRecordList TQTKApronCalcEDO::WallsOnFloor()
     RequireStorey(GetElementDrawObj());
     TRecordList walls, onFloor;
     GetRelatedByTypes(WallTypes(), &walls);
+    const int floorId = GetElementDrawObj()->GetFloorID();
     for (const RecordRef& wall : walls)
         if (const IQTKElementDrawObj* drawObj = GetRecordDrawObj(wall.get());
-            drawObj && SameStorey(drawObj, GetElementDrawObj()))
+            drawObj && drawObj->GetFloorID() == floorId)
             onFloor.push_back(wall);
     return onFloor;
 }

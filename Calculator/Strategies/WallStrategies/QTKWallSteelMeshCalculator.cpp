@@ -11,7 +11,6 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
-#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
@@ -577,7 +576,7 @@ bool IsWallContinued(const TMeshWall& wall)
             piece.Length() > 0.0)
             return true;
     }
-    const IRDXRecord* floor = RequireRecordStorey(record);
+    const IRDXRecord* floor = GetRecordFloor(record);
     if (FieldValueInteger(floor, "StdFloorCount", 1) <= 1)
         return false;
     const double top = (shape->GetStartPtTopElev() + shape->GetEndPtTopElev()) / 2.0;
