@@ -555,18 +555,6 @@ const TVRMPolyhedron3d* TQTKDitchEarthCalcEDO::GetFrozenSolid()
         .get();
 }
 
-const TVRMPolyhedron3d* TQTKDitchEarthCalcEDO::GetWetSolid()
-{
-    return KeepOnce(wetSolid_,
-                    [this] {
-                        if (GetWetDepth() <= CLengthTol)
-                            return std::make_shared<const TVRMPolyhedron3d>();
-                        return std::shared_ptr<const TVRMPolyhedron3d>(CutWetEarth(
-                            *GetFactSolid(), GetBottomElev() + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
-                    })
-        .get();
-}
-
 std::unique_ptr<TVRMPolyhedron3d> TQTKDitchEarthCalcEDO::BuildOriginalPolyhedron()
 {
     const TQTKEarthSwitchesForcedOn forced(this);
@@ -600,7 +588,7 @@ void TQTKDitchEarthCalcEDO::UpdateByCalcSetting()
         dropped_.push_back(std::move(factSolid_));
         dropped_.push_back(std::move(erectSolid_));
         dropped_.push_back(std::move(frozenSolid_));
-        dropped_.push_back(std::move(wetSolid_));
+        dropped_.push_back(TakeWetSolid());
     }
     ReplaceOriginalPolyhedronKeepingOld(BuildBottomWidthSolid(*Lines()));
     // Built again on their next request, with the length-line mode as it then stands.

@@ -70,7 +70,6 @@ public:
     const TVRMPolyhedron3d* GetFactSolid() override;
     const TVRMPolyhedron3d* GetErectSolid() override;
     const TVRMPolyhedron3d* GetFrozenSolid() override;
-    const TVRMPolyhedron3d* GetWetSolid() override;
     bool IsLevelBottom() override { return level_; }
 
     const TVRMCustomLine2d* GetMidLine() override { return &Lines()->mid; }
@@ -192,7 +191,6 @@ private:
     std::shared_ptr<const TVRMPolyhedron3d> factSolid_;
     std::shared_ptr<const TVRMPolyhedron3d> erectSolid_;
     std::shared_ptr<const TVRMPolyhedron3d> frozenSolid_;
-    std::shared_ptr<const TVRMPolyhedron3d> wetSolid_;
     // Geometry replaced by UpdateByCalcSetting, kept for callers that still hold it.
     std::vector<std::shared_ptr<const void>> dropped_;
 };

@@ -10,6 +10,12 @@
 #include "Host/RDX/RDXIntf.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 
+namespace {
+
+constexpr double CLengthTol = 0.0010123456789;
+
+}  // namespace
+
 std::shared_ptr<TQTKShellCalc3d> TQTKEarthworkCalcEDO::GetLaggingBoardShell()
 {
     return KeepOnce(laggingBoardShell_, [this] { return BuildShell(CLaggingBoardShell); });
@@ -55,6 +61,24 @@ std::shared_ptr<TVRMDividedSolidCalc3d> TQTKEarthworkCalcEDO::GetTotalSolidCalc(
         DropLastDeductDetail();
         return calc;
     });
+}
+
+const TVRMPolyhedron3d* TQTKEarthworkCalcEDO::GetWetSolid()
+{
+    return KeepOnce(wetSolid_,
+                    [this] {
+                        if (GetWetDepth() <= CLengthTol)
+                            return std::make_shared<const TVRMPolyhedron3d>();
+                        return std::shared_ptr<const TVRMPolyhedron3d>(CutWetEarth(
+                            *GetFactSolid(), GetBottomElev() + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
+                    })
+        .get();
+}
+
+std::shared_ptr<const TVRMPolyhedron3d> TQTKEarthworkCalcEDO::TakeWetSolid()
+{
+    std::lock_guard guard(DataLock());
+    return std::exchange(wetSolid_, nullptr);
 }
 
 Ref<IQTKPolyhedron3dIntf> TQTKEarthworkCalcEDO::GetRelationPolyhedronIntf()

@@ -1,8 +1,8 @@
 // What the dug earthworks (pits, excavations, ditches) share: the lagging-board,
 // side and bottom shells and the volume calculators of the ordinary, frozen and
 // wet earth and of the three together, each built once on request and shared by
-// every rule of the element; the solid the element is related by; and the
-// original-quantity details of its layers. How a shell or a layer's calculator
+// every rule of the element; the wet layer's solid; the solid the element is
+// related by; and the original-quantity details of its layers. How a shell or a layer's calculator
 // is built is the element's own (hooks).
 #pragma once
 
@@ -25,6 +25,8 @@ public:
     std::shared_ptr<TVRMDividedSolidCalc3d> GetWetSolidCalc() override;
     // The three layers together, at their full volume.
     std::shared_ptr<TVRMDividedSolidCalc3d> GetTotalSolidCalc() override;
+    // The wet layer of the dug solid (CutWetEarth), empty without a wet depth; made on first request.
+    const TVRMPolyhedron3d* GetWetSolid() override;
 
     // The solid with working face and slopes, made on first request.
     Ref<IQTKPolyhedron3dIntf> GetRelationPolyhedronIntf() override;
@@ -53,6 +55,8 @@ protected:
     // Forgets the lagging-board shell (each quantity subtracts from its own).
     void ForgetLaggingBoardShell();
     void ForgetCalcs();
+    // The wet layer made so far (nil when none), forgotten: the next request makes it again.
+    std::shared_ptr<const TVRMPolyhedron3d> TakeWetSolid();
 
 private:
     std::shared_ptr<TQTKShellCalc3d> laggingBoardShell_;
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<TVRMDividedSolidCalc3d> frozenCalc_;
     std::shared_ptr<TVRMDividedSolidCalc3d> wetCalc_;
     std::shared_ptr<TVRMDividedSolidCalc3d> totalCalc_;
+    std::shared_ptr<const TVRMPolyhedron3d> wetSolid_;
 
     Ref<IQTKPolyhedron3dIntf> relationSolid_;
 };

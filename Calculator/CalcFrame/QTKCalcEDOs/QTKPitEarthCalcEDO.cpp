@@ -353,18 +353,6 @@ const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetFrozenSolid()
         .get();
 }
 
-const TVRMPolyhedron3d* TQTKPitEarthCalcEDO::GetWetSolid()
-{
-    return KeepOnce(wetSolid_,
-                    [this] {
-                        if (GetWetDepth() <= CLengthTol)
-                            return std::make_shared<const TVRMPolyhedron3d>();
-                        return std::shared_ptr<const TVRMPolyhedron3d>(CutWetEarth(
-                            *GetFactSolid(), GetBottomElev() + GetCutDepth(), GetWetDepth(), GetFrozenDepth()));
-                    })
-        .get();
-}
-
 std::unique_ptr<TVRMPolyhedron3d> TQTKPitEarthCalcEDO::BuildOriginalPolyhedron()
 {
     std::unique_ptr<TVRMPolyhedron3d> solid;
@@ -395,7 +383,7 @@ void TQTKPitEarthCalcEDO::UpdateByCalcSetting()
         dropped_.push_back(std::move(factSolid_));
         dropped_.push_back(std::move(erectSolid_));
         dropped_.push_back(std::move(frozenSolid_));
-        dropped_.push_back(std::move(wetSolid_));
+        dropped_.push_back(TakeWetSolid());
     }
     // Calculators made over the dropped solids would keep the old switches.
     ForgetCalcs();
