@@ -117,8 +117,10 @@ void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::functio
                 work(i);
     };
     const std::function<void()> helped = [&] { helper ? helper(run) : run(); };
+    // A thread for each chunk at most: one asked for beyond the work would only wait for it.
+    const size_t used = std::min(threads, (count + chunk - 1) / chunk);
     THelpers& kept = THelpers::Kept();
-    const std::vector<THelper*> helpers = threads > 1 ? kept.Take(threads - 1) : std::vector<THelper*>();
+    const std::vector<THelper*> helpers = used > 1 ? kept.Take(used - 1) : std::vector<THelper*>();
     for (THelper* h : helpers)
         h->Start(helped);
     run();

@@ -5,11 +5,12 @@
 #include <functional>
 
 // Runs work(0) ... work(count - 1) on up to `threads` threads, the calling one
-// among them, each thread taking the next `chunk` indexes in turn; returns when
-// all are done. A thread the system cannot start leaves its share to the
-// others. Each started thread runs its share inside `helper` when one is given
-// (what the thread needs of its own around the work). What work raises is its
-// own affair: it is to catch it.
+// among them (no more than there are chunks of `chunk` indexes), each thread
+// taking the next `chunk` indexes in turn; returns when all are done. A thread
+// the system cannot start leaves its share to the others. Each started thread
+// runs its share inside `helper` when one is given (what the thread needs of
+// its own around the work). What work raises is its own affair: it is to
+// catch it.
 void RunSharedOut(size_t threads, size_t count, size_t chunk, const std::function<void(size_t)>& work,
                   const std::function<void(const std::function<void()>&)>& helper = nullptr);
 

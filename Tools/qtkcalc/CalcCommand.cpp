@@ -19,7 +19,9 @@
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Tools/qtkcalc/CommandOutput.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "Tools/qtkcalc/TextColumns.h"
 
 CLI::App* AddCalcCommand(CLI::App& app, TCalcCommandOptions& options)
 {
@@ -83,12 +85,12 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(options.modelPath);
     for (const std::string& note : model->GetNotes())
-        err << "qtkcalc calc: note: " << note << '\n';
+        err << "qtkcalc calc: note: " << VisibleText(note) << '\n';
     std::vector<std::string> unread;
     if (!options.rulesPath.empty())
         AttachRuleSet(*model, options.rulesPath, &unread);
     for (const std::string& warning : unread)
-        err << "qtkcalc calc: warning: " << warning << '\n';
+        err << "qtkcalc calc: warning: " << VisibleText(warning) << '\n';
     const IQTKElementDrawObj* subject = model->FindElement(options.subject);
     if (!subject) {
         err << "qtkcalc calc: " << options.modelPath << ": no element with id " << options.subject << '\n';
@@ -123,14 +125,16 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     names.push_back(options.rule);
     for (const std::string& name : names)
         if (!GStrategyList().FindClass(name))
-            err << "qtkcalc calc: rule \"" << name << "\" is not registered; the neutral rule answers 0\n";
+            err << "qtkcalc calc: rule \"" << VisibleText(name) << "\" is not registered; the neutral rule answers 0\n";
 
     model->Activate();
     TQTKCalculationScopeOptions scopeOptions;
     scopeOptions.session.business = TableSourceRef(model->GetBusiness());
     scopeOptions.session.calculatorSetting = RuleSetOf(*model);
     scopeOptions.session.detailMode = options.details;
-    scopeOptions.messages = [&err](std::string_view message) { err << "qtkcalc calc: " << message << '\n'; };
+    scopeOptions.messages = [&err](std::string_view message) {
+        err << "qtkcalc calc: " << VisibleText(message) << '\n';
+    };
     scopeOptions.exprMode = options.expr;
     scopeOptions.release = FreeCalcEDOs;
     scopeOptions.session.externalWallInfos = BuildFloorExternalInfos(*model, scopeOptions.messages);
@@ -167,26 +171,30 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
             rule->Calculate(RecordRef(subject->GetRecord()), RecordRef(object ? object->GetRecord() : nullptr),
                             GBusiness(), GCalculatorSetting());
         ThrowOnGeometryFailures();
-        out << "rule " << options.rule << " on element " << ElementLabel(*subject);
-        if (object)
-            out << " with element " << ElementLabel(*object);
-        out << '\n'
-            << "quantity " << FloatToStr(quantity) << '\n'
-            << "  as length " << FloatToStr(quantity) << " mm = " << MMToM(quantity) << " m\n"
-            << "  as area   " << FloatToStr(quantity) << " mm2 = " << MM2ToM2(quantity) << " m2\n"
-            << "  as volume " << FloatToStr(quantity) << " mm3 = " << MM3ToM3(quantity) << " m3\n";
-        if (options.expr) {
-            out << "expression " << scope.ExprText(options.subject, options.rule).value_or("(none)") << '\n';
-            // The terms some rules write as items (over-height pieces, sides given back).
-            const TQTKCalcInternalExprContainer& items = GetEdoGlobalData(options.subject)->GetExprContainer();
-            for (int i = 0; i < items.GetCount(); ++i)
-                out << "  item " << items.GetItems(i)->GetExprText() << '\n';
-        }
-        if (options.details)
-            PrintDetails(scope.Details(), out);
+        const bool written = WriteOutput(out, err, "calc", [&] {
+            out << "rule " << options.rule << " on element " << ElementLabel(*subject);
+            if (object)
+                out << " with element " << ElementLabel(*object);
+            out << '\n'
+                << "quantity " << FloatToStr(quantity) << '\n'
+                << "  as length " << FloatToStr(quantity) << " mm = " << MMToM(quantity) << " m\n"
+                << "  as area   " << FloatToStr(quantity) << " mm2 = " << MM2ToM2(quantity) << " m2\n"
+                << "  as volume " << FloatToStr(quantity) << " mm3 = " << MM3ToM3(quantity) << " m3\n";
+            if (options.expr) {
+                out << "expression " << scope.ExprText(options.subject, options.rule).value_or("(none)") << '\n';
+                // The terms some rules write as items (over-height pieces, sides given back).
+                const TQTKCalcInternalExprContainer& items = GetEdoGlobalData(options.subject)->GetExprContainer();
+                for (int i = 0; i < items.GetCount(); ++i)
+                    out << "  item " << items.GetItems(i)->GetExprText() << '\n';
+            }
+            if (options.details)
+                PrintDetails(scope.Details(), out);
+        });
+        if (!written)
+            return 1;
     } catch (const std::exception& error) {
-        err << "qtkcalc calc: rule " << running << " on element " << ElementLabel(*subject) << ": " << error.what()
-            << '\n';
+        err << "qtkcalc calc: rule " << VisibleText(running) << " on element " << ElementLabel(*subject) << ": "
+            << VisibleText(error.what()) << '\n';
         return 1;
     }
     return 0;
@@ -199,7 +207,7 @@ int RunCalcCommand(const TCalcCommandOptions& options, std::ostream& out, std::o
     try {
         return Run(options, out, err);
     } catch (const std::exception& error) {
-        err << "qtkcalc calc: " << options.modelPath << ": " << error.what() << '\n';
+        err << "qtkcalc calc: " << options.modelPath << ": " << VisibleText(error.what()) << '\n';
         return 1;
     }
 }

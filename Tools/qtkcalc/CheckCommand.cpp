@@ -12,6 +12,7 @@
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Tools/qtkcalc/CommandOutput.h"
 #include "Tools/qtkcalc/TerminalProgress.h"
 #include "Tools/qtkcalc/TextColumns.h"
 
@@ -82,21 +83,21 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(
             modelPath, CQTKMaxInputFileSize, showProgress ? shown.ModelReading("") : TQTKModelReadProgress());
         shown.Finish();
-        PrintSummary(modelPath, *model, out);
+        const bool written = WriteOutput(out, err, "check", [&] { PrintSummary(modelPath, *model, out); });
         for (const std::string& note : model->GetNotes())
-            err << "qtkcalc check: " << modelPath << ": note: " << note << '\n';
+            err << "qtkcalc check: " << modelPath << ": note: " << VisibleText(note) << '\n';
         // Elements whose data cannot be what they say, solids that bound no volume and properties
         // that measures need and elements lack: the model loads, and what needs them fails. Each
         // is listed, then how many there are.
         std::vector<std::string> refused, bad, lacked;
         for (const EQTKModelError& refusal : model->GetRefusals())
-            refused.emplace_back(refusal.what());
+            refused.emplace_back(VisibleText(refusal.what()));
         for (int i = 0; i < model->GetElementCount(); ++i) {
             const IQTKElementDrawObj* element = model->GetElement(i);
-            for (std::string& fault : SolidFaultsOf(element))
-                bad.push_back(std::move(fault));
-            for (std::string& text : LackedPropsOf(element))
-                lacked.push_back(std::move(text));
+            for (const std::string& fault : SolidFaultsOf(element))
+                bad.push_back(VisibleText(fault));
+            for (const std::string& text : LackedPropsOf(element))
+                lacked.push_back(VisibleText(text));
         }
         const auto list = [&](const std::vector<std::string>& texts, const char* one, const char* many,
                               const char* rest) {
@@ -110,16 +111,16 @@ int RunCheckCommand(const std::string& modelPath, std::ostream& out, std::ostrea
         list(bad, " solid bounds", " solids bound", " no volume: the items that need ");
         list(lacked, " property that measures need is", " properties that measures need are",
              " absent or null: the items that need ");
-        return refused.empty() && bad.empty() && lacked.empty() ? 0 : 1;
+        return written && refused.empty() && bad.empty() && lacked.empty() ? 0 : 1;
     } catch (const EQTKModelError& error) {
         shown.Finish();
-        err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
+        err << "qtkcalc check: " << modelPath << ": " << VisibleText(error.what()) << '\n';
         for (const std::string& message : error.Following())
-            err << "qtkcalc check: " << modelPath << ": " << message << '\n';
+            err << "qtkcalc check: " << modelPath << ": " << VisibleText(message) << '\n';
         return 1;
     } catch (const std::exception& error) {
         shown.Finish();
-        err << "qtkcalc check: " << modelPath << ": " << error.what() << '\n';
+        err << "qtkcalc check: " << modelPath << ": " << VisibleText(error.what()) << '\n';
         return 1;
     }
 }

@@ -1,7 +1,7 @@
 // The bill of quantities of a take-off: a table for people, CSV and JSON for
 // programs (full precision there). The texts of the table are shown with
 // their control characters escaped; a text cell of the CSV bill that a
-// spreadsheet would read as a formula is written as text.
+// spreadsheet would read as a formula is written as text, a NUL in it escaped.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -33,8 +33,8 @@ std::string ElementHeading(const TQTKTakeoffElement& element)
 {
     std::string heading = std::to_string(element.id);
     if (!element.name.empty())
-        heading += " " + VisibleText(element.name);
-    return heading + " " + GetElementTypeName(element.type);
+        heading.append(" ").append(VisibleText(element.name));
+    return heading.append(" ").append(GetElementTypeName(element.type));
 }
 
 // A total: by kind (or -1 for every kind), code and unit, in first-seen order.
@@ -149,15 +149,15 @@ void WriteTable(const TQTKTakeoffResult& result, bool details, std::ostream& out
 }
 
 // Whether a spreadsheet would read a text cell as a formula: one that begins
-// with "=", "+", "-" or "@" (after any spaces or line feeds), a tab or a
-// carriage return.
+// with a tab or a carriage return, or whose first character after any white
+// space is "=", "+", "-" or "@".
 bool ReadAsFormula(std::string_view text)
 {
     if (text.empty())
         return false;
     if (text.front() == '\t' || text.front() == '\r')
         return true;
-    const size_t first = text.find_first_not_of(" \n");
+    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
     return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) != std::string_view::npos;
 }
 
@@ -165,26 +165,32 @@ bool ReadAsFormula(std::string_view text)
 // a comma, a quote or a line break (a carriage return as well as a line
 // feed ends a row outside quotes). A text a spreadsheet would read as a
 // formula is written after an apostrophe, which makes it a text cell; the
-// numbers of the bill are not texts.
+// numbers of the bill are not texts. A NUL, which ends a text for many
+// readers, is written as the table shows it ("\x00").
 void AppendCsvField(std::string& out, std::string_view text)
 {
     const bool formula = ReadAsFormula(text);
-    // One pass over the text (find_first_of looks each character up in the set with memchr).
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; })) {
-        if (formula)
-            out += '\'';
+    // One pass over the text.
+    const bool quoted =
+        std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+    if (quoted)
+        out += '"';
+    if (formula)
+        out += '\'';
+    if (!quoted && text.find('\0') == std::string_view::npos) {
         out += text;
         return;
     }
-    out += '"';
-    if (formula)
-        out += '\'';
     for (const char c : text) {
         if (c == '"')
             out += '"';
-        out += c;
+        if (c == '\0')
+            out += "\\x00";
+        else
+            out += c;
     }
-    out += '"';
+    if (quoted)
+        out += '"';
 }
 
 // The lines of one element, appended to `lines`.

@@ -10,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/CheckCommand.h"
+#include "Tools/qtkcalc/CommandOutput.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
 
 #ifndef QTK_VERSION
@@ -43,10 +44,12 @@ namespace {
 
 int ListRules()
 {
-    for (const auto& name : GStrategyList().Names())
-        std::cout << name << '\n';
+    const bool written = WriteOutput(std::cout, std::cerr, "rules", [] {
+        for (const auto& name : GStrategyList().Names())
+            std::cout << name << '\n';
+    });
     std::cerr << GStrategyList().Count() << " rules registered\n";
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace
@@ -74,10 +77,13 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Words that name no command are reported as such, not as a missing command.
-        if (app.get_subcommands().empty() && !app.remaining().empty())
-            return app.exit(CLI::ExtrasError(app.remaining()));
-        return app.exit(e);
+        // Words that name no command are reported as such, not as a missing command. A usage error
+        // ends with 1, as a command that cannot run does (help and the version with 0), not with a
+        // code of the parser's own.
+        const int parsed = app.get_subcommands().empty() && !app.remaining().empty()
+                               ? app.exit(CLI::ExtrasError(app.remaining()))
+                               : app.exit(e);
+        return parsed == 0 ? 0 : 1;
     }
 
     const int code = [&] {

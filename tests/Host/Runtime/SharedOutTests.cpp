@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Host/Runtime/SharedOut.h"
+#include "tests/Support/ThreadCount.h"
 
 namespace {
 
@@ -21,16 +21,6 @@ bool EachOnce(const TRuns& runs)
         if (n.load() != 1)
             return false;
     return true;
-}
-
-// The threads of this process, as the system counts them.
-int ThreadCount()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
-    return -1;
 }
 
 }  // namespace
@@ -116,4 +106,29 @@ TEST(SharedOut, HelpersStartedAheadServeTheNextCall)
     EXPECT_TRUE(EachOnce(runs));
     EXPECT_EQ(helpers.load(), static_cast<int>(threads) - 1);
     EXPECT_EQ(ThreadCount(), started);
+}
+
+// A call on more threads than its work has chunks takes a helper for each chunk but its own at
+// most, and starts no more: -j 100000 over a few chunks of work costs what the work costs.
+TEST(SharedOut, ACallTakesNoMoreHelpersThanItsWorkHasChunks)
+{
+    const struct {
+        size_t threads, count, chunk;
+        int helpers;  // at most
+    } cases[] = {{100000, 3, 1, 2}, {100000, 10, 5, 1}, {100000, 1, 1, 0}, {100000, 0, 1, 0}, {4, 1000, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.count) + " indexes");
+        const int before = ThreadCount();
+        std::atomic<int> helpers{0};
+        TRuns runs(c.count);
+        RunSharedOut(
+            c.threads, c.count, c.chunk, [&](size_t i) { ++runs[i]; },
+            [&](const std::function<void()>& run) {
+                ++helpers;
+                run();
+            });
+        EXPECT_TRUE(EachOnce(runs));
+        EXPECT_LE(helpers.load(), c.helpers);
+        EXPECT_LE(ThreadCount() - before, c.helpers);
+    }
 }

@@ -119,14 +119,23 @@ std::vector<std::vector<std::string>> SpreadsheetRows(std::string_view csv)
     return rows;
 }
 
-// Whether a spreadsheet reads a cell as a formula.
+// Whether a spreadsheet reads a cell as a formula: it begins with a tab or a
+// carriage return, or its first character after any white space is one of = + - @.
 bool IsFormula(std::string_view cell)
 {
     if (cell.empty())
         return false;
-    const size_t first = cell.find_first_not_of(" \n");
+    const size_t first = cell.find_first_not_of(" \t\r\n\v\f");
     return cell.front() == '\t' || cell.front() == '\r' ||
            (first != std::string_view::npos && std::string_view("=+-@").find(cell[first]) != std::string_view::npos);
+}
+
+// A text as the CSV bill writes it (before any apostrophe): a NUL as the table shows it.
+std::string CsvText(std::string text)
+{
+    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at))
+        text.replace(at, 1, "\\x00");
+    return text;
 }
 
 bool IsNumber(const std::string& cell)
@@ -138,11 +147,12 @@ bool IsNumber(const std::string& cell)
 
 // The beginnings a spreadsheet reads as a formula; every text is one of them
 // and then a text holding what a CSV field must quote and control characters.
-constexpr const char* CFormulaStarts[] = {"=", "+", "-", "@", "\t", "\r", " =", "\n-", "=cmd|' /C calc'!A0 "};
+constexpr const char* CFormulaStarts[] = {
+    "=", "+", "-", "@", "\t", "\r", " =", "\n-", " \t=", "\n\t=", " \r=", "\v@", "=cmd|' /C calc'!A0 "};
 
 std::string Tricky(const std::string& start, const std::string& what)
 {
-    return start + what + "1+1,\"q\",\r\n x\ry\n\x1b[31m\a\x01\x7f\xC2\x9B" + "z";
+    return start + what + "1+1,\"q\",\r\n x\ry\n\x1b[31m\a\x01\x7f\xC2\x9B" + "z" + std::string(1, '\0') + "0";
 }
 
 // The fixture building and the test rule table, every text of them beginning
@@ -197,9 +207,10 @@ std::string Bill(const TQTKTakeoffResult& result, TQTKBillFormat format)
 }
 
 // Opened by a spreadsheet, the CSV bill of a building whose every text
-// begins as a formula does holds no formula: each row has its twelve cells,
-// each text cell is its text (after the apostrophe that makes it one), and
-// the ids and quantities are numbers.
+// begins as a formula does (after white space of any kind) holds no formula:
+// each row has its twelve cells, each text cell is its text (after the
+// apostrophe that makes it one; a NUL shown as the table shows it, never as
+// the byte), and the ids and quantities are numbers.
 TEST(BillTexts, ACsvBillOpensInASpreadsheetWithoutAFormula)
 {
     const std::vector<size_t> numbers = {1, 8, 10};  // element, quantity, object
@@ -214,14 +225,16 @@ TEST(BillTexts, ACsvBillOpensInASpreadsheetWithoutAFormula)
                 lines += 1 + item.changes.size();
         ASSERT_EQ(lines, 5u);  // the header, three items, the window deducted from its wall
 
-        const std::vector<std::vector<std::string>> rows = SpreadsheetRows(Bill(result, TQTKBillFormat::Csv));
+        const std::string csv = Bill(result, TQTKBillFormat::Csv);
+        EXPECT_EQ(csv.find('\0'), std::string::npos);
+        const std::vector<std::vector<std::string>> rows = SpreadsheetRows(csv);
         ASSERT_EQ(rows.size(), lines);
         std::map<std::string, std::string> names;  // element id -> name
         for (const json& element : model["elements"])
-            names[std::to_string(element["id"].get<int>())] = element["name"];
+            names[std::to_string(element["id"].get<int>())] = CsvText(element["name"]);
         std::set<std::string> floors;
         for (const json& floor : model["floors"])
-            floors.insert(floor["Name"].get<std::string>());
+            floors.insert(CsvText(floor["Name"]));
         for (size_t r = 1; r < rows.size(); ++r) {
             const std::vector<std::string>& row = rows[r];
             ASSERT_EQ(row.size(), 12u) << "row " << r;

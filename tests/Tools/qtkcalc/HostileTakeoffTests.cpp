@@ -28,10 +28,13 @@
 #include "Host/RDX/PXEIntf.h"
 #include "Host/Runtime/FileText.h"
 #include "Host/Runtime/SysUtils.h"
+#include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "Tools/qtkcalc/TakeoffCommand.h"
+#include "Tools/qtkcalc/TextColumns.h"
 #include "tests/Support/ModelTransform.h"
+#include "tests/Support/ThreadCount.h"
 
 #include "TakeoffItem.h"
 #include "tests/Support/ReadFault.h"
@@ -2106,4 +2109,121 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
         }
     }
     std::cout << changes << " changes, " << refused << " refused by the reader\n";
+}
+
+namespace {
+
+// Where a text holds a byte a terminal would obey rather than show (a C0 or C1 control, DEL; a line
+// end apart), else npos.
+size_t ControlAt(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F ||
+            (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+// What the commands say on stderr shows the texts of the model and the rule table as the table bill
+// shows them: a rule, a table, a settings field and a shape's kind named with control characters
+// are each named with their escapes, in a warning or in the refusal, and no control character
+// reaches the terminal.
+TEST(HostileTakeoff, MessagesShowTheTextsOfTheInputAsTheTableBillDoes)
+{
+    const std::string odd = "\x1b[2J\a\r\x01\x7f\xC2\x9B";
+    // A settings field beside the wall's critical height, or in its place: a slip of it by one
+    // character (an escape) refuses the table there.
+    const auto field = [](const std::string& name, bool keepRight) {
+        return [=](nlohmann::json& rules) {
+            nlohmann::json& wall = TableOf(rules, "QTKWallCalcSettings");
+            wall["fields"].push_back({{"name", name}, {"type", "float"}});
+            wall["rows"][0][name] = 0.1;
+            if (!keepRight)
+                wall["rows"][0].erase("OverHighCriticalHeight");
+        };
+    };
+    const auto names = [&](nlohmann::json& rules) {
+        field("OverHighCriticalHieght" + odd, true)(rules);
+        TableOf(rules, "CalcRule")["rows"][0]["StrategyName"] = "TNoSuchRule" + odd;
+        rules["tables"].push_back({{"name", "Unread" + odd},
+                                   {"fields", {{{"name", "ID"}, {"type", "integer"}}}},
+                                   {"rows", nlohmann::json::array()}});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> rules;
+        int code;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"warnings", names, 2, {"TNoSuchRule" + odd, "OverHighCriticalHieght" + odd, "Unread" + odd}},
+        {"refusal", field("OverHighCriticalHeigh\x1b", false), 1, {"OverHighCriticalHeigh\x1b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run =
+            Takeoff(Sample("building.json"), RulesWith(std::string("odd-") + c.what, c.rules), 2, false, "table");
+        EXPECT_EQ(run.code, c.code) << run.err;
+        for (const std::string& name : c.named)
+            EXPECT_TRUE(Has(run.err, "\"" + VisibleText(name) + "\"")) << run.err;
+        EXPECT_EQ(ControlAt(run.err), std::string::npos) << run.err;
+    }
+
+    const auto [code, said] = Check(ModelWith("odd-kind", [&](nlohmann::json& model) {
+        ElementOf(model, 117)["shape"]["elevation"] = {{"kind", "level" + odd}, {"elev", 3000}};
+    }));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(Has(said, "\"" + VisibleText("level" + odd) + "\"")) << said;
+    EXPECT_EQ(ControlAt(said), std::string::npos) << said;
+}
+
+// A bill or a summary that cannot be written (a full disk) ends its command with 1 and names the
+// failure: the command never reports what it could not write as written.
+TEST(HostileTakeoff, AnOutputThatCannotBeWrittenFailsItsCommand)
+{
+    const std::string failure = ": the output could not be written: No space left on device\n";
+    for (const char* format : {"table", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        TTakeoffCommandOptions options;
+        options.modelPath = Sample("building.json").string();
+        options.rulesPath = Sample("rules/sample-rules.json").string();
+        options.threads = 2;
+        options.format = format;
+        std::ofstream full("/dev/full");
+        std::ostringstream err;
+        EXPECT_EQ(RunTakeoffCommand(options, full, err, false), 1);
+        EXPECT_TRUE(Has(err.str(), "qtkcalc takeoff" + failure)) << err.str();
+    }
+    {
+        std::ofstream full("/dev/full");
+        std::ostringstream err;
+        EXPECT_EQ(RunCheckCommand(Sample("building.json").string(), full, err), 1);
+        EXPECT_TRUE(Has(err.str(), "qtkcalc check" + failure)) << err.str();
+    }
+    {
+        TCalcCommandOptions options;
+        options.modelPath = Sample("building.json").string();
+        options.rule = "TQTKWallOriginOverhighVol";
+        options.subject = 1014;
+        std::ofstream full("/dev/full");
+        std::ostringstream err;
+        EXPECT_EQ(RunCalcCommand(options, full, err), 1);
+        EXPECT_TRUE(Has(err.str(), "qtkcalc calc" + failure)) << err.str();
+    }
+}
+
+// More threads than the cores: the bill is the one of one thread, byte for byte, and no more
+// threads are started than there are cores (100,000 threads took minutes and most of a gigabyte).
+TEST(HostileTakeoff, ThreadsBeyondTheCoresAreNotStarted)
+{
+    const TRun one = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 1, true, "csv");
+    const int before = ThreadCount();
+    const TRun many = Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 100000, true, "csv");
+    EXPECT_EQ(many.code, one.code) << many.err;
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_LE(ThreadCount() - before, static_cast<int>(std::thread::hardware_concurrency()));
 }
