@@ -648,8 +648,9 @@ bool InPlane(const TVRMFace3d& face, const TVRMPlane3d& plane)
     return true;
 }
 
-// The plane facing up (or down) in which the solid's faces cover the greatest area.
-std::optional<TCapPlane> CapPlane(const TVRMPolyhedron3d& solid, bool up)
+// The plane facing up (or down) in which the solid's faces cover the greatest area; by height,
+// the highest plane facing up (the lowest facing down) whatever it covers.
+std::optional<TCapPlane> CapPlane(const TVRMPolyhedron3d& solid, bool up, bool byHeight = false)
 {
     std::vector<TCapPlane> planes;
     for (int i = 0; i < solid.GetFaceCount(); ++i) {
@@ -675,6 +676,12 @@ std::optional<TCapPlane> CapPlane(const TVRMPolyhedron3d& solid, bool up)
     size_t best = 0;
     for (size_t i = 1; i < planes.size(); ++i) {
         const double a = planes[i].area, b = planes[best].area;
+        if (byHeight) {
+            const double dz = up ? planes[i].z - planes[best].z : planes[best].z - planes[i].z;
+            if (dz > CTol || (dz > -CTol && a > b * (1.0 + 1e-9)))
+                best = i;
+            continue;
+        }
         if (a > b * (1.0 + 1e-9) ||
             (a >= b * (1.0 - 1e-9) && (up ? planes[i].z > planes[best].z : planes[i].z < planes[best].z)))
             best = i;
@@ -798,8 +805,11 @@ std::unique_ptr<TVRMPolyhedron3d> PlaceSolidFaceRoles(const TVRMPolyhedron3d& so
         planes.push_back(upright({-along->y, along->x}, start));
     }
     const size_t sides = planes.size();
+    // A point element's top is its highest face up and its bottom its lowest face down, as drawn
+    // (a stepped base's top is its upper step's); along a line or over a face, the widest.
+    const bool point = FastCast<const IQTKPointShape>(&shape) != nullptr;
     for (const bool up : {true, false}) {
-        const std::optional<TCapPlane> cap = CapPlane(solid, up);
+        const std::optional<TCapPlane> cap = CapPlane(solid, up, point);
         planes.push_back(cap ? std::optional<TVRMPlane3d>(cap->plane) : std::nullopt);
     }
     if (along) {

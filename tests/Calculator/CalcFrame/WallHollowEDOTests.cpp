@@ -19,6 +19,7 @@
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/QTKCommon/QTKSolidCalc3d.h"
@@ -529,8 +530,9 @@ TEST_F(TWallHollowTest, DormerFormulaNamingAnUnknownVariable)
     Load(Dormer(174, R"("H": 1200)"));
     const auto dormer = Edo<IQTKDormerWinCalcEDO>(1);
     dormer->ClearQtyItems();
-    EXPECT_THROW(dormer->CalcParamValue("H*ZZ"), EQTKAssertionFailed);
-    EXPECT_THROW(dormer->CalcParamValue("bh"), EQTKAssertionFailed) << "names compare with their case";
+    // A formula naming a parameter the shape does not give fails naming it, never as an assertion.
+    EXPECT_THROW(dormer->CalcParamValue("H*ZZ"), EQTKPropAbsent);
+    EXPECT_THROW(dormer->CalcParamValue("bh"), EQTKPropAbsent) << "names compare with their case";
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(RoomHorizonPolygons, PartitionWallsCutOutWhenAsked)
 std::string FloorFace(int id, const std::string& outline)
 {
     return R"({"id": )" + std::to_string(id) +
-           R"(, "type": 33, "floor": 1, "parent": 20, "props": {"TopElev": 0, "Thickness": 30},
+           R"(, "type": 33, "floor": 1, "props": {"TopElev": 0, "Thickness": 30},
                "shape": {"kind": "face", "outline": )" +
            outline + "}}";
 }
