@@ -194,7 +194,12 @@ std::optional<std::string_view> Nearest(std::string_view given, const Names& nam
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 bool HasValue(const IRDXRecord* row, std::string_view field)

@@ -943,8 +943,9 @@ void ExpectRefused(const std::filesystem::path& model, const std::string& messag
     EXPECT_EQ(run.code, 2) << run.err;
     ASSERT_FALSE(refused.empty());
     EXPECT_TRUE(Has(run.err, "refused: " + message)) << run.err;
-    if (asSample)
+    if (asSample) {
         EXPECT_EQ(ChangedButByFailing(run, refused), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
@@ -1866,9 +1867,11 @@ TEST(HostileTakeoff, AnOpeningPastItsWallsTopOrBottomBillsItsSizeAndTheWallLoses
                                      Sample("rules/sample-rules.json"), 2, true);
             EXPECT_EQ(run.code, 0) << run.err;
             const auto items = ItemsById(run.out);
-            for (const auto& [key, item] : held)
-                if (key.first == 1025)
+            for (const auto& [key, item] : held) {
+                if (key.first == 1025) {
                     EXPECT_EQ(items.at(key), item);
+                }
+            }
             int deducted = 0;
             const nlohmann::json bill = nlohmann::json::parse(run.out);
             for (const nlohmann::json& element : bill["elements"])
@@ -1880,8 +1883,9 @@ TEST(HostileTakeoff, AnOpeningPastItsWallsTopOrBottomBillsItsSizeAndTheWallLoses
                                     ++deducted;
                                     EXPECT_NEAR(change["amount"].get<double>(), 0.9 * p.within / 1000, 1e-9) << change;
                                 }
-            if (type == 4 || type == 5)
+            if (type == 4 || type == 5) {
                 EXPECT_EQ(deducted, 1);
+            }
         }
     }
 }
