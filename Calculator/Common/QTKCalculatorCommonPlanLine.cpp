@@ -8,6 +8,7 @@
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonOutline.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
 #include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStripFDCalcEDOIntf.h"
@@ -241,6 +242,29 @@ void WidenLinePair(std::unique_ptr<TVRMCustomLine2d>& first, std::unique_ptr<TVR
     second = std::move(newSecond);
 }
 
+const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId)
+{
+    const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
+    QTK_ASSERT_MSG(infos != nullptr, "the host gave no external wall information");
+    // The information of floor 0 lists the external walls without a storey.
+    if (const TQTKFloorExternalInfo* storeyless = infos->GetWallInfo(0)) {
+        const int wallId = storeyless->ringEdges.front().front().wallId;
+        const TableSourceRef business = GBusiness();
+        const IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
+        const IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
+        IRDXRecord* wall = table ? table->GetRecordByID(wallId) : nullptr;
+        if (const IQTKElementDrawObj* drawObj = wall ? GetRecordDrawObj(wall) : nullptr)
+            RaiseShapeLacking(drawObj, "storey (\"floor\")");
+        throw EQTKShapeLacking("element " + std::to_string(wallId) + " (wall) has no storey (\"floor\")");
+    }
+    const TQTKFloorExternalInfo* info = floorId != 0 ? infos->GetWallInfo(floorId) : nullptr;
+    if (info && info->ringEdges.empty()) {
+        NoteOutlineFallback({floorId, 0});  // its external walls close no loop
+        return nullptr;
+    }
+    return info;
+}
+
 std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, const TVRMBox2d* near)
 {
     auto result = TVRMMultiPolygon2d::Create();
@@ -249,8 +273,7 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, c
     const IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
     if (!table)
         return result;
-    QTK_ASSERT_MSG(GExternalWallInfos() != nullptr, "the host gave no external wall information");
-    const TQTKFloorExternalInfo* info = GExternalWallInfos()->GetWallInfo(floorId);
+    const TQTKFloorExternalInfo* info = GetStoreyExternalWallInfo(floorId);
     if (!info)
         return result;
     const std::shared_ptr<const TRingWidths> ringWidths = SharedRingWidths().Get(*table, *info);

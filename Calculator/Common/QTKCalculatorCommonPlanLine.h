@@ -15,6 +15,7 @@ class TVRMCustomLine2d;
 class TVRMLines2d;
 class TVRMMultiPolygon2d;
 class TVRMPolygon2d;
+struct TQTKFloorExternalInfo;
 struct TVRMBox2d;
 
 // Line shape: its line is an arc or its section has an arc; point shape: its
@@ -49,6 +50,12 @@ void WidenLinePair(std::unique_ptr<TVRMCustomLine2d>& first, std::unique_ptr<TVR
 // the loops that come to it once moved (a storey holds the loops of every
 // block of the estate; an element asks for those beside it).
 std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, const TVRMBox2d* near = nullptr);
+// The storey's external-wall information (host information, asserted present),
+// for a measure of an element of the storey; nil without external walls, or
+// when they close no loop (noted on the thread as a fallback the measure takes,
+// NoteOutlineFallback). While an external wall has no storey, no storey's loops
+// are known: the measure fails naming that wall and "floor".
+const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId);
 double GetPointElementPerimeter(IRDXRecord* record);
 // The free ends of a line element that lie inside the polygon: bit 1 its
 // start, bit 2 its end. The free ends are those where its line element object

@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKPendingQty.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -257,7 +258,7 @@ IRDXRecord* GetRecordFloor(const IRDXRecord* record)
 
 bool IsOnFirstFloor(const IRDXRecord* record)
 {
-    return FieldValueBoolean(GetRecordFloor(record), "FirstFloorFlag", false);
+    return FieldValueBoolean(RequireRecordStorey(record), "FirstFloorFlag", false);
 }
 
 bool IsFoundationFloorRecord(const IRDXRecord* floor)
@@ -267,12 +268,12 @@ bool IsFoundationFloorRecord(const IRDXRecord* floor)
 
 bool IsOnFoundationFloor(const IRDXRecord* record)
 {
-    return IsFoundationFloorRecord(GetRecordFloor(record));
+    return IsFoundationFloorRecord(RequireRecordStorey(record));
 }
 
 bool IsOnBasementFloor(const IRDXRecord* record)
 {
-    const IRDXRecord* floor = GetRecordFloor(record);
+    const IRDXRecord* floor = RequireRecordStorey(record);
     return floor && StartFloorNo(floor) < 0;
 }
 
@@ -327,18 +328,16 @@ bool IsFirstFloorOfRegion(const IRDXRecord* floor)
 
 bool GetRegionFlag(const IRDXRecord* record)
 {
-    if (FieldValueInteger(record, "FloorID", -1) < 0)
-        return true;
-    const IRDXRecord* floor = GetRecordFloor(record);
+    const IRDXRecord* floor = RequireRecordStorey(record);
     if (!floor)
-        return false;
+        return true;
     const TQTKRegionInfo* info = GetRegionInfo(RegionOf(floor));
     return info && info->flag;
 }
 
 double GetFloorStructuralElev(const IRDXRecord* record)
 {
-    return FieldValueFloat(GetRecordFloor(record), "StructuralElevation", 0.0) * 1000.0;
+    return FieldValueFloat(RequireRecordStorey(record), "StructuralElevation", 0.0) * 1000.0;
 }
 
 double GetFloorStructuralElev(const IRDXRecord* record, bool /*flag*/)

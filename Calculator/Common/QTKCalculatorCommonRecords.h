@@ -94,10 +94,10 @@ IRDXRecord* FindFirstFloorOfRegion(const IRDXRecord* floor);
 IRDXRecord* FindLowestBasementFloor(const IRDXRecord* floor);
 // Whether the floor is the first row of its region in the floor table.
 bool IsFirstFloorOfRegion(const IRDXRecord* floor);
-// The region flag of the element's floor; True for an element without floor.
+// The region flag of the element's floor; true for a row that is no element's.
 bool GetRegionFlag(const IRDXRecord* record);
-// "StructuralElevation" of the element's floor, mm (0 without floor). The
-// flag of the second form is accepted for its callers and changes nothing.
+// "StructuralElevation" of the element's floor, mm. These reads of a storey fail
+// naming an element without one and "floor"; the second form's flag is unused.
 double GetFloorStructuralElev(const IRDXRecord* record);
 double GetFloorStructuralElev(const IRDXRecord* record, bool flag);
 // "GroundElev" of the project table "ProjInfo", mm: the table of the record's

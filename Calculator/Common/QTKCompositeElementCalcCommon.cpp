@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKBalconyAndSwingWinCalcEDOIntf.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonComposite.h"
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
@@ -437,10 +438,9 @@ double GetSubSegLength(const TVRMCustomLine2d& a, const TVRMCustomLine2d& b)
 std::unique_ptr<TVRMMultiPolygon2d> GetFloorExternalWallOutline(IRDXRecord* record)
 {
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(record);
-    const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
-    if (!drawObj || !infos)
+    if (!drawObj || !GExternalWallInfos())
         return nullptr;
-    const TQTKFloorExternalInfo* info = infos->GetWallInfo(drawObj->GetFloorID());
+    const TQTKFloorExternalInfo* info = GetStoreyExternalWallInfo(RequireStoreyID(drawObj));
     return info ? info->outline.Clone() : nullptr;
 }
 

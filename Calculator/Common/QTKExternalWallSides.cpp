@@ -1,5 +1,6 @@
 #include "Calculator/Common/QTKExternalWallSides.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <unordered_set>
@@ -67,6 +68,7 @@ void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex&
         floors.insert(model.GetElement(i)->GetFloorID());
     // The edges in the order their settings are made, each with its wall.
     std::vector<std::pair<IQTKElementDrawObj*, const TQTKExternalEdgeInfo*>> edges;
+    floors.erase(0);  // walls without a storey stand on no storey's loop
     for (const int floorId : floors)
         if (const TQTKFloorExternalInfo* info = infos->GetWallInfo(floorId))
             for (const auto& ring : info->ringEdges)
@@ -88,4 +90,24 @@ void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex&
     }
     for (const auto& [drawObj, edge] : edges)
         SetOuterSide(drawObj, *edge);
+}
+
+namespace {
+
+thread_local std::vector<TQTKOutlineFallback> GOutlineFallbacks;
+
+}  // namespace
+
+void NoteOutlineFallback(const TQTKOutlineFallback& fallback)
+{
+    GOutlineFallbacks.push_back(fallback);
+}
+
+std::vector<TQTKOutlineFallback> TakeOutlineFallbacks()
+{
+    std::vector<TQTKOutlineFallback> taken;
+    taken.swap(GOutlineFallbacks);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    return taken;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class TQTKElementModel;
 
@@ -22,3 +23,25 @@ using TQTKForEachIndex = std::function<void(size_t count, const std::function<vo
 // own, index i being the i-th of them in record order: the sides are then set
 // in the order of the information as before, on the calling thread.
 void SetExternalWallSides(const TQTKElementModel& model, const TQTKForEachIndex& forEach = {});
+
+// What a measure took in place of a storey's loops of external walls, noted on
+// the calling thread so that the host can name the items each fallback served:
+// a storey whose external walls close no loop (wallId 0: the rules that need
+// the building outline use their fallbacks), or an external wall on no loop of
+// its storey (its rules take both its sides as outside).
+struct TQTKOutlineFallback {
+    int floorId = 0;
+    int wallId = 0;
+    friend bool operator<(const TQTKOutlineFallback& a, const TQTKOutlineFallback& b)
+    {
+        return a.floorId != b.floorId ? a.floorId < b.floorId : a.wallId < b.wallId;
+    }
+    friend bool operator==(const TQTKOutlineFallback& a, const TQTKOutlineFallback& b)
+    {
+        return a.floorId == b.floorId && a.wallId == b.wallId;
+    }
+};
+void NoteOutlineFallback(const TQTKOutlineFallback& fallback);
+// The fallbacks noted on the calling thread since the last call, each once, in
+// order; forgets them.
+std::vector<TQTKOutlineFallback> TakeOutlineFallbacks();

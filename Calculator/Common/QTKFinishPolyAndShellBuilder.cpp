@@ -904,9 +904,9 @@ int FinishSetting(const TRoomFinishOriginalQty& builder, const char* key)
 
 bool IsAtRegionBaseElev(IRDXRecord* record, double elevation)
 {
-    if (FieldValueInteger(record, "FloorID", -1) < 0)
+    const IRDXRecord* floor = RequireRecordStorey(record);
+    if (!floor)
         return true;
-    const IRDXRecord* floor = GetRecordFloor(record);
     const TQTKRegionInfo* info = floor ? GetRegionInfo(FieldValueInteger(floor, "RegionID", -1)) : nullptr;
     return info && SameValue(elevation, info->elevation, 10.0);
 }

@@ -434,7 +434,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
 
         // One band per storey of the candidate's standard floor. A floor row
         // without "StdFloorCount" is one storey.
-        const IRDXRecord* floor = GetRecordFloor(candidate);
+        const IRDXRecord* floor = RequireRecordStorey(candidate);
         const double storey = FieldValueFloat(floor, "Height", 0.0) * 1000.0;
         const int count = FieldValueInteger(floor, "StdFloorCount", 1);
         for (int k = 0; k < count; ++k) {
@@ -495,7 +495,7 @@ bool TQTKOverHighBottomElevAnalyzer::FindBottomElement(TQTKElevEDOInfoList& elev
 {
     elevInfos.clear();
     IRDXRecord* record = Source->GetRecord();
-    const int regionId = FieldValueInteger(GetRecordFloor(record), "RegionID", -1);
+    const int regionId = FieldValueInteger(RequireRecordStorey(record), "RegionID", -1);
     return CollectElevInfos(ShapeOf(Source).GetOutline(), record ? record->GetTable() : nullptr, regionId,
                             record ? static_cast<int>(record->GetID()) : -1, elevInfos, lowerBound);
 }

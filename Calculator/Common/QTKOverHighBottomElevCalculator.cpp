@@ -259,7 +259,7 @@ double TQTKOverHighBottomElevCalculator::CalcHungCeilingTopElev(IQTKCalculatorED
                                                                 TQTKOverHighBottomElevAnalyzerClass analyzerClass)
 {
     IQTKElementDrawObj* drawObj = edo->GetElementDrawObj();
-    const IRDXRecord* floor = GetRecordFloor(drawObj->GetRecord());
+    const IRDXRecord* floor = &RequireStorey(drawObj);
     if (topMethod == 0)
         return (FieldValueFloat(floor, "StructuralElevation", 0.0) + FieldValueFloat(floor, "Height", 0.0)) * 1000.0;
     TQTKOverHighBottomElevInfo info;

@@ -70,3 +70,32 @@ inline const IRDXRecord& RequireStorey(const IQTKElementDrawObj* drawObj)
         RaiseShapeLacking(drawObj, "storey (\"floor\")");
     return *floor;
 }
+
+// The storey of an element's row, for a measure that reads it: an element
+// without one fails as above; a row that is no element's gives nil.
+inline const IRDXRecord* RequireRecordStorey(const IRDXRecord* record)
+{
+    if (const IRDXRecord* floor = GetRecordFloor(record))
+        return floor;
+    if (const IQTKElementDrawObj* drawObj = record ? GetRecordDrawObj(const_cast<IRDXRecord*>(record)) : nullptr)
+        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+    return nullptr;
+}
+
+// The storey id of an element measured with the elements of its storey; one
+// without a storey fails as above.
+inline int RequireStoreyID(const IQTKElementDrawObj* drawObj)
+{
+    const int floor = drawObj ? drawObj->GetFloorID() : 0;
+    if (floor == 0)
+        RaiseShapeLacking(drawObj, "storey (\"floor\")");
+    return floor;
+}
+
+// Whether two elements stand on one storey. Either without a storey fails
+// naming it and "floor": it may stand on any, and two without one are not on
+// one storey by that.
+inline bool SameStorey(const IQTKElementDrawObj* own, const IQTKElementDrawObj* other)
+{
+    return RequireStoreyID(own) == RequireStoreyID(other);
+}

@@ -1,4 +1,5 @@
 #include "Calculator/Common/QTKShortArmShearWallBuilder.h"
+#include "Calculator/Common/QTKShapeOf.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -100,11 +101,11 @@ void TQTKShortArmShearWallBuilder::CollectGroup(IRDXRecord* record, TRecordList*
             if (!other || other == current || marked.count(id))
                 continue;
             const IQTKElementDrawObj* otherObj = GetRecordDrawObj(other);
-            if (!otherObj || otherObj->GetElementTypeID() != CWallType ||
-                otherObj->GetFloorID() != drawObj->GetFloorID() || !IsShearWall(otherObj))
+            if (!otherObj || otherObj->GetElementTypeID() != CWallType || !IsShearWall(otherObj))
                 continue;
             const TVRMPolygon2d* otherOutline = FirstOutlinePolygon(otherObj);
-            if (otherOutline && TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon)) {
+            if (otherOutline && TVRMPositionFunc2d::PolysMeet(*outline, *otherOutline, CVRMEpsilon) &&
+                SameStorey(otherObj, drawObj)) {
                 list->emplace_back(other);
                 marked.insert(id);
             }

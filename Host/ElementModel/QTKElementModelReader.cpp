@@ -1732,12 +1732,14 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     fields.position = Find(shape, "at") ? "shape.at" : "shape.insertPt";
     fields.givenPosition = along + shift;
     FitOpeningAlong(e, host->id, *wall, along, shift, fields, d);
-    // Above the storey's floor level; without a storey, above the host's bottom.
+    // Above the storey's floor level: its own storey's, else its host's (it stands in the wall);
+    // without either, above the host's bottom.
     const double above = Prop(e, props, {"AboveFloorHeight", "WinAboveFloorHeight"});
     // A host without elevations (no storey and none of its own) places none: the opening has
     // its own or lacks them too, and whether it fits the wall's height cannot be told.
     const bool hostPlaced = wall->Data().elevationLack.why.empty();
-    const double floorLevel = e.floor      ? FloorValue(e.floor, "StructuralElevation")
+    const int storey = e.floor ? e.floor : host->floor;
+    const double floorLevel = storey       ? FloorValue(storey, "StructuralElevation")
                               : hostPlaced ? wall->GetBottomElevAt(d.insertPt)
                                            : 0.0;
     d.bottom = OptNumber(e, shape, "bottom", "shape").value_or(Prop(e, props, {"BottomElev"}, floorLevel + above));

@@ -4,6 +4,8 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMSearchPoly2d.h"
+#include "Host/VRM/VRMCommon2d.h"
 
 namespace {
 
@@ -99,6 +102,58 @@ std::unique_ptr<TQTKFloorExternalInfo> FloorInfo(int floorId, std::vector<TExter
     return info;
 }
 
+std::string IdList(const std::vector<int>& ids)
+{
+    std::string list;
+    for (const int id : ids)
+        list += (list.empty() ? "" : ", ") + std::to_string(id);
+    return list;
+}
+
+// The walls (in id order) that no edge of the loops carries.
+std::vector<int> WallsOffLoops(const std::vector<TExternalWall>& walls, const TQTKFloorExternalInfo* info)
+{
+    std::set<int> onLoops;
+    if (info)
+        for (const auto& ring : info->ringEdges)
+            for (const TQTKExternalEdgeInfo& edge : ring)
+                onLoops.insert(edge.wallId);
+    std::vector<int> off;
+    for (const TExternalWall& wall : walls)
+        if (!onLoops.count(wall.id))
+            off.push_back(wall.id);
+    std::sort(off.begin(), off.end());
+    return off;
+}
+
+// The walls of other storeys that would close a storey's open loop: each end of theirs lies at
+// an end of one of the storey's walls that meets no other of them (a wall drawn on a storey
+// not its own), named with their storeys, in storey and id order.
+std::string WallsClosing(const std::map<int, std::vector<TExternalWall>>& wallsByFloor, int floorId,
+                         const IRDXTable* floors)
+{
+    const std::vector<TExternalWall>& own = wallsByFloor.at(floorId);
+    std::vector<TVRMPoint2d> freeEnds;
+    for (const TExternalWall& wall : own)
+        for (const TVRMPoint2d& end : {wall.axis->StartPt(), wall.axis->EndPt()})
+            if (std::none_of(own.begin(), own.end(), [&](const TExternalWall& other) {
+                    return other.id != wall.id && TVRMPositionFunc2d::DistanceTo(end, *other.axis) <= CVRMEpsilon;
+                }))
+                freeEnds.push_back(end);
+    const auto isFree = [&](const TVRMPoint2d& p) {
+        return std::any_of(freeEnds.begin(), freeEnds.end(),
+                           [&](const TVRMPoint2d& end) { return p.DistanceTo(end) <= CVRMEpsilon; });
+    };
+    std::string named;
+    for (const auto& [otherFloor, walls] : wallsByFloor)
+        if (otherFloor != floorId)
+            for (const TExternalWall& wall : walls)
+                if (isFree(wall.axis->StartPt()) && isFree(wall.axis->EndPt()))
+                    named += (named.empty() ? "" : ", ") + std::to_string(wall.id) + " (floor " +
+                             FloorName(floors, otherFloor) + ")";
+    return named;
+}
+
 }  // namespace
 
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
@@ -115,6 +170,18 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
             continue;
         wallsByFloor[element->GetFloorID()].push_back({element->GetIndexKey(), &shape->GetLine()});
     }
+    // An external wall without a storey closes no storey's loop, and no storey's loops are known
+    // without it: the information of floor 0 lists such walls, one edge each, with no outline,
+    // for the rules to fail naming them.
+    TQTKFloorExternalInfo storeyless;
+    std::vector<int> storeylessIds;
+    if (const auto walls = wallsByFloor.find(0); walls != wallsByFloor.end()) {
+        storeylessIds = WallsOffLoops(walls->second, nullptr);
+        std::vector<TQTKExternalEdgeInfo>& edges = storeyless.ringEdges.emplace_back();
+        for (const int id : storeylessIds)
+            edges.push_back({id, false});
+        wallsByFloor.erase(walls);
+    }
     std::vector<std::pair<const int, std::vector<TExternalWall>>*> floorWalls;
     for (auto& floor : wallsByFloor)
         floorWalls.push_back(&floor);
@@ -128,12 +195,29 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
         }
     });
     auto infos = std::make_shared<TQTKFloorExternalInfoContr>();
+    if (!storeylessIds.empty()) {
+        if (warn)
+            warn("external walls without a storey (\"floor\"): " + IdList(storeylessIds) +
+                 "; rules that need the building outline fail naming them");
+        infos->Add(std::move(storeyless));
+    }
     for (size_t k = 0; k < floorWalls.size(); ++k) {
+        const std::string floor = "floor " + FloorName(floors, floorWalls[k]->first);
+        // A wall on no loop (drawn on another storey, or where the loop is open) has no outer
+        // side: its rules take both sides as outside, or use their fallbacks for the outline.
+        const std::vector<int> apart = WallsOffLoops(floorWalls[k]->second, found[k].get());
+        if (warn && !found[k]) {
+            const std::string closing = WallsClosing(wallsByFloor, floorWalls[k]->first, floors);
+            warn(floor + ": the external walls close no loop (walls " + IdList(apart) +
+                 (closing.empty() ? "" : "; external walls of other storeys would close it: " + closing) +
+                 "); rules that need the building outline use their fallbacks");
+        } else if (warn && !apart.empty())
+            warn(floor + ": external walls on no loop of the storey's external walls: " + IdList(apart) +
+                 "; their rules take both sides as outside");
         if (found[k])
             infos->Add(std::move(*found[k]));
-        else if (warn)
-            warn("floor " + FloorName(floors, floorWalls[k]->first) +
-                 ": the external walls close no loop; rules that need the building outline use their fallbacks");
+        else
+            infos->Add({floorWalls[k]->first, {}, {}});  // known to close none
     }
     return infos;
 }

@@ -29,10 +29,14 @@ using TQTKExternalWallWarning = std::function<void(std::string_view message)>;
 // moved by "AxisOffset" (flag) or "Thickness" - "AxisOffset" away from the
 // region lies on the wall's outer face. An edge lying on two collinear walls
 // is one edge per wall; an arc wall gives an arc edge. A floor whose external
-// walls close no loop gets no information and one warning naming the floor
-// (by its "Name" in Floors, else its id); a floor without external walls gets
-// neither. The floors are searched side by side on up to `threads` threads
-// (the calling one among them); the warnings come in floor order.
+// walls close no loop gets information without rings and one warning naming
+// the floor (by its "Name" in Floors, else its id) and its walls; one whose
+// loops leave some of its external walls off them, a warning naming those; a
+// floor without external walls gets neither. External walls without a storey
+// close no loop: floor 0's information lists them, one edge each, with no
+// outline, and a warning names them. The floors are searched side by side on
+// up to `threads` threads (the calling one among them); the warnings come in
+// floor order.
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     const std::vector<const IQTKElementDrawObj*>& elements, const IRDXTable* floors,
     const TQTKExternalWallWarning& warn = {}, size_t threads = 1);

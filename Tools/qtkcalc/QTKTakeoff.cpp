@@ -560,6 +560,9 @@ struct TRunContext {
     const TRuleTable& rules;
     TQTKStrategyCache& cache;
     std::set<std::string> unregisteredNames;  // filled before the run
+    // The items each fallback for a storey's external-wall loops served (element id, code).
+    std::mutex fallbackLock;
+    std::map<TQTKOutlineFallback, std::set<std::pair<int, std::string>>> fallbacks;
 };
 
 // One bill item of one subject, as the host computes it. Whatever a rule or
@@ -602,6 +605,7 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         TQTKEdoGlobalData* data = GetEdoGlobalData(recordId);
         data->SetCurQty(bill.code, bill.code, bill.description);
         data->SetIsExprMode(true);
+        TakeOutlineFallbacks();  // the item's own, with the details or without
         edo.ResetForQty(bill.row);
         if (run.options.details) {
             if (TQTKDeductDetailContainer* container = GetDeductDetailContainer())
@@ -682,6 +686,11 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         edo.AddQtyItem(bill.code.str(), item.quantity);
         GEdoQtyManager().Add(false, element.GetElementTypeID(), bill.code.str(),
                              TQTKInternalQtyEntry{recordId, item.quantity});
+        if (const std::vector<TQTKOutlineFallback> fallbacks = TakeOutlineFallbacks(); !fallbacks.empty()) {
+            std::lock_guard guard(run.fallbackLock);
+            for (const TQTKOutlineFallback& fallback : fallbacks)
+                run.fallbacks[fallback].emplace(element.GetIndexKey(), bill.code.str());
+        }
     } catch (const EQTKQuantityPending& error) {
         pending = error.When();
         fail(error.what());
@@ -957,6 +966,30 @@ std::map<int, TFloorInfo> ReadFloors(const TQTKElementModel& model)
         floors[row->GetID()] = TFloorInfo{row->GetID(), TextField(row, "Name"), i};
     }
     return floors;
+}
+
+// One warning per fallback for a storey's external-wall loops, naming the items it served, in
+// storey and wall order (the same on any number of threads).
+void WarnOutlineFallbacks(const TRunContext& run, const std::map<int, TFloorInfo>& floors)
+{
+    if (!run.options.messages)
+        return;
+    for (const auto& [fallback, items] : run.fallbacks) {
+        const auto floor = floors.find(fallback.floorId);
+        std::string text =
+            "floor " + (floor != floors.end() ? floor->second.name : std::to_string(fallback.floorId)) +
+            (fallback.wallId == 0 ? ": items measured with their rules' fallbacks for the building outline (the "
+                                    "storey's external walls close no loop):"
+                                  : ": external wall " + std::to_string(fallback.wallId) +
+                                        " stands on no loop of the storey's external walls; items that took both its "
+                                        "sides as outside:");
+        const char* separator = " ";
+        for (const auto& [id, code] : items) {
+            text += separator + std::to_string(id) + " " + code;
+            separator = ", ";
+        }
+        run.options.messages(text);
+    }
 }
 
 std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::vector<std::string>& wanted)
@@ -1513,6 +1546,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         }
         result.elements = std::move(computed);
         result.missingSettings = GetMissingSettingTables();
+        WarnOutlineFallbacks(run, floors);
         // What the host raises there reaches the caller once the workers, which wait for the
         // hand-over, are done.
         if (options.finished) {

@@ -71,10 +71,9 @@ TRecordList TQTKApronCalcEDO::WallsOnFloor()
     RequireStorey(GetElementDrawObj());
     TRecordList walls, onFloor;
     GetRelatedByTypes(WallTypes(), &walls);
-    const int floorId = GetElementDrawObj()->GetFloorID();
     for (const RecordRef& wall : walls)
         if (const IQTKElementDrawObj* drawObj = GetRecordDrawObj(wall.get());
-            drawObj && drawObj->GetFloorID() == floorId)
+            drawObj && SameStorey(drawObj, GetElementDrawObj()))
             onFloor.push_back(wall);
     return onFloor;
 }

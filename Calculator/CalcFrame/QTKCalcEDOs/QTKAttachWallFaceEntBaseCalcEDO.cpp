@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorCommonThickness.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKCompareElevCommon.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculator.h"
@@ -416,10 +417,9 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
     GetRelatedByTypes(MakeElementTypeSet({0, 1, 69}), &walls);
     TQTKLinearCalc2d cover(*line, false, 1.0, 0.0);
     IRDXRecord* self = GetRecord();
-    const int floor = GetElementDrawObj()->GetFloorID();
     for (const RecordRef& wall : walls) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(wall.get());
-        if (!drawObj || wall->GetID() == host_->GetID() || drawObj->GetFloorID() != floor)
+        if (!drawObj || wall->GetID() == host_->GetID())
             continue;
         const bool isWall = drawObj->GetElementTypeID() == CWallType;
         if (isWall) {
@@ -427,7 +427,7 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
             if (type == 254 || type == 255)
                 continue;
         }
-        if (!IsLineEntAndLineEntInt(self, wall.get(), 1))
+        if (!IsLineEntAndLineEntInt(self, wall.get(), 1) || !SameStorey(drawObj, GetElementDrawObj()))
             continue;
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(wall, true);
         if (isWall && OverlayState(edo.get()) == 2)

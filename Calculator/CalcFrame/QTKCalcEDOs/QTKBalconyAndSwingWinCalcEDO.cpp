@@ -43,11 +43,11 @@ bool IsOnFloorArea(const IQTKElementDrawObj* own, const IQTKElementDrawObj* floo
 {
     const IQTKShape* ownShape = own->GetShape();
     const IQTKShape* areaShape = floorArea->GetShape();
-    if (own->GetFloorID() != floorArea->GetFloorID() || !ownShape || !areaShape || ownShape->GetOutline().IsEmpty() ||
-        areaShape->GetOutline().IsEmpty())
+    if (!ownShape || !areaShape || ownShape->GetOutline().IsEmpty() || areaShape->GetOutline().IsEmpty())
         return false;
     return TVRMPositionFunc2d::PolysMeet(ownShape->GetOutline().GetItems(0), areaShape->GetOutline().GetItems(0),
-                                         CLengthTol);
+                                         CLengthTol) &&
+           SameStorey(own, floorArea);
 }
 
 double Prop(const IQTKElementDrawObj* d, std::string_view name)

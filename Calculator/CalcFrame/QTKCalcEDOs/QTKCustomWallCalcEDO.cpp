@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Calculator/Common/QTKExternalWallSides.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallScaffoldBottomElev.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -34,6 +37,15 @@ bool IsScaffoldAreaQty(int id)
            (id >= CQTKWallQtyScaffoldAreaCFirst && id <= CQTKWallQtyScaffoldAreaCLast);
 }
 
+// A wall's outer side comes from its storey's loops of external walls: while an
+// external wall has no storey, no storey's loops are known, and a side read
+// fails naming that wall and "floor".
+void RequireStoreyLoopsKnown()
+{
+    if (GExternalWallInfos())
+        GetStoreyExternalWallInfo(0);
+}
+
 }  // namespace
 
 TQTKCustomWallCalcEDO::TQTKCustomWallCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
@@ -54,16 +66,30 @@ TQTKElementTypeSet TQTKCustomWallCalcEDO::GetConnectElementTypes()
 // ---------------------------------------------------------------------------
 // Sides
 
+// An external wall whose sides no loop set (one on no loop of its storey's external walls)
+// takes both as outside: a fallback noted for the host to name the items it served.
+bool TQTKCustomWallCalcEDO::IsSideExternal(const TSide& side)
+{
+    RequireStoreyLoopsKnown();
+    bool unset = false, external = false;
+    {
+        std::lock_guard guard(DataLock());
+        unset = !left_.set && !right_.set && left_.state == 2;
+        external = side.state == 2;
+    }
+    if (unset && GExternalWallInfos())
+        NoteOutlineFallback({GetElementDrawObj()->GetFloorID(), GetElementDrawObj()->GetIndexKey()});
+    return external;
+}
+
 bool TQTKCustomWallCalcEDO::IsLeftSideExternal()
 {
-    std::lock_guard guard(DataLock());
-    return left_.state == 2;
+    return IsSideExternal(left_);
 }
 
 bool TQTKCustomWallCalcEDO::IsRightSideExternal()
 {
-    std::lock_guard guard(DataLock());
-    return right_.state == 2;
+    return IsSideExternal(right_);
 }
 
 bool TQTKCustomWallCalcEDO::IsLeftSideSet()
@@ -226,8 +252,7 @@ bool TQTKCustomWallCalcEDO::IsIntersectWith(IRDXRecord* record)
     const IQTKElementDrawObj* other = GetRecordDrawObj(record);
     const int type = other ? other->GetElementTypeID() : -1;
     if (type == CRoomType)
-        return other->GetFloorID() == GetElementDrawObj()->GetFloorID() &&
-               TQTKHasThicknessInfoLineEntCalcEDO::IsIntersectWith(record);
+        return TQTKHasThicknessInfoLineEntCalcEDO::IsIntersectWith(record) && SameStorey(other, GetElementDrawObj());
     if (type < CDoorType || type > CLastWindowType)
         return TQTKHasThicknessInfoLineEntCalcEDO::IsIntersectWith(record);
     const IQTKElementDrawObj* host = other->GetParentDrawObj();

@@ -63,6 +63,7 @@ private:
         bool sameDirection = false;  // its axis runs the way this wall's does
     };
     void SetSideExternal(bool left, bool value);
+    bool IsSideExternal(const TSide& side);
     // Sets one side under the lock. False (nothing done) for a neighbour's
     // side that was set meanwhile; a contradiction raises.
     bool ApplySide(bool left, bool value, bool fromNeighbour);

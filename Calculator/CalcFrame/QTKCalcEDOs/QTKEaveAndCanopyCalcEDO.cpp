@@ -30,8 +30,8 @@ bool TQTKEaveAndCanopyCalcEDO::IsIntersectWith(IRDXRecord* record)
     if (!other || other->GetElementTypeID() != CFloorAreaType)
         return TQTKCalculatorEDO::IsIntersectWith(record);
     const IQTKElementDrawObj* own = GetElementDrawObj();
-    return own->GetFloorID() == other->GetFloorID() &&
-           TVRMIntersectFunc2d::IsMultiPolyInt(ShapeOf(own).GetOutline(), ShapeOf(other).GetOutline(), CLengthTol);
+    return TVRMIntersectFunc2d::IsMultiPolyInt(ShapeOf(own).GetOutline(), ShapeOf(other).GetOutline(), CLengthTol) &&
+           SameStorey(own, other);
 }
 
 void TQTKEaveAndCanopyCalcEDO::FreeCalcCache()

@@ -97,7 +97,7 @@ bool SameRings(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
 
 double StoreyHeight(const IRDXRecord* record)
 {
-    return FieldValueFloat(GetRecordFloor(record), "Height", 0.0) * 1000.0;
+    return FieldValueFloat(RequireRecordStorey(record), "Height", 0.0) * 1000.0;
 }
 
 }  // namespace
@@ -347,8 +347,7 @@ bool TQTKFloorAreaCalcEDO::IsIntersectWith(IRDXRecord* record)
             // window's own test with the same tolerance).
             if (a.IsEmpty() || b.IsEmpty() || !a.GetItems(0).Box().Meets(b.GetItems(0).Box(), CVRMEpsilon))
                 return false;
-            if (other->GetFloorID() == own->GetFloorID() &&
-                GetCalcEDO(record, false)->IsIntersectWith(own->GetRecord()))
+            if (SameStorey(other, own) && GetCalcEDO(record, false)->IsIntersectWith(own->GetRecord()))
                 return true;
             return TVRMPositionFunc2d::PolysMeet(a.GetItems(0), b.GetItems(0), CVRMEpsilon);
         }

@@ -3,8 +3,10 @@
 #include <mutex>
 #include <utility>
 
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKFinishCalc.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -77,8 +79,8 @@ void TQTKIsolateColumnFinishCalcEDO::SetBlockFacePolygon(std::unique_ptr<TVRMMul
 bool TQTKIsolateColumnFinishCalcEDO::IsInsideExternalWallOutline() const
 {
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
-    const TQTKFloorExternalInfo* info = infos ? infos->GetWallInfo(drawObj->GetFloorID()) : nullptr;
+    const TQTKFloorExternalInfo* info =
+        GExternalWallInfos() ? GetStoreyExternalWallInfo(RequireStoreyID(drawObj)) : nullptr;
     const auto* point = FastCast<const IQTKPointShape>(drawObj->GetShape());
     if (!info || !point)
         return false;

@@ -11,6 +11,7 @@
 #include "Calculator/Common/QTKFinishColumnOutLines.h"
 #include "Calculator/Common/QTKFinishPolyAndShellBuilder.h"
 #include "Calculator/Common/QTKLineEntCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
@@ -261,7 +262,6 @@ void TQTKSkirtCalcEDO::AppendRelatedDeductions(TQTKLinearCalc2d& calc, bool bloc
     TRecordList related;
     GetRelatedByTypes(MakeElementTypeSet({CWallType, CInsulatingWallType, CSkirtType, CParapetType}), &related);
     const RecordRef host = GetHostRecord();
-    const int floor = GetElementDrawObj()->GetFloorID();
     const bool withLayer = block ? IsBlockConsiderInsulatingLayer() : IsPlasteringConsiderInsulatingLayer();
     for (const RecordRef& other : related) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(other.get());
@@ -270,10 +270,11 @@ void TQTKSkirtCalcEDO::AppendRelatedDeductions(TQTKLinearCalc2d& calc, bool bloc
         const int type = drawObj->GetElementTypeID();
         const TVRMMultiPolygon2d* polygon = nullptr;
         if (type == CWallType || type == CInsulatingWallType || type == CParapetType) {
-            if (drawObj->GetFloorID() != floor || (host && other->GetID() == host->GetID()))
+            if (host && other->GetID() == host->GetID())
                 continue;
             const IQTKLineShape* shape = LineShapeOf(other.get());
-            if (!shape || TVRMPositionFunc2d::IsParallel(shape->GetLine(), calc.GetLine(), CParallelTol))
+            if (!shape || TVRMPositionFunc2d::IsParallel(shape->GetLine(), calc.GetLine(), CParallelTol) ||
+                !SameStorey(drawObj, GetElementDrawObj()))
                 continue;
             const auto wall = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(other.get(), true));
             if (wall)

@@ -16,6 +16,7 @@
 #include "Calculator/Common/QTKCalculatorExprCommon.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStrategiesCommonWallFace.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
@@ -485,8 +486,7 @@ RecordRef FindLintelOver(IQTKBeamCalcEDO& beam, IRDXRecord* opening)
 double TQTKBeamFormBoardAreaDeductWallHole::Deduct(const TQTKShellTarget& calc, IRDXRecord* beam, IRDXRecord* object,
                                                    const TableSourceRef&) const
 {
-    if (FieldValueInteger(beam, "FloorID", -1) != FieldValueInteger(object, "FloorID", -1) ||
-        !IsHoleOnLineEnt(beam, object))
+    if (!IsHoleOnLineEnt(beam, object) || !SameStorey(GetRecordDrawObj(beam), GetRecordDrawObj(object)))
         return 0.0;
     const double deducted = SubtractSolid(calc, HoldOriginalSolid(object).get(), object, CVRMSuperpositionFlush);
     const IQTKElementDrawObj* hole = GetRecordDrawObj(object);

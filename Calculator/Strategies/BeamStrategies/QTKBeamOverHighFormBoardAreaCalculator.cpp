@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKExprCommon.h"
 #include "Calculator/Common/QTKOverhighExprHandler.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/BeamStrategies/QTKBeamCalcCommon.h"
 #include "Calculator/Strategies/Common/OverHigh/QTKBeamOverHighCalcBuilder.h"
@@ -197,8 +198,7 @@ double TQTKBeamOverHighFormBoardAreaDeductHole::Calculate(const RecordRef& subje
     IRDXRecord* beam = subject.get();
     IRDXRecord* opening = object.get();
     const TQTKShellTarget calc = ShellOf(subject, business, ruleContext);
-    if (!calc || FieldValueInteger(beam, "FloorID", -1) != FieldValueInteger(opening, "FloorID", -1) ||
-        !IsHoleOnLineEnt(beam, opening))
+    if (!calc || !IsHoleOnLineEnt(beam, opening) || !SameStorey(GetRecordDrawObj(beam), GetRecordDrawObj(opening)))
         return 0.0;
     const std::shared_ptr<const TVRMPolyhedron3d> solid = HoldOriginalSolid(opening);
     const double deducted = calc.Subtract(solid.get(), opening, CVRMSuperpositionFlush);

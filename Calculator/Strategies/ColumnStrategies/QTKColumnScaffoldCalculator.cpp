@@ -130,15 +130,10 @@ double GetFoundationTop(const TVRMPoint2d& at, const TRecordList& elements)
     return top;
 }
 
-bool IsOnFoundationFloorOrNone(IRDXRecord* column)
-{
-    return !GetRecordFloor(column) || IsOnFoundationFloor(column);
-}
-
 // The column of the same type whose top meets this column's "BottomElev".
 RecordRef FindLowerColumn(IQTKCalculatorEDO& column, IRDXRecord* record)
 {
-    if (IsOnFoundationFloorOrNone(record))
+    if (IsOnFoundationFloor(record))
         return {};
     const double bottom = GetRecordPropFloat(record, "BottomElev");
     TRecordList same;
@@ -153,7 +148,7 @@ RecordRef FindLowerColumn(IQTKCalculatorEDO& column, IRDXRecord* record)
 
 double HeightFromBase(IRDXRecord* record, const TableSourceRef& ruleContext)
 {
-    if (!IsColumnScaffoldNeeded(record, ruleContext) || IsOnFoundationFloorOrNone(record))
+    if (!IsColumnScaffoldNeeded(record, ruleContext) || IsOnFoundationFloor(record))
         return 0.0;
     const Ref<IQTKColumnCalculatorEDO> column = GetColumnEdo(record);
     const double top = column->GetCalcTopElev();
@@ -161,7 +156,7 @@ double HeightFromBase(IRDXRecord* record, const TableSourceRef& ruleContext)
     if (!own.empty())
         return top - GetFoundationTop(PointShapeOf(record).GetInsertPt(), own);
     const RecordRef lower = FindLowerColumn(*column, record);
-    if (!lower || !IsOnFoundationFloorOrNone(lower.get()))
+    if (!lower || !IsOnFoundationFloor(lower.get()))
         return top - column->GetCalcBottomElev();
     const Ref<IQTKColumnCalculatorEDO> lowerColumn = GetColumnEdo(lower.get());
     const TRecordList below = FoundationElementsOf(*lowerColumn);

@@ -13,6 +13,7 @@
 #include "Calculator/Common/QTKEarthBackfillCalcEDOIntf.h"
 #include "Calculator/Common/QTKEarthworkCalcEDOIntf.h"
 #include "Calculator/Common/QTKExprCommon.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKTrenchCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -931,7 +932,7 @@ TQTKSolidList CollectRoomSolids(IRDXRecord* record, const TableSourceRef& ruleCo
         FindTableNear(source ? source->GetDatabase() : record->GetTable()->GetDatabase(), "Floor");
     if (!floors)
         return result;
-    const IRDXRecord* own = floors->GetRecordByID(FieldValueInteger(record, "FloorID", -1));
+    const IRDXRecord* own = RequireRecordStorey(record);
     const int region = FieldValueInteger(own, "RegionID", -1);
     const std::shared_ptr<const TQTKWallList> walls = GAllWallList(record->GetTable());
     const int count = floors->GetRowCount();

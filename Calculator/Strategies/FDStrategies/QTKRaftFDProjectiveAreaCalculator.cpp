@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonPlanLine.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorExprFoundation.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKRaftFDCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
@@ -36,8 +38,8 @@ const TQTKFloorExternalInfo* RaftExternalWallInfo(const TableSourceRef& ruleCont
     const IQTKElementDrawObj* drawObj = GetRecordDrawObj(raft);
     if (!infos || !drawObj)
         return nullptr;
-    const int floorId = drawObj->GetFloorID();
-    if (const TQTKFloorExternalInfo* own = infos->GetWallInfo(floorId); HasRing(own))
+    const int floorId = RequireStoreyID(drawObj);
+    if (const TQTKFloorExternalInfo* own = GetStoreyExternalWallInfo(floorId); HasRing(own))
         return own;
     const TableSourceRef source = ResolveRuleContext(ruleContext);
     const IRDXDatabase* database = source ? source->GetDatabase() : raft->GetTable()->GetDatabase();
@@ -46,7 +48,7 @@ const TQTKFloorExternalInfo* RaftExternalWallInfo(const TableSourceRef& ruleCont
         return nullptr;
     for (int i = 1; i < floors->GetRowCount(); ++i)
         if (floors->GetRow(i)->GetID() == floorId)
-            return infos->GetWallInfo(floors->GetRow(i - 1)->GetID());
+            return GetStoreyExternalWallInfo(floors->GetRow(i - 1)->GetID());
     return nullptr;
 }
 

@@ -137,7 +137,7 @@ std::vector<RecordRef> TQTKCeilingScaffoldCalcBase::FindHungCeilingsOver() const
         return found;
     // The storey by its field; the element type from the record, as the model
     // keeps no element table behind "ElementID".
-    const int floorId = FieldValueInteger(Subject(), "FloorID", 0);
+    const int floorId = RequireStoreyID(GetRecordDrawObj(Subject()));
     const ViewRef rows = SyncCreateRdxStaticView(table, "FloorID=" + std::to_string(floorId), "FloorID", floorId);
     for (int i = 0; rows && i < rows->GetRowCount(); ++i) {
         IRDXRecord* record = rows->GetRow(i);

@@ -243,7 +243,7 @@ std::vector<IRDXRecord*> CollectSlabsAbove(IRDXRecord* floorArea, const TableSou
 {
     const IQTKElementDrawObj* drawObj = DrawObjOf(floorArea);
     TVRMBox3d box = drawObj->GetBox();
-    const IRDXRecord* floor = GetRecordFloor(floorArea);
+    const IRDXRecord* floor = RequireRecordStorey(floorArea);
     box.max.z = box.min.z + (floor ? FieldValueFloat(floor, "Height", 0.0) * 1000.0 : 0.0);
     const TableSourceRef source = business ? business : GBusiness();
     IRDXDatabase* database = source ? source->GetDatabase() : nullptr;

@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKPostCastStripCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Strategies/FDStrategies/QTKFDUnitCommon.h"
 #include "Calculator/Strategies/SlabStrategies/QTKSlabCalcCommon.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
@@ -212,8 +213,7 @@ bool OtherStripTakesPrecedence(IQTKCalculatorEDO& host, IRDXRecord* strip, IRDXR
     const IQTKElementDrawObj* otherObj = GetRecordDrawObj(other);
     if (!hostObj || !subjectObj || !otherObj)
         return false;
-    const int floor = hostObj->GetFloorID();
-    const bool subjectHere = subjectObj->GetFloorID() == floor, otherHere = otherObj->GetFloorID() == floor;
+    const bool subjectHere = SameStorey(subjectObj, hostObj), otherHere = SameStorey(otherObj, hostObj);
     if (subjectHere != otherHere)
         return !subjectHere;
     // Same standing: the lower one (by bottom, or by floor when neither is on the host's floor).
@@ -221,8 +221,8 @@ bool OtherStripTakesPrecedence(IQTKCalculatorEDO& host, IRDXRecord* strip, IRDXR
     if (subjectHere) {
         mine = subjectObj->GetBox().min.z, theirs = otherObj->GetBox().min.z;
     } else {
-        const IRDXRecord* myFloor = GetRecordFloor(strip);
-        const IRDXRecord* theirFloor = GetRecordFloor(other);
+        const IRDXRecord* myFloor = RequireRecordStorey(strip);
+        const IRDXRecord* theirFloor = RequireRecordStorey(other);
         mine = myFloor ? myFloor->GetAsFloat("StructuralElevation") : 0.0;
         theirs = theirFloor ? theirFloor->GetAsFloat("StructuralElevation") : 0.0;
     }

@@ -85,12 +85,11 @@ double TQTKPierExposeLength::Calculate(const RecordRef& subject, const RecordRef
     if (!drawObj || GetMeasuredShape(subject.get())->GetOutline().GetCount() == 0)
         return 0.0;
     TVRMPolyLinearCalc2d calc(ShapeOf(drawObj).GetOutline().GetItems(0), true);
-    const int floor = drawObj->GetFloorID();
     const int count = pier->GetRelatedCount();
     for (int i = 0; i < count; ++i) {
         const RecordRef related = pier->GetRelated(i);
         const IQTKElementDrawObj* neighbour = GetRecordDrawObj(related.get());
-        if (!neighbour || neighbour->GetFloorID() != floor || !NeighbourTypes().test(neighbour->GetElementTypeID()))
+        if (!neighbour || !NeighbourTypes().test(neighbour->GetElementTypeID()) || !SameStorey(neighbour, drawObj))
             continue;
         const IQTKShape* shape = neighbour->GetShape();
         if (!shape || shape->GetOutline().GetCount() == 0)

@@ -12,6 +12,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCompositeElementCalcCommon.h"
 #include "Calculator/Common/QTKPierCalcEDOIntf.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStrategiesCommonSlabTop.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
@@ -345,12 +346,11 @@ double GetWallBalconyCoveredLength(IRDXRecord* record)
     if (!line)
         return 0.0;
     TQTKLinearCalc2d calc(*line, true, 1.0, 0.0);
-    const int floor = wall->GetElementDrawObj()->GetFloorID();
     TRecordList covering;
     wall->GetRelatedByTypes(MakeElementTypeSet({10, CSwingWindowType}), &covering);
     for (const RecordRef& element : covering) {
         const IQTKElementDrawObj* drawObj = GetRecordDrawObj(element.get());
-        if (!drawObj || drawObj->GetFloorID() != floor)
+        if (!drawObj || !SameStorey(drawObj, wall->GetElementDrawObj()))
             continue;
         const auto balcony = RefCast<IQTKBalconyAndSwingWinCalcEDO>(GetCalcEDO(element, true));
         if (const auto polygon = balcony ? balcony->GetHorizonPolygon(0) : nullptr)

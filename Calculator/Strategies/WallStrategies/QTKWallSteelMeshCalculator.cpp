@@ -11,6 +11,7 @@
 #include "Calculator/Common/QTKCalculatorCommonMaterial.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKWallHollowCalcEDOIntf.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
@@ -576,7 +577,7 @@ bool IsWallContinued(const TMeshWall& wall)
             piece.Length() > 0.0)
             return true;
     }
-    const IRDXRecord* floor = GetRecordFloor(record);
+    const IRDXRecord* floor = RequireRecordStorey(record);
     if (FieldValueInteger(floor, "StdFloorCount", 1) <= 1)
         return false;
     const double top = (shape->GetStartPtTopElev() + shape->GetEndPtTopElev()) / 2.0;

@@ -112,15 +112,17 @@ TEST(FloorExternalWalls, LoopsOfTheExternalWallAxes)
         const auto infos = BuildFloorExternalInfos(*building->Model(),
                                                    [&](std::string_view message) { warnings.emplace_back(message); });
         if (c.warned)
-            EXPECT_EQ(warnings, std::vector<std::string>{"floor F1: the external walls close no loop; rules that "
-                                                         "need the building outline use their fallbacks"});
+            EXPECT_EQ(warnings, std::vector<std::string>{"floor F1: the external walls close no loop (walls 1, 2, 3); "
+                                                         "rules that need the building outline use their fallbacks"});
         else
             EXPECT_TRUE(warnings.empty());
-        const TQTKFloorExternalInfo* info = infos->GetWallInfo(1);
-        ASSERT_EQ(info != nullptr, !c.rings.empty());
         TQTKCalculationScopeOptions options;
         options.session.externalWallInfos = infos;
         building->Activate(std::move(options));
+        // An open loop is known as one: the storey's information holds no ring.
+        EXPECT_EQ(infos->GetWallInfo(1) != nullptr, !c.rings.empty() || c.warned);
+        const TQTKFloorExternalInfo* info = GetStoreyExternalWallInfo(1);
+        ASSERT_EQ(info != nullptr, !c.rings.empty());
         const auto outline = BuildFloorExternalWallOutline(1);
         if (!info) {
             EXPECT_TRUE(outline->IsEmpty());

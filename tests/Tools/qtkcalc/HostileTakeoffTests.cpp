@@ -1306,6 +1306,118 @@ TEST(HostileTakeoff, AnElementMeasuredByItsStoreyWithoutOneFailsOnlyWhatNeedsIt)
     EXPECT_GT(noStorey, 0);
 }
 
+namespace {
+
+// The take-off of the sample building with a change, in this process, on two threads, under
+// the sample rule table (read from its text kept once).
+TQTKTakeoffResult SampleTakeoffWith(const std::function<void(nlohmann::json&)>& change)
+{
+    static const nlohmann::json sample = ReadJson(Sample("building.json"));
+    nlohmann::json model = sample;
+    change(model);
+    const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromText(model.dump(), Sample(""));
+    AttachRuleSet(*loaded, Sample("rules/sample-rules.json"));
+    TQTKTakeoffOptions options;
+    options.threads = 2;
+    return RunTakeoff(*loaded, options);
+}
+
+}  // namespace
+
+// Each element of the sample building in turn without its storey ("floor" left out, its own
+// elevations kept): the bill holds the sample's items, and an item differs from the sample's
+// only by failing, naming that element and "floor" -- its own items, and those of elements
+// measured against it or with the elements of its storey (an external wall without a storey
+// leaves every storey's external walls unknown).
+TEST(HostileTakeoff, EveryElementWithoutItsStoreyChangesOnlyItemsThatFailNamingIt)
+{
+    const TQTKTakeoffResult sample = SampleTakeoffWith([](nlohmann::json&) {});
+    std::map<std::pair<int, std::string>, const TQTKTakeoffItem*> was;
+    for (const TQTKTakeoffElement& element : sample.elements)
+        for (const TQTKTakeoffItem& item : element.items) {
+            ASSERT_TRUE(item.failure.empty()) << element.id << " " << item.code << ": " << item.failure;
+            was[{element.id, item.code.str()}] = &item;
+        }
+    std::set<int> failedElsewhere;  // elements whose storey fails other elements' items
+    const nlohmann::json building = ReadJson(Sample("building.json"));
+    for (const nlohmann::json& source : building["elements"]) {
+        const int id = source["id"].get<int>();
+        SCOPED_TRACE("element " + std::to_string(id) + " without its storey");
+        const TQTKTakeoffResult run =
+            SampleTakeoffWith([id](nlohmann::json& model) { ElementOf(model, id).erase("floor"); });
+        std::set<std::pair<int, std::string>> billed;
+        std::set<int> failedElements;
+        for (const TQTKTakeoffElement& element : run.elements)
+            for (const TQTKTakeoffItem& item : element.items) {
+                if (!item.failure.empty()) {
+                    EXPECT_TRUE(Has(item.failure, "element " + std::to_string(id) + " ") &&
+                                Has(item.failure, "(\"floor\")"))
+                        << element.id << " " << item.code << ": " << item.failure;
+                    failedElements.insert(element.id);
+                    if (element.id != id)
+                        failedElsewhere.insert(id);
+                    continue;
+                }
+                const auto found = was.find({element.id, item.code.str()});
+                ASSERT_NE(found, was.end()) << element.id << " " << item.code;
+                billed.insert(found->first);
+                EXPECT_EQ(item.quantity, found->second->quantity) << element.id << " " << item.code;
+                EXPECT_EQ(item.expression, found->second->expression) << element.id << " " << item.code;
+            }
+        // An element whose object fails bills that failure in place of its items.
+        for (const auto& [key, item] : was)
+            EXPECT_TRUE(billed.count(key) || failedElements.count(key.first)) << key.first << " " << key.second;
+    }
+    // Among them an external wall and the hung ceiling the wall-face finishes stop at.
+    for (const int id : {1014, 2045})
+        EXPECT_TRUE(failedElsewhere.count(id)) << id;
+}
+
+// The sample with external wall 1014 without its storey, and with external wall 1020 drawn on
+// the next storey. Without a storey, no storey's loops of external walls are known: the items
+// that read an outer side or the building outline (the steel mesh along the beams of the
+// storey's external walls, 4.1 m each, doubled when both sides count) fail naming the wall and
+// "floor". On the wrong storey, the first storey's walls close no loop: the fallback (both sides
+// outside) stays, and the warnings name the walls that would close the loop and, after the
+// take-off, each wall with the items it served, the same on one thread and on two.
+TEST(HostileTakeoff, AnExternalWallOffItsStoreyFailsOrIsNamedWithTheItemsItChanges)
+{
+    struct Case {
+        const char* model;
+        int code;
+        std::vector<std::string> said;
+        std::vector<std::string> failing;  // "element/code"
+    };
+    const Case cases[] = {
+        {"wall-no-floor.json",
+         2,
+         {"external walls without a storey (\"floor\"): 1014; rules that need the building outline fail naming them",
+          "failed: element 1015 Q1 (wall), item WGSWCD 外墙钢丝网长度, rule TQTKWallOuterBeamOriginalSteelMesh, object "
+          "1007: element 1014 (wall) has no storey (\"floor\")"},
+         {"1014/WGSWCD", "1015/WGSWCD", "1016/WGSWCD", "1017/WGSWCD", "1018/WJSJCD"}},
+        {"element-wrong-storey.json",
+         0,
+         {"floor 首层: the external walls close no loop (walls 1014, 1015, 1016, 1017, 1018; external walls of other "
+          "storeys would close it: 1020 (floor 第2层), 2020 (floor 第2层))",
+          "floor 首层: external wall 1015 stands on no loop of the storey's external walls; items that took both its "
+          "sides as outside: 1015 WGSWCD, 1015 WJSJCD\n",
+          "floor 第2层: external walls on no loop of the storey's external walls: 2020; their rules take both sides as "
+          "outside"},
+         {}},
+    };
+    for (const Case& c : cases)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(std::string(c.model) + " on " + std::to_string(threads) + " threads");
+            const TRun run = Takeoff(Hostile(c.model), Sample("rules/sample-rules.json"), threads, false);
+            EXPECT_EQ(run.code, c.code) << run.err;
+            for (const std::string& said : c.said)
+                EXPECT_TRUE(Has(run.err, said)) << said << "\n" << run.err;
+            const nlohmann::json items = Items(run);
+            for (const std::string& item : c.failing)
+                EXPECT_TRUE(Item(items, std::stoi(item), item.substr(item.find('/') + 1)).contains("failed")) << item;
+        }
+}
+
 // An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one that
 // leaves it out, or gives it as null, stands on its storey's floor and bills as one given the
 // storey's elevation. Without a storey either, it loads, and its items and those measured against

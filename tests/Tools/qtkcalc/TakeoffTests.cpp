@@ -877,7 +877,8 @@ TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
 
     // Storey 首层 without its east wall (and the finish on it): the other
     // external walls close no loop. The rule still runs; the warning names
-    // the floor once.
+    // the floor once, its external walls, and the wall of the next storey
+    // drawn where the missing one stands.
     nlohmann::json model = ReadJson(root / "examples/building.json");
     auto& elements = model["elements"];
     elements.erase(std::remove_if(elements.begin(), elements.end(),
@@ -891,7 +892,8 @@ TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
     EXPECT_EQ(RunCalcCommand(options, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("quantity 4500\n"), std::string::npos) << out.str();
     EXPECT_EQ(err.str(),
-              "qtkcalc calc: floor 首层: the external walls close no loop; rules that need the building "
+              "qtkcalc calc: floor 首层: the external walls close no loop (walls 1014, 1015, 1016, 1017, 1018; "
+              "external walls of other storeys would close it: 2020 (floor 第2层)); rules that need the building "
               "outline use their fallbacks\n");
 
     // The take-off bills the storey all the same, with the warning once.

@@ -6,6 +6,7 @@
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKInsulatingWallCalcEDOIntf.h"
 #include "Calculator/Common/QTKOverHighBottomElevCalculator.h"
+#include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKStrategiesCommonSlabTop.h"
 #include "Calculator/Strategies/WallStrategies/QTKWallCalcCommon.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
@@ -84,7 +85,7 @@ double TQTkWallOverHeightCalcBuilder::CalcTopElev(int method)
     IRDXRecord* record = GetSubjectRecord().get();
     switch (method) {
         case 0: {
-            const IRDXRecord* floor = GetRecordFloor(GetDrawObj()->GetRecord());
+            const IRDXRecord* floor = &RequireStorey(GetDrawObj());
             return FieldValueFloat(floor, "StructuralElevation", 0.0) * 1000.0 +
                    FieldValueFloat(floor, "Height", 0.0) * 1000.0;
         }
