@@ -258,7 +258,7 @@ const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId)
         throw EQTKShapeLacking("element " + std::to_string(wallId) + " (wall) has no storey (\"floor\")");
     }
     const TQTKFloorExternalInfo* info = floorId != 0 ? infos->GetWallInfo(floorId) : nullptr;
-    if (info && info->ringEdges.empty()) {
+    if (info && info->outline.IsEmpty()) {
         NoteOutlineFallback({floorId, 0});  // its external walls close no loop
         return nullptr;
     }

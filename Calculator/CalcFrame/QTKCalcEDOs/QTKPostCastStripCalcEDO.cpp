@@ -151,16 +151,16 @@ TVRMCustomLine2d TQTKPostCastStripCalcEDO::BuildCalcLine()
     for (int i = 0; i < GetRelatedCount() && (startFree || endFree); ++i) {
         const RecordRef record = GetRelated(i);
         const IQTKElementDrawObj* host = GetRecordDrawObj(record.get());
-        const bool otherStorey = host && host->GetFloorID() != floor;
-        if (!host || host->GetElementTypeID() == CPostCastStripType || !IsCastConcreteElement(host) ||
-            (otherStorey && host->GetFloorID() != 0 && floor != 0) || !host->GetShape())
+        const bool otherStorey = host && floor != 0 && host->GetFloorID() != 0 && host->GetFloorID() != floor;
+        if (!host || host->GetElementTypeID() == CPostCastStripType || !IsCastConcreteElement(host) || otherStorey ||
+            !host->GetShape())
             continue;
         const TVRMMultiPolygon2d& outline = host->GetShape()->GetOutline();
         if (outline.IsEmpty() || !(Meets(axis, outline) || Meets(left, outline) || Meets(right, outline)))
             continue;
-        // One of the two without a storey: whether they share one is not known.
-        if (otherStorey)
-            RequireStorey(floor == 0 ? GetElementDrawObj() : host);
+        // Either without a storey (both among them): whether they share one is not known.
+        RequireStoreyID(GetElementDrawObj());
+        RequireStoreyID(host);
         const bool lineHost = FastCast<const IQTKLineShape>(host->GetShape()) != nullptr;
         for (const TVRMCustomLine2d* side : {&left, &right}) {
             double startReach = 0.0, endReach = length;

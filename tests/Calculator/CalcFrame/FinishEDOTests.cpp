@@ -348,27 +348,27 @@ TEST(RoomEDOTest, SolidFromItsBottomToTheStoreyTop)
 // ---------------------------------------------------------------------------
 // Isolated-column finish
 
-// Finish 1 stands at (500, 500) inside the outline [0, 10000] x [0, 8000];
-// finish 2 at (20000, 500) outside it, related to an inner dado (3) on a
-// column (4); finish 5 outside with an outer dado (6) on a column (7).
+// On storey 1, finish 1 stands at (500, 500) inside the outline [0, 10000] x
+// [0, 8000]; finish 2 at (20000, 500) outside it, related to an inner dado (3)
+// on a column (4); finish 5 outside with an outer dado (6) on a column (7).
 class TColumnFinishTest : public ::testing::Test {
 protected:
     void Load(bool externalWalls)
     {
         building_ = TTestBuilding::FromElements(R"([
-          {"id": 1, "type": 39, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
+          {"id": 1, "type": 39, "floor": 1, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
            "shape": {"kind": "point", "insertPt": [500, 500], "size": [600, 600]}},
-          {"id": 2, "type": 39, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
+          {"id": 2, "type": 39, "floor": 1, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
            "shape": {"kind": "point", "insertPt": [20000, 500], "size": [600, 600]}},
-          {"id": 4, "type": 25, "props": {"SectionWidth": 560, "SectionHeight": 560, "BottomElev": 0, "TopElev": 3000},
+          {"id": 4, "type": 25, "floor": 1, "props": {"SectionWidth": 560, "SectionHeight": 560, "BottomElev": 0, "TopElev": 3000},
            "shape": {"kind": "point", "insertPt": [20000, 500]}},
-          {"id": 3, "type": 37, "parent": 4, "props": {"Thickness": 20, "InnerOuterFlag": 0},
+          {"id": 3, "type": 37, "floor": 1, "parent": 4, "props": {"Thickness": 20, "InnerOuterFlag": 0},
            "shape": {"kind": "line", "start": [19700, 200], "end": [20300, 200], "width": 20, "bottom": 0, "top": 1200}},
-          {"id": 5, "type": 39, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
+          {"id": 5, "type": 39, "floor": 1, "props": {"Thickness": 20, "BottomElev": 0, "TopElev": 3000},
            "shape": {"kind": "point", "insertPt": [30000, 500], "size": [600, 600]}},
-          {"id": 7, "type": 25, "props": {"SectionWidth": 560, "SectionHeight": 560, "BottomElev": 0, "TopElev": 3000},
+          {"id": 7, "type": 25, "floor": 1, "props": {"SectionWidth": 560, "SectionHeight": 560, "BottomElev": 0, "TopElev": 3000},
            "shape": {"kind": "point", "insertPt": [30000, 500]}},
-          {"id": 6, "type": 37, "parent": 7, "props": {"Thickness": 20, "InnerOuterFlag": 1},
+          {"id": 6, "type": 37, "floor": 1, "parent": 7, "props": {"Thickness": 20, "InnerOuterFlag": 1},
            "shape": {"kind": "line", "start": [29700, 200], "end": [30300, 200], "width": 20, "bottom": 0, "top": 1200}}])");
         TQTKCalculationScopeOptions options;
         if (externalWalls) {

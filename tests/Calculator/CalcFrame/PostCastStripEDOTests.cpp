@@ -103,6 +103,41 @@ TEST(PostCastStripEDOTest, CalculationLineRunsOnAtFreeEnds)
     }
 }
 
+// A strip meeting a slab where either has no storey: whether the slab is one of
+// the strip's storey is not known, and its line fails naming the first of the
+// two without one (the strip itself when both lack one) and "floor".
+TEST(PostCastStripEDOTest, CalculationLineFailsWhereAStoreyIsMissing)
+{
+    const auto withoutStorey = [](std::string element) {
+        element.erase(element.find(R"("floor": 1, )"), std::string(R"("floor": 1, )").size());
+        return element;
+    };
+    const struct {
+        const char* name;
+        std::string elements;
+        const char* message;
+    } cases[] = {
+        {"the strip", Slab(1, 0, 6000) + ", " + withoutStorey(Strip(2, 300, 5000)),
+         "element 2 (post-cast strip) has no storey (\"floor\")"},
+        {"the slab", withoutStorey(Slab(1, 0, 6000)) + ", " + Strip(2, 300, 5000),
+         "element 1 (slab) has no storey (\"floor\")"},
+        {"both", withoutStorey(Slab(1, 0, 6000)) + ", " + withoutStorey(Strip(2, 300, 5000)),
+         "element 2 (post-cast strip) has no storey (\"floor\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto building = Building(c.elements);
+        building->Activate();
+        try {
+            const Ref<IQTKPostCastStripCalcEDO> strip = StripEdo(*building, 2);
+            dynamic_cast<IQTKLineEdoInfo*>(strip.get())->GetLine();
+            ADD_FAILURE() << "no failure";
+        } catch (const EQTKShapeLacking& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 // The extension comes from the rule set the project's bid mode chooses: the
 // bill-of-quantities set ("BQCalcRule") when "BidMode" is 1, else the norm's
 // (a bid mode other than 0 and 1 is refused by the reader).

@@ -1,6 +1,7 @@
 // Floors, project elevations, element kinds, type levels, column ranges and
 // match-expression values read from a small model.
 #include <array>
+#include <string>
 
 #include "CalcModelFixture.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -9,6 +10,18 @@
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 
 namespace {
+
+// Element 31 has no storey: a read of its storey fails naming it and "floor".
+template <class F>
+void ExpectNoStorey(F read)
+{
+    try {
+        read();
+        ADD_FAILURE() << "no failure for element 31 without its storey";
+    } catch (const EQTKShapeLacking& e) {
+        EXPECT_EQ(std::string(e.what()), "element 31 (custom line element) has no storey (\"floor\")");
+    }
+}
 
 class RecordQueryTest : public TCalcModelTest {
 protected:
@@ -20,23 +33,23 @@ protected:
 
 TEST_F(RecordQueryTest, FloorKinds)
 {
-    // Elements on the foundation floor (StartFloorNo 0), the basements -1 and -2, the first
-    // floor, and without floor.
+    // Elements on the foundation floor (StartFloorNo 0), the basements -1 and -2, and the first
+    // floor. Whether one without floor stands on any of them cannot be told.
     struct Case {
         int element;
         bool foundation, basement, first;
     };
-    const std::array<Case, 5> cases{{{26, true, false, false},
-                                     {14, false, true, false},
-                                     {15, false, true, false},
-                                     {11, false, false, true},
-                                     {31, false, false, false}}};
+    const std::array<Case, 4> cases{
+        {{26, true, false, false}, {14, false, true, false}, {15, false, true, false}, {11, false, false, true}}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsOnFoundationFloor(R(c.element)), c.foundation) << c.element;
         EXPECT_EQ(IsOnBasementFloor(R(c.element)), c.basement) << c.element;
         EXPECT_EQ(IsOnFirstFloor(R(c.element)), c.first) << c.element;
     }
     EXPECT_EQ(GetRecordFloor(R(31)), nullptr);
+    ExpectNoStorey([&] { IsOnFoundationFloor(R(31)); });
+    ExpectNoStorey([&] { IsOnBasementFloor(R(31)); });
+    ExpectNoStorey([&] { IsOnFirstFloor(R(31)); });
     EXPECT_TRUE(IsFoundationFloorRecord(Floor(1)));
     EXPECT_FALSE(IsFoundationFloorRecord(Floor(2)));
     EXPECT_FALSE(IsFoundationFloorRecord(nullptr));
@@ -60,7 +73,7 @@ TEST_F(RecordQueryTest, ElevationsInMillimetres)
 {
     EXPECT_DOUBLE_EQ(GetFloorStructuralElev(R(14)), -3000.0);
     EXPECT_DOUBLE_EQ(GetFloorStructuralElev(R(12), true), 0.0);
-    EXPECT_DOUBLE_EQ(GetFloorStructuralElev(R(31)), 0.0);
+    ExpectNoStorey([&] { GetFloorStructuralElev(R(31)); });
     EXPECT_DOUBLE_EQ(GetProjectGroundElev(R(11)), -450.0);
     // The rule context holds no project table: the business data answers.
     EXPECT_DOUBLE_EQ(GetProjectGroundElev(RuleSet(model_)), -450.0);
@@ -74,7 +87,7 @@ TEST_F(RecordQueryTest, RegionFlag)
     options.regions = {{1, true, 0.0}};
     StartSession(model_, options);
     EXPECT_TRUE(GetRegionFlag(R(11)));
-    EXPECT_TRUE(GetRegionFlag(R(31)));  // no floor
+    ExpectNoStorey([&] { GetRegionFlag(R(31)); });
     options.regions = {{1, false, 0.0}};
     StartSession(model_, options);
     EXPECT_FALSE(GetRegionFlag(R(11)));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -75,7 +76,8 @@ TQTKTakeoffResult Takeoff(const nlohmann::json& model, int method, int threads =
 
 // An outer finish reaching 5 mm below the bottom of its wall, on its region's
 // base: taken down to the ground where the bottom method or the region says
-// so, else measured as drawn.
+// so, else measured as drawn. A finish without its storey has no region to
+// ask: its item fails naming it and "floor" (no area).
 TEST(RegionTakeoff, OuterFinishTakenDownToItsRegionsGround)
 {
     const auto onFloor = [](int floor) {
@@ -85,16 +87,14 @@ TEST(RegionTakeoff, OuterFinishTakenDownToItsRegionsGround)
         const char* what;
         int method;
         std::function<void(nlohmann::json&)> change;
-        double area;
+        std::optional<double> area;
     } cases[] = {
         {"podium, method 2", 2, onFloor(1), CLowered},
         {"tower, method 2: whatever the flag", 2, onFloor(3), CLowered},
         {"podium, method 0: a region without the flag", 0, onFloor(1), CLowered},
         {"tower, method 0: a flagged region keeps the bottom", 0, onFloor(3), CAsDrawn},
-        {"no storey, method 0: counts as flagged", 0, [](nlohmann::json& m) { ElementOf(m, CFinish).erase("floor"); },
-         CAsDrawn},
-        {"no storey, method 2: stands on its region's base", 2,
-         [](nlohmann::json& m) { ElementOf(m, CFinish).erase("floor"); }, CLowered},
+        {"no storey, method 0", 0, [](nlohmann::json& m) { ElementOf(m, CFinish).erase("floor"); }, std::nullopt},
+        {"no storey, method 2", 2, [](nlohmann::json& m) { ElementOf(m, CFinish).erase("floor"); }, std::nullopt},
         {"podium based at 1.0 m: the finish is not at its base", 2,
          [](nlohmann::json& m) { m["regions"][0]["BaseElevation"] = 1.0; }, CAsDrawn},
         {"podium based 10 mm below", 2, [](nlohmann::json& m) { m["regions"][0]["BaseElevation"] = -0.01; }, CLowered},
@@ -105,8 +105,15 @@ TEST(RegionTakeoff, OuterFinishTakenDownToItsRegionsGround)
         nlohmann::json model = Model();
         c.change(model);
         const TQTKTakeoffResult result = Takeoff(model, c.method);
-        EXPECT_EQ(result.failedCount, 0);
-        EXPECT_NEAR(Item(result, CFinish, "MHMJ").quantity, c.area, 1e-9);
+        const TQTKTakeoffItem& item = Item(result, CFinish, "MHMJ");
+        if (c.area) {
+            EXPECT_EQ(result.failedCount, 0) << Failures(result);
+            EXPECT_NEAR(item.quantity, *c.area, 1e-9);
+        } else {
+            EXPECT_EQ(Failures(result), "element " + std::to_string(CFinish) + " MHMJ: " + item.failure + "\n");
+            EXPECT_NE(item.failure.find("element " + std::to_string(CFinish) + " "), std::string::npos) << item.failure;
+            EXPECT_NE(item.failure.find("\"floor\""), std::string::npos) << item.failure;
+        }
     }
 }
 
