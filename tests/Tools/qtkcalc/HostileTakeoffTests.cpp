@@ -933,7 +933,9 @@ void ExpectRefused(const std::filesystem::path& model, const std::string& messag
     EXPECT_TRUE(Has(run.err, message)) << run.err;
     std::vector<int> refused;
     try {
-        for (const EQTKModelError& refusal : TQTKElementModel::LoadFromFile(model)->GetRefusals())
+        // The model held while its refusals are read (the loop would outlive a temporary).
+        const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromFile(model);
+        for (const EQTKModelError& refusal : loaded->GetRefusals())
             refused.push_back(refusal.Element());
     } catch (const EQTKModelError&) {
         EXPECT_EQ(run.code, 1) << run.err;
@@ -2016,10 +2018,7 @@ TEST(HostileTakeoff, EachRefusedElementFailsAloneWhileTheRestBills)
     for (const auto& [type, id] : firstOfKind) {
         // Left to mend: refused beam 1007 still moves the centre line of beam 2011 on the storey
         // above (6 m measured 5.97) through the column 2001 both meet, whose own items fail.
-        // Left to mend: refused wall opening 1063 now and then leaves the items of its wall's
-        // neighbours failing naming it while element 115 loses its length item, run after run of
-        // one model (order of work); the bill must not depend on it.
-        if (id == 1007 || id == 1063)
+        if (id == 1007)
             continue;
         SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ")");
         ExpectRefused(ModelWith("refused-" + std::to_string(id), SetProp(id, "Width", 2e10)),
