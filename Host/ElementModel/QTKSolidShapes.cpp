@@ -410,10 +410,11 @@ constexpr TSolidShapeKind CSolidShapeKinds[] = {
     {3, TSolidShapeForm::Point, TQTKSolidPlan::Body},
     {25, TSolidShapeForm::Point, TQTKSolidPlan::Body},
     {26, TSolidShapeForm::Point, TQTKSolidPlan::Body},
-    // Column cap, column base, custom point.
+    // Column cap, column base, custom point; a stair, measured by its plan seen from above.
     {27, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
     {28, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
     {71, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
+    {29, TSolidShapeForm::Point, TQTKSolidPlan::Footprint},
     // Slabs drawn as faces (FaceShapeOfSolid).
     {19, TSolidShapeForm::Face, TQTKSolidPlan::Footprint},
     {20, TSolidShapeForm::Face, TQTKSolidPlan::Footprint},

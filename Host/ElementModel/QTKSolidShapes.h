@@ -52,8 +52,9 @@ enum class TQTKSolidPlan {
 // takes none, or when the solid shows no section. One rule for every kind drawn along a line or
 // as a point: kinds laid out by a thickness (walls, insulating walls, parapets, post-cast strips)
 // and shafts (columns, tie columns, piers) are measured on their body; kinds drawn by a section
-// (lintels, copings, custom lines) and column caps, column bases and custom points on their
-// footprint. A slab takes its face shape (FaceShapeOfSolid).
+// (lintels, copings, custom lines) and column caps, column bases, custom points and stairs on their
+// footprint (a stair's plan is all its solid covers seen from above). A slab takes its face shape
+// (FaceShapeOfSolid).
 Ref<IQTKShape> ShapeOfSolid(const TQTKSolidData& data, int typeID);
 
 // A property of an element given only by its solid that the shape its solid shows gives: its value,

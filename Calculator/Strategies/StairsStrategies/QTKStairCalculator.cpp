@@ -57,8 +57,9 @@ bool IsOpeningType(int type)
 // components when that is larger.
 TVRMMultiPolygon2d StairPlan(IRDXRecord* stair)
 {
-    const TVRMMultiPolygon2d* outline = OutlineOf(stair);
-    const TVRMMultiPolygon2d own = outline ? *outline : TVRMMultiPolygon2d();
+    // A stair given only by a solid that shows no plan fails naming it.
+    const IQTKShape* shape = GetMeasuredShape(stair);
+    const TVRMMultiPolygon2d own = shape ? shape->GetOutline() : TVRMMultiPolygon2d();
     const ViewRef children = HasCompositeField(stair) ? GetCompositeChildRecords(stair) : ViewRef();
     if (!children || children->GetRowCount() == 0)
         return own;
@@ -149,8 +150,8 @@ double TQTKStairDeductProjectiveArea::Calculate(const RecordRef& subject, const 
     const Ref<IQTKStairCalculator> stair = StairOf(subject.get());
     std::shared_ptr<TQTKPlanarCalc2d> calc = stair->GetProjectiveAreaCalc();
     if (!calc) {
-        const TVRMMultiPolygon2d* outline = OutlineOf(subject.get());
-        calc = std::make_shared<TQTKPlanarCalc2d>(outline ? *outline : TVRMMultiPolygon2d(), subject, false);
+        const IQTKShape* shape = GetMeasuredShape(subject.get());
+        calc = std::make_shared<TQTKPlanarCalc2d>(shape ? shape->GetOutline() : TVRMMultiPolygon2d(), subject, false);
         stair->SetProjectiveAreaCalc(calc);
     }
     const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(object, true);

@@ -310,7 +310,9 @@ TQTKTakeoffResult TakeoffOfText(const std::string& text, std::vector<std::string
 // A given solid is read by the roles of its faces, never their positions, and measured on what it
 // shows: a column whose cap triangles come first has the side area of its drawn twin; a post-cast
 // strip without "Width" and "Thickness" is as wide as its solid (800) over the 120 slab it crosses;
-// a column whose faces run clockwise seen from outside is the solid it bounds, and the user is told.
+// a parametric stair given as a stepped flight 3000 x 2400 in plan, without elevations, projects
+// its plan seen from above (7.2 m2, as drawn; a level cut of it covers less); a column whose faces
+// run clockwise seen from outside is the solid it bounds, and the user is told.
 TEST(SolidTwinTakeoff, AGivenSolidBillsByItsFacesRolesAndWhatItShows)
 {
     const json members = ReadJson(Root() / "tests/fixtures/takeoff/building-solid-members.json")["elements"];
@@ -325,7 +327,7 @@ TEST(SolidTwinTakeoff, AGivenSolidBillsByItsFacesRolesAndWhatItShows)
         double quantity;
     } cases[] = {
         {building, 1064, "CMMJ", 6.24}, {building, 1048, "BTJ", 0.576}, {building, 1048, "BDMMJ", 4.8},
-        {building, 1048, "BCMJ", 1.44}, {column, 3, "TJ", 0.48},
+        {building, 1048, "BCMJ", 1.44}, {building, 4004, "TYMJ", 7.2},  {column, 3, "TJ", 0.48},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.code);
