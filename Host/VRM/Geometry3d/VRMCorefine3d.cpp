@@ -879,14 +879,33 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
             removablePoints.insert(std::make_tuple(placed[v].x, placed[v].y, placed[v].z));
     auto dropped = [&](const TVRMPoint3d& p) { return removablePoints.count(std::make_tuple(p.x, p.y, p.z)) > 0; };
 
+    auto unitNormal = [&](int f) {
+        const auto nk = CGAL::exact(normalOf(FIndex(f)));
+        return TVRMVector3d(CGAL::to_double(nk.x()), CGAL::to_double(nk.y()), CGAL::to_double(nk.z())).Unit();
+    };
     std::vector<TVRMFace3d> built;
     for (auto& [g, edges] : boundary) {
-        const auto nk = CGAL::exact(normalOf(FIndex(largest[g])));
-        const TVRMVector3d n =
-            TVRMVector3d(CGAL::to_double(nk.x()), CGAL::to_double(nk.y()), CGAL::to_double(nk.z())).Unit();
+        const TVRMVector3d n = unitNormal(largest[g]);
         std::vector<TVRMFace3d> faces;
-        if (edges.empty() || !BuildFacesFromEdges(edges, TVRMPlane3d(n, edges[0].from), -1, faces))
+        if (edges.empty())
             continue;
+        if (!BuildFacesFromEdges(edges, TVRMPlane3d(n, edges[0].from), -1, faces) || faces.empty()) {
+            // A group whose boundary makes no face in its plane (a sliver a rounding error wide, its
+            // corners all but in line) is its triangles as they are: left out, it would leave a
+            // hole, and the next boolean on the result would find no closed surface.
+            for (const int t : byCorners) {
+                if (find(t) != g)
+                    continue;
+                TVRMLoop3d loop;
+                for (auto h : edgesOf[t])
+                    loop.push_back(placed[rep[mesh.source(h)]]);
+                const TVRMVector3d m = (loop[1] - loop[0]).CrossProduct(loop[2] - loop[0]);
+                if (loop[0] == loop[1] || loop[1] == loop[2] || loop[2] == loop[0] || !(m.Length() > 0))
+                    continue;
+                built.push_back(Canonical(unitNormal(t), {std::move(loop)}));
+            }
+            continue;
+        }
         for (auto& face : faces) {
             std::vector<TVRMLoop3d> loops;
             for (const auto& loop : face.GetLoops()) {

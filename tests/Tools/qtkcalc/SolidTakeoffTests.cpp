@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
 #include "Tools/qtkcalc/CalcCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 
@@ -280,6 +282,36 @@ TEST(SolidTakeoff, AMeshedPipeLessAMeshedColumnBillsTheSameOnEveryRunAndThreadCo
                 first = csv.str();
             EXPECT_EQ(csv.str(), first);
         }
+}
+
+// A sloped steel angle beam given by a mesh resting on two meshed angle columns, one at each end:
+// its volume loses both columns, whichever comes first. Cut by the first, the beam keeps a sliver
+// a rounding error wide where the column's edge meets a fillet's facet; it stays a face of the
+// result, so that the result is a closed surface for the second cut.
+TEST(SolidTakeoff, AMeshedBeamLosesBothMeshedColumnsOneAfterTheOther)
+{
+    const TQTKTakeoffResult bill = TakeoffOfFile("beam-two-columns-cut-after-cut.json");
+    EXPECT_EQ(Item(bill, 172, "TJ").failure, "");
+    EXPECT_NEAR(Item(bill, 172, "TJ").quantity, 0.0114313463, 1e-10);  // 0.0115014327 - 0.0000344389 - 0.0000356475
+    ASSERT_EQ(Item(bill, 172, "TJ").changes.size(), 2u);
+    EXPECT_NEAR(Item(bill, 172, "TJ").changes[0].amount, 0.0000344389, 1e-10);
+    EXPECT_NEAR(Item(bill, 172, "TJ").changes[1].amount, 0.0000356475, 1e-10);
+
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("beam-two-columns-cut-after-cut.json"));
+    std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
+    for (int i = 0; i < model->GetElementCount(); ++i)
+        solids[model->GetElement(i)->GetIndexKey()] = model->GetElement(i)->BuildPolyhedron();
+    for (const auto& [first, second] : {std::pair{141, 142}, std::pair{142, 141}}) {
+        SCOPED_TRACE(testing::Message() << "less " << first << ", then " << second);
+        TVRMPolyhedron3d beam = *solids.at(172);
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(beam, *solids.at(first), CVRMBoolSubtract));
+        vrm3d::TTriangles triangles;
+        int failed = 0;
+        ASSERT_TRUE(vrm3d::TriangulateAsGiven(beam, triangles, &failed)) << "face " << failed;
+        EXPECT_TRUE(vrm3d::TrianglesClose(triangles));
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(beam, *solids.at(second), CVRMBoolSubtract));
+        EXPECT_NEAR(beam.GetVolume(), 11501432.7453 - 34438.9341 - 35647.5275, 1e-3);  // mm3
+    }
 }
 
 // A box beam whose bottom edge carries a sliver face of no area: the surface closes and crosses
