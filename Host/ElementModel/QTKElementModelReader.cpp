@@ -1220,10 +1220,12 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     TFromStorey taken;
     const std::string path = "shape";
     std::optional<double> b = OptNumber(e, shape, "bottom", path), t = OptNumber(e, shape, "top", path);
+    // The field the top comes from: a top below the bottom is that field's fault.
+    std::string topField = "shape.top";
     if (!b && props.HasProp("BottomElev") && !props.IsPropNull("BottomElev"))
         b = Prop(e, props, {"BottomElev"});
     if (!t && props.HasProp("TopElev") && !props.IsPropNull("TopElev"))
-        t = Prop(e, props, {"TopElev"});
+        t = Prop(e, props, {"TopElev"}), topField = "props.TopElev";
     const double sectionHeight = useSectionHeight ? Prop(e, props, {"SectionHeight"}) : 0.0;
     if (!b && t && sectionHeight > 0.0) {
         b = *t - sectionHeight;
@@ -1232,16 +1234,18 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
         taken.bottom = e.floor == 0;
     }
     if (!t) {
-        const bool heightGiven = sectionHeight > 0.0 || (props.HasProp("Height") && !props.IsPropNull("Height"));
+        const bool heightsGiven = props.HasProp("Height") && !props.IsPropNull("Height");
+        const bool heightGiven = sectionHeight > 0.0 || heightsGiven;
         const double height =
             Prop(e, props, {"Height"}, sectionHeight > 0.0 ? sectionHeight : FloorValue(e.floor, "Height"));
         t = *b + height;
         taken.top = taken.bottom || (e.floor == 0 && !heightGiven);
+        topField = heightsGiven ? "props.Height" : sectionHeight > 0.0 ? "props.SectionHeight" : "floor";
     }
     if (fromStorey)
         *fromStorey = taken;
     if (*t < *b - CVRMEpsilon)
-        Fail(e, "shape.top", "the top lies below the bottom");
+        Fail(e, topField, "the top lies below the bottom");
     bottom = *b, top = std::max(*t, *b);  // a top within the tolerance below is the bottom
 }
 
@@ -1386,12 +1390,14 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
             return {Prop(e, props, {prop}), std::string("props.") + prop};
         return {};
     };
-    // Not a nested built-in array: GCC 12 destroys the finished elements of a
-    // partly built T[2][2] twice when an initialiser throws (a value out of
-    // range), which corrupts the heap before the element is refused.
+    // Each read before the array is built from them: GCC 12 destroys the
+    // finished elements of a partly built nested aggregate twice when an
+    // initialiser throws (a value out of range), which corrupts the heap
+    // before the element is refused. Moving a read value cannot throw.
+    TEndElev bottom0 = given("startBottom", "StartPtBottomElev"), top0 = given("startTop", "StartPtTopElev");
+    TEndElev bottom1 = given("endBottom", "EndPtBottomElev"), top1 = given("endTop", "EndPtTopElev");
     const std::array<std::array<TEndElev, 2>, 2> ends = {
-        {{given("startBottom", "StartPtBottomElev"), given("startTop", "StartPtTopElev")},
-         {given("endBottom", "EndPtBottomElev"), given("endTop", "EndPtTopElev")}}};
+        {{std::move(bottom0), std::move(top0)}, {std::move(bottom1), std::move(top1)}}};
     // An element measured by its section (a beam) whose ends give their tops
     // but not their bottoms keeps its height at each end: the bottom follows
     // the top, unless a bottom of the whole element is given.
@@ -1412,8 +1418,17 @@ Ref<IQTKShape> TQTKElementModelReader::ReadLineShape(const TElement& e, const js
         LackFromStorey(e, props, "BottomElev");
     if (fromStorey.top && !topsGiven)
         LackFromStorey(e, props, "TopElev");
-    if (d.startTop < d.startBottom - CVRMEpsilon || d.endTop < d.endBottom - CVRMEpsilon)
-        Fail(e, "shape.top", "the top lies below the bottom at an end");
+    for (const int k : {0, 1}) {
+        if ((k == 0 ? d.startTop - d.startBottom : d.endTop - d.endBottom) >= -CVRMEpsilon)
+            continue;
+        // The end's own top, else its own bottom, is what put it there.
+        const TEndElev& named = ends[k][1].value ? ends[k][1] : ends[k][0];
+        Fail(e,
+             named.value ? named.field
+             : k == 0    ? "shape.startTop"
+                         : "shape.endTop",
+             "the top lies below the bottom at an end");
+    }
     // No member rises more steeply than CQTKMaxLineRise along its axis: an end
     // that does is a slip of the keyboard, not a building.
     const double run = d.line.Length();

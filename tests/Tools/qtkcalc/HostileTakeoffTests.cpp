@@ -2090,6 +2090,18 @@ TEST(HostileTakeoff, FuzzerSamplesAreNamedAndBillNoNegativeQuantity)
          "element 1062, field \"shape.endBottom\": the number 100000000000.0 is out of range"},
         {"a wall starting 1e11 high", [](nlohmann::json& m) { ElementOf(m, 1014)["shape"]["startTop"] = 1e11; },
          "element 1014, field \"shape.startTop\": the number 100000000000.0 is out of range"},
+        // A top below the bottom names the field the top came from.
+        {"a wall whose top elevation lies below its bottom", SetProp(1014, "TopElev", -500),
+         "element 1014, field \"props.TopElev\": the top lies below the bottom"},
+        {"a wall of a negative height",
+         [](nlohmann::json& m) {
+             ElementOf(m, 1014)["props"].erase("TopElev");
+             ElementOf(m, 1014)["props"]["Height"] = -500;
+         },
+         "element 1014, field \"props.Height\": the top lies below the bottom"},
+        {"a wall whose end top lies below its bottom",
+         [](nlohmann::json& m) { ElementOf(m, 1014)["shape"]["endTop"] = -100; },
+         "element 1014, field \"shape.endTop\": the top lies below the bottom at an end"},
         {"a door frame 1e9 thick", SetProp(2025, "FrameThickness", 1e9),
          "element 2025, field \"props.FrameThickness\": 1000000000 does not fit: the frame is thicker than its host "
          "wall 2019 (240 thick)"},
