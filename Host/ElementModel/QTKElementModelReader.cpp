@@ -2850,8 +2850,14 @@ void TQTKElementModelReader::SupplyDrawnProps(const TElement& e, const TQTKLineS
 void TQTKElementModelReader::SupplySolidProps(const TElement& e, const IQTKShape& shape,
                                               Ref<TQTKPropValues>& props) const
 {
+    // A pier's sizes are read along and across its host wall (the parent, read before it).
+    const IQTKLineShape* host = nullptr;
+    if (e.parent) {
+        const IQTKElementDrawObj* parent = elements_[byId_.at(e.parent)].drawObj.get();
+        host = parent ? FastCast<const IQTKLineShape>(parent->GetShape()) : nullptr;
+    }
     std::vector<std::pair<std::string_view, double>> set;
-    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape)) {
+    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape, host)) {
         bool null = false;
         const bool lacks = !props->HasProp(prop.name) || (null = props->IsPropNull(prop.name));
         if (prop.value && (lacks || prop.always))

@@ -563,8 +563,8 @@ bool IsOneOf(int typeID, std::initializer_list<int> types)
     return std::find(types.begin(), types.end(), typeID) != types.end();
 }
 
-// The sides of a rectangle, the one nearer the x axis first; nil for another plan.
-std::optional<std::pair<double, double>> RectangleSides(const TVRMMultiPolygon2d& plan)
+// The sides of a rectangle, the one nearer the direction `along` first; nil for another plan.
+std::optional<std::pair<double, double>> RectangleSides(const TVRMMultiPolygon2d& plan, const TVRMVector2d& along)
 {
     if (plan.GetCount() != 1 || plan.GetItems(0).GetCount() != 4)
         return std::nullopt;
@@ -575,7 +575,8 @@ std::optional<std::pair<double, double>> RectangleSides(const TVRMMultiPolygon2d
             return std::nullopt;
     }
     const TVRMVector2d first = v[1].pt - v[0].pt, second = v[2].pt - v[1].pt;
-    if (std::fabs(first.x) * second.Length() + CTol >= std::fabs(second.x) * first.Length())
+    if (std::fabs(first.InnerProduct(along)) * second.Length() + CTol >=
+        std::fabs(second.InnerProduct(along)) * first.Length())
         return std::pair{first.Length(), second.Length()};
     return std::pair{second.Length(), first.Length()};
 }
@@ -588,7 +589,7 @@ std::optional<double> Agreed(double a, double b)
 
 }  // namespace
 
-std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape)
+std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape, const IQTKLineShape* host)
 {
     if (const auto* line = FastCast<const IQTKLineShape>(&shape)) {
         const char* width = IsOneOf(typeID, {0, 1}) ? "Thickness" : typeID == 63 ? "Width" : "SectionWidth";
@@ -611,10 +612,24 @@ std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& sha
     if (const auto* point = FastCast<const IQTKPointShape>(&shape)) {
         std::vector<TQTKSolidGivenProp> props = {{"BottomElev", point->GetBottomElev()},
                                                  {"TopElev", point->GetTopElev()}};
+        // A column's sides from the x axis; a pier's along its host wall ("Len") and out from it ("Width").
+        const char* first = nullptr;
+        const char* second = nullptr;
+        std::optional<TVRMVector2d> along;
         if (IsOneOf(typeID, {25, 26})) {
-            const std::optional<std::pair<double, double>> sides = RectangleSides(point->GetPolygon());
-            props.push_back({"SectionWidth", sides ? std::optional<double>(sides->first) : std::nullopt});
-            props.push_back({"SectionHeight", sides ? std::optional<double>(sides->second) : std::nullopt});
+            first = "SectionWidth", second = "SectionHeight", along = TVRMVector2d{1, 0};
+        } else if (typeID == 3) {
+            first = "Len", second = "Width";
+            if (host && host->GetLine().Length() > CTol) {
+                const TVRMCustomLine2d& axis = host->GetLine();
+                along = axis.TangentAt(TVRMPositionFunc2d::ClosestPointTo(point->GetInsertPt(), axis));
+            }
+        }
+        if (first) {
+            const std::optional<std::pair<double, double>> sides =
+                along ? RectangleSides(point->GetPolygon(), *along) : std::nullopt;
+            props.push_back({first, sides ? std::optional<double>(sides->first) : std::nullopt});
+            props.push_back({second, sides ? std::optional<double>(sides->second) : std::nullopt});
         }
         return props;
     }

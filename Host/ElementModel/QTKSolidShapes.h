@@ -73,8 +73,11 @@ struct TQTKSolidGivenProp {
 // ("SectionHeight", mid-way along: the mean of its ends'), the elevations of its ends and, where
 // both ends agree, its "TopElev" and "BottomElev", and its "AxisOffset"; a point its "BottomElev" and
 // "TopElev", and a column's or a tie column's "SectionWidth" (the side nearer the x axis) and
-// "SectionHeight" where its plan is a rectangle; a slab its "Thickness".
-std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape);
+// "SectionHeight" where its plan is a rectangle, a pier's "Len" (the side nearer the axis of its
+// host wall `host`, where it is nearest the pier) and "Width" (the other, how far it stands out)
+// where its plan is a rectangle and it has a host wall; a slab its "Thickness".
+std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape,
+                                                const IQTKLineShape* host = nullptr);
 
 // Whether the element's shape is the one its solid shows: the element is measured on that solid
 // (its volume, and what a neighbour deducts of it), its shape serving the measures along its axis

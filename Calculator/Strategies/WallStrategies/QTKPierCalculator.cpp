@@ -61,8 +61,9 @@ double TQTKPierSectionArea::Calculate(const RecordRef& subject, const RecordRef&
 double TQTKPierHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                  const TableSourceRef&)
 {
+    // The element's elevations: a pier given only by its solid has its solid's, or fails naming the one it lacks.
     const double height =
-        FieldValueFloat(subject.get(), "TopElev", 0.0) - FieldValueFloat(subject.get(), "BottomElev", 0.0);
+        GetRecordPropFloat(subject.get(), "TopElev", 0.0) - GetRecordPropFloat(subject.get(), "BottomElev", 0.0);
     return LessThan(height, 1.0) ? 0.0 : height;
 }
 

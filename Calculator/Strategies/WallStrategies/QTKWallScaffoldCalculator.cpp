@@ -479,7 +479,8 @@ double TQTKExWallExScaffoldLenAddPierWidthExceeds24cm::Calculate(const RecordRef
     const auto pier = RefCast<IQTKPierCalcEDO>(GetCalcEDO(object, true));
     if (!pier || !pier->IsOnExternalSide())
         return 0.0;
-    const double width = FieldValueFloat(object.get(), "Width", 0.0);
+    // The pier's sizes: one given only by its solid has its solid's, or fails naming the one it lacks.
+    const double width = GetRecordPropFloat(object.get(), "Width", 0.0);
     if (width <= CPierWidthLimit + CVRMEpsilon)
         return 0.0;
     if (GIsDetailMode) {
@@ -490,7 +491,7 @@ double TQTKExWallExScaffoldLenAddPierWidthExceeds24cm::Calculate(const RecordRef
             const TVRMPoint2d at = shape->GetInsertPt();
             const bool right = TVRMPositionFunc2d::PointSegSide(at, *wall->GetMidLine()) == 2;
             const TVRMCustomLine2d& line = right ? *wall->GetRightLine() : *wall->GetLeftLine();
-            const double along = line.LengthAtPoint(at), half = FieldValueFloat(object.get(), "Len", 0.0) / 2.0;
+            const double along = line.LengthAtPoint(at), half = GetRecordPropFloat(object.get(), "Len", 0.0) / 2.0;
             TScaffoldGuard guard(*wall);
             TVRMSeg2dList* segs = wall->GetScaffoldSegList();
             for (const double position : {along - half, along + half}) {

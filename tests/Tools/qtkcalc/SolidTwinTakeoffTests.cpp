@@ -362,9 +362,10 @@ bool ShownBySolid(const json& e)
 }
 
 // The sizes and elevations a drawn element carries that its solid shows.
-const char* const kShownProps[] = {"Thickness",         "Width",           "SectionWidth",   "SectionHeight",
-                                   "BottomElev",        "TopElev",         "StartPtTopElev", "EndPtTopElev",
-                                   "StartPtBottomElev", "EndPtBottomElev", "AxisOffset",     "Height"};
+const char* const kShownProps[] = {
+    "Thickness",  "Width",          "SectionWidth", "SectionHeight",     "BottomElev",
+    "TopElev",    "StartPtTopElev", "EndPtTopElev", "StartPtBottomElev", "EndPtBottomElev",
+    "AxisOffset", "Height",         "Len"};
 
 // The walls and beams whose volumes, given by their solids, are still measured apart from their
 // drawn twins': where they meet a column (by 30 mm of their length there, the column's volume the
