@@ -14,7 +14,6 @@
 #include "Host/ElementModel/QTKBeamBrickMoldBuilder.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
-#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
 #include "Host/RDX/RDXSync.h"
@@ -51,14 +50,9 @@ TQTKBeamCalcEDO::TQTKBeamCalcEDO(std::uint8_t mode, IQTKElementDrawObj* drawObj)
         typeLevels_[static_cast<size_t>(i)] = GetTypeLevel(drawObj, i);
     const IPropValues* props = drawObj ? drawObj->GetPropValues() : nullptr;
     const IQTKLineShape* shape = LineShape();
-    // A beam given only by its solid without "SectionHeight" is as high as its solid shows (the
-    // lesser height of its ends, a haunch aside), so it joins its neighbours as its twin drawn as
-    // a line does.
-    const double shownHeight = shape && IsShapeOfSolid(drawObj)
-                                   ? std::min(shape->GetStartPtTopElev() - shape->GetStartPtBottomElev(),
-                                              shape->GetEndPtTopElev() - shape->GetEndPtBottomElev())
-                                   : 0.0;
-    sectionHeight_ = EdoPropValueFloat(props, "SectionHeight", shownHeight);
+    // A beam given only by its solid without "SectionHeight" has the one its solid shows (the
+    // reader's SolidGivenProps), so it joins its neighbours as its twin drawn as a line does.
+    sectionHeight_ = EdoPropValueFloat(props, "SectionHeight", 0.0);
     // A beam without "SectionWidth" keeps its shape's width.
     sectionWidth_ = EdoPropValueFloat(props, "SectionWidth", shape ? shape->GetWidth() : 0.0);
     shapeHasArc_ = drawObj && ShapeHasArc(drawObj);

@@ -179,6 +179,30 @@ TEST(SolidShapeTakeoff, ASlabGivenByASolidShowsItsTopFaceAndMeasuresItsSoffit)
     }
 }
 
+// The rafters under that slab, each given only by its solid, 80 wide, 184.75 high upright at either
+// end (184.76 at one as converted), set in the slab flush with its soffit: each is as high as its
+// solid mid-way along, as a sloped beam drawn with that "SectionHeight" (its height upright), and
+// the slab, which takes precedence, deducts all its formwork: both sides and the top lie in the
+// slab, and the underside on the slab's soffit, whose formwork the slab bills. The rafter bills none.
+TEST(SolidShapeTakeoff, ARafterSetInASlopedSlabFlushWithItsSoffitHasNoFormworkOfItsOwn)
+{
+    const std::filesystem::path rules = std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
+    const std::string text = ReadText(Fixtures() / "deductions" / "slab-rafters.json");
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, Fixtures());
+    const double length = std::hypot(5500.0, 6271.5 - 3096.08), high = (184.75 + 184.76) / 2;
+    const TQTKTakeoffResult bill = TakeoffOfText(text, rules);
+    for (const int rafter : {34, 35}) {
+        SCOPED_TRACE(rafter);
+        EXPECT_NEAR(model->FindElement(rafter)->GetPropValues()->GetFloat("SectionHeight"), high, 1e-6);
+        const TQTKTakeoffItem& formwork = Item(bill, rafter, "MBMJ");
+        EXPECT_EQ(formwork.failure, "");
+        EXPECT_NEAR(formwork.quantity, 0.0, 1e-9);
+        ASSERT_EQ(formwork.changes.size(), 1u);
+        EXPECT_EQ(formwork.changes[0].objectId, 30);
+        EXPECT_NEAR(formwork.changes[0].amount, (2 * 5500.0 * high + 2 * 80.0 * length) / 1e6, 1e-4);
+    }
+}
+
 // A 4 x 3 m slab 200 thick given only by its box in triangles, over a column and a beam and above
 // the over-height level: every item of the bill (volume, formwork, area less the column, projected
 // area, over-height volume and formwork) as its twin drawn as a face.
