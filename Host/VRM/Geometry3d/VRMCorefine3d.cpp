@@ -410,9 +410,11 @@ namespace {
 // `merge`, vertices closer than kMergeTol become one (the robust retry). False when a face
 // cannot be triangulated: non-finite coordinates, a face without area, crossing edges.
 // `faceVertices` gets per face the mesh vertices on its loops; `failed` the index of the face
-// that could not be triangulated (-1 for non-finite coordinates).
+// that could not be triangulated (-1 for non-finite coordinates); `merged` whether `merge` made
+// two vertices one.
 bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
-                 std::vector<std::vector<VIndex>>* faceVertices = nullptr, int* failed = nullptr)
+                 std::vector<std::vector<VIndex>>* faceVertices = nullptr, int* failed = nullptr,
+                 bool* merged = nullptr)
 {
     if (failed)
         *failed = -1;
@@ -431,6 +433,8 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
         rep = MergeNearPoints(points, kMergeTol);
         for (int& k : loopCorners)
             k = rep[static_cast<size_t>(k)];
+        for (size_t i = 0; merged && i < rep.size(); ++i)
+            *merged = *merged || rep[i] != static_cast<int>(i);
     } else {
         std::iota(rep.begin(), rep.end(), 0);
     }
@@ -620,10 +624,10 @@ bool Assemble(const TTriangles& triangles, TMesh& mesh)
 // the engine, when the solid does not make a closed mesh: non-finite coordinates, a face
 // without area, crossing edges, an open or non-manifold surface.
 bool ToMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool merge,
-            std::vector<std::vector<VIndex>>* faceVertices = nullptr)
+            std::vector<std::vector<VIndex>>* faceVertices = nullptr, bool* merged = nullptr)
 {
     TTriangles triangles;
-    return Triangulate(solid, merge, triangles, faceVertices) && Assemble(triangles, mesh);
+    return Triangulate(solid, merge, triangles, faceVertices, nullptr, merged) && Assemble(triangles, mesh);
 }
 
 bool Before(const TVRMPoint3d& p, const TVRMPoint3d& q)
@@ -955,8 +959,8 @@ TVRMBox3d BoxOf(const Mesh& mesh)
 // A face an earlier result rounded to doubles lies a hair off the neighbour's face it was cut
 // along (a wall cut by one roof slab, then by the next one on the same sloped face): the
 // engine would take the hair for a wedge of material that meets the rest along an edge only,
-// a result it cannot give.
-void SnapOnto(Mesh& mesh, const Mesh& other)
+// a result it cannot give. True when a vertex moved.
+bool SnapOnto(Mesh& mesh, const Mesh& other)
 {
     struct TTriangle {
         std::array<EK::Point_3, 3> p;
@@ -981,6 +985,7 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
         triangles.push_back(t);
     }
     const TVRMBox3d otherBox = BoxOf(other);
+    bool moved = false;
     for (auto v : mesh.vertices()) {
         const TVRMPoint3d p = ToPoint(mesh.point(v));
         if (!otherBox.Contains(p, kMergeTol))
@@ -1024,7 +1029,9 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
             mesh.point(v) = *onEdge;
         else if (onPlane)
             mesh.point(v) = *onPlane;
+        moved = moved || onVertex || onEdge || onPlane;
     }
+    return moved;
 }
 
 // Faces of the two solids that lie in one plane up to the rounding of their corners (a beam's top
@@ -1038,8 +1045,9 @@ void SnapOnto(Mesh& mesh, const Mesh& other)
 // that lie within the other's box within it of the other's plane (a slab whose far corner lies a
 // tenth of a micron off the line of a beam's end face, which its face nearly touches where they
 // meet). Put into one plane, the two touch: the engine would leave a wedge of no thickness there,
-// which touches the rest along an edge only, a result it cannot give.
-void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<VIndex>>& va, Mesh& ma,
+// which touches the rest along an edge only, a result it cannot give. False when no faces of the
+// two lie so (nothing moved).
+bool OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<VIndex>>& va, Mesh& ma,
                       const TVRMPolyhedron3d& b, const std::vector<std::vector<VIndex>>& vb, Mesh& mb, double tol)
 {
     struct TFaceOf {
@@ -1084,7 +1092,7 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
             any = true;
         }
     if (!any)
-        return;
+        return false;
     // One exact plane per group: through the first corner of its faces of a, the corner of those
     // faces farthest from it and the one that makes the largest triangle with them (a group may
     // hold a sliver of a's face beside the rest of it, whose own corners tilt their plane).
@@ -1156,6 +1164,7 @@ void OntoCommonPlanes(const TVRMPolyhedron3d& a, const std::vector<std::vector<V
             break;
         }
     }
+    return true;
 }
 
 // Every face of a mesh is a cycle of halfedges that comes back to its start (the engine given
@@ -1450,8 +1459,21 @@ private:
     TState* state_;
 };
 
+// What a try of the engine changed of the two solids' meshes as they are given: whether merging
+// made two vertices one, whether a vertex was put onto the other's surface, and the tolerance of
+// the faces put into one plane (0 when none were).
+struct TTryInput {
+    bool merged = false, snapped = false;
+    double planes = 0;
+    bool operator==(const TTryInput&) const = default;
+};
+
+// The engine's result of a try into `result`. False when it fails, and, with nothing handed to
+// the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
+// result would be this one's again, already found not to do).
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool merge, bool snap, double planes, TVRMPolyhedron3d& result)
+                  bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats, TTryInput& input,
+                  TVRMPolyhedron3d& result)
 {
     try {
         Mesh ma, mb, out;
@@ -1472,16 +1494,18 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 (kb->clean && !ka->clean && CrossesNear(ka->triangles, kb->triangles)))
                 return false;
             look = !ka->clean && !kb->clean;
-        } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr) ||
-                   !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr)) {
+        } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr, &input.merged) ||
+                   !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr, &input.merged)) {
             return false;
         }
-        if (planes > 0)
-            OntoCommonPlanes(a, va, ma, b, vb, mb, planes);
+        if (planes > 0 && OntoCommonPlanes(a, va, ma, b, vb, mb, planes))
+            input.planes = planes;
         if (snap) {
-            SnapOnto(ma, mb);
-            SnapOnto(mb, ma);
+            input.snapped = SnapOnto(ma, mb);
+            input.snapped = SnapOnto(mb, ma) || input.snapped;
         }
+        if (std::find(repeats.begin(), repeats.end(), input) != repeats.end())
+            return false;
         TCutFrom::TState cutFrom;
         TCutFrom::Start(cutFrom, ma, mb);
         const auto np = CGAL::parameters::throw_on_self_intersection(look);
@@ -1546,19 +1570,25 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     };
     bool ok = false;
     std::optional<TVRMPolyhedron3d> first;
+    // The meshes of the tries whose result did not do (each try with merging looks for crossings
+    // as the engine does, so the same meshes fail again): a later try that changes nothing more
+    // of them is not run again.
+    std::vector<TTryInput> repeats;
     struct TTry {
         bool merge, snap;
         double planes;  // the tolerance of faces put into one plane, 0 for none
     };
     for (const auto& [merge, snap, planes] : {TTry{false, false, 0}, TTry{true, false, 0}, TTry{true, true, 0},
                                               TTry{true, true, kMergeTol}, TTry{true, true, CVRMPlaneEpsilon}}) {
-        if (!CorefineOnce(a, b, kind, key, merge, snap, planes, result))
-            continue;
-        if (closes(result)) {
+        TTryInput input;
+        const bool once = CorefineOnce(a, b, kind, key, merge, snap, planes, repeats, input, result);
+        if (once && closes(result)) {
             ok = true;
             break;
         }
-        if (!first)
+        if (once || merge)
+            repeats.push_back(input);
+        if (once && !first)
             first = std::move(result);
     }
     if (!ok && first) {
