@@ -50,6 +50,14 @@ void BM_WallsLessEightMeshedBeams(benchmark::State& state)
 }
 BENCHMARK(BM_WallsLessEightMeshedBeams)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A sloped steel angle beam (767 triangles) resting on two angle columns, one at each end: the
+// beam's volume less both columns, one cut after the other, and the columns' volumes.
+void BM_BeamLessTwoMeshedColumns(benchmark::State& state)
+{
+    TakeoffOf(state, "beam-two-columns-cut-after-cut.json");
+}
+BENCHMARK(BM_BeamLessTwoMeshedColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Reading the 11 walls with the 8 beams: each beam's triangles are checked for crossing
 // themselves once (pairs of triangles in one end plane, long triangles touching it).
 void BM_ReadWallsWithEightMeshedBeams(benchmark::State& state)
