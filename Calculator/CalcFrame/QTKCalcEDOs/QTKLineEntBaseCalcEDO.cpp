@@ -313,11 +313,11 @@ const TVRMCustomLine2d* TQTKLineEntBaseCalcEDO::GetRightLine()
 
 void TQTKLineEntBaseCalcEDO::CalcExtendLength(double& startExt, double& endExt)
 {
-    // The element's own middle line, found among those of its kind: a beam drawn on a wall's
-    // line has the wall's end points, and would take the wall's extension whenever the wall's
-    // lines happened to be worked out first.
+    // The element's own middle line, found as its own: a beam drawn on a wall's line has the
+    // wall's end points, and one on the storey below has them in plan; it would take their
+    // extension whenever their lines happened to be worked out first, or had the lower id.
     const IQTKElementDrawObj* drawObj = GetElementDrawObj();
-    CalcLineEDOExtendLength(*GetMidLine(), endExt, startExt, drawObj ? drawObj->GetElementTypeID() : -1);
+    CalcLineEDOExtendLength(*GetMidLine(), endExt, startExt, drawObj ? drawObj->GetElementTypeID() : -1, GetID());
 }
 
 const TVRMCustomLine2d* TQTKLineEntBaseCalcEDO::GetExtendedMidLine()

@@ -41,7 +41,7 @@ TSweepPath SweepPathOf(const IQTKElementDrawObj* drawObj, const TVRMMultiPolygon
     if (!GreaterThan(line.Length(), 0.0, CTol) || !GreaterThan(section->Area(), 0.0, CTol))
         return sweep;
     double endExt = 0.0, startExt = 0.0;
-    CalcLineEDOExtendLength(line, endExt, startExt, extendType);
+    CalcLineEDOExtendLength(line, endExt, startExt, extendType, drawObj->GetIndexKey());
     sweep.path = line.SubLine(-startExt, line.Length() + endExt);
     const TVRMBox2d box = section->Box();
     sweep.reference = {box.min.x + EdoPropValueFloat(drawObj->GetPropValues(), "AxisOffset"), box.max.y};

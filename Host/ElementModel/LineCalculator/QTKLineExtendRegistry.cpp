@@ -94,10 +94,10 @@ public:
         cells_.clear();
     }
 
-    void Find(const TVRMCustomLine2d& line, int elementType, double& startExt, double& endExt) const
+    void Find(const TVRMCustomLine2d& line, int elementType, int ownId, double& startExt, double& endExt) const
     {
         std::shared_lock lock(mutex_);
-        if (FindByEnds(line, elementType, startExt, endExt))
+        if (FindByEnds(line, elementType, ownId, startExt, endExt))
             return;
         bool found = false;
         const TVRMPoint2d middle = line.MiddlePoint();
@@ -179,14 +179,16 @@ private:
     }
 
     // A middle line with the line's end points (either way round), in the cell of its start.
-    // Of several (a beam drawn on a wall's line has the wall's ends), one of the type asked for,
-    // then one running the same way, then the lowest id: the same whatever was worked out first.
+    // Of several, the asking element's own (a beam over another on the storey below has its ends in
+    // plan, and its own joins), then one of the type asked for (a beam drawn on a wall's line has
+    // the wall's ends), then one running the same way, then the lowest id: the same whatever was
+    // worked out first.
     // Of entries alike in these, the first in the order of their own cells among the 3 x 3 around
     // the start's (x, then y, from below), then the first kept.
-    bool FindByEnds(const TVRMCustomLine2d& line, int elementType, double& startExt, double& endExt) const
+    bool FindByEnds(const TVRMCustomLine2d& line, int elementType, int ownId, double& startExt, double& endExt) const
     {
         const TExtendEntry* best = nullptr;
-        std::tuple<bool, bool, int, int, size_t> bestRank;
+        std::tuple<bool, bool, bool, int, int, size_t> bestRank;
         for (const bool reversed : {false, true}) {
             const TVRMPoint2d& s = reversed ? line.EndPt() : line.StartPt();
             const TVRMPoint2d& e = reversed ? line.StartPt() : line.EndPt();
@@ -199,8 +201,12 @@ private:
                 const TExtendEntry& entry = entries_[item.index];
                 if (!SameEnds(entry.mid, s, e))
                     continue;
-                const std::tuple<bool, bool, int, int, size_t> rank{!IsOfType(entry, elementType), reversed, entry.id,
-                                                                    AroundPlace(cx, cy, item.own), item.index};
+                const std::tuple<bool, bool, bool, int, int, size_t> rank{ownId == 0 || entry.id != ownId,
+                                                                          !IsOfType(entry, elementType),
+                                                                          reversed,
+                                                                          entry.id,
+                                                                          AroundPlace(cx, cy, item.own),
+                                                                          item.index};
                 if (best && !(rank < bestRank))
                     continue;
                 best = &entry, bestRank = rank;
@@ -244,10 +250,10 @@ void RegisterLineExtension(const TVRMCustomLine2d& mid, const TQTKLineBand& owne
     Registry().Add(TExtendEntry(mid, owner, startExt, endExt, elementType));
 }
 
-void CalcLineEDOExtendLength(const TVRMCustomLine2d& line, double& endExt, double& startExt, int elementType)
+void CalcLineEDOExtendLength(const TVRMCustomLine2d& line, double& endExt, double& startExt, int elementType, int ownId)
 {
     endExt = startExt = 0.0;
-    Registry().Find(line, elementType, startExt, endExt);
+    Registry().Find(line, elementType, ownId, startExt, endExt);
 }
 
 void ClearLineExtendRegistry()

@@ -483,6 +483,29 @@ TEST_F(LineCalculator, ExtensionsAreFoundByEndsWithinTheTolerance)
         }
 }
 
+// Middle lines of one type with the same ends in plan (beams on one line on two storeys, each with
+// its own joins): an element asking for its own line's extension gets its own; asked without an
+// owner, or by an element that has none among them, the lowest id answers.
+TEST_F(LineCalculator, AnElementsOwnExtensionAnswersBeforeOthersWithItsEnds)
+{
+    ClearLineExtendRegistry();
+    const TVRMCustomLine2d axis = Seg(0, 0, 0, 6000);
+    for (const auto& [id, start] : {std::pair{8, 120.0}, std::pair{3, 0.0}}) {
+        TQTKLineBand band = TQTKLineBand::Of(axis, 240, 120);
+        band.id = id;
+        RegisterLineExtension(axis, band, start, 0, 15);
+    }
+    const std::pair<int, double> asks[] = {{8, 120}, {3, 0}, {0, 0}, {5, 0}};
+    for (const auto& [own, start] : asks) {
+        SCOPED_TRACE(own);
+        double endExt = -1, startExt = -1;
+        CalcLineEDOExtendLength(axis, endExt, startExt, 15, own);
+        EXPECT_EQ(startExt, start);
+        CalcLineEDOExtendLength(axis.Reversed(), endExt, startExt, 15, own);
+        EXPECT_EQ(endExt, start);
+    }
+}
+
 // Of two middle lines of one owner with the same ends, kept apart as their starts lie in cells
 // side by side, the one whose start's cell comes first (x, then y, from below) answers, wherever
 // the look-up starts; a line registered again at its start replaces its values.
