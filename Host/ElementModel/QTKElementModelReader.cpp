@@ -1621,7 +1621,13 @@ void TQTKElementModelReader::FitInRoom(const TElement& e, const json& shape, TVR
     if (!e.parent || std::find(std::begin(roomParts), std::end(roomParts), e.type) == std::end(roomParts))
         return;
     const TElement& host = elements_[byId_.at(e.parent)];
-    const auto* face = host.type == room ? FastCast<const TQTKFaceShape>(host.drawObj->GetShape()) : nullptr;
+    if (host.type != room)
+        return;
+    // A refused room has no outline to fit in: its finish is refused with it, as an opening is
+    // with its wall, rather than measured as if it fitted.
+    if (const std::string why = RefusalOf(host.drawObj.get()); !why.empty())
+        return FaultOnRead(e, "parent", "it lies in a refused room (" + why + ")");
+    const auto* face = FastCast<const TQTKFaceShape>(host.drawObj->GetShape());
     if (!face)
         return;
     const std::unique_ptr<TVRMMultiPolygon2d> within = TVRMIntersectFunc2d::IntPolygon(outline, face->GetOutline());
@@ -2762,33 +2768,43 @@ void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
 // solid give ([x, y] or [x, y, z]), as far from them as the largest other
 // number of them or of its properties (a width, a length or an elevation
 // reaching from a point), from its storey's floor to its top and as far above
-// and below its floor or 0 as that number; without such points, about its
-// parent's box as far out; without a parent, anywhere at those heights. Every
-// search of its neighbours that may meet it finds it.
+// and below its floor or 0 as that number, and at the heights its points give;
+// without such points, about its parent's box as far out; without a parent,
+// anywhere at those heights. A door, window or opening lies in its host wall:
+// its shape's points are places in the wall's plane, not in plan, and it
+// reaches past the wall's bottom and top at most as far as its largest number
+// (a solid of its own places it in plan as well). Every search of its
+// neighbours that may meet it finds it.
 TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
 {
     constexpr double any = CQTKMaxModelLength;
     const auto finite = [](const json& v) {
         return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= any;
     };
+    const bool inWall = e.parent != 0 && IsWallOpeningKind(e.type);
     TVRMBox2d plan;
-    double reach = 0.0;
-    std::vector<const json*> open;
+    double reach = 0.0, low = any, high = -any;
+    // Values still to read, each with whether its pairs and triples are points in plan.
+    std::vector<std::pair<const json*, bool>> open;
     for (const char* key : {"shape", "solid", "subSolids"})
         if (const json* v = Find(*e.source, key))
-            open.push_back(v);
+            open.emplace_back(v, !inWall || std::string_view(key) != "shape");
     if (e.props)
-        open.push_back(e.props);
+        open.emplace_back(e.props, true);
     while (!open.empty()) {
-        const json& v = *open.back();
+        const auto [v, points] = open.back();
         open.pop_back();
-        if (v.is_array() && (v.size() == 2 || v.size() == 3) && std::all_of(v.begin(), v.end(), finite))
-            plan.Add(TVRMPoint2d{v[0].get<double>(), v[1].get<double>()});
-        else if (finite(v))
-            reach = std::max(reach, std::abs(v.get<double>()));
-        else if (v.is_structured())
-            for (const json& item : v)
-                open.push_back(&item);
+        if (points && v->is_array() && (v->size() == 2 || v->size() == 3) &&
+            std::all_of(v->begin(), v->end(), finite)) {
+            plan.Add(TVRMPoint2d{(*v)[0].get<double>(), (*v)[1].get<double>()});
+            if (v->size() == 3)
+                low = std::min(low, (*v)[2].get<double>()), high = std::max(high, (*v)[2].get<double>());
+        } else if (finite(*v)) {
+            reach = std::max(reach, std::abs(v->get<double>()));
+        } else if (v->is_structured()) {
+            for (const json& item : *v)
+                open.emplace_back(&item, points);
+        }
     }
     const auto grown = [&](TVRMBox3d box) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -2797,16 +2813,26 @@ TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
         }
         return box;
     };
-    if (plan.IsEmpty() && e.parent) {
-        const TVRMBox3d parent = elements_[byId_.at(e.parent)].drawObj->GetBox();
-        if (parent.IsValid())
-            return grown(parent);
+    const TVRMBox3d parent = e.parent ? elements_[byId_.at(e.parent)].drawObj->GetBox() : TVRMBox3d();
+    if (inWall && parent.IsValid()) {
+        TVRMBox3d box = parent;
+        box.min.z = std::max(std::min(parent.min.z, low) - reach, -any);
+        box.max.z = std::min(std::max(parent.max.z, high) + reach, any);
+        if (!plan.IsEmpty()) {
+            box.min.x = std::min(box.min.x, std::max(plan.min.x - reach, -any));
+            box.min.y = std::min(box.min.y, std::max(plan.min.y - reach, -any));
+            box.max.x = std::max(box.max.x, std::min(plan.max.x + reach, any));
+            box.max.y = std::max(box.max.y, std::min(plan.max.y + reach, any));
+        }
+        return box;
     }
+    if (plan.IsEmpty() && parent.IsValid())
+        return grown(parent);
     // Heights: its storey, and as far from its floor or from 0 as its largest number reaches
-    // (an elevation given from either).
+    // (an elevation given from either), and about the heights its points give.
     const double floor = FloorValue(e.floor, "StructuralElevation"), top = floor + FloorValue(e.floor, "Height");
-    TVRMBox3d box({-any, -any, std::max(std::min(floor, 0.0) - reach, -any)},
-                  {any, any, std::min(std::max({top, floor + reach, reach}), any)});
+    TVRMBox3d box({-any, -any, std::max(std::min({floor, 0.0, low}) - reach, -any)},
+                  {any, any, std::min(std::max({top, floor + reach, reach, high + reach}), any)});
     if (!plan.IsEmpty()) {
         box.min.x = std::max(plan.min.x - reach, -any), box.min.y = std::max(plan.min.y - reach, -any);
         box.max.x = std::min(plan.max.x + reach, any), box.max.y = std::min(plan.max.y + reach, any);

@@ -897,10 +897,17 @@ std::map<std::pair<int, std::string>, nlohmann::json> ItemsById(const std::strin
 // What differs from the sample's bill other than by failing naming a refused element: each item
 // of the sample is in the bill as it was, or fails naming one of them (alone, or as the one item
 // of an element that failed whole); their own items all fail.
-std::vector<std::string> ChangedButByFailing(const TRun& run, const std::vector<int>& refused)
+// The sample's bill (ItemsById), taken off once.
+const std::map<std::pair<int, std::string>, nlohmann::json>& SampleItemsById()
 {
     static const std::map<std::pair<int, std::string>, nlohmann::json> sample =
         ItemsById(Takeoff(Sample("building.json"), Sample("rules/sample-rules.json"), 2, false).out);
+    return sample;
+}
+
+std::vector<std::string> ChangedButByFailing(const TRun& run, const std::vector<int>& refused)
+{
+    const auto& sample = SampleItemsById();
     const auto items = ItemsById(run.out);
     const auto failsNaming = [&](const nlohmann::json* item) {
         return item && item->contains("failed") && std::any_of(refused.begin(), refused.end(), [&](int element) {
@@ -2016,13 +2023,119 @@ TEST(HostileTakeoff, EachRefusedElementFailsAloneWhileTheRestBills)
         firstOfKind.emplace(element["type"].get<int>(), element["id"].get<int>());
     ASSERT_GT(firstOfKind.size(), 50u);
     for (const auto& [type, id] : firstOfKind) {
-        // Left to mend: refused beam 1007 still moves the centre line of beam 2011 on the storey
-        // above (6 m measured 5.97) through the column 2001 both meet, whose own items fail.
-        if (id == 1007)
-            continue;
         SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + ")");
         ExpectRefused(ModelWith("refused-" + std::to_string(id), SetProp(id, "Width", 2e10)),
                       "element " + std::to_string(id) + ", field \"props.Width\": 20000000000 is out of range");
+    }
+}
+
+// A refused door, window or opening is looked for in its wall: it fails its
+// own items and those that measure against it (its wall's and the wall
+// finishes' deductions of it), each naming it; the columns, beams and trench
+// around a wall standing free of them bill as in the sample (they failed
+// naming the opening, looked for as far out as its position along the wall).
+// An opening drawn by an outline in its wall's plane is looked for in its
+// wall too: the outline's corners are no places in plan (read as such, the
+// wall missed it and billed its whole volume, while the columns and the beam
+// by the outline's corners failed naming it).
+TEST(HostileTakeoff, ARefusedOpeningFailsWhatMeasuresAgainstItAndNotItsWallsNeighbours)
+{
+    struct Case {
+        const char* what;
+        int opening;
+        std::function<void(nlohmann::json&)> change;
+        std::vector<std::string> failing;  // "element/code", each failing naming the opening (or its element)
+        std::vector<int> asSample;         // every item as the sample's
+    };
+    const Case cases[] = {
+        {"an opening in an insulating wall",
+         1063,
+         SetProp(1063, "Width", 2e10),
+         {"1061/TJ", "1062/TJ"},
+         {1005, 1006, 1008, 1010, 1013, 1015, 1017, 1020, 1027, 1060, 115}},
+        {"a door drawn by an outline in its wall's plane",
+         1025,
+         [](nlohmann::json& model) {
+             nlohmann::json& door = ElementOf(model, 1025);
+             door["shape"]["outline"] = {{0, 0}, {900, 0}, {900, 2100}, {0, 2100}};
+             door["props"]["Width"] = 2e10;
+         },
+         {"1019/TJ", "1019/ZXMJ", "1019/MBMJ", "1032/MHMJ", "1041/MHMJ"},
+         {1001, 1002, 1011}},
+    };
+    const auto& sample = SampleItemsById();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith("refused-opening-" + std::to_string(c.opening), c.change),
+                                 Sample("rules/sample-rules.json"), 1, false);
+        EXPECT_EQ(run.code, 2) << run.err;
+        const auto items = ItemsById(run.out);
+        const std::string naming = "element " + std::to_string(c.opening) + ",";
+        for (const std::string& key : c.failing) {
+            // The item, or the one failure of an element that fails whole.
+            const size_t slash = key.find('/');
+            const int element = std::stoi(key.substr(0, slash));
+            auto found = items.find({element, key.substr(slash + 1)});
+            if (found == items.end())
+                found = items.find({element, ""});
+            ASSERT_NE(found, items.end()) << key;
+            EXPECT_TRUE(Has(found->second.value("failed", ""), naming)) << key << ": " << found->second;
+        }
+        for (const int element : c.asSample)
+            for (const auto& [key, item] : sample)
+                if (key.first == element) {
+                    const auto found = items.find(key);
+                    ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
+                    EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+                }
+    }
+}
+
+// A floor finish and a ceiling in a refused room are refused with it (the room has no outline
+// they can be fitted to), as an opening is with its wall: they were read as if they fitted.
+TEST(HostileTakeoff, AFinishInARefusedRoomIsRefusedWithIt)
+{
+    const Ref<TQTKElementModel> model =
+        TQTKElementModel::LoadFromFile(ModelWith("refused-room", SetProp(1028, "Width", 2e10)));
+    std::map<int, std::string> refusals;
+    for (const EQTKModelError& refusal : model->GetRefusals())
+        refusals[refusal.Element()] = refusal.what();
+    for (const int part : {1029, 1030}) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(refusals.count(part));
+        EXPECT_TRUE(Has(refusals[part], "element " + std::to_string(part) +
+                                            ", field \"parent\": it lies in a refused room (element 1028, field "
+                                            "\"props.Width\""))
+            << refusals[part];
+    }
+}
+
+// Two beams on one line in plan, on two storeys: each is measured with its
+// own joins. The upper beam, mitred into the beam it meets at a corner, kept
+// the plain end of the one below it (the lower id) and billed 5.97 m of its 6 m
+// centre line: a beam refused below it moved its number.
+TEST(HostileTakeoff, ABeamOverAnotherInPlanKeepsItsOwnJoins)
+{
+    const nlohmann::json sample = ReadJson(Sample("building.json"));
+    const auto beams = [&](std::initializer_list<int> ids) {
+        return [&sample, ids](nlohmann::json& model) {
+            model["elements"] = nlohmann::json::array();
+            for (const nlohmann::json& element : sample["elements"])
+                if (std::find(ids.begin(), ids.end(), element["id"].get<int>()) != ids.end())
+                    model["elements"].push_back(element);
+        };
+    };
+    // 1011 lies under 2011; 2011 and 2007 meet at a corner, 1011 meets nothing.
+    const auto alone = ItemsById(
+        Takeoff(ModelWith("beam-corner", beams({2007, 2011})), Sample("rules/sample-rules.json"), 1, false).out);
+    const auto stacked = ItemsById(Takeoff(ModelWith("beam-corner-over-beam", beams({1011, 2007, 2011})),
+                                           Sample("rules/sample-rules.json"), 1, false)
+                                       .out);
+    EXPECT_NEAR(alone.at({2011, "TJ"}).value("quantity", 0.0), 0.24 * 0.5 * 6, 1e-9);
+    for (const auto& [key, item] : alone) {
+        const auto found = stacked.find(key);
+        ASSERT_NE(found, stacked.end()) << key.first << "/" << key.second;
+        EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
     }
 }
 
