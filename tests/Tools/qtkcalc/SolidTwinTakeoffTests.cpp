@@ -367,13 +367,26 @@ const char* const kShownProps[] = {
     "TopElev",    "StartPtTopElev", "EndPtTopElev", "StartPtBottomElev", "EndPtBottomElev",
     "AxisOffset", "Height",         "Len"};
 
-// The walls and beams whose volumes, given by their solids, are still measured apart from their
-// drawn twins': where they meet a column (by 30 mm of their length there, the column's volume the
-// other way) and where the drawn twin's volume is cut at its joins (wall 1019 bills 0.05184 m3
-// more, beam 2042 0.024). That is the volume's reading of a solid, not its faces' roles: their
-// other forms are held to the bill of their solid as listed.
-const std::set<int> kVolumeApart = {1007, 1008, 1009, 1010, 1011, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020,
-                                    2007, 2008, 2009, 2010, 2011, 2013, 2014, 2015, 2016, 2017, 2018, 2020, 2042};
+// The walls and beams whose solids, the bands they are drawn on, are not the bodies their drawn twins
+// are measured on, and what each twin's volume (TJ) bills more, in m3. Their other forms are held to
+// the bill of their solid as listed.
+// - At an L corner (at each corner column) the drawn twin is mitred: it reaches past its band's end
+//   into the outer half of the square where its band and its neighbour's cross, and leaves the inner
+//   half to the neighbour. Its solid has no outer half to bill and leaves the inner half as well
+//   (the neighbour fills it): half the width squared over two, times the height, less for each
+//   L corner (30 mm of its length: 0.0036 for a 240 x 500 beam, 0.02016 for a 240 wall 2800
+//   high, 0.02448 for one 3400 high; beams 1011, 1013, 2011, 2013 and walls 1018, 1020, 2018, 2020
+//   turn one at each end), and the column there deducts that much less of it.
+// - At a T the drawn twin is cut at the face of the wall it runs into over its whole height; its
+//   solid keeps what that wall does not fill: wall 1019 below the floor of the walls it meets
+//   (2 x 0.24 x 0.12 x 0.9 m3 more), wall 2042 above their top (2 x 0.2 x 0.12 x 0.5 m3 more).
+const std::map<int, double> kVolumeApart = {
+    {1007, 0.0036},   {1008, 0.0036},  {1009, 0.0036},  {1010, 0.0036},  {1011, 0.0072},  {1013, 0.0072},
+    {2007, 0.0036},   {2008, 0.0036},  {2009, 0.0036},  {2010, 0.0036},  {2011, 0.0072},  {2013, 0.0072},
+    {1014, 0.02016},  {1015, 0.02016}, {1016, 0.02016}, {1017, 0.02016}, {1018, 0.04032}, {1020, 0.04032},
+    {2014, 0.02448},  {2015, 0.02448}, {2016, 0.02448}, {2017, 0.02448}, {2018, 0.04896}, {2020, 0.04896},
+    {1019, -0.05184}, {2042, -0.024},
+};
 
 // Every item of `got` as in `want`, or, where `lacking` names the element given by its solid, failed
 // naming it and a property.
@@ -427,8 +440,17 @@ TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn
         json given = model;
         given["elements"][i].erase("shape");
         given["elements"][i]["solid"] = SolidJson(*drawn->FindElement(id)->BuildPolyhedron());
-        const bool apart = kVolumeApart.count(id) > 0;
+        const auto apartBy = kVolumeApart.find(id);
+        const bool apart = apartBy != kVolumeApart.end();
         const TQTKTakeoffResult listed = apart ? TakeoffOfText(given.dump()) : TQTKTakeoffResult{};
+        if (apart) {
+            // Apart by what its reason gives, no more.
+            const TQTKTakeoffItem* drawnVolume = FindTakeoffItem(want, id, "TJ");
+            const TQTKTakeoffItem* solidVolume = FindTakeoffItem(listed, id, "TJ");
+            ASSERT_NE(drawnVolume, nullptr);
+            ASSERT_NE(solidVolume, nullptr);
+            EXPECT_NEAR(drawnVolume->quantity - solidVolume->quantity, apartBy->second, 1e-9);
+        }
         for (const bool bare : {false, true}) {
             json element = given["elements"][i];
             if (bare)
