@@ -341,6 +341,24 @@ TEST(SolidTwinTakeoff, AGivenSolidBillsByItsFacesRolesAndWhatItShows)
         << notes[0];
 }
 
+// A stair whose solid shows no plan (its flight open where its last face is left out) bills no
+// projected area of 0: the item fails naming the stair and its solid, and the rest of it bills.
+TEST(SolidTwinTakeoff, AStairWhoseSolidShowsNoPlanFailsItsProjectedArea)
+{
+    json members = ReadJson(Root() / "tests/fixtures/takeoff/building-solid-members.json")["elements"];
+    for (json& member : members)
+        if (member["id"] == 4004)
+            member["solid"]["faces"].erase(member["solid"]["faces"].size() - 1);
+    const TQTKTakeoffResult bill = TakeoffOfText(SampleWith(members).dump());
+    const TQTKTakeoffItem* area = FindTakeoffItem(bill, 4004, "TYMJ");
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(area->failure.find("element 4004 (stair)"), std::string::npos) << area->failure;
+    EXPECT_NE(area->failure.find("field \"solid\""), std::string::npos) << area->failure;
+    const TQTKTakeoffItem* strips = FindTakeoffItem(bill, 4004, "FHTCD");
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(strips->failure, "");
+}
+
 namespace {
 
 // The kinds a solid shows the drawn shape of, drawn as a shape a solid gives back: a straight
