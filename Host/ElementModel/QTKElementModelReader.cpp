@@ -663,6 +663,13 @@ private:
         if (!e.fault)
             e.fault.emplace(e.id, field, reason);
     }
+    // Why the element lies in a refused host ("it lies in a refused wall (...)"), or "" when the
+    // host was taken: what stands in a refused host is refused with it.
+    static std::string InRefusedHost(const TElement& host, const char* kind)
+    {
+        const std::string why = RefusalOf(host.drawObj.get());
+        return why.empty() ? why : std::string("it lies in a refused ") + kind + " (" + why + ")";
+    }
     // A member that holds a value. The key is a view, its length known: an
     // object's map compares it with each name it passes without measuring it.
     static const json* Find(const json& object, std::string_view key)
@@ -1625,8 +1632,8 @@ void TQTKElementModelReader::FitInRoom(const TElement& e, const json& shape, TVR
         return;
     // A refused room has no outline to fit in: its finish is refused with it, as an opening is
     // with its wall, rather than measured as if it fitted.
-    if (const std::string why = RefusalOf(host.drawObj.get()); !why.empty())
-        return FaultOnRead(e, "parent", "it lies in a refused room (" + why + ")");
+    if (const std::string why = InRefusedHost(host, "room"); !why.empty())
+        return FaultOnRead(e, "parent", why);
     const auto* face = FastCast<const TQTKFaceShape>(host.drawObj->GetShape());
     if (!face)
         return;
@@ -1703,8 +1710,8 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     const TElement* host = e.parent ? &elements_[byId_.at(e.parent)] : nullptr;
     const auto* wall = host ? FastCast<const TQTKLineShape>(host->drawObj->GetShape()) : nullptr;
     if (!wall && host)
-        if (const std::string why = RefusalOf(host->drawObj.get()); !why.empty())
-            Fail(e, "parent", "it lies in a refused wall (" + why + ")");
+        if (const std::string why = InRefusedHost(*host, "wall"); !why.empty())
+            Fail(e, "parent", why);
     if (!wall)
         Fail(e, "parent", "an opening needs a parent with a line shape (its host wall)");
     TQTKPointShapeData d;
@@ -1861,6 +1868,8 @@ void TQTKElementModelReader::FitOpeningFrame(const TElement& e, const TQTKPointS
 Ref<IQTKShape> TQTKElementModelReader::OpeningShapeOfSolid(const TElement& e, const TQTKSolidData& solid)
 {
     const TElement& host = elements_[byId_.at(e.parent)];
+    if (const std::string why = InRefusedHost(host, "wall"); !why.empty())
+        Fail(e, "parent", why);
     const auto* wall = FastCast<const TQTKLineShape>(host.drawObj->GetShape());
     if (!wall)
         return nullptr;

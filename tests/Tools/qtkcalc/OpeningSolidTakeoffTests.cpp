@@ -289,6 +289,24 @@ TEST(OpeningSolidTakeoff, TheWindowOfTheFixtureGivenByABoxBillsAsDrawn)
     }
 }
 
+// A window given by its solid in a refused wall is refused with it, as one drawn there is: it was
+// read as a solid standing nowhere in a wall.
+TEST(OpeningSolidTakeoff, AnOpeningGivenByItsSolidInARefusedWallIsRefusedWithIt)
+{
+    json model = json::parse(ReadText(Fixtures() / "solids" / "openings" / "solidwall-box-window.json"));
+    model["elements"][0]["props"]["Thickness"] = 2e10;
+    const Ref<TQTKElementModel> read = TQTKElementModel::LoadFromText(model.dump(), Fixtures());
+    std::vector<std::string> refusals;
+    for (const EQTKModelError& refusal : read->GetRefusals())
+        refusals.emplace_back(refusal.what());
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[1].rfind("element 2, field \"parent\": it lies in a refused wall (element 1, field "
+                                "\"props.Thickness\"",
+                                0),
+              0u)
+        << refusals[1];
+}
+
 // Every opening kind that stands in a wall (door, window, door-window, wall opening, alcove),
 // given by its solid in a straight wall, stands where its drawn twin stands: the same insertion
 // point, outline, bottom and top.
