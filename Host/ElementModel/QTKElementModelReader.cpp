@@ -59,6 +59,7 @@ namespace {
 
 constexpr size_t CBriefLength = 40;
 // A spiral slab drawn as a point takes its outline from its properties.
+constexpr int CPierType = 3;
 constexpr int CSpiralSlabType = 21;
 constexpr int CStraightFlightType = 30;
 constexpr int CSpiralFlightType = 31;
@@ -764,6 +765,8 @@ private:
     // offset, the shape's; one the shape cannot give and the element leaves out is lacked
     // (`solidLacks`), and every read of it fails naming the element and the field.
     void SupplySolidProps(const TElement& e, const IQTKShape& shape, Ref<TQTKPropValues>& props) const;
+    // The line shape of the element's parent (read before it: a pier's host wall); nil without one.
+    const IQTKLineShape* ParentLine(const TElement& e) const;
     // An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one
     // that leaves it out stands on its storey's floor; without a storey, every read of it fails
     // naming the element and "floor".
@@ -1677,16 +1680,23 @@ Ref<IQTKShape> TQTKElementModelReader::ReadPointShape(const TElement& e, const j
                  "a spiral slab needs an \"InternalRadius\", a \"Width\", a \"SpiralAngle\" and a \"Thickness\"");
     } else {
         // A rectangle centred on the insertion point: "size" [x, y], else the
-        // section properties.
+        // section properties, a pier's "Len" along its host wall and "Width" out from it.
         double a = Prop(e, props, {"SectionWidth", "Width"});
         double b = Prop(e, props, {"SectionHeight", "Len"}, a);
-        if (const json* size = Find(shape, "size")) {
+        const json* size = Find(shape, "size");
+        if (size) {
             const TVRMPoint2d s = Point(e, *size, "shape.size");
             a = s.x, b = s.y;
         }
         if (a <= CVRMEpsilon || b <= CVRMEpsilon)
             Fail(e, "shape.size", "a point shape needs an outline or a size");
-        d.local.Add(TVRMRectangle2d({0, 0}, a / 2, b / 2));
+        const std::optional<TVRMVector2d> along =
+            !size && e.type == CPierType ? PierAlongWall(ParentLine(e), d.insertPt) : std::nullopt;
+        // Turned by less than half a turn: a wall drawn either way lays the rectangle out alike.
+        if (along)
+            d.local.Add(TVRMRectangle2d({0, 0}, b / 2, a / 2, std::fmod(along->Angle(), CVRMPi)));
+        else
+            d.local.Add(TVRMRectangle2d({0, 0}, a / 2, b / 2));
     }
     d.rotation = OptNumber(e, shape, "rotation", "shape").value_or(0.0) * CVRMPi / 180.0;
     if (const json* mirror = Find(shape, "mirror"))
@@ -2885,14 +2895,9 @@ void TQTKElementModelReader::SupplyDrawnProps(const TElement& e, const TQTKLineS
 void TQTKElementModelReader::SupplySolidProps(const TElement& e, const IQTKShape& shape,
                                               Ref<TQTKPropValues>& props) const
 {
-    // A pier's sizes are read along and across its host wall (the parent, read before it).
-    const IQTKLineShape* host = nullptr;
-    if (e.parent) {
-        const IQTKElementDrawObj* parent = elements_[byId_.at(e.parent)].drawObj.get();
-        host = parent ? FastCast<const IQTKLineShape>(parent->GetShape()) : nullptr;
-    }
+    // A pier's sizes are read along and across its host wall.
     std::vector<std::pair<std::string_view, double>> set;
-    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape, host)) {
+    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape, ParentLine(e))) {
         bool null = false;
         const bool lacks = !props->HasProp(prop.name) || (null = props->IsPropNull(prop.name));
         if (prop.value && (lacks || prop.always))
@@ -2902,6 +2907,12 @@ void TQTKElementModelReader::SupplySolidProps(const TElement& e, const IQTKShape
     }
     if (!set.empty())
         props = WithValues(*props, set);
+}
+
+const IQTKLineShape* TQTKElementModelReader::ParentLine(const TElement& e) const
+{
+    const IQTKElementDrawObj* parent = e.parent ? elements_[byId_.at(e.parent)].drawObj.get() : nullptr;
+    return parent ? FastCast<const IQTKLineShape>(parent->GetShape()) : nullptr;
 }
 
 void TQTKElementModelReader::SupplyEarthBottom(const TElement& e, Ref<TQTKPropValues>& props) const

@@ -589,6 +589,14 @@ std::optional<double> Agreed(double a, double b)
 
 }  // namespace
 
+std::optional<TVRMVector2d> PierAlongWall(const IQTKLineShape* host, const TVRMPoint2d& at)
+{
+    if (!host || host->GetLine().Length() <= CTol)
+        return std::nullopt;
+    const TVRMCustomLine2d& axis = host->GetLine();
+    return axis.TangentAt(TVRMPositionFunc2d::ClosestPointTo(at, axis));
+}
+
 std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape, const IQTKLineShape* host)
 {
     if (const auto* line = FastCast<const IQTKLineShape>(&shape)) {
@@ -619,11 +627,7 @@ std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& sha
         if (IsOneOf(typeID, {25, 26})) {
             first = "SectionWidth", second = "SectionHeight", along = TVRMVector2d{1, 0};
         } else if (typeID == 3) {
-            first = "Len", second = "Width";
-            if (host && host->GetLine().Length() > CTol) {
-                const TVRMCustomLine2d& axis = host->GetLine();
-                along = axis.TangentAt(TVRMPositionFunc2d::ClosestPointTo(point->GetInsertPt(), axis));
-            }
+            first = "Len", second = "Width", along = PierAlongWall(host, point->GetInsertPt());
         }
         if (first) {
             const std::optional<std::pair<double, double>> sides =

@@ -79,6 +79,11 @@ struct TQTKSolidGivenProp {
 std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape,
                                                 const IQTKLineShape* host = nullptr);
 
+// The direction a pier's "Len" runs: along the axis of its host wall `host` where that runs nearest
+// the pier's insertion point `at`; nil without a host wall (or one whose axis has no length). A pier
+// drawn by its "Len" and "Width" is laid out along it, and one given only by its solid read along it.
+std::optional<TVRMVector2d> PierAlongWall(const IQTKLineShape* host, const TVRMPoint2d& at);
+
 // Whether the element's shape is the one its solid shows: the element is measured on that solid
 // (its volume, and what a neighbour deducts of it), its shape serving the measures along its axis
 // or on its section.

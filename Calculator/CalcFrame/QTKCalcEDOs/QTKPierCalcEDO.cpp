@@ -51,7 +51,8 @@ std::unique_ptr<TVRMLinearCalcContr> TQTKPierCalcEDO::GetPerimeterLinearCalc()
         return container;
     for (const TVRMCustomLine2d& edge : shape->GetOutline().GetItems(0).GetEdges())
         container->Add(edge);
-    const auto wall = RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall_, true));
+    // A pier without a host wall touches none: its whole outline is exposed.
+    const auto wall = wall_ ? RefCast<IQTKLineEntBaseCalcEDO>(GetCalcEDO(wall_, true)) : nullptr;
     const TVRMMultiPolygon2d* plan = wall ? wall->GetPlanPolygon() : nullptr;
     if (plan && plan->GetCount() > 0) {
         TVRMMultiPolygon2d first;

@@ -1,5 +1,6 @@
 #include "Calculator/Strategies/WallStrategies/QTKPierCalculator.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,12 @@ const TQTKElementTypeSet& NeighbourTypes()
 double TQTKPierSectionArea::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,
                                       const TableSourceRef&)
 {
-    return FieldValueFloat(subject.get(), "Area", 0.0);
+    // A section area given with the pier is its own; without one the pier's plan is measured (a
+    // pier given only by its solid: the plan its solid shows), or the item fails naming the pier.
+    IRDXRecord* pier = subject.get();
+    if (const double given = FieldValueFloat(pier, "Area", std::nan("")); !std::isnan(given))
+        return given;
+    return ShapeOf(GetRecordDrawObj(pier)).GetOutline().Area();
 }
 
 double TQTKPierHeight::Calculate(const RecordRef& subject, const RecordRef&, const TableSourceRef&,

@@ -70,6 +70,7 @@ TEST(PierRules, Sizes)
     const std::vector<TCase> cases = {
         {"section area is the pier's Area", "TQTKPierSectionArea",
          Pier(240, 370, 240, true, 3000, R"(, "Area": 88800)"), 88800},
+        {"without an Area: its plan", "TQTKPierSectionArea", Pier(240, 370, 240), 88800},
         {"height", "TQTKPierHeight", Pier(240, 370, 240), 3000},
         {"height 0.5: 0", "TQTKPierHeight", Pier(240, 370, 240, true, 0.5), 0},
         // 370 x 240 against the wall's left face (y = 120).
