@@ -30,8 +30,10 @@ struct TQTKLineBand {
     }
     // Closed drawn band: within half the width of the centre line and within its length.
     bool Contains(const TVRMPoint2d& p, double tol = CVRMEpsilon) const { return valid && Holds(centre, half, p, tol); }
-    // Whether a point lies within `half` of a centre line and within its length.
-    static bool Holds(const TVRMCustomLine2d& centre, double half, const TVRMPoint2d& p, double tol = CVRMEpsilon);
+    // Whether a point lies within `half` of a centre line and within its length, reaching `reach`
+    // past its ends.
+    static bool Holds(const TVRMCustomLine2d& centre, double half, const TVRMPoint2d& p, double tol = CVRMEpsilon,
+                      double reach = 0.0);
 };
 
 // Junction kind of two bands (see QTKLineCalculatorImpl.h).

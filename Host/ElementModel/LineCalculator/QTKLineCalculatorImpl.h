@@ -2,7 +2,8 @@
 //
 // The junction kind of two line elements A and B (IntersectShape) is one of the codes below
 // (the low 7 bits of the result; bit 7 is always 0). "In-start" means the start of A's axis lies in
-// B's drawn band, "through" that A crosses B's band with both ends outside on opposite sides.
+// B's drawn band (reaching half A's width past B's ends, so that B stopping at A's face meets A's
+// end), "through" that A crosses B's band with both ends outside on opposite sides.
 //   0   no contact
 //   1   L at A's start (also a parallel end-to-end continuation)        undecided
 //   2   L at A's end                                                    undecided

@@ -83,11 +83,11 @@ TQTKLineBand TQTKLineBand::Of(IQTKLineEdoInfo* info, bool actualWidth)
     return band;
 }
 
-bool TQTKLineBand::Holds(const TVRMCustomLine2d& centre, double half, const TVRMPoint2d& p, double tol)
+bool TQTKLineBand::Holds(const TVRMCustomLine2d& centre, double half, const TVRMPoint2d& p, double tol, double reach)
 {
     const double across = std::abs(TVRMPositionFunc2d::SignedDistanceTo(p, centre, false));
     const double along = centre.LengthAtPoint(p);
-    return across <= half + tol && along >= -tol && along <= centre.Length() + tol;
+    return across <= half + tol && along >= -reach - tol && along <= centre.Length() + reach + tol;
 }
 
 bool IsBandParallel(const TQTKLineBand& a, const TQTKLineBand& b)
@@ -135,10 +135,19 @@ bool IsThrough(const TQTKLineBand& a, const TQTKLineBand& b)
     return false;
 }
 
+// Whether P, an end of A's axis, lies in B's band, B's length reaching half A's width past B's
+// ends: where B stops at A's face (a wall drawn up to the face of the wall it turns into, or of two
+// walls meeting end to end, as a converted building gives an L or a T), A's end lies that far short
+// of B's band and meets it as it would with B drawn to A's axis.
+bool HoldsEnd(const TQTKLineBand& b, const TQTKLineBand& a, const TVRMPoint2d& p)
+{
+    return b.valid && TQTKLineBand::Holds(b.centre, b.half, p, CVRMEpsilon, a.half);
+}
+
 TRelation Relation(const TQTKLineBand& a, const TQTKLineBand& b)
 {
-    const bool inStart = b.Contains(a.axis.StartPt());
-    const bool inEnd = b.Contains(a.axis.EndPt());
+    const bool inStart = HoldsEnd(b, a, a.axis.StartPt());
+    const bool inEnd = HoldsEnd(b, a, a.axis.EndPt());
     if (inStart && inEnd)
         return TRelation::InBoth;
     if (inStart)

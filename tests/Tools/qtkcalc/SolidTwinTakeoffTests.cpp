@@ -483,3 +483,45 @@ TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn
     }
     EXPECT_GE(count, 60);
 }
+
+// A wall that stops at the face of the walls it runs into, as a converted building gives a T, joins
+// them as the same wall drawn to their axis does: wall 1019 of the sample drawn from y 120 to 5880,
+// or given only as its box (240 wide, 5760 long, from -900 to 2800), bills the whole building as the
+// sample, the walls it meets cut at its faces (walls 1014 to 1017 bill their outside scaffold 4.5 m,
+// not the 4.62 of two walls meeting end to end) and the room finishes beside it without pieces
+// inside those walls.
+TEST(SolidTwinTakeoff, AWallStoppingAtTheFaceOfTheWallsItMeetsBillsAsDrawnToTheirAxis)
+{
+    const json sample = ReadJson(Root() / "examples/building.json");
+    const TQTKTakeoffResult want = TakeoffOfText(sample.dump());
+    json wall;
+    for (const json& e : sample["elements"])
+        if (e["id"] == 1019)
+            wall = e;
+    ASSERT_FALSE(wall.is_null());
+    json drawn = wall;
+    drawn["shape"]["start"] = {4500, 120};
+    drawn["shape"]["end"] = {4500, 5880};
+    json box = wall;
+    box.erase("shape");
+    box["solid"] = {{"vertices",
+                     {{4380, 120, -900},
+                      {4620, 120, -900},
+                      {4620, 5880, -900},
+                      {4380, 5880, -900},
+                      {4380, 120, 2800},
+                      {4620, 120, 2800},
+                      {4620, 5880, 2800},
+                      {4380, 5880, 2800}}},
+                    {"faces", {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}}};
+    for (const auto& [what, member] : {std::pair{"drawn to the faces", drawn}, {"given by its box", box}}) {
+        SCOPED_TRACE(what);
+        const TQTKTakeoffResult got = TakeoffOfText(SampleWith(json::array({member})).dump());
+        for (const int id : {1014, 1015, 1016, 1017}) {
+            const TQTKTakeoffItem* scaffold = FindTakeoffItem(got, id, "WJSJCD");
+            ASSERT_NE(scaffold, nullptr) << id;
+            EXPECT_NEAR(scaffold->quantity, 4.5, 1e-9) << id;
+        }
+        ExpectSameBill(got, want, 0);
+    }
+}

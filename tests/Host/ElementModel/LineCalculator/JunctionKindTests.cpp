@@ -81,6 +81,10 @@ TEST(JunctionKind, CodesOfBothArgumentOrders)
         {"stub across an end", Seg(5000, -60, 5000, 60), 200, Seg(0, 0, 5000, 0), 240, 3, 2},
         {"parallel apart", Seg(0, 0, 5000, 0), 200, Seg(0, 1000, 5000, 1000), 200, 0, 0},
         {"side by side, touching", Seg(0, 0, 5000, 0), 200, Seg(0, 200, 5000, 200), 200, 0, 0},
+        // A stops at the face of B (and of the wall B meets end to end there): B's end lies
+        // short of A's band by half B's width, and they meet as if A were drawn to B's axis.
+        {"stem or L drawn to the face at an end", Seg(5000, 100, 5000, 3000), 200, Seg(0, 0, 5000, 0), 200, 1, 2},
+        {"stopping short of the face at an end", Seg(5000, 150, 5000, 3000), 200, Seg(0, 0, 5000, 0), 200, 0, 0},
         {"passing beyond an end", Seg(0, 0, 5000, 0), 200, Seg(5150, -2000, 5150, 2000), 200, 0, 0},
         {"skew L", Seg(0, 0, 5000, 0), 240, Seg(5000, 0, 6500, 2598.0762), 240, 2, 1},
         {"arc meeting a line", Seg(0, 0, 5000, 0), 240, TVRMCustomLine2d({5000, 0}, {2000, 3000}, 3000, 1), 240, 2, 1},
