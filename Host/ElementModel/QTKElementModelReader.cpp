@@ -645,8 +645,9 @@ private:
         // nor has a storey to give, found while its shape is read.
         mutable std::vector<TQTKLackedProp> storeyLacks;
         // The sizes and elevations an element given only by its solid leaves out and its solid
-        // does not show (SupplySolidProps).
-        mutable std::vector<TQTKLackedProp> solidLacks;
+        // does not show (SupplySolidProps), and the sides a pier leaves out and its drawn plan
+        // does not show.
+        mutable std::vector<TQTKLackedProp> shapeLacks;
         // The first fault found where the element's shape can still be made (an opening that
         // does not fit its wall): the element is read on, for its box, then refused (Refuse).
         mutable std::optional<EQTKModelError> fault;
@@ -763,8 +764,12 @@ private:
     // Gives an element given only by its solid the sizes and elevations of its kind that the shape
     // its solid shows gives (SolidGivenProps), in place of those it leaves out, and its axis
     // offset, the shape's; one the shape cannot give and the element leaves out is lacked
-    // (`solidLacks`), and every read of it fails naming the element and the field.
+    // (`shapeLacks`), and every read of it fails naming the element and the field.
     void SupplySolidProps(const TElement& e, const IQTKShape& shape, Ref<TQTKPropValues>& props) const;
+    // Gives the element the properties `given` shows that it leaves out (or gives null), and those
+    // `given` says always; one it leaves out that `given` cannot tell is lacked (`shapeLacks`).
+    void SupplyGivenProps(const TElement& e, const std::vector<TQTKSolidGivenProp>& given,
+                          Ref<TQTKPropValues>& props) const;
     // The line shape of the element's parent (read before it: a pier's host wall); nil without one.
     const IQTKLineShape* ParentLine(const TElement& e) const;
     // An excavation or an excavated backfill drawn as a face is dug from its "BottomElev": one
@@ -2646,6 +2651,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     data.shape = ReadShape(e, *data.props);
     if (const auto* line = FastCast<const TQTKLineShape>(data.shape.get()))
         SupplyDrawnProps(e, *line, data.props);
+    else if (const auto* point = FastCast<const TQTKPointShape>(data.shape.get()); point && e.type == CPierType)
+        SupplyGivenProps(e, PlanGivenSides(e.type, *point, ParentLine(e)), data.props);  // as its plan is drawn
     else if (FastCast<const TQTKFaceShape>(data.shape.get()))
         SupplyEarthBottom(e, data.props);
     if (const json* solid = Find(source, "solid"))
@@ -2729,7 +2736,7 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.solidLacks.empty())
+    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty())
         MarkLackedProps(e, props);
     // Its elevations not known, it may stand at any height (TQTKElevationLack).
     if (!e.storeyLacks.empty()) {
@@ -2896,14 +2903,20 @@ void TQTKElementModelReader::SupplySolidProps(const TElement& e, const IQTKShape
                                               Ref<TQTKPropValues>& props) const
 {
     // A pier's sizes are read along and across its host wall.
+    SupplyGivenProps(e, SolidGivenProps(e.type, shape, ParentLine(e)), props);
+}
+
+void TQTKElementModelReader::SupplyGivenProps(const TElement& e, const std::vector<TQTKSolidGivenProp>& given,
+                                              Ref<TQTKPropValues>& props) const
+{
     std::vector<std::pair<std::string_view, double>> set;
-    for (const TQTKSolidGivenProp& prop : SolidGivenProps(e.type, shape, ParentLine(e))) {
+    for (const TQTKSolidGivenProp& prop : given) {
         bool null = false;
         const bool lacks = !props->HasProp(prop.name) || (null = props->IsPropNull(prop.name));
         if (prop.value && (lacks || prop.always))
             set.emplace_back(prop.name, *prop.value);
         else if (!prop.value && lacks)
-            e.solidLacks.push_back({prop.name, null});
+            e.shapeLacks.push_back({prop.name, null});
     }
     if (!set.empty())
         props = WithValues(*props, set);
@@ -2945,7 +2958,7 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
         }
     }
     lacked.insert(lacked.end(), e.storeyLacks.begin(), e.storeyLacks.end());
-    lacked.insert(lacked.end(), e.solidLacks.begin(), e.solidLacks.end());
+    lacked.insert(lacked.end(), e.shapeLacks.begin(), e.shapeLacks.end());
     props.SetLacked(e.id, e.type, std::move(lacked));
 }
 

@@ -597,6 +597,24 @@ std::optional<TVRMVector2d> PierAlongWall(const IQTKLineShape* host, const TVRMP
     return axis.TangentAt(TVRMPositionFunc2d::ClosestPointTo(at, axis));
 }
 
+std::vector<TQTKSolidGivenProp> PlanGivenSides(int typeID, const IQTKPointShape& point, const IQTKLineShape* host)
+{
+    // A column's sides from the x axis; a pier's along its host wall ("Len") and out from it ("Width").
+    const char* first = nullptr;
+    const char* second = nullptr;
+    std::optional<TVRMVector2d> along;
+    if (IsOneOf(typeID, {25, 26}))
+        first = "SectionWidth", second = "SectionHeight", along = TVRMVector2d{1, 0};
+    else if (typeID == 3)
+        first = "Len", second = "Width", along = PierAlongWall(host, point.GetInsertPt());
+    if (!first)
+        return {};
+    const std::optional<std::pair<double, double>> sides =
+        along ? RectangleSides(point.GetPolygon(), *along) : std::nullopt;
+    return {{first, sides ? std::optional<double>(sides->first) : std::nullopt},
+            {second, sides ? std::optional<double>(sides->second) : std::nullopt}};
+}
+
 std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& shape, const IQTKLineShape* host)
 {
     if (const auto* line = FastCast<const IQTKLineShape>(&shape)) {
@@ -620,21 +638,8 @@ std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& sha
     if (const auto* point = FastCast<const IQTKPointShape>(&shape)) {
         std::vector<TQTKSolidGivenProp> props = {{"BottomElev", point->GetBottomElev()},
                                                  {"TopElev", point->GetTopElev()}};
-        // A column's sides from the x axis; a pier's along its host wall ("Len") and out from it ("Width").
-        const char* first = nullptr;
-        const char* second = nullptr;
-        std::optional<TVRMVector2d> along;
-        if (IsOneOf(typeID, {25, 26})) {
-            first = "SectionWidth", second = "SectionHeight", along = TVRMVector2d{1, 0};
-        } else if (typeID == 3) {
-            first = "Len", second = "Width", along = PierAlongWall(host, point->GetInsertPt());
-        }
-        if (first) {
-            const std::optional<std::pair<double, double>> sides =
-                along ? RectangleSides(point->GetPolygon(), *along) : std::nullopt;
-            props.push_back({first, sides ? std::optional<double>(sides->first) : std::nullopt});
-            props.push_back({second, sides ? std::optional<double>(sides->second) : std::nullopt});
-        }
+        for (const TQTKSolidGivenProp& side : PlanGivenSides(typeID, *point, host))
+            props.push_back(side);
         return props;
     }
     if (const auto* face = FastCast<const IQTKFaceShape>(&shape))

@@ -84,6 +84,13 @@ std::vector<TQTKSolidGivenProp> SolidGivenProps(int typeID, const IQTKShape& sha
 // drawn by its "Len" and "Width" is laid out along it, and one given only by its solid read along it.
 std::optional<TVRMVector2d> PierAlongWall(const IQTKLineShape* host, const TVRMPoint2d& at);
 
+// The sides of a point element's plan where it is a rectangle: a column's or a tie column's
+// "SectionWidth" (the side nearer the x axis) and "SectionHeight", a pier's "Len" (the side nearer
+// its host wall `host`, read along PierAlongWall) and "Width"; each nil where the plan is no
+// rectangle or a pier has no host wall; none for other kinds. A pier drawn without its "Len" or
+// "Width" has them from its drawn plan so too.
+std::vector<TQTKSolidGivenProp> PlanGivenSides(int typeID, const IQTKPointShape& point, const IQTKLineShape* host);
+
 // Whether the element's shape is the one its solid shows: the element is measured on that solid
 // (its volume, and what a neighbour deducts of it), its shape serving the measures along its axis
 // or on its section.
