@@ -2067,7 +2067,7 @@ void InferColumns(const IRDXRowSource& rows, size_t first, size_t last,
             if (!known || *known != name) {
                 auto found = columnOf.find(name);
                 if (found == columnOf.end()) {
-                    const auto same = [&name](const auto& field) { return SameText(field.first, name); };
+                    const auto same = [&key = name](const auto& field) { return SameText(field.first, key); };
                     const size_t at =
                         std::any_of(fixed.begin(), fixed.end(), same)
                             ? CFixedColumn
@@ -2122,7 +2122,7 @@ json InferFields(const IRDXRowSource& rows, const std::vector<std::pair<std::str
         joined = std::find(faulty.begin(), faulty.end(), 1) == faulty.end();
         for (size_t k = 0; joined && k < runs; ++k)
             for (const auto& [name, kind] : runColumns[k]) {
-                const auto same = [&name](const auto& field) { return SameText(field.first, name); };
+                const auto same = [&key = name](const auto& field) { return SameText(field.first, key); };
                 const auto have = std::find_if(columns.begin(), columns.end(), same);
                 if (have == columns.end())
                     columns.emplace_back(name, kind);
@@ -2876,7 +2876,7 @@ Ref<TQTKPropValues> WithValues(const TQTKPropValues& props, const std::vector<st
         values.emplace_back(*prop.name, prop.value);
     for (const auto& [name, value] : set) {
         const auto given =
-            std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameText(v.first, name); });
+            std::find_if(values.begin(), values.end(), [&key = name](const auto& v) { return SameText(v.first, key); });
         if (given != values.end())
             given->second = value;  // given as null
         else

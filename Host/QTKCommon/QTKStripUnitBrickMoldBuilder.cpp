@@ -90,7 +90,7 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKStripUnitBrickMoldBuilder::BuildAbnormityS
     if (inner.GetCount() == 0 || outer.GetCount() == 0)
         return nullptr;
     const TVRMBox2d box = section.Box();
-    const TVRMPoint2d reference((box.min.x + box.max.x) / 2.0, box.min.y);
+    const TVRMPoint2d reference{(box.min.x + box.max.x) / 2.0, box.min.y};
     // The widened section from Thickness before the unit to Thickness beyond
     // it, less the unit's own.
     const TVRMCustomLine2d reach = TVRMPositionFunc2d::SubSeg(line, -thickness, length + thickness, false);

@@ -3000,8 +3000,30 @@ bool SteppedBoolean(TVRMPolyhedron3d& a, const TVRMBox3d& box, const TVRMPolyhed
     const int n = a.GetFaceCount();
     // b's top and bottom (a prism's caps), with the planes the result's faces on them take.
     TSteppedBuffers& w = TSteppedBuffers::Local();
-    auto& [topB, bottomB, planes, tops, bottoms, lines, plans, in, inA, inB, topOf, bottomOf, topOfB, bottomOfB, state,
-           steps, made, points, byY, ring, known, pool] = w;
+    // Named references, not a structured binding: the lambdas below use them, and Clang 14
+    // captures no structured binding.
+    auto& topB = w.topB;
+    auto& bottomB = w.bottomB;
+    auto& planes = w.planes;
+    auto& tops = w.tops;
+    auto& bottoms = w.bottoms;
+    auto& lines = w.lines;
+    auto& plans = w.plans;
+    auto& in = w.in;
+    auto& inA = w.inA;
+    auto& inB = w.inB;
+    auto& topOf = w.topOf;
+    auto& bottomOf = w.bottomOf;
+    auto& topOfB = w.topOfB;
+    auto& bottomOfB = w.bottomOfB;
+    auto& state = w.state;
+    auto& steps = w.steps;
+    auto& made = w.made;
+    auto& points = w.points;
+    auto& byY = w.byY;
+    auto& ring = w.ring;
+    auto& known = w.known;
+    auto& pool = w.pool;
     pool.Reset();
     topB.clear(), bottomB.clear(), planes.clear();
     planes.reserve(16);
