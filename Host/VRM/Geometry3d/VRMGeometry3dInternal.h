@@ -499,9 +499,11 @@ struct TEdge3 {
 // left seen from the normal side): shared opposite edges cancel, edges are
 // chained into loops (sharpest left turn at junctions), counter-clockwise
 // loops become outer loops and clockwise loops holes of the smallest outer
-// loop containing them. Returns false when an edge chain does not close.
+// loop containing them. Returns false when an edge chain does not close. A loop of
+// too little area to be a face is left out; with `slivers`, it is added there.
 bool BuildFacesFromEdges(const std::vector<TEdge3>& edges, const TVRMPlane3d& plane, int tag,
-                         std::vector<TVRMFace3d>& faces, bool splitAtVertices = false);
+                         std::vector<TVRMFace3d>& faces, bool splitAtVertices = false,
+                         std::vector<TVRMLoop3d>* slivers = nullptr);
 
 enum class TClip { Done, Coplanar, Failed };
 

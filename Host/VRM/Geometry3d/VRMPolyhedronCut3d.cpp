@@ -303,7 +303,7 @@ bool OneRing(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag
 }  // namespace
 
 bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& plane, int tag,
-                         std::vector<TVRMFace3d>& faces, bool splitAtVertices)
+                         std::vector<TVRMFace3d>& faces, bool splitAtVertices, std::vector<TVRMLoop3d>* slivers)
 {
     if (!splitAtVertices && OneRing(input, plane, tag, faces))
         return true;
@@ -431,6 +431,8 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
             outers.push_back(std::move(r));
         else if (r.area < -kAreaTol)
             holes.push_back(std::move(r));
+        else if (slivers)
+            slivers->push_back(std::move(r.points));
     }
     std::vector<std::vector<TVRMLoop3d>> faceLoops;
     for (auto& o : outers)
@@ -467,6 +469,24 @@ TVRMFace3d CopyFace(const TVRMFace3d& face)
 
 namespace {
 
+// Whether both ends of a stretch lie within kMergeTol of one edge of the face's loops.
+bool AlongAnEdge(const TVRMFace3d& face, const TVRMPoint3d& a, const TVRMPoint3d& b)
+{
+    const auto near = [](const TVRMPoint3d& p, const TVRMPoint3d& c, const TVRMVector3d& d, double len2) {
+        const double t = len2 > 0 ? std::clamp((p - c).InnerProduct(d) / len2, 0.0, 1.0) : 0;
+        return p.IsEqualTo(c + d * t, kMergeTol);
+    };
+    for (const TVRMLoop3d& l : face.GetLoops())
+        for (size_t i = 0; i < l.size(); ++i) {
+            const TVRMPoint3d& c = l[i];
+            const TVRMVector3d d = l[i + 1 < l.size() ? i + 1 : 0] - c;
+            const double len2 = d.InnerProduct(d);
+            if (near(a, c, d, len2) && near(b, c, d, len2))
+                return true;
+        }
+    return false;
+}
+
 // ClipFace; without Pieces only the edges in the plane are wanted.
 TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVector3d& away, double tol,
                  std::vector<TVRMFace3d>* pieces, std::vector<TEdge3>& onPlane)
@@ -477,6 +497,7 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
     thread_local std::vector<TEdge3> edges;
     thread_local std::vector<TVRMPoint3d> linePoints;
     thread_local std::vector<TVRMFace3d> built;
+    thread_local std::vector<TVRMLoop3d> slivers;
     dist.clear();
     bool anyIn = false, anyOut = false;
     for (const auto& l : face.GetLoops())
@@ -547,7 +568,12 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         const TVRMPoint3d& b = linePoints[i + 1];
         if (a.IsEqualTo(b, kMergeTol))
             continue;
-        if (PointInLoops2(frame.To2d((a + b) * 0.5), frame, face.GetLoops(), kMergeTol) == 0)
+        // A middle within the tolerance of the face's rings is on an edge in the plane (the piece
+        // has it already) or in a sliver facet narrower there than twice the tolerance, whose
+        // stretch bounds the piece: the middle's own side tells which.
+        const TPoint2 middle = frame.To2d((a + b) * 0.5);
+        const int at = PointInLoops2(middle, frame, face.GetLoops(), kMergeTol);
+        if (at == 0 || (at == 1 && !AlongAnEdge(face, a, b) && PointInLoops2(middle, frame, face.GetLoops(), 0) == 0))
             edges.push_back({a, b});
     }
     if (!pieces) {
@@ -561,8 +587,14 @@ TClip ClipFaceTo(const TVRMFace3d& face, const TVRMPlane3d& plane, const TVRMVec
         }
     }
     built.clear();
-    if (!BuildFacesFromEdges(edges, face.GetPlane(), face.GetTag(), built))
+    slivers.clear();
+    if (!BuildFacesFromEdges(edges, face.GetPlane(), face.GetTag(), built, false, &slivers))
         return TClip::Failed;
+    // A piece too thin to be a face (the tip of a sliver facet that the plane cuts near its
+    // corner) is no piece, but its stretch of the plane's line bounds the section all the same:
+    // the faces beside it end their stretches at its ends.
+    for (const TVRMLoop3d& sliver : slivers)
+        addOnPlaneEdges(sliver);
     for (auto& piece : built) {
         addFaceOnPlaneEdges(piece);
         if (pieces) {

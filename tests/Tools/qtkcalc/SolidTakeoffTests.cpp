@@ -314,6 +314,39 @@ TEST(SolidTakeoff, AMeshedBeamLosesBothMeshedColumnsOneAfterTheOther)
     }
 }
 
+// The same beam and columns under the sample rule table: each column's formwork side loses the
+// beam's end resting on it, and the beam's formwork both columns, where the section of the other
+// member's mesh at a face's plane did not close (a sliver facet the whole beam long, cut near its
+// narrow end, crossed in a stretch too short for its tip to be a face). Areas in m2.
+TEST(SolidTakeoff, AMeshedBeamOnMeshedColumnsTakesTheirFormworkWhereTheyMeet)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("beam-two-columns-cut-after-cut.json"));
+    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+    TQTKTakeoffOptions options;
+    options.details = true;
+    const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+    EXPECT_EQ(bill.failedCount, 0);
+    const struct {
+        int element;
+        const char* code;
+        std::vector<double> taken;  // per deduction, in order
+        double quantity;
+    } cases[] = {
+        {141, "CMMJ", {0.0075770084}, 0.3095521181},
+        {142, "CMMJ", {0.0064083245}, 0.1646842084},
+        {172, "MBMJ", {0.0049910547, 0.0065470128}, 2.1923364353},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.element << " " << c.code);
+        const TQTKTakeoffItem& item = Item(bill, c.element, c.code);
+        EXPECT_EQ(item.failure, "");
+        EXPECT_NEAR(item.quantity, c.quantity, 1e-9);
+        ASSERT_EQ(item.changes.size(), c.taken.size());
+        for (size_t k = 0; k < c.taken.size(); ++k)
+            EXPECT_NEAR(item.changes[k].amount, c.taken[k], 1e-9);
+    }
+}
+
 // A box beam whose bottom edge carries a sliver face of no area: the surface closes and crosses
 // nowhere, so the model loads, but no boolean takes the beam off the wall. `qtkcalc calc` of the
 // wall less the beam fails as the take-off fails the item, naming the operation and the beam,

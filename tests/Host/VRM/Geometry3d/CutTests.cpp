@@ -12,6 +12,7 @@
 #include "Host/VRM/Geometry2d/VRMPolygon2d.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPolyBooleanOperator.h"
+#include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 namespace {
 
@@ -478,6 +479,49 @@ TEST(Cut3dTest, BandsAndLevelCapsCutByLevelAndUprightPlanes)
         TVRMLoop3d back;
         EXPECT_TRUE(vrm3d::SectionCaps(*solids[s], planes[p], CVRMPlaneEpsilon, below, above, &back));
         EXPECT_GE(back.size(), 4u);
+    }
+}
+
+// A box whose bottom is a fan of triangles from one corner, one of them a sliver 0.2 mm wide at
+// the far end, as meshes converted from other tools have them: a plane square to the box just
+// past that corner crosses the sliver in a stretch a few ten-millionths of a millimetre long.
+// The section closes from both sides, each cap the box's cross-section, and a face in the plane
+// loses that much: where the stretch's middle lies within the length tolerance of both sides of
+// the sliver, and a little further on, where the sliver's tip is too small to be a face.
+TEST(Cut3dTest, ASliverFacetCutNearItsTipClosesTheSection)
+{
+    TVRMPolyhedron3d box;
+    const auto add = [&box](TVRMLoop3d loop) { box.AddFace(TVRMFace3d::FromLoop(std::move(loop))); };
+    add({{0, 0, 0}, {1000, 0.2, 0}, {1000, 0, 0}});  // the sliver
+    add({{0, 0, 0}, {1000, 100, 0}, {1000, 0.2, 0}});
+    add({{0, 0, 0}, {0, 100, 0}, {1000, 100, 0}});
+    add({{0, 0, 50}, {1000, 0, 50}, {1000, 100, 50}, {0, 100, 50}});
+    add({{0, 0, 0}, {1000, 0, 0}, {1000, 0, 50}, {0, 0, 50}});
+    add({{0, 100, 0}, {0, 100, 50}, {1000, 100, 50}, {1000, 100, 0}});
+    add({{0, 0, 0}, {0, 0, 50}, {0, 100, 50}, {0, 100, 0}});
+    add({{1000, 0, 0}, {1000, 0.2, 0}, {1000, 0, 50}});
+    add({{1000, 0.2, 0}, {1000, 100, 0}, {1000, 100, 50}, {1000, 0, 50}});
+    ASSERT_NEAR(box.GetVolume(), 5e6, 1e-6);
+    const auto areaOf = [](const std::vector<TVRMFace3d>& faces) {
+        double area = 0;
+        for (const TVRMFace3d& f : faces)
+            area += f.GetArea();
+        return area;
+    };
+    for (const double x : {7e-4, 5e-3}) {  // the stretch 1.4e-7 and 1e-6 mm long
+        SCOPED_TRACE(x);
+        const TVRMPlane3d plane({1, 0, 0}, {x, 0, 0});
+        std::vector<TVRMFace3d> back, front;
+        ASSERT_TRUE(vrm3d::CutSide(box, plane, plane.GetNormal(), CVRMPlaneEpsilon, nullptr, back));
+        ASSERT_TRUE(vrm3d::CutSide(box, plane, -plane.GetNormal(), CVRMPlaneEpsilon, nullptr, front));
+        EXPECT_NEAR(areaOf(back), 5000, 1e-6);
+        EXPECT_NEAR(areaOf(front), 5000, 1e-6);
+        ExpectSectionCapsAreCuts(box, plane);
+        TVRMPolyhedronShell3d shell;
+        shell.AddFace(TVRMFace3d::FromLoop({{x, -50, -50}, {x, 200, -50}, {x, 200, 100}, {x, -50, 100}}));
+        int unresolved = 0;
+        EXPECT_NEAR(shell.Subtract(box, CVRMSuperpositionBoth, &unresolved), 5000, 1e-6);
+        EXPECT_EQ(unresolved, 0);
     }
 }
 
