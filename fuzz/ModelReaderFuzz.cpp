@@ -1,7 +1,7 @@
 // Fuzz target: the model reader on arbitrary text. Every input either loads
 // or raises the model error; each element of a model that loads builds its
-// solid or fails it as an element may (a solid of its own that bounds no
-// volume, a size or elevation it lacks). Anything else (another exception, a
+// solid or fails it as an element may (refused, a solid of its own that bounds
+// no volume, a size or elevation it lacks). Anything else (another exception, a
 // crash, a sanitizer report) is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < model->GetElementCount(); ++i)
             try {
                 model->GetElement(i)->BuildPolyhedron();
+            } catch (const EQTKRefusedElement&) {
             } catch (const EQTKBadSolid&) {
             } catch (const EQTKPropAbsent&) {
             }
