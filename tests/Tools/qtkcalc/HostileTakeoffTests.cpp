@@ -2287,7 +2287,7 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
         const auto parent = element.find("parent");
         if (parent == element.end())
             return storeyHeights.at(element["floor"].get<int>()) + 1.0;
-        const nlohmann::json& props = (*byId.at(parent->get<int>()))["props"];
+        const nlohmann::json props = byId.at(parent->get<int>())->value("props", nlohmann::json::object());
         for (const std::string& size : {prop, std::string("Thickness"), std::string("Width")})
             if (props.contains(size) && props[size].is_number())
                 return std::abs(props[size].get<double>()) + 1.0;
@@ -2315,7 +2315,9 @@ TEST(PropertySweep, NoValueOfAnyPropertyBillsANegativeQuantity)
         };
         // The element's numeric properties not yet swept in another element, else one in turn.
         std::vector<std::string> numeric, unswept;
-        for (const auto& [prop, given] : element["props"].items())
+        // Held: an element may have no properties, and a const json has no member it lacks.
+        const nlohmann::json elementProps = element.value("props", nlohmann::json::object());
+        for (const auto& [prop, given] : elementProps.items())
             if (given.is_number())
                 (propsSwept.insert(prop).second ? unswept : numeric).push_back(prop);
         if (all)
