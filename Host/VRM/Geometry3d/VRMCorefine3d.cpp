@@ -601,6 +601,44 @@ bool Triangulate(const TVRMPolyhedron3d& solid, bool merge, TTriangles& out,
             out.faces.push_back(faceIndex);
         }
     }
+    // A triangle met again the other way round (two faces of a boolean's result that both cover
+    // a sliver a rounding error wide, facing away from each other) encloses nothing: both go, and
+    // its edges are no longer met by four triangles.
+    // Per triangle its corners in ascending order, whether they run the other way round in it,
+    // and its place: a triangle met both ways is two neighbours in that order.
+    std::vector<std::tuple<std::array<uint32_t, 3>, bool, size_t>> byCorners;
+    byCorners.reserve(out.corners.size());
+    for (size_t k = 0; k < out.corners.size(); ++k) {
+        std::array<uint32_t, 3> c = out.corners[k];
+        std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+        const bool turned = c[2] < c[1];
+        if (turned)
+            std::swap(c[1], c[2]);
+        byCorners.emplace_back(c, turned, k);
+    }
+    std::sort(byCorners.begin(), byCorners.end());
+    std::vector<char> gone(out.corners.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i + 1 < byCorners.size(); ++i) {
+        const auto& [c, turned, k] = byCorners[i];
+        // The last of this triangle's one way round, and the first the other way.
+        const auto& [d, otherTurned, j] = byCorners[i + 1];
+        if (c == d && !turned && otherTurned) {
+            gone[k] = gone[j] = 1;
+            any = true;
+            ++i;
+        }
+    }
+    if (any) {
+        size_t to = 0;
+        for (size_t k = 0; k < out.corners.size(); ++k)
+            if (!gone[k]) {
+                out.corners[to] = out.corners[k];
+                out.faces[to++] = out.faces[k];
+            }
+        out.corners.resize(to);
+        out.faces.resize(to);
+    }
     return true;
 }
 

@@ -311,6 +311,15 @@ TEST(SolidTakeoff, AMeshedBeamLosesBothMeshedColumnsOneAfterTheOther)
         EXPECT_TRUE(vrm3d::TrianglesClose(triangles));
         ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(beam, *solids.at(second), CVRMBoolSubtract));
         EXPECT_NEAR(beam.GetVolume(), 11501432.7453 - 34438.9341 - 35647.5275, 1e-3);  // mm3
+        // Less both, the beam is a closed surface each of whose edges two triangles meet (two of
+        // its faces cover a sliver of 4e-12 mm2 facing away from each other: its two triangles
+        // go), and the first column cut again takes nothing.
+        vrm3d::TTriangles twice;
+        ASSERT_TRUE(vrm3d::TriangulateAsGiven(beam, twice, &failed)) << "face " << failed;
+        EXPECT_TRUE(vrm3d::TrianglesClose(twice));
+        TVRMPolyhedron3d third = beam;
+        ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(third, *solids.at(first), CVRMBoolSubtract));
+        EXPECT_NEAR(third.GetVolume(), beam.GetVolume(), 1e-3);
     }
 }
 
