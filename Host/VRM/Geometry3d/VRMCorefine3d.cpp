@@ -1520,18 +1520,19 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // crossing among the faces that meet the other solid (facets of a very flat arc folded
         // over each other, a face bent out of its plane) and throws, refusing the pair. Solids
         // read from a model were refused on reading if they cross themselves anywhere: such a
-        // solid as it is is not looked at again (the faces of the other solid the engine would
-        // look at are looked at here, and the engine is told not to look). Merged or moved,
-        // both solids are looked at by the engine.
+        // solid as it is is not looked at again. The faces of any other that the engine would
+        // look at are looked at here, on doubles with exact tests (the same answers, without
+        // the exact numbers the engine builds for them), and the engine is told not to look.
+        // Merged or moved, both solids are looked at by the engine.
         bool look = true;
         if (!merge) {
             const std::shared_ptr<const TSolidMesh> ka = MeshOf(a, key.a), kb = MeshOf(b, key.b);
             if (!ka || !kb || !Assemble(ka->triangles, ma) || !Assemble(kb->triangles, mb))
                 return false;
-            if ((ka->clean && !kb->clean && CrossesNear(kb->triangles, ka->triangles)) ||
-                (kb->clean && !ka->clean && CrossesNear(ka->triangles, kb->triangles)))
+            if ((!kb->clean && CrossesNear(kb->triangles, ka->triangles)) ||
+                (!ka->clean && CrossesNear(ka->triangles, kb->triangles)))
                 return false;
-            look = !ka->clean && !kb->clean;
+            look = false;
         } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr, &input.merged) ||
                    !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr, &input.merged)) {
             return false;
