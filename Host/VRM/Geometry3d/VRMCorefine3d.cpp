@@ -1435,19 +1435,24 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
     otherEdges.boxes.reserve(edges.size());
     for (const auto& [v, w] : edges)
         otherEdges.Add(box(v) + box(w), PlainMesh::Halfedge_index());
-    std::set<PlainMesh::Face_index> looked;
+    // The faces looked at, in the order of their numbers.
+    std::vector<char> isLooked(mesh.number_of_faces(), 0);
     auto search = [](std::vector<const TBox*>& faces, std::vector<const TBox*>& edges, auto&& found) {
         const auto cutoff =
             2 * static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(faces.size() + edges.size())));
         CGAL::box_intersection_d(faces.begin(), faces.end(), edges.begin(), edges.end(), found, cutoff);
     };
     search(ownFaces.Pointers(), otherEdges.Pointers(),
-           [&](const TBox* f, const TBox*) { looked.insert(mesh.face(f->info())); });
+           [&](const TBox* f, const TBox*) { isLooked[mesh.face(f->info())] = 1; });
     search(otherFaces.Pointers(), ownEdges.Pointers(), [&](const TBox*, const TBox* e) {
         for (auto h : {e->info(), mesh.opposite(e->info())})
             if (!mesh.is_border(h))
-                looked.insert(mesh.face(h));
+                isLooked[mesh.face(h)] = 1;
     });
+    std::vector<PlainMesh::Face_index> looked;
+    for (auto f : mesh.faces())
+        if (isLooked[f])
+            looked.push_back(f);
     return !looked.empty() && PMP::does_self_intersect(looked, mesh);
 }
 
