@@ -559,10 +559,10 @@ struct TRunContext {
     const TQTKTakeoffOptions& options;
     const TRuleTable& rules;
     TQTKStrategyCache& cache;
-    std::set<std::string> unregisteredNames;  // filled before the run
+    std::set<std::string> unregisteredNames{};  // filled before the run
     // The items each fallback for a storey's external-wall loops served (element id, code).
-    std::mutex fallbackLock;
-    std::map<TQTKOutlineFallback, std::set<std::pair<int, std::string>>> fallbacks;
+    std::mutex fallbackLock{};
+    std::map<TQTKOutlineFallback, std::set<std::pair<int, std::string>>> fallbacks{};
 };
 
 // One bill item of one subject, as the host computes it. Whatever a rule or
@@ -1094,7 +1094,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     cache.defaultStrategy = Ref<IQTKCalcStrategy>::Adopt(GetStrategy(""));
     cache.strategyEntry = options.strategyEntry;
 
-    TRunContext run{model, options, rules, cache, {}};
+    TRunContext run{model, options, rules, cache};
     TQTKTakeoffResult result;
     // Rule names the library does not know answer with the neutral rule:
     // each is reported once, and the items it computes are marked.
