@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -210,10 +212,9 @@ bool SameRing(const TVRMPolygon2d& a, const TVRMPolygon2d& b)
     return false;
 }
 
-bool SameSection(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
+// Whether the rings of a and b, as many in each, are the same ring for ring within the tolerance.
+bool SameRings(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
 {
-    if (a.GetCount() != b.GetCount() || std::fabs(a.SignArea() - b.SignArea()) > CTol * (1.0 + b.Perimeter()))
-        return false;
     std::vector<bool> matched(static_cast<size_t>(b.GetCount()), false);
     for (const TVRMPolygon2d& ring : a.Items()) {
         bool found = false;
@@ -225,6 +226,54 @@ bool SameSection(const TVRMMultiPolygon2d& a, const TVRMMultiPolygon2d& b)
     }
     return true;
 }
+
+// The sections found at the levels below, each with its area, looked up by area: a section is
+// the same as a new one when they have as many rings, their areas differ by no more than the
+// tolerance times one more than the new one's perimeter, and their rings are the same. The first
+// such section is found among those whose areas lie near the new one's (a sloped member shows a
+// different section at each level of its ends: hundreds of them).
+class TSectionsByArea {
+public:
+    // The index of the first of `sections` the same as `plan`; sections.size() when none is.
+    size_t Find(const std::vector<TQTKSolidSection>& sections, const TVRMMultiPolygon2d& plan)
+    {
+        const double area = plan.SignArea(), reach = CTol * (1.0 + plan.Perimeter());
+        near_ = unordered_;
+        if (!std::isfinite(area) || !std::isfinite(reach)) {
+            near_.resize(areas_.size());
+            std::iota(near_.begin(), near_.end(), size_t{0});
+        } else {
+            // Wider by far more than the rounding of the difference of the areas.
+            const double margin = (std::fabs(area) + reach) * 1e-12;
+            for (auto at = byArea_.lower_bound(area - reach - margin), end = byArea_.upper_bound(area + reach + margin);
+                 at != end; ++at)
+                near_.push_back(at->second);
+        }
+        std::sort(near_.begin(), near_.end());
+        for (const size_t i : near_) {
+            const TVRMMultiPolygon2d& known = sections[i].plan;
+            if (known.GetCount() == plan.GetCount() && !(std::fabs(areas_[i] - area) > reach) && SameRings(known, plan))
+                return i;
+        }
+        return sections.size();
+    }
+
+    // The next section, of that area.
+    void Add(double area)
+    {
+        if (std::isfinite(area))
+            byArea_.emplace(area, areas_.size());
+        else
+            unordered_.push_back(areas_.size());
+        areas_.push_back(area);
+    }
+
+private:
+    std::vector<double> areas_;
+    std::multimap<double, size_t> byArea_;
+    std::vector<size_t> unordered_;  // those of an area beyond the range of numbers
+    std::vector<size_t> near_;
+};
 
 // The sections in the frame's coordinates, bottom up.
 std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFrame& frame)
@@ -252,6 +301,7 @@ std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFr
     std::vector<double> highs;  // of the faces in `crossing`
     size_t next = 0;
     std::vector<TQTKSolidSection> sections;
+    TSectionsByArea byArea;
     for (size_t i = 0; i + 1 < levels.size(); ++i) {
         const double from = levels[i].second, to = levels[i + 1].first, z = (from + to) / 2.0;
         for (; next < spans.size() && spans[next].low < z; ++next)
@@ -265,12 +315,12 @@ std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFr
         if (!plan)
             return {};
         const double height = levels[i + 1].second - levels[i].second;
-        const auto same = std::find_if(sections.begin(), sections.end(),
-                                       [&](const TQTKSolidSection& s) { return SameSection(s.plan, *plan); });
-        if (same != sections.end())
-            same->height += height;
-        else
+        if (const size_t same = byArea.Find(sections, *plan); same < sections.size()) {
+            sections[same].height += height;
+        } else {
+            byArea.Add(plan->SignArea());
             sections.push_back({std::move(*plan), height});
+        }
     }
     return sections;
 }
