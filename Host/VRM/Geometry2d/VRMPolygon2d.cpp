@@ -260,19 +260,32 @@ bool TVRMPolygon2d::Normalize(double tol, size_t first, size_t count)
     // The settled vertices, [settled, settledEnd): each would be kept as long as its neighbours
     // stay, so the passes step over them (what a pass decides does not change).
     size_t settled = first, settledEnd = std::min(first + count, vertices_.size());
-    // Passes over the ring; after a removal the previous vertex is looked at again.
+    // Passes over the ring; after a removal the previous vertex is looked at again. Within a pass
+    // the ring is kept as the vertices walked and kept, at [0, w), then a gap where the removed
+    // ones were, then those not yet walked, at [r, end): vertex i of the ring lies at i below w,
+    // at r + i - w from w on. The vertex walked is vertex w; a removal widens the gap, a step back
+    // moves the last kept vertex to its far side (each step moves a vertex once).
     const double far = 4.0 * tol * tol;
     bool changed = true;
     while (changed && vertices_.size() >= 2) {
         changed = false;
+        const size_t end = vertices_.size();
+        size_t w = 0, r = 0;
+        const auto at = [&](size_t i) -> const TVRMVertex2d& { return vertices_[i < w ? i : r + (i - w)]; };
+        const auto walkTo = [&](size_t i) {
+            for (; w < i; ++w, ++r)
+                if (w != r)
+                    vertices_[w] = vertices_[r];
+        };
         for (size_t i = 0, n = vertices_.size(); i < n && n >= 2;) {
             if (i >= settled && i < settledEnd) {
                 i = settledEnd;
+                walkTo(std::min(i, n));
                 continue;
             }
-            const TVRMVertex2d& prev = vertices_[i > 0 ? i - 1 : n - 1];
-            const TVRMVertex2d& cur = vertices_[i];
-            const TVRMVertex2d& next = vertices_[i + 1 < n ? i + 1 : 0];
+            const TVRMVertex2d& prev = at(i > 0 ? i - 1 : n - 1);
+            const TVRMVertex2d& cur = at(i);
+            const TVRMVertex2d& next = at(i + 1 < n ? i + 1 : 0);
             // The distances are taken exactly only near the tolerance: squares beyond four times
             // its square settle the rest alike.
             const TVRMVector2d edge = next.pt - cur.pt;
@@ -287,7 +300,7 @@ bool TVRMPolygon2d::Normalize(double tol, size_t first, size_t count)
                 }
             }
             if (remove) {
-                vertices_.erase(vertices_.begin() + static_cast<std::ptrdiff_t>(i));
+                ++r;  // vertex i leaves the ring
                 // The settled vertices move down past i; those next to it lose a neighbour.
                 if (settled < settledEnd) {
                     const bool wasLast = i + 1 == n;
@@ -298,13 +311,20 @@ bool TVRMPolygon2d::Normalize(double tol, size_t first, size_t count)
                     if (settledEnd == i || (i == 0 && settledEnd == n - 1))
                         --settledEnd;  // its next vertex went
                 }
-                n = vertices_.size();
+                n = w + (end - r);
                 changed = true;
-                i = i > 0 ? i - 1 : 0;
+                if (i > 0) {
+                    --i;
+                    vertices_[--r] = vertices_[--w];
+                }
             } else {
                 ++i;
+                walkTo(i);
             }
         }
+        // The ring left: the vertices kept, then those not walked (a pass cut short).
+        vertices_.erase(vertices_.begin() + static_cast<std::ptrdiff_t>(w),
+                        vertices_.begin() + static_cast<std::ptrdiff_t>(r));
     }
     const bool hasArc =
         arcs && std::any_of(vertices_.begin(), vertices_.end(), [](const TVRMVertex2d& v) { return v.IsArc(); });

@@ -339,6 +339,38 @@ TEST(Polygon2dNormalize, CleansRingsAndTurnsLoneClockwiseRings)
     EXPECT_TRUE(TVRMMultiPolygon2d::Create()->IsEmpty());
 }
 
+TEST(Polygon2dNormalize, LongStraightRunsLeaveTheirCorners)
+{
+    // A square 1000 on a side given by 4,000 vertices (a section cut through a member given by
+    // its triangles: a vertex where each triangle's edge meets the cut), with a zigzag along its
+    // last side a tenth of the tolerance high, each tooth going as its next one has gone: the four
+    // corners are left, in ring order from the first one kept, whether the ring starts at a
+    // corner or halfway along a side.
+    const double h = 0.1 * CVRMEpsilon;
+    std::vector<TVRMPoint2d> points;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < 1000; ++k) {
+            const double t = k;
+            const TVRMPoint2d at[] = {{t, 0}, {1000, t}, {1000 - t, 1000}, {(k % 2) * h, 1000 - t}};
+            points.push_back(at[side]);
+        }
+    const std::vector<TVRMPoint2d> corners{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    for (const size_t start : {size_t{0}, size_t{500}}) {
+        SCOPED_TRACE(start);
+        std::vector<TVRMPoint2d> turned(points.begin() + static_cast<std::ptrdiff_t>(start), points.end());
+        turned.insert(turned.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(start));
+        TVRMPolygon2d ring(turned);
+        ASSERT_TRUE(ring.Normalize());
+        std::vector<TVRMPoint2d> kept;
+        for (const TVRMVertex2d& v : ring.Vertices())
+            kept.push_back(v.pt);
+        std::vector<TVRMPoint2d> expected = corners;
+        if (start > 0)
+            std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+        EXPECT_EQ(kept, expected);
+    }
+}
+
 TEST(Polygon2dMoveMirror, MirrorKeepsMeasuresAndOrientation)
 {
     const TVRMCustomLine2d axis({0, 0}, {0, 1});  // the y axis
