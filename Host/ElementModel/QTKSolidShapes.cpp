@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -90,6 +91,24 @@ public:
             }
             along_.push_back({-ny, nx});
         }
+        // The edges numbered in the order of their corners (lower first); each face's from its own.
+        std::vector<std::pair<int, int>> edges;
+        edgeStart_.reserve(data.faces.size() + 1);
+        edgeStart_.push_back(0);
+        for (const std::vector<int>& face : data.faces) {
+            for (size_t i = 0; i < face.size(); ++i)
+                edges.push_back(std::minmax(face[i], face[(i + 1) % face.size()]));
+            edgeStart_.push_back(edges.size());
+        }
+        std::vector<std::pair<int, int>> numbered = edges;
+        std::sort(numbered.begin(), numbered.end());
+        numbered.erase(std::unique(numbered.begin(), numbered.end()), numbered.end());
+        faceEdges_.reserve(edges.size());
+        for (const std::pair<int, int>& edge : edges)
+            faceEdges_.push_back(
+                static_cast<uint32_t>(std::lower_bound(numbered.begin(), numbered.end(), edge) - numbered.begin()));
+        pieceOn_.assign(numbered.size(), 0);
+        cut_.assign(numbered.size(), 0);
     }
 
     // `crossing` lists the faces that reach both below and above the level (all faces when nil);
@@ -97,7 +116,7 @@ public:
     std::optional<TVRMMultiPolygon2d> CutAt(double z, const std::vector<size_t>* crossing = nullptr);
 
 private:
-    using TEdge = std::pair<int, int>;
+    using TEdge = uint32_t;  // an edge by its number
     struct TCrossing {
         double along;
         TEdge edge;
@@ -106,6 +125,8 @@ private:
     const TQTKSolidData& data_;
     std::vector<TVRMPoint2d> local_;
     std::vector<TVRMVector2d> along_;
+    std::vector<size_t> edgeStart_;  // per face, where its edges' numbers start in faceEdges_
+    std::vector<TEdge> faceEdges_;
     // A piece: from the edge it starts on (and where that edge meets the level) to the edge it ends on.
     struct TPiece {
         TEdge first, second;
@@ -114,6 +135,12 @@ private:
     std::vector<TPiece> next_;
     std::vector<TCrossing> crossings_;
     std::vector<bool> used_;
+    // Per edge, the piece that starts on it at the cut numbered cut_ (the cuts are numbered from 1).
+    std::vector<size_t> pieceOn_;
+    std::vector<uint32_t> cut_;
+    uint32_t cuts_ = 0;
+    // Per ring, its piece that starts on the edge of least number.
+    std::vector<size_t> ringStarts_;
 };
 
 std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<size_t>* crossing)
@@ -127,6 +154,7 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
         const std::vector<int>& face = data_.faces[f];
         const TVRMVector2d& along = along_[f];
         crossings.clear();
+        const TEdge* edges = &faceEdges_[edgeStart_[f]];
         for (size_t i = 0; i < face.size(); ++i) {
             int a = face[i], b = face[(i + 1) % face.size()];
             if (a > b)
@@ -138,7 +166,7 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
             const double t = (z - pa.z) / (pb.z - pa.z);
             const TVRMPoint2d &la = local_[static_cast<size_t>(a)], &lb = local_[static_cast<size_t>(b)];
             const TVRMPoint2d p{la.x + (lb.x - la.x) * t, la.y + (lb.y - la.y) * t};
-            crossings.push_back({along.x * p.x + along.y * p.y, {a, b}, p});
+            crossings.push_back({along.x * p.x + along.y * p.y, edges[i], p});
         }
         if (crossings.size() % 2 != 0)
             return std::nullopt;
@@ -149,25 +177,28 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
     }
     // The pieces by the edge they start on (both faces on an edge place its crossing alike); a piece
     // starting on an edge another piece starts on makes no ring.
-    std::sort(next.begin(), next.end(), [](const TPiece& l, const TPiece& r) { return l.first < r.first; });
-    for (size_t i = 1; i < next.size(); ++i)
-        if (next[i].first == next[i - 1].first)
+    const uint32_t cut = ++cuts_;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const TEdge edge = next[i].first;
+        if (cut_[edge] == cut)
             return std::nullopt;
-    const auto pieceFrom = [&next](const TEdge& edge) {
-        const auto at = std::lower_bound(next.begin(), next.end(), edge,
-                                         [](const TPiece& l, const TEdge& e) { return l.first < e; });
-        return at != next.end() && at->first == edge ? static_cast<size_t>(at - next.begin()) : next.size();
-    };
-    TVRMMultiPolygon2d plan;
+        cut_[edge] = cut, pieceOn_[edge] = i;
+    }
+    const auto pieceFrom = [&](TEdge edge) { return cut_[edge] == cut ? pieceOn_[edge] : next.size(); };
+    // The pieces make rings when each one's end is where one piece starts and no two end alike: each
+    // ring is walked from any of its pieces. The rings are then taken in the order of the least edge
+    // each starts a piece on, each from that piece.
     std::vector<bool>& used = used_;
     used.assign(next.size(), false);
+    ringStarts_.clear();
     for (size_t first = 0; first < next.size(); ++first) {
         if (used[first])
             continue;
-        std::vector<TVRMPoint2d> ring;
+        size_t least = first;
         for (size_t at = first;;) {
             used[at] = true;
-            ring.push_back(next[at].from);
+            if (next[at].first < next[least].first)
+                least = at;
             at = pieceFrom(next[at].second);
             if (at == next.size())
                 return std::nullopt;
@@ -175,6 +206,19 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
                 break;
             if (used[at])
                 return std::nullopt;
+        }
+        ringStarts_.push_back(least);
+    }
+    std::sort(ringStarts_.begin(), ringStarts_.end(),
+              [&next](size_t l, size_t r) { return next[l].first < next[r].first; });
+    TVRMMultiPolygon2d plan;
+    for (const size_t first : ringStarts_) {
+        std::vector<TVRMPoint2d> ring;
+        for (size_t at = first;;) {
+            ring.push_back(next[at].from);
+            at = pieceFrom(next[at].second);
+            if (at == first)
+                break;
         }
         TVRMPolygon2d polygon(ring);
         if (polygon.Normalize(CTol)) {
@@ -237,35 +281,54 @@ public:
     // The index of the first of `sections` the same as `plan`; sections.size() when none is.
     size_t Find(const std::vector<TQTKSolidSection>& sections, const TVRMMultiPolygon2d& plan)
     {
-        const double area = plan.SignArea(), reach = CTol * (1.0 + plan.Perimeter());
+        area_ = plan.SignArea();
         near_ = unordered_;
-        if (!std::isfinite(area) || !std::isfinite(reach)) {
+        // The new section's perimeter is summed only when some area lies near enough: first the
+        // areas within a bound of the tolerance it gives are looked for (an edge is no longer than
+        // its run along x and along y together).
+        double bound = 0.0;
+        for (const TVRMPolygon2d& ring : plan.Items()) {
+            const auto& v = ring.Vertices();
+            for (size_t i = 0; i < v.size(); ++i) {
+                const TVRMPoint2d &p = v[i].pt, &q = v[i + 1 < v.size() ? i + 1 : 0].pt;
+                bound += v[i].IsArc() ? std::numeric_limits<double>::infinity()
+                                      : std::fabs(q.x - p.x) + std::fabs(q.y - p.y);
+            }
+        }
+        const double reachBound = CTol * (1.0 + bound * (1.0 + 1e-9));
+        double reach = std::numeric_limits<double>::quiet_NaN();
+        if (!std::isfinite(area_) || !std::isfinite(reachBound)) {
             near_.resize(areas_.size());
             std::iota(near_.begin(), near_.end(), size_t{0});
         } else {
             // Wider by far more than the rounding of the difference of the areas.
-            const double margin = (std::fabs(area) + reach) * 1e-12;
-            for (auto at = byArea_.lower_bound(area - reach - margin), end = byArea_.upper_bound(area + reach + margin);
+            const double margin = (std::fabs(area_) + reachBound) * 1e-12;
+            for (auto at = byArea_.lower_bound(area_ - reachBound - margin),
+                      end = byArea_.upper_bound(area_ + reachBound + margin);
                  at != end; ++at)
                 near_.push_back(at->second);
         }
         std::sort(near_.begin(), near_.end());
         for (const size_t i : near_) {
             const TVRMMultiPolygon2d& known = sections[i].plan;
-            if (known.GetCount() == plan.GetCount() && !(std::fabs(areas_[i] - area) > reach) && SameRings(known, plan))
+            if (known.GetCount() != plan.GetCount())
+                continue;
+            if (std::isnan(reach))
+                reach = CTol * (1.0 + plan.Perimeter());
+            if (!(std::fabs(areas_[i] - area_) > reach) && SameRings(known, plan))
                 return i;
         }
         return sections.size();
     }
 
-    // The next section, of that area.
-    void Add(double area)
+    // The section last looked for comes next.
+    void Add()
     {
-        if (std::isfinite(area))
-            byArea_.emplace(area, areas_.size());
+        if (std::isfinite(area_))
+            byArea_.emplace(area_, areas_.size());
         else
             unordered_.push_back(areas_.size());
-        areas_.push_back(area);
+        areas_.push_back(area_);
     }
 
 private:
@@ -273,6 +336,7 @@ private:
     std::multimap<double, size_t> byArea_;
     std::vector<size_t> unordered_;  // those of an area beyond the range of numbers
     std::vector<size_t> near_;
+    double area_ = 0.0;  // of the section last looked for
 };
 
 // The sections in the frame's coordinates, bottom up.
@@ -318,7 +382,7 @@ std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFr
         if (const size_t same = byArea.Find(sections, *plan); same < sections.size()) {
             sections[same].height += height;
         } else {
-            byArea.Add(plan->SignArea());
+            byArea.Add();
             sections.push_back({std::move(*plan), height});
         }
     }

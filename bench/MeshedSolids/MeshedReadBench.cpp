@@ -5,7 +5,8 @@
 // roles. The meshes the reader's check keeps are forgotten before each run (untimed).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,15 @@
 #include "bench/MeshedSolids/SteelSections.h"
 
 namespace {
+
+// The processor time of this thread (the model is read on it alone), as the machine's other
+// work does not count.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // The text of a model of one storey with two steel members of one section given as triangle
 // meshes: a column 3 m high, and a beam sloping over its top, reaching 40 into it.
@@ -47,7 +57,7 @@ std::string MeshedMembersText(const steel::TStrip& section)
 
 // Reading that model (its members checked for crossing themselves, their faces given roles) for
 // members of about `state.range(0)` corners: "vertices" is the number of each member's corners,
-// "ms_per_member" the time per member. It grows about as the number of corners does.
+// "ms_per_member" the processor time per member. It grows about as the number of corners does.
 void ReadMeshedMembers(benchmark::State& state, steel::TStrip (*section)(int vertices))
 {
     const steel::TStrip strip = section(static_cast<int>(state.range(0)));
@@ -57,9 +67,9 @@ void ReadMeshedMembers(benchmark::State& state, steel::TStrip (*section)(int ver
         state.PauseTiming();
         vrm3d::ForgetKeptMeshes();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, ".");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
         state.PauseTiming();
         model = nullptr;
         state.ResumeTiming();
