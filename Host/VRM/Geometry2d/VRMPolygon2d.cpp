@@ -295,8 +295,13 @@ bool TVRMPolygon2d::Normalize(double tol, size_t first, size_t count)
                 const TVRMVector2d chord = next.pt - prev.pt;
                 const double off = chord.CrossProduct(cur.pt - prev.pt), chord2 = chord.InnerProduct(chord);
                 if (!(chord2 > far && off * off > 4.0 * tol * tol * chord2)) {
-                    const double len = chord.Length();
-                    remove = len <= tol || std::abs(off) / len <= tol;
+                    // Off a long chord by less than half the tolerance: removed without the root.
+                    if (chord2 > far && off * off < 0.25 * tol * tol * chord2) {
+                        remove = true;
+                    } else {
+                        const double len = chord.Length();
+                        remove = len <= tol || std::abs(off) / len <= tol;
+                    }
                 }
             }
             if (remove) {
