@@ -1604,8 +1604,11 @@ int TVRMPolyhedron3d::MergeFace(const TVRMPlane3d& plane, double tol)
         return members[0];
     // Vertices left on a straight run of the merged loops go, unless another face still uses them.
     std::map<std::tuple<double, double, double>, int> used;
+    std::vector<char> member(faces_.size(), 0);
+    for (const int i : members)
+        member[static_cast<size_t>(i)] = 1;
     for (int i = 0; i < GetFaceCount(); ++i)
-        if (std::find(members.begin(), members.end(), i) == members.end())
+        if (!member[static_cast<size_t>(i)])
             for (const auto& l : faces_[i].GetLoops())
                 for (const auto& p : l)
                     used[std::make_tuple(p.x, p.y, p.z)] = 1;
@@ -1623,8 +1626,12 @@ int TVRMPolyhedron3d::MergeFace(const TVRMPlane3d& plane, double tol)
         loops.push_back(std::move(kept));
     }
     faces_[members[0]] = TVRMFace3d(merged[0].GetPlane(), std::move(loops), first.GetTag());
-    for (size_t k = members.size(); k-- > 1;)
-        faces_.erase(faces_.begin() + members[k]);
+    // The other members go, the faces after them moved down in one pass.
+    size_t kept = static_cast<size_t>(members[1]);
+    for (size_t i = kept; i < faces_.size(); ++i)
+        if (!member[i])
+            faces_[kept++] = std::move(faces_[i]);
+    faces_.erase(faces_.begin() + static_cast<std::ptrdiff_t>(kept), faces_.end());
     return members[0];
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -318,12 +319,31 @@ bool BuildFacesFromEdges(const std::vector<TEdge3>& input, const TVRMPlane3d& pl
             edges.emplace_back(a, b);
     }
     if (splitAtVertices) {
+        // A node within kMergeTol of an edge lies within the edge's run along x widened by that
+        // (and the rounding of the point of the edge it is measured from): the nodes are looked
+        // for in order of x, all of them where a coordinate is no number.
+        const std::vector<TVRMPoint3d>& points = nodes.points;
+        const bool finite = std::all_of(points.begin(), points.end(), [](const TVRMPoint3d& p) { return Finite(p); });
+        std::vector<int> byX(points.size());
+        std::iota(byX.begin(), byX.end(), 0);
+        if (finite)
+            std::sort(byX.begin(), byX.end(), [&points](int l, int r) { return points[l].x < points[r].x; });
         std::vector<std::pair<int, int>> split;
         for (auto [a, b] : edges) {
             const TVRMPoint3d pa = nodes.points[a], d = nodes.points[b] - pa;
             const double len2 = d.InnerProduct(d);
             std::vector<std::pair<double, int>> inner;
-            for (int k = 0; k < static_cast<int>(nodes.points.size()); ++k) {
+            auto first = byX.cbegin(), last = byX.cend();
+            if (finite) {
+                const double x0 = std::min(pa.x, points[b].x), x1 = std::max(pa.x, points[b].x);
+                const double reach = kMergeTol * (1 + 1e-9) + 1e-12 * (1 + std::fabs(x0) + std::fabs(x1));
+                first = std::lower_bound(byX.cbegin(), byX.cend(), x0 - reach,
+                                         [&points](int k, double x) { return points[k].x < x; });
+                last = std::upper_bound(first, byX.cend(), x1 + reach,
+                                        [&points](double x, int k) { return x < points[k].x; });
+            }
+            for (auto at = first; at != last; ++at) {
+                const int k = *at;
                 if (k == a || k == b)
                     continue;
                 const double t = (nodes.points[k] - pa).InnerProduct(d) / len2;
