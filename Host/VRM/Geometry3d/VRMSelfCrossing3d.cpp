@@ -184,6 +184,95 @@ TBox BoxOf(const TSurface& s, uint32_t t)
     return TBox(s.At(c[0]).bbox() + s.At(c[1]).bbox() + s.At(c[2]).bbox(), t);
 }
 
+// The boxes of the triangles in a frame of the solid's own: a member sloping across the axes has
+// long triangles whose boxes along the axes span the member (each meets all the others), while
+// along its length and across it they are as thin as the member. The frame runs along the longest
+// edge; a triangle's box there holds the triangle, each corner taken with a bound on the rounding
+// of its coordinates, so that two triangles that meet have boxes that meet (the boxes only choose
+// which pairs the exact tests look at). The frame is used when its boxes are less than half as
+// large (by their sides) as those along the axes.
+class TBoxFrame {
+public:
+    explicit TBoxFrame(const TSurface& s)
+    {
+        std::array<double, 3> u{};
+        double longest = 0;
+        for (uint32_t h = 0; h < 3 * s.corners.size(); ++h) {
+            const TPoint &p = s.At(s.From(h)), &q = s.At(s.To(h));
+            const std::array<double, 3> d{q.x() - p.x(), q.y() - p.y(), q.z() - p.z()};
+            const double l = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (l > longest)
+                longest = l, u = d;
+        }
+        if (!(longest > 0) || !std::isfinite(longest))
+            return;
+        // Across it: square to the axis it runs least along, then square to both.
+        int least = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(u[k]) < std::fabs(u[least]))
+                least = k;
+        std::array<double, 3> e{};
+        e[least] = 1;
+        const auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                         a[0] * b[1] - a[1] * b[0]};
+        };
+        const auto unit = [](std::array<double, 3> a) {
+            const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+            for (double& c : a)
+                c /= l;
+            return a;
+        };
+        u = unit(u);
+        const std::array<double, 3> w = unit(cross(u, e)), v = cross(w, u);
+        rows_ = {u, v, w};
+        // Each corner in the frame, with its bound.
+        corners_.resize(s.points.size());
+        for (size_t i = 0; i < s.points.size(); ++i) {
+            const TPoint& p = s.points[i];
+            for (int k = 0; k < 3; ++k) {
+                const auto& m = rows_[static_cast<size_t>(k)];
+                const double c = m[0] * p.x() + m[1] * p.y() + m[2] * p.z();
+                const double size = std::fabs(m[0] * p.x()) + std::fabs(m[1] * p.y()) + std::fabs(m[2] * p.z());
+                corners_[i][static_cast<size_t>(k)] = {c, 1e-15 * size + 1e-300};
+            }
+        }
+        // Used when the boxes are much smaller so.
+        double inFrame = 0, alongAxes = 0;
+        for (uint32_t t = 0; t < s.corners.size(); ++t) {
+            inFrame += HalfSurface(Framed(s, t).bbox());
+            alongAxes += HalfSurface(BoxOf(s, t).bbox());
+        }
+        used_ = std::isfinite(inFrame) && inFrame < 0.5 * alongAxes;
+    }
+
+    TBox Of(const TSurface& s, uint32_t t) const { return used_ ? Framed(s, t) : BoxOf(s, t); }
+
+private:
+    static double HalfSurface(const CGAL::Bbox_3& b)
+    {
+        const double x = b.xmax() - b.xmin(), y = b.ymax() - b.ymin(), z = b.zmax() - b.zmin();
+        return x * y + y * z + z * x;
+    }
+
+    TBox Framed(const TSurface& s, uint32_t t) const
+    {
+        std::array<double, 3> lo, hi;
+        lo.fill(std::numeric_limits<double>::infinity());
+        hi.fill(-std::numeric_limits<double>::infinity());
+        for (const uint32_t v : s.corners[t])
+            for (size_t k = 0; k < 3; ++k) {
+                const auto [c, bound] = corners_[v][k];
+                lo[k] = std::min(lo[k], c - bound), hi[k] = std::max(hi[k], c + bound);
+            }
+        return TBox(CGAL::Bbox_3(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]), t);
+    }
+
+    std::array<std::array<double, 3>, 3> rows_{};
+    std::vector<std::array<std::pair<double, double>, 3>> corners_;  // per corner, each coordinate and its bound
+    bool used_ = false;
+};
+
 // Every pair of triangles that meet other than along the edge or at the corner they share, and
 // every triangle without area (paired with itself): each pair of triangles whose boxes meet
 // tested, the answer the engine's own look for crossings gives.
@@ -764,8 +853,9 @@ bool CrossesItself(const TSurface& s, bool byRegions)
 
     std::vector<TBox> boxes;
     boxes.reserve(faceCount);
+    const TBoxFrame frame(s);
     for (uint32_t f = 0; f < faceCount; ++f)
-        boxes.push_back(BoxOf(s, f));
+        boxes.push_back(frame.Of(s, f));
     const TSeparation separation(s);
     // Neighbours across an edge are told apart by the general test at once; in two planes they
     // meet only along that edge (their four corners were found in no one plane when the planes

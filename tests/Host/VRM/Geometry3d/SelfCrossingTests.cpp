@@ -308,13 +308,14 @@ TVRMPoint3d Turned(const TVRMPoint3d& p, int form)
 
 // Closed meshes of many kinds (a box with faces of many triangles, an L-shaped prism with ends
 // fanned from a point inside, cylinders of many facets with ends fanned from a corner or from the
-// centre), as built and with one corner moved: within the plane of a face (by steps of a coarse
-// grid, so that corners land on edges and on each other's lines as often as apart: folds and
-// valid moves both come up), or across the solid (a face pushed through another). Each as given,
-// turned a quarter about two axes and moved 10 km (coordinates still exact, planes still exact),
-// turned about a slanting axis and moved 1 km, and turned about the vertical and moved 10 km (the
-// faces no longer quite in their planes on the doubles of their corners). The planes of many triangles looked at as
-// regions give the answer of every pair of triangles tested; the reader's test agrees.
+// centre, a long rod: turned about the slanting axis, its triangles' boxes along the axes span it
+// and are looked at in a frame along it), as built and with one corner moved: within the plane of a face (by steps of a
+// coarse grid, so that corners land on edges and on each other's lines as often as apart: folds and valid moves both
+// come up), or across the solid (a face pushed through another). Each as given, turned a quarter about two axes and
+// moved 10 km (coordinates still exact, planes still exact), turned about a slanting axis and moved 1 km, and turned
+// about the vertical and moved 10 km (the faces no longer quite in their planes on the doubles of their corners). The
+// planes of many triangles looked at as regions give the answer of every pair of triangles tested; the reader's test
+// agrees.
 TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKinds)
 {
     struct TKind {
@@ -327,6 +328,7 @@ TEST(SelfCrossing, TheFastTestAnswersAsEveryPairOfTrianglesDoesOnMeshesOfManyKin
         {"L-prism fanned from inside", Prism(LRing(6), 900, -1, {150, 150}), 50},
         {"cylinder of 64 facets fanned from a corner", Prism(Circle(64, 400), 700, 0), 50},
         {"cylinder of 48 facets fanned from its centre", Prism(Circle(48, 400), 700, -1), 50},
+        {"rod of 24 facets 6 m long fanned from its centre", Prism(Circle(24, 150), 6000, -1), 50},
     };
     std::mt19937 random(20261216);
     int crossing = 0, apart = 0;
