@@ -107,6 +107,12 @@ public:
         for (const std::pair<int, int>& edge : edges)
             faceEdges_.push_back(
                 static_cast<uint32_t>(std::lower_bound(numbered.begin(), numbered.end(), edge) - numbered.begin()));
+        // Each edge from its lower corner, as a cut measures it.
+        edgeAt_.reserve(numbered.size());
+        for (const auto& [a, b] : numbered) {
+            const TVRMPoint3d &pa = data.vertices[static_cast<size_t>(a)], &pb = data.vertices[static_cast<size_t>(b)];
+            edgeAt_.push_back({pa.z, pb.z, local_[static_cast<size_t>(a)], local_[static_cast<size_t>(b)]});
+        }
         pieceOn_.assign(numbered.size(), 0);
         cut_.assign(numbered.size(), 0);
     }
@@ -127,6 +133,11 @@ private:
     std::vector<TVRMVector2d> along_;
     std::vector<size_t> edgeStart_;  // per face, where its edges' numbers start in faceEdges_
     std::vector<TEdge> faceEdges_;
+    struct TEdgeAt {
+        double za, zb;       // the levels of its lower and higher numbered corner
+        TVRMPoint2d la, lb;  // and where they lie in the frame
+    };
+    std::vector<TEdgeAt> edgeAt_;  // per edge
     // A piece: from the edge it starts on (and where that edge meets the level) to the edge it ends on.
     struct TPiece {
         TEdge first, second;
@@ -151,27 +162,28 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
     const size_t count = crossing ? crossing->size() : data_.faces.size();
     for (size_t k = 0; k < count; ++k) {
         const size_t f = crossing ? (*crossing)[k] : k;
-        const std::vector<int>& face = data_.faces[f];
         const TVRMVector2d& along = along_[f];
         crossings.clear();
-        const TEdge* edges = &faceEdges_[edgeStart_[f]];
-        for (size_t i = 0; i < face.size(); ++i) {
-            int a = face[i], b = face[(i + 1) % face.size()];
-            if (a > b)
-                std::swap(a, b);  // both faces on the edge place its crossing alike
-            const TVRMPoint3d& pa = data_.vertices[static_cast<size_t>(a)];
-            const TVRMPoint3d& pb = data_.vertices[static_cast<size_t>(b)];
-            if ((pa.z < z) == (pb.z < z))
+        // Each edge measured from its lower numbered corner: both faces on the edge place its
+        // crossing alike.
+        for (size_t i = edgeStart_[f]; i < edgeStart_[f + 1]; ++i) {
+            const TEdge edge = faceEdges_[i];
+            const TEdgeAt& e = edgeAt_[edge];
+            if ((e.za < z) == (e.zb < z))
                 continue;
-            const double t = (z - pa.z) / (pb.z - pa.z);
-            const TVRMPoint2d &la = local_[static_cast<size_t>(a)], &lb = local_[static_cast<size_t>(b)];
-            const TVRMPoint2d p{la.x + (lb.x - la.x) * t, la.y + (lb.y - la.y) * t};
-            crossings.push_back({along.x * p.x + along.y * p.y, edges[i], p});
+            const double t = (z - e.za) / (e.zb - e.za);
+            const TVRMPoint2d p{e.la.x + (e.lb.x - e.la.x) * t, e.la.y + (e.lb.y - e.la.y) * t};
+            crossings.push_back({along.x * p.x + along.y * p.y, edge, p});
         }
         if (crossings.size() % 2 != 0)
             return std::nullopt;
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const TCrossing& l, const TCrossing& r) { return l.along < r.along; });
+        if (crossings.size() == 2) {  // a triangle's, as the sort below leaves them
+            if (crossings[1].along < crossings[0].along)
+                std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings.begin(), crossings.end(),
+                      [](const TCrossing& l, const TCrossing& r) { return l.along < r.along; });
+        }
         for (size_t i = 0; i < crossings.size(); i += 2)
             next.push_back({crossings[i].edge, crossings[i + 1].edge, crossings[i].at});
     }
@@ -214,6 +226,7 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
     TVRMMultiPolygon2d plan;
     for (const size_t first : ringStarts_) {
         std::vector<TVRMPoint2d> ring;
+        ring.reserve(next.size());
         for (size_t at = first;;) {
             ring.push_back(next[at].from);
             at = pieceFrom(next[at].second);
@@ -903,21 +916,34 @@ int OutmostUprightFace(const TVRMPolyhedron3d& solid, const TVRMVector2d& out, c
 // The order of the faces without a role: by the direction they face (in plan from +x
 // counter-clockwise, then up), then by where they lie; rounded so that the faces of one solid
 // come in one order however it was given.
-bool FacesInOrder(const TVRMFace3d& a, const TVRMFace3d& b)
+using TFaceOrderKey = std::tuple<long long, long long, long long, long long, long long>;
+TFaceOrderKey FaceOrderKey(const TVRMFace3d& face)
 {
-    const auto key = [](const TVRMFace3d& face) {
-        const TVRMVector3d& n = face.GetNormal();
-        const TVRMBox3d box = face.GetBox();
-        double angle = std::atan2(n.y, n.x);
-        if (std::hypot(n.x, n.y) <= CUpright)
-            angle = 0.0;
-        else if (angle < 0.0)
-            angle += 2.0 * M_PI;
-        return std::make_tuple(
-            std::llround(angle * 1e6), std::llround(n.z * 1e6), std::llround((box.min.x + box.max.x) / 2 / CTol),
-            std::llround((box.min.y + box.max.y) / 2 / CTol), std::llround((box.min.z + box.max.z) / 2 / CTol));
-    };
-    return key(a) < key(b);
+    const TVRMVector3d& n = face.GetNormal();
+    const TVRMBox3d box = face.GetBox();
+    double angle = std::atan2(n.y, n.x);
+    if (std::hypot(n.x, n.y) <= CUpright)
+        angle = 0.0;
+    else if (angle < 0.0)
+        angle += 2.0 * M_PI;
+    return std::make_tuple(
+        std::llround(angle * 1e6), std::llround(n.z * 1e6), std::llround((box.min.x + box.max.x) / 2 / CTol),
+        std::llround((box.min.y + box.max.y) / 2 / CTol), std::llround((box.min.z + box.max.z) / 2 / CTol));
+}
+
+// The faces in that order, faces of one key as they came; each face's key is made once.
+void PutFacesInOrder(std::vector<TVRMFace3d>& faces)
+{
+    std::vector<std::pair<TFaceOrderKey, size_t>> keys;
+    keys.reserve(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i)
+        keys.emplace_back(FaceOrderKey(faces[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TVRMFace3d> sorted;
+    sorted.reserve(faces.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(faces[key.second]));
+    faces = std::move(sorted);
 }
 
 }  // namespace
@@ -971,7 +997,7 @@ std::unique_ptr<TVRMPolyhedron3d> PlaceSolidFaceRoles(const TVRMPolyhedron3d& so
     for (int i = 0; i < merged.GetFaceCount(); ++i)
         if (std::find(roles.begin(), roles.end(), i) == roles.end())
             others.push_back(merged.GetFace(i));
-    std::stable_sort(others.begin(), others.end(), FacesInOrder);
+    PutFacesInOrder(others);
     std::vector<TVRMFace3d> faces;
     faces.reserve(static_cast<size_t>(merged.GetFaceCount()));
     for (const int i : first)
