@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,75 @@ struct TNodeSet {
     // The point last asked for and its node: consecutive edges share a point.
     TVRMPoint3d last;
     int lastNode = -1;
+    // From kGridFrom nodes on, a point's node is looked for among the nodes in the cells of a grid
+    // (cells kCell wide) that the points within kMergeTol of it lie in, and among the nodes whose
+    // cells have no number (a coordinate no number, or too large); the first node within kMergeTol
+    // is found all the same. A point with no cell is looked for among all nodes.
+    static constexpr size_t kGridFrom = 64;
+    static constexpr double kCell = 4 * kMergeTol;
+    std::unordered_multimap<uint64_t, int> cells;
+    std::vector<int> unnumbered;
+    bool gridded = false;
+
+    void Clear()
+    {
+        points.clear();
+        lastNode = -1;
+        cells.clear();
+        unnumbered.clear();
+        gridded = false;
+    }
+
+    // The cells along one axis that a coordinate reaches within `reach`; false when they have no number.
+    static bool CellsOf(double c, double reach, int64_t& from, int64_t& to)
+    {
+        constexpr double kLimit = 1e15;
+        const double lo = std::floor((c - reach) / kCell), hi = std::floor((c + reach) / kCell);
+        if (!(lo >= -kLimit && hi <= kLimit))
+            return false;
+        from = static_cast<int64_t>(lo), to = static_cast<int64_t>(hi);
+        return true;
+    }
+    static uint64_t Key(int64_t x, int64_t y, int64_t z)
+    {
+        return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
+               static_cast<uint64_t>(z) * 0x165667B19E3779F9ull;
+    }
+    void Index(int node)
+    {
+        const TVRMPoint3d& p = points[static_cast<size_t>(node)];
+        int64_t x0, x1, y0, y1, z0, z1;
+        if (CellsOf(p.x, 0, x0, x1) && CellsOf(p.y, 0, y0, y1) && CellsOf(p.z, 0, z0, z1))
+            cells.emplace(Key(x0, y0, z0), node);
+        else
+            unnumbered.push_back(node);
+    }
+    // The first node within kMergeTol of p; -1 when none is.
+    int Find(const TVRMPoint3d& p) const
+    {
+        const auto reach = [](double c) { return kMergeTol * (1 + 1e-9) + 1e-12 * (1 + std::fabs(c)); };
+        int64_t x0, x1, y0, y1, z0, z1;
+        if (!gridded || !CellsOf(p.x, reach(p.x), x0, x1) || !CellsOf(p.y, reach(p.y), y0, y1) ||
+            !CellsOf(p.z, reach(p.z), z0, z1)) {
+            for (size_t i = 0; i < points.size(); ++i)
+                if (points[i].IsEqualTo(p, kMergeTol))
+                    return static_cast<int>(i);
+            return -1;
+        }
+        int node = -1;
+        const auto take = [&](int i) {
+            if ((node < 0 || i < node) && points[static_cast<size_t>(i)].IsEqualTo(p, kMergeTol))
+                node = i;
+        };
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z)
+                    for (auto [at, end] = cells.equal_range(Key(x, y, z)); at != end; ++at)
+                        take(at->second);
+        for (const int i : unnumbered)
+            take(i);
+        return node;
+    }
 
     int Add(const TVRMPoint3d& p)
     {
@@ -32,15 +102,17 @@ struct TNodeSet {
         // that one were too far from it and are still.
         if (lastNode >= 0 && p.x == last.x && p.y == last.y && p.z == last.z)
             return lastNode;
-        int node = -1;
-        for (size_t i = 0; i < points.size(); ++i)
-            if (points[i].IsEqualTo(p, kMergeTol)) {
-                node = static_cast<int>(i);
-                break;
-            }
+        int node = Find(p);
         if (node < 0) {
             points.push_back(p);
             node = static_cast<int>(points.size() - 1);
+            if (gridded) {
+                Index(node);
+            } else if (points.size() >= kGridFrom) {
+                gridded = true;
+                for (int i = 0; i < static_cast<int>(points.size()); ++i)
+                    Index(i);
+            }
         }
         last = p;
         lastNode = node;
@@ -79,8 +151,7 @@ struct TEdgeScratch {
 
     void Clear()
     {
-        nodes.points.clear();
-        nodes.lastNode = -1;
+        nodes.Clear();
         edges.clear();
         live.clear();
         count.clear();
