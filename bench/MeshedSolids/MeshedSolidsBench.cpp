@@ -5,14 +5,20 @@
 // they are forgotten before each run's model is loaded (untimed; loading keeps what the reader's
 // check finds of the members), so that every run works out what a take-off of the model works
 // out (within one take-off the net and gross items of a wall find the answers the first of them
-// left).
+// left). And a generated steel frame of such members taken off under the sample rules: ms per
+// 1,000 elements.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
+#include "bench/Support/QTKBenchClock.h"
 
 namespace {
 
@@ -74,5 +80,62 @@ void BM_ReadWallsWithEightMeshedBeams(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadWallsWithEightMeshedBeams)->Unit(benchmark::kMillisecond);
+
+// A frame of meshed steel members as a converter gives them: the sloped angle beam (767
+// triangles) resting on its two angle columns, copied `copies` times 2 m apart along x (beside
+// each other, each beam on its own two columns; the copies keep the meshes' rounding of a
+// building far from the origin). Its take-off under the sample rules on one thread: each
+// column's side formwork less the beam's end, the beam's formwork less both columns, the
+// volumes. "ms_per_1000" is the take-off's time per 1,000 elements, "read_ms_per_1000" the
+// reading's.
+std::string MeshedFrame(int copies)
+{
+    std::ifstream in(std::string(QTK_SOLID_FIXTURES) + "/beam-two-columns-cut-after-cut.json");
+    nlohmann::json model = nlohmann::json::parse(in);
+    const nlohmann::json members = model["elements"];
+    model["elements"] = nlohmann::json::array();
+    for (int c = 0; c < copies; ++c)
+        for (nlohmann::json member : members) {
+            member["id"] = member["id"].get<int>() + 1000 * c;
+            for (nlohmann::json& v : member["solid"]["vertices"])
+                v[0] = v[0].get<double>() + 2000.0 * c;
+            model["elements"].push_back(std::move(member));
+        }
+    return model.dump();
+}
+
+void BM_MeshedSteelFrameTakeoff(benchmark::State& state)
+{
+    const std::string text = MeshedFrame(static_cast<int>(state.range(0)));
+    const std::string rules = std::string(QTK_EXAMPLES_DIR) + "/rules/sample-rules.json";
+    double takeoff = 0, read = 0;
+    int elements = 0, failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vrm3d::TKeptBooleans::Instance().Clear();
+        vrm3d::ForgetKeptMeshes();
+        auto start = std::chrono::steady_clock::now();
+        Ref<TQTKElementModel> model = TQTKElementModel::LoadFromText(text, {});
+        read += Seconds(start);
+        AttachRuleSet(*model, rules);
+        TQTKTakeoffOptions options;
+        options.threads = 1;
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        const TQTKTakeoffResult result = RunTakeoff(*model, options);
+        takeoff += Seconds(start);
+        elements = model->GetElementCount();
+        failed = result.failedCount;
+        state.PauseTiming();
+        model = nullptr;
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["elements"] = elements;
+    state.counters["failed"] = failed;
+    state.counters["ms_per_1000"] = takeoff * 1e3 / runs / elements * 1000;
+    state.counters["read_ms_per_1000"] = read * 1e3 / runs / elements * 1000;
+}
+BENCHMARK(BM_MeshedSteelFrameTakeoff)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
