@@ -1,8 +1,10 @@
 #include "Host/VRM/Geometry3d/VRMPolyhedronShell3d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -324,6 +326,36 @@ bool RectangleTaken(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, con
     return true;
 }
 
+// What a solid takes in the plane of the face last worked out through its section, kept for the
+// next face on the very same plane (a mesh's side is two triangles from one corner, their normal
+// the same to the bit): the section and the caps joined are the plane's alone.
+struct TLastSection {
+    enum TOutcome { None, Failed, Empty, Taken };
+    TOutcome outcome = None;
+    TVRMPlane3d plane;
+    std::shared_ptr<const TVRMMultiPolygon2d> taken;
+
+    // The same plane to the bit: its base point, normal and error coefficient.
+    bool Holds(const TVRMPlane3d& other) const
+    {
+        const auto same = [](const TVRMPoint3d& p, const TVRMPoint3d& q) {
+            return std::bit_cast<uint64_t>(p.x) == std::bit_cast<uint64_t>(q.x) &&
+                   std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y) &&
+                   std::bit_cast<uint64_t>(p.z) == std::bit_cast<uint64_t>(q.z);
+        };
+        return outcome != None && same(plane.GetBasePoint(), other.GetBasePoint()) &&
+               same(plane.GetNormal(), other.GetNormal()) &&
+               std::bit_cast<uint64_t>(plane.GetErrorCoefficient()) ==
+                   std::bit_cast<uint64_t>(other.GetErrorCoefficient());
+    }
+    void Keep(const TVRMPlane3d& at, TOutcome what, std::shared_ptr<const TVRMMultiPolygon2d> found = nullptr)
+    {
+        plane = at;
+        outcome = what;
+        taken = std::move(found);
+    }
+};
+
 }  // namespace
 
 TVRMPolyhedronShell3d::TVRMPolyhedronShell3d(const TVRMPolyhedron3d& solid, int faceIndex)
@@ -506,6 +538,7 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
     TVRMLoop3d cleanBack;          // a clean section's cap behind the face (its faces are not built)
     TVRMMultiPolygon2d rectangle;  // what RectangleTaken last gave
     TLastRectangle lastRectangle;
+    TLastSection lastSection;
     for (auto& face : faces_) {
         bool apart = known == 1 || !(boxesGiven ? faceBoxes[static_cast<size_t>(&face - faces_.data())] : face.GetBox())
                                         .Meets(box, CVRMPlaneEpsilon);
@@ -539,19 +572,30 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
         const TSolidCache* sections = square ? nullptr : SquareSectionCache(solid, face.GetPlane(), base);
         std::shared_ptr<const TVRMMultiPolygon2d> sectionTaken =
             sections ? sections->SectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds) : nullptr;
+        const bool again = !square && !sectionTaken && lastSection.Holds(face.GetPlane());
+        if (again && lastSection.outcome != TLastSection::Taken) {
+            failed += lastSection.outcome == TLastSection::Failed;
+            if (keepInside)
+                drop(face);
+            continue;
+        }
+        if (again)
+            sectionTaken = lastSection.taken;
         if (!square && !sectionTaken) {
             if (!SectionCaps(solid, face.GetPlane(), CVRMPlaneEpsilon, below, above, &cleanBack)) {
                 ++failed;
                 apart = true;
+                lastSection.Keep(face.GetPlane(), TLastSection::Failed);
             }
             if (apart || (cleanBack.empty() && below.empty() && above.empty())) {
+                if (!apart)
+                    lastSection.Keep(face.GetPlane(), TLastSection::Empty);
                 if (keepInside)
                     drop(face);
                 continue;
             }
         }
         try {
-            std::unique_ptr<TVRMMultiPolygon2d> merged;
             if (!square && !sectionTaken) {
                 const bool clean = !cleanBack.empty();
                 // Behind the face (below) and in front of it (above), in the face's frame: the cap in
@@ -560,25 +604,24 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 const TVRMMultiPolygon2d front = clean ? RingPlan(frame, cleanBack, 2) : ToPlan(frame, above, true);
                 switch (kinds) {
                     case CVRMSuperpositionNone:  // inside only: solid on both sides
-                        merged = TVRMIntersectFunc2d::IntPolygon(behind, front);
+                        sectionTaken = TVRMIntersectFunc2d::IntPolygon(behind, front);
                         break;
                     case CVRMSuperpositionContact:  // inside and contact: solid in front
-                        merged = TVRMIntersectFunc2d::MergePolygon(front);
+                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(front);
                         break;
                     case CVRMSuperpositionFlush:  // inside and flush: solid behind
-                        merged = TVRMIntersectFunc2d::MergePolygon(behind);
+                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind);
                         break;
                     default:
-                        merged = TVRMIntersectFunc2d::MergePolygon(behind, front);
+                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind, front);
                         break;
                 }
-                if (sections && clean) {
-                    sectionTaken = std::move(merged);
+                if (sections && clean)
                     sections->KeepSectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds,
                                                sectionTaken);
-                }
+                lastSection.Keep(face.GetPlane(), TLastSection::Taken, sectionTaken);
             }
-            const TVRMMultiPolygon2d& taken = square ? rectangle : sectionTaken ? *sectionTaken : *merged;
+            const TVRMMultiPolygon2d& taken = square ? rectangle : *sectionTaken;
             if (!keepInside && taken.IsEmpty())
                 continue;  // nothing taken: the face stays whole
             const TVRMMultiPolygon2d own = ToPlan(frame, std::span(&face, 1), false);
