@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "Geometry2dTestUtils.h"
@@ -294,6 +295,37 @@ TEST(Polygon2dNormalize, SettledVerticesAreCleanedAsByTheFullCleaning)
     EXPECT_FALSE(added.IsNormalized());
     EXPECT_FALSE(moved.IsNormalized());
     EXPECT_FALSE(opened.IsNormalized());
+}
+
+// A ring of many points on straight runs (a faceted section whose quads' diagonals add a point
+// on each side): every point off a corner goes, however many go one after another, and the ring
+// starts at the first corner kept, as a walk from its first point finds it.
+TEST(Polygon2dNormalize, ManyPointsOnStraightRunsLeaveTheCorners)
+{
+    constexpr int kPerSide = 200;
+    const TVRMPoint2d corners[] = {{1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
+    std::vector<TVRMPoint2d> points;
+    // From the middle of the side before the first corner, each side in steps, a point a tenth
+    // of the tolerance off the side's line every other step.
+    for (int side = 0; side < 4; ++side) {
+        const TVRMPoint2d& from = corners[(side + 3) % 4];
+        const TVRMPoint2d& to = corners[side];
+        for (int k = side == 0 ? kPerSide / 2 : 0; k < kPerSide; ++k) {
+            const double t = static_cast<double>(k) / kPerSide, off = k % 2 ? 0.1 * CVRMEpsilon : 0.0;
+            const TVRMVector2d along = to - from;
+            points.push_back(
+                {from.x + along.x * t - along.y / 1000 * off, from.y + along.y * t + along.x / 1000 * off});
+        }
+    }
+    for (int k = 0; k < kPerSide / 2; ++k)
+        points.push_back({corners[3].x + 1000.0 * k / kPerSide, 0.0});
+    TVRMPolygon2d ring(points);
+    ASSERT_TRUE(ring.Normalize());
+    std::vector<TVRMPoint2d> kept;
+    for (const TVRMVertex2d& v : std::as_const(ring).Vertices())
+        kept.push_back(v.pt);
+    EXPECT_EQ(kept, std::vector<TVRMPoint2d>(std::begin(corners), std::end(corners)));
+    EXPECT_TRUE(ring.IsNormalized());
 }
 
 TEST(Polygon2dNormalize, CleansRingsAndTurnsLoneClockwiseRings)
