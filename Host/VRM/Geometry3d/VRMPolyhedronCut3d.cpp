@@ -257,7 +257,7 @@ bool Finite(const TVRMPoint3d& p)
 // other the ends need only their own start found. A few edges are compared pair by pair; the
 // starts of more (the section of a round member, a faceted cap cut through) are swept in order
 // of x for near pairs (starts further apart along x than kApart are not near) and each end's
-// start is looked up among those of its x.
+// start is looked up by its bits.
 bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
 {
     constexpr size_t kFew = 16;
@@ -315,7 +315,16 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
     }
     // No two starts are now the same point (they would lie near), so the start found first is
     // the only one: the edge after or before in the input, as the faces of a section come, or
-    // one among the starts of its x.
+    // the one start of its bits, looked up in a table of the starts made at the first need.
+    thread_local std::vector<uint32_t> slots;  // 0 empty, else an edge's index + 1
+    size_t mask = 0;
+    const auto slot = [&mask](const TVRMPoint3d& p) {
+        uint64_t h = std::bit_cast<uint64_t>(p.x) * 0x9e3779b97f4a7c15ull ^
+                     std::bit_cast<uint64_t>(p.y) * 0xc2b2ae3d27d4eb4full ^ std::bit_cast<uint64_t>(p.z);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return static_cast<size_t>(h ^ (h >> 32)) & mask;
+    };
     for (size_t i = 0; i < n; ++i) {
         const TVRMPoint3d& to = input[i].to;
         const size_t after = i + 1 < n ? i + 1 : 0, before = i > 0 ? i - 1 : n - 1;
@@ -327,11 +336,24 @@ bool FollowingEdges(const std::vector<TEdge3>& input, std::vector<size_t>& next)
             next[i] = before;
             continue;
         }
-        auto k = std::lower_bound(byX.begin(), byX.end(), to.x,
-                                  [&input](size_t a, double v) { return input[a].from.x < v; });
-        for (; k != byX.end() && input[*k].from.x == to.x; ++k)
-            if (!follow(i, *k))
-                return false;
+        if (mask == 0) {
+            size_t size = 16;
+            while (size < 2 * n)
+                size *= 2;
+            slots.assign(size, 0);
+            mask = size - 1;
+            for (size_t k = 0; k < n; ++k) {
+                size_t at = slot(input[k].from);
+                while (slots[at] != 0)
+                    at = (at + 1) & mask;
+                slots[at] = static_cast<uint32_t>(k + 1);
+            }
+        }
+        for (size_t at = slot(to); slots[at] != 0; at = (at + 1) & mask)
+            if (SamePoint(input[slots[at] - 1].from, to)) {
+                next[i] = slots[at] - 1;
+                break;
+            }
         if (next[i] == n)
             return false;
     }
