@@ -3344,21 +3344,23 @@ bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBe
         return (f.GetNormal() - plane.GetNormal()).Length() <= kMergeTol &&
                std::fabs(plane.GetDistance(f.GetLoop(0)[0])) <= CVRMPlaneEpsilon;
     };
+    // A sloped solid whose top lies in one plane and whose bottom in one: its top and bottom
+    // faces, as its description lists them, tell that before the description's outline (the
+    // union of the bottom faces' plans, hundreds of plan booleans for a meshed member whose top
+    // is not one plane) is worked out.
+    TSlopedSolid faces;
+    bool planar = AsSloped(solid, faces);
+    if (planar &&
+        !(faces.top.size() == 1 && faces.bottom.size() == 1 && SamePlan(*faces.top[0].plan, *faces.bottom[0].plan)))
+        for (const auto* side : {&faces.top, &faces.bottom})
+            for (const TSlopedFace& f : *side)
+                planar = planar && onePlane((*side)[0].plane, solid.GetFace(f.origin));
     std::shared_ptr<const TSlopedSolid> own;
-    if (const TSlopedSolid* d = SlopedOf(solid, own)) {
-        bool planar = d->single;
-        if (!planar) {
-            planar = true;
-            for (const auto* faces : {&d->top, &d->bottom})
-                for (const TSlopedFace& f : *faces)
-                    planar = planar && onePlane((*faces)[0].plane, solid.GetFace(f.origin));
-        }
-        if (planar) {
-            out.plan = d->outline;
-            out.top = d->top[0].plane;
-            out.bottom = d->bottom[0].plane;
-            return true;
-        }
+    if (const TSlopedSolid* d = planar ? SlopedOf(solid, own) : nullptr) {
+        out.plan = d->outline;
+        out.top = d->top[0].plane;
+        out.bottom = d->bottom[0].plane;
+        return true;
     }
     // A slab on its plane: one face up, one down facing the other way, every other face along
     // their normal.
