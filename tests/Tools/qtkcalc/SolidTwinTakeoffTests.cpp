@@ -430,40 +430,56 @@ void ExpectSameBill(const TQTKTakeoffResult& got, const TQTKTakeoffResult& want,
     }
 }
 
-}  // namespace
+// The sample building drawn, its bill and the elements a solid shows the drawn shape of.
+struct TDrawnSample {
+    std::string text;
+    json model;
+    TQTKTakeoffResult bill;
+    Ref<TQTKElementModel> drawn;
+    std::vector<int> shown;
+};
 
-// Every element of the sample building whose drawn shape is a straight line, a point or a level
-// face, given instead only by its drawn body's solid, bills every item of the whole building as
-// drawn, whatever its faces: cut into triangles, listed in other orders, turned inside out; and
-// without its sizes and elevations, every item bills alike or fails naming it and the property.
-TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn)
+TDrawnSample DrawnSample()
 {
-    const std::string text = ReadJson(Root() / "examples/building.json").dump();
-    const TQTKTakeoffResult want = TakeoffOfText(text);
-    const Ref<TQTKElementModel> drawn = TQTKElementModel::LoadFromText(text, Root());
+    TDrawnSample sample;
+    sample.text = ReadJson(Root() / "examples/building.json").dump();
+    sample.model = json::parse(sample.text);
+    sample.bill = TakeoffOfText(sample.text);
+    sample.drawn = TQTKElementModel::LoadFromText(sample.text, Root());
+    for (const json& e : sample.model["elements"])
+        if (ShownBySolid(e))
+            sample.shown.push_back(e["id"].get<int>());
+    return sample;
+}
+
+// Each element of `solids` (by id), given instead only by that solid, bills every item of the whole
+// building as drawn, whatever its faces: cut into triangles, listed in other orders, turned inside
+// out; and without its sizes and elevations, every item bills alike or fails naming it and the
+// property. An element of `apart` bills as its solid listed as given, its volume (TJ) apart from its
+// drawn twin's by what `apart` gives.
+void ExpectEachGivenBySolidBillsAsDrawn(const TDrawnSample& sample, const std::map<int, json>& solids,
+                                        const std::map<int, double>& apart)
+{
     // Two forms of each solid: in triangles, its faces from the third on and turned inside out; as
     // drawn faces listed last first, each from its second vertex, without sizes and elevations.
     TModelTransform turned, reordered;
     turned.triangleStart = 1, turned.rotateFaces = 2, turned.insideOut = true;
     reordered.reverseFaces = true, reordered.rotateFaceVertices = 1;
-    const json model = json::parse(text);
-    int count = 0;
-    for (size_t i = 0; i < model["elements"].size(); ++i) {
-        const json& e = model["elements"][i];
-        if (!ShownBySolid(e))
+    for (size_t i = 0; i < sample.model["elements"].size(); ++i) {
+        const int id = sample.model["elements"][i]["id"].get<int>();
+        const auto solid = solids.find(id);
+        if (solid == solids.end())
             continue;
-        const int id = e["id"].get<int>();
         SCOPED_TRACE(id);
-        ++count;
-        json given = model;
+        json given = sample.model;
         given["elements"][i].erase("shape");
-        given["elements"][i]["solid"] = SolidJson(*drawn->FindElement(id)->BuildPolyhedron());
-        const auto apartBy = kVolumeApart.find(id);
-        const bool apart = apartBy != kVolumeApart.end();
-        const TQTKTakeoffResult listed = apart ? TakeoffOfText(given.dump()) : TQTKTakeoffResult{};
-        if (apart) {
+        given["elements"][i]["solid"] = solid->second;
+        const auto apartBy = apart.find(id);
+        const bool isApart = apartBy != apart.end();
+        const TQTKTakeoffResult listed = isApart ? TakeoffOfText(given.dump()) : TQTKTakeoffResult{};
+        if (isApart) {
             // Apart by what its reason gives, no more.
-            const TQTKTakeoffItem* drawnVolume = FindTakeoffItem(want, id, "TJ");
+            const TQTKTakeoffItem* drawnVolume = FindTakeoffItem(sample.bill, id, "TJ");
             const TQTKTakeoffItem* solidVolume = FindTakeoffItem(listed, id, "TJ");
             ASSERT_NE(drawnVolume, nullptr);
             ASSERT_NE(solidVolume, nullptr);
@@ -478,10 +494,25 @@ TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn
             form["elements"][i] = element;
             const TModelTransform& transform = bare ? reordered : turned;
             SCOPED_TRACE(transform.Name() + (bare ? "without sizes and elevations" : ""));
-            ExpectSameBill(TakeoffOfText(TransformModel(form.dump(), transform)), apart ? listed : want, bare ? id : 0);
+            ExpectSameBill(TakeoffOfText(TransformModel(form.dump(), transform)), isApart ? listed : sample.bill,
+                           bare ? id : 0);
         }
     }
-    EXPECT_GE(count, 60);
+}
+
+}  // namespace
+
+// Every element of the sample building whose drawn shape is a straight line, a point or a level
+// face, given instead only by the band it is drawn on (its solid before its joins), bills every item
+// of the whole building as drawn, the walls and beams of kVolumeApart aside.
+TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn)
+{
+    const TDrawnSample sample = DrawnSample();
+    std::map<int, json> bands;
+    for (const int id : sample.shown)
+        bands[id] = SolidJson(*sample.drawn->FindElement(id)->BuildPolyhedron());
+    ExpectEachGivenBySolidBillsAsDrawn(sample, bands, kVolumeApart);
+    EXPECT_GE(bands.size(), 60u);
 }
 
 // A wall that stops at the face of the walls it runs into, as a converted building gives a T, joins
