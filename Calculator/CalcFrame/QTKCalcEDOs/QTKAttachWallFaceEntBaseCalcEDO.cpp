@@ -16,6 +16,7 @@
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
+#include "Host/ElementModel/QTKSolidShapes.h"
 #include "Host/QTKCommon/QTKLinearCalc2d.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/Assert.h"
@@ -397,14 +398,25 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
         return std::make_unique<TVRMCustomLine2d>(p);
     const TVRMCustomLine2d& q = hostShape->GetLine();
     const TVRMCustomLine2d& h = *hostSide;
+    // A host given by its solid shows an axis that may reach past where its middle line ends after
+    // its joins (a body mitred at a corner reaches the outer corner, its twin drawn as a line the
+    // middle of the mitre): an end of the element at either is at the host's end.
+    const Ref<IQTKCalculatorEDO> hostEdo = GetCalcEDO(host_, true);
+    auto* hostLine = FastCast<IQTKLineEntBaseCalcEDO>(hostEdo.get());
+    const TVRMCustomLine2d* joined =
+        hostLine && IsShapeOfSolid(GetRecordDrawObj(host_.get())) ? hostLine->GetMidLine() : nullptr;
     // Where an end of the element lies along the host side line; an end
     // within the host's length is not at a host end.
     const auto along = [&](const TVRMPoint2d& end, std::atomic<bool>& atHostEnd) {
-        const double at = q.LengthAtPoint(end);
-        if (at <= CLengthTol)
-            return 0.0;
-        if (at >= q.Length() - CLengthTol)
-            return h.Length();
+        for (const TVRMCustomLine2d* axis : {&q, joined}) {
+            if (!axis || (axis == joined && axis->Length() <= CLengthTol))
+                continue;
+            const double at = axis->LengthAtPoint(end);
+            if (at <= CLengthTol)
+                return 0.0;
+            if (at >= axis->Length() - CLengthTol)
+                return h.Length();
+        }
         atHostEnd.store(false);
         return h.LengthAtPoint(end);
     };

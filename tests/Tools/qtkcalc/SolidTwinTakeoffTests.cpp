@@ -17,10 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/ElementModel/QTKSolidShapes.h"
+#include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/Runtime/FastCast.h"
 #include "Host/VRM/Geometry3d/VRMPolyhedron3d.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
@@ -513,6 +516,38 @@ TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn
         bands[id] = SolidJson(*sample.drawn->FindElement(id)->BuildPolyhedron());
     ExpectEachGivenBySolidBillsAsDrawn(sample, bands, kVolumeApart);
     EXPECT_GE(bands.size(), 60u);
+}
+
+// Each of those elements given instead by the body it is measured on, as a converting tool exports
+// it: its drawn twin's solid after its joins (mitred at an L corner, cut at the face of the wall it
+// meets at a T), before other elements' deductions. Every one bills the whole building as drawn: wall
+// 1014 mitred at its corner shows an axis from the outer corner, and its outside finish 1069, drawn
+// to the middle of the mitre, still runs to the corner (4.5 m, not 4.38).
+TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsMeasuredBodyBillsAsDrawn)
+{
+    const TDrawnSample sample = DrawnSample();
+    std::map<int, json> bodies;
+    {
+        sample.drawn->Activate();
+        TQTKCalculationScopeOptions options;
+        options.session.business = TableSourceRef(sample.drawn->GetBusiness());
+        options.release = FreeCalcEDOs;
+        TQTKCalculationScope scope(std::move(options));
+        for (const int id : sample.shown) {
+            SCOPED_TRACE(id);
+            const TVRMPolyhedron3d& body =
+                *GetCalcEDO(sample.drawn->FindElement(id)->GetRecord(), true)->GetOriginalPolyhedron();
+            bodies[id] = SolidJson(body);
+            // The walls and beams held apart in the band's pass are given other solids here: mitred
+            // past their band's end, or cut short of it.
+            if (kVolumeApart.count(id)) {
+                const TVRMBox3d a = body.GetBox(), b = sample.drawn->FindElement(id)->BuildPolyhedron()->GetBox();
+                EXPECT_GT(a.min.DistanceTo(b.min) + a.max.DistanceTo(b.max), 100.0);
+            }
+        }
+    }
+    ExpectEachGivenBySolidBillsAsDrawn(sample, bodies, {});
+    EXPECT_GE(bodies.size(), 60u);
 }
 
 // A wall that stops at the face of the walls it runs into, as a converted building gives a T, joins
