@@ -1737,7 +1737,8 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     double along = 0.0;  // where the insertion point lies along the axis
     double shift = 0.0;  // how far the position given lies beyond the axis's ends
     if (const json* at = Find(shape, "at")) {
-        const double s = Number(e, *at, "shape.at");
+        // Measured from where the wall's middle line enters it: the middle of an end mitred in its solid.
+        const double s = wall->Data().atFrom + Number(e, *at, "shape.at");
         along = std::clamp(s, 0.0, length);
         shift = s - along;
         d.insertPt = axis.PointAtLength(along);
@@ -1773,7 +1774,7 @@ Ref<IQTKShape> TQTKElementModelReader::ReadOpeningShape(const TElement& e, const
     }
     fields.touch = Find(shape, "at") ? "shape.at" : "shape.outline";
     fields.position = Find(shape, "at") ? "shape.at" : "shape.insertPt";
-    fields.givenPosition = along + shift;
+    fields.givenPosition = along + shift - wall->Data().atFrom;
     FitOpeningAlong(e, host->id, *wall, along, shift, fields, d);
     // Above the storey's floor level: its own storey's, else its host's (it stands in the wall);
     // without either, above the host's bottom.

@@ -262,6 +262,9 @@ struct TQTKLineShapeData {
     double width = 0.0;
     double axisOffset = 0.0;  // axis to the left face
     double startBottom = 0.0, startTop = 0.0, endBottom = 0.0, endTop = 0.0;
+    // How far along the axis from its start an opening's "at" is measured: where the middle line
+    // enters the body (a shape taken from a solid mitred at its start; 0 for a square or drawn end).
+    double atFrom = 0.0;
     // Explicit cross-section (section frame); empty for the width x height box.
     TVRMMultiPolygon2d section;
     TQTKLineSectionInfo sectionInfo;

@@ -510,6 +510,28 @@ std::vector<TVRMPoint2d> PlanPoints(const TQTKSolidData& data, const TFrame& fra
     return points;
 }
 
+// Where the line at `mid` across (along `w`) first meets the plan, as a length along `u`: the start
+// of a square end, the middle of a mitred one; infinite where it meets none.
+double MiddleLineEntry(const TVRMMultiPolygon2d& plan, const TVRMVector2d& u, const TVRMVector2d& w, double mid)
+{
+    double entry = std::numeric_limits<double>::infinity();
+    for (const TVRMPolygon2d& ring : plan.Items()) {
+        const std::vector<TVRMVertex2d>& v = ring.Vertices();
+        for (size_t i = 0; i < v.size(); ++i) {
+            const TVRMPoint2d &a = v[i].pt, &b = v[(i + 1) % v.size()].pt;
+            const double sa = u.x * a.x + u.y * a.y, sb = u.x * b.x + u.y * b.y;
+            const double ta = w.x * a.x + w.y * a.y - mid, tb = w.x * b.x + w.y * b.y - mid;
+            if (std::fabs(ta) <= CTol)
+                entry = std::min(entry, sa);
+            if (std::fabs(tb) <= CTol)
+                entry = std::min(entry, sb);
+            if ((ta < -CTol && tb > CTol) || (ta > CTol && tb < -CTol))
+                entry = std::min(entry, sa + (sb - sa) * ta / (ta - tb));
+        }
+    }
+    return entry;
+}
+
 // The kinds that take a shape from their solid, the shape each is drawn with and, for a line or a
 // point, what it is measured on.
 enum class TSolidShapeForm { Line, Point, Face };
@@ -649,6 +671,9 @@ Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan)
     d.line = TVRMCustomLine2d(at(s0), at(s1));
     d.width = t1 - t0;
     d.axisOffset = d.width / 2.0;
+    // The main section always meets the middle line of a body; a footprint's plan may pass it by.
+    if (const double entry = MiddleLineEntry(section->plan, u, w, mid); std::isfinite(entry))
+        d.atFrom = std::max(0.0, entry - s0);
     double bottom = data.vertices.front().z, top = bottom;
     for (const TVRMPoint3d& p : data.vertices)
         bottom = std::min(bottom, p.z), top = std::max(top, p.z);

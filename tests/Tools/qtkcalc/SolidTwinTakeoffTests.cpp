@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -518,36 +519,78 @@ TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsSolidBillsAsDrawn
     EXPECT_GE(bands.size(), 60u);
 }
 
-// Each of those elements given instead by the body it is measured on, as a converting tool exports
-// it: its drawn twin's solid after its joins (mitred at an L corner, cut at the face of the wall it
-// meets at a T), before other elements' deductions. Every one bills the whole building as drawn: wall
-// 1014 mitred at its corner shows an axis from the outer corner, and its outside finish 1069, drawn
-// to the middle of the mitre, still runs to the corner (4.5 m, not 4.38).
+namespace {
+
+// The bodies the elements `ids` of a drawn model are measured on, as a converting tool exports them:
+// each one's solid after its joins (mitred at an L corner, cut at the face of the wall it meets at
+// a T), before other elements' deductions; `look` sees each.
+std::map<int, json> MeasuredBodies(TQTKElementModel& drawn, const std::vector<int>& ids,
+                                   const std::function<void(int, const TVRMPolyhedron3d&)>& look = {})
+{
+    std::map<int, json> bodies;
+    drawn.Activate();
+    TQTKCalculationScopeOptions options;
+    options.session.business = TableSourceRef(drawn.GetBusiness());
+    options.release = FreeCalcEDOs;
+    TQTKCalculationScope scope(std::move(options));
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        const TVRMPolyhedron3d& body = *GetCalcEDO(drawn.FindElement(id)->GetRecord(), true)->GetOriginalPolyhedron();
+        bodies[id] = SolidJson(body);
+        if (look)
+            look(id, body);
+    }
+    return bodies;
+}
+
+}  // namespace
+
+// Each of those elements given instead by the body it is measured on. Every one bills the whole
+// building as drawn: wall 1014 mitred at its corner shows an axis from the outer corner, and its
+// outside finish 1069, drawn to the middle of the mitre, still runs to the corner (4.5 m, not 4.38).
 TEST(SolidTwinTakeoff, EachElementOfTheSampleBuildingGivenByItsMeasuredBodyBillsAsDrawn)
 {
     const TDrawnSample sample = DrawnSample();
-    std::map<int, json> bodies;
-    {
-        sample.drawn->Activate();
-        TQTKCalculationScopeOptions options;
-        options.session.business = TableSourceRef(sample.drawn->GetBusiness());
-        options.release = FreeCalcEDOs;
-        TQTKCalculationScope scope(std::move(options));
-        for (const int id : sample.shown) {
-            SCOPED_TRACE(id);
-            const TVRMPolyhedron3d& body =
-                *GetCalcEDO(sample.drawn->FindElement(id)->GetRecord(), true)->GetOriginalPolyhedron();
-            bodies[id] = SolidJson(body);
+    const std::map<int, json> bodies =
+        MeasuredBodies(*sample.drawn, sample.shown, [&](int id, const TVRMPolyhedron3d& body) {
             // The walls and beams held apart in the band's pass are given other solids here: mitred
             // past their band's end, or cut short of it.
             if (kVolumeApart.count(id)) {
                 const TVRMBox3d a = body.GetBox(), b = sample.drawn->FindElement(id)->BuildPolyhedron()->GetBox();
                 EXPECT_GT(a.min.DistanceTo(b.min) + a.max.DistanceTo(b.max), 100.0);
             }
-        }
-    }
+        });
     ExpectEachGivenBySolidBillsAsDrawn(sample, bodies, {});
     EXPECT_GE(bodies.size(), 60u);
+}
+
+// An opening placed by "at" in a wall given by its body mitred at its start lies as far from the
+// middle of the mitre as it lies from the start of the drawn wall's axis, not from the mitre's outer
+// corner: door 1021 at 500 in wall 1014 bills the whole building as drawn (the wall 2.88512 m3, its
+// inside finish 1031 11.967 m2; with the door 120 nearer the corner they bill 2.93048 and 12.2082).
+TEST(SolidTwinTakeoff, AnOpeningAtALengthInAWallGivenByItsMitredBodyLiesAsInTheDrawnWall)
+{
+    json model = ReadJson(Root() / "examples/building.json");
+    size_t wall = 0;
+    for (size_t i = 0; i < model["elements"].size(); ++i) {
+        json& e = model["elements"][i];
+        if (e["id"] == 1021)
+            e["shape"]["at"] = 500;
+        if (e["id"] == 1014)
+            wall = i;
+    }
+    const std::string text = model.dump();
+    const TQTKTakeoffResult want = TakeoffOfText(text);
+    for (const auto& [id, code, quantity] :
+         {std::tuple{1014, "TJ", 2.88512}, {1014, "ZXMJ", 10.5}, {1031, "MHMJ", 11.967}}) {
+        const TQTKTakeoffItem* item = FindTakeoffItem(want, id, code);
+        ASSERT_NE(item, nullptr) << id << " " << code;
+        EXPECT_NEAR(item->quantity, quantity, 1e-9) << id << " " << code;
+    }
+    const Ref<TQTKElementModel> drawn = TQTKElementModel::LoadFromText(text, Root());
+    model["elements"][wall].erase("shape");
+    model["elements"][wall]["solid"] = MeasuredBodies(*drawn, {1014}).at(1014);
+    ExpectSameBill(TakeoffOfText(model.dump()), want, 0);
 }
 
 // A wall that stops at the face of the walls it runs into, as a converted building gives a T, joins
