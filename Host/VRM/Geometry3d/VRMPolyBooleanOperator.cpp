@@ -2048,14 +2048,18 @@ bool SamePlan(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y)
     return true;
 }
 
-// The description of a solid read from its faces; nil when it is not such a solid.
-std::shared_ptr<const TSlopedSolid> DescribeSloped(const TVRMPolyhedron3d& solid)
+// One top face and one bottom face on one plan.
+bool SingleTopAndBottom(const TSlopedSolid& s)
 {
-    auto d = std::make_shared<TSlopedSolid>();
-    TSlopedSolid& s = *d;
-    if (!AsSloped(solid, s))
-        return nullptr;
-    d->single = s.top.size() == 1 && s.bottom.size() == 1 && SamePlan(*s.top[0].plan, *s.bottom[0].plan);
+    return s.top.size() == 1 && s.bottom.size() == 1 && SamePlan(*s.top[0].plan, *s.bottom[0].plan);
+}
+
+// The description of a solid from its top and bottom faces as AsSloped read them into `d`; nil
+// when it is not such a solid.
+std::shared_ptr<const TSlopedSolid> DescribeRead(const TVRMPolyhedron3d& solid, std::shared_ptr<TSlopedSolid> d)
+{
+    const TSlopedSolid& s = *d;
+    d->single = SingleTopAndBottom(s);
     d->outline = s.bottom[0].plan;
     for (size_t i = 1; i < s.bottom.size(); ++i)
         d->outline = PlanBoolean(*d->outline, *s.bottom[i].plan, CVRMBoolUnion);
@@ -2063,6 +2067,13 @@ std::shared_ptr<const TSlopedSolid> DescribeSloped(const TVRMPolyhedron3d& solid
     if (!Monotone(solid, s, *d->outline, d->area))
         return nullptr;
     return d;
+}
+
+// The description of a solid read from its faces; nil when it is not such a solid.
+std::shared_ptr<const TSlopedSolid> DescribeSloped(const TVRMPolyhedron3d& solid)
+{
+    auto d = std::make_shared<TSlopedSolid>();
+    return AsSloped(solid, *d) ? DescribeRead(solid, std::move(d)) : nullptr;
 }
 
 // A sloped solid against a plan: what the operation leaves of its outline (the plan of the
@@ -3344,19 +3355,30 @@ bool AsBetweenPlanes(const TVRMPolyhedron3d& solid, const TPlanarMeasure& m, TBe
         return (f.GetNormal() - plane.GetNormal()).Length() <= kMergeTol &&
                std::fabs(plane.GetDistance(f.GetLoop(0)[0])) <= CVRMPlaneEpsilon;
     };
-    // A sloped solid whose top lies in one plane and whose bottom in one: its top and bottom
-    // faces, as its description lists them, tell that before the description's outline (the
-    // union of the bottom faces' plans, hundreds of plan booleans for a meshed member whose top
-    // is not one plane) is worked out.
-    TSlopedSolid faces;
-    bool planar = AsSloped(solid, faces);
-    if (planar &&
-        !(faces.top.size() == 1 && faces.bottom.size() == 1 && SamePlan(*faces.top[0].plan, *faces.bottom[0].plan)))
-        for (const auto* side : {&faces.top, &faces.bottom})
-            for (const TSlopedFace& f : *side)
-                planar = planar && onePlane((*side)[0].plane, solid.GetFace(f.origin));
+    // Top and bottom each in one plane: one face each (on one plan), or faces that lie in one plane.
+    const auto planar = [&](const TSlopedSolid& d) {
+        if (SingleTopAndBottom(d))
+            return true;
+        for (const auto* faces : {&d.top, &d.bottom})
+            for (const TSlopedFace& f : *faces)
+                if (!onePlane((*faces)[0].plane, solid.GetFace(f.origin)))
+                    return false;
+        return true;
+    };
+    // A solid with a cache has its description there (worked out once). Another's top and bottom
+    // faces are read first: the description's outline (the union of its bottom faces' plans,
+    // hundreds of plan booleans for a meshed member whose top is no one plane) is worked out only
+    // for a solid it serves.
     std::shared_ptr<const TSlopedSolid> own;
-    if (const TSlopedSolid* d = planar ? SlopedOf(solid, own) : nullptr) {
+    const TSlopedSolid* d = nullptr;
+    if (const TSolidCache* cache = CacheOf(solid).get()) {
+        d = cache->Sloped(solid, DescribeSloped);
+        d = d && planar(*d) ? d : nullptr;
+    } else if (auto read = std::make_shared<TSlopedSolid>(); AsSloped(solid, *read) && planar(*read)) {
+        own = DescribeRead(solid, std::move(read));
+        d = own.get();
+    }
+    if (d) {
         out.plan = d->outline;
         out.top = d->top[0].plane;
         out.bottom = d->bottom[0].plane;
