@@ -401,10 +401,11 @@ std::unique_ptr<TVRMCustomLine2d> TQTKAttachWallFaceEntBaseCalcEDO::BuildFaceLin
     // A host given by its solid shows an axis that may reach past where its middle line ends after
     // its joins (a body mitred at a corner reaches the outer corner, its twin drawn as a line the
     // middle of the mitre): an end of the element at either is at the host's end.
-    const Ref<IQTKCalculatorEDO> hostEdo = GetCalcEDO(host_, true);
+    // A drawn host's object is not asked for.
+    const Ref<IQTKCalculatorEDO> hostEdo =
+        IsShapeOfSolid(GetRecordDrawObj(host_.get())) ? GetCalcEDO(host_, true) : Ref<IQTKCalculatorEDO>();
     auto* hostLine = FastCast<IQTKLineEntBaseCalcEDO>(hostEdo.get());
-    const TVRMCustomLine2d* joined =
-        hostLine && IsShapeOfSolid(GetRecordDrawObj(host_.get())) ? hostLine->GetMidLine() : nullptr;
+    const TVRMCustomLine2d* joined = hostLine ? hostLine->GetMidLine() : nullptr;
     // Where an end of the element lies along the host side line; an end
     // within the host's length is not at a host end.
     const auto along = [&](const TVRMPoint2d& end, std::atomic<bool>& atHostEnd) {
