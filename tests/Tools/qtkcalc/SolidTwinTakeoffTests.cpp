@@ -634,3 +634,37 @@ TEST(SolidTwinTakeoff, AWallStoppingAtTheFaceOfTheWallsItMeetsBillsAsDrawnToThei
         ExpectSameBill(got, want, 0);
     }
 }
+
+// Every door, window and opening of the sample placed by "at" in a wall, moved near either end of it,
+// bills the whole building as drawn with its wall given by the body it is measured on (mitred at an
+// L corner, cut at the face of the wall it meets at a T).
+TEST(SolidTwinTakeoff, EveryOpeningNearEitherEndOfAWallGivenByItsMeasuredBodyLiesAsInTheDrawnWall)
+{
+    const json sample = ReadJson(Root() / "examples/building.json");
+    std::map<int, size_t> at;  // each element's place in the model
+    for (size_t i = 0; i < sample["elements"].size(); ++i)
+        at[sample["elements"][i]["id"].get<int>()] = i;
+    int count = 0;
+    for (const json& opening : sample["elements"]) {
+        const json& shape = opening["shape"];
+        if (!shape.is_object() || !shape.contains("at") || !opening.contains("parent"))
+            continue;
+        const int host = opening["parent"].get<int>();
+        if (sample["elements"][at.at(host)]["type"] != 0)
+            continue;
+        ++count;
+        for (const double along : {1000.0, 3500.0}) {
+            SCOPED_TRACE(std::to_string(opening["id"].get<int>()) + " at " + std::to_string(along));
+            json model = sample;
+            model["elements"][at.at(opening["id"].get<int>())]["shape"]["at"] = along;
+            const std::string text = model.dump();
+            const TQTKTakeoffResult want = TakeoffOfText(text);
+            const Ref<TQTKElementModel> drawn = TQTKElementModel::LoadFromText(text, Root());
+            json& wall = model["elements"][at.at(host)];
+            wall.erase("shape");
+            wall["solid"] = MeasuredBodies(*drawn, {host}).at(host);
+            ExpectSameBill(TakeoffOfText(model.dump()), want, 0);
+        }
+    }
+    EXPECT_GE(count, 10);
+}
