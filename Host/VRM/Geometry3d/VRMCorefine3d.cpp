@@ -1601,17 +1601,6 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
         return ok;
-    // The result's mesh, kept for the next boolean it is an operand of.
-    auto closes = [](const TVRMPolyhedron3d& solid) {
-        try {
-            if (!solid.HasFaces())
-                return true;
-            const std::shared_ptr<const TSolidMesh> mesh = MeshOf(solid, FacesHash(solid));
-            return mesh && !Folds(mesh->triangles);
-        } catch (...) {
-            return false;
-        }
-    };
     bool ok = false;
     std::optional<TVRMPolyhedron3d> first;
     // The meshes of the tries whose result did not do (each try with merging looks for crossings
@@ -1626,7 +1615,7 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
                                               TTry{true, true, kMergeTol}, TTry{true, true, CVRMPlaneEpsilon}}) {
         TTryInput input;
         const bool once = CorefineOnce(a, b, kind, key, merge, snap, planes, repeats, input, result);
-        if (once && closes(result)) {
+        if (once && TakesNextBoolean(result)) {
             ok = true;
             break;
         }
@@ -1641,6 +1630,19 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     }
     kept.Keep(a, b, kind, key, ok ? &result : nullptr);
     return ok;
+}
+
+bool TakesNextBoolean(const TVRMPolyhedron3d& solid)
+{
+    try {
+        if (!solid.HasFaces())
+            return true;
+        // Its mesh is kept for the next boolean it is an operand of.
+        const std::shared_ptr<const TSolidMesh> mesh = MeshOf(solid, FacesHash(solid));
+        return mesh && !Folds(mesh->triangles);
+    } catch (...) {
+        return false;
+    }
 }
 
 void ForgetKeptMeshes()

@@ -20,6 +20,8 @@ namespace vrm3d {
 
 // Points of a rebuilt face closer than this are one node (mm).
 inline constexpr double kMergeTol = 1e-7;
+// A solid of this many faces or more is a mesh: a steel member or a pipe given as triangles.
+inline constexpr size_t kMeshFaces = 64;
 
 struct TPoint2 {
     double x = 0, y = 0;
@@ -551,6 +553,9 @@ bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double
 // handle the input (open or self-intersecting meshes). A pair met again (the
 // same faces bit for bit) gets the answer kept from the first time.
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
+// Whether the engine can take the solid as an operand (its faces make a closed triangle mesh that
+// does not fold back on itself); the mesh is kept for that boolean.
+bool TakesNextBoolean(const TVRMPolyhedron3d& solid);
 
 // a - b (kind 2) or a * b (kind 0) where b is a member given as an extruded section (two ends in
 // parallel planes across one coordinate axis, its sides along it: a steel member converted to

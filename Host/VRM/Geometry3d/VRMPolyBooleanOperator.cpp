@@ -4123,9 +4123,15 @@ bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan
 // its normal, is sheared upright with a (volumes stay) where a reaches past its edge. Where b
 // only touches a (a beam whose top lies on the slab's bottom) a keeps all of itself. Any turn
 // of the plans, any slope. False for anything else. Where a keeps all of itself `untouched`
-// is set and `result` is left as it is (a stays, no copy of it is made).
+// is set and `result` is left as it is (a stays, no copy of it is made). With `general`, a
+// solid of many faces (a steel member given as triangles, cut next by the engine where it rests
+// on its other column) whose result the engine could not take is left to the engine: the caps
+// on b's planes come back from the plan booleans on their grid, the pieces of a's sides are cut
+// exactly, and where the two meet off that grid the surface does not close. That result is put
+// into `unclosed` for when the engine fails too.
 bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
-                          const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result, bool& untouched)
+                          const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result, bool& untouched,
+                          std::optional<TVRMPolyhedron3d>& unclosed)
 {
     if (kind != CVRMBoolSubtract)
         return false;
@@ -4163,6 +4169,10 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
     if (ma.volume - keptVolume <= kMergeTol * ma.area) {
         untouched = true;
         return true;
+    }
+    if (general && a.GetFaces().size() >= kMeshFaces && !TakesNextBoolean(kept)) {
+        unclosed = std::move(kept);
+        return false;
     }
     result = std::move(kept);
     return true;
@@ -4217,6 +4227,7 @@ TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kin
         return TVRMBooleanOutcome::Changed;
     }
     bool done = false, untouched = false;
+    std::optional<TVRMPolyhedron3d> unclosed;  // a result the engine could not cut again
     if (path != TVRMBooleanPath::General) {
         try {
             // Each pair on the first path that takes it: members through a sloped solid's whole box
@@ -4228,7 +4239,7 @@ TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kin
                    SlopedBoolean(subject.Own(), ma.box, b, mb, kind, result, true, true, &reach) ||
                    SteppedBoolean(subject.Own(), ma.box, b, mb, kind, result, true, &reach) ||
                    BetweenPlanesBoolean(subject.Own(), ma, b, mb, kind, path == TVRMBooleanPath::Auto, result,
-                                        untouched) ||
+                                        untouched, unclosed) ||
                    MemberBoolean(subject.Get(), b, kind, result);
         } catch (const EVRMIntersectException&) {
             done = untouched = false;
@@ -4239,12 +4250,16 @@ TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kin
             return TVRMBooleanOutcome::Failed;
     }
     if (!done && !CorefineBoolean(subject.Get(), b, kind, result)) {
-        // Solids that only touch along an edge or at a point have no manifold
-        // union; their union is both sets of faces.
-        if (kind != CVRMBoolUnion || Position(subject.Get(), b) != 2)
-            return TVRMBooleanOutcome::Failed;
-        result = subject.Get();
-        AppendFaces(result, b);
+        if (unclosed) {
+            result = std::move(*unclosed);
+        } else {
+            // Solids that only touch along an edge or at a point have no manifold
+            // union; their union is both sets of faces.
+            if (kind != CVRMBoolUnion || Position(subject.Get(), b) != 2)
+                return TVRMBooleanOutcome::Failed;
+            result = subject.Get();
+            AppendFaces(result, b);
+        }
     }
     result.SetData(subject.Get().GetData());
     return TVRMBooleanOutcome::Changed;

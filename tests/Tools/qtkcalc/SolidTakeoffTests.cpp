@@ -323,6 +323,39 @@ TEST(SolidTakeoff, AMeshedBeamLosesBothMeshedColumnsOneAfterTheOther)
     }
 }
 
+// Sloped steel members given by meshes (an angle, a channel, hollow sections, their corners in
+// facets) resting on two columns each, where the first column's top cuts the member through its
+// whole section: that cut's cap on the column's top comes from the plan booleans on their grid,
+// the member's sides are cut exactly, and where the two met off that grid the member was left
+// open, so that the second column could not be cut. The first cut is now left to the engine: the
+// member loses both overlaps, each what the engine finds the member and that column to share.
+TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
+{
+    for (const char* name : {"steel-member-on-columns-1.json", "steel-member-on-columns-2.json",
+                             "steel-member-on-columns-3.json", "steel-member-on-columns-4.json"}) {
+        SCOPED_TRACE(name);
+        const TQTKTakeoffResult bill = TakeoffOfFile(name);
+        EXPECT_EQ(bill.failedCount, 0);
+        const auto& volume = Item(bill, 1, "TJ");
+        ASSERT_EQ(volume.changes.size(), 2u);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
+        std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            solids[model->GetElement(i)->GetIndexKey()] = model->GetElement(i)->BuildPolyhedron();
+        TVRMPolyhedron3d member = *solids.at(1);
+        for (const int column : {2, 3}) {
+            TVRMPolyhedron3d shared;
+            ASSERT_NE(TVRMNewPolyBooleanOperator::BooleanOperate(*solids.at(1), *solids.at(column), CVRMBoolIntersect,
+                                                                 shared),
+                      TVRMBooleanOutcome::Failed);
+            const double overlap = shared.GetVolume();  // mm3
+            EXPECT_NEAR(volume.changes[static_cast<size_t>(column - 2)].amount, overlap * 1e-9, 1e-6 * overlap * 1e-9);
+            ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(member, *solids.at(column), CVRMBoolSubtract));
+            EXPECT_TRUE(vrm3d::TakesNextBoolean(member));
+        }
+    }
+}
+
 // The same beam and columns under the sample rule table: each column's formwork side loses the
 // beam's end resting on it, and the beam's formwork both columns, where the section of the other
 // member's mesh at a face's plane did not close (a sliver facet the whole beam long, cut near its
