@@ -983,6 +983,57 @@ bool CrossedStretch(const TVRMFace3d& f, const std::vector<double>& dist, const 
            std::fabs(plane.GetDistance(leaves)) <= tol && std::fabs(plane.GetDistance(returns)) <= tol;
 }
 
+// Whether a triangle that the plane crosses (its corners' distances `dist` from it, each beyond the
+// tolerance, on both sides; `stretch` where it crosses, its ends within the tolerance of the
+// plane) passes the tests of a clean section's face for certain: a facet of a member given by its
+// triangles, cut across. Let A be the lone corner on its side and B, C the others, dA, dB, dC their
+// distances from the plane, L the stretch's length, D the triangle's box diagonal, and let the
+// triangle's area in its frame be at least half its own, turning the face's way (a length in its
+// plane is then at least half as long in the frame). The piece holding A holds it at least dA from
+// the stretch's line (which lies in the plane), so its area is at least L dA / 2; the other piece
+// holds the triangle of the stretch and the farther of B and C, at least L max(dB, dC) / 2. The
+// middle of the stretch lies inside the triangle, at least min(dB, dC) from the edge B-C, and
+// from the edge A-E (E either of B and C) half as far as the stretch's end on the other edge from
+// A, which is twice the first piece's area over the length from A to the stretch's end on A-E, a
+// part dA / (dA + dE) of A-E: at least L (dA + dE) / (2 |AE|). The corners lie at least their
+// distances from the stretch's ends. With the tolerance taken off each distance (for the
+// stretch's ends and rounding), the corners and the stretch's ends at least kWide apart, the
+// middle at least 4 kClear off every edge in space (at least half that in the frame) and each
+// piece's area at least twice what it must pass, every test passes, far beyond what rounding
+// moves on coordinates within kNear of the origin.
+bool TriangleCutCleanly(const TVRMFace3d& f, const std::vector<double>& dist, const TFrameAxes& frame,
+                        const TEdge3& stretch, double tol)
+{
+    constexpr double kNear = 1e6;
+    constexpr double kClear = 1e-5;  // far above kMergeTol, against which the middle is tested
+    const TVRMLoop3d& loop = f.GetLoops().front();
+    if (loop.size() != 3)
+        return false;
+    for (const TVRMPoint3d* p : {&loop[0], &loop[1], &loop[2], &stretch.from, &stretch.to})
+        if (!(std::fabs(p->x) <= kNear && std::fabs(p->y) <= kNear && std::fabs(p->z) <= kNear))
+            return false;
+    const size_t lone = (dist[0] < 0) == (dist[1] < 0) ? 2 : (dist[0] < 0) == (dist[2] < 0) ? 1 : 0;
+    const TVRMPoint3d &a = loop[lone], &b = loop[(lone + 1) % 3], &c = loop[(lone + 2) % 3];
+    const double da = std::fabs(dist[lone]), db = std::fabs(dist[(lone + 1) % 3]), dc = std::fabs(dist[(lone + 2) % 3]);
+    const double length = (stretch.to - stretch.from).Length();
+    if (!(std::min(std::min(da, db), dc) - tol >= kWide && length >= kWide && (b - c).Length() >= kWide))
+        return false;
+    const TVRMVector3d ab = b - a, ac = c - a;
+    const double flat = Cross2(frame.To2d(loop[0]), frame.To2d(loop[1]), frame.To2d(loop[2]));  // twice the area there
+    if (!(flat > 0 && 2 * flat >= ab.CrossProduct(ac).Length()))
+        return false;
+    const double ha = da - tol;
+    for (const auto& [along, de] : {std::pair{&ab, db}, std::pair{&ac, dc}}) {
+        const double off = length * ha * (da + de), least = 8 * kClear * da;
+        if (!(off * off >= least * least * along->InnerProduct(*along)))
+            return false;
+    }
+    const double dx = std::max(std::max(a.x, b.x), c.x) - std::min(std::min(a.x, b.x), c.x);
+    const double dy = std::max(std::max(a.y, b.y), c.y) - std::min(std::min(a.y, b.y), c.y);
+    const double dz = std::max(std::max(a.z, b.z), c.z) - std::min(std::min(a.z, b.z), c.z);
+    return length * std::min(ha, std::max(db, dc) - tol) >= 8 * (kAreaTol + 1e-9 * (dx * dx + dy * dy + dz * dz));
+}
+
 // Whether a face that the plane crosses (its corners' distances `dist` from it, each beyond the
 // tolerance, on both sides; `stretch` where it crosses) is an upright band (UprightBand) whose
 // cut passes the tests of a clean section's face for certain: cut by a level plane across its
@@ -1157,7 +1208,7 @@ bool CleanSectionRing(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, d
         const TVRMPoint3d &leaves = stretch.from, &returns = stretch.to;
         const TFrame plan(f.GetNormal());
         const TFrameAxes frame(plan);
-        if (!BandCutCleanly(f, n, dist, frame, stretch, tol)) {
+        if (!BandCutCleanly(f, n, dist, frame, stretch, tol) && !TriangleCutCleanly(f, dist, frame, stretch, tol)) {
             if (PointInLoops2(plan.To2d((leaves + returns) * 0.5), plan, f.GetLoops(), kMergeTol) != 0)
                 return false;
             if (!oneRing(f, frame, 1, stretch) || !oneRing(f, frame, -1, {returns, leaves}))

@@ -525,4 +525,45 @@ TEST(Cut3dTest, ASliverFacetCutNearItsTipClosesTheSection)
     }
 }
 
+// Solids given by their triangles (a long thin box and a leaning wedge, every side split along a
+// diagonal) cut by planes across them well inside, leaning, close by a corner (the triangles
+// there cut near their tips, their pieces too thin to be sure of without measuring them), through
+// the middle of a diagonal and within the tolerance of a corner give what cutting them from either
+// side gives, bit for bit.
+TEST(Cut3dTest, SolidsOfTrianglesCutAcross)
+{
+    const auto triangles = [](const TVRMPolyhedron3d& solid) {
+        auto mesh = std::make_unique<TVRMPolyhedron3d>();
+        for (const TVRMFace3d& f : solid.GetFaces()) {
+            const TVRMLoop3d& l = f.GetLoops().front();
+            for (size_t i = 1; i + 1 < l.size(); ++i)
+                mesh->AddFace(TVRMFace3d::FromLoop({l[0], l[i], l[i + 1]}));
+        }
+        return mesh;
+    };
+    TVRMLoop3d leaning{{0, 0, 0}, {400, 0, 0}, {0, 300, 0}};
+    const std::unique_ptr<TVRMPolyhedron3d> solids[] = {
+        triangles(*TVRMPolyhedron3d::CreateBox({{0, 0, 0}, {3000, 100, 50}})),
+        triangles(*TVRMPolyhedron3d::CreateExtrusion({leaning}, {0, 0, 1}, {2500, 150, 800}, true)),
+    };
+    const TVRMPlane3d planes[] = {
+        {{1, 0, 0}, {1500, 0, 0}},                  // square, well inside
+        {{0.8, 0.1, 0.59}, {1200, 60, 20}},         // leaning
+        {{1, 0, 0}, {0.002, 0, 0}},                 // close by the corners at one end
+        {{1, 0, 0}, {2999.9999, 0, 0}},             // closer by the other end's
+        {{0.6, -0.8, 0}, {1500, 50, 0}},            // upright, slanting
+        {{0, 0.0001, 1}, {1000, 0, 25}},            // nearly level, through the diagonals
+        {{1, 0, 0}, {3e-6, 0, 0}},                  // within the tolerance of the corners
+        {{0.7071, 0.7071, 0}, {1500.5, 0.5, 400}},  // through the wedge's sides near an edge
+    };
+    for (size_t s = 0; s < std::size(solids); ++s) {
+        for (const TVRMFace3d& f : solids[s]->GetFaces())
+            ASSERT_EQ(f.GetLoops().front().size(), 3u) << s;
+        for (size_t p = 0; p < std::size(planes); ++p) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::to_string(p));
+            ExpectSectionCapsAreCuts(*solids[s], planes[p]);
+        }
+    }
+}
+
 }  // namespace
