@@ -434,6 +434,52 @@ bool RectangleBoolean(ClipperLib::ClipType op, const ClipperLib::Paths& subject,
     return true;
 }
 
+// Sorts items no two of which are equal (`<` a strict order): the runs that rise or fall in
+// that order, as they come, merged pair by pair (a ring's points taken going round come in a few
+// such runs); a list of many short runs is sorted outright. Either gives the one sorted order.
+template <class T>
+void SortByRuns(std::vector<T>& items)
+{
+    const size_t n = items.size();
+    thread_local std::vector<size_t> starts;  // of the runs, then n
+    starts.clear();
+    for (size_t i = 0; i < n;) {
+        starts.push_back(i);
+        size_t j = i + 1;
+        if (j < n && items[j] < items[i]) {
+            while (j + 1 < n && items[j + 1] < items[j])
+                ++j;
+            ++j;
+            std::reverse(items.begin() + static_cast<std::ptrdiff_t>(i),
+                         items.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < n && items[j - 1] < items[j])
+                ++j;
+        }
+        i = j;
+    }
+    starts.push_back(n);
+    if (starts.size() > n / 8 + 2) {
+        std::sort(items.begin(), items.end());
+        return;
+    }
+    thread_local std::vector<T> merged;
+    merged.resize(n);
+    const auto at = [](std::vector<T>& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
+    while (starts.size() > 2) {
+        size_t kept = 0;
+        for (size_t r = 0; r + 1 < starts.size(); r += 2) {
+            const size_t from = starts[r], middle = starts[r + 1];
+            const size_t to = r + 2 < starts.size() ? starts[r + 2] : middle;
+            std::merge(at(items, from), at(items, middle), at(items, middle), at(items, to), at(merged, from));
+            starts[kept++] = from;
+        }
+        starts[kept++] = n;
+        starts.resize(kept);
+        items.swap(merged);
+    }
+}
+
 class TClipperAdapter {
 public:
     // The most points of a ring that SmallAndClean looks at.
@@ -1199,7 +1245,7 @@ private:
         byX.resize(n);
         for (size_t k = 0; k < n; ++k)
             byX[k] = {path[k].X, path[k].Y, k};
-        std::sort(byX.begin(), byX.end());
+        SortByRuns(byX);
         bool repeated = false;
         for (size_t k = 1; k < n && !repeated; ++k)
             repeated = byX[k - 1].x == byX[k].x && byX[k - 1].y == byX[k].y;
