@@ -1611,13 +1611,55 @@ void TSolidCache::KeepSquareSection(const TVRMVector3d& normal, double base, dou
         sections_.push_back({normal, base, tol, clean, {}});
 }
 
+namespace {
+
+// The solid's part on the side of `plane` that `away` points from, as the general engine cuts it
+// with a block beyond the solid's box on that side (for a section whose stretches do not close).
+// False when the engine fails.
+bool PartByBlock(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const TVRMVector3d& away,
+                 TVRMPolyhedron3d& part)
+{
+    const TVRMBox3d box = solid.GetBox();
+    const double size = 4 * (box.Size().Length() + 1);
+    const TVRMPoint3d c = plane.Project(box.Centre());
+    TVRMVector3d e1 = away.CrossProduct(std::fabs(away.z) < 0.9 ? TVRMVector3d{0, 0, 1} : TVRMVector3d{1, 0, 0});
+    e1 = e1.Unit() * size;
+    const TVRMVector3d e2 = away.Unit().CrossProduct(e1);
+    const TVRMLoop3d ring{c - e1 - e2, c + e1 - e2, c + e1 + e2, c - e1 + e2};
+    const auto block = TVRMPolyhedron3d::CreateExtrusion({ring}, away, -away.Unit() * size, true);
+    return CorefineBoolean(solid, *block, 0, part);
+}
+
+}  // namespace
+
 bool SectionCaps(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, double tol, std::vector<TVRMFace3d>& below,
                  std::vector<TVRMFace3d>& above, TVRMLoop3d* cleanBack)
 {
     if (CleanSection(solid, plane, tol, below, above, cleanBack))
         return true;
-    return CutSide(solid, plane, plane.GetNormal(), tol, nullptr, below) &&
-           CutSide(solid, plane, -plane.GetNormal(), tol, nullptr, above);
+    if (CutSide(solid, plane, plane.GetNormal(), tol, nullptr, below) &&
+        CutSide(solid, plane, -plane.GetNormal(), tol, nullptr, above))
+        return true;
+    // Stretches that do not close (a member's side a hair off the plane, its facets crossed at a
+    // glancing angle the member's whole length): each side's cap is the faces in the plane of the
+    // solid's part on that side, as the general engine cuts it.
+    below.clear(), above.clear();
+    for (const auto& [away, caps] : {std::pair{plane.GetNormal(), &below}, std::pair{-plane.GetNormal(), &above}}) {
+        TVRMPolyhedron3d part;
+        if (!PartByBlock(solid, plane, away, part))
+            return false;
+        for (const TVRMFace3d& face : part.GetFaces()) {
+            if (face.GetNormal().InnerProduct(away) < 1 - CVRMPlaneEpsilon)
+                continue;
+            const auto& loops = face.GetLoops();
+            if (std::all_of(loops.begin(), loops.end(), [&](const TVRMLoop3d& loop) {
+                    return std::all_of(loop.begin(), loop.end(),
+                                       [&](const TVRMPoint3d& p) { return std::fabs(plane.GetDistance(p)) <= tol; });
+                }))
+                caps->emplace_back(TVRMPlane3d(away, plane.GetBasePoint()), loops);
+        }
+    }
+    return true;
 }
 
 }  // namespace vrm3d
@@ -1639,15 +1681,7 @@ std::unique_ptr<TVRMPolyhedron3d> TVRMPolyhedron3d::Cut(const TVRMPlane3d& plane
             return result;
         }
         // The section could not be closed: cut with a half-space block instead.
-        const TVRMBox3d box = GetBox();
-        const double size = 4 * (box.Size().Length() + 1);
-        const TVRMPoint3d c = plane.Project(box.Centre());
-        TVRMVector3d e1 = away.CrossProduct(std::fabs(away.z) < 0.9 ? TVRMVector3d{0, 0, 1} : TVRMVector3d{1, 0, 0});
-        e1 = e1.Unit() * size;
-        const TVRMVector3d e2 = away.Unit().CrossProduct(e1);
-        const TVRMLoop3d ring{c - e1 - e2, c + e1 - e2, c + e1 + e2, c - e1 + e2};
-        auto block = CreateExtrusion({ring}, away, -away.Unit() * size, true);
-        if (!CorefineBoolean(*this, *block, 0, *result))
+        if (!PartByBlock(*this, plane, away, *result))
             result->Clear();
         return result;
     };

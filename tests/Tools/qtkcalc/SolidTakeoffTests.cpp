@@ -356,6 +356,29 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
     }
 }
 
+// A meshed steel beam (a hollow section, its corners in facets) framing into a meshed column, its
+// side 0.45 beside the plane of the column's face: that plane crosses the beam's corner facets at
+// a glancing angle its whole length, and the section there did not close, so that the column's
+// side formwork failed. Each side's cap there is now what the general engine cuts of the beam on
+// that side. The beam moved 0.01 either way (sections that close) takes 0.0068015307 and
+// 0.0068014477 m2 off the column's side. Areas in m2.
+TEST(SolidTakeoff, AMeshedBeamBesideAColumnsFaceTakesItsFormworkWhereTheSectionDoesNotClose)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("steel-beam-beside-column-face.json"));
+    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+    TQTKTakeoffOptions options;
+    options.details = true;
+    const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+    EXPECT_EQ(bill.failedCount, 0);
+    for (const char* code : {"CMMJ", "CGMBMJ"}) {
+        SCOPED_TRACE(code);
+        const auto& side = Item(bill, 2, code);
+        EXPECT_EQ(side.failure, "");
+        ASSERT_EQ(side.changes.size(), 1u);
+        EXPECT_NEAR(side.changes[0].amount, (0.0068015307 + 0.0068014477) / 2, 1e-9);
+    }
+}
+
 // The same beam and columns under the sample rule table: each column's formwork side loses the
 // beam's end resting on it, and the beam's formwork both columns, where the section of the other
 // member's mesh at a face's plane did not close (a sliver facet the whole beam long, cut near its
