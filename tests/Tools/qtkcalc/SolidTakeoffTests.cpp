@@ -42,6 +42,16 @@ TQTKTakeoffResult TakeoffOfFile(const std::string& name)
     return Takeoff(TQTKElementModel::LoadFromFile(Fixture(name)));
 }
 
+// The bill of a fixture under the sample rule table, with its deductions.
+TQTKTakeoffResult SampleTakeoffOfFile(const std::string& name)
+{
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
+    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+    TQTKTakeoffOptions options;
+    options.details = true;
+    return RunTakeoff(*model, options);
+}
+
 }  // namespace
 
 // Each solid-only element's bill, item for item, is its twin's; the quantities a cost engineer
@@ -364,11 +374,7 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 // 0.0068014477 m2 off the column's side. Areas in m2.
 TEST(SolidTakeoff, AMeshedBeamBesideAColumnsFaceTakesItsFormworkWhereTheSectionDoesNotClose)
 {
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("steel-beam-beside-column-face.json"));
-    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
-    TQTKTakeoffOptions options;
-    options.details = true;
-    const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+    const TQTKTakeoffResult bill = SampleTakeoffOfFile("steel-beam-beside-column-face.json");
     EXPECT_EQ(bill.failedCount, 0);
     for (const char* code : {"CMMJ", "CGMBMJ"}) {
         SCOPED_TRACE(code);
@@ -385,11 +391,7 @@ TEST(SolidTakeoff, AMeshedBeamBesideAColumnsFaceTakesItsFormworkWhereTheSectionD
 // narrow end, crossed in a stretch too short for its tip to be a face). Areas in m2.
 TEST(SolidTakeoff, AMeshedBeamOnMeshedColumnsTakesTheirFormworkWhereTheyMeet)
 {
-    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("beam-two-columns-cut-after-cut.json"));
-    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
-    TQTKTakeoffOptions options;
-    options.details = true;
-    const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+    const TQTKTakeoffResult bill = SampleTakeoffOfFile("beam-two-columns-cut-after-cut.json");
     EXPECT_EQ(bill.failedCount, 0);
     const struct {
         int element;
