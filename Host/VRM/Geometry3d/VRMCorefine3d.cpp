@@ -1305,7 +1305,7 @@ public:
         static TKeptMeshes kept;
         return kept;
     }
-    static constexpr size_t kMinFaces = 64;
+    static constexpr size_t kMinFaces = kMeshFaces;
     std::shared_ptr<const TSolidMesh> Find(const TVRMPolyhedron3d& solid, uint64_t hash)
     {
         const std::lock_guard<std::mutex> lock(mutex_);

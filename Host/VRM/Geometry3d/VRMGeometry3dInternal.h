@@ -20,7 +20,8 @@ namespace vrm3d {
 
 // Points of a rebuilt face closer than this are one node (mm).
 inline constexpr double kMergeTol = 1e-7;
-// A solid of this many faces or more is a mesh: a steel member or a pipe given as triangles.
+// A solid of this many faces or more is a mesh: a steel member or a pipe given as triangles (the
+// general boolean keeps such a solid's triangles for its next boolean).
 inline constexpr size_t kMeshFaces = 64;
 
 struct TPoint2 {

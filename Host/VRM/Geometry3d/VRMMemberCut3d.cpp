@@ -32,7 +32,7 @@ struct TExtrudedMember {
 
 namespace {
 
-constexpr size_t kMinMemberFaces = 64;  // a member of few faces costs the engine little
+constexpr size_t kMinMemberFaces = kMeshFaces;  // a member of few faces costs the engine little
 // Faces of the wall this near the member's box are looked at; the member's box is met within it.
 constexpr double kNear = 10 * kMergeTol;
 
