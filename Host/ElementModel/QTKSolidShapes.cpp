@@ -118,7 +118,8 @@ public:
     }
 
     // `crossing` lists the faces that reach both below and above the level (all faces when nil);
-    // the others add nothing.
+    // the others add nothing. Nil when the cut does not close into rings; no rings when it closes
+    // but no ring is wider than the tolerance (the solid a sliver there).
     std::optional<TVRMMultiPolygon2d> CutAt(double z, const std::vector<size_t>* crossing = nullptr);
 
 private:
@@ -240,7 +241,7 @@ std::optional<TVRMMultiPolygon2d> TCutter::CutAt(double z, const std::vector<siz
         }
     }
     if (plan.IsEmpty())
-        return std::nullopt;
+        return plan;
     // Faces turned inwards throughout give the rings the other way round.
     if (plan.SignArea() < 0.0)
         for (TVRMPolygon2d& ring : plan.Items()) {
@@ -391,6 +392,8 @@ std::vector<TQTKSolidSection> LocalSections(const TQTKSolidData& data, const TFr
         std::optional<TVRMMultiPolygon2d> plan = cutter.CutAt(z, &crossing);
         if (!plan)
             return {};
+        if (plan->IsEmpty())  // a sliver shows no section
+            continue;
         const double height = levels[i + 1].second - levels[i].second;
         if (const size_t same = byArea.Find(sections, *plan); same < sections.size()) {
             sections[same].height += height;
@@ -575,6 +578,8 @@ std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, doub
 {
     const TFrame frame(data);
     std::optional<TVRMMultiPolygon2d> plan = TCutter(data, frame).CutAt(z);
+    if (plan && plan->IsEmpty())
+        return std::nullopt;
     if (plan)
         plan->Move(frame.Offset());
     return plan;

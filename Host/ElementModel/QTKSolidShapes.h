@@ -27,11 +27,14 @@ struct TQTKSolidSection {
 
 // The solid's horizontal sections, one per distinct section, bottom up: the solid is cut level
 // mid-way between each two consecutive distinct levels of its vertices (levels within 0.001 mm are
-// one) and equal sections (every vertex within 0.001 mm) are one, their heights added. Empty when
-// the solid has no height or a cut does not close into rings (faces that do not bound a solid).
+// one) and equal sections (every vertex within 0.001 mm) are one, their heights added. A cut whose
+// rings are all no wider than 0.001 mm shows no section and adds to none: a sliver of the solid
+// (a hair over the lowest corner of a sloped member rolled about its axis, an edge of its end all
+// but level there, a rise a little over 0.001 mm along it). Empty when the solid has no height, no
+// cut shows a section or a cut does not close into rings (faces that do not bound a solid).
 std::vector<TQTKSolidSection> SolidSections(const TQTKSolidData& data);
 
-// The solid's section at level z; nil when the cut does not close into rings.
+// The solid's section at level z; nil when the cut does not close into rings or shows none.
 std::optional<TVRMMultiPolygon2d> SolidSectionAt(const TQTKSolidData& data, double z);
 
 // The section that holds over the greatest share of the solid's height (of equal shares, the

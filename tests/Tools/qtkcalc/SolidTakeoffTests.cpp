@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
@@ -465,6 +466,52 @@ TEST(SolidTakeoff, AMeshedBeamOnMeshedColumnsTakesTheirFormworkWhereTheyMeet)
         ASSERT_EQ(item.changes.size(), c.taken.size());
         for (size_t k = 0; k < c.taken.size(); ++k)
             EXPECT_NEAR(item.changes[k].amount, c.taken[k], 1e-9);
+    }
+}
+
+// Steel braces given by their triangles, each a rounded hollow section (W wide, its wall t, its
+// corners rounded inside to r in f facets each) sloped over a bay, rolled about its axis so that
+// an edge of each end lies all but level: it rises a little over 0.001 mm. The level just over the
+// lowest corner cut such a brace in a sliver narrower than the tolerance, so that the brace had no
+// line shape and every item but its volume failed. Each bills as the braces beside it, rolled or
+// not:
+// - volume: the section's area, W^2 - (W - 2t)^2 less the corners 4 (R^2 - r^2)(1 - f/2 sin(90/f))
+//   with R = r + t, times the length between its ends;
+// - formwork: every long face, the section's outer and inner perimeters 4 (W - 2R) + 8f R
+//   sin(45/f) and 4 (W - 2t - 2r) + 8f r sin(45/f), times the length;
+// - length: the level axis of the least rectangle about its plan (a line shape from the solid), the
+//   run of its axis in plan and the run of its ends square to the slope, each the section's depth
+//   as rolled (corner facet to corner facet) times the slope's sine.
+TEST(SolidTakeoff, ARolledBraceWhoseEndsLieAllButLevelBillsAsTheBracesBesideIt)
+{
+    const struct {
+        const char* file;
+        int element;
+        double length;  // between its ends, mm
+        double area;    // of its section, mm2 (W 60, t 3, r 20.653137, f 9)
+        double outer;   // perimeter, mm
+        double inner;   // perimeter, mm
+        double run;     // of its axis in plan, mm
+        double depth;   // of its section as rolled, mm
+        double sine;    // of its slope
+    } cases[] = {
+        {"steel-brace-rolled.json", 83, 4162.28097, 567.78471, 199.20339, 180.37775, 3199.02096, 65.08026, 0.63976089},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TQTKTakeoffResult bill = SampleTakeoffOfFile(c.file);
+        EXPECT_EQ(bill.failedCount, 0) << Failures(bill);
+        const std::pair<const char*, double> quantities[] = {
+            {"TJ", c.area * c.length / 1e9},                 // m3
+            {"MBMJ", (c.outer + c.inner) * c.length / 1e6},  // m2
+            {"JCD", (c.run + c.depth * c.sine) / 1e3},       // m
+        };
+        for (const auto& [code, quantity] : quantities) {
+            SCOPED_TRACE(code);
+            const TQTKTakeoffItem& item = Item(bill, c.element, code);
+            EXPECT_EQ(item.failure, "");
+            EXPECT_NEAR(item.quantity, quantity, 1e-7 * quantity);
+        }
     }
 }
 
