@@ -682,15 +682,31 @@ Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan)
     double bottom = data.vertices.front().z, top = bottom;
     for (const TVRMPoint3d& p : data.vertices)
         bottom = std::min(bottom, p.z), top = std::max(top, p.z);
-    // The solid's lowest and highest vertex on an end's line.
+    // The solid's lowest and highest vertex on an end's line where an edge joining two of them
+    // stands upright: it rises by more than the tolerance and by more than it runs in plan. An end
+    // square to a sloped axis meets the line only at its corner or along an edge across the axis,
+    // level or all but level, with the vertices a hair from it (a rounded corner's facets, a
+    // section rolled a little off a side lying level): the line has no upright edge there.
+    std::vector<bool> onEnd(data.vertices.size());
     const auto endRange = [&](double s, double& low, double& high) {
         low = std::numeric_limits<double>::infinity(), high = -low;
-        for (const TVRMPoint3d& p : data.vertices) {
-            const TVRMPoint2d l = frame.Local(p);
-            if (std::fabs(u.x * l.x + u.y * l.y - s) <= CTol)
-                low = std::min(low, p.z), high = std::max(high, p.z);
+        for (size_t i = 0; i < data.vertices.size(); ++i) {
+            const TVRMPoint2d l = frame.Local(data.vertices[i]);
+            onEnd[i] = std::fabs(u.x * l.x + u.y * l.y - s) <= CTol;
+            if (onEnd[i])
+                low = std::min(low, data.vertices[i].z), high = std::max(high, data.vertices[i].z);
         }
-        if (!(high - low > CTol))
+        bool upright = false;
+        for (const std::vector<int>& face : data.faces)
+            for (size_t i = 0; !upright && i < face.size(); ++i) {
+                const auto a = static_cast<size_t>(face[i]), b = static_cast<size_t>(face[(i + 1) % face.size()]);
+                if (!onEnd[a] || !onEnd[b])
+                    continue;
+                const TVRMPoint3d &pa = data.vertices[a], &pb = data.vertices[b];
+                const double rise = std::fabs(pa.z - pb.z);
+                upright = rise > CTol && rise > std::hypot(pa.x - pb.x, pa.y - pb.y);
+            }
+        if (!upright)
             low = bottom, high = top;
     };
     endRange(s0, d.startBottom, d.startTop);

@@ -107,9 +107,11 @@ Ref<IQTKShape> PointShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan =
 // along one of the plan's hull edges) gives the axis, mid-way between its long sides from one
 // short side to the other (running towards +x, or +y when upright in plan), and the width, its
 // short side; at each end the bottom and top are the lowest and highest vertex of the solid on the
-// end's line (within 0.001 mm; the solid's bottom and top when it has no upright edge there); an
-// opening's "at" is measured from where the axis first meets the main section (the middle of a
-// mitred start). Nil when the solid shows no section.
+// end's line (within 0.001 mm; the solid's bottom and top when it has no upright edge there, one
+// of its edges joining two of them that rises by more than 0.001 mm and by more than it runs in
+// plan: an end square to a sloped axis has none); an opening's "at" is measured from where the
+// axis first meets the main section (the middle of a mitred start). Nil when the solid shows no
+// section.
 Ref<IQTKShape> LineShapeOfSolid(const TQTKSolidData& data, TQTKSolidPlan plan = TQTKSolidPlan::Body);
 
 class TVRMPolyhedron3d;

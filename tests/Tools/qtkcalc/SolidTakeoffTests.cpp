@@ -473,8 +473,9 @@ TEST(SolidTakeoff, AMeshedBeamOnMeshedColumnsTakesTheirFormworkWhereTheyMeet)
 // corners rounded inside to r in f facets each) sloped over a bay, rolled about its axis so that
 // an edge of each end lies all but level: it rises a little over 0.001 mm. The level just over the
 // lowest corner cut such a brace in a sliver narrower than the tolerance, so that the brace had no
-// line shape and every item but its volume failed. Each bills as the braces beside it, rolled or
-// not:
+// line shape and every item but its volume failed; and where the end's edge lies across the line
+// of its end (the second brace), its two corners made that end read as 0.0015 mm high, sloping
+// the brace's line shape. Each bills as the braces beside it, rolled or not:
 // - volume: the section's area, W^2 - (W - 2t)^2 less the corners 4 (R^2 - r^2)(1 - f/2 sin(90/f))
 //   with R = r + t, times the length between its ends;
 // - formwork: every long face, the section's outer and inner perimeters 4 (W - 2R) + 8f R
@@ -488,7 +489,7 @@ TEST(SolidTakeoff, ARolledBraceWhoseEndsLieAllButLevelBillsAsTheBracesBesideIt)
         const char* file;
         int element;
         double length;  // between its ends, mm
-        double area;    // of its section, mm2 (W 60, t 3, r 20.653137, f 9)
+        double area;    // of its section, mm2: W 60, t 3, r 20.653137, f 9; W 100, t 5, r 33.395006, f 8
         double outer;   // perimeter, mm
         double inner;   // perimeter, mm
         double run;     // of its axis in plan, mm
@@ -496,6 +497,8 @@ TEST(SolidTakeoff, ARolledBraceWhoseEndsLieAllButLevelBillsAsTheBracesBesideIt)
         double sine;    // of its slope
     } cases[] = {
         {"steel-brace-rolled.json", 83, 4162.28097, 567.78471, 199.20339, 180.37775, 3199.02096, 65.08026, 0.63976089},
+        {"steel-brace-rolled-2.json", 91, 4900.02050, 1584.64268, 333.69555, 302.33006, 4146.11523, 101.80033,
+         0.53295684},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -280,6 +280,42 @@ TEST(SolidTwinTakeoff, AFootprintTakesAllASolidCoversAndABodyItsMainSection)
         EXPECT_EQ(ShapeOfSolid(frustum, type), nullptr) << type;
 }
 
+// A beam 100 wide and 200 deep, its top corners chamfered 3 across and 1 down, 5000 long, rising 1
+// in 5000: turned to that slope, its ends stand square to its axis and lean back by as much, so
+// that the chamfer's corners lie 0.0002 apart along it, a hair from the line of its end, though
+// the chamfer rises 1 over 3 across: no edge stands upright there, and each end reads the solid's
+// bottom and top (0 and 5000 sin a + 200 cos a), as a sloped beam's do, not the 1 mm of the
+// chamfer. Sheared to that slope, its ends stand upright and each reads its own bottom and top.
+TEST(SolidTwinTakeoff, AnEndSquareToASlopedAxisReadsTheSolidsBottomAndTop)
+{
+    const std::vector<TVRMPoint2d> section = {{-50, 0}, {50, 0}, {50, 199}, {47, 200}, {-47, 200}, {-50, 199}};
+    const double rise = 1.0 / 5000, sine = rise / std::sqrt(1 + rise * rise), cosine = 1 / std::sqrt(1 + rise * rise);
+    TQTKSolidData turned = LaidAlongX(Prism(section, 0, 5000)), sheared = turned;
+    for (TVRMPoint3d& p : turned.vertices)
+        p = {p.x * cosine - p.z * sine, p.y, p.x * sine + p.z * cosine};
+    for (TVRMPoint3d& p : sheared.vertices)
+        p.z += p.x * rise;
+    const double top = 5000 * sine + 200 * cosine;
+    const struct {
+        const char* name;
+        const TQTKSolidData& beam;
+        double startBottom, startTop, endBottom, endTop;
+    } cases[] = {
+        {"ends square to the axis", turned, 0, top, 0, top},
+        {"upright ends", sheared, 0, 200, 1, 201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<IQTKShape> shape = LineShapeOfSolid(c.beam, TQTKSolidPlan::Footprint);
+        const auto* line = FastCast<const IQTKLineShape>(shape.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->GetStartPtBottomElev(), c.startBottom, 1e-9);
+        EXPECT_NEAR(line->GetStartPtTopElev(), c.startTop, 1e-9);
+        EXPECT_NEAR(line->GetEndPtBottomElev(), c.endBottom, 1e-9);
+        EXPECT_NEAR(line->GetEndPtTopElev(), c.endTop, 1e-9);
+    }
+}
+
 namespace {
 
 using json = nlohmann::json;
