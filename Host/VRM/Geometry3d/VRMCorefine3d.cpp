@@ -1557,6 +1557,7 @@ const TExactSurface* ExactOf(const TVRMPolyhedron3d& solid)
 // made two vertices one, whether a vertex was put onto the other's surface, and the tolerance of
 // the faces put into one plane (0 when none were).
 struct TTryInput {
+    bool exact = false;  // an operand given as the surface the engine built it as
     bool merged = false, snapped = false;
     double planes = 0;
     bool operator==(const TTryInput&) const = default;
@@ -1566,8 +1567,8 @@ struct TTryInput {
 // the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
 // result would be this one's again, already found not to do).
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats, TTryInput& input,
-                  TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface)
+                  bool exact, bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats,
+                  TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface)
 {
     try {
         Mesh ma, mb, out;
@@ -1586,8 +1587,9 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // from a face of the other operand it was cut by.
         bool look = true;
         if (!merge) {
-            const TExactSurface* ea = ExactOf(a);
-            const TExactSurface* eb = ExactOf(b);
+            const TExactSurface* ea = exact ? ExactOf(a) : nullptr;
+            const TExactSurface* eb = exact ? ExactOf(b) : nullptr;
+            input.exact = ea || eb;
             const std::shared_ptr<const TSolidMesh> ka = ea ? nullptr : MeshOf(a, key.a);
             const std::shared_ptr<const TSolidMesh> kb = eb ? nullptr : MeshOf(b, key.b);
             if ((!ea && (!ka || !Assemble(ka->triangles, ma))) || (!eb && (!kb || !Assemble(kb->triangles, mb))))
@@ -1655,23 +1657,10 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
 
 }  // namespace
 
-namespace {
-
-// Whether the result of a boolean keeps the surface the engine built it as: one of a steel member
-// or a pipe given by its triangles (an operand or the result of many faces), or of a solid that
-// kept its own. Its rounded corners may leave a face a hair from one it was cut along, which the
-// next boolean could not take; the others are rebuilt from their faces as they always were.
-bool Carries(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, const TVRMPolyhedron3d& result)
-{
-    return a.GetFaces().size() >= kMeshFaces || b.GetFaces().size() >= kMeshFaces ||
-           result.GetFaces().size() >= kMeshFaces || ExactOf(a) || ExactOf(b);
-}
-
-}  // namespace
-
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result)
 {
-    // The solids as they are; then, when the engine refuses them, with their near-coincident
+    // The solids as they are: as the surfaces the engine built them as, where they keep them, then
+    // as their faces give them; then, when the engine refuses them, with their near-coincident
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Then
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
@@ -1682,9 +1671,11 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // a member flush with it or an arch's facets meet a wall's face far from the origin, leave a
     // fin of no thickness between them), is taken only when no later try gives one that does
     // not: the next boolean on it, the next deduction from the same backfill or of the same
-    // opening, would be refused. A result that keeps the engine's surface (Carries) is taken
-    // from the first try that gives one the engine can be given again: the next boolean works on
-    // that surface.
+    // opening, would be refused. A result that keeps the engine's surface is taken from the first
+    // try that gives one the engine can be given again: the next boolean of it works on that
+    // surface, not on a mesh made again from its rounded corners, which may leave a face a hair
+    // from one it was cut along (a beam cut where it joins the beam it meets at a column, next to
+    // the column's face).
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
@@ -1697,14 +1688,18 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // of them is not run again.
     std::vector<TTryInput> repeats;
     struct TTry {
-        bool merge, snap;
+        bool exact, merge, snap;
         double planes;  // the tolerance of faces put into one plane, 0 for none
     };
-    for (const auto& [merge, snap, planes] : {TTry{false, false, 0}, TTry{true, false, 0}, TTry{true, true, 0},
-                                              TTry{true, true, kMergeTol}, TTry{true, true, CVRMPlaneEpsilon}}) {
+    const bool carried = ExactOf(a) || ExactOf(b);
+    for (const auto& [exact, merge, snap, planes] :
+         {TTry{true, false, false, 0}, TTry{false, false, false, 0}, TTry{false, true, false, 0},
+          TTry{false, true, true, 0}, TTry{false, true, true, kMergeTol}, TTry{false, true, true, CVRMPlaneEpsilon}}) {
+        if (exact && !carried)
+            continue;  // the same meshes as the next try
         TTryInput input;
-        const bool once = CorefineOnce(a, b, kind, key, merge, snap, planes, repeats, input, result, surface);
-        if (once && ((surface && Carries(a, b, result)) || TakesNextBoolean(result))) {
+        const bool once = CorefineOnce(a, b, kind, key, exact, merge, snap, planes, repeats, input, result, surface);
+        if (once && (surface || TakesNextBoolean(result))) {
             ok = true;
             break;
         }
@@ -1720,7 +1715,7 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
         surface = std::move(firstSurface);
         ok = true;
     }
-    if (ok && surface && Carries(a, b, result)) {
+    if (ok && surface) {
         // Worked out now, so that threads sharing the solid only read the numbers.
         for (const auto v : surface->mesh.vertices())
             CGAL::exact(surface->mesh.point(v));

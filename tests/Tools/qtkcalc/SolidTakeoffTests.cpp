@@ -375,10 +375,11 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 // now works on the surface the engine built. Each deduction is what the column and that beam
 // share, found by the engine from their solids as read (a beam that only touches takes nothing);
 // the bill is the same on four threads and on one. In the second, a cut leaves a surface that
-// meets itself at a corner, which the engine is not given again.
+// meets itself at a corner, which the engine is not given again; in the third, the members'
+// sections have few facets, and their solids few faces.
 TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
 {
-    for (const char* name : {"steel-grid-bay-1.json", "steel-grid-bay-2.json"}) {
+    for (const char* name : {"steel-grid-bay-1.json", "steel-grid-bay-2.json", "steel-grid-bay-3.json"}) {
         SCOPED_TRACE(name);
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
         std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
