@@ -2,8 +2,7 @@
 // how the faces of its solids are given: every model of fixtures/deductions and fixtures/solids
 // whose solids bound something, with its solids in triangles (two ways), faces cut into coplanar
 // pieces, each face's vertices listed from another, the whole model turned about z by several
-// angles and moved 10 km, bills each volume as it stands, within 1e-9 of it (ToleranceOf), and fails
-// none.
+// angles and moved 10 km, bills each volume as it stands, within 1e-9 of it, and fails none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,15 +28,6 @@ std::filesystem::path RulesOf(const std::filesystem::path& model)
     if (model.filename() == "sloped-frame.json")
         return std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json";
     return Fixtures() / "solids" / "volume-rules.json";
-}
-
-// How near a volume of the model stays to itself: 1e-9 of it, but for the corners of a steel frame
-// given by meshes, whose beams lose their share of the beam they join at a column. That share
-// moves with how the faces are given (even with only the order of each triangle's corners), by
-// some 3e-9 of the beam's volume; it did so before these models' cuts after cuts could be made.
-double ToleranceOf(const std::filesystem::path& model)
-{
-    return model.filename().string().rfind("steel-grid-bay-", 0) == 0 ? 1e-8 : 1e-9;
 }
 
 bool IsVolume(const TQTKTakeoffItem& item)
@@ -99,19 +89,18 @@ TEST(DeductionTransform, AVolumeLessItsNeighboursDoesNotChangeWithTheFacesOrTheP
         SCOPED_TRACE(path.filename().string());
         const std::string text = ReadText(path);
         const std::filesystem::path rules = RulesOf(path);
-        const double tolerance = ToleranceOf(path);
         const TQTKTakeoffResult bill = TakeoffOfText(text, rules, false);
         EXPECT_EQ(FailedVolumes(bill), "");
         for (const TModelTransform& transform : transforms) {
             SCOPED_TRACE(transform.Name());
             const TQTKTakeoffResult other = TakeoffOfText(TransformModel(text, transform), rules, false);
             EXPECT_EQ(FailedVolumes(other), "");
-            CompareItems(bill, other, [tolerance](const TQTKTakeoffItem& want, const TQTKTakeoffItem& got) {
+            CompareItems(bill, other, [](const TQTKTakeoffItem& want, const TQTKTakeoffItem& got) {
                 if (!IsVolume(want))
                     return;
                 EXPECT_EQ(got.code, want.code);
                 EXPECT_NEAR(got.quantity, want.quantity,
-                            tolerance * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
+                            1e-9 * std::max(std::fabs(want.quantity), std::fabs(got.quantity)) + 1e-12);
             });
         }
     }
