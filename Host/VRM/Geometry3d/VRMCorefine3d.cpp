@@ -32,6 +32,7 @@
 
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
+#include "Host/VRM/VRMHashMix.h"
 
 namespace vrm3d {
 
@@ -1377,11 +1378,58 @@ std::shared_ptr<const TSolidMesh> MeshOf(const TVRMPolyhedron3d& solid, uint64_t
     return made;
 }
 
+// The boxes of the faces and of the edges of a solid met by another one (CrossesNear).
+struct TOtherBoxes {
+    std::vector<CGAL::Bbox_3> faces, edges;
+};
+
+// The boxes straight from a solid's triangles (its mesh closed when it was made).
+TOtherBoxes BoxesOf(const TTriangles& triangles)
+{
+    TOtherBoxes out;
+    const auto box = [&triangles](uint32_t v) {
+        const TVRMPoint3d& p = triangles.points[v];
+        return CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    edges.reserve(3 * triangles.corners.size());
+    out.faces.reserve(triangles.corners.size());
+    for (const auto& c : triangles.corners) {
+        out.faces.push_back(box(c[0]) + box(c[1]) + box(c[2]));
+        for (int i = 0; i < 3; ++i)
+            edges.push_back(std::minmax(c[i], c[(i + 1) % 3]));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    out.edges.reserve(edges.size());
+    for (const auto& [v, w] : edges)
+        out.edges.push_back(box(v) + box(w));
+    return out;
+}
+
+// The boxes of an exact surface: each corner's box holds its exact numbers.
+TOtherBoxes BoxesOf(const Mesh& mesh)
+{
+    TOtherBoxes out;
+    out.faces.reserve(mesh.number_of_faces());
+    for (auto f : mesh.faces()) {
+        const auto h = mesh.halfedge(f);
+        out.faces.push_back(mesh.point(mesh.source(h)).bbox() + mesh.point(mesh.target(h)).bbox() +
+                            mesh.point(mesh.target(mesh.next(h))).bbox());
+    }
+    out.edges.reserve(mesh.number_of_edges());
+    for (auto e : mesh.edges()) {
+        const auto h = mesh.halfedge(e);
+        out.edges.push_back(mesh.point(mesh.source(h)).bbox() + mesh.point(mesh.target(h)).bbox());
+    }
+    return out;
+}
+
 // Whether the faces of `mesh` that the engine looks at for crossings when told to (those whose
-// box meets the box of an edge of `other`, and those on either side of an edge whose box meets
-// the box of a face of `other`) cross themselves; a face without area among them counts as a
+// box meets the box of an edge of the other solid, and those on either side of an edge whose box
+// meets the box of a face of it) cross themselves; a face without area among them counts as a
 // crossing, as it does for the engine.
-bool CrossesNear(const TTriangles& own, const TTriangles& others)
+bool CrossesNear(const TTriangles& own, const TOtherBoxes& others)
 {
     PlainMesh mesh;
     if (!Assemble(own, mesh))
@@ -1417,24 +1465,12 @@ bool CrossesNear(const TTriangles& own, const TTriangles& others)
     };
     TBoxes ownFaces, ownEdges, otherFaces, otherEdges;
     faceBoxes(mesh, ownFaces), edgeBoxes(mesh, ownEdges);
-    // The other solid's boxes straight from its triangles (its mesh closed when it was made).
-    const auto box = [&others](uint32_t v) {
-        const TVRMPoint3d& p = others.points[v];
-        return CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
-    };
-    std::vector<std::pair<uint32_t, uint32_t>> edges;
-    edges.reserve(3 * others.corners.size());
-    otherFaces.boxes.reserve(others.corners.size());
-    for (const auto& c : others.corners) {
-        otherFaces.Add(box(c[0]) + box(c[1]) + box(c[2]), PlainMesh::Halfedge_index());
-        for (int i = 0; i < 3; ++i)
-            edges.push_back(std::minmax(c[i], c[(i + 1) % 3]));
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    otherEdges.boxes.reserve(edges.size());
-    for (const auto& [v, w] : edges)
-        otherEdges.Add(box(v) + box(w), PlainMesh::Halfedge_index());
+    otherFaces.boxes.reserve(others.faces.size());
+    for (const auto& b : others.faces)
+        otherFaces.Add(b, PlainMesh::Halfedge_index());
+    otherEdges.boxes.reserve(others.edges.size());
+    for (const auto& b : others.edges)
+        otherEdges.Add(b, PlainMesh::Halfedge_index());
     // The faces looked at, in the order of their numbers.
     std::vector<char> isLooked(mesh.number_of_faces(), 0);
     auto search = [](std::vector<const TBox*>& faces, std::vector<const TBox*>& edges, auto&& found) {
@@ -1502,10 +1538,26 @@ private:
     TState* state_;
 };
 
+}  // namespace
+
+struct TExactSurface {
+    Mesh mesh;
+};
+
+namespace {
+
+// The exact surface a solid carries; nil for none.
+const TExactSurface* ExactOf(const TVRMPolyhedron3d& solid)
+{
+    const TSolidCache* cache = CacheOf(solid).get();
+    return cache ? cache->exact.get() : nullptr;
+}
+
 // What a try of the engine changed of the two solids' meshes as they are given: whether merging
 // made two vertices one, whether a vertex was put onto the other's surface, and the tolerance of
 // the faces put into one plane (0 when none were).
 struct TTryInput {
+    bool exact = false;  // an operand given as the surface the engine built it as
     bool merged = false, snapped = false;
     double planes = 0;
     bool operator==(const TTryInput&) const = default;
@@ -1515,8 +1567,8 @@ struct TTryInput {
 // the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
 // result would be this one's again, already found not to do).
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats, TTryInput& input,
-                  TVRMPolyhedron3d& result)
+                  bool exact, bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats,
+                  TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface)
 {
     try {
         Mesh ma, mb, out;
@@ -1529,13 +1581,28 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // look at are looked at here, on doubles with exact tests (the same answers, without
         // the exact numbers the engine builds for them), and the engine is told not to look.
         // Merged or moved, both solids are looked at by the engine.
+        // A solid the engine built carries the surface it was built as (the engine's own numbers,
+        // which cross themselves nowhere): the engine is given that surface, not one made again
+        // from the faces' rounded corners, which may fold where a face of the solid came a hair
+        // from a face of the other operand it was cut by.
         bool look = true;
         if (!merge) {
-            const std::shared_ptr<const TSolidMesh> ka = MeshOf(a, key.a), kb = MeshOf(b, key.b);
-            if (!ka || !kb || !Assemble(ka->triangles, ma) || !Assemble(kb->triangles, mb))
+            const TExactSurface* ea = exact ? ExactOf(a) : nullptr;
+            const TExactSurface* eb = exact ? ExactOf(b) : nullptr;
+            input.exact = ea || eb;
+            const std::shared_ptr<const TSolidMesh> ka = ea ? nullptr : MeshOf(a, key.a);
+            const std::shared_ptr<const TSolidMesh> kb = eb ? nullptr : MeshOf(b, key.b);
+            if ((!ea && (!ka || !Assemble(ka->triangles, ma))) || (!eb && (!kb || !Assemble(kb->triangles, mb))))
                 return false;
-            if ((!kb->clean && CrossesNear(kb->triangles, ka->triangles)) ||
-                (!ka->clean && CrossesNear(ka->triangles, kb->triangles)))
+            if (ea)
+                ma = ea->mesh;
+            if (eb)
+                mb = eb->mesh;
+            const auto boxes = [](const TExactSurface* e, const TSolidMesh* k) {
+                return e ? BoxesOf(e->mesh) : BoxesOf(k->triangles);
+            };
+            if ((kb && !kb->clean && CrossesNear(kb->triangles, boxes(ea, ka.get()))) ||
+                (ka && !ka->clean && CrossesNear(ka->triangles, boxes(eb, kb.get()))))
                 return false;
             look = false;
         } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr, &input.merged) ||
@@ -1575,6 +1642,39 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         if (!SameMeasure(out, result))
             return false;
         RestoreOrigins(result, a, b, kind);
+        // A surface that meets itself at a corner (two fans of triangles about one vertex) is
+        // not one the engine can be given again.
+        surface.reset();
+        if (CGAL::is_valid_polygon_mesh(out)) {
+            // In an order of the corners' places, not the engine's own.
+            std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
+            std::vector<TVRMPoint3d> at(out.number_of_vertices());
+            for (const auto v : vs)
+                at[v] = ToPoint(out.point(v));
+            std::sort(vs.begin(), vs.end(), [&](VIndex x, VIndex y) {
+                if (at[x] == at[y])
+                    return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;
+                return Before(at[x], at[y]);
+            });
+            std::vector<uint32_t> place(out.number_of_vertices());
+            for (size_t i = 0; i < vs.size(); ++i)
+                place[vs[i]] = static_cast<uint32_t>(i);
+            std::vector<std::array<uint32_t, 3>> tris;
+            for (const auto f : out.faces()) {
+                std::array<uint32_t, 3> t;
+                int k = 0;
+                for (const auto v : CGAL::vertices_around_face(out.halfedge(f), out))
+                    t[k++] = place[v];
+                std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+                tris.push_back(t);
+            }
+            std::sort(tris.begin(), tris.end());
+            surface = std::make_shared<TExactSurface>();
+            for (const auto v : vs)
+                surface->mesh.add_vertex(out.point(v));
+            for (const auto& t : tris)
+                surface->mesh.add_face(VIndex(t[0]), VIndex(t[1]), VIndex(t[2]));
+        }
         return true;
     } catch (...) {
         return false;
@@ -1585,7 +1685,8 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
 
 bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result)
 {
-    // The solids as they are; then, when the engine refuses them, with their near-coincident
+    // The solids as they are: as the surfaces the engine built them as, where they keep them, then
+    // as their faces give them; then, when the engine refuses them, with their near-coincident
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Then
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
@@ -1596,37 +1697,62 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // a member flush with it or an arch's facets meet a wall's face far from the origin, leave a
     // fin of no thickness between them), is taken only when no later try gives one that does
     // not: the next boolean on it, the next deduction from the same backfill or of the same
-    // opening, would be refused.
+    // opening, would be refused. A result that keeps the engine's surface is taken from the first
+    // try that gives one the engine can be given again: the next boolean of it works on that
+    // surface, not on a mesh made again from its rounded corners, which may leave a face a hair
+    // from one it was cut along (a beam cut where it joins the beam it meets at a column, next to
+    // the column's face).
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
         return ok;
     bool ok = false;
     std::optional<TVRMPolyhedron3d> first;
+    std::shared_ptr<TExactSurface> surface, firstSurface;
     // The meshes of the tries whose result did not do (each try with merging looks for crossings
     // as the engine does, so the same meshes fail again): a later try that changes nothing more
     // of them is not run again.
     std::vector<TTryInput> repeats;
     struct TTry {
-        bool merge, snap;
+        bool exact, merge, snap;
         double planes;  // the tolerance of faces put into one plane, 0 for none
     };
-    for (const auto& [merge, snap, planes] : {TTry{false, false, 0}, TTry{true, false, 0}, TTry{true, true, 0},
-                                              TTry{true, true, kMergeTol}, TTry{true, true, CVRMPlaneEpsilon}}) {
+    const bool carried = ExactOf(a) || ExactOf(b);
+    for (const auto& [exact, merge, snap, planes] :
+         {TTry{true, false, false, 0}, TTry{false, false, false, 0}, TTry{false, true, false, 0},
+          TTry{false, true, true, 0}, TTry{false, true, true, kMergeTol}, TTry{false, true, true, CVRMPlaneEpsilon}}) {
+        if (exact && !carried)
+            continue;  // the same meshes as the next try
         TTryInput input;
-        const bool once = CorefineOnce(a, b, kind, key, merge, snap, planes, repeats, input, result);
-        if (once && TakesNextBoolean(result)) {
+        const bool once = CorefineOnce(a, b, kind, key, exact, merge, snap, planes, repeats, input, result, surface);
+        if (once && (surface || TakesNextBoolean(result))) {
             ok = true;
             break;
         }
         if (once || merge)
             repeats.push_back(input);
-        if (once && !first)
+        if (once && !first) {
             first = std::move(result);
+            firstSurface = std::move(surface);
+        }
     }
     if (!ok && first) {
         result = std::move(*first);
+        surface = std::move(firstSurface);
         ok = true;
+    }
+    if (ok && surface) {
+        // Worked out now, so that threads sharing the solid only read the numbers.
+        for (const auto v : surface->mesh.vertices())
+            CGAL::exact(surface->mesh.point(v));
+        TVRMHashMix h(static_cast<uint64_t>(kind));
+        for (const uint64_t v : {key.a, LineageOf(a), key.b, LineageOf(b)})
+            h.Add(v);
+        auto cache = std::make_shared<TSolidCache>();
+        cache->measured = false;
+        cache->exact = std::move(surface);
+        cache->lineage = h.Value() | 1;
+        SetCache(result, std::move(cache));
     }
     kept.Keep(a, b, kind, key, ok ? &result : nullptr);
     return ok;

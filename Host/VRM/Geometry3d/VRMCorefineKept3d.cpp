@@ -50,6 +50,12 @@ void VisitFace(const TVRMFace3d& f, TVisit&& visit)
 
 }  // namespace
 
+uint64_t LineageOf(const TVRMPolyhedron3d& solid)
+{
+    const TSolidCache* cache = CacheOf(solid).get();
+    return cache && cache->exact ? cache->lineage : 0;
+}
+
 uint64_t FacesHash(const TVRMPolyhedron3d& solid)
 {
     TVRMHashMix h(solid.GetFaces().size());
@@ -113,7 +119,7 @@ bool TKeptBooleans::Find(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, i
         const std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (it->hashA != key.a || it->hashB != key.b || it->kind != kind || !SameFaces(*it->a, a) ||
-                !SameFaces(*it->b, b))
+                !SameFaces(*it->b, b) || LineageOf(*it->a) != LineageOf(a) || LineageOf(*it->b) != LineageOf(b))
                 continue;
             entries_.splice(entries_.begin(), entries_, it);
             ok = it->result != nullptr;

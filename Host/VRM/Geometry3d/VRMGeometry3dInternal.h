@@ -323,11 +323,21 @@ private:
     mutable std::shared_ptr<const T> value_;
 };
 
+// The closed triangle mesh on exact numbers that the general boolean built a solid from, before
+// its corners were rounded to doubles (defined with the engine).
+struct TExactSurface;
+
 struct TSolidCache {
     // With `measured` false, the measure of the faces is worked out when first asked for
     // (Measure) and kept here.
     mutable TPlanarMeasure measure;
-    bool measured = true;                            // false: the measure is not known yet
+    bool measured = true;  // false: the measure is not known yet
+    // The surface the general boolean built the solid as (nil for any other solid), and what
+    // names it: the operation and the two operands it came from, themselves so named. The next
+    // boolean of the solid works on that surface, not on its rounded faces, as long as the faces
+    // bound the same space (merged or put in another order they still do).
+    std::shared_ptr<const TExactSurface> exact;
+    uint64_t lineage = 0;
     std::shared_ptr<const TVRMMultiPolygon2d> plan;  // nil: not known to be a prism
     double planArea = -1;                            // plan->Area(); negative: not worked out
     TVRMBox2d planBox;                               // VertexBox(*plan), when planBoxed
@@ -599,14 +609,17 @@ void SortEdgeKeys(std::vector<uint64_t>& keys, size_t corners);
 
 // A hash of every number of a solid's faces (planes, tags, circles, loops), bit for bit.
 uint64_t FacesHash(const TVRMPolyhedron3d& solid);
+// What names the exact surface the solid carries (TSolidCache::lineage); 0 for none.
+uint64_t LineageOf(const TVRMPolyhedron3d& solid);
 // The same faces in the same order, every number bit for bit (what FacesHash reads).
 bool SameFaces(const TVRMPolyhedron3d& x, const TVRMPolyhedron3d& y);
 
 // The answers of the general boolean for the pairs met last, shared by all threads: a wall's
 // volume items (net and gross) take the same beams off the same solid one after the other, and
 // the part of the wall a member covers is asked again for each item's expression. A pair is
-// found again only when both solids have the same faces bit for bit; the answer is the one the
-// engine gave the first time (a failure too). Bounded by entries and by faces held.
+// found again only when both solids have the same faces bit for bit and carry the same exact
+// surface (or none); the answer is the one the engine gave the first time (a failure too).
+// Bounded by entries and by faces held.
 class TKeptBooleans {
 public:
     static TKeptBooleans& Instance();

@@ -1123,6 +1123,19 @@ void vrm3d::SetCache(TVRMPolyhedron3d& solid, std::shared_ptr<const TSolidCache>
     solid.cache_ = std::move(cache);
 }
 
+void TVRMPolyhedron3d::ChangedKeepingSurface()
+{
+    std::shared_ptr<const vrm3d::TSolidCache> old = std::move(cache_);
+    Changed();
+    if (!old || !old->exact)
+        return;
+    auto cache = std::make_shared<vrm3d::TSolidCache>();
+    cache->measured = false;
+    cache->exact = old->exact;
+    cache->lineage = old->lineage;
+    cache_ = std::move(cache);
+}
+
 void TVRMPolyhedron3d::KeepBooleanFindings()
 {
     if (faces_.empty() || cache_)
@@ -1228,7 +1241,7 @@ void TVRMPolyhedron3d::DeleteFace(int i)
 void TVRMPolyhedron3d::ExchangeFace(int i, int j)
 {
     QTK_ASSERT(i >= 0 && i < GetFaceCount() && j >= 0 && j < GetFaceCount());
-    Changed();
+    ChangedKeepingSurface();
     std::swap(faces_[i], faces_[j]);
 }
 
@@ -1574,7 +1587,7 @@ std::vector<std::unique_ptr<TVRMPolyhedron3d>> TVRMPolyhedron3d::DivideUp() cons
 
 int TVRMPolyhedron3d::MergeFace(const TVRMPlane3d& plane, double tol)
 {
-    Changed();
+    ChangedKeepingSurface();
     std::vector<int> members;
     std::vector<TEdge3> edges;
     for (int i = 0; i < GetFaceCount(); ++i) {

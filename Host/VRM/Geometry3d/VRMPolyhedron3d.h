@@ -455,6 +455,9 @@ private:
         cache_.reset();
         box_.Forget();
     }
+    // The faces change but bound the same space (merged, put in another order): what is known of
+    // them goes, the surface the general boolean built them from stays.
+    void ChangedKeepingSurface();
 
     friend const std::shared_ptr<const vrm3d::TSolidCache>& vrm3d::CacheOf(const TVRMPolyhedron3d& solid);
     friend void vrm3d::SetCache(TVRMPolyhedron3d& solid, std::shared_ptr<const vrm3d::TSolidCache> cache);

@@ -367,6 +367,63 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
     }
 }
 
+// Corners of a steel frame given by meshes, columns with beams framing into their sides at one
+// level: each beam is first cut where it joins the beam it meets at the column, and that cut,
+// rounded, leaves the beam's face a hair from the column's face it only touches, or a fin of no
+// thickness, which no mesh made again from the faces could take. The columns' volumes (sample
+// table) and the beams' (volume table) failed with "the solid subtraction failed": the next cut
+// now works on the surface the engine built. Each deduction is what the column and that beam
+// share, found by the engine from their solids as read (a beam that only touches takes nothing);
+// the bill is the same on four threads and on one. In the second, a cut leaves a surface that
+// meets itself at a corner, which the engine is not given again; in the third, the members'
+// sections have few facets, and their solids few faces.
+TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
+{
+    // Kept apart from the fixtures the transform and detail sweeps take: each takes seconds.
+    for (const char* name :
+         {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json"}) {
+        SCOPED_TRACE(name);
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
+        std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
+        for (int i = 0; i < model->GetElementCount(); ++i)
+            solids[model->GetElement(i)->GetIndexKey()] = model->GetElement(i)->BuildPolyhedron();
+        int checked = 0;
+        for (const TQTKTakeoffResult& bill : {SampleTakeoffOfFile(name), TakeoffOfFile(name)}) {
+            EXPECT_EQ(bill.failedCount, 0);
+            for (const auto& element : bill.elements)
+                for (const auto& item : element.items) {
+                    if (!(item.code == "TJ"))
+                        continue;
+                    for (const auto& change : item.changes) {
+                        SCOPED_TRACE(testing::Message() << element.id << " less " << change.objectId);
+                        TVRMPolyhedron3d shared;
+                        ASSERT_NE(TVRMNewPolyBooleanOperator::BooleanOperate(
+                                      *solids.at(element.id), *solids.at(change.objectId), CVRMBoolIntersect, shared),
+                                  TVRMBooleanOutcome::Failed);
+                        // Within what a beam's cut between the column's top and bottom planes, its
+                        // caps on the plan grid, leaves of it, or a film no thicker than the length
+                        // tolerance where the two only touch (10 mm3).
+                        EXPECT_NEAR(change.amount, shared.GetVolume() * 1e-9, 1e-6 * change.amount + 1e-11);
+                        ++checked;
+                    }
+                }
+        }
+        EXPECT_GT(checked, 0);
+    }
+    std::string bills[2];
+    for (const int threads : {1, 4}) {
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("grid/steel-grid-bay-1.json"));
+        AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+        TQTKTakeoffOptions options;
+        options.threads = threads;
+        options.details = true;
+        std::ostringstream csv;
+        WriteBill(RunTakeoff(*model, options), TQTKBillFormat::Csv, true, csv);
+        bills[threads > 1] = csv.str();
+    }
+    EXPECT_EQ(bills[0], bills[1]);
+}
+
 // A meshed steel beam (a hollow section, its corners in facets) framing into a meshed column, its
 // side 0.45 beside the plane of the column's face: that plane crosses the beam's corner facets at
 // a glancing angle its whole length, and the section there did not close, so that the column's
