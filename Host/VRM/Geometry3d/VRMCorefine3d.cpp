@@ -6,6 +6,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Intersections_2/Segment_2_Segment_2.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -765,10 +766,12 @@ double Longest(const std::array<TVRMPoint3d, 3>& c)
 // edge and are dropped. A group keeps the plane of its largest triangle, and
 // triangles nearly coplanar join only when both lie on both groups' planes (a
 // sliver between two facets of a curved surface, coplanar with each of them
-// in turn, exactly or nearly, joins neither to the other). `within`, when given, holds per
-// triangle the operand's triangle it was cut from (-1 where not known): two cut from one lie in
-// its plane exactly.
-void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within = nullptr)
+// in turn, exactly or nearly, joins neither to the other). With `planesMeet`, two groups join
+// only where each one's largest triangle lies on the other's plane too: two slivers along the
+// edge between a member's side and its corner facet lie on both, and join the two otherwise.
+// `within`, when given, holds per triangle the operand's triangle it was cut from (-1 where not
+// known): two cut from one lie in its plane exactly.
+void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within, bool planesMeet)
 {
     std::vector<int> parent(mesh.number_of_faces());
     std::iota(parent.begin(), parent.end(), 0);
@@ -869,7 +872,8 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
                   NearlyCoplanar(points[vp], points[vq], points[vr], points[vs])) ||
                 CGAL::sign(normalOf(f) * normalOf(g)) != CGAL::POSITIVE ||
                 !onGroup(rf, static_cast<int>(f), static_cast<int>(g)) ||
-                !onGroup(rg, static_cast<int>(f), static_cast<int>(g)))
+                !onGroup(rg, static_cast<int>(f), static_cast<int>(g)) ||
+                (planesMeet && (!onGroup(rf, largest[rg], largest[rg]) || !onGroup(rg, largest[rf], largest[rf]))))
                 continue;
             parent[rf] = rg;
             if (Larger(largest[rf], largest[rg]))
@@ -1638,23 +1642,41 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         if (!ok || !FacesClose(out))
             return false;
         cutFrom.result.resize(out.number_of_faces(), -1);
-        FromMesh(out, result, &cutFrom.result);
-        if (!SameMeasure(out, result))
-            return false;
+        // Faces joined across two planes bound something else than the triangles do: the faces
+        // are made again, each group on one plane.
+        FromMesh(out, result, &cutFrom.result, false);
+        if (!SameMeasure(out, result)) {
+            FromMesh(out, result, &cutFrom.result, true);
+            if (!SameMeasure(out, result))
+                return false;
+        }
         RestoreOrigins(result, a, b, kind);
-        // A surface that meets itself at a corner (two fans of triangles about one vertex) is
-        // not one the engine can be given again.
+        // A surface that meets itself at a corner (two fans of triangles about one vertex, where
+        // the cut runs through an edge of the solid) is given a corner per fan, each at that place:
+        // the engine takes it again so. Any other fault and the surface is not kept.
         surface.reset();
+        PMP::duplicate_non_manifold_vertices(out);
         if (CGAL::is_valid_polygon_mesh(out)) {
-            // In an order of the corners' places, not the engine's own.
+            // In an order of the corners' places, not the engine's own; two corners of one place
+            // (one per fan) in the order of the places around them.
             std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
             std::vector<TVRMPoint3d> at(out.number_of_vertices());
             for (const auto v : vs)
                 at[v] = ToPoint(out.point(v));
+            const auto around = [&](VIndex v) {
+                std::vector<TVRMPoint3d> ring;
+                for (const auto u : CGAL::vertices_around_target(out.halfedge(v), out))
+                    ring.push_back(at[u]);
+                std::sort(ring.begin(), ring.end(), Before);
+                return ring;
+            };
             std::sort(vs.begin(), vs.end(), [&](VIndex x, VIndex y) {
-                if (at[x] == at[y])
-                    return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;
-                return Before(at[x], at[y]);
+                if (!(at[x] == at[y]))
+                    return Before(at[x], at[y]);
+                if (const auto c = CGAL::compare_xyz(out.point(x), out.point(y)); c != CGAL::EQUAL)
+                    return c == CGAL::SMALLER;
+                const auto rx = around(x), ry = around(y);
+                return std::lexicographical_compare(rx.begin(), rx.end(), ry.begin(), ry.end(), Before);
             });
             std::vector<uint32_t> place(out.number_of_vertices());
             for (size_t i = 0; i < vs.size(); ++i)

@@ -602,19 +602,31 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 // front of a clean section, reversed, is the one behind from its third point on.
                 const TVRMMultiPolygon2d behind = clean ? RingPlan(frame, cleanBack, 0) : ToPlan(frame, below, false);
                 const TVRMMultiPolygon2d front = clean ? RingPlan(frame, cleanBack, 2) : ToPlan(frame, above, true);
-                switch (kinds) {
-                    case CVRMSuperpositionNone:  // inside only: solid on both sides
-                        sectionTaken = TVRMIntersectFunc2d::IntPolygon(behind, front);
-                        break;
-                    case CVRMSuperpositionContact:  // inside and contact: solid in front
-                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(front);
-                        break;
-                    case CVRMSuperpositionFlush:  // inside and flush: solid behind
-                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind);
-                        break;
-                    default:
-                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind, front);
-                        break;
+                try {
+                    switch (kinds) {
+                        case CVRMSuperpositionNone:  // inside only: solid on both sides
+                            sectionTaken = TVRMIntersectFunc2d::IntPolygon(behind, front);
+                            break;
+                        case CVRMSuperpositionContact:  // inside and contact: solid in front
+                            sectionTaken = TVRMIntersectFunc2d::MergePolygon(front);
+                            break;
+                        case CVRMSuperpositionFlush:  // inside and flush: solid behind
+                            sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind);
+                            break;
+                        default:
+                            sectionTaken = TVRMIntersectFunc2d::MergePolygon(behind, front);
+                            break;
+                    }
+                } catch (const EVRMIntersectException&) {
+                    // Caps no wider than the length tolerance (the section of a member whose cut
+                    // left a fin of no thickness at the face, its corners all but in line) take
+                    // nothing: the plan boolean refuses rings of no area on its grid.
+                    const auto thin = [](const TVRMMultiPolygon2d& cap) {
+                        return !(cap.Area() > CVRMEpsilon * cap.Perimeter());
+                    };
+                    if (!thin(behind) || !thin(front))
+                        throw;
+                    sectionTaken = TVRMMultiPolygon2d::Create();
                 }
                 if (sections && clean)
                     sections->KeepSectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds,

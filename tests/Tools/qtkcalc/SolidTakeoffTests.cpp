@@ -374,14 +374,17 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 // table) and the beams' (volume table) failed with "the solid subtraction failed": the next cut
 // now works on the surface the engine built. Each deduction is what the column and that beam
 // share, found by the engine from their solids as read (a beam that only touches takes nothing);
-// the bill is the same on four threads and on one. In the second, a cut leaves a surface that
-// meets itself at a corner, which the engine is not given again; in the third, the members'
-// sections have few facets, and their solids few faces.
+// the bill is the same on four threads and on one. In the second and the fourth, a cut leaves a
+// surface that meets itself at a corner, given to the engine again with a corner per fan of
+// triangles (in the fourth, the beam's next cut failed without); in the third, the members'
+// sections have few facets, and their solids few faces. In the fifth, two slivers along the edge
+// between a beam's side and its corner facet joined the two into one face, which bounded 16,500
+// mm3 less than the engine's surface, and every try of the cut was refused.
 TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
 {
-    // Kept apart from the fixtures the transform and detail sweeps take: each takes seconds.
-    for (const char* name :
-         {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json"}) {
+    // Kept apart from the fixtures the transform and detail sweeps take: some take seconds.
+    for (const char* name : {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json",
+                             "grid/steel-grid-bay-4.json", "grid/steel-grid-bay-5.json"}) {
         SCOPED_TRACE(name);
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
         std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
@@ -422,6 +425,25 @@ TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
         bills[threads > 1] = csv.str();
     }
     EXPECT_EQ(bills[0], bills[1]);
+}
+
+// A meshed steel beam framing into a meshed column's side, cut first where it joins the beam it
+// meets there, keeps a fin of no thickness at the column's face: the section of the beam at the
+// face's plane is a ring of no area, which the plan boolean refused, and the column's formwork
+// sides failed. Such a section takes nothing. What the beam takes of the column's side is what it
+// takes moved 0.01 mm along the face either way (4.03276956e-6 and 4.02270023e-6 m2).
+TEST(SolidTakeoff, AColumnsSideLosesABeamWhoseCutLeftAFinAtItsFace)
+{
+    const TQTKTakeoffResult bill = SampleTakeoffOfFile("grid/steel-grid-fin.json");
+    EXPECT_EQ(bill.failedCount, 0);
+    for (const char* code : {"CMMJ", "CGMBMJ"}) {
+        SCOPED_TRACE(code);
+        const TQTKTakeoffItem& side = Item(bill, 12, code);
+        EXPECT_EQ(side.failure, "");
+        ASSERT_EQ(side.changes.size(), 2u);
+        EXPECT_EQ(side.changes[0].objectId, 73);
+        EXPECT_NEAR(side.changes[0].amount, (4.03276956e-6 + 4.02270023e-6) / 2, 1e-9);
+    }
 }
 
 // A meshed steel beam (a hollow section, its corners in facets) framing into a meshed column, its
