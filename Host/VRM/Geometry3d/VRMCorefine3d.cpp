@@ -1564,6 +1564,7 @@ struct TTryInput {
     bool exact = false;  // an operand given as the surface the engine built it as
     bool merged = false, snapped = false;
     double planes = 0;
+    bool nudged = false;
     bool operator==(const TTryInput&) const = default;
 };
 
@@ -1571,7 +1572,7 @@ struct TTryInput {
 // the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
 // result would be this one's again, already found not to do).
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool exact, bool merge, bool snap, double planes, const std::vector<TTryInput>& repeats,
+                  bool exact, bool merge, bool snap, double planes, bool nudge, const std::vector<TTryInput>& repeats,
                   TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface)
 {
     try {
@@ -1618,6 +1619,15 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         if (snap) {
             input.snapped = SnapOnto(ma, mb);
             input.snapped = SnapOnto(mb, ma) || input.snapped;
+        }
+        if (nudge) {
+            // Ten times the merge distance, so that no corner moved comes back onto where it was
+            // when the faces are made from the result; along no axis nor diagonal a model draws.
+            const double k = 10 * kMergeTol / std::sqrt(83.0);
+            const EK::Vector_3 by(3 * k, 5 * k, 7 * k);
+            for (const auto v : mb.vertices())
+                mb.point(v) = mb.point(v) + by;
+            input.nudged = true;
         }
         if (std::find(repeats.begin(), repeats.end(), input) != repeats.end())
             return false;
@@ -1712,8 +1722,12 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // vertices merged (what rounding an earlier result to doubles split apart). Then also with
     // the vertices of each that lie a rounding error off the other's surface put onto it. Then
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
-    // Last, with the faces that nearly touch (within the plane tolerance) put into one: the
+    // Then with the faces that nearly touch (within the plane tolerance) put into one: the
     // result then differs from the one of the faces touching by no more than what that moves.
+    // Last, where no try gave anything (the result would meet itself along an edge, which the
+    // engine does not give: a column whose cut by one beam framing into it leaves an edge exactly
+    // where the next beam's edge runs), with b moved by a millionth of a millimetre: the result
+    // then differs by no more than that times the faces the two share.
     // A result whose faces do not make a closed mesh again, or whose mesh folds back on itself
     // (faces of the two a hair out of one plane, where an earlier result rounded to doubles meets
     // a member flush with it or an arch's facets meet a wall's face far from the origin, leave a
@@ -1738,15 +1752,20 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     struct TTry {
         bool exact, merge, snap;
         double planes;  // the tolerance of faces put into one plane, 0 for none
+        bool nudge;     // b moved off a by a hair
     };
     const bool carried = ExactOf(a) || ExactOf(b);
-    for (const auto& [exact, merge, snap, planes] :
-         {TTry{true, false, false, 0}, TTry{false, false, false, 0}, TTry{false, true, false, 0},
-          TTry{false, true, true, 0}, TTry{false, true, true, kMergeTol}, TTry{false, true, true, CVRMPlaneEpsilon}}) {
-        if (exact && !carried)
+    for (const auto& [exact, merge, snap, planes, nudge] :
+         {TTry{true, false, false, 0, false}, TTry{false, false, false, 0, false}, TTry{false, true, false, 0, false},
+          TTry{false, true, true, 0, false}, TTry{false, true, true, kMergeTol, false},
+          TTry{false, true, true, CVRMPlaneEpsilon, false}, TTry{true, false, false, 0, true}}) {
+        if (nudge && first)
+            break;
+        if (exact && !carried && !nudge)
             continue;  // the same meshes as the next try
         TTryInput input;
-        const bool once = CorefineOnce(a, b, kind, key, exact, merge, snap, planes, repeats, input, result, surface);
+        const bool once = CorefineOnce(a, b, kind, key, exact && carried, merge, snap, planes, nudge, repeats, input,
+                                       result, surface);
         if (once && (surface || TakesNextBoolean(result))) {
             ok = true;
             break;

@@ -427,6 +427,28 @@ TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
     EXPECT_EQ(bills[0], bills[1]);
 }
 
+// Two meshed steel beams framing into a meshed column's side, one beside the other: the column less
+// the first keeps an edge exactly where the second's edge runs, and less the second it would meet
+// itself along that edge, which the engine does not give; every try failed. The second beam is
+// now moved by a millionth of a millimetre for that cut: the column loses what the two share as
+// read, to within that times the faces they share (2.3e-4 mm3 here). Volumes in m3.
+TEST(SolidTakeoff, AColumnPinchedBetweenTwoBeamsLosesTheSecondToo)
+{
+    const TQTKTakeoffResult bill = SampleTakeoffOfFile("grid/steel-grid-pinch.json");
+    EXPECT_EQ(bill.failedCount, 0);
+    const TQTKTakeoffItem& volume = Item(bill, 23, "TJ");
+    ASSERT_EQ(volume.changes.size(), 2u);
+    EXPECT_EQ(volume.changes[1].objectId, 74);
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("grid/steel-grid-pinch.json"));
+    std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
+    for (int i = 0; i < model->GetElementCount(); ++i)
+        solids[model->GetElement(i)->GetIndexKey()] = model->GetElement(i)->BuildPolyhedron();
+    TVRMPolyhedron3d shared;
+    ASSERT_NE(TVRMNewPolyBooleanOperator::BooleanOperate(*solids.at(23), *solids.at(74), CVRMBoolIntersect, shared),
+              TVRMBooleanOutcome::Failed);
+    EXPECT_NEAR(volume.changes[1].amount, shared.GetVolume() * 1e-9, 1e-12);  // 1e-3 mm3
+}
+
 // A meshed steel beam framing into a meshed column's side, cut first where it joins the beam it
 // meets there, keeps a fin of no thickness at the column's face: the section of the beam at the
 // face's plane is a ring of no area, which the plan boolean refused, and the column's formwork
