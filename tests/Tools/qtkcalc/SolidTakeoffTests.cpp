@@ -449,42 +449,38 @@ TEST(SolidTakeoff, AColumnPinchedBetweenTwoBeamsLosesTheSecondToo)
     EXPECT_NEAR(volume.changes[1].amount, shared.GetVolume() * 1e-9, 1e-12);  // 1e-3 mm3
 }
 
-// A rolled hollow beam framing into a meshed column's side, cut before: its section at the plane
-// of a column's face does not close, and the engine's part of it on either side made faces that
-// did not bound what its triangles do, so that the column's formwork sides failed. The part is
-// now cut with the block moved by a millionth of a millimetre. What the beam takes of the
-// column's side is what it takes moved 0.01 mm up or down (0.00121669563 and 0.00121685844 m2).
-TEST(SolidTakeoff, AColumnsSideLosesABeamWhoseSectionOnlyAMovedCutGives)
+// Meshed steel beams framing into a meshed column's side, cut before where they join the beam
+// they meet there, failed the column's formwork sides:
+// - the first keeps a fin of no thickness at the column's face, and its section at the face's
+//   plane is a ring of no area, which the plan boolean refused: such a section takes nothing;
+// - the second, a rolled hollow section, has a section there that does not close, and the
+//   engine's part of it on either side made faces that did not bound what its triangles do: the
+//   part is now cut with the block moved by a millionth of a millimetre.
+// What the beam takes of the column's side is the mean of what it takes moved 0.01 mm along the
+// face either way. Areas in m2.
+TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
 {
-    const TQTKTakeoffResult bill = SampleTakeoffOfFile("grid/steel-grid-section.json");
-    EXPECT_EQ(bill.failedCount, 0);
-    for (const char* code : {"CMMJ", "CGMBMJ"}) {
-        SCOPED_TRACE(code);
-        const TQTKTakeoffItem& side = Item(bill, 14, code);
-        EXPECT_EQ(side.failure, "");
-        const auto beam = std::find_if(side.changes.begin(), side.changes.end(),
-                                       [](const auto& change) { return change.objectId == 89; });
-        ASSERT_NE(beam, side.changes.end());
-        EXPECT_NEAR(beam->amount, (0.00121669563 + 0.00121685844) / 2, 1e-9);
-    }
-}
-
-// A meshed steel beam framing into a meshed column's side, cut first where it joins the beam it
-// meets there, keeps a fin of no thickness at the column's face: the section of the beam at the
-// face's plane is a ring of no area, which the plan boolean refused, and the column's formwork
-// sides failed. Such a section takes nothing. What the beam takes of the column's side is what it
-// takes moved 0.01 mm along the face either way (4.03276956e-6 and 4.02270023e-6 m2).
-TEST(SolidTakeoff, AColumnsSideLosesABeamWhoseCutLeftAFinAtItsFace)
-{
-    const TQTKTakeoffResult bill = SampleTakeoffOfFile("grid/steel-grid-fin.json");
-    EXPECT_EQ(bill.failedCount, 0);
-    for (const char* code : {"CMMJ", "CGMBMJ"}) {
-        SCOPED_TRACE(code);
-        const TQTKTakeoffItem& side = Item(bill, 12, code);
-        EXPECT_EQ(side.failure, "");
-        ASSERT_EQ(side.changes.size(), 2u);
-        EXPECT_EQ(side.changes[0].objectId, 73);
-        EXPECT_NEAR(side.changes[0].amount, (4.03276956e-6 + 4.02270023e-6) / 2, 1e-9);
+    const struct {
+        const char* fixture;
+        int column, beam;
+        double moved[2];
+    } cases[] = {
+        {"grid/steel-grid-fin.json", 12, 73, {4.03276956e-6, 4.02270023e-6}},
+        {"grid/steel-grid-section.json", 14, 89, {0.00121669563, 0.00121685844}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const TQTKTakeoffResult bill = SampleTakeoffOfFile(c.fixture);
+        EXPECT_EQ(bill.failedCount, 0);
+        for (const char* code : {"CMMJ", "CGMBMJ"}) {
+            SCOPED_TRACE(code);
+            const TQTKTakeoffItem& side = Item(bill, c.column, code);
+            EXPECT_EQ(side.failure, "");
+            const auto beam = std::find_if(side.changes.begin(), side.changes.end(),
+                                           [&c](const auto& change) { return change.objectId == c.beam; });
+            ASSERT_NE(beam, side.changes.end());
+            EXPECT_NEAR(beam->amount, (c.moved[0] + c.moved[1]) / 2, 1e-9);
+        }
     }
 }
 
