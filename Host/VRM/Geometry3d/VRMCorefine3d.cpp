@@ -6,7 +6,6 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Intersections_2/Segment_2_Segment_2.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -1661,32 +1660,19 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 return false;
         }
         RestoreOrigins(result, a, b, kind);
-        // A surface that meets itself at a corner (two fans of triangles about one vertex, where
-        // the cut runs through an edge of the solid) is given a corner per fan, each at that place:
-        // the engine takes it again so. Any other fault and the surface is not kept.
+        // A surface that meets itself at a corner (two fans of triangles about one vertex) is
+        // not one the engine can be given again.
         surface.reset();
-        PMP::duplicate_non_manifold_vertices(out);
         if (CGAL::is_valid_polygon_mesh(out)) {
-            // In an order of the corners' places, not the engine's own; two corners of one place
-            // (one per fan) in the order of the places around them.
+            // In an order of the corners' places, not the engine's own.
             std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
             std::vector<TVRMPoint3d> at(out.number_of_vertices());
             for (const auto v : vs)
                 at[v] = ToPoint(out.point(v));
-            const auto around = [&](VIndex v) {
-                std::vector<TVRMPoint3d> ring;
-                for (const auto u : CGAL::vertices_around_target(out.halfedge(v), out))
-                    ring.push_back(at[u]);
-                std::sort(ring.begin(), ring.end(), Before);
-                return ring;
-            };
             std::sort(vs.begin(), vs.end(), [&](VIndex x, VIndex y) {
-                if (!(at[x] == at[y]))
-                    return Before(at[x], at[y]);
-                if (const auto c = CGAL::compare_xyz(out.point(x), out.point(y)); c != CGAL::EQUAL)
-                    return c == CGAL::SMALLER;
-                const auto rx = around(x), ry = around(y);
-                return std::lexicographical_compare(rx.begin(), rx.end(), ry.begin(), ry.end(), Before);
+                if (at[x] == at[y])
+                    return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;
+                return Before(at[x], at[y]);
             });
             std::vector<uint32_t> place(out.number_of_vertices());
             for (size_t i = 0; i < vs.size(); ++i)
