@@ -6,6 +6,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Intersections_2/Segment_2_Segment_2.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -1660,9 +1661,27 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 return false;
         }
         RestoreOrigins(result, a, b, kind);
-        // A surface that meets itself at a corner (two fans of triangles about one vertex) is
-        // not one the engine can be given again.
+        // A surface that meets itself at a corner (two fans of triangles about one vertex, where
+        // a cut runs through an edge of the solid: a column less one of two beams framing into it
+        // at one level) is given a corner per fan, each moved ten times the merge distance into
+        // its own fan, so that the fans no longer touch: the engine takes it again so (given two
+        // corners at one place, it fails or crashes where it cuts the faces about them).
         surface.reset();
+        std::vector<std::vector<VIndex>> pinched;
+        PMP::duplicate_non_manifold_vertices(out, CGAL::parameters::output_iterator(std::back_inserter(pinched)));
+        std::vector<std::pair<VIndex, TVRMVector3d>> moves;
+        for (const auto& corners : pinched)
+            for (const VIndex v : corners) {
+                const TVRMPoint3d p = ToPoint(out.point(v));
+                TVRMVector3d towards(0, 0, 0);
+                for (const auto u : CGAL::vertices_around_target(out.halfedge(v), out))
+                    towards = towards + (ToPoint(out.point(u)) - p);
+                const double length = towards.Length();
+                if (length > 0)
+                    moves.emplace_back(v, towards * (10 * kMergeTol / length));
+            }
+        for (const auto& [v, by] : moves)
+            out.point(v) = out.point(v) + EK::Vector_3(by.x, by.y, by.z);
         if (CGAL::is_valid_polygon_mesh(out)) {
             // In an order of the corners' places, not the engine's own.
             std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());

@@ -375,15 +375,18 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 // now works on the surface the engine built. Each deduction is what the column and that beam
 // share, found by the engine from their solids as read (a beam that only touches takes nothing);
 // the bill is the same on four threads and on one. In the second, a cut leaves a surface that
-// meets itself at a corner, which the engine is not given again; in the third, the members'
-// sections have few facets, and their solids few faces. In the fourth, two slivers along the
-// edge between a beam's side and its corner facet joined the two into one face, which bounded
-// 16,500 mm3 less than the engine's surface, and every try of the cut was refused.
+// meets itself at a corner; in the third, the members' sections have few facets, and their
+// solids few faces. In the fourth, two slivers along the edge between a beam's side and its
+// corner facet joined the two into one face, which bounded 16,500 mm3 less than the engine's
+// surface, and every try of the cut was refused. In the fifth and sixth (two beams framing into
+// the column at one level), the cut by the first leaves a surface that meets itself at a corner,
+// and the next cut failed: it is given a corner per fan, each moved a hair into its fan.
 TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
 {
     // Kept apart from the fixtures the transform and detail sweeps take: some take seconds.
-    for (const char* name : {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json",
-                             "grid/steel-grid-bay-4.json"}) {
+    for (const char* name :
+         {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json",
+          "grid/steel-grid-bay-4.json", "grid/steel-grid-bay-5.json", "grid/steel-grid-bay-6.json"}) {
         SCOPED_TRACE(name);
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
         std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
