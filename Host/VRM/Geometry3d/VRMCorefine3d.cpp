@@ -1669,7 +1669,10 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         surface.reset();
         std::vector<std::vector<VIndex>> pinched;
         PMP::duplicate_non_manifold_vertices(out, CGAL::parameters::output_iterator(std::back_inserter(pinched)));
+        // A corner with no way into its fan, or fans that meet once moved, and the surface is not
+        // kept.
         std::vector<std::pair<VIndex, TVRMVector3d>> moves;
+        bool apart = true;
         for (const auto& corners : pinched)
             for (const VIndex v : corners) {
                 const TVRMPoint3d p = ToPoint(out.point(v));
@@ -1679,10 +1682,19 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 const double length = towards.Length();
                 if (length > 0)
                     moves.emplace_back(v, towards * (10 * kMergeTol / length));
+                else
+                    apart = false;
             }
-        for (const auto& [v, by] : moves)
+        std::vector<FIndex> fans;
+        for (const auto& [v, by] : moves) {
             out.point(v) = out.point(v) + EK::Vector_3(by.x, by.y, by.z);
-        if (CGAL::is_valid_polygon_mesh(out)) {
+            for (const auto f : CGAL::faces_around_target(out.halfedge(v), out))
+                if (f != Mesh::null_face())
+                    fans.push_back(f);
+        }
+        std::sort(fans.begin(), fans.end());
+        fans.erase(std::unique(fans.begin(), fans.end()), fans.end());
+        if (apart && (fans.empty() || !PMP::does_self_intersect(fans, out)) && CGAL::is_valid_polygon_mesh(out)) {
             // In an order of the corners' places, not the engine's own.
             std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
             std::vector<TVRMPoint3d> at(out.number_of_vertices());
