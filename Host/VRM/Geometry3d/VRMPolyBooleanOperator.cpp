@@ -4116,6 +4116,17 @@ bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan
     return CornersNearEdges(va, vb);
 }
 
+// A solid of many faces, or most of whose faces are triangles: a member converted to a mesh (an
+// angle of a few dozen triangles as much as a hollow section of hundreds).
+bool GivenAsTriangles(const TVRMPolyhedron3d& solid)
+{
+    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
+    if (faces.size() >= kMeshFaces)
+        return true;
+    const auto triangle = [](const TVRMFace3d& f) { return f.GetLoops().size() == 1 && f.GetLoops()[0].size() == 3; };
+    return 2 * static_cast<size_t>(std::count_if(faces.begin(), faces.end(), triangle)) > faces.size();
+}
+
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
 // following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
 // beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
@@ -4124,11 +4135,11 @@ bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan
 // only touches a (a beam whose top lies on the slab's bottom) a keeps all of itself. Any turn
 // of the plans, any slope. False for anything else. Where a keeps all of itself `untouched`
 // is set and `result` is left as it is (a stays, no copy of it is made). With `general`, a
-// solid of many faces (a steel member given as triangles, cut next by the engine where it rests
-// on its other column) whose result the engine could not take is left to the engine: the caps
-// on b's planes come back from the plan booleans on their grid, the pieces of a's sides are cut
-// exactly, and where the two meet off that grid the surface does not close. That result is put
-// into `unclosed` for when the engine fails too.
+// solid given as triangles (a steel member converted to a mesh, of many facets or of few, cut
+// next by the engine where it rests on its other column) whose result the engine could not take
+// is left to the engine: the caps on b's planes come back from the plan booleans on their grid,
+// the pieces of a's sides are cut exactly, and where the two meet off that grid the surface does
+// not close. That result is put into `unclosed` for when the engine fails too.
 bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const TVRMPolyhedron3d& b,
                           const TPlanarMeasure& mb, int kind, bool general, TVRMPolyhedron3d& result, bool& untouched,
                           std::optional<TVRMPolyhedron3d>& unclosed)
@@ -4170,7 +4181,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         untouched = true;
         return true;
     }
-    if (general && a.GetFaces().size() >= kMeshFaces && !TakesNextBoolean(kept)) {
+    if (general && GivenAsTriangles(a) && !TakesNextBoolean(kept)) {
         unclosed = std::move(kept);
         return false;
     }

@@ -339,11 +339,28 @@ TEST(SolidTakeoff, AMeshedBeamLosesBothMeshedColumnsOneAfterTheOther)
 // whole section: that cut's cap on the column's top comes from the plan booleans on their grid,
 // the member's sides are cut exactly, and where the two met off that grid the member was left
 // open, so that the second column could not be cut. The first cut is now left to the engine: the
-// member loses both overlaps, each what the engine finds the member and that column to share.
+// member loses both overlaps, each what the engine finds the member and that column to share, to
+// within what the member's faces as read and the triangles the engine is given bound apart (a
+// quadrilateral joined from two triangles a hair out of one plane is split along its other
+// diagonal). The fifth is a brace of few faces (an angle of 36 triangles, without fillets)
+// between two columns, whose first cut was not looked at so: only solids of many faces were.
 TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 {
-    for (const char* name : {"steel-member-on-columns-1.json", "steel-member-on-columns-2.json",
-                             "steel-member-on-columns-3.json", "steel-member-on-columns-4.json"}) {
+    const auto meshVolume = [](const TVRMPolyhedron3d& solid) {
+        vrm3d::TTriangles triangles;
+        EXPECT_TRUE(vrm3d::TriangulateAsGiven(solid, triangles, nullptr));
+        double volume = 0;
+        for (const auto& [i, j, k] : triangles.corners) {
+            const TVRMVector3d p = triangles.points[i] - triangles.points[0],
+                               q = triangles.points[j] - triangles.points[0],
+                               r = triangles.points[k] - triangles.points[0];
+            volume += p.InnerProduct(q.CrossProduct(r)) / 6;
+        }
+        return volume;
+    };
+    for (const char* name :
+         {"steel-member-on-columns-1.json", "steel-member-on-columns-2.json", "steel-member-on-columns-3.json",
+          "steel-member-on-columns-4.json", "steel-member-on-columns-5.json"}) {
         SCOPED_TRACE(name);
         const TQTKTakeoffResult bill = TakeoffOfFile(name);
         EXPECT_EQ(bill.failedCount, 0);
@@ -354,13 +371,15 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
         for (int i = 0; i < model->GetElementCount(); ++i)
             solids[model->GetElement(i)->GetIndexKey()] = model->GetElement(i)->BuildPolyhedron();
         TVRMPolyhedron3d member = *solids.at(1);
+        const double asRead = std::fabs(member.GetVolume() - meshVolume(member));  // mm3
         for (const int column : {2, 3}) {
             TVRMPolyhedron3d shared;
             ASSERT_NE(TVRMNewPolyBooleanOperator::BooleanOperate(*solids.at(1), *solids.at(column), CVRMBoolIntersect,
                                                                  shared),
                       TVRMBooleanOutcome::Failed);
             const double overlap = shared.GetVolume();  // mm3
-            EXPECT_NEAR(volume.changes[static_cast<size_t>(column - 2)].amount, overlap * 1e-9, 1e-6 * overlap * 1e-9);
+            EXPECT_NEAR(volume.changes[static_cast<size_t>(column - 2)].amount, overlap * 1e-9,
+                        (1e-6 * overlap + asRead) * 1e-9);
             ASSERT_TRUE(TVRMNewPolyBooleanOperator::BooleanOperate(member, *solids.at(column), CVRMBoolSubtract));
             EXPECT_TRUE(vrm3d::TakesNextBoolean(member));
         }
