@@ -1270,7 +1270,9 @@ bool Folds(const TTriangles& triangles)
 
 // The solid rebuilt from the engine's triangles holds their volume: faces joined across
 // triangles that only nearly share a plane (the operands' faces meeting at a hair's angle)
-// can bound something else, and such a result is not taken.
+// can bound something else, and such a result is not taken. Held to within its faces moved by
+// ten times the merge distance, a billionth of the volume, and 1e-5 mm3 (the faces of a fin a few
+// thousandths of a millimetre thick, made from corners some of which round to one point).
 bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
 {
     double volume = 0, area = 0;
@@ -1288,7 +1290,7 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
         volume += p.InnerProduct(q.CrossProduct(r)) / 6;
         area += (c[1] - c[0]).CrossProduct(c[2] - c[0]).Length() / 2;
     }
-    return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume);
+    return std::fabs(PlanarMeasure(solid).volume - volume) <= 1e-6 * area + 1e-9 * std::fabs(volume) + 1e-5;
 }
 
 // The closed triangle mesh of a solid as it is (nothing merged), and whether the whole of its

@@ -476,9 +476,13 @@ TEST(SolidTakeoff, AColumnPinchedBetweenTwoBeamsLosesTheSecondToo)
 //   plane is a ring of no area, which the plan boolean refused: such a section takes nothing;
 // - the second, a rolled hollow section, has a section there that does not close, and the
 //   engine's part of it on either side made faces that did not bound what its triangles do: the
-//   part is now cut with the block moved by a millionth of a millimetre.
+//   part is now cut with the block moved by a millionth of a millimetre;
+// - in the third, the beam's part on one side is a fin 0.008 mm thick whose faces, made from
+//   corners some of which round to one point, bound 1.6e-6 mm3 more than its triangles, which
+//   refused it, and every try.
 // What the beam takes of the column's side is the mean of what it takes moved 0.01 mm along the
-// face either way. Areas in m2.
+// face either way (0.001 mm up and down for the third, where what it takes changes faster than in
+// line over 0.01 mm). Areas in m2.
 TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
 {
     const struct {
@@ -488,6 +492,7 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
     } cases[] = {
         {"grid/steel-grid-fin.json", 12, 73, {4.03276956e-6, 4.02270023e-6}},
         {"grid/steel-grid-section.json", 14, 89, {0.00121669563, 0.00121685844}},
+        {"grid/steel-grid-sliver.json", 10, 67, {5.99659723306e-5, 5.99848019334e-5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
