@@ -1665,28 +1665,45 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         RestoreOrigins(result, a, b, kind);
         // A surface that meets itself at a corner (two fans of triangles about one vertex, where
         // a cut runs through an edge of the solid: a column less one of two beams framing into it
-        // at one level) is given a corner per fan, each moved ten times the merge distance into
-        // its own fan, so that the fans no longer touch: the engine takes it again so (given two
-        // corners at one place, it fails or crashes where it cuts the faces about them).
+        // at one level; or two corners of the engine's at one place, where a beam less a piece
+        // of itself touches itself) is given a corner per fan, each moved ten times the merge
+        // distance into its own fan, so that the fans no longer touch: the engine takes it again
+        // so (given two corners at one place, it fails or crashes where it cuts the faces about
+        // them).
         surface.reset();
-        std::vector<std::vector<VIndex>> pinched;
-        PMP::duplicate_non_manifold_vertices(out, CGAL::parameters::output_iterator(std::back_inserter(pinched)));
+        PMP::duplicate_non_manifold_vertices(out);
+        // The corners in an order of their places, not the engine's own.
+        std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
+        std::vector<TVRMPoint3d> at(out.number_of_vertices());
+        for (const auto v : vs)
+            at[v] = ToPoint(out.point(v));
+        const auto byPlace = [&](VIndex x, VIndex y) {
+            if (at[x] == at[y])
+                return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;
+            return Before(at[x], at[y]);
+        };
+        std::sort(vs.begin(), vs.end(), byPlace);
         // A corner with no way into its fan, or fans that meet once moved, and the surface is not
         // kept.
         std::vector<std::pair<VIndex, TVRMVector3d>> moves;
         bool apart = true;
-        for (const auto& corners : pinched)
-            for (const VIndex v : corners) {
-                const TVRMPoint3d p = ToPoint(out.point(v));
+        for (size_t i = 0; i < vs.size();) {
+            size_t j = i + 1;  // past the corners at vs[i]'s place
+            while (j < vs.size() && at[vs[j]] == at[vs[i]] && out.point(vs[j]) == out.point(vs[i]))
+                ++j;
+            for (size_t k = i; j - i > 1 && k < j; ++k) {
+                const VIndex v = vs[k];
                 TVRMVector3d towards(0, 0, 0);
                 for (const auto u : CGAL::vertices_around_target(out.halfedge(v), out))
-                    towards = towards + (ToPoint(out.point(u)) - p);
+                    towards = towards + (at[u] - at[v]);
                 const double length = towards.Length();
                 if (length > 0)
                     moves.emplace_back(v, towards * (10 * kMergeTol / length));
                 else
                     apart = false;
             }
+            i = j;
+        }
         std::vector<FIndex> fans;
         for (const auto& [v, by] : moves) {
             out.point(v) = out.point(v) + EK::Vector_3(by.x, by.y, by.z);
@@ -1697,16 +1714,11 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         std::sort(fans.begin(), fans.end());
         fans.erase(std::unique(fans.begin(), fans.end()), fans.end());
         if (apart && (fans.empty() || !PMP::does_self_intersect(fans, out)) && CGAL::is_valid_polygon_mesh(out)) {
-            // In an order of the corners' places, not the engine's own.
-            std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
-            std::vector<TVRMPoint3d> at(out.number_of_vertices());
-            for (const auto v : vs)
-                at[v] = ToPoint(out.point(v));
-            std::sort(vs.begin(), vs.end(), [&](VIndex x, VIndex y) {
-                if (at[x] == at[y])
-                    return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;
-                return Before(at[x], at[y]);
-            });
+            if (!moves.empty()) {
+                for (const auto& [v, by] : moves)
+                    at[v] = ToPoint(out.point(v));
+                std::sort(vs.begin(), vs.end(), byPlace);
+            }
             std::vector<uint32_t> place(out.number_of_vertices());
             for (size_t i = 0; i < vs.size(); ++i)
                 place[vs[i]] = static_cast<uint32_t>(i);

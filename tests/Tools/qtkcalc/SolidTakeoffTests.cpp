@@ -448,6 +448,31 @@ TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
     EXPECT_EQ(bills[0], bills[1]);
 }
 
+// Three meshed steel beams meeting at a corner, two of them one over the other through part of
+// their depth: a beam less the piece of another it joins touches itself at one point, where the
+// engine gave two corners at one place, and the next cut, given that surface, crashed the
+// take-off. The two corners are now moved apart as a corner the cut leaves in two fans is. Every
+// item is billed, under both tables, the same on four threads as on one.
+TEST(SolidTakeoff, ABeamCutWhereItTouchesItselfAtAPointIsCutAgain)
+{
+    const std::string name = "grid/steel-grid-touch.json";
+    EXPECT_EQ(TakeoffOfFile(name).failedCount, 0);
+    std::string bills[2];
+    for (const int threads : {1, 4}) {
+        const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
+        AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+        TQTKTakeoffOptions options;
+        options.threads = threads;
+        options.details = true;
+        const TQTKTakeoffResult bill = RunTakeoff(*model, options);
+        EXPECT_EQ(bill.failedCount, 0);
+        std::ostringstream csv;
+        WriteBill(bill, TQTKBillFormat::Csv, true, csv);
+        bills[threads > 1] = csv.str();
+    }
+    EXPECT_EQ(bills[0], bills[1]);
+}
+
 // Two meshed steel beams framing into a meshed column's side, one beside the other: the column less
 // the first keeps an edge exactly where the second's edge runs, and less the second it would meet
 // itself along that edge, which the engine does not give; every try failed. The second beam is
