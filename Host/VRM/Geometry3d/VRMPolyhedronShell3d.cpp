@@ -620,13 +620,24 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 } catch (const EVRMIntersectException&) {
                     // Caps no wider than the length tolerance (the section of a member whose cut
                     // left a fin of no thickness at the face, its corners all but in line) take
-                    // nothing: the plan boolean refuses rings of no area on its grid.
+                    // nothing: the plan boolean refuses rings of no area on its grid. What the
+                    // kind asks is worked out without them (solid on both sides: nothing; on either
+                    // side: the other side's cap).
                     const auto thin = [](const TVRMMultiPolygon2d& cap) {
                         return !(cap.Area() > CVRMEpsilon * cap.Perimeter());
                     };
-                    if (!thin(behind) || !thin(front))
+                    const bool thinBehind = thin(behind), thinFront = thin(front);
+                    const bool none = kinds == CVRMSuperpositionNone      ? thinBehind || thinFront
+                                      : kinds == CVRMSuperpositionContact ? thinFront
+                                      : kinds == CVRMSuperpositionFlush   ? thinBehind
+                                                                          : thinBehind && thinFront;
+                    if (none)
+                        sectionTaken = TVRMMultiPolygon2d::Create();
+                    else if (kinds != CVRMSuperpositionNone && kinds != CVRMSuperpositionContact &&
+                             kinds != CVRMSuperpositionFlush && (thinBehind || thinFront))
+                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(thinBehind ? front : behind);
+                    else
                         throw;
-                    sectionTaken = TVRMMultiPolygon2d::Create();
                 }
                 if (sections && clean)
                     sections->KeepSectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds,

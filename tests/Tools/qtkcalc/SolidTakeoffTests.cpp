@@ -504,7 +504,10 @@ TEST(SolidTakeoff, AColumnPinchedBetweenTwoBeamsLosesTheSecondToo)
 //   part is now cut with the block moved by a millionth of a millimetre;
 // - in the third, the beam's part on one side is a fin 0.008 mm thick whose faces, made from
 //   corners some of which round to one point, bound 1.6e-6 mm3 more than its triangles, which
-//   refused it, and every try.
+//   refused it, and every try;
+// - in the fourth and fifth, the beam's cut reaches a hair through the face: its cap in front is
+//   a ring of no area, which the plan boolean refused, and the formwork (in front of the face
+//   only) failed, where only a cap that is not used was wide.
 // What the beam takes of the column's side is the mean of what it takes moved 0.01 mm along the
 // face either way (0.001 mm up and down for the third, where what it takes changes faster than in
 // line over 0.01 mm). Areas in m2.
@@ -518,6 +521,8 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
         {"grid/steel-grid-fin.json", 12, 73, {4.03276956e-6, 4.02270023e-6}},
         {"grid/steel-grid-section.json", 14, 89, {0.00121669563, 0.00121685844}},
         {"grid/steel-grid-sliver.json", 10, 67, {5.99659723306e-5, 5.99848019334e-5}},
+        {"grid/steel-grid-hair-1.json", 17, 116, {0.00101710867469, 0.00102296066533}},
+        {"grid/steel-grid-hair-2.json", 4, 102, {0.000537439223650, 0.000540374351055}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
