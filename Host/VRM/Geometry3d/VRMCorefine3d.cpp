@@ -1755,9 +1755,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // also with the faces of the two that lie in one plane up to rounding put exactly into one.
     // Then with the faces that nearly touch (within the plane tolerance) put into one: the
     // result then differs from the one of the faces touching by no more than what that moves.
-    // Last, where no try gave anything (the result would meet itself along an edge, which the
-    // engine does not give: a column whose cut by one beam framing into it leaves an edge exactly
-    // where the next beam's edge runs), with b moved by a millionth of a millimetre: the result
+    // Last, where no try gave a result the next boolean can take (the result would meet itself
+    // along an edge, which the engine does not give: a column whose cut by one beam framing into
+    // it leaves an edge exactly where the next beam's edge runs; or it meets itself at a corner
+    // whose fans, moved apart, cross), with b moved by a millionth of a millimetre: the result
     // then differs by no more than that times the faces the two share.
     // A result whose faces do not make a closed mesh again, or whose mesh folds back on itself
     // (faces of the two a hair out of one plane, where an earlier result rounded to doubles meets
@@ -1790,8 +1791,6 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
          {TTry{true, false, false, 0, false}, TTry{false, false, false, 0, false}, TTry{false, true, false, 0, false},
           TTry{false, true, true, 0, false}, TTry{false, true, true, kMergeTol, false},
           TTry{false, true, true, CVRMPlaneEpsilon, false}, TTry{true, false, false, 0, true}}) {
-        if (nudge && first)
-            break;
         if (exact && !carried && !nudge)
             continue;  // the same meshes as the next try
         TTryInput input;

@@ -399,13 +399,16 @@ TEST(SolidTakeoff, AMeshedMemberCutAtAColumnsTopLosesItsOtherColumnToo)
 // corner facet joined the two into one face, which bounded 16,500 mm3 less than the engine's
 // surface, and every try of the cut was refused. In the fifth and sixth (two beams framing into
 // the column at one level), the cut by the first leaves a surface that meets itself at a corner,
-// and the next cut failed: it is given a corner per fan, each moved a hair into its fan.
+// and the next cut failed: it is given a corner per fan, each moved a hair into its fan. In the
+// seventh, a hollow beam less the piece of the beam it meets at a corner meets itself at a corner
+// whose fans, a sliver among them, cross once moved apart, and the beam's next cut (its column)
+// failed: the beam less the piece is cut again with the piece moved a hair.
 TEST(SolidTakeoff, MeshedBeamsJoinedAtAColumnTakeTheirShareOfIt)
 {
     // Kept apart from the fixtures the transform and detail sweeps take: some take seconds.
-    for (const char* name :
-         {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json",
-          "grid/steel-grid-bay-4.json", "grid/steel-grid-bay-5.json", "grid/steel-grid-bay-6.json"}) {
+    for (const char* name : {"grid/steel-grid-bay-1.json", "grid/steel-grid-bay-2.json", "grid/steel-grid-bay-3.json",
+                             "grid/steel-grid-bay-4.json", "grid/steel-grid-bay-5.json", "grid/steel-grid-bay-6.json",
+                             "grid/steel-grid-bay-7.json"}) {
         SCOPED_TRACE(name);
         const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
         std::map<int, std::unique_ptr<TVRMPolyhedron3d>> solids;
