@@ -620,21 +620,23 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 } catch (const EVRMIntersectException&) {
                     // Caps no wider than the length tolerance (the section of a member whose cut
                     // left a fin of no thickness at the face, its corners all but in line) take
-                    // nothing: the plan boolean refuses rings of no area on its grid. What the
-                    // kind asks is worked out without them (solid on both sides: nothing; on either
-                    // side: the other side's cap).
+                    // nothing: the plan boolean refuses rings of no area on its grid. The kind is
+                    // worked out without them: solid asked on both sides takes nothing where
+                    // either cap is thin, solid asked on one side nothing where that side's is,
+                    // and solid on either side the other side's cap.
                     const auto thin = [](const TVRMMultiPolygon2d& cap) {
                         return !(cap.Area() > CVRMEpsilon * cap.Perimeter());
                     };
                     const bool thinBehind = thin(behind), thinFront = thin(front);
+                    const bool either = kinds != CVRMSuperpositionNone && kinds != CVRMSuperpositionContact &&
+                                        kinds != CVRMSuperpositionFlush;
                     const bool none = kinds == CVRMSuperpositionNone      ? thinBehind || thinFront
                                       : kinds == CVRMSuperpositionContact ? thinFront
                                       : kinds == CVRMSuperpositionFlush   ? thinBehind
                                                                           : thinBehind && thinFront;
                     if (none)
                         sectionTaken = TVRMMultiPolygon2d::Create();
-                    else if (kinds != CVRMSuperpositionNone && kinds != CVRMSuperpositionContact &&
-                             kinds != CVRMSuperpositionFlush && (thinBehind || thinFront))
+                    else if (either && (thinBehind || thinFront))
                         sectionTaken = TVRMIntersectFunc2d::MergePolygon(thinBehind ? front : behind);
                     else
                         throw;
