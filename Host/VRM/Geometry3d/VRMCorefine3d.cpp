@@ -1691,7 +1691,7 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             size_t j = i + 1;  // past the corners at vs[i]'s place
             while (j < vs.size() && at[vs[j]] == at[vs[i]] && out.point(vs[j]) == out.point(vs[i]))
                 ++j;
-            for (size_t k = i; j - i > 1 && k < j; ++k) {
+            for (size_t k = i; j > i + 1 && k < j; ++k) {  // two corners or more at one place
                 const VIndex v = vs[k];
                 TVRMVector3d towards(0, 0, 0);
                 for (const auto u : CGAL::vertices_around_target(out.halfedge(v), out))

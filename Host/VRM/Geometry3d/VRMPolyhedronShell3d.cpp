@@ -620,26 +620,36 @@ double TVRMPolyhedronShell3d::Apply(const TVRMPolyhedron3d& solid, const TVRMBox
                 } catch (const EVRMIntersectException&) {
                     // Caps no wider than the length tolerance (the section of a member whose cut
                     // left a fin of no thickness at the face, its corners all but in line) take
-                    // nothing: the plan boolean refuses rings of no area on its grid. The kind is
-                    // worked out without them: solid asked on both sides takes nothing where
-                    // either cap is thin, solid asked on one side nothing where that side's is,
-                    // and solid on either side the other side's cap.
+                    // nothing: the plan boolean refuses rings of no area on its grid. Each kind is
+                    // worked out without them, where the cap it asks for is thin.
                     const auto thin = [](const TVRMMultiPolygon2d& cap) {
                         return !(cap.Area() > CVRMEpsilon * cap.Perimeter());
                     };
                     const bool thinBehind = thin(behind), thinFront = thin(front);
-                    const bool either = kinds != CVRMSuperpositionNone && kinds != CVRMSuperpositionContact &&
-                                        kinds != CVRMSuperpositionFlush;
-                    const bool none = kinds == CVRMSuperpositionNone      ? thinBehind || thinFront
-                                      : kinds == CVRMSuperpositionContact ? thinFront
-                                      : kinds == CVRMSuperpositionFlush   ? thinBehind
-                                                                          : thinBehind && thinFront;
-                    if (none)
-                        sectionTaken = TVRMMultiPolygon2d::Create();
-                    else if (either && (thinBehind || thinFront))
-                        sectionTaken = TVRMIntersectFunc2d::MergePolygon(thinBehind ? front : behind);
-                    else
-                        throw;
+                    switch (kinds) {
+                        case CVRMSuperpositionNone:  // nothing on both sides where either side has nothing
+                            if (!thinBehind && !thinFront)
+                                throw;
+                            sectionTaken = TVRMMultiPolygon2d::Create();
+                            break;
+                        case CVRMSuperpositionContact:
+                            if (!thinFront)
+                                throw;
+                            sectionTaken = TVRMMultiPolygon2d::Create();
+                            break;
+                        case CVRMSuperpositionFlush:
+                            if (!thinBehind)
+                                throw;
+                            sectionTaken = TVRMMultiPolygon2d::Create();
+                            break;
+                        default:  // either side: the other side's cap
+                            if (!thinBehind && !thinFront)
+                                throw;
+                            sectionTaken = thinBehind && thinFront
+                                               ? TVRMMultiPolygon2d::Create()
+                                               : TVRMIntersectFunc2d::MergePolygon(thinBehind ? front : behind);
+                            break;
+                    }
                 }
                 if (sections && clean)
                     sections->KeepSectionTaken(face.GetPlane().GetNormal(), base, CVRMPlaneEpsilon, kinds,
