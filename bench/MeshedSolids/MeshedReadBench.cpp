@@ -57,7 +57,9 @@ std::string MeshedMembersText(const steel::TStrip& section)
 
 // Reading that model (its members checked for crossing themselves, their faces given roles) for
 // members of about `state.range(0)` corners: "vertices" is the number of each member's corners,
-// "ms_per_member" the processor time per member. It grows about as the number of corners does.
+// "ms_per_member" the processor time per member. It grows faster than the number of corners (about
+// threefold for twice as many): the sloped beam's shape is read off its sections at every level its
+// ends' corners lie at, and each of those levels crosses every long face of the member.
 void ReadMeshedMembers(benchmark::State& state, steel::TStrip (*section)(int vertices))
 {
     const steel::TStrip strip = section(static_cast<int>(state.range(0)));
