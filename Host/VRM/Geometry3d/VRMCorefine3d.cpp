@@ -771,7 +771,8 @@ double Longest(const std::array<TVRMPoint3d, 3>& c)
 // edge between a member's side and its corner facet lie on both, and join the two otherwise.
 // `within`, when given, holds per triangle the operand's triangle it was cut from (-1 where not
 // known): two cut from one lie in its plane exactly.
-void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within, bool planesMeet)
+void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within, bool planesMeet,
+              bool keepLost = false)
 {
     std::vector<int> parent(mesh.number_of_faces());
     std::iota(parent.begin(), parent.end(), 0);
@@ -931,6 +932,20 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
         return TVRMVector3d(CGAL::to_double(nk.x()), CGAL::to_double(nk.y()), CGAL::to_double(nk.z())).Unit();
     };
     std::vector<TVRMFace3d> built;
+    // A group as its triangles, each a face.
+    const auto asTriangles = [&](int g) {
+        for (const int t : byCorners) {
+            if (find(t) != g)
+                continue;
+            TVRMLoop3d loop;
+            for (auto h : edgesOf[t])
+                loop.push_back(placed[rep[mesh.source(h)]]);
+            const TVRMVector3d m = (loop[1] - loop[0]).CrossProduct(loop[2] - loop[0]);
+            if (loop[0] == loop[1] || loop[1] == loop[2] || loop[2] == loop[0] || !(m.Length() > 0))
+                continue;
+            built.push_back(Canonical(unitNormal(t), {std::move(loop)}));
+        }
+    };
     for (auto& [g, edges] : boundary) {
         const TVRMVector3d n = unitNormal(largest[g]);
         std::vector<TVRMFace3d> faces;
@@ -940,19 +955,10 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
             // A group whose boundary makes no face in its plane (a sliver a rounding error wide, its
             // corners all but in line) is its triangles as they are: left out, it would leave a
             // hole, and the next boolean on the result would find no closed surface.
-            for (const int t : byCorners) {
-                if (find(t) != g)
-                    continue;
-                TVRMLoop3d loop;
-                for (auto h : edgesOf[t])
-                    loop.push_back(placed[rep[mesh.source(h)]]);
-                const TVRMVector3d m = (loop[1] - loop[0]).CrossProduct(loop[2] - loop[0]);
-                if (loop[0] == loop[1] || loop[1] == loop[2] || loop[2] == loop[0] || !(m.Length() > 0))
-                    continue;
-                built.push_back(Canonical(unitNormal(t), {std::move(loop)}));
-            }
+            asTriangles(g);
             continue;
         }
+        const size_t from = built.size();
         for (auto& face : faces) {
             std::vector<TVRMLoop3d> loops;
             for (const auto& loop : face.GetLoops()) {
@@ -965,6 +971,23 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
             }
             if (!loops.empty())
                 built.push_back(Canonical(face.GetPlane().GetNormal(), std::move(loops)));
+        }
+        if (!keepLost)
+            continue;
+        // A group whose faces do not cover its triangles (its boundary meets itself where the
+        // surface all but touches itself, two corners rounded to one place, and the loops are
+        // joined there the wrong way) is its triangles.
+        double faceArea = 0, triangleArea = 0, length = 0;
+        for (size_t i = from; i < built.size(); ++i)
+            faceArea += built[i].GetArea();
+        for (const int t : byCorners)
+            if (find(t) == g)
+                triangleArea += size[t] / 2;
+        for (const TEdge3& e : edges)
+            length += (e.to - e.from).Length();
+        if (std::fabs(faceArea - triangleArea) > 1e-9 * triangleArea + 10 * kMergeTol * length) {
+            built.resize(from);
+            asTriangles(g);
         }
     }
     // The engine meets the triangles in an order of its own: faces in the order of their first
@@ -1572,10 +1595,12 @@ struct TTryInput {
 
 // The engine's result of a try into `result`. False when it fails, and, with nothing handed to
 // the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
-// result would be this one's again, already found not to do).
+// result would be this one's again, already found not to do). `asTriangles` tells a result with
+// some of its faces given as the engine's triangles.
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
                   bool exact, bool merge, bool snap, double planes, bool nudge, const std::vector<TTryInput>& repeats,
-                  TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface)
+                  TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface,
+                  bool& asTriangles)
 {
     try {
         Mesh ma, mb, out;
@@ -1655,12 +1680,19 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             return false;
         cutFrom.result.resize(out.number_of_faces(), -1);
         // Faces joined across two planes bound something else than the triangles do: the faces
-        // are made again, each group on one plane.
+        // are made again, each group on one plane; and then with a group whose faces do not cover
+        // its triangles given as those triangles, a result taken only where no try gives one
+        // made of faces alone (`asTriangles`).
+        asTriangles = false;
         FromMesh(out, result, &cutFrom.result, false);
         if (!SameMeasure(out, result)) {
             FromMesh(out, result, &cutFrom.result, true);
-            if (!SameMeasure(out, result))
-                return false;
+            if (!SameMeasure(out, result)) {
+                FromMesh(out, result, &cutFrom.result, true, true);
+                if (!SameMeasure(out, result))
+                    return false;
+                asTriangles = true;
+            }
         }
         RestoreOrigins(result, a, b, kind);
         // A surface that meets itself at a corner (two fans of triangles about one vertex, where
@@ -1770,13 +1802,15 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // surface, not on a mesh made again from its rounded corners, which may leave a face a hair
     // from one it was cut along (a beam cut where it joins the beam it meets at a column, next to
     // the column's face).
+    // A result with a group of its triangles given as those triangles (the faces made from their
+    // rounded corners did not cover them) is taken only where no try gives one of faces alone.
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
         return ok;
     bool ok = false;
-    std::optional<TVRMPolyhedron3d> first;
-    std::shared_ptr<TExactSurface> surface, firstSurface;
+    std::optional<TVRMPolyhedron3d> first, triangles;
+    std::shared_ptr<TExactSurface> surface, firstSurface, trianglesSurface;
     // The meshes of the tries whose result did not do (each try with merging looks for crossings
     // as the engine does, so the same meshes fail again): a later try that changes nothing more
     // of them is not run again.
@@ -1794,18 +1828,26 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
         if (exact && !carried && !nudge)
             continue;  // the same meshes as the next try
         TTryInput input;
+        bool asTriangles = false;
         const bool once = CorefineOnce(a, b, kind, key, exact && carried, merge, snap, planes, nudge, repeats, input,
-                                       result, surface);
-        if (once && (surface || TakesNextBoolean(result))) {
+                                       result, surface, asTriangles);
+        if (once && !asTriangles && (surface || TakesNextBoolean(result))) {
             ok = true;
             break;
         }
         if (once || merge)
             repeats.push_back(input);
-        if (once && !first) {
+        if (once && asTriangles && !triangles) {
+            triangles = std::move(result);
+            trianglesSurface = std::move(surface);
+        } else if (once && !asTriangles && !first) {
             first = std::move(result);
             firstSurface = std::move(surface);
         }
+    }
+    if (!ok && !first && triangles) {
+        first = std::move(triangles);
+        firstSurface = std::move(trianglesSurface);
     }
     if (!ok && first) {
         result = std::move(*first);

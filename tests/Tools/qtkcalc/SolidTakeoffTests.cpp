@@ -511,6 +511,11 @@ TEST(SolidTakeoff, AColumnPinchedBetweenTwoBeamsLosesTheSecondToo)
 // - in the fourth and fifth, the beam's cut reaches a hair through the face: its cap in front is
 //   a ring of no area, which the plan boolean refused, and the formwork (in front of the face
 //   only) failed, where only a cap that is not used was wide.
+// - in the sixth, the beam less the piece of the beam it meets at its other end all but touches
+//   itself there, two of its corners rounded to one place; the faces made from the engine's part
+//   of it on either side of the column's face did not cover its triangles there (they bounded up
+//   to 98 mm3 less), and every try was refused: such a group of triangles is now given as those
+//   triangles, where no try gives a result of faces alone.
 // What the beam takes of the column's side is the mean of what it takes moved 0.01 mm along the
 // face either way (0.001 mm up and down for the third, where what it takes changes faster than in
 // line over 0.01 mm). Areas in m2.
@@ -526,6 +531,7 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
         {"grid/steel-grid-sliver.json", 10, 67, {5.99659723306e-5, 5.99848019334e-5}},
         {"grid/steel-grid-hair-1.json", 17, 116, {0.00101710867469, 0.00102296066533}},
         {"grid/steel-grid-hair-2.json", 4, 102, {0.000537439223650, 0.000540374351055}},
+        {"grid/steel-grid-notch.json", 24, 74, {0.00029319146795843, 0.000293191467942946}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
