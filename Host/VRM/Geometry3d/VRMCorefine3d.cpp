@@ -946,6 +946,13 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
             built.push_back(Canonical(unitNormal(t), {std::move(loop)}));
         }
     };
+    // Per group (by its root) the area of its triangles, where the faces are checked against it.
+    std::vector<double> triangleArea;
+    if (keepLost) {
+        triangleArea.assign(mesh.number_of_faces(), 0);
+        for (const int t : byCorners)
+            triangleArea[static_cast<size_t>(find(t))] += size[t] / 2;
+    }
     for (auto& [g, edges] : boundary) {
         const TVRMVector3d n = unitNormal(largest[g]);
         std::vector<TVRMFace3d> faces;
@@ -977,15 +984,13 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
         // A group whose faces do not cover its triangles (its boundary meets itself where the
         // surface all but touches itself, two corners rounded to one place, and the loops are
         // joined there the wrong way) is its triangles.
-        double faceArea = 0, triangleArea = 0, length = 0;
+        double faceArea = 0, length = 0;
         for (size_t i = from; i < built.size(); ++i)
             faceArea += built[i].GetArea();
-        for (const int t : byCorners)
-            if (find(t) == g)
-                triangleArea += size[t] / 2;
         for (const TEdge3& e : edges)
             length += (e.to - e.from).Length();
-        if (std::fabs(faceArea - triangleArea) > 1e-9 * triangleArea + 10 * kMergeTol * length) {
+        const double area = triangleArea[static_cast<size_t>(g)];
+        if (std::fabs(faceArea - area) > 1e-9 * area + 10 * kMergeTol * length) {
             built.resize(from);
             asTriangles(g);
         }
