@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// Runs `write`, which writes the output of command `command` to `out`, and flushes `out`: true when
-// all of it was written; else false, with the failure (a full disk, a closed pipe) named on `err`.
+// Runs `write`, which writes the output of command `command` (empty: of the program, its help or
+// version) to `out`, and flushes `out`: true when all of it was written; else false, with the
+// failure (a full disk, a closed pipe) named on `err`.
 inline bool WriteOutput(std::ostream& out, std::ostream& err, std::string_view command,
                         const std::function<void()>& write)
 {
@@ -19,7 +20,7 @@ inline bool WriteOutput(std::ostream& out, std::ostream& err, std::string_view c
     if (out)
         return true;
     const int error = errno;
-    err << "qtkcalc " << command << ": the output could not be written"
+    err << "qtkcalc" << (command.empty() ? "" : " ") << command << ": the output could not be written"
         << (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()) << '\n';
     return false;
 }

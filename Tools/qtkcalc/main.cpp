@@ -1,6 +1,7 @@
 // qtkcalc: the command-line host of the rule library.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -56,6 +57,10 @@ int ListRules()
 
 int main(int argc, char** argv)
 {
+    // A reader that closes the pipe before the output is all written (`| head`) makes the write
+    // fail, and the command says so and ends with 1, as on a full disk, instead of the process
+    // ending on the signal with nothing said.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"qtkcalc: quantity take-off with the calculation-rule library"};
     app.set_version_flag("--version", std::string("qtkcalc ") + QTK_VERSION);
     app.require_subcommand(1);
@@ -80,10 +85,15 @@ int main(int argc, char** argv)
         // Words that name no command are reported as such, not as a missing command. A usage error
         // ends with 1, as a command that cannot run does (help and the version with 0), not with a
         // code of the parser's own.
-        const int parsed = app.get_subcommands().empty() && !app.remaining().empty()
-                               ? app.exit(CLI::ExtrasError(app.remaining()))
-                               : app.exit(e);
-        return parsed == 0 ? 0 : 1;
+        // Help and the version that cannot be written (a full disk) end with 1, as any output
+        // that does not reach its reader.
+        int parsed = 1;
+        const bool written = WriteOutput(std::cout, std::cerr, "", [&] {
+            parsed = app.get_subcommands().empty() && !app.remaining().empty()
+                         ? app.exit(CLI::ExtrasError(app.remaining()))
+                         : app.exit(e);
+        });
+        return parsed == 0 && written ? 0 : 1;
     }
 
     const int code = [&] {
