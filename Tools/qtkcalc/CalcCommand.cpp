@@ -123,9 +123,14 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
     for (const TFirstRule& first : firsts)
         names.push_back(first.rule);
     names.push_back(options.rule);
+    // A rule that is not registered is answered by the neutral rule: its 0 is printed, and the
+    // command ends with 2, as a take-off whose bill holds such a rule does.
+    bool unregistered = false;
     for (const std::string& name : names)
-        if (!GStrategyList().FindClass(name))
+        if (!GStrategyList().FindClass(name)) {
             err << "qtkcalc calc: rule \"" << VisibleText(name) << "\" is not registered; the neutral rule answers 0\n";
+            unregistered = true;
+        }
 
     model->Activate();
     TQTKCalculationScopeOptions scopeOptions;
@@ -197,7 +202,7 @@ int Run(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err
             << VisibleText(error.what()) << '\n';
         return 1;
     }
-    return 0;
+    return unregistered ? 2 : 0;
 }
 
 }  // namespace

@@ -30,5 +30,6 @@ struct TCalcCommandOptions {
 
 // Adds the "calc" subcommand; its arguments are written to `options`.
 CLI::App* AddCalcCommand(CLI::App& app, TCalcCommandOptions& options);
-// Runs the rule and prints the result to `out` (0), or the error to `err` (1).
+// Runs the rule and prints the result to `out` (0; 2 when a rule it runs is not registered, whose
+// neutral rule answers 0), or the error to `err` (1).
 int RunCalcCommand(const TCalcCommandOptions& options, std::ostream& out, std::ostream& err);

@@ -37,7 +37,7 @@ TEST(CalcCommand, RunsARuleOnAnElement)
     options.expr = true;
     options.details = true;
     const TRun run = RunCalc(options);
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 2) << run.err;  // the neutral rule's 0, printed, and not taken for a result
     EXPECT_NE(run.out.find("rule TQTKCalcStrategy on element 1 (wall) with element 10 (beam)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("quantity 0\n"), std::string::npos);

@@ -860,6 +860,37 @@ TEST(Takeoff, ADeductionRunAfterItsOriginalGivesWhatTheTakeoffBills)
     }
 }
 
+// A rule that is not registered, run or run first, prints the neutral rule's 0 and ends the
+// command with 2, naming the rule: never a quantity reported as computed.
+TEST(CalcCommand, AnUnregisteredRuleEndsWithTwo)
+{
+    const std::filesystem::path root = QTK_SOURCE_ROOT;
+    struct Case {
+        const char* rule;
+        std::vector<std::string> first;
+        int code;
+        const char* quantity;
+    };
+    const Case cases[] = {
+        {"TQTKWallAxisLength", {}, 0, "quantity 4500\n"},
+        {"TQTKNoSuchRule", {}, 2, "quantity 0\n"},
+        {"TQTKWallAxisLength", {"TQTKNoSuchRule"}, 2, "quantity 4500\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule + std::string(c.first.empty() ? "" : " after " + c.first[0]));
+        TCalcCommandOptions options;
+        options.modelPath = (root / "examples/building.json").string();
+        options.rule = c.rule;
+        options.subject = 1014;
+        options.first = c.first;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCalcCommand(options, out, err), c.code) << err.str();
+        EXPECT_NE(out.str().find(c.quantity), std::string::npos) << out.str();
+        EXPECT_EQ(err.str().find("rule \"TQTKNoSuchRule\" is not registered") != std::string::npos, c.code == 2)
+            << err.str();
+    }
+}
+
 TEST(CalcCommand, ChainedRulesAndTheExternalWallWarning)
 {
     const std::filesystem::path root = QTK_SOURCE_ROOT;
