@@ -1595,17 +1595,34 @@ struct TTryInput {
     bool merged = false, snapped = false;
     double planes = 0;
     bool nudged = false;
+    bool mended = false;  // an operand's triangles mended (MendTriangles)
     bool operator==(const TTryInput&) const = default;
 };
+
+// The merged triangles of a solid into `mesh` (`merged` telling whether merging made two corners
+// one), mended where they do not close (MendTriangles: gaps up to the length tolerance wide
+// filled; `mended` telling so).
+bool ToMendedMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool& merged, bool& mended)
+{
+    TTriangles triangles;
+    if (!Triangulate(solid, true, triangles, nullptr, nullptr, &merged))
+        return false;
+    if (PlainMesh plain; !Assemble(triangles, plain)) {
+        if (!MendTriangles(triangles, CVRMEpsilon))
+            return false;
+        mended = true;
+    }
+    return Assemble(triangles, mesh);
+}
 
 // The engine's result of a try into `result`. False when it fails, and, with nothing handed to
 // the engine, when the meshes it would be given are those of an earlier try in `repeats` (whose
 // result would be this one's again, already found not to do). `asTriangles` tells a result with
 // some of its faces given as the engine's triangles.
 bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, const TKeptBooleans::TKey& key,
-                  bool exact, bool merge, bool snap, double planes, bool nudge, const std::vector<TTryInput>& repeats,
-                  TTryInput& input, TVRMPolyhedron3d& result, std::shared_ptr<TExactSurface>& surface,
-                  bool& asTriangles)
+                  bool exact, bool merge, bool snap, double planes, bool nudge, bool mend,
+                  const std::vector<TTryInput>& repeats, TTryInput& input, TVRMPolyhedron3d& result,
+                  std::shared_ptr<TExactSurface>& surface, bool& asTriangles)
 {
     try {
         Mesh ma, mb, out;
@@ -1642,6 +1659,10 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 (ka && !ka->clean && CrossesNear(ka->triangles, boxes(eb, kb.get()))))
                 return false;
             look = false;
+        } else if (mend) {
+            // Merged as below (on no common planes), and mended where that does not close.
+            if (!ToMendedMesh(a, ma, input.merged, input.mended) || !ToMendedMesh(b, mb, input.merged, input.mended))
+                return false;
         } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr, &input.merged) ||
                    !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr, &input.merged)) {
             return false;
@@ -1809,6 +1830,10 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // the column's face).
     // A result with a group of its triangles given as those triangles (the faces made from their
     // rounded corners did not cover them) is taken only where no try gives one of faces alone.
+    // Where none of these gave a result at all, the merged solids are tried with b moved, then
+    // with their triangles mended where they do not close (a solid an earlier boolean on plans
+    // left with a sliver a hair wide dropped between two faces, or with an edge where four faces
+    // meet), then both: the result then differs by no more than the gaps filled.
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
@@ -1824,18 +1849,25 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
         bool exact, merge, snap;
         double planes;  // the tolerance of faces put into one plane, 0 for none
         bool nudge;     // b moved off a by a hair
+        bool mend;      // the merged triangles mended where they do not close
+        bool late;      // tried only where no try before gave a result at all
     };
     const bool carried = ExactOf(a) || ExactOf(b);
-    for (const auto& [exact, merge, snap, planes, nudge] :
-         {TTry{true, false, false, 0, false}, TTry{false, false, false, 0, false}, TTry{false, true, false, 0, false},
-          TTry{false, true, true, 0, false}, TTry{false, true, true, kMergeTol, false},
-          TTry{false, true, true, CVRMPlaneEpsilon, false}, TTry{true, false, false, 0, true}}) {
+    for (const auto& [exact, merge, snap, planes, nudge, mend, late] :
+         {TTry{true, false, false, 0, false, false, false}, TTry{false, false, false, 0, false, false, false},
+          TTry{false, true, false, 0, false, false, false}, TTry{false, true, true, 0, false, false, false},
+          TTry{false, true, true, kMergeTol, false, false, false},
+          TTry{false, true, true, CVRMPlaneEpsilon, false, false, false},
+          TTry{true, false, false, 0, true, false, false}, TTry{false, true, false, 0, true, false, true},
+          TTry{false, true, false, 0, false, true, true}, TTry{false, true, false, 0, true, true, true}}) {
         if (exact && !carried && !nudge)
             continue;  // the same meshes as the next try
+        if (late && (first || triangles))
+            break;
         TTryInput input;
         bool asTriangles = false;
-        const bool once = CorefineOnce(a, b, kind, key, exact && carried, merge, snap, planes, nudge, repeats, input,
-                                       result, surface, asTriangles);
+        const bool once = CorefineOnce(a, b, kind, key, exact && carried, merge, snap, planes, nudge, mend, repeats,
+                                       input, result, surface, asTriangles);
         if (once && !asTriangles && (surface || TakesNextBoolean(result))) {
             ok = true;
             break;

@@ -27,6 +27,13 @@ bool TriangulateAsGiven(const TVRMPolyhedron3d& solid, TTriangles& out, int* fai
 // Whether the triangles make one closed surface the boolean's engine takes (not open, every
 // edge run once each way, no corner where the surface meets itself).
 bool TrianglesClose(const TTriangles& triangles);
+// Triangles that do not close into one surface (a corner given twice a hair apart, an edge run
+// twice one way, a sliver between faces dropped) mended as a soup: repeated corners and
+// triangles dropped, the triangles turned alike, a surface meeting itself at a corner or an edge
+// given a corner or an edge per sheet, and gaps narrower than `width` (twice their area over the
+// length of their rim) filled. The mended triangles lie on no face of the solid (-1). False,
+// with `triangles` as they were, when they still do not close.
+bool MendTriangles(TTriangles& triangles, double width);
 // Keeps the triangles of a solid found to cross itself nowhere, for the booleans it meets later.
 void KeepCleanTriangles(const TVRMPolyhedron3d& solid, TTriangles triangles);
 // How near an edge of a face a corner of another face lies on it, to be put into the edge.

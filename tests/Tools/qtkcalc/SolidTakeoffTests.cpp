@@ -549,6 +549,58 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
     }
 }
 
+// Concrete members converted to meshes (boxes, turned in plan, corners rounded to 0.01), cut by
+// one member after another: the first cuts go on plans, and their results are left, where a
+// member's face runs a hair beside another's, with a sliver thinner than the length tolerance
+// dropped between two faces, or with an edge where four faces meet; the next cut failed "the
+// solid subtraction failed". Each deduction is what the member takes of the subject less the
+// members deducted before it, worked out on the plans of the boxes (within 10 mm3, what moving a
+// member a millionth of a millimetre changes); where a cut on plans before already put part of a
+// later member's volume to an earlier one, the sum of the deductions. Volumes in m3.
+TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
+{
+    const struct {
+        const char* fixture;
+        int element;
+        std::vector<std::pair<int, double>> taken;  // per deduction, in order; 0 for the sum of them
+    } cases[] = {
+        // A beam under two slabs side by side: the beam less the first, meshed, did not close
+        // (a corner a hair from where the other face puts it), and merged it meets the second
+        // slab's face along an edge.
+        {"grid/converted-beam-two-slabs.json", 1036, {{1041, 0.0036155595879171928}, {1042, 0.043386727168441254}}},
+        // A beam into two slabs, after the beams meeting it took its lower part.
+        {"grid/converted-beam-slab-after-slab.json", 1013, {{1022, 0.090006}, {1023, 0.09001800000000039}}},
+        // A column less three beams, one grazing its face.
+        {"grid/converted-column-three-beams.json",
+         1001,
+         {{1007, 1.0643328877460216e-07}, {0, 0.026099652085760386 + 6.172036696225405e-07}}},
+        // A slab less two columns at its corners, one of them flush with its edges up to rounding.
+        {"grid/converted-slab-two-columns.json", 1024, {{1006, 0.010800121613999606}, {1007, 0.010799904996000677}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const TQTKTakeoffResult bill = SampleTakeoffOfFile(c.fixture);
+        EXPECT_EQ(bill.failedCount, 0);
+        const TQTKTakeoffItem& volume = Item(bill, c.element, "TJ");
+        EXPECT_EQ(volume.failure, "");
+        double rest = 0;
+        for (const auto& change : volume.changes)
+            rest += change.amount;
+        for (const auto& [object, taken] : c.taken) {
+            SCOPED_TRACE(object);
+            if (object == 0) {
+                EXPECT_NEAR(rest, taken, 1e-8);
+                continue;
+            }
+            const auto at = std::find_if(volume.changes.begin(), volume.changes.end(),
+                                         [object](const auto& change) { return change.objectId == object; });
+            ASSERT_NE(at, volume.changes.end());
+            EXPECT_NEAR(at->amount, taken, 1e-8);
+            rest -= at->amount;
+        }
+    }
+}
+
 // A meshed steel beam (a hollow section, its corners in facets) framing into a meshed column, its
 // side 0.45 beside the plane of the column's face: that plane crosses the beam's corner facets at
 // a glancing angle its whole length, and the section there did not close, so that the column's

@@ -1,0 +1,97 @@
+// A solid's triangles that do not close into one surface, mended as a soup of triangles: the
+// general boolean's last resort for an operand left so by an earlier boolean on plans.
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/boost/graph/helpers.h>
+
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "Host/VRM/Geometry3d/VRMSolidTriangles3d.h"
+
+namespace vrm3d {
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using TMesh = CGAL::Surface_mesh<K::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+// Fills the gaps of `mesh` narrower than `width` (twice the area over the length of the rim,
+// worked out as the rim's fan from its first corner), one at a time; false at the first wider
+// one, or one that cannot be filled.
+bool FillThinGaps(TMesh& mesh, double width)
+{
+    while (!CGAL::is_closed(mesh)) {
+        TMesh::Halfedge_index rim;
+        for (const auto h : mesh.halfedges())
+            if (mesh.is_border(h)) {
+                rim = h;
+                break;
+            }
+        double length = 0;
+        K::Vector_3 twice(0, 0, 0);
+        const K::Point_3& first = mesh.point(mesh.source(rim));
+        for (const auto h : CGAL::halfedges_around_face(rim, mesh)) {
+            const K::Point_3 &p = mesh.point(mesh.source(h)), &q = mesh.point(mesh.target(h));
+            length += std::sqrt(CGAL::squared_distance(p, q));
+            twice = twice + CGAL::cross_product(p - first, q - first);
+        }
+        if (!(std::sqrt(twice.squared_length()) <= width * length))
+            return false;
+        std::vector<TMesh::Face_index> made;
+        PMP::triangulate_hole(mesh, rim, std::back_inserter(made));
+        if (made.empty())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MendTriangles(TTriangles& triangles, double width)
+{
+    try {
+        std::vector<K::Point_3> points;
+        points.reserve(triangles.points.size());
+        for (const TVRMPoint3d& p : triangles.points)
+            points.emplace_back(p.x, p.y, p.z);
+        std::vector<std::array<size_t, 3>> polygons;
+        polygons.reserve(triangles.corners.size());
+        for (const auto& [i, j, k] : triangles.corners)
+            polygons.push_back({i, j, k});
+        PMP::repair_polygon_soup(points, polygons);
+        PMP::orient_polygon_soup(points, polygons);
+        TMesh mesh;
+        PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
+        if (mesh.is_empty() || !FillThinGaps(mesh, width) || !CGAL::is_valid_polygon_mesh(mesh) ||
+            !CGAL::is_triangle_mesh(mesh))
+            return false;
+        TTriangles mended;
+        std::vector<uint32_t> index(mesh.number_of_vertices());
+        for (const auto v : mesh.vertices()) {
+            index[v] = static_cast<uint32_t>(mended.points.size());
+            const K::Point_3& p = mesh.point(v);
+            mended.points.push_back({p.x(), p.y(), p.z()});
+        }
+        for (const auto f : mesh.faces()) {
+            std::array<uint32_t, 3> t;
+            int k = 0;
+            for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+                t[k++] = index[v];
+            mended.corners.push_back(t);
+            mended.faces.push_back(-1);
+        }
+        triangles = std::move(mended);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace vrm3d
