@@ -1728,6 +1728,18 @@ bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
     return CornersNearEdges(va, vb);
 }
 
+// Whether a corner of a plan is a corner of two of its rings, or twice one of one ring.
+bool RingsMeetAtACorner(const TVRMMultiPolygon2d& plan)
+{
+    thread_local std::vector<std::pair<double, double>> corners;
+    corners.clear();
+    for (const TVRMPolygon2d& ring : plan.Items())
+        for (const TVRMVertex2d& v : ring.Vertices())
+            corners.emplace_back(v.pt.x, v.pt.y);
+    std::sort(corners.begin(), corners.end());
+    return std::adjacent_find(corners.begin(), corners.end()) != corners.end();
+}
+
 bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, double volumeB, int kind,
                   TVRMPolyhedron3d& result, bool& untouched)
 {
@@ -1811,6 +1823,14 @@ bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, 
         untouched = true;  // nothing in common
         return true;
     }
+    // A difference whose plan has rings meeting at a corner (a member's corner on a slab's corner,
+    // its sides along the slab's edges up to rounding: the slivers between them pinched there)
+    // would give a solid that meets itself along an edge there, which the next boolean cannot
+    // take: the general engine cuts it.
+    if (kind == CVRMBoolSubtract)
+        for (const auto& [at, slot] : combined)
+            if (slot && RingsMeetAtACorner(*slot))
+                return false;
     if (byOrigins && !origins.empty() && combined.size() == 1 && combined.begin()->first == std::pair<int, int>{0, 0}) {
         std::unique_ptr<TVRMMultiPolygon2d>& plan = combined.begin()->second;
         TOriginBuffers& buffers = OriginBuffers();

@@ -43,14 +43,26 @@ TQTKTakeoffResult TakeoffOfFile(const std::string& name)
     return Takeoff(TQTKElementModel::LoadFromFile(Fixture(name)));
 }
 
-// The bill of a fixture under the sample rule table, with its deductions.
-TQTKTakeoffResult SampleTakeoffOfFile(const std::string& name)
+// The bill of a fixture under a rule table, with its deductions.
+TQTKTakeoffResult DetailedTakeoffOfFile(const std::string& name, const std::filesystem::path& rules)
 {
     const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture(name));
-    AttachRuleSet(*model, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+    AttachRuleSet(*model, rules);
     TQTKTakeoffOptions options;
     options.details = true;
     return RunTakeoff(*model, options);
+}
+
+// Under the sample rule table.
+TQTKTakeoffResult SampleTakeoffOfFile(const std::string& name)
+{
+    return DetailedTakeoffOfFile(name, std::filesystem::path(QTK_SOURCE_ROOT) / "examples/rules/sample-rules.json");
+}
+
+// Under the fixtures' table of volumes.
+TQTKTakeoffResult VolumeTakeoffOfFile(const std::string& name)
+{
+    return DetailedTakeoffOfFile(name, Fixture("volume-rules.json"));
 }
 
 }  // namespace
@@ -552,8 +564,9 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
 // Concrete members converted to meshes (boxes, turned in plan, corners rounded to 0.01), cut by
 // one member after another: the first cuts go on plans, and their results are left, where a
 // member's face runs a hair beside another's, with a sliver thinner than the length tolerance
-// dropped between two faces, or with an edge where four faces meet; the next cut failed "the
-// solid subtraction failed". Each deduction is what the member takes of the subject less the
+// dropped between two faces, or with an edge where four faces meet (where a plan's rings meet at a
+// corner: such a cut is now the general engine's); the next cut failed "the solid subtraction
+// failed". Each deduction is what the member takes of the subject less the
 // members deducted before it, worked out on the plans of the boxes (within 10 mm3, what moving a
 // member a millionth of a millimetre changes); where a cut on plans before already put part of a
 // later member's volume to an earlier one, the sum of the deductions. Volumes in m3.
@@ -563,6 +576,7 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         const char* fixture;
         int element;
         std::vector<std::pair<int, double>> taken;  // per deduction, in order; 0 for the sum of them
+        bool volumes = false;                       // under the table of volumes, else the sample's
     } cases[] = {
         // A beam under two slabs side by side: the beam less the first, meshed, did not close
         // (a corner a hair from where the other face puts it), and merged it meets the second
@@ -576,10 +590,17 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
          {{1007, 1.0643328877460216e-07}, {0, 0.026099652085760386 + 6.172036696225405e-07}}},
         // A slab less two columns at its corners, one of them flush with its edges up to rounding.
         {"grid/converted-slab-two-columns.json", 1024, {{1006, 0.010800121613999606}, {1007, 0.010799904996000677}}},
+        // A slab less a column on its corner, the column's sides along the slab's edges up to
+        // rounding (the slivers between them pinched at the corner), then less a beam; under the
+        // table of volumes.
+        {"grid/converted-slab-column-at-corner.json",
+         1010,
+         {{1000, 0.019200307848000066}, {1004, 0.12600355010115924}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const TQTKTakeoffResult bill = SampleTakeoffOfFile(c.fixture);
+        const TQTKTakeoffResult bill = c.volumes ? VolumeTakeoffOfFile(c.fixture) : SampleTakeoffOfFile(c.fixture);
         EXPECT_EQ(bill.failedCount, 0);
         const TQTKTakeoffItem& volume = Item(bill, c.element, "TJ");
         EXPECT_EQ(volume.failure, "");
