@@ -29,6 +29,7 @@
 #include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
 #include "Host/VRM/Geometry2d/VRMGeom2dUtils.h"
+#include "Host/VRM/Geometry2d/VRMGrazingCrossings2d.h"
 #include "Host/VRM/VRMCommon2d.h"
 
 using namespace VRMGeom2d;
@@ -1484,7 +1485,15 @@ private:
         if (std::abs(ua.CrossProduct(b - a)) <= 0.0 && std::abs(ua.CrossProduct(bEnd - a)) <= 0.0)
             return p;
         const TVRMPoint2d crossing = a + ua * ((b - a).CrossProduct(ub) / cross);
-        return crossing.DistanceTo(p) <= 3.0 / CScale ? crossing : p;
+        const double moved = crossing.DistanceTo(p);
+        if (moved <= 3.0 / CScale)
+            return crossing;
+        // Lines at a small angle: the grid moves their crossing along them by up to its rounding
+        // over the sine of the angle (TVRMExactGrazingCrossings).
+        if (TVRMExactGrazingCrossings::On() && moved <= 3.0 / CScale / std::abs(cross) &&
+            (crossing - prevPt).InnerProduct(p - prevPt) > 0 && (nextPt - crossing).InnerProduct(nextPt - p) > 0)
+            return crossing;
+        return p;
     }
 
     // Restore of a ring where no operand had an arc: each edge a run of its own, each point off
@@ -1806,15 +1815,34 @@ std::unique_ptr<TVRMMultiPolygon2d> Boolean(ClipperLib::ClipType op, const TVRMM
                                             const TVRMMultiPolygon2d* b)
 {
     static TSharedBooleanMemo memo;
-    const uint64_t key = TVRMBooleanMemo::Key(op, a, b);
-    if (std::unique_ptr<TVRMMultiPolygon2d> known = memo.Find(key, op, a, b))
+    // The answers of the two ways of placing grazing crossings are kept apart.
+    const int kept = op + (TVRMExactGrazingCrossings::On() ? 16 : 0);
+    const uint64_t key = TVRMBooleanMemo::Key(kept, a, b);
+    if (std::unique_ptr<TVRMMultiPolygon2d> known = memo.Find(key, kept, a, b))
         return known;
     std::unique_ptr<TVRMMultiPolygon2d> result = Compute(op, a, b);
-    memo.Keep(key, op, a, b, *result);
+    memo.Keep(key, kept, a, b, *result);
     return result;
 }
 
+thread_local bool tExactGrazing = false;
+
 }  // namespace
+
+TVRMExactGrazingCrossings::TVRMExactGrazingCrossings() : was_(tExactGrazing)
+{
+    tExactGrazing = true;
+}
+
+TVRMExactGrazingCrossings::~TVRMExactGrazingCrossings()
+{
+    tExactGrazing = was_;
+}
+
+bool TVRMExactGrazingCrossings::On()
+{
+    return tExactGrazing;
+}
 
 std::unique_ptr<TVRMMultiPolygon2d> TVRMIntersectFunc2d::IntPolygon(const TVRMMultiPolygon2d& a,
                                                                     const TVRMMultiPolygon2d& b)

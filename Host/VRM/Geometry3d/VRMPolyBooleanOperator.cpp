@@ -16,6 +16,7 @@
 #include "Host/Runtime/Assert.h"
 #include "Host/VRM/Geometry2d/VRMBooleanMemo.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
+#include "Host/VRM/Geometry2d/VRMGrazingCrossings2d.h"
 #include "Host/VRM/Geometry3d/VRMFaceLoan.h"
 #include "Host/VRM/Geometry3d/VRMGeometry3dInternal.h"
 #include "Host/VRM/Geometry3d/VRMPlan3d.h"
@@ -766,6 +767,9 @@ bool KeepDroppedCorners(TVRMMultiPolygon2d& result, const TVRMMultiPolygon2d& x,
 std::unique_ptr<TVRMMultiPolygon2d> PlanBoolean(const TVRMMultiPolygon2d& x, const TVRMMultiPolygon2d& y, int kind,
                                                 std::vector<int>* origins = nullptr)
 {
+    // A member's face a hair off another's at a small angle: the cap of a layer and the faces
+    // beside it meet at the exact crossing of the two.
+    const TVRMExactGrazingCrossings grazing;
     if (origins)
         origins->clear();
     auto result = TVRMMultiPolygon2d::Create();
