@@ -4,6 +4,7 @@
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/stitch_borders.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
@@ -69,9 +70,15 @@ bool MendTriangles(TTriangles& triangles, double width)
         PMP::orient_polygon_soup(points, polygons);
         TMesh mesh;
         PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
+        // A slit of no width (an edge the triangles ran twice one way, split apart when they were
+        // turned alike) is closed by sewing its two sides together.
+        if (!CGAL::is_closed(mesh))
+            PMP::stitch_borders(mesh);
         if (mesh.is_empty() || !FillThinGaps(mesh, width) || !CGAL::is_valid_polygon_mesh(mesh) ||
             !CGAL::is_triangle_mesh(mesh))
             return false;
+        // Sewing removes corners and edges: their places go before the corners are numbered.
+        mesh.collect_garbage();
         TTriangles mended;
         std::vector<uint32_t> index(mesh.number_of_vertices());
         for (const auto v : mesh.vertices()) {

@@ -584,6 +584,9 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         {"grid/converted-beam-two-slabs.json", 1036, {{1041, 0.0036155595879171928}, {1042, 0.043386727168441254}}},
         // A beam into two slabs, after the beams meeting it took its lower part.
         {"grid/converted-beam-slab-after-slab.json", 1013, {{1022, 0.090006}, {1023, 0.09001800000000039}}},
+        // The same beam, among more members: cut before by beams, its mesh runs an edge twice one
+        // way, which the mending splits into a slit and sews up.
+        {"grid/converted-beam-slab-after-cuts.json", 1013, {{1022, 0.090006}, {1023, 0.09001800000000039}}},
         // A column less a beam whose end crosses the column's far face at a small angle, a hair
         // off it (the plans' crossing of the two was slid along them by the plan engine's grid),
         // then less a beam across it.
