@@ -1607,7 +1607,7 @@ bool ToMendedMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool& merged, bool&
     TTriangles triangles;
     if (!Triangulate(solid, true, triangles, nullptr, nullptr, &merged))
         return false;
-    if (PlainMesh plain; !Assemble(triangles, plain)) {
+    if (!TrianglesClose(triangles)) {
         if (!MendTriangles(triangles, CVRMEpsilon))
             return false;
         mended = true;
