@@ -1600,15 +1600,17 @@ struct TTryInput {
 };
 
 // The merged triangles of a solid into `mesh` (`merged` telling whether merging made two corners
-// one), mended where they do not close (MendTriangles: gaps up to the length tolerance wide
-// filled; `mended` telling so).
+// one), mended where they do not close (MendTriangles: gaps up to twice the length tolerance wide
+// filled; `mended` telling so). The plan booleans drop a ring up to the tolerance wide (twice its
+// area over its perimeter); the sliver between an edge and a corner up to 2.5 tolerances off it,
+// kept by one layer of a cut on plans and dropped by the cap over it, is up to 1.25 wide so.
 bool ToMendedMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool& merged, bool& mended)
 {
     TTriangles triangles;
     if (!Triangulate(solid, true, triangles, nullptr, nullptr, &merged))
         return false;
     if (!TrianglesClose(triangles)) {
-        if (!MendTriangles(triangles, CVRMEpsilon))
+        if (!MendTriangles(triangles, 2 * CVRMEpsilon))
             return false;
         mended = true;
     }
@@ -1659,6 +1661,22 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 (ka && !ka->clean && CrossesNear(ka->triangles, boxes(eb, kb.get()))))
                 return false;
             look = false;
+        } else if (exact) {
+            // A solid the engine built as the surface it built it as, the other merged and mended
+            // where that does not close: a slab an earlier cut on plans left with two corners a
+            // rounding error apart, less a beam whose faces made from its surface's rounded
+            // corners fold where it was cut at another beam's end.
+            const TExactSurface* ea = ExactOf(a);
+            const TExactSurface* eb = ExactOf(b);
+            input.exact = true;
+            if (ea)
+                ma = ea->mesh;
+            else if (!ToMendedMesh(a, ma, input.merged, input.mended))
+                return false;
+            if (eb)
+                mb = eb->mesh;
+            else if (!ToMendedMesh(b, mb, input.merged, input.mended))
+                return false;
         } else if (mend) {
             // Merged as below (on no common planes), and mended where that does not close.
             if (!ToMendedMesh(a, ma, input.merged, input.mended) || !ToMendedMesh(b, mb, input.merged, input.mended))
@@ -1833,7 +1851,8 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
     // Where none of these gave a result at all, the merged solids are tried with b moved, then
     // with their triangles mended where they do not close (a solid an earlier boolean on plans
     // left with a sliver a hair wide dropped between two faces, or with an edge where four faces
-    // meet), then both: the result then differs by no more than the gaps filled.
+    // meet), then both, then the one the engine built as its surface with the other mended: the
+    // result then differs by no more than the gaps filled.
     TKeptBooleans& kept = TKeptBooleans::Instance();
     TKeptBooleans::TKey key;
     if (bool ok = false; kept.Find(a, b, kind, result, ok, key))
@@ -1859,7 +1878,8 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
           TTry{false, true, true, kMergeTol, false, false, false},
           TTry{false, true, true, CVRMPlaneEpsilon, false, false, false},
           TTry{true, false, false, 0, true, false, false}, TTry{false, true, false, 0, true, false, true},
-          TTry{false, true, false, 0, false, true, true}, TTry{false, true, false, 0, true, true, true}}) {
+          TTry{false, true, false, 0, false, true, true}, TTry{false, true, false, 0, true, true, true},
+          TTry{true, true, false, 0, false, true, true}}) {
         if (exact && !carried && !nudge)
             continue;  // the same meshes as the next try
         if (late && (first || triangles))

@@ -604,6 +604,30 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
          1010,
          {{1000, 0.019200307848000066}, {1004, 0.12600355010115924}},
          true},
+        // A slab at the end of three beams that meet there: the first cut, on plans, left two of
+        // its corners a rounding error apart, and the beam it loses next, cut before at the beams
+        // it meets, has faces (made from its surface's rounded corners) that fold: the beam is
+        // given as its surface, the slab merged. The beams cut each other at their ends, so the
+        // last two take their union's share.
+        {"grid/converted-slab-three-beams-meeting.json",
+         1037,
+         {{1012, 5.631328295245757e-05}, {0, 0.05130099009377807 + 0.10793892009484007}},
+         true},
+        // Members whose cut on plans before left a sliver up to 1.25 length tolerances wide (twice
+        // its area over its perimeter) without its cap: the mending fills it.
+        {"grid/converted-slab-open-cap.json",
+         1022,
+         {{1003, 0.00899995467335917},
+          {1005, 0.009000165241434425},
+          {1014, 0.08099935412482051},
+          {0, 0.08999902391529405 + 0.08999953995245732}},
+         true},
+        {"grid/converted-column-open-cap-1.json",
+         1005,
+         {{1016, 1.326033746590838e-07}, {0, 0.05243724405311296 + 0.03881525144194637}}},
+        {"grid/converted-column-open-cap-2.json",
+         1003,
+         {{1012, 1.3967675305902959e-07}, {0, 0.04494168092115461 + 0.0071463076371678855}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
