@@ -1600,10 +1600,11 @@ struct TTryInput {
 };
 
 // The merged triangles of a solid into `mesh` (`merged` telling whether merging made two corners
-// one), mended where they do not close (MendTriangles: gaps up to twice the length tolerance wide
-// filled; `mended` telling so). The plan booleans drop a ring up to the tolerance wide (twice its
-// area over its perimeter); the sliver between an edge and a corner up to 2.5 tolerances off it,
-// kept by one layer of a cut on plans and dropped by the cap over it, is up to 1.25 wide so.
+// one), mended where they do not close (MendTriangles: rims a hair apart sewn, gaps up to twice
+// the length tolerance wide filled; `mended` telling so). The plan booleans drop a ring up to the
+// tolerance wide (twice its area over its perimeter); the sliver between an edge and a corner up
+// to 2.5 tolerances off it, kept by one layer of a cut on plans and dropped by the cap over it, is
+// up to 1.25 wide so.
 bool ToMendedMesh(const TVRMPolyhedron3d& solid, Mesh& mesh, bool& merged, bool& mended)
 {
     TTriangles triangles;

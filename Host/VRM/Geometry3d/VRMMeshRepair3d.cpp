@@ -1,6 +1,7 @@
 // A solid's triangles that do not close into one surface, mended as a soup of triangles: the
 // general boolean's last resort for an operand left so by an earlier boolean on plans.
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/internal/Snapping/snap.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
@@ -74,8 +75,24 @@ bool MendTriangles(TTriangles& triangles, double width)
         // turned alike) is closed by sewing its two sides together.
         if (!CGAL::is_closed(mesh))
             PMP::stitch_borders(mesh);
-        if (mesh.is_empty() || !FillThinGaps(mesh, width) || !CGAL::is_valid_polygon_mesh(mesh) ||
-            !CGAL::is_triangle_mesh(mesh))
+        if (mesh.is_empty())
+            return false;
+        // Where a gap is too wide, the corners on its rim are first put onto the corners and edges
+        // across it within `width`, and the two sides sewn: a face whose corners a cut on plans gave
+        // on its grid (a cap between two layers), a hair off those of the faces it meets, cut
+        // exactly, is taken so, where it is only a rim of gap wide.
+        const TMesh sewn = mesh;
+        if (!FillThinGaps(mesh, width)) {
+            mesh = sewn;
+            auto tolerance = get(CGAL::dynamic_vertex_property_t<double>(), mesh);
+            for (const auto v : mesh.vertices())
+                put(tolerance, v, width);
+            PMP::experimental::snap_borders(mesh, tolerance);
+            PMP::stitch_borders(mesh);
+            if (!FillThinGaps(mesh, width))
+                return false;
+        }
+        if (!CGAL::is_valid_polygon_mesh(mesh) || !CGAL::is_triangle_mesh(mesh))
             return false;
         // Sewing removes corners and edges: their places go before the corners are numbered.
         mesh.collect_garbage();

@@ -628,6 +628,13 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         {"grid/converted-column-open-cap-2.json",
          1003,
          {{1012, 1.3967675305902959e-07}, {0, 0.04494168092115461 + 0.0071463076371678855}}},
+        // A slab less a beam through all but 0.01 of its depth, cut on plans: the cap under that
+        // hair of slab came on the plan engine's grid, its corners up to 0.0001 off those of the
+        // sides, cut exactly; the next beam's cut put them onto the sides' corners.
+        {"grid/converted-slab-cap-off-grid.json",
+         1035,
+         {{1010, 0.01599974345000982}, {1026, 0.09800638634467125}, {0, 0.05399796421100045 + 0.09671618566495921}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
