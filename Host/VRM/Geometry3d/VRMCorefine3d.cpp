@@ -1662,14 +1662,15 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
                 (ka && !ka->clean && CrossesNear(ka->triangles, boxes(eb, kb.get()))))
                 return false;
             look = false;
-        } else if (exact) {
-            // A solid the engine built as the surface it built it as, the other merged and mended
-            // where that does not close: a slab an earlier cut on plans left with two corners a
-            // rounding error apart, less a beam whose faces made from its surface's rounded
-            // corners fold where it was cut at another beam's end.
-            const TExactSurface* ea = ExactOf(a);
-            const TExactSurface* eb = ExactOf(b);
-            input.exact = true;
+        } else if (mend) {
+            // Merged as below (on no common planes), and mended where that does not close. With
+            // `exact`, a solid the engine built is given as the surface it built it as: a slab an
+            // earlier cut on plans left with two corners a rounding error apart, less a beam whose
+            // faces made from its surface's rounded corners fold where it was cut at another
+            // beam's end.
+            const TExactSurface* ea = exact ? ExactOf(a) : nullptr;
+            const TExactSurface* eb = exact ? ExactOf(b) : nullptr;
+            input.exact = ea || eb;
             if (ea)
                 ma = ea->mesh;
             else if (!ToMendedMesh(a, ma, input.merged, input.mended))
@@ -1677,10 +1678,6 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
             if (eb)
                 mb = eb->mesh;
             else if (!ToMendedMesh(b, mb, input.merged, input.mended))
-                return false;
-        } else if (mend) {
-            // Merged as below (on no common planes), and mended where that does not close.
-            if (!ToMendedMesh(a, ma, input.merged, input.mended) || !ToMendedMesh(b, mb, input.merged, input.mended))
                 return false;
         } else if (!ToMesh(a, ma, merge, planes > 0 ? &va : nullptr, &input.merged) ||
                    !ToMesh(b, mb, merge, planes > 0 ? &vb : nullptr, &input.merged)) {

@@ -81,16 +81,18 @@ bool MendTriangles(TTriangles& triangles, double width)
         // across it within `width`, and the two sides sewn: a face whose corners a cut on plans gave
         // on its grid (a cap between two layers), a hair off those of the faces it meets, cut
         // exactly, is taken so, where it is only a rim of gap wide.
-        const TMesh sewn = mesh;
-        if (!FillThinGaps(mesh, width)) {
-            mesh = sewn;
-            auto tolerance = get(CGAL::dynamic_vertex_property_t<double>(), mesh);
-            for (const auto v : mesh.vertices())
-                put(tolerance, v, width);
-            PMP::experimental::snap_borders(mesh, tolerance);
-            PMP::stitch_borders(mesh);
-            if (!FillThinGaps(mesh, width))
-                return false;
+        if (!CGAL::is_closed(mesh)) {
+            const TMesh sewn = mesh;
+            if (!FillThinGaps(mesh, width)) {
+                mesh = sewn;
+                auto tolerance = get(CGAL::dynamic_vertex_property_t<double>(), mesh);
+                for (const auto v : mesh.vertices())
+                    put(tolerance, v, width);
+                PMP::experimental::snap_borders(mesh, tolerance);
+                PMP::stitch_borders(mesh);
+                if (!FillThinGaps(mesh, width))
+                    return false;
+            }
         }
         if (!CGAL::is_valid_polygon_mesh(mesh) || !CGAL::is_triangle_mesh(mesh))
             return false;

@@ -31,8 +31,10 @@ bool TrianglesClose(const TTriangles& triangles);
 // twice one way, a sliver between faces dropped) mended as a soup: repeated corners and
 // triangles dropped, the triangles turned alike, a surface meeting itself at a corner or an edge
 // given a corner or an edge per sheet, slits of no width sewn up, and gaps narrower than `width`
-// (twice their area over the length of their rim) filled. The mended triangles lie on no face of
-// the solid (-1). False, with `triangles` as they were, when they still do not close.
+// (twice their area over the length of their rim) filled; where one is wider, the corners on the
+// rims first put onto the corners and edges across them within `width` and the sides sewn. The
+// mended triangles lie on no face of the solid (-1). False, with `triangles` as they were, when
+// they still do not close.
 bool MendTriangles(TTriangles& triangles, double width);
 // Keeps the triangles of a solid found to cross itself nowhere, for the booleans it meets later.
 void KeepCleanTriangles(const TVRMPolyhedron3d& solid, TTriangles triangles);
