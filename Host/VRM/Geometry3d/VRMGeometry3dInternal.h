@@ -327,6 +327,13 @@ private:
 // its corners were rounded to doubles (defined with the engine).
 struct TExactSurface;
 
+// Cuts on plans, one after the other, whose results the engine cannot take as they stand
+// (BetweenPlanesBoolean): the solid the first was cut from, and what each took from it, in order.
+struct TPlanCut {
+    std::shared_ptr<const TVRMPolyhedron3d> from;
+    std::vector<std::shared_ptr<const TVRMPolyhedron3d>> less;
+};
+
 struct TSolidCache {
     // With `measured` false, the measure of the faces is worked out when first asked for
     // (Measure) and kept here.
@@ -338,6 +345,11 @@ struct TSolidCache {
     // bound the same space (merged or put in another order they still do).
     std::shared_ptr<const TExactSurface> exact;
     uint64_t lineage = 0;
+    // The cuts on plans that made the solid, where the engine could not take their results (their
+    // caps from the plan engine's grid do not meet their sides, cut exactly): a later boolean the
+    // engine refuses on the solid is made on the engine's own result of those cuts. Nil for any
+    // other.
+    std::shared_ptr<const TPlanCut> planCut;
     std::shared_ptr<const TVRMMultiPolygon2d> plan;  // nil: not known to be a prism
     double planArea = -1;                            // plan->Area(); negative: not worked out
     TVRMBox2d planBox;                               // VertexBox(*plan), when planBoxed
@@ -567,6 +579,13 @@ bool CorefineBoolean(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int k
 // Whether the engine can take the solid as an operand (its faces make a closed triangle mesh that
 // does not fold back on itself); the mesh is kept for that boolean.
 bool TakesNextBoolean(const TVRMPolyhedron3d& solid);
+// a op b by the general engine where a or b is the result of cuts on plans that the engine could
+// not take as they stand (TSolidCache::planCut) and refuses now: on the engine's own result of
+// those cuts. A slab cut on plans between a beam's planes, whose caps from the plan engine's grid
+// leave slits a hair wide along its sides, mended so that it closes, crosses itself where the
+// next beam cuts it. The result then differs from one of the solids as they stand by no more than
+// the slits hold. False where neither keeps such cuts, or the engine refuses a cut again.
+bool RedoPlanCut(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result);
 
 // a - b (kind 2) or a * b (kind 0) where b is a member given as an extruded section (two ends in
 // parallel planes across one coordinate axis, its sides along it: a steel member converted to

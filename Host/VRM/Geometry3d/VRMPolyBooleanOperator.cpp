@@ -4151,6 +4151,31 @@ bool GivenAsTriangles(const TVRMPolyhedron3d& solid)
     return 2 * static_cast<size_t>(std::count_if(faces.begin(), faces.end(), triangle)) > faces.size();
 }
 
+// Keeps with `result`, a cut on plans of a by b that the engine cannot take as it stands, what it
+// was cut from (TSolidCache::planCut): the cuts a was made by so, if it was, and b. The cut stays
+// as the plans give it: it takes what they take, bit for bit, wherever no later boolean on it
+// fails.
+void KeepPlanCut(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
+{
+    std::shared_ptr<TSolidCache> cache;
+    if (const std::shared_ptr<const TSolidCache>& own = CacheOf(result); !own) {
+        cache = std::make_shared<TSolidCache>();
+        cache->measured = false;  // measured when read
+    } else if (own.use_count() == 1) {
+        cache = std::const_pointer_cast<TSolidCache>(own);  // built with the result, not shared yet
+    } else {
+        return;  // shared with another solid: kept as it is
+    }
+    auto cut = std::make_shared<TPlanCut>();
+    if (const TSolidCache* ca = CacheOf(a).get(); ca && ca->planCut)
+        *cut = *ca->planCut;
+    else
+        cut->from = std::make_shared<const TVRMPolyhedron3d>(a);
+    cut->less.push_back(std::make_shared<const TVRMPolyhedron3d>(b));
+    cache->planCut = std::move(cut);
+    SetCache(result, std::move(cache));
+}
+
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
 // following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
 // beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
@@ -4205,9 +4230,12 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
         untouched = true;
         return true;
     }
-    if (general && GivenAsTriangles(a) && !TakesNextBoolean(kept)) {
-        unclosed = std::move(kept);
-        return false;
+    if (general && !TakesNextBoolean(kept)) {
+        if (GivenAsTriangles(a)) {
+            unclosed = std::move(kept);
+            return false;
+        }
+        KeepPlanCut(kept, a, b);
     }
     result = std::move(kept);
     return true;
@@ -4223,6 +4251,40 @@ void AppendFaces(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
 }
 
 }  // namespace
+
+namespace {
+
+const TPlanCut* PlanCutOf(const TVRMPolyhedron3d& solid)
+{
+    const TSolidCache* cache = CacheOf(solid).get();
+    return cache ? cache->planCut.get() : nullptr;
+}
+
+// The solid that kept cuts on plans as the engine makes it of them; false where the engine fails.
+bool Redone(const TVRMPolyhedron3d& solid, TVRMPolyhedron3d& out)
+{
+    const TPlanCut& cut = *PlanCutOf(solid);
+    const TVRMPolyhedron3d* at = cut.from.get();
+    for (const auto& b : cut.less) {
+        TVRMPolyhedron3d next;
+        if (!CorefineBoolean(*at, *b, CVRMBoolSubtract, next) && !RedoPlanCut(*at, *b, CVRMBoolSubtract, next))
+            return false;
+        out = std::move(next);
+        at = &out;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool vrm3d::RedoPlanCut(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, TVRMPolyhedron3d& result)
+{
+    const bool ra = PlanCutOf(a), rb = PlanCutOf(b);
+    if (!ra && !rb)
+        return false;
+    TVRMPolyhedron3d xa, xb;
+    return (!ra || Redone(a, xa)) && (!rb || Redone(b, xb)) && CorefineBoolean(ra ? xa : a, rb ? xb : b, kind, result);
+}
 
 bool TVRMNewPolyBooleanOperator::BooleanOperate(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind, int)
 {
@@ -4284,7 +4346,7 @@ TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kin
         if (!done && path == TVRMBooleanPath::Prism)
             return TVRMBooleanOutcome::Failed;
     }
-    if (!done && !CorefineBoolean(subject.Get(), b, kind, result)) {
+    if (!done && !CorefineBoolean(subject.Get(), b, kind, result) && !RedoPlanCut(subject.Get(), b, kind, result)) {
         if (unclosed) {
             result = std::move(*unclosed);
         } else {

@@ -1127,12 +1127,13 @@ void TVRMPolyhedron3d::ChangedKeepingSurface()
 {
     std::shared_ptr<const vrm3d::TSolidCache> old = std::move(cache_);
     Changed();
-    if (!old || !old->exact)
+    if (!old || (!old->exact && !old->planCut))
         return;
     auto cache = std::make_shared<vrm3d::TSolidCache>();
     cache->measured = false;
     cache->exact = old->exact;
     cache->lineage = old->lineage;
+    cache->planCut = old->planCut;
     cache_ = std::move(cache);
 }
 

@@ -1627,7 +1627,7 @@ bool PartByBlock(const TVRMPolyhedron3d& solid, const TVRMPlane3d& plane, const 
     const TVRMVector3d e2 = away.Unit().CrossProduct(e1);
     const TVRMLoop3d ring{c - e1 - e2, c + e1 - e2, c + e1 + e2, c - e1 + e2};
     const auto block = TVRMPolyhedron3d::CreateExtrusion({ring}, away, -away.Unit() * size, true);
-    return CorefineBoolean(solid, *block, 0, part);
+    return CorefineBoolean(solid, *block, 0, part) || RedoPlanCut(solid, *block, 0, part);
 }
 
 }  // namespace

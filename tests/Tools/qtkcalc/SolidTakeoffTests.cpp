@@ -569,7 +569,8 @@ TEST(SolidTakeoff, AColumnsSideLosesAMeshedBeamCutBefore)
 // failed". Each deduction is what the member takes of the subject less the
 // members deducted before it, worked out on the plans of the boxes (within 10 mm3, what moving a
 // member a millionth of a millimetre changes); where a cut on plans before already put part of a
-// later member's volume to an earlier one, the sum of the deductions. Volumes in m3.
+// later member's volume to an earlier one, the sum of the deductions. Volumes in m3, the one
+// side's formwork in m2.
 TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
 {
     const struct {
@@ -577,6 +578,7 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         int element;
         std::vector<std::pair<int, double>> taken;  // per deduction, in order; 0 for the sum of them
         bool volumes = false;                       // under the table of volumes, else the sample's
+        const char* item = "TJ";
     } cases[] = {
         // A beam under two slabs side by side: the beam less the first, meshed, did not close
         // (a corner a hair from where the other face puts it), and merged it meets the second
@@ -635,12 +637,37 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
          1035,
          {{1010, 0.01599974345000982}, {1026, 0.09800638634467125}, {0, 0.05399796421100045 + 0.09671618566495921}},
          true},
+        // Members cut on plans between another's planes, which left slits a hair wide along their
+        // sides (caps on the plan engine's grid, sides cut exactly): mended, they crossed
+        // themselves where the next member cut them. A slab less two beams that cut each other
+        // (their sum), under the table of volumes; a column less four beams so; a beam less four
+        // slabs.
+        {"grid/converted-slab-beam-after-open-cut.json",
+         1014,
+         {{1004, 0.03749937989999503}, {0, 0.12909097216500118 + 0.15749839874619395}},
+         true},
+        {"grid/converted-column-beam-after-open-cut.json",
+         1004,
+         {{0, 0.037498591256418454 + 0.056250733480620124 + 0.017970966166183846 + 0.0006591424966896987}}},
+        {"grid/converted-beam-slab-after-open-cut.json",
+         1028,
+         {{1039, 0.0017446025655716657},
+          {1040, 0.0016396369724053143},
+          {1041, 0.0370213057345489},
+          {1042, 0.03599883058190167}}},
+        // A beam cut so by two beams in turn, then less two slabs.
+        {"grid/converted-beam-slabs-after-open-cuts.json",
+         1020,
+         {{1038, 0.0026997688138514758}, {1040, 0.002699965082157254}}},
+        // That beam resting on a column: the column's side (in m2) loses nothing to it, where the
+        // beam's section by the side's plane is cut by a block.
+        {"grid/converted-column-beam-on-open-cut.json", 1003, {{1020, 0}}, false, "CMMJ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         const TQTKTakeoffResult bill = c.volumes ? VolumeTakeoffOfFile(c.fixture) : SampleTakeoffOfFile(c.fixture);
         EXPECT_EQ(bill.failedCount, 0);
-        const TQTKTakeoffItem& volume = Item(bill, c.element, "TJ");
+        const TQTKTakeoffItem& volume = Item(bill, c.element, c.item);
         EXPECT_EQ(volume.failure, "");
         double rest = 0;
         for (const auto& change : volume.changes)
