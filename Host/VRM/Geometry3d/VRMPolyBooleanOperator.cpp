@@ -1732,6 +1732,56 @@ bool CornersNearlyMeet(const TStack& sa, const TStack& sb)
     return CornersNearEdges(va, vb);
 }
 
+// A solid of many faces, or most of whose faces are triangles: a member converted to a mesh (an
+// angle of a few dozen triangles as much as a hollow section of hundreds).
+bool GivenAsTriangles(const TVRMPolyhedron3d& solid)
+{
+    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
+    if (faces.size() >= kMeshFaces)
+        return true;
+    const auto triangle = [](const TVRMFace3d& f) { return f.GetLoops().size() == 1 && f.GetLoops()[0].size() == 3; };
+    return 2 * static_cast<size_t>(std::count_if(faces.begin(), faces.end(), triangle)) > faces.size();
+}
+
+// The cuts on plans that made the solid, kept where the engine could not take their results
+// (TSolidCache::planCut); nil for none.
+const TPlanCut* PlanCutOf(const TVRMPolyhedron3d& solid)
+{
+    const TSolidCache* cache = CacheOf(solid).get();
+    return cache ? cache->planCut.get() : nullptr;
+}
+
+// What a cut on plans of a by b was cut from (TSolidCache::planCut): the cuts a was made by so, if
+// it was, and b.
+std::shared_ptr<const TPlanCut> PlanCutAfter(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
+{
+    auto cut = std::make_shared<TPlanCut>();
+    if (const TPlanCut* before = PlanCutOf(a))
+        *cut = *before;
+    else
+        cut->from = std::make_shared<const TVRMPolyhedron3d>(a);
+    cut->less.push_back(std::make_shared<const TVRMPolyhedron3d>(b));
+    return cut;
+}
+
+// Keeps with `result`, a cut on plans that the engine may not take as it stands, what it was cut
+// from (PlanCutAfter). The cut stays as the plans give it: it takes what they take, bit for bit,
+// wherever no later boolean on it fails.
+void KeepPlanCut(TVRMPolyhedron3d& result, std::shared_ptr<const TPlanCut> cut)
+{
+    std::shared_ptr<TSolidCache> cache;
+    if (const std::shared_ptr<const TSolidCache>& own = CacheOf(result); !own) {
+        cache = std::make_shared<TSolidCache>();
+        cache->measured = false;  // measured when read
+    } else if (own.use_count() == 1) {
+        cache = std::const_pointer_cast<TSolidCache>(own);  // built with the result, not shared yet
+    } else {
+        return;  // shared with another solid: kept as it is
+    }
+    cache->planCut = std::move(cut);
+    SetCache(result, std::move(cache));
+}
+
 // Whether a corner of a plan is a corner of two of its rings, or twice one of one ring.
 bool RingsMeetAtACorner(const TVRMMultiPolygon2d& plan)
 {
@@ -1889,9 +1939,17 @@ bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, 
     if (taken && ca && ca->plan && kind != CVRMBoolUnion)
         CapsFromPrism(a, *ca, cache.get(), *taken);
     RestoreOrigins(result, a, b, kind, taken, cache && !cache->sides.empty() ? &cache->sides : nullptr);
+    // A member converted to a mesh less another on plans: where a plan's rings touch (a corner on
+    // an edge up to rounding) the solid meets itself there, which the engine refuses; a later
+    // boolean it refuses is made on the engine's own cuts (RedoPlanCut).
+    std::shared_ptr<const TPlanCut> cut;
+    if (kind == CVRMBoolSubtract && (GivenAsTriangles(a) || PlanCutOf(a)))
+        cut = PlanCutAfter(a, b);
     if (taken)
         subject.GiveFaces(result, *taken);
     SetCache(result, std::move(cache));
+    if (cut)
+        KeepPlanCut(result, std::move(cut));
     return true;
 }
 
@@ -4140,42 +4198,6 @@ bool CornersNearlyMeet(const TVRMPolyhedron3d& a, const TVRMMultiPolygon2d& plan
     return CornersNearEdges(va, vb);
 }
 
-// A solid of many faces, or most of whose faces are triangles: a member converted to a mesh (an
-// angle of a few dozen triangles as much as a hollow section of hundreds).
-bool GivenAsTriangles(const TVRMPolyhedron3d& solid)
-{
-    const std::vector<TVRMFace3d>& faces = solid.GetFaces();
-    if (faces.size() >= kMeshFaces)
-        return true;
-    const auto triangle = [](const TVRMFace3d& f) { return f.GetLoops().size() == 1 && f.GetLoops()[0].size() == 3; };
-    return 2 * static_cast<size_t>(std::count_if(faces.begin(), faces.end(), triangle)) > faces.size();
-}
-
-// Keeps with `result`, a cut on plans of a by b that the engine cannot take as it stands, what it
-// was cut from (TSolidCache::planCut): the cuts a was made by so, if it was, and b. The cut stays
-// as the plans give it: it takes what they take, bit for bit, wherever no later boolean on it
-// fails.
-void KeepPlanCut(TVRMPolyhedron3d& result, const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
-{
-    std::shared_ptr<TSolidCache> cache;
-    if (const std::shared_ptr<const TSolidCache>& own = CacheOf(result); !own) {
-        cache = std::make_shared<TSolidCache>();
-        cache->measured = false;  // measured when read
-    } else if (own.use_count() == 1) {
-        cache = std::const_pointer_cast<TSolidCache>(own);  // built with the result, not shared yet
-    } else {
-        return;  // shared with another solid: kept as it is
-    }
-    auto cut = std::make_shared<TPlanCut>();
-    if (const TSolidCache* ca = CacheOf(a).get(); ca && ca->planCut)
-        *cut = *ca->planCut;
-    else
-        cut->from = std::make_shared<const TVRMPolyhedron3d>(a);
-    cut->less.push_back(std::make_shared<const TVRMPolyhedron3d>(b));
-    cache->planCut = std::move(cut);
-    SetCache(result, std::move(cache));
-}
-
 // a - b where b lies between one top and one bottom plane (a slab, level or sloped, a beam
 // following it or level, a column) and a is a stack of prisms or a sloped solid (a column, a
 // beam, a rafter, a slab): a column or a beam under a sloped slab, a beam raised against it, a
@@ -4235,7 +4257,7 @@ bool BetweenPlanesBoolean(TVRMPolyhedron3d& a, const TPlanarMeasure& ma, const T
             unclosed = std::move(kept);
             return false;
         }
-        KeepPlanCut(kept, a, b);
+        KeepPlanCut(kept, PlanCutAfter(a, b));
     }
     result = std::move(kept);
     return true;
@@ -4253,12 +4275,6 @@ void AppendFaces(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
 }  // namespace
 
 namespace {
-
-const TPlanCut* PlanCutOf(const TVRMPolyhedron3d& solid)
-{
-    const TSolidCache* cache = CacheOf(solid).get();
-    return cache ? cache->planCut.get() : nullptr;
-}
 
 // The solid that kept cuts on plans as the engine makes it of them; false where the engine fails.
 bool Redone(const TVRMPolyhedron3d& solid, TVRMPolyhedron3d& out)
@@ -4346,7 +4362,12 @@ TVRMBooleanOutcome Operate(TSubject& subject, const TVRMPolyhedron3d& b, int kin
         if (!done && path == TVRMBooleanPath::Prism)
             return TVRMBooleanOutcome::Failed;
     }
-    if (!done && !CorefineBoolean(subject.Get(), b, kind, result) && !RedoPlanCut(subject.Get(), b, kind, result)) {
+    const bool engine = !done && CorefineBoolean(subject.Get(), b, kind, result);
+    // A solid made by cuts on plans that the engine takes only mended gives a result without the
+    // engine's surface (and without a cache): a later boolean it refuses goes back to those cuts.
+    if (engine && kind == CVRMBoolSubtract && PlanCutOf(subject.Get()) && !CacheOf(result))
+        KeepPlanCut(result, PlanCutAfter(subject.Get(), b));
+    if (!done && !engine && !RedoPlanCut(subject.Get(), b, kind, result)) {
         if (unclosed) {
             result = std::move(*unclosed);
         } else {

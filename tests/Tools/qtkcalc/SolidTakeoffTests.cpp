@@ -662,6 +662,24 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         // That beam resting on a column: the column's side (in m2) loses nothing to it, where the
         // beam's section by the side's plane is cut by a block.
         {"grid/converted-column-beam-on-open-cut.json", 1003, {{1020, 0}}, false, "CMMJ"},
+        // A column less a beam on plans whose plan's ring comes to touch itself (a corner on an
+        // edge up to rounding), then less a beam: the solid meets itself there. Two beams that
+        // cut each other (their sum), and a beam after another.
+        {"grid/converted-column-two-beams-pinched.json", 1005, {{0, 0.02700020012919903 + 0.026998925801324843}}},
+        {"grid/converted-column-beam-after-pinch.json",
+         1000,
+         {{1006, 0.018000209472053497}, {1007, 0.008999605598991186}}},
+        // A slab cut on plans that the engine took next only mended (a result without its
+        // surface), then less a beam it refused so; under the table of volumes. The columns and
+        // beams at its corners cut each other (the sum of four).
+        {"grid/converted-slab-beam-after-mended-cut.json",
+         1025,
+         {{1000, 0.02499981434756294},
+          {1011, 0.0700000904850021},
+          {1020, 0.05799984427067637},
+          {1023, 0.04999799549926669},
+          {0, 0.024999925530000033 + 0.02499992553292662 + 0.025000006772381813 + 0.05000028843086436}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
