@@ -327,8 +327,10 @@ private:
 // its corners were rounded to doubles (defined with the engine).
 struct TExactSurface;
 
-// Cuts on plans, one after the other, whose results the engine cannot take as they stand
-// (BetweenPlanesBoolean): the solid the first was cut from, and what each took from it, in order.
+// Cuts on plans, one after the other, whose results the engine may not take as they stand (a cut
+// between a member's planes that does not close, a cut of a member converted to a mesh, and the
+// engine's mended result of a solid so made): the solid the first was cut from, and what each
+// took from it, in order.
 struct TPlanCut {
     std::shared_ptr<const TVRMPolyhedron3d> from;
     std::vector<std::shared_ptr<const TVRMPolyhedron3d>> less;
@@ -345,10 +347,10 @@ struct TSolidCache {
     // bound the same space (merged or put in another order they still do).
     std::shared_ptr<const TExactSurface> exact;
     uint64_t lineage = 0;
-    // The cuts on plans that made the solid, where the engine could not take their results (their
-    // caps from the plan engine's grid do not meet their sides, cut exactly): a later boolean the
-    // engine refuses on the solid is made on the engine's own result of those cuts. Nil for any
-    // other.
+    // The cuts on plans that made the solid, where the engine may not take their results (caps
+    // from the plan engine's grid that do not meet their sides, cut exactly; a plan whose ring
+    // touches itself): a later boolean the engine refuses on the solid is made on the engine's own
+    // result of those cuts. Nil for any other.
     std::shared_ptr<const TPlanCut> planCut;
     std::shared_ptr<const TVRMMultiPolygon2d> plan;  // nil: not known to be a prism
     double planArea = -1;                            // plan->Area(); negative: not worked out

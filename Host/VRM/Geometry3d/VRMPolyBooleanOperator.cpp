@@ -1743,7 +1743,7 @@ bool GivenAsTriangles(const TVRMPolyhedron3d& solid)
     return 2 * static_cast<size_t>(std::count_if(faces.begin(), faces.end(), triangle)) > faces.size();
 }
 
-// The cuts on plans that made the solid, kept where the engine could not take their results
+// The cuts on plans that made the solid, kept where the engine may not take their results
 // (TSolidCache::planCut); nil for none.
 const TPlanCut* PlanCutOf(const TVRMPolyhedron3d& solid)
 {
@@ -4271,10 +4271,6 @@ void AppendFaces(TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b)
         a.AddFace(std::move(f));
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The solid that kept cuts on plans as the engine makes it of them; false where the engine fails.
 bool Redone(const TVRMPolyhedron3d& solid, TVRMPolyhedron3d& out)
