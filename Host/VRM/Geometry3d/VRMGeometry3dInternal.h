@@ -328,9 +328,9 @@ private:
 struct TExactSurface;
 
 // Cuts on plans, one after the other, whose results the engine may not take as they stand (a cut
-// between a member's planes that does not close, a cut of a member converted to a mesh, and the
-// engine's mended result of a solid so made): the solid the first was cut from, and what each
-// took from it, in order.
+// between a member's planes that does not close, a difference of stacked prisms, and the engine's
+// mended result of a solid so made): the solid the first was cut from, and what each took from
+// it, in order.
 struct TPlanCut {
     std::shared_ptr<const TVRMPolyhedron3d> from;
     std::vector<std::shared_ptr<const TVRMPolyhedron3d>> less;

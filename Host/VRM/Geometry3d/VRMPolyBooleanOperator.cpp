@@ -1939,11 +1939,11 @@ bool StackBoolean(TSubject& subject, double volumeA, const TVRMPolyhedron3d& b, 
     if (taken && ca && ca->plan && kind != CVRMBoolUnion)
         CapsFromPrism(a, *ca, cache.get(), *taken);
     RestoreOrigins(result, a, b, kind, taken, cache && !cache->sides.empty() ? &cache->sides : nullptr);
-    // A member converted to a mesh less another on plans: where a plan's rings touch (a corner on
-    // an edge up to rounding) the solid meets itself there, which the engine refuses; a later
-    // boolean it refuses is made on the engine's own cuts (RedoPlanCut).
+    // A member less another on plans: where a plan's rings touch (a corner on an edge up to
+    // rounding: a column's side a hair off the beam's) the solid meets itself there, which the
+    // engine refuses; a later boolean it refuses is made on the engine's own cuts (RedoPlanCut).
     std::shared_ptr<const TPlanCut> cut;
-    if (kind == CVRMBoolSubtract && (GivenAsTriangles(a) || PlanCutOf(a)))
+    if (kind == CVRMBoolSubtract)
         cut = PlanCutAfter(a, b);
     if (taken)
         subject.GiveFaces(result, *taken);

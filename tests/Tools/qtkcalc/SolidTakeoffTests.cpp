@@ -669,6 +669,10 @@ TEST(SolidTakeoff, AConvertedMemberCutAfterACutOnPlans)
         {"grid/converted-column-beam-after-pinch.json",
          1000,
          {{1006, 0.018000209472053497}, {1007, 0.008999605598991186}}},
+        // The same members given by polygon faces, not triangles.
+        {"grid/converted-column-beam-after-pinch-faces.json",
+         1000,
+         {{1006, 0.018000209472053497}, {1007, 0.008999605598991186}}},
         // A slab cut on plans that the engine took next only mended (a result without its
         // surface), then less a beam it refused so; under the table of volumes. The columns and
         // beams at its corners cut each other (the sum of four).
