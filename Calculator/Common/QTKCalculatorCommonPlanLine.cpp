@@ -242,22 +242,37 @@ void WidenLinePair(std::unique_ptr<TVRMCustomLine2d>& first, std::unique_ptr<TVR
     second = std::move(newSecond);
 }
 
-const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId)
+namespace {
+
+[[noreturn]] void RaiseWallLacking(int wallId, const char* what)
+{
+    const TableSourceRef business = GBusiness();
+    const IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
+    const IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
+    IRDXRecord* wall = table ? table->GetRecordByID(wallId) : nullptr;
+    if (const IQTKElementDrawObj* drawObj = wall ? GetRecordDrawObj(wall) : nullptr)
+        RaiseShapeLacking(drawObj, what);
+    throw EQTKShapeLacking("element " + std::to_string(wallId) + " (wall) has no " + what);
+}
+
+}  // namespace
+
+void RequireStoreyExternalWallsKnown(int floorId)
 {
     const TQTKFloorExternalInfoContr* infos = GExternalWallInfos();
     QTK_ASSERT_MSG(infos != nullptr, "the host gave no external wall information");
     // The information of floor 0 lists the external walls without a storey.
-    if (const TQTKFloorExternalInfo* storeyless = infos->GetWallInfo(0)) {
-        const int wallId = storeyless->ringEdges.front().front().wallId;
-        const TableSourceRef business = GBusiness();
-        const IRDXDatabase* database = business ? business->GetDatabase() : nullptr;
-        const IRDXTable* table = database ? database->GetTable("ElementDrawObj") : nullptr;
-        IRDXRecord* wall = table ? table->GetRecordByID(wallId) : nullptr;
-        if (const IQTKElementDrawObj* drawObj = wall ? GetRecordDrawObj(wall) : nullptr)
-            RaiseShapeLacking(drawObj, "storey (\"floor\")");
-        throw EQTKShapeLacking("element " + std::to_string(wallId) + " (wall) has no storey (\"floor\")");
-    }
-    const TQTKFloorExternalInfo* info = floorId != 0 ? infos->GetWallInfo(floorId) : nullptr;
+    if (const TQTKFloorExternalInfo* storeyless = infos->GetWallInfo(0))
+        RaiseWallLacking(storeyless->ringEdges.front().front().wallId, "storey (\"floor\")");
+    if (const TQTKFloorExternalInfo* info = floorId != 0 ? infos->GetWallInfo(floorId) : nullptr;
+        info && info->refusedWallId != 0)
+        RaiseWallLacking(info->refusedWallId, "shape");  // its refusal says why
+}
+
+const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId)
+{
+    RequireStoreyExternalWallsKnown(floorId);
+    const TQTKFloorExternalInfo* info = floorId != 0 ? GExternalWallInfos()->GetWallInfo(floorId) : nullptr;
     if (info && info->outline.IsEmpty()) {
         NoteOutlineFallback({floorId, 0});  // its external walls close no loop
         return nullptr;

@@ -54,8 +54,11 @@ std::unique_ptr<TVRMMultiPolygon2d> BuildFloorExternalWallOutline(int floorId, c
 // for a measure of an element of the storey; nil without external walls, or
 // when they close no loop (noted on the thread as a fallback the measure takes,
 // NoteOutlineFallback). While an external wall has no storey, no storey's loops
-// are known: the measure fails naming that wall and "floor".
+// are known: the measure fails naming that wall and "floor"; while one of the
+// storey's is refused, the storey's are not: it fails naming that wall and its
+// refusal (RequireStoreyExternalWallsKnown).
 const TQTKFloorExternalInfo* GetStoreyExternalWallInfo(int floorId);
+void RequireStoreyExternalWallsKnown(int floorId);
 double GetPointElementPerimeter(IRDXRecord* record);
 // The free ends of a line element that lie inside the polygon: bit 1 its
 // start, bit 2 its end. The free ends are those where its line element object

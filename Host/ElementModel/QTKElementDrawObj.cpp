@@ -86,6 +86,11 @@ int TQTKPropValues::GetInteger(std::string_view name, int defaultValue) const
 {
     if (lacked_) [[unlikely]]
         RaiseIfLacked(name);  // as GetFloat
+    return GivenInteger(name, defaultValue);
+}
+
+int TQTKPropValues::GivenInteger(std::string_view name, int defaultValue) const
+{
     const TRDXValue* value = Find(name);
     double number = 0.0;
     if (!value || !ValueAsNumber(*value, number) || !std::isfinite(number) || std::abs(number) > 2147483647.0)

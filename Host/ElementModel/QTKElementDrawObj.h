@@ -49,6 +49,8 @@ public:
     // The element was refused (`refusal` names it and the fault): every read by GetFloat or
     // GetInteger raises EQTKRefusedElement with it.
     void SetRefused(int elementID, std::string refusal);
+    // GetInteger's value as given, lacked or refused.
+    int GivenInteger(std::string_view name, int defaultValue = 0) const;
     // Those properties; empty when the element lacks none.
     const std::vector<TQTKLackedProp>& Lacked() const noexcept;
 

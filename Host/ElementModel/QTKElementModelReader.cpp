@@ -2791,17 +2791,22 @@ void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
     record->SetObject(e.drawObj.get());
 }
 
-// Without its shape, a refused element lies about the points its shape and
-// solid give ([x, y] or [x, y, z]), as far from them as the largest other
-// number of them or of its properties (a width, a length or an elevation
-// reaching from a point), from its storey's floor to its top and as far above
-// and below its floor or 0 as that number, and at the heights its points give;
-// without such points, about its parent's box as far out; without a parent,
-// anywhere at those heights. A door, window or opening lies in its host wall:
-// its shape's points are places in the wall's plane, not in plan, and it
-// reaches past the wall's bottom and top at most as far as its largest number
-// (a solid of its own places it in plan as well). Every search of its
-// neighbours that may meet it finds it.
+// Without its shape, a refused element lies about the places in plan its shape
+// and solid give (a line's ends and its arc's middle point, a point element's
+// insertion point, the vertices of a face's or a roof's outline, an
+// elevation's axis or centre, a solid's vertices), as far from them as the
+// largest other number of them or of its properties (a width, a size, a
+// radius, an outline in its own frame, a length or an elevation reaching from
+// a point), from its storey's floor to its top and as far above and below its
+// floor or 0 as that number, and at the heights its solid's vertices give;
+// without such places, about its parent's box as far out; without a parent,
+// anywhere at those heights. The indexes of a solid's faces are no places and
+// reach nowhere. A shape of a kind not known lies about every pair or triple
+// of numbers it has. A door, window or opening lies in its host wall: its
+// shape's points are places in the wall's plane, not in plan, and it reaches
+// past the wall's bottom and top at most as far as its largest number (a
+// solid of its own places it in plan as well). Every search of its neighbours
+// that may meet it finds it.
 TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
 {
     constexpr double any = CQTKMaxModelLength;
@@ -2811,28 +2816,103 @@ TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
     const bool inWall = e.parent != 0 && IsWallOpeningKind(e.type);
     TVRMBox2d plan;
     double reach = 0.0, low = any, high = -any;
-    // Values still to read, each with whether its pairs and triples are points in plan.
-    std::vector<std::pair<const json*, bool>> open;
-    for (const char* key : {"shape", "solid", "subSolids"})
-        if (const json* v = Find(*e.source, key))
-            open.emplace_back(v, !inWall || std::string_view(key) != "shape");
-    if (e.props)
-        open.emplace_back(e.props, true);
-    while (!open.empty()) {
-        const auto [v, points] = open.back();
-        open.pop_back();
-        if (points && v->is_array() && (v->size() == 2 || v->size() == 3) &&
-            std::all_of(v->begin(), v->end(), finite)) {
-            plan.Add(TVRMPoint2d{(*v)[0].get<double>(), (*v)[1].get<double>()});
-            if (v->size() == 3)
-                low = std::min(low, (*v)[2].get<double>()), high = std::max(high, (*v)[2].get<double>());
-        } else if (finite(*v)) {
-            reach = std::max(reach, std::abs(v->get<double>()));
-        } else if (v->is_structured()) {
-            for (const json& item : *v)
-                open.emplace_back(&item, points);
+    // Adds [x, y] or [x, y, z] (z a height) as a place; false for anything else.
+    const auto place = [&](const json& v) {
+        if (!v.is_array() || (v.size() != 2 && v.size() != 3) || !std::all_of(v.begin(), v.end(), finite))
+            return false;
+        plan.Add(TVRMPoint2d{v[0].get<double>(), v[1].get<double>()});
+        if (v.size() == 3)
+            low = std::min(low, v[2].get<double>()), high = std::max(high, v[2].get<double>());
+        return true;
+    };
+    // Walks a value: what `at` takes as a place is one, every other number a reach.
+    const auto walk = [&](const json& root, const auto& at) {
+        std::vector<const json*> open{&root};
+        while (!open.empty()) {
+            const json* v = open.back();
+            open.pop_back();
+            if (at(*v))
+                continue;
+            if (finite(*v))
+                reach = std::max(reach, std::abs(v->get<double>()));
+            else if (v->is_structured())
+                for (const json& item : *v)
+                    open.push_back(&item);
+        }
+    };
+    const auto none = [](const json&) { return false; };
+    // An elevation (absolute) is a height, not a reach.
+    const auto height = [&](const json& v) {
+        if (!finite(v))
+            return false;
+        low = std::min(low, v.get<double>()), high = std::max(high, v.get<double>());
+        return true;
+    };
+    const auto isElevation = [](std::string_view key) {
+        return key.ends_with("Elev") || key == "bottom" || key == "top" || key == "startBottom" || key == "startTop" ||
+               key == "endBottom" || key == "endTop" || key == "elev" || key == "base";
+    };
+    // A ring's vertex [x, y] or [x, y, radius, arc kind] is a place, its radius a reach.
+    const auto ringVertex = [&](const json& v) {
+        if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), finite))
+            return place(v);
+        plan.Add(TVRMPoint2d{v[0].get<double>(), v[1].get<double>()});
+        reach = std::max(reach, std::abs(v[2].get<double>()));
+        return true;
+    };
+    const auto solid = [&](const json& v) {
+        if (!v.is_object()) {
+            walk(v, place);
+            return;
+        }
+        for (const auto& [key, value] : v.items())
+            if (key == "vertices")
+                walk(value, place);
+            else if (key != "faces")
+                walk(value, none);
+    };
+    if (const json* shape = Find(*e.source, "shape")) {
+        const json* kind = shape->is_object() ? Find(*shape, "kind") : nullptr;
+        const std::string k = kind && kind->is_string() ? kind->get<std::string>() : "";
+        if (inWall || k == "opening") {
+            walk(*shape, none);
+        } else if (k != "line" && k != "face" && k != "roof" && k != "point") {
+            walk(*shape, place);
+        } else {
+            for (const auto& [key, value] : shape->items())
+                if (key == "start" || key == "end" || key == "mid" || key == "insertPt")
+                    walk(value, place);
+                else if ((key == "outline" || key == "roofPolygon") && k != "point")
+                    walk(value, ringVertex);
+                else if (isElevation(key))
+                    walk(value, height);
+                else if (key == "elevation" && value.is_object())
+                    for (const auto& [member, given] : value.items())
+                        if (member == "axis" || member == "center")
+                            walk(given, place);
+                        else if (isElevation(member))
+                            walk(given, height);
+                        else
+                            walk(given, none);
+                else
+                    walk(value, none);
         }
     }
+    if (const json* v = Find(*e.source, "solid"))
+        solid(*v);
+    if (const json* v = Find(*e.source, "subSolids")) {
+        if (v->is_array())
+            for (const json& item : *v)
+                solid(item);
+        else
+            solid(*v);
+    }
+    if (e.props && e.props->is_object())
+        for (const auto& [key, value] : e.props->items())
+            if (isElevation(key))
+                walk(value, height);
+            else
+                walk(value, none);
     const auto grown = [&](TVRMBox3d box) {
         for (int axis = 0; axis < 3; ++axis) {
             box.min[axis] = std::max(box.min[axis] - reach, -any);
@@ -2855,11 +2935,24 @@ TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
     }
     if (plan.IsEmpty() && parent.IsValid())
         return grown(parent);
-    // Heights: its storey, and as far from its floor or from 0 as its largest number reaches
-    // (an elevation given from either), and about the heights its points give.
+    // Heights: its storey, as far from its floor as its largest number reaches (a height or a
+    // depth from its floor), and about the heights its elevations and solid's vertices give;
+    // refused for a top's or a bottom's elevation, its top or bottom may lie at any height, and
+    // for another elevation, both.
     const double floor = FloorValue(e.floor, "StructuralElevation"), top = floor + FloorValue(e.floor, "Height");
-    TVRMBox3d box({-any, -any, std::max(std::min({floor, 0.0, low}) - reach, -any)},
-                  {any, any, std::min(std::max({top, floor + reach, reach, high + reach}), any)});
+    TVRMBox3d box({-any, -any, std::max(std::min(floor, low) - reach, -any)},
+                  {any, any, std::min(std::max({top, floor + reach, high + reach}), any)});
+    if (e.refusal) {
+        std::string_view field = e.refusal->Field();
+        field = field.substr(0, field.find('['));
+        field = field.substr(field.rfind('.') + 1);
+        const bool ofTop = field.find("Top") != field.npos || field.find("top") != field.npos;
+        const bool ofBottom = field.find("Bottom") != field.npos || field.find("bottom") != field.npos;
+        if (isElevation(field) && !ofTop)
+            box.min.z = -any;
+        if (isElevation(field) && !ofBottom)
+            box.max.z = any;
+    }
     if (!plan.IsEmpty()) {
         box.min.x = std::max(plan.min.x - reach, -any), box.min.y = std::max(plan.min.y - reach, -any);
         box.max.x = std::min(plan.max.x + reach, any), box.max.y = std::min(plan.max.y + reach, any);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
@@ -154,6 +155,16 @@ std::string WallsClosing(const std::map<int, std::vector<TExternalWall>>& wallsB
     return named;
 }
 
+// A refused wall's properties raise on every read: its flag is read as given, and one refused for
+// its flag may be either.
+bool RefusedExternal(const IPropValues& props, const std::string& refusal)
+{
+    if (refusal.find("field \"props.InnerOuterFlag\"") != std::string::npos)
+        return true;
+    const auto* values = dynamic_cast<const TQTKPropValues*>(&props);
+    return values && values->GivenInteger("InnerOuterFlag") == 1;
+}
+
 }  // namespace
 
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
@@ -161,15 +172,31 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     const TQTKExternalWallWarning& warn, size_t threads)
 {
     std::map<int, std::vector<TExternalWall>> wallsByFloor;
+    std::map<int, int> refusedByFloor;  // the first refused external wall of each storey
     for (const IQTKElementDrawObj* element : elements) {
         if (!element || element->GetElementTypeID() != CWallType)
             continue;
         const IPropValues* props = element->GetPropValues();
-        const auto* shape = FastCast<const IQTKLineShape>(element->GetShape());
-        if (!props || !shape || EdoPropValueInteger(props, "InnerOuterFlag", 0) != 1)
+        const std::string refusal = RefusalOf(element);
+        if (!props || (refusal.empty() ? EdoPropValueInteger(props, "InnerOuterFlag", 0) != 1
+                                       : !RefusedExternal(*props, refusal)))
             continue;
-        wallsByFloor[element->GetFloorID()].push_back({element->GetIndexKey(), &shape->GetLine()});
+        const auto* shape = refusal.empty() ? FastCast<const IQTKLineShape>(element->GetShape()) : nullptr;
+        if (!refusal.empty() && element->GetFloorID() != 0) {
+            auto [refused, added] = refusedByFloor.emplace(element->GetFloorID(), element->GetIndexKey());
+            if (!added)
+                refused->second = std::min(refused->second, element->GetIndexKey());
+            continue;
+        }
+        // A storeyless wall refused is listed with the others (its axis is not read).
+        if (shape || element->GetFloorID() == 0)
+            wallsByFloor[element->GetFloorID()].push_back(
+                {element->GetIndexKey(), shape ? &shape->GetLine() : nullptr});
     }
+    // A storey with a refused external wall: its loops are not known (they would be made without
+    // the wall), and the rules that need them fail naming it.
+    for (const auto& [floorId, wallId] : refusedByFloor)
+        wallsByFloor.erase(floorId);
     // An external wall without a storey closes no storey's loop, and no storey's loops are known
     // without it: the information of floor 0 lists such walls, one edge each, with no outline,
     // for the rules to fail naming them.
@@ -200,6 +227,16 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
             warn("external walls without a storey (\"floor\"): " + IdList(storeylessIds) +
                  "; rules that need the building outline fail naming them");
         infos->Add(std::move(storeyless));
+    }
+    for (const auto& [floorId, wallId] : refusedByFloor) {
+        if (warn)
+            warn("floor " + FloorName(floors, floorId) + ": external wall " + std::to_string(wallId) +
+                 " is refused, so the storey's external walls close no known loop; rules that need them fail "
+                 "naming it");
+        TQTKFloorExternalInfo info;
+        info.floorId = floorId;
+        info.refusedWallId = wallId;
+        infos->Add(std::move(info));
     }
     for (size_t k = 0; k < floorWalls.size(); ++k) {
         const std::string floor = "floor " + FloorName(floors, floorWalls[k]->first);

@@ -34,7 +34,9 @@ using TQTKExternalWallWarning = std::function<void(std::string_view message)>;
 // loops leave some of its external walls off them, a warning naming those; a
 // floor without external walls gets neither. External walls without a storey
 // close no loop: floor 0's information lists them, one edge each, with no
-// outline, and a warning names them. The floors are searched side by side on
+// outline, and a warning names them. A floor with an external wall the reader refused (no
+// shape) has its loops unknown: its information holds no loops but the refused wall (the
+// first by id), and a warning names it. The floors are searched side by side on
 // up to `threads` threads (the calling one among them); the warnings come in
 // floor order.
 std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(

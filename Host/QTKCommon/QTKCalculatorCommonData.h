@@ -108,6 +108,9 @@ struct TQTKFloorExternalInfo {
     int floorId = 0;
     TVRMMultiPolygon2d outline;
     std::vector<std::vector<TQTKExternalEdgeInfo>> ringEdges;
+    // An external wall of the storey the reader refused (record id; 0 when none): without it the
+    // storey's loops are not known, and the information holds none.
+    int refusedWallId = 0;
 };
 
 class TQTKFloorExternalInfoContr {

@@ -179,6 +179,9 @@ struct TRuleTable {
     // The strategy name of each rule row, read once: the workers ask for it
     // with every item.
     std::unordered_map<const IRDXRecord*, TQTKBillText> ruleNames;
+    // Elements (ids) of each type without an "ElementTypeDict" row that no
+    // item bills or deducts: they are not billed.
+    std::map<int, std::vector<int>> unlisted;
 };
 
 class TTableReader {
@@ -390,19 +393,50 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
     }
 
     // Every element type billed or deducting has a dictionary row (the
-    // matcher types its identifiers through it).
+    // matcher types its identifiers through it). Elements of a type the
+    // table neither bills nor deducts need none: they are left out of the
+    // bill (RunTakeoff names them) and stay in the model for the others.
+    std::set<int> used;
+    for (const auto& [type, items] : rules.items) {
+        used.insert(type);
+        for (const TBillItem& item : items)
+            for (const TChangeRow& change : item.changes)
+                used.insert(change.objectType);
+    }
     std::set<int> known;
     for (int i = 0; i < types.Table()->GetRowCount(); ++i)
         known.insert(types.Integer(i, "ElementTypeID"));
     for (int i = 0; i < model.GetElementCount(); ++i) {
         const IQTKElementDrawObj* element = model.GetElement(i);
-        if (!known.count(element->GetElementTypeID()))
-            throw EQTKTakeoffError("table \"ElementTypeDict\": no row for element type " +
-                                   std::to_string(element->GetElementTypeID()) + " (" +
-                                   GetElementTypeName(element->GetElementTypeID()) + ", element " +
-                                   std::to_string(element->GetIndexKey()) + ")");
+        const int type = element->GetElementTypeID();
+        if (known.count(type))
+            continue;
+        if (used.count(type))
+            throw EQTKTakeoffError("table \"ElementTypeDict\": no row for element type " + std::to_string(type) + " (" +
+                                   GetElementTypeName(type) + ", element " + std::to_string(element->GetIndexKey()) +
+                                   ")");
+        rules.unlisted[type].push_back(element->GetIndexKey());
     }
     return rules;
+}
+
+// Each type left out for want of an "ElementTypeDict" row is named once, with its elements.
+void WarnOfUnlistedTypes(const TRuleTable& rules, const TQTKHostMessageCallback& messages)
+{
+    if (!messages)
+        return;
+    for (auto [type, ids] : rules.unlisted) {
+        std::sort(ids.begin(), ids.end());
+        std::string text = "warning: element type " + std::to_string(type) + " (" + GetElementTypeName(type) +
+                           "): the rule table has no row for it in \"ElementTypeDict\" and no item bills or "
+                           "deducts it, so " +
+                           std::to_string(ids.size()) + (ids.size() == 1 ? " element is" : " elements are") +
+                           " left out (";
+        for (size_t k = 0; k < std::min<size_t>(ids.size(), 5); ++k)
+            text += (k ? ", " : "") + std::to_string(ids[k]);
+        text += ids.size() > 5 ? ", ...)" : ")";
+        messages(text);
+    }
 }
 
 // A material that no match expression of its element's kind names is matched as none of the
@@ -551,7 +585,8 @@ void ThrowOnNoNumber(double amount)
 bool AssertsItsObject(const EQTKAssertionFailed& error)
 {
     const std::string_view what = error.what();
-    return what.starts_with("Assertion failed: subject && object (") || what.starts_with("Assertion failed: object (");
+    return what.starts_with("Assertion failed: subject && object (") ||
+           what.starts_with("Assertion failed: object (") || what.starts_with("Assertion failed: object != nullptr (");
 }
 
 struct TRunContext {
@@ -633,6 +668,9 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         }
         ThrowOnGeometryFailures();
         ThrowOnNoNumber(net);
+        const double gross = net;
+        const TQTKBillText originalRule = rule;
+        double changed = 0.0;  // the sum of the changes' sizes
         std::string text;
         if (!data->GetShownExprText(bill.code, text))
             text = FloatToStr(RoundBill(net * bill.toBill));
@@ -661,6 +699,7 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
                 ThrowOnGeometryFailures();
                 ThrowOnNoNumber(amount);
                 net += changeRow.sign * amount;
+                changed += std::fabs(amount);
                 if (amount == 0.0 && !run.options.details)
                     continue;
                 TQTKTakeoffChange change;
@@ -676,6 +715,20 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
                     text += Format(changeRow.sign * amount < 0 ? "-%g<%s>" : "+%g<%s>",
                                    {RoundBill(std::fabs(change.amount)), change.description.str()});
                 item.changes.push_back(std::move(change));
+            }
+        }
+        // No item is billed below nothing: what the changes take beyond the original quantity by
+        // more than the rounding of their sums is a fault of the rules or the model, which fails the
+        // item; within it, the item is nothing.
+        if (net < 0.0 && gross >= 0.0) {
+            if (-net <= 1e-9 * (gross + changed)) {
+                net = 0.0;
+            } else {
+                rule = originalRule;
+                step = "net quantity";
+                throw std::runtime_error("the changes take " + FloatToStr((gross - net) * bill.toBill) + " " +
+                                         bill.unit.str() + " from an original quantity of " +
+                                         FloatToStr(gross * bill.toBill) + " " + bill.unit.str());
             }
         }
         item.changes.shrink_to_fit();
@@ -1086,7 +1139,8 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     const std::map<int, TFloorInfo> floors = ReadFloors(model);
     const std::set<int> selected = SelectFloors(floors, options.floors);
     const auto billed = [&](const IQTKElementDrawObj* element) {
-        return selected.empty() || selected.count(element->GetFloorID()) > 0;
+        return (selected.empty() || selected.count(element->GetFloorID()) > 0) &&
+               !rules.unlisted.count(element->GetElementTypeID());
     };
 
     TQTKStrategyCache cache;
@@ -1185,6 +1239,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
     byKinds.reset();
     MakeRelatedLists(model, billed, options.threads);
 
+    WarnOfUnlistedTypes(rules, options.messages);
     WarnOfUnnamedMaterials(model, rules, billed, options.messages);
 
     // The external walls' sides read the walls' related lists and their outlines in plan: made after

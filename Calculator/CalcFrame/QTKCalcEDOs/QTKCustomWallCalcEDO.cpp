@@ -40,10 +40,10 @@ bool IsScaffoldAreaQty(int id)
 // A wall's outer side comes from its storey's loops of external walls: while an
 // external wall has no storey, no storey's loops are known, and a side read
 // fails naming that wall and "floor".
-void RequireStoreyLoopsKnown()
+void RequireStoreyLoopsKnown(const IQTKElementDrawObj* wall)
 {
     if (GExternalWallInfos())
-        GetStoreyExternalWallInfo(0);
+        RequireStoreyExternalWallsKnown(wall ? wall->GetFloorID() : 0);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ TQTKElementTypeSet TQTKCustomWallCalcEDO::GetConnectElementTypes()
 // takes both as outside: a fallback noted for the host to name the items it served.
 bool TQTKCustomWallCalcEDO::IsSideExternal(const TSide& side)
 {
-    RequireStoreyLoopsKnown();
+    RequireStoreyLoopsKnown(GetElementDrawObj());
     bool unset = false, external = false;
     {
         std::lock_guard guard(DataLock());

@@ -23,8 +23,10 @@ std::unique_ptr<TVRMMultiPolygon2d> TQTKIsolateColumnFinishRule::BuildLayerOutli
 {
     IQTKElementDrawObj* drawObj = GetRecordDrawObj(subject);
     IQTKElementDrawObj* column = drawObj ? drawObj->GetParentDrawObj() : nullptr;
-    if (!column || !column->GetShape())
+    if (!column)
         RaiseShapeLacking(drawObj, "column to stand round");
+    if (!column->GetShape())
+        RaiseShapeLacking(column, "shape");  // the column's refusal says why
     auto outline = std::make_unique<TVRMMultiPolygon2d>(column->GetShape()->GetOutline());
     if (!IsBlockLayer())
         return outline;

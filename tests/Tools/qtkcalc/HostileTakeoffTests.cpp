@@ -2091,6 +2091,92 @@ TEST(HostileTakeoff, ARefusedOpeningFailsWhatMeasuresAgainstItAndNotItsWallsNeig
     }
 }
 
+// A refused element is looked for about the places in plan its shape gives (a line's ends, a
+// point's insertion point, an outline's vertices, not an arc vertex's radius or a size), from
+// the heights its elevations give (a bottom it may lie below when that is what was refused): the
+// items around it fail naming it, the others bill as in the sample. Read as places, a spiral
+// flight's arc radii and a wall's elevations made the whole building fail with either.
+TEST(HostileTakeoff, ARefusedElementIsLookedForAboutItsPlacesInPlan)
+{
+    struct Case {
+        const char* what;
+        int element;
+        std::function<void(nlohmann::json&)> change;
+        size_t failingAtMost;
+        std::vector<std::string> failing;  // "element/code", each failing naming the element
+        std::vector<int> asSample;         // every item as the sample's
+    };
+    const Case cases[] = {
+        {"a spiral flight by arcs", 1067, SetProp(1067, "TopElev", 1e12), 10, {}, {2042, 1014, 1052}},
+        {"a wall on the second floor", 2042, SetProp(2042, "Width", 2e10), 110, {"2042/TJ"}, {1001, 1002, 1003}},
+        {"a column refused for its bottom", 1064, SetProp(1064, "BottomElev", 2e10), 15, {"3070/DMMJ"}, {2042}},
+    };
+    const auto& sample = SampleItemsById();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith("refused-places-" + std::to_string(c.element), c.change),
+                                 Sample("rules/sample-rules.json"), 1, false);
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_EQ(ChangedButByFailing(run, {c.element}), std::vector<std::string>{});
+        const auto items = ItemsById(run.out);
+        size_t failed = 0;
+        for (const auto& [key, item] : items)
+            failed += item.contains("failed");
+        EXPECT_LE(failed, c.failingAtMost);
+        for (const std::string& key : c.failing) {
+            const size_t slash = key.find('/');
+            const int element = std::stoi(key.substr(0, slash));
+            auto found = items.find({element, key.substr(slash + 1)});
+            if (found == items.end())
+                found = items.find({element, ""});  // an element that fails whole
+            ASSERT_NE(found, items.end()) << key;
+            EXPECT_TRUE(Has(found->second.value("failed", ""), "element " + std::to_string(c.element) + ","))
+                << key << ": " << found->second;
+        }
+        for (const int element : c.asSample)
+            for (const auto& [key, item] : sample)
+                if (key.first == element) {
+                    const auto found = items.find(key);
+                    ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
+                    EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+                }
+    }
+}
+
+// The external walls of a storey close its loops together: with one refused, the loops are not
+// known, and every item that reads them (a wall's outer side, the building outline) fails naming
+// it. Made without it, the other walls' outer lengths changed silently.
+TEST(HostileTakeoff, ARefusedExternalWallFailsWhatReadsItsStoreysLoops)
+{
+    const char* dir = std::getenv("QTK_TEST_FIXTURES");
+    const std::filesystem::path fixture =
+        std::filesystem::path(dir ? dir : "tests/fixtures") / "mixed" / "mixed-columns.json";
+    nlohmann::json model = ReadJson(fixture);
+    const auto whole = ItemsById(Takeoff(fixture, Sample("rules/sample-rules.json"), 1, false).out);
+    ElementOf(model, 100)["props"]["Width"] = 2e10;
+    const std::filesystem::path changed = std::filesystem::temp_directory_path() / "qtk-refused-external-wall.json";
+    std::ofstream(changed) << model.dump();
+    const TRun run = Takeoff(changed, Sample("rules/sample-rules.json"), 2, false);
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_TRUE(Has(run.err, "external wall 100 is refused")) << run.err;
+    const auto items = ItemsById(run.out);
+    for (const char* code : {"WJSJCD", "WGSWCD"}) {
+        ASSERT_TRUE(items.count({104, code})) << code;
+        EXPECT_TRUE(Has(items.at({104, code}).value("failed", ""), "element 100,")) << items.at({104, code});
+    }
+    // Nothing else changes but by failing naming it.
+    for (const auto& [key, item] : whole) {
+        const auto found = items.find(key);
+        const auto all = items.find({key.first, ""});
+        const bool failing = (found != items.end() && Has(found->second.value("failed", ""), "element 100,")) ||
+                             (all != items.end() && Has(all->second.value("failed", ""), "element 100,"));
+        if (!failing && key.first != 100) {
+            ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
+            EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+        }
+    }
+}
+
 // A floor finish and a ceiling in a refused room are refused with it (the room has no outline
 // they can be fitted to), as an opening is with its wall: they were read as if they fitted.
 TEST(HostileTakeoff, AFinishInARefusedRoomIsRefusedWithIt)

@@ -355,4 +355,46 @@ TEST(RuleTable, ALayerHeightThatWouldPassTheLayerCapFailsNamingIt)
     EXPECT_GT(done.result.failedCount, 0);
 }
 
+// No item is billed below nothing. Every change of the sample taken three times, its additions turned
+// into deductions: an item whose changes now take more than it has fails naming them, and no item
+// is billed below nothing.
+TEST(RuleTable, ChangesThatTakeMoreThanAnItemHasFailIt)
+{
+    nlohmann::json rules = SampleRules();
+    nlohmann::json& dict = JsonTable(rules, "InternalQtyDict")["rows"];
+    nlohmann::json& calc = JsonTable(rules, "InternalQtyCalcRule")["rows"];
+    int nextId = 900000;
+    for (size_t r = 0, end = dict.size(); r < end; ++r) {
+        if (dict[r].value("ObjectElementTypeID", nlohmann::json()).is_null())
+            continue;
+        dict[r]["Sign"] = -1;
+        const int id = dict[r]["ID"];
+        for (int copy = 0; copy < 2; ++copy) {
+            nlohmann::json again = dict[r];
+            again["ID"] = ++nextId;
+            dict.push_back(again);
+            for (size_t c = 0, calcEnd = calc.size(); c < calcEnd; ++c)
+                if (calc[c]["InternalQtyID"] == id) {
+                    nlohmann::json rule = calc[c];
+                    rule["ID"] = nextId * 10 + copy;
+                    rule["InternalQtyID"] = nextId;
+                    calc.push_back(rule);
+                }
+        }
+    }
+    const TTakeoff done = Takeoff(&rules);
+    int failedByChanges = 0;
+    for (const TQTKTakeoffElement& element : done.result.elements)
+        for (const TQTKTakeoffItem& item : element.items) {
+            SCOPED_TRACE(std::to_string(element.id) + " " + item.code.str());
+            if (!item.failure.empty()) {
+                failedByChanges += Contains(item.failure, ", net quantity: the changes take ") &&
+                                   Contains(item.failure, " from an original quantity of ");
+                continue;
+            }
+            EXPECT_GE(item.quantity, 0.0);
+        }
+    EXPECT_GT(failedByChanges, 0);
+}
+
 }  // namespace

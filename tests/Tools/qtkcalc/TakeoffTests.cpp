@@ -488,6 +488,36 @@ TEST(Takeoff, RuleTablesThatCannotBeUsedAreReportedByTableRowAndField)
     }
 }
 
+// A type that no item bills or deducts needs no "ElementTypeDict" row: its elements are left out of
+// the bill and named once; one the table deducts still does (above).
+TEST(Takeoff, AnElementTypeTheTableDoesNotUseNeedsNoRow)
+{
+    const auto rules = RulesWith("unused-type", [](nlohmann::json& r) {
+        JsonTable(r, "ElementTypeDict")["rows"].erase(1);
+        JsonTable(r, "InternalQtyDict")["rows"].erase(1);
+        auto& calcRows = JsonTable(r, "InternalQtyCalcRule")["rows"];
+        calcRows.erase(std::remove_if(calcRows.begin(), calcRows.end(),
+                                      [](const nlohmann::json& row) { return row["InternalQtyID"] == 11; }),
+                       calcRows.end());
+    });
+    const Ref<TQTKElementModel> model = TQTKElementModel::LoadFromFile(Fixture("building.json"));
+    AttachRuleSet(*model, rules);
+    TQTKTakeoffOptions options;
+    options.strategyEntry = TestGetStrategy;
+    options.isRegistered = [](const std::string& name) { return TestRules().FindClass(name) != nullptr; };
+    std::vector<std::string> messages;
+    options.messages = [&messages](std::string_view text) { messages.emplace_back(text); };
+    const TQTKTakeoffResult result = RunTakeoff(*model, options);
+    ASSERT_TRUE(result.failures.empty()) << result.failures.front();
+    EXPECT_NEAR(Item(result, 11, "TJ").quantity, 4.32 - 0.144, 1e-9);
+    const auto warned = std::count_if(messages.begin(), messages.end(), [](const std::string& text) {
+        return text.find("element type 5 (window): the rule table has no row for it in \"ElementTypeDict\"") !=
+                   std::string::npos &&
+               text.find("1 element is left out (30)") != std::string::npos;
+    });
+    EXPECT_EQ(warned, 1) << ::testing::PrintToString(messages);
+}
+
 TEST(Takeoff, ARuleThatRaisesFailsItsItemOnly)
 {
     const auto rules = RulesWith("raise", [](nlohmann::json& r) {
