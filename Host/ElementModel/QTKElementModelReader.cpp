@@ -2901,18 +2901,20 @@ TVRMBox3d TQTKElementModelReader::RefusedBox(const TElement& e) const
     if (const json* v = Find(*e.source, "solid"))
         solid(*v);
     if (const json* v = Find(*e.source, "subSolids")) {
-        if (v->is_array())
+        if (v->is_array()) {
             for (const json& item : *v)
                 solid(item);
-        else
+        } else {
             solid(*v);
+        }
     }
-    if (e.props && e.props->is_object())
+    if (e.props && e.props->is_object()) {
         for (const auto& [key, value] : e.props->items())
             if (isElevation(key))
                 walk(value, height);
             else
                 walk(value, none);
+    }
     const auto grown = [&](TVRMBox3d box) {
         for (int axis = 0; axis < 3; ++axis) {
             box.min[axis] = std::max(box.min[axis] - reach, -any);

@@ -927,6 +927,30 @@ std::vector<std::string> ChangedButByFailing(const TRun& run, const std::vector<
     return changed;
 }
 
+// Each item of `failing` ("element/code") fails naming the refused element (or its element fails
+// whole so), and every item of the elements `asSample` is the sample's.
+void ExpectFailingNamingAndAsSample(const std::map<std::pair<int, std::string>, nlohmann::json>& items, int refused,
+                                    const std::vector<std::string>& failing, const std::vector<int>& asSample)
+{
+    const std::string naming = "element " + std::to_string(refused) + ",";
+    for (const std::string& key : failing) {
+        const size_t slash = key.find('/');
+        const int element = std::stoi(key.substr(0, slash));
+        auto found = items.find({element, key.substr(slash + 1)});
+        if (found == items.end())
+            found = items.find({element, ""});
+        ASSERT_NE(found, items.end()) << key;
+        EXPECT_TRUE(Has(found->second.value("failed", ""), naming)) << key << ": " << found->second;
+    }
+    for (const int element : asSample)
+        for (const auto& [key, item] : SampleItemsById())
+            if (key.first == element) {
+                const auto found = items.find(key);
+                ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
+                EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+            }
+}
+
 // `check` and the take-off on bad data: a model that cannot be read is refused whole (exit 1,
 // nothing billed); one whose elements' data are bad has those elements refused alone: `check`
 // lists them (exit 1), and the take-off (exit 2) says which and bills the rest, each item as the
@@ -2063,31 +2087,12 @@ TEST(HostileTakeoff, ARefusedOpeningFailsWhatMeasuresAgainstItAndNotItsWallsNeig
          {"1019/TJ", "1019/ZXMJ", "1019/MBMJ", "1032/MHMJ", "1041/MHMJ"},
          {1001, 1002, 1011}},
     };
-    const auto& sample = SampleItemsById();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TRun run = Takeoff(ModelWith("refused-opening-" + std::to_string(c.opening), c.change),
                                  Sample("rules/sample-rules.json"), 1, false);
         EXPECT_EQ(run.code, 2) << run.err;
-        const auto items = ItemsById(run.out);
-        const std::string naming = "element " + std::to_string(c.opening) + ",";
-        for (const std::string& key : c.failing) {
-            // The item, or the one failure of an element that fails whole.
-            const size_t slash = key.find('/');
-            const int element = std::stoi(key.substr(0, slash));
-            auto found = items.find({element, key.substr(slash + 1)});
-            if (found == items.end())
-                found = items.find({element, ""});
-            ASSERT_NE(found, items.end()) << key;
-            EXPECT_TRUE(Has(found->second.value("failed", ""), naming)) << key << ": " << found->second;
-        }
-        for (const int element : c.asSample)
-            for (const auto& [key, item] : sample)
-                if (key.first == element) {
-                    const auto found = items.find(key);
-                    ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
-                    EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
-                }
+        ExpectFailingNamingAndAsSample(ItemsById(run.out), c.opening, c.failing, c.asSample);
     }
 }
 
@@ -2111,7 +2116,6 @@ TEST(HostileTakeoff, ARefusedElementIsLookedForAboutItsPlacesInPlan)
         {"a wall on the second floor", 2042, SetProp(2042, "Width", 2e10), 110, {"2042/TJ"}, {1001, 1002, 1003}},
         {"a column refused for its bottom", 1064, SetProp(1064, "BottomElev", 2e10), 15, {"3070/DMMJ"}, {2042}},
     };
-    const auto& sample = SampleItemsById();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TRun run = Takeoff(ModelWith("refused-places-" + std::to_string(c.element), c.change),
@@ -2123,23 +2127,7 @@ TEST(HostileTakeoff, ARefusedElementIsLookedForAboutItsPlacesInPlan)
         for (const auto& [key, item] : items)
             failed += item.contains("failed");
         EXPECT_LE(failed, c.failingAtMost);
-        for (const std::string& key : c.failing) {
-            const size_t slash = key.find('/');
-            const int element = std::stoi(key.substr(0, slash));
-            auto found = items.find({element, key.substr(slash + 1)});
-            if (found == items.end())
-                found = items.find({element, ""});  // an element that fails whole
-            ASSERT_NE(found, items.end()) << key;
-            EXPECT_TRUE(Has(found->second.value("failed", ""), "element " + std::to_string(c.element) + ","))
-                << key << ": " << found->second;
-        }
-        for (const int element : c.asSample)
-            for (const auto& [key, item] : sample)
-                if (key.first == element) {
-                    const auto found = items.find(key);
-                    ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
-                    EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
-                }
+        ExpectFailingNamingAndAsSample(items, c.element, c.failing, c.asSample);
     }
 }
 
