@@ -651,6 +651,8 @@ private:
         // The first fault found where the element's shape can still be made (an opening that
         // does not fit its wall): the element is read on, for its box, then refused (Refuse).
         mutable std::optional<EQTKModelError> fault;
+        // Properties its record leaves out (DropUnrecordableProps), as the file spells them.
+        std::vector<std::string> dropped;
         std::optional<EQTKModelError> refusal;  // the element was refused (Refuse)
     };
 
@@ -748,6 +750,7 @@ private:
         const std::vector<TElement>& elements_;
     };
     void ReadRegions(const IRDXTable* floors);
+    void DropUnrecordableProps();
     // The element's properties and name as the record holds them.
     Ref<TQTKPropValues> ElementProps(const TElement& e) const;
     void ReadElement(TElement& e);
@@ -2348,25 +2351,8 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
                                                  })},
                           {"rows", rows}});
     }
-    // The element records: fixed fields, then every property of any element. A
-    // property may not take the name of a fixed field; checked side by side,
-    // a fault is that of the first element in file order.
-    std::vector<std::exception_ptr> faults(elements_.size());
-    RunSharedOut(std::min(threads_, elements_.size() / CRecordRun + 1), elements_.size(), CRecordRun, [&](size_t i) {
-        const TElement& e = elements_[i];
-        if (!e.props)
-            return;
-        for (const auto& item : e.props->items())
-            for (const std::string_view field : CRecordFieldNames)
-                if (field != "Name" && SameText(item.key(), field)) {
-                    faults[i] = std::make_exception_ptr(
-                        EQTKModelError(e.id, "props." + item.key(), "the name is one of the record's own fields"));
-                    return;
-                }
-    });
-    for (const std::exception_ptr& fault : faults)
-        if (fault)
-            std::rethrow_exception(fault);
+    // The element records: fixed fields, then every property of any element (but those
+    // DropUnrecordableProps left out).
     const TRecordRows rows(elements_);
     const std::vector<std::pair<std::string, std::string>> fixed = {
         {"ID", ""},       {"ElementTypeID", ""}, {"FloorID", floors ? "Floor" : ""},
@@ -2411,6 +2397,94 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
     return model;
 }
 
+// A property no record can hold refuses its element alone, and the element's record leaves it out:
+// one that takes the name of one of the record's own fields, one whose value is a list, an
+// object or an integer beyond 64 bits, and a value of a sort (a text, a Boolean, a number) that the other elements'
+// values of the property (its name in any letter case) do not go with: every value of a rarer sort than the commonest
+// (of as many, a text before a Boolean before a number), each of its elements named with the sort it holds. So is an
+// integer "EDOPID" that names no element.
+void TQTKElementModelReader::DropUnrecordableProps()
+{
+    enum { CText, CBoolean, CNumber, CSorts };
+    struct TSorts {
+        size_t count[CSorts] = {};
+        TColumnKind kind[CSorts] = {};
+    };
+    struct TLess {
+        bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }
+    };
+    std::map<std::string, TSorts, TLess> sorts;
+    const auto sortOf = [](TColumnKind kind) {
+        return kind == TColumnKind::Text ? CText : kind == TColumnKind::Boolean ? CBoolean : CNumber;
+    };
+    const auto drop = [this](TElement& e, const std::string& key, const std::string& reason) {
+        FaultOnRead(e, "props." + key, reason);
+        e.dropped.push_back(key);
+    };
+    for (TElement& e : elements_) {
+        if (!e.props)
+            continue;
+        for (const auto& [key, value] : e.props->items()) {
+            if (!SameText(key, "Name") &&
+                std::any_of(std::begin(CRecordFieldNames), std::end(CRecordFieldNames),
+                            [&key = key](std::string_view field) { return SameText(key, field); })) {
+                drop(e, key, "the name is one of the record's own fields");
+                continue;
+            }
+            const std::optional<TColumnKind> kind = ValueKind(value);
+            if (!kind) {
+                drop(e, key, "a value must be a number, a text, a Boolean or null, not " + Brief(value));
+                continue;
+            }
+            if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t{INT64_MAX}) {
+                drop(e, key, "the integer " + Brief(value) + " lies beyond the record's integers");
+                continue;
+            }
+            if (*kind == TColumnKind::None)
+                continue;
+            TSorts& sort = sorts[key];
+            ++sort.count[sortOf(*kind)];
+            Widen(sort.kind[sortOf(*kind)], *kind);
+        }
+    }
+    // The commonest sort of each property that has more than one.
+    std::map<std::string, int, TLess> kept;
+    for (const auto& [name, sort] : sorts) {
+        int most = -1, present = 0;
+        for (int s = CSorts - 1; s >= 0; --s) {
+            present += sort.count[s] != 0;
+            if (sort.count[s] != 0 && (most < 0 || sort.count[s] > sort.count[most]))
+                most = s;
+        }
+        if (present > 1)
+            kept.emplace(name, most);
+    }
+    std::set<std::int64_t> ids;
+    for (const TElement& e : elements_)
+        ids.insert(e.id);
+    const auto edopid = sorts.find("EDOPID");
+    const bool foreignKey = edopid != sorts.end() && edopid->second.kind[CNumber] == TColumnKind::Integer &&
+                            (!kept.count("EDOPID") || kept.at("EDOPID") == CNumber);
+    for (TElement& e : elements_) {
+        if (!e.props)
+            continue;
+        for (const auto& [key, value] : e.props->items()) {
+            const std::optional<TColumnKind> kind = ValueKind(value);
+            if (!kind || *kind == TColumnKind::None)
+                continue;
+            if (const auto most = kept.find(key); most != kept.end() && sortOf(*kind) != most->second) {
+                const TSorts& sort = sorts.at(key);
+                const TColumnKind odd = sort.kind[sortOf(*kind)];
+                drop(e, key,
+                     std::string(odd == TColumnKind::Integer ? "an " : "a ") + ColumnTypeName(odd) +
+                         " value where other rows hold " + ColumnTypeName(sort.kind[most->second]) + " values");
+            } else if (foreignKey && SameText(key, "EDOPID") && !ids.count(value.get<std::int64_t>())) {
+                drop(e, key, "element " + std::to_string(value.get<std::int64_t>()) + " does not exist");
+            }
+        }
+    }
+}
+
 void TQTKElementModelReader::TRecordRows::ForEachMember(size_t row, const TMember& member) const
 {
     static const std::vector<std::string> names(std::begin(CRecordFieldNames), std::end(CRecordFieldNames));
@@ -2431,7 +2505,8 @@ void TQTKElementModelReader::TRecordRows::ForEachMember(size_t row, const TMembe
     if (e.props)
         for (const auto& [key, value] : e.props->items()) {
             ownBefore(&key);
-            member(key, value);
+            if (e.dropped.empty() || std::find(e.dropped.begin(), e.dropped.end(), key) == e.dropped.end())
+                member(key, value);
         }
     ownBefore(nullptr);
 }
@@ -3066,6 +3141,7 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     Progress("the element records");
     ReadElementHeaders();
     CheckLinks();
+    DropUnrecordableProps();
     try {
         const json* records = nullptr;
         json tables = BuildTables(records);

@@ -240,6 +240,9 @@ TEST(ModelFile, LongParentChainsAndChildrenBeforeParents)
 constexpr const char* kWall =
     R"({"id": 7, "type": 0, "floor": 1, "props": {"Thickness": 240}, "shape": {"kind": "line", "start": [0, 0], "end": [3000, 0]}})";
 
+// A wall's axis, for elements whose other data are varied.
+constexpr const char* kLineShape = R"("shape": {"kind": "line", "start": [0, 0], "end": [3000, 0]})";
+
 TEST(ModelFile, BadFilesNameTheElementAndField)
 {
     struct Case {
@@ -279,26 +282,31 @@ TEST(ModelFile, BadFilesNameTheElementAndField)
         {"floor does not exist", head + R"({"id": 3, "type": 0, "floor": 5, "shape": {}}]})", 3, "floor",
          "floor 5 does not exist"},
         {"property of two kinds",
-         head + kWall + R"(, {"id": 8, "type": 0, "props": {"Thickness": "thick"}, "shape": {}}]})", 8,
+         head + kWall + R"(, {"id": 8, "type": 0, "props": {"Thickness": "thick"}, )" + kLineShape + R"(}]})", 8,
          "props.Thickness", "text value"},
         {"property of two kinds, spelt in several letter cases",
-         head + kWall + R"(, {"id": 8, "type": 0, "props": {"THICKNESS": 3}, "shape": {}},
-                    {"id": 9, "type": 0, "props": {"Thickness": 250.5}, "shape": {}},
-                    {"id": 10, "type": 0, "props": {"thickness": "thick"}, "shape": {}}]})",
+         head + kWall + R"(, {"id": 8, "type": 0, "props": {"THICKNESS": 3}, )" + kLineShape + R"(},
+                    {"id": 9, "type": 0, "props": {"Thickness": 250.5}, )" +
+             kLineShape + R"(},
+                    {"id": 10, "type": 0, "props": {"thickness": "thick"}, )" +
+             kLineShape + R"(}]})",
          10, "props.thickness", "a text value where other rows hold float values"},
         // The odd one out is named, whichever element comes first: a text before two numbers, a
         // number among texts, a Boolean among numbers.
         {"a text before the numbers of its property",
-         head + R"({"id": 8, "type": 0, "props": {"Thickness": "thick"}, "shape": {}}, )" + kWall +
-             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250}, "shape": {}}]})",
+         head + R"({"id": 8, "type": 0, "props": {"Thickness": "thick"}, )" + kLineShape + R"(}, )" + kWall +
+             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250}, )" + kLineShape + R"(}]})",
          8, "props.Thickness", "a text value where other rows hold integer values"},
-        {"a number among texts", head + R"({"id": 8, "type": 0, "props": {"Material": "brick"}, "shape": {}},
-                    {"id": 9, "type": 0, "props": {"Material": 3}, "shape": {}},
-                    {"id": 10, "type": 0, "props": {"Material": "block"}, "shape": {}}]})",
+        {"a number among texts",
+         head + R"({"id": 8, "type": 0, "props": {"Material": "brick", "Thickness": 200}, )" + kLineShape + R"(},
+                    {"id": 9, "type": 0, "props": {"Material": 3, "Thickness": 200}, )" +
+             kLineShape + R"(},
+                    {"id": 10, "type": 0, "props": {"Material": "block", "Thickness": 200}, )" +
+             kLineShape + R"(}]})",
          9, "props.Material", "an integer value where other rows hold text values"},
         {"a Boolean first among numbers",
-         head + R"({"id": 8, "type": 0, "props": {"Thickness": true}, "shape": {}}, )" + kWall +
-             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250.5}, "shape": {}}]})",
+         head + R"({"id": 8, "type": 0, "props": {"Thickness": true}, )" + kLineShape + R"(}, )" + kWall +
+             R"(, {"id": 9, "type": 0, "props": {"Thickness": 250.5}, )" + kLineShape + R"(}]})",
          8, "props.Thickness", "a boolean value where other rows hold float values"},
         {"opening without a host", head + R"({"id": 3, "type": 4, "shape": {"kind": "opening", "at": 100}}]})", 3,
          "parent", "host wall"},
@@ -726,16 +734,21 @@ TEST(ModelFile, ElementRecordsTakeThePropertiesOfEachElement)
         {"two spellings of one name in an element, and in two elements",
          R"("name": "W", "props": {"thickness": 7, "THICKNESS": 8.5, "name": "n"})", R"("props": {"Thickness": 9})",
          "Name:2 THICKNESS:1 UnitFlag:3 ", "|n|7|False|-|9|False"},
+        // A property no record can hold refuses its element alone, and its record leaves it out.
         {"a property named as a record field", R"("props": {"A": 1})", R"("props": {"parentid": 1})",
-         "element 2, field \"props.parentid\": the name is one of the record's own fields", ""},
+         "A:0 UnitFlag:3 refused: element 2, field \"props.parentid\": the name is one of the record's own fields",
+         "|1|False|-|False"},
         {"an integer beyond the record's integers", R"("props": {"Big": 1})",
          R"("props": {"Big": 18446744073709551615})",
-         "tables: table \"ElementDrawObj\", row 2, field \"Big\": expected integer, got 18446744073709551615", ""},
+         "Big:0 UnitFlag:3 refused: element 2, field \"props.Big\": the integer 18446744073709551615 lies beyond the "
+         "record's integers",
+         "|1|False|-|False"},
         {"a text among numbers", R"("props": {"A": 1})", R"("props": {"a": "x"})",
-         "element 2, field \"props.a\": a text value where other rows hold integer values", ""},
+         "A:0 UnitFlag:3 refused: element 2, field \"props.a\": a text value where other rows hold integer values",
+         "|1|False|-|False"},
         {"the element an element belongs to", R"("props": {"EDOPID": 2})", R"("props": {"EDOPID": 3})",
-         "tables: table \"ElementDrawObj\", row 2, field \"EDOPID\": no row 3 in the master table \"ElementDrawObj\"",
-         ""},
+         "EDOPID:0 UnitFlag:3 refused: element 2, field \"props.EDOPID\": element 3 does not exist",
+         "|2|False|-|False"},
     };
     const auto element = [](int id, const std::string& members) {
         return R"({"id": )" + std::to_string(id) + R"(, "type": 73, "floor": 1, )" + members +
@@ -759,6 +772,8 @@ TEST(ModelFile, ElementRecordsTakeThePropertiesOfEachElement)
                         values +=
                             "|" + (records->GetRow(r)->IsNull(name) ? "-" : records->GetRow(r)->GetAsString(name));
                     }
+                for (const EQTKModelError& refusal : model->GetRefusals())
+                    fields += std::string("refused: ") + refusal.what();
             } catch (const EQTKModelError& error) {
                 fields = error.what();
             }

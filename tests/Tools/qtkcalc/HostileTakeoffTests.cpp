@@ -1014,6 +1014,19 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
          "element 1067, field \"props.StepHeight\": 0 is out of range: it is above 0"},
         {"a spiral slab 1e300 wide", SetProp(1068, "Width", 1e300),
          "element 1068, field \"props.Width\": 1E300 is out of range: a length lies within 10000000000 mm of 0"},
+        // A property value no record of the building can hold.
+        {"a wall's thickness as a text", SetProp(1014, "Thickness", "thick"),
+         "element 1014, field \"props.Thickness\": a text value where other rows hold integer values"},
+        {"a wall's material as a number", SetProp(1019, "Material", 3),
+         "element 1019, field \"props.Material\": an integer value where other rows hold text values"},
+        {"a column's material as a Boolean", SetProp(1064, "Material", true),
+         "element 1064, field \"props.Material\": a boolean value where other rows hold text values"},
+        {"a beam's width as a list", SetProp(1007, "SectionWidth", nlohmann::json::array({1, 2})),
+         "element 1007, field \"props.SectionWidth\": a value must be a number, a text, a Boolean or null"},
+        {"a slab's property named as a record field", SetProp(1026, "ParentID", 1014),
+         "element 1026, field \"props.ParentID\": the name is one of the record's own fields"},
+        {"a wall belonging to no element", SetProp(1014, "EDOPID", 999999),
+         "element 1014, field \"props.EDOPID\": element 999999 does not exist"},
     };
     for (const TModelChange& c : cases) {
         SCOPED_TRACE(c.what);
