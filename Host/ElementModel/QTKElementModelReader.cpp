@@ -2209,34 +2209,54 @@ void TQTKElementModelReader::ReadElementHeader(TElement& e) const
     e.type = Integer(e, *type, "type");
     if (!IsKnownElementTypeID(e.type))
         Fail(e, "type", "unknown element type id " + std::to_string(e.type));
-    if (const json* floor = Find(*e.source, "floor"))
-        e.floor = Integer(e, *floor, "floor");
-    if (const json* parent = Find(*e.source, "parent"))
-        e.parent = Integer(e, *parent, "parent");
-    if (const json* owner = Find(*e.source, "owner"))
-        e.owner = Integer(e, *owner, "owner");
+    // A storey, parent or owner that is no id refuses the element alone, read without it.
+    for (auto [field, link] : {std::pair{"floor", &TElement::floor}, std::pair{"parent", &TElement::parent},
+                               std::pair{"owner", &TElement::owner}})
+        if (const json* v = Find(*e.source, field)) {
+            if (v->is_number_integer() && v->get<std::int64_t>() >= -CVRMMaxInt && v->get<std::int64_t>() <= CVRMMaxInt)
+                e.*link = static_cast<int>(v->get<std::int64_t>());
+            else
+                FaultOnRead(e, field, "expected an integer, got " + Brief(*v));
+        }
     e.props = Find(*e.source, "props");
     if (e.props && !e.props->is_object())
         Fail(e, "props", "expected an object of property values");
+    // So does a name that is no text or is given twice, read without it.
     e.name = Find(*e.source, "name");
-    if (e.name) {
-        if (!e.name->is_string())
-            Fail(e, "name", "expected a text");
-        if (e.props && e.props->contains("Name"))
-            Fail(e, "name", "the name is given twice (also as the property Name)");
+    if (e.name && !e.name->is_string()) {
+        FaultOnRead(e, "name", "expected a text");
+        e.name = nullptr;
+    } else if (e.name && e.props && e.props->contains("Name")) {
+        FaultOnRead(e, "name", "the name is given twice (also as the property Name)");
+        e.name = nullptr;
     }
 }
 
 void TQTKElementModelReader::CheckLinks()
 {
-    for (const TElement& e : elements_) {
-        for (auto [field, id] : {std::pair{"parent", e.parent}, std::pair{"owner", e.owner}}) {
-            if (id == 0)
-                continue;
-            if (!byId_.count(id))
-                Fail(e, field, "element " + std::to_string(id) + " does not exist");
-            if (id == e.id)
-                Fail(e, field, "an element cannot be its own " + std::string(field));
+    // A storey that does not exist refuses its element alone, read without one (the storeys of a
+    // model without a "floors" list are looked for among its tables once they are read).
+    if (const json* floors = Find(root_, "floors"); floors && floors->is_array()) {
+        std::set<std::int64_t> ids;
+        for (const json& f : *floors)
+            if (const json* id = f.is_object() ? Find(f, "ID") : nullptr; id && id->is_number_integer())
+                ids.insert(id->get<std::int64_t>());
+        for (TElement& e : elements_)
+            if (e.floor != 0 && !ids.count(e.floor)) {
+                FaultOnRead(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
+                e.floor = 0;
+            }
+    }
+    for (TElement& e : elements_) {
+        // So does a parent or an owner that does not exist or is the element itself.
+        for (auto [field, link] : {std::pair{"parent", &TElement::parent}, std::pair{"owner", &TElement::owner}}) {
+            const int id = e.*link;
+            if (id != 0 && (!byId_.count(id) || id == e.id)) {
+                FaultOnRead(e, field,
+                            id == e.id ? "an element cannot be its own " + std::string(field)
+                                       : "element " + std::to_string(id) + " does not exist");
+                e.*link = 0;
+            }
         }
         // A layer of an earthwork backfill is cut from the backfill: without
         // it there is nothing to measure. Such faults refuse the unit alone (ReadElement).

@@ -1027,6 +1027,20 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
          "element 1026, field \"props.ParentID\": the name is one of the record's own fields"},
         {"a wall belonging to no element", SetProp(1014, "EDOPID", 999999),
          "element 1014, field \"props.EDOPID\": element 999999 does not exist"},
+        // A link or a name no element can have.
+        {"an outer wall on a storey that does not exist",
+         [](nlohmann::json& model) { ElementOf(model, 1014)["floor"] = 99; },
+         "element 1014, field \"floor\": floor 99 does not exist"},
+        {"a column on storey 1.5", [](nlohmann::json& model) { ElementOf(model, 1064)["floor"] = 1.5; },
+         "element 1064, field \"floor\": expected an integer, got 1.5"},
+        {"a door in a wall that does not exist",
+         [](nlohmann::json& model) { ElementOf(model, 1025)["parent"] = 99999; },
+         "element 1025, field \"parent\": element 99999 does not exist"},
+        {"a strip foundation unit its own parent",
+         [](nlohmann::json& model) { ElementOf(model, 3131)["parent"] = 3131; },
+         "element 3131, field \"parent\": an element cannot be its own parent"},
+        {"a slab named by a number", [](nlohmann::json& model) { ElementOf(model, 1026)["name"] = 7; },
+         "element 1026, field \"name\": expected a text"},
     };
     for (const TModelChange& c : cases) {
         SCOPED_TRACE(c.what);
