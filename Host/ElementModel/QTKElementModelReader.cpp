@@ -2006,6 +2006,13 @@ bool Widen(TColumnKind& have, TColumnKind kind)
     return true;
 }
 
+// Why a value of kind `odd` does not go with a column whose other values are of kind `most`.
+std::string OddValueReason(TColumnKind odd, TColumnKind most)
+{
+    return std::string(odd == TColumnKind::Integer ? "an " : "a ") + ColumnTypeName(odd) +
+           " value where other rows hold " + ColumnTypeName(most) + " values";
+}
+
 // Values of a column that do not go together (a text among numbers, a Boolean among texts): the
 // fault is the row whose value is of the rarer sort among rows [first, last) (of as many, a text
 // before a Boolean before a number), its first such row named, whatever order the rows come in.
@@ -2042,10 +2049,7 @@ bool Widen(TColumnKind& have, TColumnKind kind)
         for (int s = 0; s < CSorts; ++s)
             if (s != odd && sorts[s].count != 0)
                 most = s;
-    const char* oddName = ColumnTypeName(sorts[odd].kind);
-    fail(sorts[odd].row, sorts[odd].spelling,
-         std::string(sorts[odd].kind == TColumnKind::Integer ? "an " : "a ") + oddName +
-             " value where other rows hold " + ColumnTypeName(sorts[most].kind) + " values");
+    fail(sorts[odd].row, sorts[odd].spelling, OddValueReason(sorts[odd].kind, sorts[most].kind));
     throw std::logic_error("FailOddValue: the fail function returned");
 }
 
@@ -2360,9 +2364,6 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
             CheckPartValues(TQTKModelPart::Floor, f, at);
             rows.push_back(f);
         }
-        for (const TElement& e : elements_)
-            if (e.floor != 0 && !ids.count(e.floor))
-                Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
         tables.push_back({{"name", "Floor"},
                           {"fields", InferFields(TRDXJsonRows(rows, "Floor"), {{"ID", ""}},
                                                  [](size_t row, const std::string& field, const std::string& reason) {
@@ -2418,11 +2419,11 @@ json TQTKElementModelReader::BuildTables(const json*& records) const
 }
 
 // A property no record can hold refuses its element alone, and the element's record leaves it out:
-// one that takes the name of one of the record's own fields, one whose value is a list, an
-// object or an integer beyond 64 bits, and a value of a sort (a text, a Boolean, a number) that the other elements'
-// values of the property (its name in any letter case) do not go with: every value of a rarer sort than the commonest
-// (of as many, a text before a Boolean before a number), each of its elements named with the sort it holds. So is an
-// integer "EDOPID" that names no element.
+// one that takes the name of one of the record's own fields, one whose value is a list, an object
+// or an integer beyond 64 bits, and a value of a sort (a text, a Boolean, a number) that the other
+// elements' values of the property (its name in any letter case) do not go with: every value of a
+// rarer sort than the commonest (of as many, a text before a Boolean before a number), each of its
+// elements named with the sort it holds. So is an integer "EDOPID" that names no element.
 void TQTKElementModelReader::DropUnrecordableProps()
 {
     enum { CText, CBoolean, CNumber, CSorts };
@@ -2490,14 +2491,12 @@ void TQTKElementModelReader::DropUnrecordableProps()
             continue;
         for (const auto& [key, value] : e.props->items()) {
             const std::optional<TColumnKind> kind = ValueKind(value);
-            if (!kind || *kind == TColumnKind::None)
+            if (!kind || *kind == TColumnKind::None ||
+                std::find(e.dropped.begin(), e.dropped.end(), key) != e.dropped.end())
                 continue;
             if (const auto most = kept.find(key); most != kept.end() && sortOf(*kind) != most->second) {
                 const TSorts& sort = sorts.at(key);
-                const TColumnKind odd = sort.kind[sortOf(*kind)];
-                drop(e, key,
-                     std::string(odd == TColumnKind::Integer ? "an " : "a ") + ColumnTypeName(odd) +
-                         " value where other rows hold " + ColumnTypeName(sort.kind[most->second]) + " values");
+                drop(e, key, OddValueReason(sort.kind[sortOf(*kind)], sort.kind[most->second]));
             } else if (foreignKey && SameText(key, "EDOPID") && !ids.count(value.get<std::int64_t>())) {
                 drop(e, key, "element " + std::to_string(value.get<std::int64_t>()) + " does not exist");
             }
@@ -2891,10 +2890,13 @@ void TQTKElementModelReader::Refuse(TElement& e, const EQTKModelError& fault)
 // insertion point, the vertices of a face's or a roof's outline, an
 // elevation's axis or centre, a solid's vertices), as far from them as the
 // largest other number of them or of its properties (a width, a size, a
-// radius, an outline in its own frame, a length or an elevation reaching from
-// a point), from its storey's floor to its top and as far above and below its
-// floor or 0 as that number, and at the heights its solid's vertices give;
-// without such places, about its parent's box as far out; without a parent,
+// radius, an outline in its own frame, a height or a depth reaching from a
+// point), from its storey's floor to its top, as far above and below its floor
+// as that number, and about the heights its elevations (the "...Elev"
+// properties, a shape's bottoms and tops, an elevation's level) and its
+// solid's vertices give; refused for a top's or a bottom's elevation, its top
+// or bottom may lie at any height, and for another elevation, both. Without
+// such places, it lies about its parent's box as far out; without a parent,
 // anywhere at those heights. The indexes of a solid's faces are no places and
 // reach nowhere. A shape of a kind not known lies about every pair or triple
 // of numbers it has. A door, window or opening lies in its host wall: its

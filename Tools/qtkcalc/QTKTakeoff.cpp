@@ -420,23 +420,26 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
     return rules;
 }
 
+// Up to five element ids (sorted) and "..." after them when there are more, closed: "1, 2, ...)".
+std::string BriefIdsClosed(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    std::string text;
+    for (size_t k = 0; k < std::min<size_t>(ids.size(), 5); ++k)
+        text += (k ? ", " : "") + std::to_string(ids[k]);
+    return text + (ids.size() > 5 ? ", ...)" : ")");
+}
+
 // Each type left out for want of an "ElementTypeDict" row is named once, with its elements.
 void WarnOfUnlistedTypes(const TRuleTable& rules, const TQTKHostMessageCallback& messages)
 {
     if (!messages)
         return;
-    for (auto [type, ids] : rules.unlisted) {
-        std::sort(ids.begin(), ids.end());
-        std::string text = "warning: element type " + std::to_string(type) + " (" + GetElementTypeName(type) +
-                           "): the rule table has no row for it in \"ElementTypeDict\" and no item bills or "
-                           "deducts it, so " +
-                           std::to_string(ids.size()) + (ids.size() == 1 ? " element is" : " elements are") +
-                           " left out (";
-        for (size_t k = 0; k < std::min<size_t>(ids.size(), 5); ++k)
-            text += (k ? ", " : "") + std::to_string(ids[k]);
-        text += ids.size() > 5 ? ", ...)" : ")";
-        messages(text);
-    }
+    for (const auto& [type, ids] : rules.unlisted)
+        messages("warning: element type " + std::to_string(type) + " (" + GetElementTypeName(type) +
+                 "): the rule table has no row for it in \"ElementTypeDict\" and no item bills or deducts it, so " +
+                 std::to_string(ids.size()) + (ids.size() == 1 ? " element is" : " elements are") + " left out (" +
+                 BriefIdsClosed(ids));
 }
 
 // A material that no match expression of its element's kind names is matched as none of the
@@ -482,8 +485,7 @@ void WarnOfUnnamedMaterials(const TQTKElementModel& model, const TRuleTable& rul
         it->types.insert(element->GetElementTypeID());
         it->elements.push_back(element->GetIndexKey());
     }
-    for (TUnnamed& u : unnamed) {
-        std::sort(u.elements.begin(), u.elements.end());
+    for (const TUnnamed& u : unnamed) {
         std::string text = "warning: material " + Quoted(VisibleText(u.material)) + ": no match expression of ";
         std::string namedTexts;
         for (const int type : u.types) {
@@ -493,10 +495,8 @@ void WarnOfUnnamedMaterials(const TQTKElementModel& model, const TRuleTable& rul
                     namedTexts += (namedTexts.empty() ? "" : ", ") + Quoted(name);
         }
         text += " names it (they name " + namedTexts + "), so the items matched on the material are not billed for " +
-                std::to_string(u.elements.size()) + (u.elements.size() == 1 ? " element (" : " elements (");
-        for (size_t k = 0; k < std::min<size_t>(u.elements.size(), 5); ++k)
-            text += (k ? ", " : "") + std::to_string(u.elements[k]);
-        text += u.elements.size() > 5 ? ", ...)" : ")";
+                std::to_string(u.elements.size()) + (u.elements.size() == 1 ? " element (" : " elements (") +
+                BriefIdsClosed(u.elements);
         if (messages)
             messages(text);
     }
