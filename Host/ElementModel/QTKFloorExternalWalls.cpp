@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Host/RDX/RDXIntf.h"
 #include "Host/RDX/RDXSync.h"
 #include "Host/Runtime/FastCast.h"
+#include "Host/Runtime/NameList.h"
 #include "Host/Runtime/SharedOut.h"
 #include "Host/VRM/Geometry2d/VRMBoxGrid2d.h"
 #include "Host/VRM/Geometry2d/VRMFunc2d.h"
@@ -156,11 +158,13 @@ std::string WallsClosing(const std::map<int, std::vector<TExternalWall>>& wallsB
 }
 
 // A refused wall's properties raise on every read: its flag is read as given, and one refused for
-// its flag may be either.
+// its flag (in any letter case, as the file spells it) may be either.
 bool RefusedExternal(const IPropValues& props, const std::string& refusal)
 {
-    if (refusal.find("field \"props.InnerOuterFlag\"") != std::string::npos)
-        return true;
+    constexpr std::string_view field = "field \"props.InnerOuterFlag\"";
+    for (size_t at = 0; at + field.size() <= refusal.size(); ++at)
+        if (SameText(std::string_view(refusal).substr(at, field.size()), field))
+            return true;
     const auto* values = dynamic_cast<const TQTKPropValues*>(&props);
     return values && values->GivenInteger("InnerOuterFlag") == 1;
 }

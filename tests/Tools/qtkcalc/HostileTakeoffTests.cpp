@@ -2166,28 +2166,42 @@ TEST(HostileTakeoff, ARefusedExternalWallFailsWhatReadsItsStoreysLoops)
     const char* dir = std::getenv("QTK_TEST_FIXTURES");
     const std::filesystem::path fixture =
         std::filesystem::path(dir ? dir : "tests/fixtures") / "mixed" / "mixed-columns.json";
-    nlohmann::json model = ReadJson(fixture);
     const auto whole = ItemsById(Takeoff(fixture, Sample("rules/sample-rules.json"), 1, false).out);
-    ElementOf(model, 100)["props"]["Width"] = 2e10;
-    const std::filesystem::path changed = std::filesystem::temp_directory_path() / "qtk-refused-external-wall.json";
-    std::ofstream(changed) << model.dump();
-    const TRun run = Takeoff(changed, Sample("rules/sample-rules.json"), 2, false);
-    EXPECT_EQ(run.code, 2) << run.err;
-    EXPECT_TRUE(Has(run.err, "external wall 100 is refused")) << run.err;
-    const auto items = ItemsById(run.out);
-    for (const char* code : {"WJSJCD", "WGSWCD"}) {
-        ASSERT_TRUE(items.count({104, code})) << code;
-        EXPECT_TRUE(Has(items.at({104, code}).value("failed", ""), "element 100,")) << items.at({104, code});
-    }
-    // Nothing else changes but by failing naming it.
-    for (const auto& [key, item] : whole) {
-        const auto found = items.find(key);
-        const auto all = items.find({key.first, ""});
-        const bool failing = (found != items.end() && Has(found->second.value("failed", ""), "element 100,")) ||
-                             (all != items.end() && Has(all->second.value("failed", ""), "element 100,"));
-        if (!failing && key.first != 100) {
-            ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
-            EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+    // Refused for its width, and for its flag (a text among numbers; its name in another letter
+    // case): a wall refused for its flag may be external.
+    const std::pair<const char*, std::function<void(nlohmann::json&)>> changes[] = {
+        {"width", [](nlohmann::json& props) { props["Width"] = 2e10; }},
+        {"flag", [](nlohmann::json& props) { props["InnerOuterFlag"] = "x"; }},
+        {"flag spelt otherwise",
+         [](nlohmann::json& props) {
+             props.erase("InnerOuterFlag");
+             props["innerouterflag"] = "x";
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        nlohmann::json model = ReadJson(fixture);
+        change(ElementOf(model, 100)["props"]);
+        const std::filesystem::path changed = std::filesystem::temp_directory_path() / "qtk-refused-external-wall.json";
+        std::ofstream(changed) << model.dump();
+        const TRun run = Takeoff(changed, Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_TRUE(Has(run.err, "external wall 100 is refused")) << run.err;
+        const auto items = ItemsById(run.out);
+        for (const char* code : {"WJSJCD", "WGSWCD"}) {
+            ASSERT_TRUE(items.count({104, code})) << code;
+            EXPECT_TRUE(Has(items.at({104, code}).value("failed", ""), "element 100,")) << items.at({104, code});
+        }
+        // Nothing else changes but by failing naming it.
+        for (const auto& [key, item] : whole) {
+            const auto found = items.find(key);
+            const auto all = items.find({key.first, ""});
+            const bool failing = (found != items.end() && Has(found->second.value("failed", ""), "element 100,")) ||
+                                 (all != items.end() && Has(all->second.value("failed", ""), "element 100,"));
+            if (!failing && key.first != 100) {
+                ASSERT_NE(found, items.end()) << key.first << "/" << key.second;
+                EXPECT_EQ(found->second, item) << key.first << "/" << key.second;
+            }
         }
     }
 }
