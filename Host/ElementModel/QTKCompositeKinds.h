@@ -22,3 +22,12 @@ constexpr bool IsCompositeUnitElementType(int typeId)
             return true;
     return false;
 }
+
+// Whether the element type is a composite kind (made of units).
+constexpr bool IsCompositeType(int typeId)
+{
+    for (const TQTKCompositeKind& kind : CQTKCompositeKinds)
+        if (kind.compositeType == typeId)
+            return true;
+    return false;
+}

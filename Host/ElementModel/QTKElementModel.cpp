@@ -35,6 +35,7 @@ namespace {
 const std::map<int, const char*>& ElementTypeNames()
 {
     static const std::map<int, const char*> names = {
+        {CQTKUntypedElement, "no known type"},
         {0, "wall"},
         {1, "insulating wall"},
         {3, "pier"},

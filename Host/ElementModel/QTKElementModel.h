@@ -41,6 +41,8 @@ private:
 // Host element type ids run from 0 to 89.
 inline constexpr int CQTKMaxElementTypeID = 89;
 bool IsKnownElementTypeID(int typeID) noexcept;
+// The type of an element refused for its type (none, not an integer, unknown): no kind of ours.
+inline constexpr int CQTKUntypedElement = -1;
 // English name of an element type ("wall", "beam"), or "type N" for ids
 // without a kind of their own.
 std::string GetElementTypeName(int typeID);

@@ -839,6 +839,8 @@ private:
     Ref<TQTKElementModel> model_;
     std::vector<TElement> elements_;
     std::unordered_map<int, size_t> byId_;  // element id -> place in elements_
+    // Per composite (its id) a part of it refused for its type (its place).
+    std::unordered_map<int, size_t> untypedParts_;
 };
 
 double TQTKElementModelReader::Number(const TElement& e, const json& v, const std::string& field) const
@@ -2207,12 +2209,20 @@ void TQTKElementModelReader::ReadElementId(TElement& e, size_t index) const
 
 void TQTKElementModelReader::ReadElementHeader(TElement& e) const
 {
-    const json* type = Find(*e.source, "type");
-    if (!type)
-        Fail(e, "type", "the element has no element type id");
-    e.type = Integer(e, *type, "type");
-    if (!IsKnownElementTypeID(e.type))
-        Fail(e, "type", "unknown element type id " + std::to_string(e.type));
+    // An element of no type the library knows is refused alone (read as CQTKUntypedElement):
+    // no item bills it, and what looks for neighbours where it may lie fails naming it.
+    try {
+        const json* type = Find(*e.source, "type");
+        if (!type)
+            Fail(e, "type", "the element has no element type id");
+        e.type = Integer(e, *type, "type");
+        if (!IsKnownElementTypeID(e.type))
+            Fail(e, "type", "unknown element type id " + std::to_string(e.type));
+    } catch (const EQTKModelError& fault) {
+        if (!e.fault)
+            e.fault = fault;
+        e.type = CQTKUntypedElement;
+    }
     // A storey, parent or owner that is no id refuses the element alone, read without it.
     for (auto [field, link] : {std::pair{"floor", &TElement::floor}, std::pair{"parent", &TElement::parent},
                                std::pair{"owner", &TElement::owner}})
@@ -2726,7 +2736,16 @@ void TQTKElementModelReader::ReadElement(TElement& e)
 {
     const json& source = *e.source;
     if (e.fault)
-        throw *e.fault;  // its links (CheckLinks)
+        throw *e.fault;  // its type (ReadElementHeader), its links (CheckLinks)
+    // What stands in or on an element of no known kind cannot know its host, nor a composite
+    // (a foundation, a backfill) a part whose kind is not known.
+    if (e.parent != 0)
+        if (const TElement& host = elements_[byId_.at(e.parent)]; host.type == CQTKUntypedElement)
+            Fail(e, "parent", InRefusedHost(host, "element"));
+    if (const auto part = untypedParts_.find(e.id); part != untypedParts_.end())
+        Fail(e, "",
+             "it holds element " + std::to_string(elements_[part->second].id) + ", which is refused (" +
+                 elements_[part->second].fault->what() + ")");
     TQTKElementDrawObjData data;
     data.typeID = e.type;
     data.floorID = e.floor;
@@ -3183,6 +3202,23 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
             Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
     ReadRegions(floorTable);
     NoteOverlappingStoreys(floorTable);
+    // A composite (a foundation, a backfill, an element its parts name as their owner) is made of
+    // its parts: one with a part of no known kind is refused naming it.
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const TElement& part = elements_[i];
+        if (part.type != CQTKUntypedElement)
+            continue;
+        if (part.parent != 0 && IsCompositeType(elements_[byId_.at(part.parent)].type))
+            untypedParts_.emplace(part.parent, i);
+        if (part.owner != 0)
+            untypedParts_.emplace(part.owner, i);
+        for (const char* name : {"EDOPID", "CompositeEDOPID"})
+            if (const json* owner = part.props ? Find(*part.props, name) : nullptr;
+                owner && owner->is_number() && std::fabs(owner->get<double>()) < CVRMMaxInt &&
+                owner->get<double>() == std::floor(owner->get<double>()) &&
+                byId_.count(static_cast<int>(owner->get<double>())))
+                untypedParts_.emplace(static_cast<int>(owner->get<double>()), i);
+    }
     // Parents before their children (an opening reads its host wall's shape):
     // by the depth of the parent chain, without recursion.
     std::vector<int> depth(elements_.size(), -1);

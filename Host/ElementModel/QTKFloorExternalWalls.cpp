@@ -177,8 +177,10 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
 {
     std::map<int, std::vector<TExternalWall>> wallsByFloor;
     std::map<int, int> refusedByFloor;  // the first refused external wall of each storey
+    // An element refused for its type may be a wall: with "InnerOuterFlag" 1, an external one.
+    std::set<int> untyped;
     for (const IQTKElementDrawObj* element : elements) {
-        if (!element || element->GetElementTypeID() != CWallType)
+        if (!element || (element->GetElementTypeID() != CWallType && element->GetElementTypeID() != CQTKUntypedElement))
             continue;
         const IPropValues* props = element->GetPropValues();
         const std::string refusal = RefusalOf(element);
@@ -186,6 +188,8 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
                                        : !RefusedExternal(*props, refusal)))
             continue;
         const auto* shape = refusal.empty() ? FastCast<const IQTKLineShape>(element->GetShape()) : nullptr;
+        if (element->GetElementTypeID() == CQTKUntypedElement)
+            untyped.insert(element->GetIndexKey());
         if (!refusal.empty() && element->GetFloorID() != 0) {
             auto [refused, added] = refusedByFloor.emplace(element->GetFloorID(), element->GetIndexKey());
             if (!added)
@@ -234,9 +238,12 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     }
     for (const auto& [floorId, wallId] : refusedByFloor) {
         if (warn)
-            warn("floor " + FloorName(floors, floorId) + ": external wall " + std::to_string(wallId) +
-                 " is refused, so the storey's external walls close no known loop; rules that need them fail "
-                 "naming it");
+            warn("floor " + FloorName(floors, floorId) + ": " +
+                 (untyped.count(wallId) ? "element " + std::to_string(wallId) +
+                                              ", refused for its type, may be an external wall (its \"InnerOuterFlag\" "
+                                              "is 1)"
+                                        : "external wall " + std::to_string(wallId) + " is refused") +
+                 ", so the storey's external walls close no known loop; rules that need them fail naming it");
         TQTKFloorExternalInfo info;
         info.floorId = floorId;
         info.refusedWallId = wallId;

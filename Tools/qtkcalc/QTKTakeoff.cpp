@@ -411,6 +411,12 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
         const int type = element->GetElementTypeID();
         if (known.count(type))
             continue;
+        // An element refused for its type bills nothing: it is billed last, failing whole naming why.
+        if (type == CQTKUntypedElement) {
+            if (rules.items.emplace(type, std::vector<TBillItem>{}).second)
+                rules.phases.push_back(type);
+            continue;
+        }
         if (used.count(type))
             throw EQTKTakeoffError("table \"ElementTypeDict\": no row for element type " + std::to_string(type) + " (" +
                                    GetElementTypeName(type) + ", element " + std::to_string(element->GetIndexKey()) +

@@ -1041,6 +1041,17 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
          "element 3131, field \"parent\": an element cannot be its own parent"},
         {"a slab named by a number", [](nlohmann::json& model) { ElementOf(model, 1026)["name"] = 7; },
          "element 1026, field \"name\": expected a text"},
+        // A type no element of ours has: what stands in it, the composite it is a part of, and its
+        // storey's external walls (its "InnerOuterFlag" is 1) cannot be known without its kind.
+        {"an outer wall of an unknown type", [](nlohmann::json& model) { ElementOf(model, 1014)["type"] = 9000; },
+         "element 1014, field \"type\": unknown element type id 9000"},
+        {"an outer wall without a type", [](nlohmann::json& model) { ElementOf(model, 1014).erase("type"); },
+         "element 1014, field \"type\": the element has no element type id"},
+        {"an isolated foundation's unit of type 82.5",
+         [](nlohmann::json& model) { ElementOf(model, 3011)["type"] = 82.5; },
+         "element 3011, field \"type\": expected an integer, got 82.5"},
+        {"a balcony's slab of an unknown type", [](nlohmann::json& model) { ElementOf(model, 2054)["type"] = -19; },
+         "element 2054, field \"type\": unknown element type id -19"},
     };
     for (const TModelChange& c : cases) {
         SCOPED_TRACE(c.what);
