@@ -2282,10 +2282,7 @@ void TQTKElementModelReader::CheckLinks()
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
             const bool anyComposite = !GetBackfillOfUnit(e.type);
-            const bool composed =
-                std::any_of(std::begin(CQTKCompositeKinds), std::end(CQTKCompositeKinds),
-                            [&](const TQTKCompositeKind& kind) { return kind.compositeType == parentType; });
-            if (anyComposite ? !composed : parentType != *composite)
+            if (anyComposite ? !IsCompositeType(parentType) : parentType != *composite)
                 FaultOnRead(e, "parent",
                             std::to_string(e.parent) + " is not the unit's composite: element " +
                                 std::to_string(e.parent) + " is of type " + std::to_string(parentType) + " (" +

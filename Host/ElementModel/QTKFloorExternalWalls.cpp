@@ -176,9 +176,9 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     const TQTKExternalWallWarning& warn, size_t threads)
 {
     std::map<int, std::vector<TExternalWall>> wallsByFloor;
-    std::map<int, int> refusedByFloor;  // the first refused external wall of each storey
-    // An element refused for its type may be a wall: with "InnerOuterFlag" 1, an external one.
-    std::set<int> untyped;
+    // The first refused external wall of each storey (by id). An element refused for its type may
+    // be a wall: with "InnerOuterFlag" 1, an external one.
+    std::map<int, const IQTKElementDrawObj*> refusedByFloor;
     for (const IQTKElementDrawObj* element : elements) {
         if (!element || (element->GetElementTypeID() != CWallType && element->GetElementTypeID() != CQTKUntypedElement))
             continue;
@@ -188,12 +188,10 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
                                        : !RefusedExternal(*props, refusal)))
             continue;
         const auto* shape = refusal.empty() ? FastCast<const IQTKLineShape>(element->GetShape()) : nullptr;
-        if (element->GetElementTypeID() == CQTKUntypedElement)
-            untyped.insert(element->GetIndexKey());
         if (!refusal.empty() && element->GetFloorID() != 0) {
-            auto [refused, added] = refusedByFloor.emplace(element->GetFloorID(), element->GetIndexKey());
-            if (!added)
-                refused->second = std::min(refused->second, element->GetIndexKey());
+            auto [refused, added] = refusedByFloor.emplace(element->GetFloorID(), element);
+            if (!added && element->GetIndexKey() < refused->second->GetIndexKey())
+                refused->second = element;
             continue;
         }
         // A storeyless wall refused is listed with the others (its axis is not read).
@@ -203,7 +201,7 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
     }
     // A storey with a refused external wall: its loops are not known (they would be made without
     // the wall), and the rules that need them fail naming it.
-    for (const auto& [floorId, wallId] : refusedByFloor)
+    for (const auto& [floorId, wall] : refusedByFloor)
         wallsByFloor.erase(floorId);
     // An external wall without a storey closes no storey's loop, and no storey's loops are known
     // without it: the information of floor 0 lists such walls, one edge each, with no outline,
@@ -236,13 +234,15 @@ std::shared_ptr<const TQTKFloorExternalInfoContr> BuildFloorExternalInfos(
                  "; rules that need the building outline fail naming them");
         infos->Add(std::move(storeyless));
     }
-    for (const auto& [floorId, wallId] : refusedByFloor) {
+    for (const auto& [floorId, wall] : refusedByFloor) {
+        const int wallId = wall->GetIndexKey();
         if (warn)
             warn("floor " + FloorName(floors, floorId) + ": " +
-                 (untyped.count(wallId) ? "element " + std::to_string(wallId) +
-                                              ", refused for its type, may be an external wall (its \"InnerOuterFlag\" "
-                                              "is 1)"
-                                        : "external wall " + std::to_string(wallId) + " is refused") +
+                 (wall->GetElementTypeID() == CQTKUntypedElement
+                      ? "element " + std::to_string(wallId) +
+                            ", refused for its type, may be an external wall (its \"InnerOuterFlag\" "
+                            "is 1)"
+                      : "external wall " + std::to_string(wallId) + " is refused") +
                  ", so the storey's external walls close no known loop; rules that need them fail naming it");
         TQTKFloorExternalInfo info;
         info.floorId = floorId;
