@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKPendingQty.h"
+#include "Calculator/Common/QTKSettingTables.h"
 #include "Calculator/Common/QTKShapeOf.h"
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/LineCalculator/QTKLineCalculatorImpl.h"
@@ -87,48 +88,95 @@ TableSourceRef ResolveRuleContext(const TableSourceRef& ruleContext)
 
 namespace {
 
-// Settings tables asked for and missing, for the session they were noted in.
-struct TMissingSettingTables {
-    std::mutex lock;
-    TQTKSessionStamp<> stamp;
-    std::vector<std::string> names;
+// What the rules noted in the latest calculation session, each once. Rules note the same thing
+// again on every item, on every thread: a thread notes each once per session, and only then takes
+// the lock all threads share.
+template <class T>
+class TSessionNotes {
+public:
+    void Note(const T& what)
+    {
+        thread_local TByThread noted;
+        if (noted.stamp.Renew())
+            noted.items.clear();
+        if (std::find(noted.items.begin(), noted.items.end(), what) != noted.items.end())
+            return;
+        noted.items.push_back(what);
+        std::lock_guard guard(lock_);
+        if (stamp_.Renew())
+            items_.clear();
+        if (std::find(items_.begin(), items_.end(), what) == items_.end())
+            items_.push_back(what);
+    }
+    // In the order first noted.
+    std::vector<T> Get()
+    {
+        std::lock_guard guard(lock_);
+        if (!stamp_.Holds(GetCalculationSessionNumber()))
+            return {};
+        return items_;
+    }
+
+private:
+    struct TByThread {
+        TQTKSessionStamp<> stamp;
+        std::vector<T> items;
+    };
+    std::mutex lock_;
+    TQTKSessionStamp<> stamp_;
+    std::vector<T> items_;
 };
 
-TMissingSettingTables& MissingSettingTables()
+// A settings table's name, compared as the rule set's tables are found: without regard to case.
+struct TTableName {
+    std::string name;
+    bool operator==(const TTableName& other) const { return SameText(name, other.name); }
+};
+
+TSessionNotes<TTableName>& MissingSettingTables()
 {
-    static TMissingSettingTables missing;
+    static TSessionNotes<TTableName> missing;
     return missing;
 }
 
-void NoteMissingSettingTable(std::string_view tableName)
+TSessionNotes<TQTKSettingDefault>& SettingDefaults()
 {
-    // Rules ask for a missing table again on every item, on every thread: a thread notes each
-    // name once per session, and only then takes the lock all threads share.
-    struct TNotedByThread {
+    static TSessionNotes<TQTKSettingDefault> defaults;
+    return defaults;
+}
+
+// A read of a settings row that gave the rule's default: noted where the row has no value there.
+// Rows of other tables are passed by at the cost of a comparison (the table last looked at and
+// whether it is a settings table are kept per thread).
+void NoteSettingDefault(const IRDXRecord& record, std::string_view field)
+{
+    struct TLastTable {
         TQTKSessionStamp<> stamp;
-        std::vector<std::string> names;
+        const IRDXTable* table = nullptr;
+        const TQTKSettingTable* settings = nullptr;
     };
-    thread_local TNotedByThread noted;
-    if (noted.stamp.Renew())
-        noted.names.clear();
-    for (const std::string& name : noted.names)
-        if (SameText(name, tableName))
-            return;
-    noted.names.emplace_back(tableName);
-    TMissingSettingTables& missing = MissingSettingTables();
-    std::lock_guard guard(missing.lock);
-    if (missing.stamp.Renew())
-        missing.names.clear();
-    for (const std::string& name : missing.names)
-        if (SameText(name, tableName))
-            return;
-    missing.names.emplace_back(tableName);
+    thread_local TLastTable last;
+    const IRDXTable* table = record.GetTable();
+    if (last.stamp.Renew() || table != last.table) {
+        last.table = table;
+        last.settings = nullptr;
+        const std::string name = table ? table->GetName() : std::string();
+        for (const TQTKSettingTable& settings : GetSettingTables())
+            if (SameText(settings.name, name))
+                last.settings = &settings;
+    }
+    if (!last.settings || (FieldExist(&record, field) && !record.IsNull(field)))
+        return;
+    SettingDefaults().Note({std::string(last.settings->name), std::string(field)});
 }
 
 }  // namespace
 
 IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view tableName)
 {
+    // The reads of the row that fall back on a default are told of from the first row on.
+    static const bool observing = (SetFieldDefaultObserver(&NoteSettingDefault), true);
+    (void)observing;
     // Rules read settings on every item on every thread: a context they give is read without
     // taking a reference to it (a count all threads would write).
     TableSourceRef session;
@@ -138,17 +186,23 @@ IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view ta
     const IRDXDatabase* database = source ? source->GetDatabase() : nullptr;
     const IRDXTable* table = database ? database->GetTable(tableName) : nullptr;
     if (database && !table)
-        NoteMissingSettingTable(tableName);
+        MissingSettingTables().Note({std::string(tableName)});
     return table ? table->GetRow(0) : nullptr;
 }
 
 std::vector<std::string> GetMissingSettingTables()
 {
-    TMissingSettingTables& missing = MissingSettingTables();
-    std::lock_guard guard(missing.lock);
-    if (!missing.stamp.Holds(GetCalculationSessionNumber()))
-        return {};
-    return missing.names;
+    std::vector<std::string> names;
+    for (TTableName& table : MissingSettingTables().Get())
+        names.push_back(std::move(table.name));
+    return names;
+}
+
+std::vector<TQTKSettingDefault> GetSettingDefaults()
+{
+    std::vector<TQTKSettingDefault> defaults = SettingDefaults().Get();
+    std::sort(defaults.begin(), defaults.end());
+    return defaults;
 }
 
 IRDXTable* FindTableNear(const IRDXDatabase* database, std::string_view tableName)

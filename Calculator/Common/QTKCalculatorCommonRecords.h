@@ -37,6 +37,16 @@ IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view ta
 // The settings tables rules asked for in this calculation session and the
 // rule set lacked (their defaults were used), each once, in the order asked.
 std::vector<std::string> GetMissingSettingTables();
+// A settings field a rule read and found without a value (its table's first row lacks it or leaves
+// it null): the rule took its default for it.
+struct TQTKSettingDefault {
+    std::string table, field;
+    bool operator==(const TQTKSettingDefault&) const = default;
+    auto operator<=>(const TQTKSettingDefault&) const = default;
+};
+// The settings fields the rules found without a value in this calculation session, each once, in
+// the order of table and field.
+std::vector<TQTKSettingDefault> GetSettingDefaults();
 // A table of the database, else of the other databases of its model in their
 // order; nil when none holds it.
 IRDXTable* FindTableNear(const IRDXDatabase* database, std::string_view tableName);

@@ -1,5 +1,6 @@
 #include "Host/RDX/RDXSync.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -20,6 +21,17 @@ bool FieldExist(const IRDXRecord* record, std::string_view field)
 }
 
 namespace {
+
+std::atomic<TRDXFieldDefaultObserver> GFieldDefaultObserver{nullptr};
+
+// A read of the record that gave the default: the observer is told (it asks whether for want of a
+// value, once it knows the record is one it looks at).
+void NoteDefault(const IRDXRecord* record, std::string_view field)
+{
+    if (const TRDXFieldDefaultObserver observer = GFieldDefaultObserver.load(std::memory_order_relaxed);
+        observer && record)
+        observer(*record, field);
+}
 
 // The field as a number; false when missing, null or not a number.
 bool ReadNumber(const IRDXRecord* record, std::string_view field, double& out)
@@ -42,17 +54,35 @@ bool ReadNumber(const IRDXRecord* record, std::string_view field, double& out)
 
 }  // namespace
 
+void SetFieldDefaultObserver(TRDXFieldDefaultObserver observer) noexcept
+{
+    GFieldDefaultObserver.store(observer, std::memory_order_relaxed);
+}
+
+bool FieldValueGiven(const IRDXRecord* record, std::string_view field)
+{
+    if (FieldExist(record, field) && !record->IsNull(field))
+        return true;
+    NoteDefault(record, field);
+    return false;
+}
+
 double FieldValueFloat(const IRDXRecord* record, std::string_view field, double defaultValue)
 {
     double v = 0;
-    return ReadNumber(record, field, v) ? v : defaultValue;
+    if (ReadNumber(record, field, v))
+        return v;
+    NoteDefault(record, field);
+    return defaultValue;
 }
 
 int FieldValueInteger(const IRDXRecord* record, std::string_view field, int defaultValue)
 {
     double v = 0;
-    if (!ReadNumber(record, field, v) || std::abs(v) > std::numeric_limits<int>::max())
+    if (!ReadNumber(record, field, v) || std::abs(v) > std::numeric_limits<int>::max()) {
+        NoteDefault(record, field);
         return defaultValue;
+    }
     return static_cast<int>(std::llround(v));
 }
 

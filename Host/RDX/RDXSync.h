@@ -16,6 +16,15 @@ bool FieldExist(const IRDXRecord* record, std::string_view field);
 double FieldValueFloat(const IRDXRecord* record, std::string_view field, double defaultValue);
 int FieldValueInteger(const IRDXRecord* record, std::string_view field, int defaultValue);
 
+// Whether the field has a value (the record is not nil, its table has the field and it is not
+// null): a caller that takes a default of its own without one asks so.
+bool FieldValueGiven(const IRDXRecord* record, std::string_view field);
+
+// Told of each of those reads of a record that gives the default, and of each of the questions
+// above answered no (with the record and the field), on the reading thread; none until one is set.
+using TRDXFieldDefaultObserver = void (*)(const IRDXRecord& record, std::string_view field);
+void SetFieldDefaultObserver(TRDXFieldDefaultObserver observer) noexcept;
+
 // The rows of the table that satisfy the filter, in table order (an empty
 // filter keeps every row). The filter is an expression of the engine's
 // language over the table's fields and foreign-key paths (~ElementID.ElementTypeID).

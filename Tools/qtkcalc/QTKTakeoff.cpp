@@ -324,6 +324,8 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
         item.row = row;
         item.id = row->GetID();
         item.elementType = bill.Integer(i, "ElementTypeID");
+        if (!IsKnownElementTypeID(item.elementType))
+            bill.Fail(i, "ElementTypeID", "unknown element type id " + std::to_string(item.elementType));
         item.code = TextField(row, "Code");
         item.description = TextField(row, "Description");
         item.unit = TextField(row, "Unit");
@@ -345,6 +347,12 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
         if (it == itemById.end())
             dict.Fail(i, "QtyID", "no row " + std::to_string(qtyId) + " in \"ElementQtyDict\"");
         TBillItem& item = *it->second;
+        // The rows of an item measure its elements: a row that names another subject type says two
+        // things at once.
+        if (const int subjectType = dict.Integer(i, "SubjectElementTypeID"); subjectType != item.elementType)
+            dict.Fail(i, "SubjectElementTypeID",
+                      "element type " + std::to_string(subjectType) + " is not the type of bill item " +
+                          std::to_string(qtyId) + " (" + std::to_string(item.elementType) + ")");
         if (IsNullField(row, "ObjectElementTypeID")) {
             if (item.originalRow)
                 dict.Fail(i, "QtyID", "a second original quantity of bill item " + std::to_string(qtyId));
@@ -354,6 +362,8 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
         TChangeRow change;
         change.dictRow = row;
         change.objectType = row->GetAsInteger("ObjectElementTypeID");
+        if (!IsKnownElementTypeID(change.objectType))
+            dict.Fail(i, "ObjectElementTypeID", "unknown element type id " + std::to_string(change.objectType));
         // Only a deduction (-1) or an addition (+1): any other value would be read by its sign alone.
         change.sign = dict.Integer(i, "Sign");
         if (change.sign != -1 && change.sign != 1)
@@ -1607,6 +1617,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         }
         result.elements = std::move(computed);
         result.missingSettings = GetMissingSettingTables();
+        result.settingDefaults = GetSettingDefaults();
         WarnOutlineFallbacks(run, floors);
         // What the host raises there reaches the caller once the workers, which wait for the
         // hand-over, are done.

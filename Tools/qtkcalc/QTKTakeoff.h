@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Calculator/Common/QTKCalcStrategys.h"
+#include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Host/QTKCommon/QTKHostMessage.h"
 
 class TQTKElementModel;
@@ -151,6 +152,8 @@ struct TQTKTakeoffResult {
     std::vector<std::string> failures;         // one message per failed item
     std::vector<std::string> unregistered;     // rule names, each once
     std::vector<std::string> missingSettings;  // settings tables asked for and missing
+    // Settings fields read and found without a value, with the defaults the rules took for them.
+    std::vector<TQTKSettingDefault> settingDefaults;
     int quantityCount = 0;
     int failedCount = 0;
 };

@@ -77,6 +77,16 @@ int Report(const TQTKTakeoffResult& result, std::ostream& err, std::mutex& errLo
     for (const std::string& name : result.missingSettings)
         err << "qtkcalc takeoff: warning: the rule set has no settings table \"" << VisibleText(name)
             << "\"; the rules used their defaults\n";
+    // One line a table, its fields in order.
+    for (size_t i = 0, j = 0; i < result.settingDefaults.size(); i = j) {
+        const std::string& table = result.settingDefaults[i].table;
+        std::string fields;
+        for (j = i; j < result.settingDefaults.size() && result.settingDefaults[j].table == table; ++j)
+            fields += (j > i ? ", \"" : "\"") + VisibleText(result.settingDefaults[j].field) + "\"";
+        err << "qtkcalc takeoff: warning: settings table \"" << VisibleText(table) << "\", "
+            << (j - i > 1 ? "fields " + fields + " have no value; the rules that read them used their defaults\n"
+                          : "field " + fields + " has no value; the rules that read it used its default\n");
+    }
     for (const std::string& name : result.unregistered)
         err << "qtkcalc takeoff: rule \"" << VisibleText(name) << "\" is not registered; the neutral rule answers 0\n";
     for (const std::string& failure : result.failures)

@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -216,6 +217,44 @@ TEST(RuleTable, ASettingsTableThatSetsNothingIsNamedAsAMissingOneIs)
     }
 }
 
+TEST(RuleTable, AnElementTypeNoKindHasOrThatContradictsItsItemIsRefused)
+{
+    // Every internal quantity of the sample given a subject type that is not its item's (the next
+    // kind's), or none; every change given an object type no kind has; every item given a type no
+    // kind has.
+    const nlohmann::json sample = SampleRules();
+    nlohmann::json copy = sample;
+    std::map<int, int> itemTypes;
+    for (const nlohmann::json& item : JsonTable(copy, "ElementQtyDict")["rows"])
+        itemTypes[item["ID"].get<int>()] = item["ElementTypeID"].get<int>();
+    const nlohmann::json rows = JsonTable(copy, "InternalQtyDict")["rows"];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string at = "table \"InternalQtyDict\", row " + std::to_string(r + 1);
+        const int itemType = itemTypes.at(rows[r]["QtyID"].get<int>());
+        SCOPED_TRACE(at);
+        nlohmann::json rules = sample;
+        JsonTable(rules, "InternalQtyDict")["rows"][r]["SubjectElementTypeID"] = itemType + 1;
+        EXPECT_EQ(Refusal(rules), at + ", field \"SubjectElementTypeID\": element type " +
+                                      std::to_string(itemType + 1) + " is not the type of bill item " +
+                                      rows[r]["QtyID"].dump() + " (" + std::to_string(itemType) + ")");
+        rules = sample;
+        JsonTable(rules, "InternalQtyDict")["rows"][r].erase("SubjectElementTypeID");
+        EXPECT_EQ(Refusal(rules), at + ", field \"SubjectElementTypeID\": no value");
+        if (rows[r].value("ObjectElementTypeID", nlohmann::json()).is_null())
+            continue;
+        rules = sample;
+        JsonTable(rules, "InternalQtyDict")["rows"][r]["ObjectElementTypeID"] = 9000;
+        EXPECT_EQ(Refusal(rules), at + ", field \"ObjectElementTypeID\": unknown element type id 9000");
+    }
+    const size_t items = JsonTable(copy, "ElementQtyDict")["rows"].size();
+    for (size_t r = 0; r < items; ++r) {
+        nlohmann::json rules = sample;
+        JsonTable(rules, "ElementQtyDict")["rows"][r]["ElementTypeID"] = -19;
+        EXPECT_EQ(Refusal(rules), "table \"ElementQtyDict\", row " + std::to_string(r + 1) +
+                                      ", field \"ElementTypeID\": unknown element type id -19");
+    }
+}
+
 // Every item of a bill by element and code: quantity, expression and failure.
 std::map<std::pair<int, std::string>, std::tuple<double, std::string, std::string>> Items(const TQTKTakeoffResult& bill)
 {
@@ -252,6 +291,49 @@ TEST(RuleTable, TheBillIsTheSameWhateverTheOrderOfItsItems)
         }
     }
     ExpectTakeoffItems(SampleBill(), {{2049, "CGJSJMJ", 23.1808}, {2053, "BTJ", 0.432}}, 1e-4);
+}
+
+TEST(RuleTable, ASettingTheRulesReadWithoutAValueIsNamed)
+{
+    // Every settings field the sample sets, left out of its row in turn: where the bill changes,
+    // the take-off names the table and the field, and it names no field the table sets. Set to
+    // null, the walls' over-height start is named so too.
+    const auto named = [](const TQTKTakeoffResult& bill) {
+        std::set<std::pair<std::string, std::string>> fields;
+        for (const TQTKSettingDefault& setting : bill.settingDefaults)
+            fields.emplace(setting.table, setting.field);
+        return fields;
+    };
+    const auto sampleNamed = named(SampleBill());
+    const auto sampleItems = Items(SampleBill());
+    int changed = 0;
+    for (const nlohmann::json& table : SampleRules()["tables"]) {
+        const std::string name = table["name"];
+        const auto& settings = GetSettingTables();
+        if (table["rows"].empty() ||
+            std::none_of(settings.begin(), settings.end(), [&](const TQTKSettingTable& s) { return s.name == name; }))
+            continue;
+        for (const auto& [field, value] : table["rows"][0].items()) {
+            if (field == "ID" || value.is_null())
+                continue;
+            SCOPED_TRACE(name + " " + field);
+            nlohmann::json rules = SampleRules();
+            JsonTable(rules, name)["rows"][0].erase(field);
+            const TTakeoff done = Takeoff(&rules);
+            std::set<std::pair<std::string, std::string>> expected = sampleNamed;
+            expected.emplace(name, field);
+            const auto found = named(done.result);
+            EXPECT_TRUE(std::includes(expected.begin(), expected.end(), found.begin(), found.end()));
+            if (Items(done.result) != sampleItems) {
+                ++changed;
+                EXPECT_TRUE(found.count({name, field}));
+            }
+        }
+    }
+    EXPECT_GT(changed, 0);
+    nlohmann::json rules = SampleRules();
+    JsonTable(rules, "QTKWallCalcSettings")["rows"][0]["OverHighStartCalcHeight"] = nullptr;
+    EXPECT_TRUE(named(Takeoff(&rules).result).count({"QTKWallCalcSettings", "OverHighStartCalcHeight"}));
 }
 
 TEST(RuleTable, AnItemThatReadsWhatNoItemComputesFailsNamingIt)

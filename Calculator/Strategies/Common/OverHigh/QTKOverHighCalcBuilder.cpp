@@ -156,14 +156,14 @@ double TQTKOverHighCalcBuilder::GetSoffitElev()
 // infinity would make the layer count unbounded.
 double TQTKOverHighCalcBuilder::GetStartOffset()
 {
-    if (!settingsRow_ || !FieldExist(settingsRow_, CStartCalcHeight) || settingsRow_->IsNull(CStartCalcHeight))
+    if (!FieldValueGiven(settingsRow_, CStartCalcHeight))
         return GetLowestElev() - GetBottomElev() - GetStartMargin();
     return SettingMM(CStartCalcHeight);
 }
 
 double TQTKOverHighCalcBuilder::GetStartHeight() const
 {
-    if (!settingsRow_ || !FieldExist(settingsRow_, CStartCalcHeight) || settingsRow_->IsNull(CStartCalcHeight))
+    if (!FieldValueGiven(settingsRow_, CStartCalcHeight))
         return GetCriticalHeight();
     return SettingMM(CStartCalcHeight);
 }
