@@ -216,13 +216,16 @@ private:
     const IRDXTable* table_ = nullptr;
 };
 
+// What a bill item's value in mm, mm2 or mm3 is multiplied by for its unit: metres, square and
+// cubic metres (written "m2" or "m²", "m3" or "m³"); any other unit (a count, "个") takes the value
+// as the rule returns it.
 double UnitFactor(const std::string& unit)
 {
     if (SameText(unit, "m"))
         return 1e-3;
-    if (SameText(unit, "m2"))
+    if (SameText(unit, "m2") || SameText(unit, "m\u00b2"))
         return 1e-6;
-    if (SameText(unit, "m3"))
+    if (SameText(unit, "m3") || SameText(unit, "m\u00b3"))
         return 1e-9;
     return 1.0;
 }
@@ -328,10 +331,13 @@ TRuleTable ReadRuleTable(const TQTKElementModel& model)
             bill.Fail(i, "ElementTypeID", "unknown element type id " + std::to_string(item.elementType));
         item.code = TextField(row, "Code");
         item.description = TextField(row, "Description");
-        item.unit = TextField(row, "Unit");
+        // Read as a material is: a blank about "m3" would take it for a count, and bill mm3.
+        item.unit = std::string(TrimMatchText(TextField(row, "Unit")));
         item.toBill = UnitFactor(item.unit);
         if (item.code.empty())
             bill.Fail(i, "Code", "no value");
+        if (item.unit.empty())
+            bill.Fail(i, "Unit", "no value");
         if (std::find(rules.phases.begin(), rules.phases.end(), item.elementType) == rules.phases.end())
             rules.phases.push_back(item.elementType);
         rules.items[item.elementType].push_back(std::move(item));

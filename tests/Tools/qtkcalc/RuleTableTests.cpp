@@ -336,6 +336,25 @@ TEST(RuleTable, ASettingTheRulesReadWithoutAValueIsNamed)
     EXPECT_TRUE(named(Takeoff(&rules).result).count({"QTKWallCalcSettings", "OverHighStartCalcHeight"}));
 }
 
+TEST(RuleTable, AUnitIsReadWithoutItsBlanksAndAnItemWithoutOneIsRefused)
+{
+    // The walls' volume (the first item) in "m3 ", "m³" and "\u3000m3" is billed in cubic metres
+    // as in the sample, not in mm3 as a count would be; without a unit it is refused.
+    const TQTKTakeoffItem* volume = FindTakeoffItem(SampleBill(), 1014, "TJ");
+    ASSERT_NE(volume, nullptr);
+    for (const char* unit : {"m3 ", "m\u00b3", "\u3000m3", " M3\t"}) {
+        SCOPED_TRACE(unit);
+        nlohmann::json rules = SampleRules();
+        JsonTable(rules, "ElementQtyDict")["rows"][0]["Unit"] = unit;
+        ExpectTakeoffItems(Takeoff(&rules).result, {{1014, "TJ", volume->quantity}});
+    }
+    for (const nlohmann::json& unit : {nlohmann::json(""), nlohmann::json(" "), nlohmann::json()}) {
+        nlohmann::json rules = SampleRules();
+        JsonTable(rules, "ElementQtyDict")["rows"][0]["Unit"] = unit;
+        EXPECT_EQ(Refusal(rules), "table \"ElementQtyDict\", row 1, field \"Unit\": no value");
+    }
+}
+
 TEST(RuleTable, AnItemThatReadsWhatNoItemComputesFailsNamingIt)
 {
     // The floor area's over-height scaffold billed without its building area.
