@@ -234,7 +234,7 @@ double GetHollowSideLength(IRDXRecord* opening, IRDXRecord* finish, const TVRMMu
                              GreaterThan(shape->GetEndPtBottomElev(), floor));
     } else {
         const IPropValues* values = drawObj->GetPropValues();
-        allEdges = values && values->HasProp("AboveFloorHeight") && values->GetFloat("AboveFloorHeight") != 0.0;
+        allEdges = values && values->GetFloat("AboveFloorHeight") != 0.0;
     }
     return EdgeLengthIn(opening, FinishHost(finish).get(), polygon, allEdges);
 }

@@ -98,11 +98,13 @@ int TQTKPropValues::GivenInteger(std::string_view name, int defaultValue) const
     return static_cast<int>(std::round(number));  // halves away from zero
 }
 
-void TQTKPropValues::SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked)
+void TQTKPropValues::SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked,
+                               std::vector<const TQTKDefaultedProp*> defaulted)
 {
     lacked_.reset();
-    if (!lacked.empty())
-        lacked_ = std::make_unique<const TLacked>(TLacked{elementID, typeID, std::move(lacked), {}});
+    if (!lacked.empty() || !defaulted.empty())
+        lacked_ =
+            std::make_unique<const TLacked>(TLacked{elementID, typeID, std::move(lacked), {}, std::move(defaulted)});
 }
 
 void TQTKPropValues::SetRefused(int elementID, std::string refusal)
@@ -123,6 +125,9 @@ void TQTKPropValues::RaiseIfLacked(std::string_view name) const
     for (const TQTKLackedProp& prop : lacked_->props)
         if (SameText(prop.name, name))
             throw EQTKPropAbsent(lacked_->elementID, PropAbsentMessage(lacked_->elementID, lacked_->typeID, prop));
+    for (const TQTKDefaultedProp* prop : lacked_->defaulted)
+        if (SameText(prop->name, name))
+            NoteDefaultedRead({lacked_->elementID, prop});
 }
 
 std::string TQTKPropValues::GetPropString(std::string_view name, std::string_view defaultValue) const

@@ -45,7 +45,10 @@ public:
     // (FindLackedProps): from then on a read of one of them by GetFloat or
     // GetInteger raises EQTKPropAbsent naming the element and the field. Set
     // once, by the model reader, when it has read the element.
-    void SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked);
+    // So are the defaulted properties it lacks (FindDefaultedProps): a read of one is noted
+    // (NoteDefaultedRead).
+    void SetLacked(int elementID, int typeID, std::vector<TQTKLackedProp> lacked,
+                   std::vector<const TQTKDefaultedProp*> defaulted = {});
     // The element was refused (`refusal` names it and the fault): every read by GetFloat or
     // GetInteger raises EQTKRefusedElement with it.
     void SetRefused(int elementID, std::string refusal);
@@ -55,7 +58,7 @@ public:
     const std::vector<TQTKLackedProp>& Lacked() const noexcept;
 
 private:
-    // Raises when the element lacks the property read.
+    // Raises when the element lacks the property read; notes it when it is a defaulted one.
     [[gnu::cold, gnu::noinline]] void RaiseIfLacked(std::string_view name) const;
 
     auto PropName() const
@@ -75,6 +78,7 @@ private:
         int typeID;
         std::vector<TQTKLackedProp> props;
         std::string refusal;  // every read fails with it
+        std::vector<const TQTKDefaultedProp*> defaulted;
     };
     std::unique_ptr<const TLacked> lacked_;  // nil for the many elements that lack nothing
 };

@@ -2847,7 +2847,8 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty())
+    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty() ||
+        !FindDefaultedProps(e.type, props).empty())
         MarkLackedProps(e, props);
     // Its elevations not known, it may stand at any height (TQTKElevationLack).
     if (!e.storeyLacks.empty()) {
@@ -3168,7 +3169,7 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
     }
     lacked.insert(lacked.end(), e.storeyLacks.begin(), e.storeyLacks.end());
     lacked.insert(lacked.end(), e.shapeLacks.begin(), e.shapeLacks.end());
-    props.SetLacked(e.id, e.type, std::move(lacked));
+    props.SetLacked(e.id, e.type, std::move(lacked), FindDefaultedProps(e.type, props));
 }
 
 Ref<TQTKElementModel> TQTKElementModelReader::Read()

@@ -1,10 +1,15 @@
 #include "Host/ElementModel/QTKRequiredProps.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
 #include <variant>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/QTKCommon/QTKSessionStamp.h"
 
 namespace {
 
@@ -75,6 +80,49 @@ const std::vector<TQTKDrawnProp>& DrawnProps()
     return table;
 }
 
+// The kinds' defaulted properties, a line a rule.
+const std::vector<TQTKDefaultedProp>& DefaultedProps()
+{
+    static const std::vector<TQTKDefaultedProp> table = {
+        {0, "InnerOuterFlag", "as an inner wall"},
+        {4, "FrameThickness", "without a frame"},
+        {5, "FrameThickness", "without a frame"},
+        {5, "AboveFloorHeight", "on its storey's floor"},
+        {41, "LeftWorkingFaceWidth", "without that working face"},
+        {41, "RightWorkingFaceWidth", "without that working face"},
+        {41, "LeftSlopeFactor", "with that side upright"},
+        {41, "RightSlopeFactor", "with that side upright"},
+        {42, "WorkingFaceWidth", "without a working face"},
+        {42, "SlopeFactor", "with upright sides"},
+        {44, "LeftWorkingFaceWidth", "without that working face"},
+        {44, "RightWorkingFaceWidth", "without that working face"},
+        {45, "WorkingFaceWidth", "without a working face"},
+        {56, "Depth", "without a hole, as its outline from its bottom to its top"},
+        {56, "Outside", "as its hole alone"},
+    };
+    return table;
+}
+
+// The defaulted reads of the latest calculation session.
+struct TDefaultedReads {
+    std::mutex lock;
+    TQTKSessionStamp<> stamp;
+    std::vector<TQTKDefaultedRead> reads;
+};
+
+TDefaultedReads& DefaultedReads()
+{
+    static TDefaultedReads reads;
+    return reads;
+}
+
+// A read's key: the element and the property's line in the table.
+uint64_t KeyOf(const TQTKDefaultedRead& read)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(read.element)) << 16) |
+           static_cast<uint64_t>(read.prop - DefaultedProps().data());
+}
+
 bool HasRequiredPropsOf(int typeID)
 {
     for (const TRequiredProps& kind : RequiredProps())
@@ -137,4 +185,48 @@ std::vector<TQTKDrawnProp> FindDrawnProps(int typeID, const TQTKPropValues& prop
         if (bool null = false; prop.type == typeID && Lacks(props, prop.name, null))
             drawn.push_back(prop);
     return drawn;
+}
+
+std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKPropValues& props)
+{
+    std::vector<const TQTKDefaultedProp*> defaulted;
+    for (const TQTKDefaultedProp& prop : DefaultedProps())
+        if (bool null = false; prop.type == typeID && Lacks(props, prop.name, null))
+            defaulted.push_back(&prop);
+    return defaulted;
+}
+
+void NoteDefaultedRead(const TQTKDefaultedRead& read)
+{
+    // Measures read a property again and again, on every thread: a thread notes each once per
+    // session, and only then takes the lock all threads share.
+    struct TSeen {
+        TQTKSessionStamp<> stamp;
+        std::unordered_set<uint64_t> keys;
+    };
+    thread_local TSeen seen;
+    if (seen.stamp.Renew())
+        seen.keys.clear();
+    if (!seen.keys.insert(KeyOf(read)).second)
+        return;
+    TDefaultedReads& all = DefaultedReads();
+    std::lock_guard guard(all.lock);
+    if (all.stamp.Renew())
+        all.reads.clear();
+    if (std::find(all.reads.begin(), all.reads.end(), read) == all.reads.end())
+        all.reads.push_back(read);
+}
+
+std::vector<TQTKDefaultedRead> GetDefaultedReads()
+{
+    TDefaultedReads& all = DefaultedReads();
+    std::vector<TQTKDefaultedRead> reads;
+    {
+        std::lock_guard guard(all.lock);
+        if (all.stamp.Holds(GetCalculationSessionNumber()))
+            reads = all.reads;
+    }
+    std::sort(reads.begin(), reads.end(),
+              [](const TQTKDefaultedRead& a, const TQTKDefaultedRead& b) { return KeyOf(a) < KeyOf(b); });
+    return reads;
 }

@@ -49,6 +49,32 @@ struct TQTKDrawnProp {
 // The drawn properties of the kind that the element lacks.
 std::vector<TQTKDrawnProp> FindDrawnProps(int typeID, const TQTKPropValues& props);
 
+// A property a kind's measures take a stated value for when the element leaves it out (or gives
+// null): a wall without "InnerOuterFlag" is an inner one, an opening without "FrameThickness" has
+// no frame, a ditch without its working faces and slopes has none. `taken` says how it is then
+// measured ("as an inner wall"). A measure's read of one that its element lacks is noted (the
+// element's property values know them, TQTKPropValues::SetLacked), and the take-off names each.
+struct TQTKDefaultedProp {
+    int type;
+    std::string_view name;
+    std::string_view taken;
+};
+
+// The defaulted properties of the kind that the element lacks.
+std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKPropValues& props);
+
+// A read of a defaulted property its element lacks: the element, and the property as
+// FindDefaultedProps gave it.
+struct TQTKDefaultedRead {
+    int element;
+    const TQTKDefaultedProp* prop;
+    bool operator==(const TQTKDefaultedRead&) const = default;
+};
+void NoteDefaultedRead(const TQTKDefaultedRead& read);
+// The reads of this calculation session, each once, by element and then in the order of the
+// kinds' table: the same whichever thread read what.
+std::vector<TQTKDefaultedRead> GetDefaultedReads();
+
 // Whether the measures of the kind need properties nothing else gives.
 bool HasRequiredProps(int typeID);
 

@@ -39,6 +39,7 @@
 #include "Calculator/Common/QTKSettingTables.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/QTKCommon/QTKCalculationScope.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
@@ -1067,6 +1068,19 @@ void WarnOutlineFallbacks(const TRunContext& run, const std::map<int, TFloorInfo
     }
 }
 
+// One warning per property an element leaves to its stated default and a measure read, in
+// element order. Which item read it first depends on the threads (an element object reads its
+// properties once, for whichever item asks first): the warning names the element and the field.
+void WarnDefaultedProps(const TRunContext& run)
+{
+    if (!run.options.messages)
+        return;
+    for (const TQTKDefaultedRead& read : GetDefaultedReads())
+        run.options.messages("element " + std::to_string(read.element) + " (" + GetElementTypeName(read.prop->type) +
+                             "), field \"props." + std::string(read.prop->name) + "\" has no value: measured " +
+                             std::string(read.prop->taken));
+}
+
 std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::vector<std::string>& wanted)
 {
     std::set<int> selected;
@@ -1625,6 +1639,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         result.missingSettings = GetMissingSettingTables();
         result.settingDefaults = GetSettingDefaults();
         WarnOutlineFallbacks(run, floors);
+        WarnDefaultedProps(run);
         // What the host raises there reaches the caller once the workers, which wait for the
         // hand-over, are done.
         if (options.finished) {

@@ -48,8 +48,7 @@ double GetOpeningFrameCentreDepth(IRDXRecord* finish, IRDXRecord* opening)
     QTK_ASSERT(finishObj != nullptr && openingObj != nullptr);
     const IPropValues* values = openingObj->GetPropValues();
     double depth = GetDrawObjThickness(finishObj->GetParentDrawObj()) * 0.5;
-    if (values->HasProp("FrameThickness"))
-        depth -= values->GetFloat("FrameThickness") / 2.0;
+    depth -= values->GetFloat("FrameThickness") / 2.0;  // none without a frame
     return depth;
 }
 

@@ -287,8 +287,7 @@ double TQTKRoomHorizonAddHoleBottomRule::Add(const TQTKHorizonRuleCall& call) co
                     ? hostDrawObj->GetPropValues()->GetFloat("Width")
                     : GetRecordPropFloat(host, "Thickness");
         const IPropValues* values = GetRecordPropValues(opening);
-        if (values && values->HasProp("FrameThickness"))
-            width -= GetRecordPropFloat(opening, "FrameThickness");
+        width -= GetRecordPropFloat(opening, "FrameThickness");  // none without a frame
         if (!HasOneRelatedAtTopElev(opening, GetRecordElementTypeID(call.subject))) {
             width /= 2.0;
             if (values && values->HasProp("FrameOffset")) {

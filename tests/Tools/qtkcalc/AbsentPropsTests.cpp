@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "tests/Support/ReadFault.h"
@@ -49,11 +51,14 @@ struct TBillItem {
 };
 using TBill = std::map<std::pair<int, std::string>, TBillItem>;
 
-TBill TakeOff(const nlohmann::json& model)
+TBill TakeOff(const nlohmann::json& model, std::vector<std::string>* messages = nullptr)
 {
     const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromText(model.dump(), Sample(""));
     AttachRuleSet(*loaded, Sample("rules/sample-rules.json"));
-    const TQTKTakeoffResult result = RunTakeoff(*loaded, TQTKTakeoffOptions());
+    TQTKTakeoffOptions options;
+    if (messages)
+        options.messages = [messages](std::string_view message) { messages->emplace_back(message); };
+    const TQTKTakeoffResult result = RunTakeoff(*loaded, options);
     TBill bill;
     for (const TQTKTakeoffElement& element : result.elements) {
         std::map<std::string, int> turns;
@@ -110,6 +115,15 @@ const TFallback CFallbacks[] = {
     {31, "Thickness", "the flight measured as its plan up by its height, named"},
 };
 
+// A property whose stated default the take-off names when a measure reads it.
+bool IsNamedDefault(int type, const std::string& prop)
+{
+    for (const TQTKDefaultedProp* defaulted : FindDefaultedProps(type, TQTKPropValues()))
+        if (defaulted->name == prop)
+            return true;
+    return false;
+}
+
 bool IsFallback(int type, const std::string& prop)
 {
     for (const TFallback& fallback : CFallbacks)
@@ -160,9 +174,21 @@ void SweepProps(bool asNull)
                 EXPECT_EQ(refused->Element(), id) << refused->what();
                 continue;
             }
-            const TBill bill = TakeOff(model);
+            std::vector<std::string> messages;
+            const TBill bill = TakeOff(model, &messages);
             const std::string named = "element " + std::to_string(id) + " (";
             const std::string field = "field \"props." + prop + "\"";
+            // A stated default that changes the bill is named with the element and the field.
+            if (IsNamedDefault(type, prop) &&
+                !std::equal(bill.begin(), bill.end(), base.begin(), base.end(), [](const auto& a, const auto& b) {
+                    return a.first == b.first && a.second.quantity == b.second.quantity &&
+                           a.second.failure == b.second.failure;
+                })) {
+                EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                    return m.find(named) != std::string::npos &&
+                           m.find(field + " has no value: measured ") != std::string::npos;
+                })) << "the default is not named";
+            }
             // A value from elsewhere may bill other items (a wall that is not said to be an outer
             // one is billed as an inner one).
             const bool fallback = IsFallback(type, prop);
