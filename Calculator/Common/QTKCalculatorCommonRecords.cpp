@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <mutex>
+#include <set>
+#include <unordered_set>
 
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -170,7 +172,49 @@ void NoteSettingDefault(const IRDXRecord& record, std::string_view field)
     SettingDefaults().Note({std::string(last.settings->name), std::string(field)});
 }
 
+// The properties match expressions read as empty this session: each once per thread before the
+// lock all threads share is taken (an element's expressions are evaluated again for every item).
+struct TEmptyMatchReads {
+    std::mutex lock;
+    TQTKSessionStamp<> stamp;
+    std::set<TQTKEmptyMatchRead> reads;
+};
+
+TEmptyMatchReads& EmptyMatchReads()
+{
+    static TEmptyMatchReads reads;
+    return reads;
+}
+
+void NoteEmptyMatchRead(const IQTKElementDrawObj* drawObj, const IRDXRecord* record, std::string_view name)
+{
+    const int element = drawObj ? drawObj->GetIndexKey() : record->GetID();
+    struct TSeen {
+        TQTKSessionStamp<> stamp;
+        std::unordered_set<std::string> keys;
+    };
+    thread_local TSeen seen;
+    if (seen.stamp.Renew())
+        seen.keys.clear();
+    if (!seen.keys.insert(std::to_string(element) + '\n' + std::string(name)).second)
+        return;
+    TEmptyMatchReads& all = EmptyMatchReads();
+    std::lock_guard guard(all.lock);
+    if (all.stamp.Renew())
+        all.reads.clear();
+    all.reads.insert({element, std::string(name)});
+}
+
 }  // namespace
+
+std::vector<TQTKEmptyMatchRead> GetEmptyMatchReads()
+{
+    TEmptyMatchReads& all = EmptyMatchReads();
+    std::lock_guard guard(all.lock);
+    if (!all.stamp.Holds(GetCalculationSessionNumber()))
+        return {};
+    return {all.reads.begin(), all.reads.end()};
+}
 
 IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view tableName)
 {
@@ -613,10 +657,14 @@ void GetMatchFieldValue(IRDXRecord* record, const IQTKElementDrawObj* drawObj, s
     QTK_ASSERT(record != nullptr);
     if (name == "Material" || name == "Type") {
         const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, false);
-        if (name == "Material")
+        if (name == "Material") {
             value.SetAsString(TrimMatchText(edo->GetMaterial()));
-        else
-            value.SetAsInteger(edo->GetType());
+        } else {
+            value.SetAsInteger(edo->GetType());  // -1 without one, 0 for null
+            const IPropValues* values = PropsOf(drawObj);
+            if (!values || !values->HasProp(name) || values->IsPropNull(name))
+                NoteEmptyMatchRead(drawObj, record, name);
+        }
         return;
     }
     // A wall object knows its short-limb kind (deciding it for its group when
@@ -633,12 +681,16 @@ void GetMatchFieldValue(IRDXRecord* record, const IQTKElementDrawObj* drawObj, s
         values = PropsOf(drawObj);
     }
     if (!values || !values->HasProp(name)) {
-        if (FieldExist(record, name) && !record->IsNull(name))
+        if (FieldExist(record, name) && !record->IsNull(name)) {
             value.SetAsInteger(record->GetAsInteger(name));
-        else
+        } else {
             value.SetNull();
+            NoteEmptyMatchRead(drawObj, record, name);
+        }
         return;
     }
+    if (values->IsPropNull(name))
+        NoteEmptyMatchRead(drawObj, record, name);
     const IRDXTable* table = drawObj->GetRecord() ? drawObj->GetRecord()->GetTable() : nullptr;
     if (!slot.table || slot.table != table) {
         const TRDXFieldDef* field = table ? table->FindField(name) : nullptr;

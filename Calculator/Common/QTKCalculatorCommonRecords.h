@@ -47,6 +47,16 @@ struct TQTKSettingDefault {
 // The settings fields the rules found without a value in this calculation session, each once, in
 // the order of table and field.
 std::vector<TQTKSettingDefault> GetSettingDefaults();
+// A property of an element that a match expression read and the element gives no value (absent or
+// null): the expression read it as empty.
+struct TQTKEmptyMatchRead {
+    int element = 0;
+    std::string name;
+    bool operator==(const TQTKEmptyMatchRead&) const = default;
+    auto operator<=>(const TQTKEmptyMatchRead&) const = default;
+};
+// Those of this calculation session, each once, by element and name.
+std::vector<TQTKEmptyMatchRead> GetEmptyMatchReads();
 // A table of the database, else of the other databases of its model in their
 // order; nil when none holds it.
 IRDXTable* FindTableNear(const IRDXDatabase* database, std::string_view tableName);

@@ -85,6 +85,13 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
 {
     static const std::vector<TQTKDefaultedProp> table = {
         {0, "InnerOuterFlag", "as an inner wall"},
+        {1, "InnerOuterFlag", "as an inner wall"},
+        {36, "InnerOuterFlag", "as an inner face"},
+        {37, "InnerOuterFlag", "as an inner dado"},
+        {38, "InnerOuterFlag", "as an inner skirting"},
+        {33, "NeedCalcWaterProof", "without waterproofing"},
+        {48, "BrickMoldThickness", "without a brick mould"},
+        {81, "BrickMoldThickness", "without a brick mould"},
         {4, "FrameThickness", "without a frame"},
         {5, "FrameThickness", "without a frame"},
         {5, "AboveFloorHeight", "on its storey's floor"},

@@ -1068,14 +1068,27 @@ void WarnOutlineFallbacks(const TRunContext& run, const std::map<int, TFloorInfo
     }
 }
 
-// One warning per property an element leaves to its stated default and a measure read, in
-// element order. Which item read it first depends on the threads (an element object reads its
-// properties once, for whichever item asks first): the warning names the element and the field.
+// One warning per property an element leaves to its stated default and a measure read, and per
+// property of an element a match expression read as empty, in element order. Which item read it
+// first depends on the threads (an element object reads its properties once, for whichever item
+// asks first): the warning names the element and the field.
 void WarnDefaultedProps(const TRunContext& run)
 {
     if (!run.options.messages)
         return;
-    for (const TQTKDefaultedRead& read : GetDefaultedReads())
+    const std::vector<TQTKDefaultedRead> defaulted = GetDefaultedReads();
+    for (const TQTKEmptyMatchRead& read : GetEmptyMatchReads()) {
+        // One that the measures take a stated default for is named so, below.
+        if (std::any_of(defaulted.begin(), defaulted.end(), [&](const TQTKDefaultedRead& d) {
+                return d.element == read.element && d.prop->name == read.name;
+            }))
+            continue;
+        const IQTKElementDrawObj* element = run.model.FindElement(read.element);
+        run.options.messages("element " + std::to_string(read.element) + " (" +
+                             GetElementTypeName(element ? element->GetElementTypeID() : -1) + "), field \"props." +
+                             read.name + "\" has no value: the match expressions that read it read it as empty");
+    }
+    for (const TQTKDefaultedRead& read : defaulted)
         run.options.messages("element " + std::to_string(read.element) + " (" + GetElementTypeName(read.prop->type) +
                              "), field \"props." + std::string(read.prop->name) + "\" has no value: measured " +
                              std::string(read.prop->taken));

@@ -14,3 +14,16 @@ inline nlohmann::json& JsonTable(nlohmann::json& tables, const std::string& name
             return table;
     throw std::runtime_error("no table " + name);
 }
+
+// A model file with one element's property left out, or given as null.
+inline nlohmann::json WithoutProp(nlohmann::json model, int id, const std::string& prop, bool asNull)
+{
+    for (nlohmann::json& element : model["elements"])
+        if (element["id"] == id) {
+            if (asNull)
+                element["props"][prop] = nullptr;
+            else
+                element["props"].erase(prop);
+        }
+    return model;
+}

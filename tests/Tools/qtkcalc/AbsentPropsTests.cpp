@@ -26,6 +26,7 @@
 #include "Tools/qtkcalc/CheckCommand.h"
 #include "Tools/qtkcalc/QTKTakeoff.h"
 #include "tests/Support/ReadFault.h"
+#include "tests/Support/RuleTableJson.h"
 
 namespace {
 
@@ -160,14 +161,7 @@ void SweepProps(bool asNull)
             ++cases;
             SCOPED_TRACE("element " + std::to_string(id) + " (type " + std::to_string(type) + "), " +
                          (asNull ? "null " : "absent ") + prop);
-            nlohmann::json model = SampleModel();
-            for (nlohmann::json& e : model["elements"])
-                if (e["id"] == id) {
-                    if (asNull)
-                        e["props"][prop] = nullptr;
-                    else
-                        e["props"].erase(prop);
-                }
+            const nlohmann::json model = WithoutProp(SampleModel(), id, prop, asNull);
             // A size the shape is made of: the reader refuses the element (its items and what
             // measures against it fail naming it, as elsewhere).
             if (const std::optional<EQTKModelError> refused = ReadFault(model.dump(), Sample(""))) {

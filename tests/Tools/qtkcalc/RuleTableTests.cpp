@@ -438,6 +438,28 @@ TEST(RuleTable, AMaterialIsMatchedTrimmedAndOneNoExpressionNamesIsNamed)
     }));
 }
 
+TEST(RuleTable, APropertyAMatchExpressionReadsAsEmptyIsNamedWithItsElement)
+{
+    // The brick mould's volume of strip foundation unit 3601 matches "BrickMoldThickness > 0", and
+    // trench side 3152's formwork its "Type": left out (or null), the item is not billed and the
+    // take-off names the element and the field. The sample names none.
+    const nlohmann::json sample = ReadJson(CRoot / "examples/building.json");
+    for (const auto& [id, prop, code] : {std::tuple{3601, "BrickMoldThickness", "ZTMTJ"}, {3152, "Type", "MBMJ"}})
+        for (const bool asNull : {false, true}) {
+            SCOPED_TRACE(std::string(prop) + (asNull ? " null" : " absent"));
+            ASSERT_NE(FindTakeoffItem(SampleBill(), id, code), nullptr);
+            const nlohmann::json model = WithoutProp(sample, id, prop, asNull);
+            const TTakeoff done = Takeoff(nullptr, &model);
+            EXPECT_EQ(FindTakeoffItem(done.result, id, code), nullptr);
+            const std::string expected = "element " + std::to_string(id) + " (" +
+                                         GetElementTypeName(id == 3601 ? 81 : 84) + "), field \"props." + prop +
+                                         "\" has no value: the match expressions that read it read it as empty";
+            EXPECT_EQ(std::count(done.messages.begin(), done.messages.end(), expected), 1) << expected;
+        }
+    for (const std::string& message : Takeoff().messages)
+        EXPECT_FALSE(Contains(message, "has no value")) << message;
+}
+
 TEST(RuleTable, ALayerHeightThatWouldPassTheLayerCapFailsNamingIt)
 {
     // The walls' over-height by layers of 1e-9 m: wall 2042's over-height volume fails naming the
