@@ -8,6 +8,7 @@
 #include "Calculator/Common/QTKWallCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKMatchedMaterial.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/RDXSync.h"
@@ -188,8 +189,12 @@ bool IsConcreteElement(const IQTKElementDrawObj* drawObj)
 {
     if (!drawObj)
         return false;
-    if (!HasMaterial(drawObj))
+    if (!HasMaterial(drawObj)) {
+        // The kind's stated default, named with the element.
+        if (const TQTKDefaultedProp* prop = FindDefaultedProp(drawObj->GetElementTypeID(), "Material"))
+            NoteDefaultedRead({drawObj->GetIndexKey(), prop});
         return IsTypeIn(drawObj->GetElementTypeID(), {19, 20, 21, 63});
+    }
     return IsConcreteMaterialText(OwnMaterialText(drawObj));
 }
 

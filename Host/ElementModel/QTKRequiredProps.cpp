@@ -80,6 +80,9 @@ const std::vector<TQTKDrawnProp>& DrawnProps()
     return table;
 }
 
+// A line of the table below that holds for every kind its own line does not name.
+constexpr int CEveryKind = -1;
+
 // The kinds' defaulted properties, a line a rule.
 const std::vector<TQTKDefaultedProp>& DefaultedProps()
 {
@@ -106,6 +109,13 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
         {45, "WorkingFaceWidth", "without a working face"},
         {56, "Depth", "without a hole, as its outline from its bottom to its top"},
         {56, "Outside", "as its hole alone"},
+        // Read by the rules that ask whether a neighbour is concrete: without a material, slabs
+        // and post-cast strips are, other kinds are not.
+        {19, "Material", "as concrete"},
+        {20, "Material", "as concrete"},
+        {21, "Material", "as concrete"},
+        {63, "Material", "as concrete"},
+        {CEveryKind, "Material", "as not concrete"},
     };
     return table;
 }
@@ -201,6 +211,20 @@ std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKP
         if (bool null = false; prop.type == typeID && Lacks(props, prop.name, null))
             defaulted.push_back(&prop);
     return defaulted;
+}
+
+const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name)
+{
+    const TQTKDefaultedProp* every = nullptr;
+    for (const TQTKDefaultedProp& prop : DefaultedProps()) {
+        if (prop.name != name)
+            continue;
+        if (prop.type == typeID)
+            return &prop;
+        if (prop.type == CEveryKind)
+            every = &prop;
+    }
+    return every;
 }
 
 void NoteDefaultedRead(const TQTKDefaultedRead& read)

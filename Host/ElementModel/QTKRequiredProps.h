@@ -62,6 +62,8 @@ struct TQTKDefaultedProp {
 
 // The defaulted properties of the kind that the element lacks.
 std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKPropValues& props);
+// The kind's stated default of the property (its own, else every kind's); nil for none.
+const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name);
 
 // A read of a defaulted property its element lacks: the element, and the property as
 // FindDefaultedProps gave it.

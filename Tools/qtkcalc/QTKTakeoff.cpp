@@ -1088,10 +1088,13 @@ void WarnDefaultedProps(const TRunContext& run)
                              GetElementTypeName(element ? element->GetElementTypeID() : -1) + "), field \"props." +
                              read.name + "\" has no value: the match expressions that read it read it as empty");
     }
-    for (const TQTKDefaultedRead& read : defaulted)
-        run.options.messages("element " + std::to_string(read.element) + " (" + GetElementTypeName(read.prop->type) +
+    for (const TQTKDefaultedRead& read : defaulted) {
+        const IQTKElementDrawObj* element = run.model.FindElement(read.element);
+        run.options.messages("element " + std::to_string(read.element) + " (" +
+                             GetElementTypeName(element ? element->GetElementTypeID() : read.prop->type) +
                              "), field \"props." + std::string(read.prop->name) + "\" has no value: measured " +
                              std::string(read.prop->taken));
+    }
 }
 
 std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::vector<std::string>& wanted)

@@ -213,6 +213,37 @@ void SweepProps(bool asNull)
     EXPECT_GT(cases, 200);
 }
 
+TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
+{
+    // Each left out of one element of the sample: the bill changes, and the take-off names the
+    // element, the field and how it was measured.
+    const struct {
+        int id;
+        const char* prop;
+        const char* text;
+    } cases[] = {
+        {1007, "Material", "element 1007 (beam), field \"props.Material\" has no value: measured as not concrete"},
+        {1036, "NeedCalcWaterProof",
+         "element 1036 (floor finish), field \"props.NeedCalcWaterProof\" has no value: measured without "
+         "waterproofing"},
+        {1069, "InnerOuterFlag",
+         "element 1069 (wall-face finish), field \"props.InnerOuterFlag\" has no value: measured as an inner face"},
+        {114, "LeftWorkingFaceWidth",
+         "element 114 (ditch earth), field \"props.LeftWorkingFaceWidth\" has no value: measured without that "
+         "working face"},
+    };
+    const TBill base = TakeOff(SampleModel());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> messages;
+        const TBill bill = TakeOff(WithoutProp(SampleModel(), c.id, c.prop, false), &messages);
+        EXPECT_FALSE(std::equal(bill.begin(), bill.end(), base.begin(), base.end(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.second.quantity == b.second.quantity;
+        }));
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), c.text), 1);
+    }
+}
+
 TEST(AbsentProps, EachItemStaysOrFailsNamingTheElementAndField)
 {
     SweepProps(false);
