@@ -1252,6 +1252,13 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     } else if (!b) {
         b = FloorValue(e.floor, "StructuralElevation");
         taken.bottom = e.floor == 0;
+        // A wall stands on its storey's floor; a beam is as deep as its section, which it does not
+        // give: it hangs down to the floor, and the user is told so.
+        constexpr int beam = 15, foundationBeam = 47;
+        if (t && e.floor != 0 && (e.type == beam || e.type == foundationBeam))
+            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                              "), field \"props.SectionHeight\" has no value: measured from its storey's floor up "
+                              "to its top");
     }
     if (!t) {
         const bool heightsGiven = props.HasProp("Height") && !props.IsPropNull("Height");

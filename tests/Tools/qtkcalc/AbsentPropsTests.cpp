@@ -244,6 +244,24 @@ TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
     }
 }
 
+TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
+{
+    // Beam 1007 without "SectionHeight" reaches from its storey's floor up to its top: its volume
+    // grows, and the model notes it. A wall without "BottomElev" stands on its floor unnoted.
+    const auto notes = [](const nlohmann::json& model) {
+        return TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+    };
+    const std::vector<std::string> beam = notes(WithoutProp(SampleModel(), 1007, "SectionHeight", false));
+    EXPECT_EQ(std::count(beam.begin(), beam.end(),
+                         "element 1007 (beam), field \"props.SectionHeight\" has no value: measured from its storey's "
+                         "floor up to its top"),
+              1);
+    EXPECT_GT(TakeOff(WithoutProp(SampleModel(), 1007, "SectionHeight", false)).at({1007, "TJ#0"}).quantity,
+              TakeOff(SampleModel()).at({1007, "TJ#0"}).quantity);
+    for (const std::string& note : notes(WithoutProp(SampleModel(), 1014, "BottomElev", false)))
+        EXPECT_EQ(note.find("1014"), std::string::npos) << note;
+}
+
 TEST(AbsentProps, EachItemStaysOrFailsNamingTheElementAndField)
 {
     SweepProps(false);
