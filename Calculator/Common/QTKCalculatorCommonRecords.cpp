@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <mutex>
-#include <set>
-#include <unordered_set>
 
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -19,6 +18,7 @@
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKCalculatorCommonData.h"
 #include "Host/QTKCommon/QTKDeductDetailData.h"
+#include "Host/QTKCommon/QTKSessionNotes.h"
 #include "Host/QTKCommon/QTKSessionStamp.h"
 #include "Host/RDX/PXEIntf.h"
 #include "Host/RDX/RDXDataUtils.h"
@@ -90,61 +90,53 @@ TableSourceRef ResolveRuleContext(const TableSourceRef& ruleContext)
 
 namespace {
 
-// What the rules noted in the latest calculation session, each once. Rules note the same thing
-// again on every item, on every thread: a thread notes each once per session, and only then takes
-// the lock all threads share.
-template <class T>
-class TSessionNotes {
-public:
-    void Note(const T& what)
-    {
-        thread_local TByThread noted;
-        if (noted.stamp.Renew())
-            noted.items.clear();
-        if (std::find(noted.items.begin(), noted.items.end(), what) != noted.items.end())
-            return;
-        noted.items.push_back(what);
-        std::lock_guard guard(lock_);
-        if (stamp_.Renew())
-            items_.clear();
-        if (std::find(items_.begin(), items_.end(), what) == items_.end())
-            items_.push_back(what);
-    }
-    // In the order first noted.
-    std::vector<T> Get()
-    {
-        std::lock_guard guard(lock_);
-        if (!stamp_.Holds(GetCalculationSessionNumber()))
-            return {};
-        return items_;
-    }
-
-private:
-    struct TByThread {
-        TQTKSessionStamp<> stamp;
-        std::vector<T> items;
-    };
-    std::mutex lock_;
-    TQTKSessionStamp<> stamp_;
-    std::vector<T> items_;
-};
-
 // A settings table's name, compared as the rule set's tables are found: without regard to case.
 struct TTableName {
     std::string name;
     bool operator==(const TTableName& other) const { return SameText(name, other.name); }
 };
 
-TSessionNotes<TTableName>& MissingSettingTables()
+struct TTableNameHash {
+    size_t operator()(const TTableName& table) const
+    {
+        std::string folded = table.name;
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return std::hash<std::string>{}(folded);
+    }
+};
+
+struct TSettingDefaultHash {
+    size_t operator()(const TQTKSettingDefault& setting) const
+    {
+        return std::hash<std::string>{}(setting.table) * 31 + std::hash<std::string>{}(setting.field);
+    }
+};
+
+struct TEmptyMatchReadHash {
+    size_t operator()(const TQTKEmptyMatchRead& read) const
+    {
+        return std::hash<int>{}(read.element) * 31 + std::hash<std::string>{}(read.name);
+    }
+};
+
+TQTKSessionNotes<TTableName, TTableNameHash>& MissingSettingTables()
 {
-    static TSessionNotes<TTableName> missing;
+    static TQTKSessionNotes<TTableName, TTableNameHash> missing;
     return missing;
 }
 
-TSessionNotes<TQTKSettingDefault>& SettingDefaults()
+TQTKSessionNotes<TQTKSettingDefault, TSettingDefaultHash>& SettingDefaults()
 {
-    static TSessionNotes<TQTKSettingDefault> defaults;
+    static TQTKSessionNotes<TQTKSettingDefault, TSettingDefaultHash> defaults;
     return defaults;
+}
+
+// The properties match expressions read as empty.
+TQTKSessionNotes<TQTKEmptyMatchRead, TEmptyMatchReadHash>& EmptyMatchReads()
+{
+    static TQTKSessionNotes<TQTKEmptyMatchRead, TEmptyMatchReadHash> reads;
+    return reads;
 }
 
 // A read of a settings row that gave the rule's default: noted where the row has no value there.
@@ -172,48 +164,18 @@ void NoteSettingDefault(const IRDXRecord& record, std::string_view field)
     SettingDefaults().Note({std::string(last.settings->name), std::string(field)});
 }
 
-// The properties match expressions read as empty this session: each once per thread before the
-// lock all threads share is taken (an element's expressions are evaluated again for every item).
-struct TEmptyMatchReads {
-    std::mutex lock;
-    TQTKSessionStamp<> stamp;
-    std::set<TQTKEmptyMatchRead> reads;
-};
-
-TEmptyMatchReads& EmptyMatchReads()
-{
-    static TEmptyMatchReads reads;
-    return reads;
-}
-
 void NoteEmptyMatchRead(const IQTKElementDrawObj* drawObj, const IRDXRecord* record, std::string_view name)
 {
-    const int element = drawObj ? drawObj->GetIndexKey() : record->GetID();
-    struct TSeen {
-        TQTKSessionStamp<> stamp;
-        std::unordered_set<std::string> keys;
-    };
-    thread_local TSeen seen;
-    if (seen.stamp.Renew())
-        seen.keys.clear();
-    if (!seen.keys.insert(std::to_string(element) + '\n' + std::string(name)).second)
-        return;
-    TEmptyMatchReads& all = EmptyMatchReads();
-    std::lock_guard guard(all.lock);
-    if (all.stamp.Renew())
-        all.reads.clear();
-    all.reads.insert({element, std::string(name)});
+    EmptyMatchReads().Note({drawObj ? drawObj->GetIndexKey() : record->GetID(), std::string(name)});
 }
 
 }  // namespace
 
 std::vector<TQTKEmptyMatchRead> GetEmptyMatchReads()
 {
-    TEmptyMatchReads& all = EmptyMatchReads();
-    std::lock_guard guard(all.lock);
-    if (!all.stamp.Holds(GetCalculationSessionNumber()))
-        return {};
-    return {all.reads.begin(), all.reads.end()};
+    std::vector<TQTKEmptyMatchRead> reads = EmptyMatchReads().Get();
+    std::sort(reads.begin(), reads.end());
+    return reads;
 }
 
 IRDXRecord* GetSettingRow(const TableSourceRef& ruleContext, std::string_view tableName)

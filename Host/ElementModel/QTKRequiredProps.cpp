@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <mutex>
-#include <unordered_set>
+#include <functional>
 #include <variant>
 
 #include "Host/ElementModel/QTKElementDrawObj.h"
 #include "Host/ElementModel/QTKElementModel.h"
-#include "Host/QTKCommon/QTKSessionStamp.h"
+#include "Host/QTKCommon/QTKSessionNotes.h"
 
 namespace {
 
@@ -120,24 +118,18 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
     return table;
 }
 
-// The defaulted reads of the latest calculation session.
-struct TDefaultedReads {
-    std::mutex lock;
-    TQTKSessionStamp<> stamp;
-    std::vector<TQTKDefaultedRead> reads;
+struct TDefaultedReadHash {
+    size_t operator()(const TQTKDefaultedRead& read) const
+    {
+        return std::hash<int>{}(read.element) * 31 + std::hash<const TQTKDefaultedProp*>{}(read.prop);
+    }
 };
 
-TDefaultedReads& DefaultedReads()
+// The defaulted reads of the latest calculation session.
+TQTKSessionNotes<TQTKDefaultedRead, TDefaultedReadHash>& DefaultedReads()
 {
-    static TDefaultedReads reads;
+    static TQTKSessionNotes<TQTKDefaultedRead, TDefaultedReadHash> reads;
     return reads;
-}
-
-// A read's key: the element and the property's line in the table.
-uint64_t KeyOf(const TQTKDefaultedRead& read)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(read.element)) << 16) |
-           static_cast<uint64_t>(read.prop - DefaultedProps().data());
 }
 
 bool HasRequiredPropsOf(int typeID)
@@ -229,35 +221,15 @@ const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name)
 
 void NoteDefaultedRead(const TQTKDefaultedRead& read)
 {
-    // Measures read a property again and again, on every thread: a thread notes each once per
-    // session, and only then takes the lock all threads share.
-    struct TSeen {
-        TQTKSessionStamp<> stamp;
-        std::unordered_set<uint64_t> keys;
-    };
-    thread_local TSeen seen;
-    if (seen.stamp.Renew())
-        seen.keys.clear();
-    if (!seen.keys.insert(KeyOf(read)).second)
-        return;
-    TDefaultedReads& all = DefaultedReads();
-    std::lock_guard guard(all.lock);
-    if (all.stamp.Renew())
-        all.reads.clear();
-    if (std::find(all.reads.begin(), all.reads.end(), read) == all.reads.end())
-        all.reads.push_back(read);
+    DefaultedReads().Note(read);
 }
 
 std::vector<TQTKDefaultedRead> GetDefaultedReads()
 {
-    TDefaultedReads& all = DefaultedReads();
-    std::vector<TQTKDefaultedRead> reads;
-    {
-        std::lock_guard guard(all.lock);
-        if (all.stamp.Holds(GetCalculationSessionNumber()))
-            reads = all.reads;
-    }
-    std::sort(reads.begin(), reads.end(),
-              [](const TQTKDefaultedRead& a, const TQTKDefaultedRead& b) { return KeyOf(a) < KeyOf(b); });
+    std::vector<TQTKDefaultedRead> reads = DefaultedReads().Get();
+    // By element, then in the table's order (the properties are the table's lines).
+    std::sort(reads.begin(), reads.end(), [](const TQTKDefaultedRead& a, const TQTKDefaultedRead& b) {
+        return a.element != b.element ? a.element < b.element : std::less<>{}(a.prop, b.prop);
+    });
     return reads;
 }
