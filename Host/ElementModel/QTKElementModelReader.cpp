@@ -760,7 +760,6 @@ private:
     // Where a refused element whose shape was not made may lie (Refuse).
     TVRMBox3d RefusedBox(const TElement& e) const;
     Ref<IQTKShape> ReadShape(const TElement& e, const TQTKPropValues& props);
-    // Marks the properties the element's measures need and it lacks (FindLackedProps).
     // Gives the element the properties its kind's measures read that it leaves out and that
     // its line shape is drawn with (FindDrawnProps).
     void SupplyDrawnProps(const TElement& e, const TQTKLineShape& line, Ref<TQTKPropValues>& props) const;
@@ -779,7 +778,10 @@ private:
     // that leaves it out stands on its storey's floor; without a storey, every read of it fails
     // naming the element and "floor".
     void SupplyEarthBottom(const TElement& e, Ref<TQTKPropValues>& props) const;
-    void MarkLackedProps(const TElement& e, TQTKPropValues& props) const;
+    // Marks the properties the element's measures need and it lacks (FindLackedProps), and those
+    // it leaves to their stated defaults (`defaulted`, FindDefaultedProps).
+    void MarkLackedProps(const TElement& e, TQTKPropValues& props,
+                         std::vector<const TQTKDefaultedProp*> defaulted) const;
     Ref<IQTKShape> ReadLineShape(const TElement& e, const json& shape, const TQTKPropValues& props);
     Ref<IQTKShape> ReadFaceShape(const TElement& e, const json& shape, const TQTKPropValues& props, bool roof);
     // A room's finish, hung ceiling or backfill lies within its room: an outline that reaches
@@ -2854,9 +2856,9 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty() ||
-        !FindDefaultedProps(e.type, props).empty())
-        MarkLackedProps(e, props);
+    if (std::vector<const TQTKDefaultedProp*> defaulted = FindDefaultedProps(e.type, props);
+        HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty() || !defaulted.empty())
+        MarkLackedProps(e, props, std::move(defaulted));
     // Its elevations not known, it may stand at any height (TQTKElevationLack).
     if (!e.storeyLacks.empty()) {
         const TQTKElevationLack lack{e.id, PropAbsentMessage(e.id, e.type, e.storeyLacks.front())};
@@ -3157,7 +3159,8 @@ void TQTKElementModelReader::SupplyEarthBottom(const TElement& e, Ref<TQTKPropVa
         props = WithValues(*props, {{"BottomElev", FloorValue(e.floor, "StructuralElevation")}});
 }
 
-void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& props) const
+void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& props,
+                                             std::vector<const TQTKDefaultedProp*> defaulted) const
 {
     const json* shape = Find(*e.source, "shape");
     const json* kind = shape && shape->is_object() ? Find(*shape, "kind") : nullptr;
@@ -3176,7 +3179,7 @@ void TQTKElementModelReader::MarkLackedProps(const TElement& e, TQTKPropValues& 
     }
     lacked.insert(lacked.end(), e.storeyLacks.begin(), e.storeyLacks.end());
     lacked.insert(lacked.end(), e.shapeLacks.begin(), e.shapeLacks.end());
-    props.SetLacked(e.id, e.type, std::move(lacked), FindDefaultedProps(e.type, props));
+    props.SetLacked(e.id, e.type, std::move(lacked), std::move(defaulted));
 }
 
 Ref<TQTKElementModel> TQTKElementModelReader::Read()

@@ -1077,11 +1077,12 @@ void WarnDefaultedProps(const TRunContext& run)
     if (!run.options.messages)
         return;
     const std::vector<TQTKDefaultedRead> defaulted = GetDefaultedReads();
+    std::set<std::pair<int, std::string_view>> stated;
+    for (const TQTKDefaultedRead& read : defaulted)
+        stated.emplace(read.element, read.prop->name);
     for (const TQTKEmptyMatchRead& read : GetEmptyMatchReads()) {
         // One that the measures take a stated default for is named so, below.
-        if (std::any_of(defaulted.begin(), defaulted.end(), [&](const TQTKDefaultedRead& d) {
-                return d.element == read.element && d.prop->name == read.name;
-            }))
+        if (stated.count({read.element, read.name}))
             continue;
         const IQTKElementDrawObj* element = run.model.FindElement(read.element);
         run.options.messages("element " + std::to_string(read.element) + " (" +
