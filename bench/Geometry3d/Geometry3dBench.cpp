@@ -15,6 +15,9 @@
 // per-round ratios).
 #include <benchmark/benchmark.h>
 
+// The library's exact test on cut faces, before the engine's headers use it.
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>

@@ -1,6 +1,9 @@
 // General boolean of solids by corefinement of triangle meshes with exact
 // constructions. With the test of whether a solid crosses itself, the only unit of the library
 // that includes CGAL.
+// First: the engine's exact test on cut faces is replaced before its headers use it.
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

@@ -1,0 +1,168 @@
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
+#include <gmp.h>
+
+#include <array>
+#include <type_traits>
+
+namespace vrm3d {
+
+namespace {
+
+using FT = TExactKernel::FT;
+static_assert(std::is_same_v<FT, boost::multiprecision::mpq_rational>,
+              "the exact numbers are GMP rationals, read through their numerator and denominator");
+
+mpq_srcptr Q(const FT& x)
+{
+    return x.backend().data();
+}
+
+// Whole numbers reused by a thread's tests (they keep their storage from one test to the next).
+struct TWhole {
+    mpz_t v;
+    TWhole() { mpz_init(v); }
+    ~TWhole() { mpz_clear(v); }
+    TWhole(const TWhole&) = delete;
+    TWhole& operator=(const TWhole&) = delete;
+    operator mpz_ptr() { return v; }
+};
+
+struct TScratch {
+    TWhole common, normalCommon, factor, sum, term;
+    std::array<std::array<TWhole, 3>, 4> points;  // p, q, r, t on the common denominator
+    std::array<TWhole, 3> normal;
+    std::array<std::array<TWhole, 3>, 3> rows;  // tp, tr, tq
+    std::array<TWhole, 3> lifted;               // |t.|^2 |u|^2 - (t.u)^2 per row
+    std::array<TWhole, 3> minors;
+    TWhole det;
+};
+
+TScratch& Scratch()
+{
+    thread_local TScratch s;
+    return s;
+}
+
+// The least common multiple of the denominators of the numbers.
+template <size_t N>
+void CommonDenominator(const std::array<const FT*, N>& xs, mpz_ptr out)
+{
+    mpz_set_ui(out, 1);
+    for (const FT* x : xs) {
+        mpz_srcptr den = mpq_denref(Q(*x));
+        if (mpz_cmp_ui(den, 1) != 0 && !mpz_divisible_p(out, den))
+            mpz_lcm(out, out, den);
+    }
+}
+
+// x times the common denominator `d` (a multiple of x's denominator): a whole number.
+void OnDenominator(const FT& x, mpz_srcptr d, mpz_ptr out)
+{
+    mpz_divexact(out, d, mpq_denref(Q(x)));
+    mpz_mul(out, out, mpq_numref(Q(x)));
+}
+
+// out = a·b for whole 3-vectors.
+void Dot(std::array<TWhole, 3>& a, std::array<TWhole, 3>& b, mpz_ptr out, mpz_ptr scratch)
+{
+    mpz_mul(out, a[0], b[0]);
+    mpz_mul(scratch, a[1], b[1]);
+    mpz_add(out, out, scratch);
+    mpz_mul(scratch, a[2], b[2]);
+    mpz_add(out, out, scratch);
+}
+
+// The points on one common denominator, the normal on another.
+template <size_t N>
+void OnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, N>& at, const TExactKernel::Vector_3& u)
+{
+    std::array<const FT*, 3 * N> xs;
+    for (size_t i = 0; i < N; ++i)
+        for (int k = 0; k < 3; ++k)
+            xs[3 * i + static_cast<size_t>(k)] = &(*at[i])[k];
+    CommonDenominator(xs, s.common);
+    for (size_t i = 0; i < N; ++i)
+        for (int k = 0; k < 3; ++k)
+            OnDenominator((*at[i])[k], s.common, s.points[i][static_cast<size_t>(k)]);
+    CommonDenominator(std::array<const FT*, 3>{&u.x(), &u.y(), &u.z()}, s.normalCommon);
+    for (int k = 0; k < 3; ++k)
+        OnDenominator(u[k], s.normalCommon, s.normal[static_cast<size_t>(k)]);
+}
+
+}  // namespace
+
+CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                               const TExactKernel::Point_3& r, const TExactKernel::Point_3& t,
+                                               const TExactKernel::Vector_3& u)
+{
+    TScratch& s = Scratch();
+    OnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 4>{&p, &q, &r, &t}, u);
+
+    // Rows in the engine's order: p, r, q less t.
+    constexpr std::array<size_t, 3> order{0, 2, 1};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            mpz_sub(s.rows[i][k], s.points[order[i]][k], s.points[3][k]);
+    TWhole& u2 = s.factor;
+    Dot(s.normal, s.normal, u2, s.term);
+    for (size_t i = 0; i < 3; ++i) {
+        Dot(s.rows[i], s.rows[i], s.lifted[i], s.term);
+        mpz_mul(s.lifted[i], s.lifted[i], u2);
+        Dot(s.rows[i], s.normal, s.sum, s.term);
+        mpz_mul(s.sum, s.sum, s.sum);
+        mpz_sub(s.lifted[i], s.lifted[i], s.sum);
+    }
+    // Expanded along the normal's row (its last entry is 0): -u0·M0 + u1·M1 - u2·M2, Mj the
+    // minor of the rows without column j, each expanded along the lifted column.
+    mpz_set_ui(s.det, 0);
+    for (size_t j = 0; j < 3; ++j) {
+        const size_t c1 = j == 0 ? 1 : 0, c2 = j == 2 ? 1 : 2;
+        mpz_set_ui(s.minors[j], 0);
+        for (size_t i = 0; i < 3; ++i) {
+            const size_t a = i == 0 ? 1 : 0, b = i == 2 ? 1 : 2;
+            // The 2x2 minor of rows a, b on columns c1, c2, times the lifted entry of row i, with
+            // the sign of its place (i, 3).
+            mpz_mul(s.sum, s.rows[a][c1], s.rows[b][c2]);
+            mpz_mul(s.term, s.rows[a][c2], s.rows[b][c1]);
+            mpz_sub(s.sum, s.sum, s.term);
+            mpz_mul(s.sum, s.sum, s.lifted[i]);
+            if (i == 1)
+                mpz_sub(s.minors[j], s.minors[j], s.sum);
+            else
+                mpz_add(s.minors[j], s.minors[j], s.sum);
+        }
+        mpz_mul(s.sum, s.minors[j], s.normal[j]);
+        if (j == 1)
+            mpz_add(s.det, s.det, s.sum);
+        else
+            mpz_sub(s.det, s.det, s.sum);
+    }
+    return static_cast<CGAL::Oriented_side>(mpz_sgn(s.det.v));
+}
+
+CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                            const TExactKernel::Point_3& r, const TExactKernel::Vector_3& u)
+{
+    TScratch& s = Scratch();
+    OnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 3>{&p, &q, &r}, u);
+    // Rows q - p, r - p and the normal, expanded along the normal's row.
+    for (size_t i = 0; i < 2; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
+    mpz_set_ui(s.det, 0);
+    for (size_t j = 0; j < 3; ++j) {
+        const size_t c1 = j == 0 ? 1 : 0, c2 = j == 2 ? 1 : 2;
+        mpz_mul(s.sum, s.rows[0][c1], s.rows[1][c2]);
+        mpz_mul(s.term, s.rows[0][c2], s.rows[1][c1]);
+        mpz_sub(s.sum, s.sum, s.term);
+        mpz_mul(s.sum, s.sum, s.normal[j]);
+        if (j == 1)
+            mpz_sub(s.det, s.det, s.sum);
+        else
+            mpz_add(s.det, s.det, s.sum);
+    }
+    return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
+}
+
+}  // namespace vrm3d

@@ -1,0 +1,117 @@
+// The exact in-circle and turn tests on a face's plane that the boolean engine's triangulation of
+// cut faces uses give the signs of the engine's own tests, which are worked out here by the
+// engine's formulas on another exact number type.
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
+#include <CGAL/Gmpq.h>
+#include <CGAL/Simple_cartesian.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+namespace {
+
+using vrm3d::TExactKernel;
+using FT = TExactKernel::FT;
+using OtherKernel = CGAL::Simple_cartesian<CGAL::Gmpq>;
+using EngineTest = CGAL::TriangulationProjectionTraitsCartesianFunctors::Projected_side_of_oriented_circle_with_normal_3<
+    CGAL::Projection_traits_base_3<OtherKernel>>;
+using EngineTurn = CGAL::TriangulationProjectionTraitsCartesianFunctors::Projected_orientation_with_normal_3<
+    CGAL::Projection_traits_base_3<OtherKernel>>;
+
+// num/den.
+FT R(long num, long den = 1)
+{
+    return FT(num) / FT(den);
+}
+
+CGAL::Gmpq Other(const FT& x)
+{
+    CGAL::Gmpq q;
+    mpq_set(q.mpq(), x.backend().data());
+    return q;
+}
+
+OtherKernel::Point_3 Other(const TExactKernel::Point_3& p)
+{
+    return {Other(p.x()), Other(p.y()), Other(p.z())};
+}
+
+OtherKernel::Vector_3 Other(const TExactKernel::Vector_3& v)
+{
+    return {Other(v.x()), Other(v.y()), Other(v.z())};
+}
+
+struct TCase {
+    std::string name;
+    TExactKernel::Point_3 p, q, r, t;
+    TExactKernel::Vector_3 normal;
+};
+
+void ExpectSameSign(const TCase& c)
+{
+    const CGAL::Oriented_side engine =
+        EngineTest(Other(c.normal))(Other(c.p), Other(c.q), Other(c.r), Other(c.t));
+    EXPECT_EQ(vrm3d::ExactProjectedSideOfCircle(c.p, c.q, c.r, c.t, c.normal), engine) << c.name;
+    for (const auto& [p, q, r] : {std::array{c.p, c.q, c.r}, std::array{c.q, c.p, c.t}, std::array{c.p, c.r, c.t}})
+        EXPECT_EQ(vrm3d::ExactProjectedOrientation(p, q, r, c.normal),
+                  EngineTurn(Other(c.normal))(Other(p), Other(q), Other(r)))
+            << c.name;
+}
+
+TEST(ExactProjection, GivesTheEngineTestsSignsOnEveryKindOfFace)
+{
+    using P = TExactKernel::Point_3;
+    using V = TExactKernel::Vector_3;
+    const V up(0, 0, 1);
+    const std::vector<TCase> cases = {
+        {"inside, level", P(0, 0, 0), P(4, 0, 0), P(0, 4, 0), P(1, 1, 0), up},
+        {"outside, level", P(0, 0, 0), P(4, 0, 0), P(0, 4, 0), P(5, 5, 0), up},
+        {"the corners of a rectangle lie on one circle", P(0, 0, 0), P(6, 0, 0), P(6, 4, 0), P(0, 4, 0), up},
+        {"turned the other way", P(0, 0, 0), P(0, 4, 0), P(4, 0, 0), P(1, 1, 0), up},
+        {"three in line", P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(1, 1, 0), up},
+        {"normal not of unit length", P(0, 0, 0), P(4, 0, 0), P(0, 4, 0), P(1, 1, 0), V(0, 0, 7)},
+        {"upright face, rectangle", P(0, 5, 0), P(0, 5, 3), P(2, 5, 3), P(2, 5, 0), V(0, -1, 0)},
+        {"sloped face, cut points of thirds and sevenths", P(R(1, 3), R(2, 7), R(1, 3) + R(2, 7)),
+         P(R(10, 3), R(2, 7), R(10, 3) + R(2, 7)), P(R(1, 3), R(30, 7), R(1, 3) + R(30, 7)),
+         P(R(4, 3), R(9, 7), R(4, 3) + R(9, 7)), V(-1, -1, 1)},
+        {"far from the origin, a rounding error off the circle",
+         P(R(123456789, 8), R(987654321, 16), 0), P(R(123456789, 8) + 4000, R(987654321, 16), 0),
+         P(R(123456789, 8) + 4000, R(987654321, 16) + 3000, 0),
+         P(R(123456789, 8), R(987654321, 16) + 3000 + R(1, 1 << 20), 0), up},
+    };
+    for (const TCase& c : cases)
+        ExpectSameSign(c);
+}
+
+// Points of faces tilted every way, on rational coordinates of unlike denominators (cut points),
+// many of them on one circle or in line: the sign agrees every time.
+TEST(ExactProjection, AgreesOnTiltedFacesWithRationalCutPoints)
+{
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<long> small(-50, 50), den(1, 97);
+    const auto rational = [&] { return R(small(random), den(random)); };
+    int zeros = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A plane through o spanned by a and b; the normal their cross product (or a multiple).
+        const TExactKernel::Point_3 o(rational() * 1000, rational() * 1000, rational() * 1000);
+        const TExactKernel::Vector_3 a(rational(), rational(), rational()), b(rational(), rational(), rational());
+        const TExactKernel::Vector_3 n = CGAL::cross_product(a, b) * FT(den(random));
+        const auto at = [&](const FT& s, const FT& t) { return o + a * s + b * t; };
+        TCase c{"sample " + std::to_string(i), at(0, 0), at(rational(), rational()), at(rational(), rational()),
+                at(rational(), rational()), n};
+        if (i % 3 == 0) {  // the corners of a rectangle in the plane: on one circle
+            const TExactKernel::Vector_3 across = CGAL::cross_product(n, a);
+            c.p = o, c.q = o + a * 4, c.r = o + a * 4 + across * 2, c.t = o + across * 2;
+        }
+        if (i % 5 == 0)  // three in line
+            c.r = at(2, 0);
+        ExpectSameSign(c);
+        zeros += vrm3d::ExactProjectedSideOfCircle(c.p, c.q, c.r, c.t, c.normal) == CGAL::ON_ORIENTED_BOUNDARY;
+    }
+    EXPECT_GT(zeros, 0);  // the degenerate answers were met too
+}
+
+}  // namespace
