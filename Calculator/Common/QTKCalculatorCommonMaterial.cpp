@@ -44,6 +44,13 @@ bool HasMaterial(const IQTKElementDrawObj* drawObj)
     return values && values->HasProp("Material");
 }
 
+// An element without "Material" is taken by its kind's stated default, named with the element.
+void NoteDefaultedMaterial(const IQTKElementDrawObj* drawObj)
+{
+    if (const TQTKDefaultedProp* prop = FindDefaultedProp(drawObj->GetElementTypeID(), "Material"))
+        NoteDefaultedRead({drawObj->GetIndexKey(), prop});
+}
+
 std::string OwnMaterialText(const IQTKElementDrawObj* drawObj)
 {
     return GetElementMaterialText(drawObj, drawObj->GetPropValues()->GetPropString("Material"));
@@ -167,12 +174,15 @@ int GetMaterialTableType(const IQTKElementDrawObj* drawObj)
     return row ? FieldValueInteger(row, "Type", -1) : -1;
 }
 
-bool IsCastConcreteElement(const IQTKElementDrawObj* drawObj)
+bool IsCastConcreteElement(const IQTKElementDrawObj* drawObj, bool noteDefault)
 {
     if (!drawObj)
         return false;
-    if (!HasMaterial(drawObj))
+    if (!HasMaterial(drawObj)) {
+        if (noteDefault)
+            NoteDefaultedMaterial(drawObj);
         return IsTypeIn(drawObj->GetElementTypeID(), {19, 21, 63});
+    }
     switch (GetMaterialTableType(drawObj)) {
         case 0:
             return true;
@@ -190,9 +200,7 @@ bool IsConcreteElement(const IQTKElementDrawObj* drawObj)
     if (!drawObj)
         return false;
     if (!HasMaterial(drawObj)) {
-        // The kind's stated default, named with the element.
-        if (const TQTKDefaultedProp* prop = FindDefaultedProp(drawObj->GetElementTypeID(), "Material"))
-            NoteDefaultedRead({drawObj->GetIndexKey(), prop});
+        NoteDefaultedMaterial(drawObj);
         return IsTypeIn(drawObj->GetElementTypeID(), {19, 20, 21, 63});
     }
     return IsConcreteMaterialText(OwnMaterialText(drawObj));

@@ -41,8 +41,11 @@ int GetMaterialLevel(const IQTKElementDrawObj* drawObj);
 int GetMaterialTableType(const IQTKElementDrawObj* drawObj);
 // Cast in place: material table type 0, or (unknown to the table) a text with
 // "混凝土" / "砼" and neither "砌块" nor "预制"; without "Material": slab types
-// 19, 21 and post-cast strips (63).
-bool IsCastConcreteElement(const IQTKElementDrawObj* drawObj);
+// 19, 21 and post-cast strips (63). Both name an element without "Material"
+// with its kind's stated default (NoteDefaultedRead); a caller that asks
+// before it knows whether the answer counts passes noteDefault false and
+// asks again where it does.
+bool IsCastConcreteElement(const IQTKElementDrawObj* drawObj, bool noteDefault = true);
 // Concrete by its material text; without "Material": types 19, 20, 21, 63.
 bool IsConcreteElement(const IQTKElementDrawObj* drawObj);
 

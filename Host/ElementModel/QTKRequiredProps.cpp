@@ -107,12 +107,13 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
         {45, "WorkingFaceWidth", "without a working face"},
         {56, "Depth", "without a hole, as its outline from its bottom to its top"},
         {56, "Outside", "as its hole alone"},
-        // Read by the rules that ask whether a neighbour is concrete: without a material, slabs
-        // and post-cast strips are, other kinds are not.
-        {19, "Material", "as concrete"},
-        {20, "Material", "as concrete"},
-        {21, "Material", "as concrete"},
-        {63, "Material", "as concrete"},
+        // Read by the rules that ask whether a neighbour is concrete, or concrete cast in place:
+        // without a material, slabs of type 19, spiral slabs and post-cast strips are both, slabs
+        // of type 20 are concrete but not cast in place, other kinds are neither.
+        {19, "Material", "as cast-in-place concrete"},
+        {20, "Material", "as precast concrete"},
+        {21, "Material", "as cast-in-place concrete"},
+        {63, "Material", "as cast-in-place concrete"},
         {CEveryKind, "Material", "as not concrete"},
     };
     return table;

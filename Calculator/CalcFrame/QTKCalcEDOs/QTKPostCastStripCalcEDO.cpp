@@ -152,11 +152,17 @@ TVRMCustomLine2d TQTKPostCastStripCalcEDO::BuildCalcLine()
         const RecordRef record = GetRelated(i);
         const IQTKElementDrawObj* host = GetRecordDrawObj(record.get());
         const bool otherStorey = host && floor != 0 && host->GetFloorID() != 0 && host->GetFloorID() != floor;
-        if (!host || host->GetElementTypeID() == CPostCastStripType || !IsCastConcreteElement(host) || otherStorey ||
-            !host->GetShape())
+        if (!host || host->GetElementTypeID() == CPostCastStripType)
+            continue;
+        // Every neighbour's material is read first (a refused one fails the line here), unnamed: one
+        // without "Material" is named with its kind's default only where that decides, on a host the
+        // strip meets, where it is asked again.
+        IsCastConcreteElement(host, false);
+        if (otherStorey || !host->GetShape())
             continue;
         const TVRMMultiPolygon2d& outline = host->GetShape()->GetOutline();
-        if (outline.IsEmpty() || !(Meets(axis, outline) || Meets(left, outline) || Meets(right, outline)))
+        if (outline.IsEmpty() || !(Meets(axis, outline) || Meets(left, outline) || Meets(right, outline)) ||
+            !IsCastConcreteElement(host))
             continue;
         // Either without a storey (both among them): whether they share one is not known.
         RequireStoreyID(GetElementDrawObj());

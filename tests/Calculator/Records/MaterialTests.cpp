@@ -2,6 +2,9 @@
 // concrete-grade order, on the model's material table and settings.
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "CalcModelFixture.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
@@ -10,6 +13,7 @@
 #include "Calculator/Common/QTKCalculatorEDOBaseIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKMatchedMaterial.h"
+#include "Host/ElementModel/QTKRequiredProps.h"
 #include "Host/Runtime/Assert.h"
 #include "tests/Calculator/CalcFrame/FakeCalcEDOs.h"
 
@@ -86,6 +90,23 @@ TEST_F(MaterialTest, CastInPlaceAndConcrete)
         EXPECT_EQ(IsCastConcreteElement(D(c.id)), c.cast) << c.id;
         EXPECT_EQ(IsConcreteElement(D(c.id)), c.concrete) << c.id;
     }
+}
+
+TEST_F(MaterialTest, CastInPlaceNamesTheDefaultItTakes)
+{
+    // Asked alone, the cast-in-place question names each element without "Material" with its
+    // kind's default, in words that hold for the concrete question too: the slab of type 20 is
+    // concrete but not cast in place. Asked without naming, it names none.
+    StartSession(model_);
+    EXPECT_FALSE(IsCastConcreteElement(D(34), false));
+    EXPECT_TRUE(GetDefaultedReads().empty());
+    for (const int id : {34, 29, 18})
+        IsCastConcreteElement(D(id));
+    std::vector<std::pair<int, std::string_view>> named;
+    for (const TQTKDefaultedRead& read : GetDefaultedReads())
+        named.emplace_back(read.element, read.prop->taken);
+    EXPECT_EQ(named, (std::vector<std::pair<int, std::string_view>>{
+                         {18, "as cast-in-place concrete"}, {29, "as not concrete"}, {34, "as precast concrete"}}));
 }
 
 TEST_F(MaterialTest, WithoutMaterialTableTheTextDecides)

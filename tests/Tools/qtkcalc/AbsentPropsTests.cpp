@@ -223,6 +223,8 @@ TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
         const char* text;
     } cases[] = {
         {1007, "Material", "element 1007 (beam), field \"props.Material\" has no value: measured as not concrete"},
+        // Asked only whether it is cast in place: post-cast strip 1048 then does not reach into it.
+        {1056, "Material", "element 1056 (eave), field \"props.Material\" has no value: measured as not concrete"},
         {1036, "NeedCalcWaterProof",
          "element 1036 (floor finish), field \"props.NeedCalcWaterProof\" has no value: measured without "
          "waterproofing"},
