@@ -30,6 +30,7 @@
 #include "Calculator/Common/QTKCalcEDORelease.h"
 #include "Calculator/Common/QTKCalcRule.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
+#include "Calculator/Common/QTKCalculatorCommonComposite.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKCustomEarthworkCalcEDOIntf.h"
@@ -37,6 +38,7 @@
 #include "Calculator/Common/QTKPendingQty.h"
 #include "Calculator/Common/QTKSettingLimits.h"
 #include "Calculator/Common/QTKSettingTables.h"
+#include "Host/ElementModel/QTKCompositeKinds.h"
 #include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKFloorExternalWalls.h"
 #include "Host/ElementModel/QTKRequiredProps.h"
@@ -1098,6 +1100,46 @@ void WarnDefaultedProps(const TRunContext& run)
     }
 }
 
+// A balcony that no element names in "CompositeEDOPID", and a composite element (a foundation, a
+// pile cap, a trench, an insulating wall, a backfill) without a unit, measure what their parts would
+// make up as 0: each billed one is named once, in element order, unless it is refused or an item of
+// its own fails (which names it already).
+template <class TBilled>
+void WarnOfElementsWithoutParts(const TRunContext& run, const TBilled& billed, const TQTKTakeoffResult& result)
+{
+    constexpr int CBalconyType = 10;
+    if (!run.options.messages)
+        return;
+    std::set<int> named;
+    for (const EQTKModelError& refusal : run.model.GetRefusals())
+        named.insert(refusal.Element());
+    for (const TQTKTakeoffElement& element : result.elements)
+        if (HasFailure(element))
+            named.insert(element.id);
+    const IRDXTable* table = run.model.GetElementTable();
+    const bool partsNamed = table && table->FindField("CompositeEDOPID");
+    std::map<int, std::string> warnings;  // by element id
+    for (int i = 0; i < run.model.GetElementCount(); ++i) {
+        const IQTKElementDrawObj* element = run.model.GetElement(i);
+        const int type = element->GetElementTypeID();
+        if ((type != CBalconyType && !IsCompositeType(type)) || !billed(element) || named.count(element->GetIndexKey()))
+            continue;
+        std::string lacked;
+        if (type == CBalconyType) {
+            if (!partsNamed || GetCompositeChildRecords(element->GetRecord())->GetRowCount() == 0)
+                lacked = "parts (no element names it in \"CompositeEDOPID\")";
+        } else if (GetCompositeUnitDrawObjs(element).empty()) {
+            lacked = "units (no " + GetElementTypeName(GetCompositeUnitType(type)) + " has it as its \"parent\")";
+        }
+        if (!lacked.empty())
+            warnings.emplace(element->GetIndexKey(), "warning: element " + std::to_string(element->GetIndexKey()) +
+                                                         " (" + GetElementTypeName(type) + ") has no " + lacked +
+                                                         ": what they would make up is measured 0");
+    }
+    for (const auto& [id, warning] : warnings)
+        run.options.messages(warning);
+}
+
 std::set<int> SelectFloors(const std::map<int, TFloorInfo>& floors, const std::vector<std::string>& wanted)
 {
     std::set<int> selected;
@@ -1657,6 +1699,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         result.settingDefaults = GetSettingDefaults();
         WarnOutlineFallbacks(run, floors);
         WarnDefaultedProps(run);
+        WarnOfElementsWithoutParts(run, billed, result);
         // What the host raises there reaches the caller once the workers, which wait for the
         // hand-over, are done.
         if (options.finished) {

@@ -52,11 +52,12 @@ struct TBillItem {
 };
 using TBill = std::map<std::pair<int, std::string>, TBillItem>;
 
-TBill TakeOff(const nlohmann::json& model, std::vector<std::string>* messages = nullptr)
+TBill TakeOff(const nlohmann::json& model, std::vector<std::string>* messages = nullptr, int threads = 1)
 {
     const Ref<TQTKElementModel> loaded = TQTKElementModel::LoadFromText(model.dump(), Sample(""));
     AttachRuleSet(*loaded, Sample("rules/sample-rules.json"));
     TQTKTakeoffOptions options;
+    options.threads = threads;
     if (messages)
         options.messages = [messages](std::string_view message) { messages->emplace_back(message); };
     const TQTKTakeoffResult result = RunTakeoff(*loaded, options);
@@ -353,6 +354,90 @@ TEST(AbsentProps, CheckNamesEachElementAndField)
     EXPECT_NE(text.find("2 properties that measures need are absent or null: the items that need them fail"),
               std::string::npos)
         << text;
+}
+
+// The sample without the given elements (a balcony's parts, a composite's units), and without the
+// storey of another.
+nlohmann::json WithoutElements(const std::set<int>& gone, int withoutFloor = 0)
+{
+    nlohmann::json model = SampleModel();
+    nlohmann::json& elements = model["elements"];
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [&](const nlohmann::json& e) { return gone.count(e["id"].get<int>()) > 0; }),
+                   elements.end());
+    for (nlohmann::json& e : elements)
+        if (e["id"] == withoutFloor)
+            e.erase("floor");
+    return model;
+}
+
+std::vector<std::string> PartsWarnings(const std::vector<std::string>& messages)
+{
+    std::vector<std::string> warnings;
+    for (const std::string& m : messages)
+        if (m.find(") has no parts") != std::string::npos || m.find(") has no units") != std::string::npos)
+            warnings.push_back(m);
+    return warnings;
+}
+
+TEST(AbsentParts, ABalconyOrCompositeWithoutPartsIsNamedOnce)
+{
+    const struct {
+        std::set<int> gone;
+        int withoutFloor;
+        const char* text;  // nil: nothing named
+    } cases[] = {
+        {{}, 0, nullptr},
+        {{2054},
+         0,
+         "warning: element 2053 (balcony) has no parts (no element names it in \"CompositeEDOPID\"): what they would "
+         "make up is measured 0"},
+        {{3131},
+         0,
+         "warning: element 113 (strip foundation) has no units (no strip foundation unit has it as its \"parent\"): "
+         "what they would make up is measured 0"},
+        {{3011, 3012},
+         0,
+         "warning: element 101 (isolated foundation) has no units (no isolated foundation unit has it as its "
+         "\"parent\"): what they would make up is measured 0"},
+        {{3151, 3152, 3153, 3154},
+         0,
+         "warning: element 115 (trench) has no units (no trench unit has it as its \"parent\"): what they would make "
+         "up is measured 0"},
+        {{1061, 1062, 1063},
+         0,
+         "warning: element 1060 (insulating wall) has no units (no insulating wall unit has it as its \"parent\"): "
+         "what they would make up is measured 0"},
+        {{3181, 3182},
+         0,
+         "warning: element 118 (pit backfill) has no units (no earthwork backfill unit has it as its \"parent\"): "
+         "what they would make up is measured 0"},
+        {{3231, 3232},
+         0,
+         "warning: element 123 (ditch backfill) has no units (no earthwork backfill unit has it as its \"parent\"): "
+         "what they would make up is measured 0"},
+        // An item of its own fails naming it (it has no storey): that says it already.
+        {{3011, 3012}, 101, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "none");
+        std::vector<std::string> messages;
+        TakeOff(WithoutElements(c.gone, c.withoutFloor), &messages);
+        EXPECT_EQ(PartsWarnings(messages), c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    }
+}
+
+TEST(AbsentParts, NamedInElementOrderOnAnyNumberOfThreads)
+{
+    const nlohmann::json model = WithoutElements({2054, 3131, 1061, 1062, 1063, 3011, 3012});
+    std::vector<std::string> one, four;
+    TakeOff(model, &one, 1);
+    TakeOff(model, &four, 4);
+    const std::vector<std::string> warnings = PartsWarnings(four);
+    ASSERT_EQ(warnings.size(), 4u);
+    for (const auto& [k, id] : {std::pair{0, 101}, {1, 113}, {2, 1060}, {3, 2053}})
+        EXPECT_EQ(warnings[k].rfind("warning: element " + std::to_string(id) + " (", 0), 0u) << warnings[k];
+    EXPECT_EQ(PartsWarnings(one), warnings);
 }
 
 }  // namespace
