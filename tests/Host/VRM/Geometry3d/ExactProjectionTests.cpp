@@ -16,8 +16,9 @@ namespace {
 using vrm3d::TExactKernel;
 using FT = TExactKernel::FT;
 using OtherKernel = CGAL::Simple_cartesian<CGAL::Gmpq>;
-using EngineTest = CGAL::TriangulationProjectionTraitsCartesianFunctors::Projected_side_of_oriented_circle_with_normal_3<
-    CGAL::Projection_traits_base_3<OtherKernel>>;
+using EngineTest =
+    CGAL::TriangulationProjectionTraitsCartesianFunctors::Projected_side_of_oriented_circle_with_normal_3<
+        CGAL::Projection_traits_base_3<OtherKernel>>;
 using EngineTurn = CGAL::TriangulationProjectionTraitsCartesianFunctors::Projected_orientation_with_normal_3<
     CGAL::Projection_traits_base_3<OtherKernel>>;
 
@@ -52,8 +53,7 @@ struct TCase {
 
 void ExpectSameSign(const TCase& c)
 {
-    const CGAL::Oriented_side engine =
-        EngineTest(Other(c.normal))(Other(c.p), Other(c.q), Other(c.r), Other(c.t));
+    const CGAL::Oriented_side engine = EngineTest(Other(c.normal))(Other(c.p), Other(c.q), Other(c.r), Other(c.t));
     EXPECT_EQ(vrm3d::ExactProjectedSideOfCircle(c.p, c.q, c.r, c.t, c.normal), engine) << c.name;
     for (const auto& [p, q, r] : {std::array{c.p, c.q, c.r}, std::array{c.q, c.p, c.t}, std::array{c.p, c.r, c.t}})
         EXPECT_EQ(vrm3d::ExactProjectedOrientation(p, q, r, c.normal),
@@ -77,9 +77,8 @@ TEST(ExactProjection, GivesTheEngineTestsSignsOnEveryKindOfFace)
         {"sloped face, cut points of thirds and sevenths", P(R(1, 3), R(2, 7), R(1, 3) + R(2, 7)),
          P(R(10, 3), R(2, 7), R(10, 3) + R(2, 7)), P(R(1, 3), R(30, 7), R(1, 3) + R(30, 7)),
          P(R(4, 3), R(9, 7), R(4, 3) + R(9, 7)), V(-1, -1, 1)},
-        {"far from the origin, a rounding error off the circle",
-         P(R(123456789, 8), R(987654321, 16), 0), P(R(123456789, 8) + 4000, R(987654321, 16), 0),
-         P(R(123456789, 8) + 4000, R(987654321, 16) + 3000, 0),
+        {"far from the origin, a rounding error off the circle", P(R(123456789, 8), R(987654321, 16), 0),
+         P(R(123456789, 8) + 4000, R(987654321, 16), 0), P(R(123456789, 8) + 4000, R(987654321, 16) + 3000, 0),
          P(R(123456789, 8), R(987654321, 16) + 3000 + R(1, 1 << 20), 0), up},
     };
     for (const TCase& c : cases)
@@ -101,7 +100,7 @@ TEST(ExactProjection, AgreesOnTiltedFacesWithRationalCutPoints)
         const TExactKernel::Vector_3 n = CGAL::cross_product(a, b) * FT(den(random));
         const auto at = [&](const FT& s, const FT& t) { return o + a * s + b * t; };
         TCase c{"sample " + std::to_string(i), at(0, 0), at(rational(), rational()), at(rational(), rational()),
-                at(rational(), rational()), n};
+                at(rational(), rational()),    n};
         if (i % 3 == 0) {  // the corners of a rectangle in the plane: on one circle
             const TExactKernel::Vector_3 across = CGAL::cross_product(n, a);
             c.p = o, c.q = o + a * 4, c.r = o + a * 4 + across * 2, c.t = o + across * 2;
