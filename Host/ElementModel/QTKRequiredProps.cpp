@@ -114,6 +114,13 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
         {20, "Material", "as precast concrete"},
         {21, "Material", "as cast-in-place concrete"},
         {63, "Material", "as cast-in-place concrete"},
+        // Voids (wall and ribbon openings, alcoves, slab holes) are of no material: not concrete,
+        // with nothing taken for them.
+        {7, "Material", ""},
+        {9, "Material", ""},
+        {13, "Material", ""},
+        {14, "Material", ""},
+        {24, "Material", ""},
         {CEveryKind, "Material", "as not concrete"},
     };
     return table;
@@ -201,7 +208,7 @@ std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKP
 {
     std::vector<const TQTKDefaultedProp*> defaulted;
     for (const TQTKDefaultedProp& prop : DefaultedProps())
-        if (bool null = false; prop.type == typeID && Lacks(props, prop.name, null))
+        if (bool null = false; prop.type == typeID && !prop.taken.empty() && Lacks(props, prop.name, null))
             defaulted.push_back(&prop);
     return defaulted;
 }
@@ -213,7 +220,7 @@ const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name)
         if (prop.name != name)
             continue;
         if (prop.type == typeID)
-            return &prop;
+            return prop.taken.empty() ? nullptr : &prop;
         if (prop.type == CEveryKind)
             every = &prop;
     }

@@ -52,8 +52,9 @@ std::vector<TQTKDrawnProp> FindDrawnProps(int typeID, const TQTKPropValues& prop
 // A property a kind's measures take a stated value for when the element leaves it out (or gives
 // null): a wall without "InnerOuterFlag" is an inner one, an opening without "FrameThickness" has
 // no frame, a ditch without its working faces and slopes has none. `taken` says how it is then
-// measured ("as an inner wall"). A measure's read of one that its element lacks is noted (the
-// element's property values know them, TQTKPropValues::SetLacked), and the take-off names each.
+// measured ("as an inner wall"); empty for a kind that has no such property by its nature (a slab
+// hole's "Material"), which is not named. A measure's read of one that its element lacks is noted
+// (the element's property values know them, TQTKPropValues::SetLacked), and the take-off names each.
 struct TQTKDefaultedProp {
     int type;
     std::string_view name;
@@ -62,7 +63,8 @@ struct TQTKDefaultedProp {
 
 // The defaulted properties of the kind that the element lacks.
 std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKPropValues& props);
-// The kind's stated default of the property (its own, else every kind's); nil for none.
+// The kind's stated default of the property (its own, else every kind's); nil for none, and for a
+// kind that has none by its nature.
 const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name);
 
 // A read of a defaulted property its element lacks: the element, and the property as

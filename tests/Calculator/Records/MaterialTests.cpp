@@ -96,7 +96,8 @@ TEST_F(MaterialTest, CastInPlaceNamesTheDefaultItTakes)
 {
     // Asked alone, the cast-in-place question names each element without "Material" with its
     // kind's default, in words that hold for the concrete question too: the slab of type 20 is
-    // concrete but not cast in place. Asked without naming, it names none.
+    // concrete but not cast in place. A slab hole is of no material: not named. Asked without
+    // naming, it names none.
     StartSession(model_);
     EXPECT_FALSE(IsCastConcreteElement(D(34), false));
     EXPECT_TRUE(GetDefaultedReads().empty());
@@ -105,8 +106,8 @@ TEST_F(MaterialTest, CastInPlaceNamesTheDefaultItTakes)
     std::vector<std::pair<int, std::string_view>> named;
     for (const TQTKDefaultedRead& read : GetDefaultedReads())
         named.emplace_back(read.element, read.prop->taken);
-    EXPECT_EQ(named, (std::vector<std::pair<int, std::string_view>>{
-                         {18, "as cast-in-place concrete"}, {29, "as not concrete"}, {34, "as precast concrete"}}));
+    EXPECT_EQ(named, (std::vector<std::pair<int, std::string_view>>{{18, "as cast-in-place concrete"},
+                                                                    {34, "as precast concrete"}}));
 }
 
 TEST_F(MaterialTest, WithoutMaterialTableTheTextDecides)

@@ -456,8 +456,8 @@ TEST(RuleTable, APropertyAMatchExpressionReadsAsEmptyIsNamedWithItsElement)
                                          "\" has no value: the match expressions that read it read it as empty";
             EXPECT_EQ(std::count(done.messages.begin(), done.messages.end(), expected), 1) << expected;
         }
-    // (Its finishes and slab hole without "Material" are named with a stated default: the post-cast
-    // strip asks whether they are cast in place.)
+    // (Its finishes without "Material" are named with a stated default: the post-cast strip asks
+    // whether they are cast in place.)
     for (const std::string& message : Takeoff().messages)
         EXPECT_FALSE(Contains(message, "read it as empty")) << message;
 }
