@@ -1254,10 +1254,11 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     } else if (!b) {
         b = FloorValue(e.floor, "StructuralElevation");
         taken.bottom = e.floor == 0;
-        // A wall stands on its storey's floor; a beam is as deep as its section, which it does not
-        // give: it hangs down to the floor, and the user is told so.
-        constexpr int beam = 15, foundationBeam = 47;
-        if (t && e.floor != 0 && (e.type == beam || e.type == foundationBeam))
+        // A wall stands on its storey's floor; a beam (a lintel, a tie beam, a foundation beam) is
+        // as deep as its section, which it does not give: it hangs down to the floor, and the user
+        // is told so.
+        constexpr std::array hanging = {12, 15, 17, 18, 47};
+        if (t && e.floor != 0 && std::find(hanging.begin(), hanging.end(), e.type) != hanging.end())
             e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
                               "), field \"props.SectionHeight\" has no value: measured from its storey's floor up "
                               "to its top");

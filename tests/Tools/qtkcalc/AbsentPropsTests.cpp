@@ -259,6 +259,21 @@ TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
                          "element 1007 (beam), field \"props.SectionHeight\" has no value: measured from its storey's "
                          "floor up to its top"),
               1);
+    // So does every kind measured by its section that hangs from its top: the same beam read as
+    // one of them.
+    for (const int type : {12, 17, 18, 47}) {
+        nlohmann::json model = WithoutProp(SampleModel(), 1007, "SectionHeight", false);
+        for (nlohmann::json& e : model["elements"])
+            if (e["id"] == 1007)
+                e["type"] = type;
+        const std::vector<std::string> found = notes(model);
+        EXPECT_EQ(std::count(found.begin(), found.end(),
+                             "element 1007 (" + GetElementTypeName(type) +
+                                 "), field \"props.SectionHeight\" has no value: measured from its storey's floor up "
+                                 "to its top"),
+                  1)
+            << type;
+    }
     EXPECT_GT(TakeOff(WithoutProp(SampleModel(), 1007, "SectionHeight", false)).at({1007, "TJ#0"}).quantity,
               TakeOff(SampleModel()).at({1007, "TJ#0"}).quantity);
     for (const std::string& note : notes(WithoutProp(SampleModel(), 1014, "BottomElev", false)))
