@@ -91,8 +91,12 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
         {37, "InnerOuterFlag", "as an inner dado"},
         {38, "InnerOuterFlag", "as an inner skirting"},
         {33, "NeedCalcWaterProof", "without waterproofing"},
+        // The depth a floor finish reaches down into, where the walls it runs along are found.
+        {33, "Thickness", "as of no thickness"},
         {48, "BrickMoldThickness", "without a brick mould"},
         {81, "BrickMoldThickness", "without a brick mould"},
+        // The band about its axis that a strip foundation unit's brick mould is kept within.
+        {81, "SectionWidth", "as 0 wide"},
         {4, "FrameThickness", "without a frame"},
         {5, "FrameThickness", "without a frame"},
         {5, "AboveFloorHeight", "on its storey's floor"},

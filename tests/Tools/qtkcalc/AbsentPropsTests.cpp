@@ -231,6 +231,12 @@ TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
          "waterproofing"},
         {1069, "InnerOuterFlag",
          "element 1069 (wall-face finish), field \"props.InnerOuterFlag\" has no value: measured as an inner face"},
+        // The walls along a floor finish are found within its thickness below its top.
+        {2029, "Thickness",
+         "element 2029 (floor finish), field \"props.Thickness\" has no value: measured as of no thickness"},
+        // A strip foundation unit's brick mould is kept within its width about its axis.
+        {3601, "SectionWidth",
+         "element 3601 (strip foundation unit), field \"props.SectionWidth\" has no value: measured as 0 wide"},
         {114, "LeftWorkingFaceWidth",
          "element 114 (ditch earth), field \"props.LeftWorkingFaceWidth\" has no value: measured without that "
          "working face"},
