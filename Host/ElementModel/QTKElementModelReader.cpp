@@ -2287,8 +2287,13 @@ void TQTKElementModelReader::CheckLinks()
         if (const std::optional<int> backfill = GetBackfillOfUnit(e.type); backfill && e.parent == 0)
             FaultOnRead(e, "parent",
                         "none given: a unit is a layer of its " + GetElementTypeName(*backfill) + ", its parent");
-        // A unit is a part of a composite element (a strip foundation's step);
-        // a backfill's layer is cut from a backfill of its own kind.
+        // A unit is a part of a composite element (a strip foundation's step). One without a parent
+        // is measured alone, and the reading notes it: the composite it was drawn for, if any,
+        // measures its other units alone and never knows.
+        if (GetCompositeOfUnit(e.type) && !GetBackfillOfUnit(e.type) && e.parent == 0 && !e.fault)
+            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                              "), field \"parent\" has no value: measured alone, as a part of no composite element");
+        // A backfill's layer is cut from a backfill of its own kind.
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
             const bool anyComposite = !GetBackfillOfUnit(e.type);

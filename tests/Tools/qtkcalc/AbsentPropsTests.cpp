@@ -286,6 +286,24 @@ TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
         EXPECT_EQ(note.find("1014"), std::string::npos) << note;
 }
 
+TEST(AbsentProps, AUnitWithoutItsCompositeIsMeasuredAloneAndNoted)
+{
+    // Isolated foundation unit 3011 without its parent: foundation 101 measures its other unit
+    // alone (its largest unit perimeter 6.4 m becomes 4), and the reading notes the unit once.
+    nlohmann::json model = SampleModel();
+    for (nlohmann::json& e : model["elements"])
+        if (e["id"] == 3011)
+            e.erase("parent");
+    const std::vector<std::string> notes = TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "element 3011 (isolated foundation unit), field \"parent\" has no value: measured alone, as "
+                         "a part of no composite element"),
+              1);
+    EXPECT_EQ(TakeOff(model).at({101, "ZDZC#0"}).quantity, 4);
+    for (const std::string& note : TQTKElementModel::LoadFromText(SampleModel().dump(), Sample(""))->GetNotes())
+        EXPECT_EQ(note.find("composite"), std::string::npos) << note;
+}
+
 TEST(AbsentProps, EachItemStaysOrFailsNamingTheElementAndField)
 {
     SweepProps(false);
