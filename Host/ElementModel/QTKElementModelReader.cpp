@@ -2809,6 +2809,16 @@ void TQTKElementModelReader::ReadElement(TElement& e)
         for (size_t i = 0; i < subSolids->size(); ++i)
             data.subSolids.push_back(Solid(e, (*subSolids)[i], "subSolids[" + std::to_string(i) + "]"));
     }
+    // A foundation beam's or a strip foundation unit's brick mould is measured where the element
+    // carries its drawn sub-solids; one that gives a mould's thickness without them measures none.
+    if (constexpr int foundationBeam = 47, stripUnit = 81;
+        (e.type == foundationBeam || e.type == stripUnit) && data.subSolids.empty() &&
+        data.props->HasProp("BrickMoldThickness") && !data.props->IsPropNull("BrickMoldThickness")) {
+        if (const double t = Prop(e, *data.props, {"BrickMoldThickness"}); t > 0)
+            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
+                              "), field \"subSolids\" has no value: its brick mould (\"props.BrickMoldThickness\" " +
+                              FloatToStr(t) + ") is measured as none");
+    }
     if (const json* param = Find(source, "param")) {
         const json* polyID = param->is_object() ? Find(*param, "polyID") : nullptr;
         if (!polyID)

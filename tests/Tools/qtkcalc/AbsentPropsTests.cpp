@@ -286,6 +286,24 @@ TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
         EXPECT_EQ(note.find("1014"), std::string::npos) << note;
 }
 
+TEST(AbsentProps, ABrickMouldWithoutItsSubSolidsIsNotedAsNone)
+{
+    // Strip foundation unit 3601 gives its mould's thickness but not the mould's drawn sub-solids:
+    // its brick mould volume is 0 (1.014 m3 with them), and the reading notes it.
+    nlohmann::json model = SampleModel();
+    for (nlohmann::json& e : model["elements"])
+        if (e["id"] == 3601)
+            e.erase("subSolids");
+    const std::vector<std::string> notes = TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "element 3601 (strip foundation unit), field \"subSolids\" has no value: its brick mould "
+                         "(\"props.BrickMoldThickness\" 120) is measured as none"),
+              1);
+    EXPECT_EQ(TakeOff(model).at({3601, "ZTMTJ#0"}).quantity, 0);
+    for (const std::string& note : TQTKElementModel::LoadFromText(SampleModel().dump(), Sample(""))->GetNotes())
+        EXPECT_EQ(note.find("subSolids"), std::string::npos) << note;
+}
+
 TEST(AbsentProps, AUnitWithoutItsCompositeIsMeasuredAloneAndNoted)
 {
     // Isolated foundation unit 3011 without its parent: foundation 101 measures its other unit
