@@ -644,6 +644,8 @@ private:
         // The elevations ("BottomElev", "TopElev") an element without a storey neither gives
         // nor has a storey to give, found while its shape is read.
         mutable std::vector<TQTKLackedProp> storeyLacks;
+        // The elevations its shape took from its storey ("BottomElev", "TopElev").
+        mutable std::vector<std::string_view> storeyGiven;
         // The sizes and elevations an element given only by its solid leaves out and its solid
         // does not show (SupplySolidProps), and the sides a pier leaves out and its drawn plan
         // does not show.
@@ -1254,6 +1256,8 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
     } else if (!b) {
         b = FloorValue(e.floor, "StructuralElevation");
         taken.bottom = e.floor == 0;
+        if (e.floor != 0)
+            e.storeyGiven.emplace_back("BottomElev");
         // A wall stands on its storey's floor; a beam (a lintel, a tie beam, a foundation beam) is
         // as deep as its section, which it does not give: it hangs down to the floor, and the user
         // is told so.
@@ -1270,6 +1274,8 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
             Prop(e, props, {"Height"}, sectionHeight > 0.0 ? sectionHeight : FloorValue(e.floor, "Height"));
         t = *b + height;
         taken.top = taken.bottom || (e.floor == 0 && !heightGiven);
+        if (e.floor != 0 && !heightGiven)
+            e.storeyGiven.emplace_back("TopElev");
         topField = heightsGiven ? "props.Height" : sectionHeight > 0.0 ? "props.SectionHeight" : "floor";
     }
     if (fromStorey)
@@ -2872,8 +2878,13 @@ void TQTKElementModelReader::ReadElement(TElement& e)
     e.drawObj->UpdateBox();
     // What its measures need and it lacks fails them when they read it; the
     // element is kept.
-    if (std::vector<const TQTKDefaultedProp*> defaulted = FindDefaultedProps(e.type, props);
-        HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty() || !defaulted.empty())
+    std::vector<const TQTKDefaultedProp*> defaulted = FindDefaultedProps(e.type, props);
+    // An elevation its shape took from its storey, which a measure reading the property reads as 0.
+    if (!data.solid)
+        for (const std::string_view name : e.storeyGiven)
+            if (!props.HasProp(name) || props.IsPropNull(name))
+                defaulted.push_back(FindStoreyElevationDefault(name));
+    if (HasRequiredProps(e.type) || !e.storeyLacks.empty() || !e.shapeLacks.empty() || !defaulted.empty())
         MarkLackedProps(e, props, std::move(defaulted));
     // Its elevations not known, it may stand at any height (TQTKElevationLack).
     if (!e.storeyLacks.empty()) {

@@ -80,6 +80,9 @@ const std::vector<TQTKDrawnProp>& DrawnProps()
 
 // A line of the table below that holds for every kind its own line does not name.
 constexpr int CEveryKind = -1;
+// A line of the table below for an elevation an element's shape took from its storey (no kind's
+// own line: FindStoreyElevationDefault).
+constexpr int CStoreyElevation = -2;
 
 // The kinds' defaulted properties, a line a rule.
 const std::vector<TQTKDefaultedProp>& DefaultedProps()
@@ -126,6 +129,10 @@ const std::vector<TQTKDefaultedProp>& DefaultedProps()
         {14, "Material", ""},
         {24, "Material", ""},
         {CEveryKind, "Material", "as not concrete"},
+        // An element drawn without them stands on its storey's floor and reaches up its storey; a
+        // measure that reads the property itself reads 0.
+        {CStoreyElevation, "BottomElev", "as 0, though its shape stands on its storey's floor"},
+        {CStoreyElevation, "TopElev", "as 0, though its shape reaches its storey's top"},
     };
     return table;
 }
@@ -229,6 +236,14 @@ const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name)
             every = &prop;
     }
     return every;
+}
+
+const TQTKDefaultedProp* FindStoreyElevationDefault(std::string_view name)
+{
+    for (const TQTKDefaultedProp& prop : DefaultedProps())
+        if (prop.type == CStoreyElevation && prop.name == name)
+            return &prop;
+    return nullptr;
 }
 
 void NoteDefaultedRead(const TQTKDefaultedRead& read)

@@ -66,6 +66,9 @@ std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKP
 // The kind's stated default of the property (its own, else every kind's); nil for none, and for a
 // kind that has none by its nature.
 const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name);
+// "BottomElev" or "TopElev" left out of an element whose shape took it from its storey: a measure
+// that reads the property reads 0.
+const TQTKDefaultedProp* FindStoreyElevationDefault(std::string_view name);
 
 // A read of a defaulted property its element lacks: the element, and the property as
 // FindDefaultedProps gave it.

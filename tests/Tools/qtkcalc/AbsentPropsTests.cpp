@@ -237,6 +237,14 @@ TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
         // A strip foundation unit's brick mould is kept within its width about its axis.
         {3601, "SectionWidth",
          "element 3601 (strip foundation unit), field \"props.SectionWidth\" has no value: measured as 0 wide"},
+        // Drawn without them, an element stands on its storey's floor and reaches its top; a
+        // measure that reads the property itself reads 0 (the foundation's scaffold 2.56 m2 to 0).
+        {5001, "BottomElev",
+         "element 5001 (isolated foundation), field \"props.BottomElev\" has no value: measured as 0, though its "
+         "shape stands on its storey's floor"},
+        {1065, "TopElev",
+         "element 1065 (column cap), field \"props.TopElev\" has no value: measured as 0, though its shape reaches "
+         "its storey's top"},
         {114, "LeftWorkingFaceWidth",
          "element 114 (ditch earth), field \"props.LeftWorkingFaceWidth\" has no value: measured without that "
          "working face"},
