@@ -141,6 +141,68 @@ CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, c
     return static_cast<CGAL::Oriented_side>(mpz_sgn(s.det.v));
 }
 
+std::optional<TExactKernel::Point_3> ExactPlaneLineIntersection(const TExactKernel::Point_3& p1,
+                                                                const TExactKernel::Point_3& p2,
+                                                                const TExactKernel::Point_3& p3,
+                                                                const TExactKernel::Point_3& l1,
+                                                                const TExactKernel::Point_3& l2)
+{
+    TScratch& s = Scratch();
+    // p1, p2, p3 in points[0..2], l1 in points[3]; l2 in the normal's place, on the same
+    // denominator as the rest.
+    const std::array<const TExactKernel::Point_3*, 5> at{&p1, &p2, &p3, &l1, &l2};
+    std::array<const FT*, 15> xs;
+    for (size_t i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k)
+            xs[3 * i + static_cast<size_t>(k)] = &(*at[i])[k];
+    CommonDenominator(xs, s.common);
+    for (size_t i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            OnDenominator((*at[i])[k], s.common, s.points[i][static_cast<size_t>(k)]);
+    std::array<TWhole, 3>& l2w = s.lifted;
+    for (int k = 0; k < 3; ++k)
+        OnDenominator(l2[k], s.common, l2w[static_cast<size_t>(k)]);
+    // The plane's normal n = (p2 - p1) x (p3 - p1) in `normal`; rows[0] = p1 - l1, rows[1] = l2 - l1.
+    for (size_t k = 0; k < 3; ++k) {
+        mpz_sub(s.rows[0][k], s.points[1][k], s.points[0][k]);
+        mpz_sub(s.rows[1][k], s.points[2][k], s.points[0][k]);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const size_t a = (k + 1) % 3, b = (k + 2) % 3;
+        mpz_mul(s.normal[k], s.rows[0][a], s.rows[1][b]);
+        mpz_mul(s.term, s.rows[0][b], s.rows[1][a]);
+        mpz_sub(s.normal[k], s.normal[k], s.term);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        mpz_sub(s.rows[0][k], s.points[0][k], s.points[3][k]);
+        mpz_sub(s.rows[1][k], l2w[k], s.points[3][k]);
+    }
+    // t = n.(p1 - l1) / n.(l2 - l1); the point l1 + t (l2 - l1), each coordinate
+    // (l1 den + num (l2 - l1)) / (den common).
+    TWhole& num = s.sum;
+    TWhole& den = s.det;
+    Dot(s.normal, s.rows[0], num, s.term);
+    Dot(s.normal, s.rows[1], den, s.term);
+    if (mpz_sgn(den.v) == 0)
+        return std::nullopt;
+    std::array<FT, 3> c;
+    mpz_mul(s.factor, den, s.common);
+    for (size_t k = 0; k < 3; ++k) {
+        mpz_mul(s.minors[k], s.points[3][k], den);
+        mpz_mul(s.term, num, s.rows[1][k]);
+        mpz_add(s.minors[k], s.minors[k], s.term);
+        mpq_ptr q = c[k].backend().data();
+        mpq_set_num(q, s.minors[k]);
+        mpq_set_den(q, s.factor);
+        if (mpz_sgn(s.factor.v) < 0) {
+            mpz_neg(mpq_numref(q), mpq_numref(q));
+            mpz_neg(mpq_denref(q), mpq_denref(q));
+        }
+        mpq_canonicalize(q);
+    }
+    return TExactKernel::Point_3(c[0], c[1], c[2]);
+}
+
 CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
                                             const TExactKernel::Point_3& r, const TExactKernel::Vector_3& u)
 {

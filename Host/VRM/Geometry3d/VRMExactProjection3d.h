@@ -1,29 +1,44 @@
 // The exact tests, in the plane of a face, of whether a point lies in the circle through three
 // others and of which way three points turn, as the engine's triangulation of a cut face asks
-// them where the tests on intervals cannot tell. The engine's own exact tests work their
-// determinants out on rational numbers, each product and difference reduced to lowest terms;
-// here the points are put on one common denominator and the normal on another, and the
-// determinants are worked out on whole numbers. Their signs are the same: each determinant is a
-// polynomial in the points and in the normal whose terms are all of one degree in each (4 and 3
-// for the circle, 2 and 1 for the turn), so scaling them by positive whole numbers scales it by
-// a positive number. Included, before the engine's headers, by every unit that runs the engine
-// on exact constructions, so that the whole program uses these tests.
+// them where the tests on intervals cannot tell; and the exact point where an edge of one solid
+// cuts the plane of a triangle of the other, as the engine works it out when it needs it
+// exactly. The engine's own exact tests and cut points are worked out on rational numbers, each
+// product and difference reduced to lowest terms; here the points are put on one common
+// denominator and the normal on another, and the determinants are worked out on whole numbers
+// (the cut point too, with one division at the end). The signs and points are the same: each
+// determinant is a polynomial in the points and in the normal whose terms are all of one degree
+// in each (4 and 3 for the circle, 2 and 1 for the turn), so scaling them by positive whole
+// numbers scales it by a positive number; a cut point is one rational point. Included, before
+// the engine's headers, by every unit that runs the engine on exact constructions, so that the
+// whole program uses these; the exact kernel is named here, before the engine's kernel (which
+// builds on it) is included.
 #pragma once
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Intersections_3/Line_3_Plane_3.h>
 #include <CGAL/Kernel_23/internal/Projection_traits_base_3.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/boost_mp.h>
 
 #include <array>
+#include <optional>
+#include <type_traits>
 
 namespace vrm3d {
 
-using TExactKernel = CGAL::Exact_predicates_exact_constructions_kernel::Exact_kernel;
+using TExactKernel = CGAL::Simple_cartesian<boost::multiprecision::mpq_rational>;
 
 // The sign of the determinant (rows tp, tr, tq, u; columns x, y, z and |t·|²|u|² - (t·u)²) of
 // the engine's test, for exact points p, q, r, t and normal u.
 CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
                                                const TExactKernel::Point_3& r, const TExactKernel::Point_3& t,
                                                const TExactKernel::Vector_3& u);
+// Where the line through l1 and l2 meets the plane through p1, p2 and p3; nothing where it runs
+// along the plane.
+std::optional<TExactKernel::Point_3> ExactPlaneLineIntersection(const TExactKernel::Point_3& p1,
+                                                                const TExactKernel::Point_3& p2,
+                                                                const TExactKernel::Point_3& p3,
+                                                                const TExactKernel::Point_3& l1,
+                                                                const TExactKernel::Point_3& l2);
 // The sign of the determinant of q - p, r - p and the normal u.
 CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
                                             const TExactKernel::Point_3& r, const TExactKernel::Vector_3& u);
@@ -70,3 +85,41 @@ public:
 };
 
 }  // namespace CGAL::TriangulationProjectionTraitsCartesianFunctors
+
+namespace CGAL::CommonKernelFunctors {
+
+template <>
+class Construct_plane_line_intersection_point_3<vrm3d::TExactKernel> {
+    using Point = vrm3d::TExactKernel::Point_3;
+    using Plane = vrm3d::TExactKernel::Plane_3;
+
+    static Point Intersect(const Plane& plane, const Point& l1, const Point& l2)
+    {
+        const auto res = vrm3d::TExactKernel::Intersect_3()(plane, vrm3d::TExactKernel::Line_3(l1, l2));
+        const Point* point = res ? boost::get<Point>(&*res) : nullptr;
+        return point ? *point : Point();
+    }
+
+public:
+    using result_type = Point;
+
+    Point operator()(const Point& p1, const Point& p2, const Point& p3, const Point& l1, const Point& l2) const
+    {
+        if (std::optional<Point> point = vrm3d::ExactPlaneLineIntersection(p1, p2, p3, l1, l2))
+            return *point;
+        return Intersect(Plane(p1, p2, p3), l1, l2);  // along the plane: the engine does not ask that
+    }
+
+    Point operator()(const Plane& plane, const Point& l1, const Point& l2) const { return Intersect(plane, l1, l2); }
+};
+
+}  // namespace CGAL::CommonKernelFunctors
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+
+static_assert(std::is_same_v<CGAL::Exact_predicates_exact_constructions_kernel::Exact_kernel, vrm3d::TExactKernel>,
+              "the engine's exact kernel is the one named here");
+static_assert(
+    std::is_same_v<vrm3d::TExactKernel::Construct_plane_line_intersection_point_3,
+                   CGAL::CommonKernelFunctors::Construct_plane_line_intersection_point_3<vrm3d::TExactKernel>>,
+    "the exact kernel's cut point is the one given here");

@@ -1,6 +1,7 @@
 // The exact in-circle and turn tests on a face's plane that the boolean engine's triangulation of
-// cut faces uses give the signs of the engine's own tests, which are worked out here by the
-// engine's formulas on another exact number type.
+// cut faces uses give the signs of the engine's own tests, and its exact cut points of a line and a
+// plane the engine's points, which are worked out here by the engine's formulas on another exact
+// number type.
 #include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
 
 #include <CGAL/Gmpq.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -111,6 +113,37 @@ TEST(ExactProjection, AgreesOnTiltedFacesWithRationalCutPoints)
         zeros += vrm3d::ExactProjectedSideOfCircle(c.p, c.q, c.r, c.t, c.normal) == CGAL::ON_ORIENTED_BOUNDARY;
     }
     EXPECT_GT(zeros, 0);  // the degenerate answers were met too
+}
+
+// Lines through triangles' planes on rational coordinates of unlike denominators: the same point
+// as the engine's, coordinate for coordinate; a line along a plane has none.
+TEST(ExactProjection, CutPointsAreTheEnginesOnRationalCoordinates)
+{
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<long> small(-50, 50), den(1, 97);
+    const auto rational = [&] { return R(small(random), den(random)) * 1000; };
+    const auto point = [&] { return TExactKernel::Point_3(rational(), rational(), rational()); };
+    int along = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const TExactKernel::Point_3 p1 = point(), p2 = point(), p3 = point(), l1 = point();
+        // Every fourth line runs along the plane (from l1 parallel to p1-p2).
+        const TExactKernel::Point_3 l2 = i % 4 == 0 ? l1 + (p2 - p1) * R(small(random) + 51, 7) : point();
+        const std::optional<TExactKernel::Point_3> mine = vrm3d::ExactPlaneLineIntersection(p1, p2, p3, l1, l2);
+        const OtherKernel::Plane_3 plane(Other(p1), Other(p2), Other(p3));
+        const auto engine = CGAL::intersection(plane, OtherKernel::Line_3(Other(l1), Other(l2)));
+        const OtherKernel::Point_3* expected = engine ? boost::get<OtherKernel::Point_3>(&*engine) : nullptr;
+        ASSERT_EQ(mine.has_value(), expected != nullptr) << i;
+        if (!mine) {
+            ++along;
+            continue;
+        }
+        EXPECT_EQ(Other(*mine), *expected) << i;
+        EXPECT_EQ(
+            CGAL::CommonKernelFunctors::Construct_plane_line_intersection_point_3<TExactKernel>()(p1, p2, p3, l1, l2),
+            *mine)
+            << i;
+    }
+    EXPECT_GT(along, 0);
 }
 
 }  // namespace
