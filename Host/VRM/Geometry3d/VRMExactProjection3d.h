@@ -11,7 +11,8 @@
 // numbers scales it by a positive number; a cut point is one rational point. Included, before
 // the engine's headers, by every unit that runs the engine on exact constructions, so that the
 // whole program uses these; the exact kernel is named here, before the engine's kernel (which
-// builds on it) is included.
+// builds on it) is included. It is the one header that includes CGAL: only those units (and the
+// test and benchmark of the engine) include it, never a header.
 #pragma once
 
 #include <CGAL/Intersections_3/Line_3_Plane_3.h>
