@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <array>
+#include <tuple>
 #include <type_traits>
 
 namespace vrm3d {
@@ -30,7 +31,7 @@ struct TWhole {
 
 struct TScratch {
     TWhole common, normalCommon, factor, sum, term;
-    std::array<std::array<TWhole, 3>, 4> points;  // p, q, r, t on the common denominator
+    std::array<std::array<TWhole, 3>, 5> points;  // the points on their common denominator
     std::array<TWhole, 3> normal;
     std::array<std::array<TWhole, 3>, 3> rows;  // tp, tr, tq
     std::array<TWhole, 3> lifted;               // |t.|^2 |u|^2 - (t.u)^2 per row
@@ -73,10 +74,11 @@ void Dot(std::array<TWhole, 3>& a, std::array<TWhole, 3>& b, mpz_ptr out, mpz_pt
     mpz_add(out, out, scratch);
 }
 
-// The points on one common denominator, the normal on another.
+// The points on one common denominator, in `points`.
 template <size_t N>
-void OnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, N>& at, const TExactKernel::Vector_3& u)
+void PointsOnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, N>& at)
 {
+    static_assert(N <= std::tuple_size_v<decltype(TScratch::points)>);
     std::array<const FT*, 3 * N> xs;
     for (size_t i = 0; i < N; ++i)
         for (int k = 0; k < 3; ++k)
@@ -85,9 +87,25 @@ void OnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, 
     for (size_t i = 0; i < N; ++i)
         for (int k = 0; k < 3; ++k)
             OnDenominator((*at[i])[k], s.common, s.points[i][static_cast<size_t>(k)]);
+}
+
+// The points on one common denominator, the normal on another.
+template <size_t N>
+void OnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, N>& at, const TExactKernel::Vector_3& u)
+{
+    PointsOnWholeNumbers(s, at);
     CommonDenominator(std::array<const FT*, 3>{&u.x(), &u.y(), &u.z()}, s.normalCommon);
     for (int k = 0; k < 3; ++k)
         OnDenominator(u[k], s.normalCommon, s.normal[static_cast<size_t>(k)]);
+}
+
+// out = a[c1] b[c2] - a[c2] b[c1]: the 2x2 minor of rows a, b on columns c1, c2.
+void Minor(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, size_t c1, size_t c2, mpz_ptr out,
+           mpz_ptr scratch)
+{
+    mpz_mul(out, a[c1].v, b[c2].v);
+    mpz_mul(scratch, a[c2].v, b[c1].v);
+    mpz_sub(out, out, scratch);
 }
 
 }  // namespace
@@ -123,9 +141,7 @@ CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, c
             const size_t a = i == 0 ? 1 : 0, b = i == 2 ? 1 : 2;
             // The 2x2 minor of rows a, b on columns c1, c2, times the lifted entry of row i, with
             // the sign of its place (i, 3).
-            mpz_mul(s.sum, s.rows[a][c1], s.rows[b][c2]);
-            mpz_mul(s.term, s.rows[a][c2], s.rows[b][c1]);
-            mpz_sub(s.sum, s.sum, s.term);
+            Minor(s.rows[a], s.rows[b], c1, c2, s.sum, s.term);
             mpz_mul(s.sum, s.sum, s.lifted[i]);
             if (i == 1)
                 mpz_sub(s.minors[j], s.minors[j], s.sum);
@@ -148,34 +164,17 @@ std::optional<TExactKernel::Point_3> ExactPlaneLineIntersection(const TExactKern
                                                                 const TExactKernel::Point_3& l2)
 {
     TScratch& s = Scratch();
-    // p1, p2, p3 in points[0..2], l1 in points[3]; l2 in the normal's place, on the same
-    // denominator as the rest.
-    const std::array<const TExactKernel::Point_3*, 5> at{&p1, &p2, &p3, &l1, &l2};
-    std::array<const FT*, 15> xs;
-    for (size_t i = 0; i < 5; ++i)
-        for (int k = 0; k < 3; ++k)
-            xs[3 * i + static_cast<size_t>(k)] = &(*at[i])[k];
-    CommonDenominator(xs, s.common);
-    for (size_t i = 0; i < 4; ++i)
-        for (int k = 0; k < 3; ++k)
-            OnDenominator((*at[i])[k], s.common, s.points[i][static_cast<size_t>(k)]);
-    std::array<TWhole, 3>& l2w = s.lifted;
-    for (int k = 0; k < 3; ++k)
-        OnDenominator(l2[k], s.common, l2w[static_cast<size_t>(k)]);
+    PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 5>{&p1, &p2, &p3, &l1, &l2});
     // The plane's normal n = (p2 - p1) x (p3 - p1) in `normal`; rows[0] = p1 - l1, rows[1] = l2 - l1.
     for (size_t k = 0; k < 3; ++k) {
         mpz_sub(s.rows[0][k], s.points[1][k], s.points[0][k]);
         mpz_sub(s.rows[1][k], s.points[2][k], s.points[0][k]);
     }
-    for (size_t k = 0; k < 3; ++k) {
-        const size_t a = (k + 1) % 3, b = (k + 2) % 3;
-        mpz_mul(s.normal[k], s.rows[0][a], s.rows[1][b]);
-        mpz_mul(s.term, s.rows[0][b], s.rows[1][a]);
-        mpz_sub(s.normal[k], s.normal[k], s.term);
-    }
+    for (size_t k = 0; k < 3; ++k)
+        Minor(s.rows[0], s.rows[1], (k + 1) % 3, (k + 2) % 3, s.normal[k], s.term);
     for (size_t k = 0; k < 3; ++k) {
         mpz_sub(s.rows[0][k], s.points[0][k], s.points[3][k]);
-        mpz_sub(s.rows[1][k], l2w[k], s.points[3][k]);
+        mpz_sub(s.rows[1][k], s.points[4][k], s.points[3][k]);
     }
     // t = n.(p1 - l1) / n.(l2 - l1); the point l1 + t (l2 - l1), each coordinate
     // (l1 den + num (l2 - l1)) / (den common).
@@ -215,9 +214,7 @@ CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, cons
     mpz_set_ui(s.det, 0);
     for (size_t j = 0; j < 3; ++j) {
         const size_t c1 = j == 0 ? 1 : 0, c2 = j == 2 ? 1 : 2;
-        mpz_mul(s.sum, s.rows[0][c1], s.rows[1][c2]);
-        mpz_mul(s.term, s.rows[0][c2], s.rows[1][c1]);
-        mpz_sub(s.sum, s.sum, s.term);
+        Minor(s.rows[0], s.rows[1], c1, c2, s.sum, s.term);
         mpz_mul(s.sum, s.sum, s.normal[j]);
         if (j == 1)
             mpz_sub(s.det, s.det, s.sum);

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace vrm3d {
@@ -46,20 +47,28 @@ CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, cons
 
 }  // namespace vrm3d
 
+namespace vrm3d {
+
+// A test in the plane of a face: the face's normal, given when the triangulation makes it.
+class TFaceNormalTest {
+public:
+    explicit TFaceNormalTest(const TExactKernel::Vector_3& normal) : normal_(normal) {}
+
+protected:
+    TExactKernel::Vector_3 normal_;
+};
+
+}  // namespace vrm3d
+
 namespace CGAL::TriangulationProjectionTraitsCartesianFunctors {
 
 template <>
-class Projected_side_of_oriented_circle_with_normal_3<CGAL::Projection_traits_base_3<vrm3d::TExactKernel>> {
-    vrm3d::TExactKernel::Vector_3 normal_;
-
+class Projected_side_of_oriented_circle_with_normal_3<CGAL::Projection_traits_base_3<vrm3d::TExactKernel>>
+    : public vrm3d::TFaceNormalTest {
 public:
     using Oriented_side = CGAL::Oriented_side;
     using result_type = CGAL::Oriented_side;
-
-    explicit Projected_side_of_oriented_circle_with_normal_3(const vrm3d::TExactKernel::Vector_3& normal)
-        : normal_(normal)
-    {
-    }
+    using TFaceNormalTest::TFaceNormalTest;
 
     CGAL::Oriented_side operator()(const vrm3d::TExactKernel::Point_3& p, const vrm3d::TExactKernel::Point_3& q,
                                    const vrm3d::TExactKernel::Point_3& r, const vrm3d::TExactKernel::Point_3& t) const
@@ -69,14 +78,12 @@ public:
 };
 
 template <>
-class Projected_orientation_with_normal_3<CGAL::Projection_traits_base_3<vrm3d::TExactKernel>> {
-    vrm3d::TExactKernel::Vector_3 normal_;
-
+class Projected_orientation_with_normal_3<CGAL::Projection_traits_base_3<vrm3d::TExactKernel>>
+    : public vrm3d::TFaceNormalTest {
 public:
     using Orientation = CGAL::Orientation;
     using result_type = CGAL::Orientation;
-
-    explicit Projected_orientation_with_normal_3(const vrm3d::TExactKernel::Vector_3& normal) : normal_(normal) {}
+    using TFaceNormalTest::TFaceNormalTest;
 
     CGAL::Orientation operator()(const vrm3d::TExactKernel::Point_3& p, const vrm3d::TExactKernel::Point_3& q,
                                  const vrm3d::TExactKernel::Point_3& r) const
@@ -94,11 +101,14 @@ class Construct_plane_line_intersection_point_3<vrm3d::TExactKernel> {
     using Point = vrm3d::TExactKernel::Point_3;
     using Plane = vrm3d::TExactKernel::Plane_3;
 
+    // A line along the plane (or a plane of no three points) has no one cut point: the boolean
+    // that asks for it fails (the engine's callers take a throw as its failure).
     static Point Intersect(const Plane& plane, const Point& l1, const Point& l2)
     {
         const auto res = vrm3d::TExactKernel::Intersect_3()(plane, vrm3d::TExactKernel::Line_3(l1, l2));
-        const Point* point = res ? boost::get<Point>(&*res) : nullptr;
-        return point ? *point : Point();
+        if (const Point* point = res ? boost::get<Point>(&*res) : nullptr)
+            return *point;
+        throw std::domain_error("the line runs along the plane: it cuts it at no one point");
     }
 
 public:
@@ -108,7 +118,7 @@ public:
     {
         if (std::optional<Point> point = vrm3d::ExactPlaneLineIntersection(p1, p2, p3, l1, l2))
             return *point;
-        return Intersect(Plane(p1, p2, p3), l1, l2);  // along the plane: the engine does not ask that
+        return Intersect(Plane(p1, p2, p3), l1, l2);
     }
 
     Point operator()(const Plane& plane, const Point& l1, const Point& l2) const { return Intersect(plane, l1, l2); }
