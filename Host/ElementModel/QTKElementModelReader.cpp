@@ -1263,9 +1263,8 @@ void TQTKElementModelReader::Elevations(const TElement& e, const json& shape, co
         // is told so.
         constexpr std::array hanging = {12, 15, 17, 18, 47};
         if (t && e.floor != 0 && std::find(hanging.begin(), hanging.end(), e.type) != hanging.end())
-            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-                              "), field \"props.SectionHeight\" has no value: measured from its storey's floor up "
-                              "to its top");
+            e.notes.push_back(
+                NoValueText(e.id, e.type, "props.SectionHeight", "measured from its storey's floor up to its top"));
     }
     if (!t) {
         const bool heightsGiven = props.HasProp("Height") && !props.IsPropNull("Height");
@@ -2297,8 +2296,7 @@ void TQTKElementModelReader::CheckLinks()
         // is measured alone, and the reading notes it: the composite it was drawn for, if any,
         // measures its other units alone and never knows.
         if (GetCompositeOfUnit(e.type) && !GetBackfillOfUnit(e.type) && e.parent == 0 && !e.fault)
-            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-                              "), field \"parent\" has no value: measured alone, as a part of no composite element");
+            e.notes.push_back(NoValueText(e.id, e.type, "parent", "measured alone, as a part of no composite element"));
         // A backfill's layer is cut from a backfill of its own kind.
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
@@ -2816,14 +2814,20 @@ void TQTKElementModelReader::ReadElement(TElement& e)
             data.subSolids.push_back(Solid(e, (*subSolids)[i], "subSolids[" + std::to_string(i) + "]"));
     }
     // A foundation beam's or a strip foundation unit's brick mould is measured where the element
-    // carries its drawn sub-solids; one that gives a mould's thickness without them measures none.
-    if (constexpr int foundationBeam = 47, stripUnit = 81;
-        (e.type == foundationBeam || e.type == stripUnit) && data.subSolids.empty() &&
-        data.props->HasProp("BrickMoldThickness") && !data.props->IsPropNull("BrickMoldThickness")) {
+    // carries its drawn sub-solids; one that gives a mould's thickness without them measures none (a
+    // unit's mould is built about a rectangular, drawn or parametric section: "SectionTypeID" 0, 2
+    // or 3, read as 0 without one).
+    constexpr int foundationBeam = 47, stripUnit = 81;
+    const auto mouldSection = [&] {
+        const int section = data.props->GetInteger("SectionTypeID", 0);
+        return e.type != stripUnit || section == 0 || section == 2 || section == 3;
+    };
+    if ((e.type == foundationBeam || e.type == stripUnit) && data.subSolids.empty() &&
+        data.props->HasProp("BrickMoldThickness") && !data.props->IsPropNull("BrickMoldThickness") && mouldSection()) {
         if (const double t = Prop(e, *data.props, {"BrickMoldThickness"}); t > 0)
-            e.notes.push_back("element " + std::to_string(e.id) + " (" + GetElementTypeName(e.type) +
-                              "), field \"subSolids\" has no value: its brick mould (\"props.BrickMoldThickness\" " +
-                              FloatToStr(t) + ") is measured as none");
+            e.notes.push_back(NoValueText(
+                e.id, e.type, "subSolids",
+                "its brick mould (\"props.BrickMoldThickness\" " + FloatToStr(t) + ") is measured as none"));
     }
     if (const json* param = Find(source, "param")) {
         const json* polyID = param->is_object() ? Find(*param, "polyID") : nullptr;

@@ -201,6 +201,12 @@ std::string LackedPropText(int elementID, int typeID, const TQTKLackedProp& prop
            (prop.noStorey ? " and the element has no storey (\"floor\") to give it" : "");
 }
 
+std::string NoValueText(int elementID, int typeID, std::string_view field, std::string_view how)
+{
+    return "element " + std::to_string(elementID) + " (" + GetElementTypeName(typeID) + "), field \"" +
+           std::string(field) + "\" has no value: " + std::string(how);
+}
+
 std::string PropAbsentMessage(int elementID, int typeID, const TQTKLackedProp& prop)
 {
     return LackedPropText(elementID, typeID, prop) + ", and this measure needs it";

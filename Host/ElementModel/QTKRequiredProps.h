@@ -63,6 +63,9 @@ struct TQTKDefaultedProp {
 
 // The defaulted properties of the kind that the element lacks.
 std::vector<const TQTKDefaultedProp*> FindDefaultedProps(int typeID, const TQTKPropValues& props);
+// "element 1014 (wall), field "props.InnerOuterFlag" has no value: measured as an inner wall": an
+// element's field without a value, and how the element is measured without it (`how`).
+std::string NoValueText(int elementID, int typeID, std::string_view field, std::string_view how);
 // The kind's stated default of the property (its own, else every kind's); nil for none, and for a
 // kind that has none by its nature.
 const TQTKDefaultedProp* FindDefaultedProp(int typeID, std::string_view name);

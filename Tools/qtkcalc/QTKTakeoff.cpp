@@ -1087,16 +1087,14 @@ void WarnDefaultedProps(const TRunContext& run)
         if (stated.count({read.element, read.name}))
             continue;
         const IQTKElementDrawObj* element = run.model.FindElement(read.element);
-        run.options.messages("element " + std::to_string(read.element) + " (" +
-                             GetElementTypeName(element ? element->GetElementTypeID() : -1) + "), field \"props." +
-                             read.name + "\" has no value: the match expressions that read it read it as empty");
+        run.options.messages(NoValueText(read.element, element ? element->GetElementTypeID() : -1, "props." + read.name,
+                                         "the match expressions that read it read it as empty"));
     }
     for (const TQTKDefaultedRead& read : defaulted) {
         const IQTKElementDrawObj* element = run.model.FindElement(read.element);
-        run.options.messages("element " + std::to_string(read.element) + " (" +
-                             GetElementTypeName(element ? element->GetElementTypeID() : read.prop->type) +
-                             "), field \"props." + std::string(read.prop->name) + "\" has no value: measured " +
-                             std::string(read.prop->taken));
+        run.options.messages(NoValueText(read.element, element ? element->GetElementTypeID() : read.prop->type,
+                                         "props." + std::string(read.prop->name),
+                                         "measured " + std::string(read.prop->taken)));
     }
 }
 
