@@ -108,7 +108,66 @@ void Minor(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, size_
     mpz_sub(out, out, scratch);
 }
 
+// out = a . (b x c): the determinant of rows a, b and c.
+void Determinant(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, const std::array<TWhole, 3>& c,
+                 mpz_ptr out, mpz_ptr minor, mpz_ptr scratch)
+{
+    mpz_set_ui(out, 0);
+    for (size_t k = 0; k < 3; ++k) {
+        Minor(b, c, (k + 1) % 3, (k + 2) % 3, minor, scratch);
+        mpz_addmul(out, a[k].v, minor);
+    }
+}
+
+// The vector on its own common denominator `den`: whole coordinates in `out`.
+void VectorOnWholeNumbers(const TExactKernel::Vector_3& v, mpz_ptr den, std::array<TWhole, 3>& out)
+{
+    CommonDenominator(std::array<const FT*, 3>{&v.x(), &v.y(), &v.z()}, den);
+    for (int k = 0; k < 3; ++k)
+        OnDenominator(v[k], den, out[static_cast<size_t>(k)]);
+}
+
 }  // namespace
+
+CGAL::Orientation ExactOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                   const TExactKernel::Point_3& r, const TExactKernel::Point_3& t)
+{
+    TScratch& s = Scratch();
+    PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 4>{&p, &q, &r, &t});
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
+    Determinant(s.rows[0], s.rows[1], s.rows[2], s.det, s.sum, s.term);
+    return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
+}
+
+CGAL::Orientation ExactOrientation(const TExactKernel::Vector_3& u, const TExactKernel::Vector_3& v,
+                                   const TExactKernel::Vector_3& w)
+{
+    // Each row on a denominator of its own: the determinant is of degree 1 in each.
+    TScratch& s = Scratch();
+    VectorOnWholeNumbers(u, s.common, s.rows[0]);
+    VectorOnWholeNumbers(v, s.common, s.rows[1]);
+    VectorOnWholeNumbers(w, s.common, s.rows[2]);
+    Determinant(s.rows[0], s.rows[1], s.rows[2], s.det, s.sum, s.term);
+    return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
+}
+
+TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const TExactKernel::Vector_3& w)
+{
+    TScratch& s = Scratch();
+    VectorOnWholeNumbers(v, s.common, s.rows[0]);
+    VectorOnWholeNumbers(w, s.normalCommon, s.rows[1]);
+    mpz_mul(s.factor, s.common, s.normalCommon);
+    std::array<FT, 3> c;
+    for (size_t k = 0; k < 3; ++k) {
+        mpq_ptr q = c[k].backend().data();
+        Minor(s.rows[0], s.rows[1], (k + 1) % 3, (k + 2) % 3, mpq_numref(q), s.term);
+        mpz_set(mpq_denref(q), s.factor);
+        mpq_canonicalize(q);
+    }
+    return TExactKernel::Vector_3(c[0], c[1], c[2]);
+}
 
 CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
                                                const TExactKernel::Point_3& r, const TExactKernel::Point_3& t,

@@ -1,18 +1,22 @@
 // The exact tests, in the plane of a face, of whether a point lies in the circle through three
 // others and of which way three points turn, as the engine's triangulation of a cut face asks
-// them where the tests on intervals cannot tell; and the exact point where an edge of one solid
-// cuts the plane of a triangle of the other, as the engine works it out when it needs it
-// exactly. The engine's own exact tests and cut points are worked out on rational numbers, each
-// product and difference reduced to lowest terms; here the points are put on one common
-// denominator and the normal on another, and the determinants are worked out on whole numbers
-// (the cut point too, with one division at the end). The signs and points are the same: each
-// determinant is a polynomial in the points and in the normal whose terms are all of one degree
-// in each (4 and 3 for the circle, 2 and 1 for the turn), so scaling them by positive whole
-// numbers scales it by a positive number; a cut point is one rational point. Included, before
-// the engine's headers, by every unit that runs the engine on exact constructions, so that the
-// whole program uses these; the exact kernel is named here, before the engine's kernel (which
-// builds on it) is included. It is the one header that includes CGAL: only those units (and the
-// test and benchmark of the engine) include it, never a header.
+// them where the tests on intervals cannot tell; the exact test of which side of a plane a point
+// lies on and the exact cross product, as the engine and the reading of its result ask them; and
+// the exact point where an edge of one solid cuts the plane of a triangle of the other, as the
+// engine works it out when it needs it exactly. The engine's own exact tests and constructions
+// are worked out on rational numbers, each product and difference reduced to lowest terms; here
+// the points are put on one common denominator and the normal on another, and the determinants
+// are worked out on whole numbers (the cut point and the cross product too, with one division at
+// the end). The signs and results are the same: each determinant is a polynomial in the points
+// and in the normal whose terms are all of one degree in each (4 and 3 for the circle, 2 and 1
+// for the turn, 3 in the points for the side of a plane, 1 in each vector of the three), so
+// scaling them by positive whole numbers scales it by a positive number; a cut point or a cross
+// product is one rational point or vector. Included, before the engine's headers, by every unit
+// that includes the engine's kernels (the exact one, and the inexact one whose predicates fall
+// back on the same exact kernel), so that the whole program uses these; the exact kernel is named
+// here, before the engine's kernels (which build on it) are included. It is the one header that
+// includes CGAL: only those units (and the test and benchmark of the engine) include it, never a
+// header.
 #pragma once
 
 #include <CGAL/Intersections_3/Line_3_Plane_3.h>
@@ -44,6 +48,15 @@ std::optional<TExactKernel::Point_3> ExactPlaneLineIntersection(const TExactKern
 // The sign of the determinant of q - p, r - p and the normal u.
 CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
                                             const TExactKernel::Point_3& r, const TExactKernel::Vector_3& u);
+// The sign of the determinant of q - p, r - p and s - p: which side of the plane through p, q and
+// r the point s lies on.
+CGAL::Orientation ExactOrientation(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                   const TExactKernel::Point_3& r, const TExactKernel::Point_3& s);
+// The sign of the determinant of u, v and w.
+CGAL::Orientation ExactOrientation(const TExactKernel::Vector_3& u, const TExactKernel::Vector_3& v,
+                                   const TExactKernel::Vector_3& w);
+// v x w.
+TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const TExactKernel::Vector_3& w);
 
 }  // namespace vrm3d
 
@@ -94,6 +107,48 @@ public:
 
 }  // namespace CGAL::TriangulationProjectionTraitsCartesianFunctors
 
+namespace CGAL::CartesianKernelFunctors {
+
+template <>
+class Orientation_3<vrm3d::TExactKernel> {
+    using Point = vrm3d::TExactKernel::Point_3;
+    using Vector = vrm3d::TExactKernel::Vector_3;
+
+public:
+    using result_type = CGAL::Orientation;
+
+    CGAL::Orientation operator()(const Point& p, const Point& q, const Point& r, const Point& s) const
+    {
+        return vrm3d::ExactOrientation(p, q, r, s);
+    }
+
+    CGAL::Orientation operator()(const Vector& u, const Vector& v, const Vector& w) const
+    {
+        return vrm3d::ExactOrientation(u, v, w);
+    }
+
+    CGAL::Orientation operator()(CGAL::Origin, const Point& u, const Point& v, const Point& w) const
+    {
+        return vrm3d::ExactOrientation(u - CGAL::ORIGIN, v - CGAL::ORIGIN, w - CGAL::ORIGIN);
+    }
+
+    CGAL::Orientation operator()(const vrm3d::TExactKernel::Tetrahedron_3& t) const { return t.rep().orientation(); }
+
+    CGAL::Orientation operator()(const vrm3d::TExactKernel::Sphere_3& s) const { return s.rep().orientation(); }
+};
+
+template <>
+class Construct_cross_product_vector_3<vrm3d::TExactKernel> {
+    using Vector = vrm3d::TExactKernel::Vector_3;
+
+public:
+    using result_type = Vector;
+
+    Vector operator()(const Vector& v, const Vector& w) const { return vrm3d::ExactCrossProduct(v, w); }
+};
+
+}  // namespace CGAL::CartesianKernelFunctors
+
 namespace CGAL::CommonKernelFunctors {
 
 template <>
@@ -130,6 +185,11 @@ public:
 
 static_assert(std::is_same_v<CGAL::Exact_predicates_exact_constructions_kernel::Exact_kernel, vrm3d::TExactKernel>,
               "the engine's exact kernel is the one named here");
+static_assert(std::is_same_v<vrm3d::TExactKernel::Orientation_3,
+                             CGAL::CartesianKernelFunctors::Orientation_3<vrm3d::TExactKernel>> &&
+                  std::is_same_v<vrm3d::TExactKernel::Construct_cross_product_vector_3,
+                                 CGAL::CartesianKernelFunctors::Construct_cross_product_vector_3<vrm3d::TExactKernel>>,
+              "the exact kernel's orientation and cross product are the ones given here");
 static_assert(
     std::is_same_v<vrm3d::TExactKernel::Construct_plane_line_intersection_point_3,
                    CGAL::CommonKernelFunctors::Construct_plane_line_intersection_point_3<vrm3d::TExactKernel>>,

@@ -1,5 +1,9 @@
 // A solid's triangles that do not close into one surface, mended as a soup of triangles: the
 // general boolean's last resort for an operand left so by an earlier boolean on plans.
+// First: the exact kernel's tests the engine's predicates fall back on are the ones the whole
+// library uses.
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/internal/Snapping/snap.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>

@@ -2,6 +2,10 @@
 // by its faces. The solid's triangles (as the general boolean makes them) are looked at on plain
 // arrays: each triangle's neighbours across its edges, the planes that runs of triangles make, and
 // the pairs of triangles whose boxes meet, decided with exact predicates on the corners' doubles.
+// First: the exact kernel's tests the engine's predicates fall back on are the ones the whole
+// library uses.
+#include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/box_intersection_d.h>
 #include <CGAL/intersections.h>

@@ -1,7 +1,7 @@
 // The exact in-circle and turn tests on a face's plane that the boolean engine's triangulation of
-// cut faces uses give the signs of the engine's own tests, and its exact cut points of a line and a
-// plane the engine's points, which are worked out here by the engine's formulas on another exact
-// number type.
+// cut faces uses give the signs of the engine's own tests, its exact side of a plane the engine's
+// sign, and its exact cut points of a line and a plane and cross products the engine's points and
+// vectors, which are worked out here by the engine's formulas on another exact number type.
 #include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
 
 #include <CGAL/Gmpq.h>
@@ -144,6 +144,40 @@ TEST(ExactProjection, CutPointsAreTheEnginesOnRationalCoordinates)
             << i;
     }
     EXPECT_GT(along, 0);
+}
+
+// Which side of a plane a point lies on, and cross products, on rational coordinates of unlike
+// denominators, a quarter of the points in the plane: the engine's sign and vector every time.
+TEST(ExactProjection, SidesOfPlanesAndCrossProductsAreTheEngines)
+{
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<long> small(-50, 50), den(1, 97);
+    const auto rational = [&] { return R(small(random), den(random)) * 1000; };
+    const auto point = [&] { return TExactKernel::Point_3(rational(), rational(), rational()); };
+    const CGAL::CartesianKernelFunctors::Orientation_3<TExactKernel> side;
+    const CGAL::CartesianKernelFunctors::Construct_cross_product_vector_3<TExactKernel> cross;
+    int inPlane = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const TExactKernel::Point_3 p = point(), q = point(), r = point();
+        // Every fourth point in the plane of the others, every seventh on the line through two.
+        const TExactKernel::Point_3 t = i % 4 == 0 ? p + (q - p) * R(small(random), 7) + (r - p) * R(small(random), 11)
+                                        : i % 7 == 0 ? p + (q - p) * R(small(random), 13)
+                                                     : point();
+        const CGAL::Orientation engine = CGAL::orientation(Other(p), Other(q), Other(r), Other(t));
+        EXPECT_EQ(vrm3d::ExactOrientation(p, q, r, t), engine) << i;
+        EXPECT_EQ(side(p, q, r, t), engine) << i;
+        EXPECT_EQ(side(CGAL::ORIGIN, q, r, t),
+                  CGAL::orientation(Other(q - CGAL::ORIGIN), Other(r - CGAL::ORIGIN), Other(t - CGAL::ORIGIN)))
+            << i;
+        EXPECT_EQ(side(q - p, r - p, t - p), engine) << i;
+        inPlane += engine == CGAL::COPLANAR;
+        const TExactKernel::Vector_3 v = q - p, w = t - p;
+        EXPECT_EQ(Other(vrm3d::ExactCrossProduct(v, w)), CGAL::cross_product(Other(v), Other(w))) << i;
+        EXPECT_EQ(cross(v, w), vrm3d::ExactCrossProduct(v, w)) << i;
+    }
+    EXPECT_GT(inPlane, 0);
+    const TExactKernel::Vector_3 x(1, 0, 0);
+    EXPECT_EQ(vrm3d::ExactCrossProduct(x, x * R(-3, 7)), TExactKernel::Vector_3(0, 0, 0));  // parallel
 }
 
 }  // namespace
