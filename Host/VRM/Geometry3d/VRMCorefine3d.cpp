@@ -930,8 +930,13 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
             removablePoints.insert(std::make_tuple(placed[v].x, placed[v].y, placed[v].z));
     auto dropped = [&](const TVRMPoint3d& p) { return removablePoints.count(std::make_tuple(p.x, p.y, p.z)) > 0; };
 
+    // The normal worked out from its corners' exact numbers: the vector normalOf gives, without
+    // the engine's lazy steps towards it, each of which the engine works out under a lock.
     auto unitNormal = [&](int f) {
-        const auto nk = CGAL::exact(normalOf(FIndex(f)));
+        const auto h = mesh.halfedge(FIndex(f));
+        const auto nk =
+            ExactTriangleNormal(CGAL::exact(mesh.point(mesh.source(h))), CGAL::exact(mesh.point(mesh.target(h))),
+                                CGAL::exact(mesh.point(mesh.target(mesh.next(h)))));
         return TVRMVector3d(CGAL::to_double(nk.x()), CGAL::to_double(nk.y()), CGAL::to_double(nk.z())).Unit();
     };
     std::vector<TVRMFace3d> built;

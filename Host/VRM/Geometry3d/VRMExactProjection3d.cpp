@@ -153,12 +153,11 @@ CGAL::Orientation ExactOrientation(const TExactKernel::Vector_3& u, const TExact
     return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
 }
 
-TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const TExactKernel::Vector_3& w)
+namespace {
+
+// rows[0] x rows[1] over the denominator `factor` (positive).
+TExactKernel::Vector_3 CrossOfRows(TScratch& s)
 {
-    TScratch& s = Scratch();
-    VectorOnWholeNumbers(v, s.common, s.rows[0]);
-    VectorOnWholeNumbers(w, s.normalCommon, s.rows[1]);
-    mpz_mul(s.factor, s.common, s.normalCommon);
     std::array<FT, 3> c;
     for (size_t k = 0; k < 3; ++k) {
         mpq_ptr q = c[k].backend().data();
@@ -167,6 +166,29 @@ TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const 
         mpq_canonicalize(q);
     }
     return TExactKernel::Vector_3(c[0], c[1], c[2]);
+}
+
+}  // namespace
+
+TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const TExactKernel::Vector_3& w)
+{
+    TScratch& s = Scratch();
+    VectorOnWholeNumbers(v, s.common, s.rows[0]);
+    VectorOnWholeNumbers(w, s.normalCommon, s.rows[1]);
+    mpz_mul(s.factor, s.common, s.normalCommon);
+    return CrossOfRows(s);
+}
+
+TExactKernel::Vector_3 ExactTriangleNormal(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                           const TExactKernel::Point_3& r)
+{
+    TScratch& s = Scratch();
+    PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 3>{&p, &q, &r});
+    for (size_t i = 0; i < 2; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
+    mpz_mul(s.factor, s.common, s.common);
+    return CrossOfRows(s);
 }
 
 CGAL::Oriented_side ExactProjectedSideOfCircle(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,

@@ -57,6 +57,9 @@ CGAL::Orientation ExactOrientation(const TExactKernel::Vector_3& u, const TExact
                                    const TExactKernel::Vector_3& w);
 // v x w.
 TExactKernel::Vector_3 ExactCrossProduct(const TExactKernel::Vector_3& v, const TExactKernel::Vector_3& w);
+// (q - p) x (r - p): the normal of the triangle p, q, r.
+TExactKernel::Vector_3 ExactTriangleNormal(const TExactKernel::Point_3& p, const TExactKernel::Point_3& q,
+                                           const TExactKernel::Point_3& r);
 
 }  // namespace vrm3d
 

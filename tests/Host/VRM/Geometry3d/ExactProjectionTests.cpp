@@ -174,6 +174,7 @@ TEST(ExactProjection, SidesOfPlanesAndCrossProductsAreTheEngines)
         const TExactKernel::Vector_3 v = q - p, w = t - p;
         EXPECT_EQ(Other(vrm3d::ExactCrossProduct(v, w)), CGAL::cross_product(Other(v), Other(w))) << i;
         EXPECT_EQ(cross(v, w), vrm3d::ExactCrossProduct(v, w)) << i;
+        EXPECT_EQ(vrm3d::ExactTriangleNormal(p, q, t), vrm3d::ExactCrossProduct(v, w)) << i;
     }
     EXPECT_GT(inPlane, 0);
     const TExactKernel::Vector_3 x(1, 0, 0);
