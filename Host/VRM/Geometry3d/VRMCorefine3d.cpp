@@ -773,9 +773,10 @@ double Longest(const std::array<TVRMPoint3d, 3>& c)
 // only where each one's largest triangle lies on the other's plane too: two slivers along the
 // edge between a member's side and its corner facet lie on both, and join the two otherwise.
 // `within`, when given, holds per triangle the operand's triangle it was cut from (-1 where not
-// known): two cut from one lie in its plane exactly.
-void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int64_t>* within, bool planesMeet,
-              bool keepLost = false)
+// known): two cut from one lie in its plane exactly. `points` holds each vertex's corner as
+// doubles (ToPoint).
+void FromMesh(const Mesh& mesh, const std::vector<TVRMPoint3d>& points, TVRMPolyhedron3d& result,
+              const std::vector<int64_t>* within, bool planesMeet, bool keepLost = false)
 {
     std::vector<int> parent(mesh.number_of_faces());
     std::iota(parent.begin(), parent.end(), 0);
@@ -794,9 +795,6 @@ void FromMesh(const Mesh& mesh, TVRMPolyhedron3d& result, const std::vector<int6
     // Per triangle its corners as doubles, from its least corner on (so its numbers do not depend
     // on which of its edges the engine made its first); per group its largest triangle (by twice
     // its area).
-    std::vector<TVRMPoint3d> points(mesh.number_of_vertices());
-    for (auto v : mesh.vertices())
-        points[v] = ToPoint(mesh.point(v));
     std::vector<std::array<TVRMPoint3d, 3>> corners(mesh.number_of_faces());
     std::vector<std::array<Mesh::Halfedge_index, 3>> edgesOf(mesh.number_of_faces());
     std::vector<int> largest(mesh.number_of_faces());
@@ -1309,7 +1307,7 @@ bool Folds(const TTriangles& triangles)
 // can bound something else, and such a result is not taken. Held to within its faces moved by
 // ten times the merge distance, a billionth of the volume, and 1e-5 mm3 (the faces of a fin a few
 // thousandths of a millimetre thick, made from corners some of which round to one point).
-bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
+bool SameMeasure(const Mesh& mesh, const std::vector<TVRMPoint3d>& points, const TVRMPolyhedron3d& solid)
 {
     double volume = 0, area = 0;
     bool first = true;
@@ -1319,7 +1317,7 @@ bool SameMeasure(const Mesh& mesh, const TVRMPolyhedron3d& solid)
         int i = 0;
         for (auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
             if (i < 3)
-                c[i++] = ToPoint(mesh.point(v));
+                c[i++] = points[v];
         if (first)
             origin = c[0], first = false;
         const TVRMVector3d p = c[0] - origin, q = c[1] - origin, r = c[2] - origin;
@@ -1734,12 +1732,15 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // its triangles given as those triangles, a result taken only where no try gives one
         // made of faces alone (`asTriangles`).
         asTriangles = false;
-        FromMesh(out, result, &cutFrom.result, false);
-        if (!SameMeasure(out, result)) {
-            FromMesh(out, result, &cutFrom.result, true);
-            if (!SameMeasure(out, result)) {
-                FromMesh(out, result, &cutFrom.result, true, true);
-                if (!SameMeasure(out, result))
+        std::vector<TVRMPoint3d> corners(out.number_of_vertices());
+        for (auto v : out.vertices())
+            corners[v] = ToPoint(out.point(v));
+        FromMesh(out, corners, result, &cutFrom.result, false);
+        if (!SameMeasure(out, corners, result)) {
+            FromMesh(out, corners, result, &cutFrom.result, true);
+            if (!SameMeasure(out, corners, result)) {
+                FromMesh(out, corners, result, &cutFrom.result, true, true);
+                if (!SameMeasure(out, corners, result))
                     return false;
                 asTriangles = true;
             }
