@@ -1412,7 +1412,10 @@ std::shared_ptr<const TSolidMesh> MeshOf(const TVRMPolyhedron3d& solid, uint64_t
     if (!Triangulate(solid, false, made->triangles) || !Assemble(made->triangles, check))
         return nullptr;
     // A steel member read through its section is known clean without the reader keeping its mesh.
-    made->clean = keep && MemberCrossesNowhere(solid, ExactTurn);
+    // Any other solid kept is looked at whole once, as the reader looks at a solid, not near the
+    // other operand in each boolean it meets: a member given by its triangles is placed anew from
+    // the solid read (its faces named), and each of its ends meets a column.
+    made->clean = keep && (MemberCrossesNowhere(solid, ExactTurn) || TrianglesCrossNowhere(made->triangles));
     if (keep)
         kept.Keep(solid, hash, made);
     return made;

@@ -1013,6 +1013,16 @@ bool ClosedSurface(const TTriangles& triangles, TSurface& surface)
 
 }  // namespace
 
+bool TrianglesCrossNowhere(const TTriangles& triangles)
+{
+    try {
+        TSurface surface;
+        return ClosedSurface(triangles, surface) && !CrossesItself(surface, true);
+    } catch (...) {
+        return false;
+    }
+}
+
 int ExactTurn(const TPoint2& p, const TPoint2& q, const TPoint2& r)
 {
     const CGAL::Orientation o = CGAL::orientation(IK::Point_2(p.x, p.y), IK::Point_2(q.x, q.y), IK::Point_2(r.x, r.y));

@@ -38,6 +38,9 @@ bool TrianglesClose(const TTriangles& triangles);
 bool MendTriangles(TTriangles& triangles, double width);
 // Keeps the triangles of a solid found to cross itself nowhere, for the booleans it meets later.
 void KeepCleanTriangles(const TVRMPolyhedron3d& solid, TTriangles triangles);
+// Whether the triangles make one closed surface that crosses itself nowhere, as the reader finds
+// it of a solid (a triangle without area is a crossing); false where that cannot be told.
+bool TrianglesCrossNowhere(const TTriangles& triangles);
 // How near an edge of a face a corner of another face lies on it, to be put into the edge.
 constexpr double kOnEdgeTol = 1e-7;
 // Per edge (its two corners' indexes in `points`, the lower in the high half of the key; keys in
