@@ -15,7 +15,7 @@
 // per-round ratios).
 #include <benchmark/benchmark.h>
 
-// The library's exact test on cut faces, before the engine's headers use it.
+// The library's exact tests and constructions, before the engine's headers use them.
 #include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>

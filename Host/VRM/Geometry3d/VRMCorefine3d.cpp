@@ -1,7 +1,6 @@
 // General boolean of solids by corefinement of triangle meshes with exact
-// constructions. With the test of whether a solid crosses itself, the only unit of the library
-// that includes CGAL.
-// First: the engine's exact test on cut faces is replaced before its headers use it.
+// constructions.
+// First: the engine's exact tests and constructions are replaced before its headers use them.
 #include "Host/VRM/Geometry3d/VRMExactProjection3d.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -1757,12 +1756,17 @@ bool CorefineOnce(const TVRMPolyhedron3d& a, const TVRMPolyhedron3d& b, int kind
         // so (given two corners at one place, it fails or crashes where it cuts the faces about
         // them).
         surface.reset();
+        // A corner given per fan is a new vertex after the others (where no vertex was removed
+        // before, none is reused): the corners rounded above stay theirs.
+        const size_t rounded = out.has_garbage() ? 0 : corners.size();
         PMP::duplicate_non_manifold_vertices(out);
         // The corners in an order of their places, not the engine's own.
         std::vector<VIndex> vs(out.vertices().begin(), out.vertices().end());
-        std::vector<TVRMPoint3d> at(out.number_of_vertices());
+        std::vector<TVRMPoint3d> at = std::move(corners);
+        at.resize(out.number_of_vertices());
         for (const auto v : vs)
-            at[v] = ToPoint(out.point(v));
+            if (v >= rounded)
+                at[v] = ToPoint(out.point(v));
         const auto byPlace = [&](VIndex x, VIndex y) {
             if (at[x] == at[y])
                 return CGAL::compare_xyz(out.point(x), out.point(y)) == CGAL::SMALLER;

@@ -89,14 +89,28 @@ void PointsOnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Poin
             OnDenominator((*at[i])[k], s.common, s.points[i][static_cast<size_t>(k)]);
 }
 
+// The vector on its own common denominator `den`: whole coordinates in `out`.
+void VectorOnWholeNumbers(const TExactKernel::Vector_3& v, mpz_ptr den, std::array<TWhole, 3>& out)
+{
+    CommonDenominator(std::array<const FT*, 3>{&v.x(), &v.y(), &v.z()}, den);
+    for (int k = 0; k < 3; ++k)
+        OnDenominator(v[k], den, out[static_cast<size_t>(k)]);
+}
+
 // The points on one common denominator, the normal on another.
 template <size_t N>
 void OnWholeNumbers(TScratch& s, const std::array<const TExactKernel::Point_3*, N>& at, const TExactKernel::Vector_3& u)
 {
     PointsOnWholeNumbers(s, at);
-    CommonDenominator(std::array<const FT*, 3>{&u.x(), &u.y(), &u.z()}, s.normalCommon);
-    for (int k = 0; k < 3; ++k)
-        OnDenominator(u[k], s.normalCommon, s.normal[static_cast<size_t>(k)]);
+    VectorOnWholeNumbers(u, s.normalCommon, s.normal);
+}
+
+// rows[i] = points[i + 1] - points[0] for the first `count` rows: the edges from the first point.
+void EdgesFromFirst(TScratch& s, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
 }
 
 // out = a[c1] b[c2] - a[c2] b[c1]: the 2x2 minor of rows a, b on columns c1, c2.
@@ -108,23 +122,22 @@ void Minor(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, size_
     mpz_sub(out, out, scratch);
 }
 
+// Component k of a x b: the 2x2 minor of rows a, b on the columns after k.
+void CrossComponent(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, size_t k, mpz_ptr out,
+                    mpz_ptr scratch)
+{
+    Minor(a, b, (k + 1) % 3, (k + 2) % 3, out, scratch);
+}
+
 // out = a . (b x c): the determinant of rows a, b and c.
 void Determinant(const std::array<TWhole, 3>& a, const std::array<TWhole, 3>& b, const std::array<TWhole, 3>& c,
                  mpz_ptr out, mpz_ptr minor, mpz_ptr scratch)
 {
     mpz_set_ui(out, 0);
     for (size_t k = 0; k < 3; ++k) {
-        Minor(b, c, (k + 1) % 3, (k + 2) % 3, minor, scratch);
+        CrossComponent(b, c, k, minor, scratch);
         mpz_addmul(out, a[k].v, minor);
     }
-}
-
-// The vector on its own common denominator `den`: whole coordinates in `out`.
-void VectorOnWholeNumbers(const TExactKernel::Vector_3& v, mpz_ptr den, std::array<TWhole, 3>& out)
-{
-    CommonDenominator(std::array<const FT*, 3>{&v.x(), &v.y(), &v.z()}, den);
-    for (int k = 0; k < 3; ++k)
-        OnDenominator(v[k], den, out[static_cast<size_t>(k)]);
 }
 
 }  // namespace
@@ -134,9 +147,7 @@ CGAL::Orientation ExactOrientation(const TExactKernel::Point_3& p, const TExactK
 {
     TScratch& s = Scratch();
     PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 4>{&p, &q, &r, &t});
-    for (size_t i = 0; i < 3; ++i)
-        for (size_t k = 0; k < 3; ++k)
-            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
+    EdgesFromFirst(s, 3);
     Determinant(s.rows[0], s.rows[1], s.rows[2], s.det, s.sum, s.term);
     return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
 }
@@ -161,7 +172,7 @@ TExactKernel::Vector_3 CrossOfRows(TScratch& s)
     std::array<FT, 3> c;
     for (size_t k = 0; k < 3; ++k) {
         mpq_ptr q = c[k].backend().data();
-        Minor(s.rows[0], s.rows[1], (k + 1) % 3, (k + 2) % 3, mpq_numref(q), s.term);
+        CrossComponent(s.rows[0], s.rows[1], k, mpq_numref(q), s.term);
         mpz_set(mpq_denref(q), s.factor);
         mpq_canonicalize(q);
     }
@@ -184,9 +195,7 @@ TExactKernel::Vector_3 ExactTriangleNormal(const TExactKernel::Point_3& p, const
 {
     TScratch& s = Scratch();
     PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 3>{&p, &q, &r});
-    for (size_t i = 0; i < 2; ++i)
-        for (size_t k = 0; k < 3; ++k)
-            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
+    EdgesFromFirst(s, 2);
     mpz_mul(s.factor, s.common, s.common);
     return CrossOfRows(s);
 }
@@ -247,12 +256,9 @@ std::optional<TExactKernel::Point_3> ExactPlaneLineIntersection(const TExactKern
     TScratch& s = Scratch();
     PointsOnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 5>{&p1, &p2, &p3, &l1, &l2});
     // The plane's normal n = (p2 - p1) x (p3 - p1) in `normal`; rows[0] = p1 - l1, rows[1] = l2 - l1.
-    for (size_t k = 0; k < 3; ++k) {
-        mpz_sub(s.rows[0][k], s.points[1][k], s.points[0][k]);
-        mpz_sub(s.rows[1][k], s.points[2][k], s.points[0][k]);
-    }
+    EdgesFromFirst(s, 2);
     for (size_t k = 0; k < 3; ++k)
-        Minor(s.rows[0], s.rows[1], (k + 1) % 3, (k + 2) % 3, s.normal[k], s.term);
+        CrossComponent(s.rows[0], s.rows[1], k, s.normal[k], s.term);
     for (size_t k = 0; k < 3; ++k) {
         mpz_sub(s.rows[0][k], s.points[0][k], s.points[3][k]);
         mpz_sub(s.rows[1][k], s.points[4][k], s.points[3][k]);
@@ -288,20 +294,9 @@ CGAL::Orientation ExactProjectedOrientation(const TExactKernel::Point_3& p, cons
 {
     TScratch& s = Scratch();
     OnWholeNumbers(s, std::array<const TExactKernel::Point_3*, 3>{&p, &q, &r}, u);
-    // Rows q - p, r - p and the normal, expanded along the normal's row.
-    for (size_t i = 0; i < 2; ++i)
-        for (size_t k = 0; k < 3; ++k)
-            mpz_sub(s.rows[i][k], s.points[i + 1][k], s.points[0][k]);
-    mpz_set_ui(s.det, 0);
-    for (size_t j = 0; j < 3; ++j) {
-        const size_t c1 = j == 0 ? 1 : 0, c2 = j == 2 ? 1 : 2;
-        Minor(s.rows[0], s.rows[1], c1, c2, s.sum, s.term);
-        mpz_mul(s.sum, s.sum, s.normal[j]);
-        if (j == 1)
-            mpz_sub(s.det, s.det, s.sum);
-        else
-            mpz_add(s.det, s.det, s.sum);
-    }
+    // The determinant of rows q - p, r - p and the normal: u . ((q - p) x (r - p)).
+    EdgesFromFirst(s, 2);
+    Determinant(s.normal, s.rows[0], s.rows[1], s.det, s.sum, s.term);
     return static_cast<CGAL::Orientation>(mpz_sgn(s.det.v));
 }
 
