@@ -261,14 +261,26 @@ TEST(AbsentProps, AStatedDefaultThatChangesTheBillIsNamedWithItsElement)
     }
 }
 
+// The notes the reading of a model makes.
+std::vector<std::string> ReadingNotes(const nlohmann::json& model)
+{
+    return TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+}
+
+// The model with element `id` given without its entry `key`.
+nlohmann::json WithoutEntry(nlohmann::json model, int id, const std::string& key)
+{
+    for (nlohmann::json& e : model["elements"])
+        if (e["id"] == id)
+            e.erase(key);
+    return model;
+}
+
 TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
 {
     // Beam 1007 without "SectionHeight" reaches from its storey's floor up to its top: its volume
     // grows, and the model notes it. A wall without "BottomElev" stands on its floor unnoted.
-    const auto notes = [](const nlohmann::json& model) {
-        return TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
-    };
-    const std::vector<std::string> beam = notes(WithoutProp(SampleModel(), 1007, "SectionHeight", false));
+    const std::vector<std::string> beam = ReadingNotes(WithoutProp(SampleModel(), 1007, "SectionHeight", false));
     EXPECT_EQ(std::count(beam.begin(), beam.end(),
                          "element 1007 (beam), field \"props.SectionHeight\" has no value: measured from its storey's "
                          "floor up to its top"),
@@ -280,7 +292,7 @@ TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
         for (nlohmann::json& e : model["elements"])
             if (e["id"] == 1007)
                 e["type"] = type;
-        const std::vector<std::string> found = notes(model);
+        const std::vector<std::string> found = ReadingNotes(model);
         EXPECT_EQ(std::count(found.begin(), found.end(),
                              "element 1007 (" + GetElementTypeName(type) +
                                  "), field \"props.SectionHeight\" has no value: measured from its storey's floor up "
@@ -290,7 +302,7 @@ TEST(AbsentProps, ABeamWithoutItsSectionHeightHangsToTheFloorAndIsNoted)
     }
     EXPECT_GT(TakeOff(WithoutProp(SampleModel(), 1007, "SectionHeight", false)).at({1007, "TJ#0"}).quantity,
               TakeOff(SampleModel()).at({1007, "TJ#0"}).quantity);
-    for (const std::string& note : notes(WithoutProp(SampleModel(), 1014, "BottomElev", false)))
+    for (const std::string& note : ReadingNotes(WithoutProp(SampleModel(), 1014, "BottomElev", false)))
         EXPECT_EQ(note.find("1014"), std::string::npos) << note;
 }
 
@@ -298,17 +310,14 @@ TEST(AbsentProps, ABrickMouldWithoutItsSubSolidsIsNotedAsNone)
 {
     // Strip foundation unit 3601 gives its mould's thickness but not the mould's drawn sub-solids:
     // its brick mould volume is 0 (1.014 m3 with them), and the reading notes it.
-    nlohmann::json model = SampleModel();
-    for (nlohmann::json& e : model["elements"])
-        if (e["id"] == 3601)
-            e.erase("subSolids");
-    const std::vector<std::string> notes = TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+    const nlohmann::json model = WithoutEntry(SampleModel(), 3601, "subSolids");
+    const std::vector<std::string> notes = ReadingNotes(model);
     EXPECT_EQ(std::count(notes.begin(), notes.end(),
                          "element 3601 (strip foundation unit), field \"subSolids\" has no value: its brick mould "
                          "(\"props.BrickMoldThickness\" 120) is measured as none"),
               1);
     EXPECT_EQ(TakeOff(model).at({3601, "ZTMTJ#0"}).quantity, 0);
-    for (const std::string& note : TQTKElementModel::LoadFromText(SampleModel().dump(), Sample(""))->GetNotes())
+    for (const std::string& note : ReadingNotes(SampleModel()))
         EXPECT_EQ(note.find("subSolids"), std::string::npos) << note;
 }
 
@@ -316,17 +325,14 @@ TEST(AbsentProps, AUnitWithoutItsCompositeIsMeasuredAloneAndNoted)
 {
     // Isolated foundation unit 3011 without its parent: foundation 101 measures its other unit
     // alone (its largest unit perimeter 6.4 m becomes 4), and the reading notes the unit once.
-    nlohmann::json model = SampleModel();
-    for (nlohmann::json& e : model["elements"])
-        if (e["id"] == 3011)
-            e.erase("parent");
-    const std::vector<std::string> notes = TQTKElementModel::LoadFromText(model.dump(), Sample(""))->GetNotes();
+    const nlohmann::json model = WithoutEntry(SampleModel(), 3011, "parent");
+    const std::vector<std::string> notes = ReadingNotes(model);
     EXPECT_EQ(std::count(notes.begin(), notes.end(),
                          "element 3011 (isolated foundation unit), field \"parent\" has no value: measured alone, as "
                          "a part of no composite element"),
               1);
     EXPECT_EQ(TakeOff(model).at({101, "ZDZC#0"}).quantity, 4);
-    for (const std::string& note : TQTKElementModel::LoadFromText(SampleModel().dump(), Sample(""))->GetNotes())
+    for (const std::string& note : ReadingNotes(SampleModel()))
         EXPECT_EQ(note.find("composite"), std::string::npos) << note;
 }
 
@@ -430,10 +436,7 @@ nlohmann::json WithoutElements(const std::set<int>& gone, int withoutFloor = 0)
     elements.erase(std::remove_if(elements.begin(), elements.end(),
                                   [&](const nlohmann::json& e) { return gone.count(e["id"].get<int>()) > 0; }),
                    elements.end());
-    for (nlohmann::json& e : elements)
-        if (e["id"] == withoutFloor)
-            e.erase("floor");
-    return model;
+    return WithoutEntry(std::move(model), withoutFloor, "floor");
 }
 
 std::vector<std::string> PartsWarnings(const std::vector<std::string>& messages)
