@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -2314,18 +2315,30 @@ void TQTKElementModelReader::CheckLinks()
     }
     // Parent chains and owner chains must end: walk each chain once, marking
     // finished elements.
+    // Walked in id order, a cycle named from its least id: the message is the same whatever the
+    // order of the file's records.
+    std::vector<size_t> byIdOrder(elements_.size());
+    std::iota(byIdOrder.begin(), byIdOrder.end(), size_t{0});
+    std::sort(byIdOrder.begin(), byIdOrder.end(),
+              [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; });
     for (auto [field, link] : {std::pair{"parent", &TElement::parent}, std::pair{"owner", &TElement::owner}}) {
         std::vector<int> state(elements_.size(), 0);  // 0 new, 1 on the current walk, 2 done
-        for (size_t i = 0; i < elements_.size(); ++i) {
+        for (size_t i : byIdOrder) {
             std::vector<size_t> walk;
             for (size_t k = i; state[k] != 2;) {
                 if (state[k] == 1) {
+                    std::vector<size_t> cycle(std::find(walk.begin(), walk.end(), k), walk.end());
+                    std::rotate(
+                        cycle.begin(),
+                        std::min_element(cycle.begin(), cycle.end(),
+                                         [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; }),
+                        cycle.end());
                     std::string chain;
-                    for (auto it = std::find(walk.begin(), walk.end(), k); it != walk.end(); ++it)
-                        chain += std::to_string(elements_[*it].id) + " -> ";
-                    Fail(elements_[k], field,
-                         std::string("the ") + field + "s form a cycle (" + chain + std::to_string(elements_[k].id) +
-                             ")");
+                    for (size_t c : cycle)
+                        chain += std::to_string(elements_[c].id) + " -> ";
+                    Fail(elements_[cycle.front()], field,
+                         std::string("the ") + field + "s form a cycle (" + chain +
+                             std::to_string(elements_[cycle.front()].id) + ")");
                 }
                 state[k] = 1;
                 walk.push_back(k);
@@ -2737,7 +2750,13 @@ void TQTKElementModelReader::NoteOneBody()
             if (same.size() > 1)
                 groups.push_back(std::move(same));
     }
-    std::sort(groups.begin(), groups.end());
+    // Named in id order, whatever the order of the file's records.
+    const auto byId = [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; };
+    for (std::vector<size_t>& group : groups)
+        std::sort(group.begin(), group.end(), byId);
+    std::sort(groups.begin(), groups.end(), [&byId](const std::vector<size_t>& a, const std::vector<size_t>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byId);
+    });
     for (const std::vector<size_t>& group : groups) {
         std::string ids;
         for (size_t k = 0; k < group.size(); ++k)
@@ -3236,9 +3255,15 @@ Ref<TQTKElementModel> TQTKElementModelReader::Read()
     model_->business_ = model_->rdx_->FindDatabase("Business");
     model_->elementTable_ = model_->business_->FindTable("ElementDrawObj");
     const TRDXTable* floorTable = model_->rdx_->FindTable("Floor");
+    // A storey the tables do not hold (the model lists no storeys) refuses the model: named by the
+    // least id of the elements on one, whatever the order of the records.
+    const TElement* storeyless = nullptr;
     for (const TElement& e : elements_)
-        if (e.floor != 0 && (!floorTable || !floorTable->GetRecordByID(e.floor)))
-            Fail(e, "floor", "floor " + std::to_string(e.floor) + " does not exist");
+        if (e.floor != 0 && (!floorTable || !floorTable->GetRecordByID(e.floor)) &&
+            (!storeyless || e.id < storeyless->id))
+            storeyless = &e;
+    if (storeyless)
+        Fail(*storeyless, "floor", "floor " + std::to_string(storeyless->floor) + " does not exist");
     ReadRegions(floorTable);
     NoteOverlappingStoreys(floorTable);
     // A composite (a foundation, a backfill, an element its parts name as their owner) is made of

@@ -91,6 +91,41 @@ TEST(HostileModel, RefusedNamingTheElementAndField)
     EXPECT_TRUE(TQTKElementModel::LoadFromFile(Hostile() / "opening-past-sloping-top.json")->GetRefusals().empty());
 }
 
+// What the reader names does not depend on the order of the file's records: a cycle is named from
+// its least id, a model refused for a storey it does not list by its least element, and elements
+// of one body in id order.
+TEST(HostileModel, NamesTheSameElementsWhateverTheOrderOfRecords)
+{
+    const std::string wall = R"("type": 0, "floor": 1, "props": {"Thickness": 200}, "shape": {"kind": "line", )";
+    const auto at = [&](int id, int x, const std::string& more = "") {
+        return "{\"id\": " + std::to_string(id) + ", " + wall + "\"start\": [" + std::to_string(x) +
+               ", 0], \"end\": [" + std::to_string(x + 3000) + ", 0]}" + more + "}";
+    };
+    struct Refusal {
+        std::string text;
+        int element;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {kFloors + at(7, 0, R"(, "owner": 3)") + "," + at(5, 0, R"(, "owner": 7)") + "," + at(3, 0, R"(, "owner": 5)") +
+             "]}",
+         3, "the owners form a cycle (3 -> 5 -> 7 -> 3)"},
+        {R"({"elements": [)" + at(8, 0) + "," + at(4, 5000) + "," + at(6, 9000) + "]}", 4, "floor 1 does not exist"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.says);
+        const std::optional<EQTKModelError> error = ReadFault(r.text, Hostile());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Element(), r.element) << error->what();
+        EXPECT_NE(std::string(error->what()).find(r.says), std::string::npos) << error->what();
+    }
+    const Ref<TQTKElementModel> model =
+        TQTKElementModel::LoadFromText(kFloors + at(9, 0) + "," + at(5, 6000) + "," + at(3, 0) + "]}", Hostile());
+    ASSERT_EQ(model->GetNotes().size(), 1u);
+    EXPECT_EQ(model->GetNotes()[0],
+              "elements 3 and 9 (wall) have one body: each is measured, so what they make is measured 2 times");
+}
+
 // A solid whose faces bound no volume (they do not close, a face is turned inside out, the
 // surface folds over itself) does not refuse the model: the model names it with its element,
 // field and faces, `qtkcalc check` prints the summary and then every such solid and exits with 1,
