@@ -2298,11 +2298,13 @@ void TQTKElementModelReader::CheckLinks()
         // measures its other units alone and never knows.
         if (GetCompositeOfUnit(e.type) && !GetBackfillOfUnit(e.type) && e.parent == 0 && !e.fault)
             e.notes.push_back(NoValueText(e.id, e.type, "parent", "measured alone, as a part of no composite element"));
-        // A backfill's layer is cut from a backfill of its own kind.
+        // A backfill's layer is cut from a backfill of its own kind. A unit in an element that is no
+        // composite of its kind is refused and read without it: that element has no units and
+        // never measures it.
         if (const std::optional<int> composite = GetCompositeOfUnit(e.type); composite && e.parent != 0) {
             const int parentType = elements_[byId_.at(e.parent)].type;
             const bool anyComposite = !GetBackfillOfUnit(e.type);
-            if (anyComposite ? !IsCompositeType(parentType) : parentType != *composite)
+            if (anyComposite ? !IsCompositeType(parentType) : parentType != *composite) {
                 FaultOnRead(e, "parent",
                             std::to_string(e.parent) + " is not the unit's composite: element " +
                                 std::to_string(e.parent) + " is of type " + std::to_string(parentType) + " (" +
@@ -2311,6 +2313,8 @@ void TQTKElementModelReader::CheckLinks()
                                 (anyComposite ? std::string("a composite element")
                                               : "one of type " + std::to_string(*composite) + " (" +
                                                     GetElementTypeName(*composite) + ")"));
+                e.parent = 0;
+            }
         }
     }
     // Parent chains and owner chains must end: walk each chain once, marking

@@ -667,11 +667,6 @@ TQTKTakeoffItem ComputeItem(TRunContext& run, TMatcherSet& matchers, const IQTKE
         data->SetIsExprMode(true);
         TakeOutlineFallbacks();  // the item's own, with the details or without
         edo.ResetForQty(bill.row);
-        if (run.options.details) {
-            if (TQTKDeductDetailContainer* container = GetDeductDetailContainer())
-                container->Clear();
-            edo.FillDeductDetail(bill.row);
-        }
 
         double net = 0.0;
         TakeThreadGeometryFailures();
@@ -1226,6 +1221,10 @@ void AttachRuleSet(TQTKElementModel& model, Ref<TRDXDatabase> read, const std::f
     }
 }
 
+// The element objects never run in detail mode here: the solids they would record for a viewer
+// (each original quantity's and each deduction's) are no part of a bill, whose details are its own
+// change rows, and reading more of the neighbours for them could fail an item that the bill
+// without details bills.
 TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOptions& options)
 {
     const TRuleTable rules = ReadRuleTable(model);
@@ -1525,7 +1524,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
             bool past = false;
             try {
                 {
-                    TQTKDetailModeScope detailMode(options.details);
+                    const TQTKDetailModeScope noDetailSolids(false);  // see RunTakeoff
                     TMatcherSet matchers(rules, cache);
                     for (size_t p = 0; p < phases.size(); ++p) {
                         work(p, number, matchers);
@@ -1605,7 +1604,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         }
     }
     if (workers.empty()) {
-        TQTKDetailModeScope detailMode(options.details);
+        const TQTKDetailModeScope noDetailSolids(false);  // see RunTakeoff
         for (size_t p = 0; p < phases.size(); ++p) {
             pendingQuantities.SetPhase(p);
             work(p, 0, *mainMatchers);
@@ -1630,7 +1629,7 @@ TQTKTakeoffResult RunTakeoff(const TQTKElementModel& model, const TQTKTakeoffOpt
         std::sort(waiting.begin(), waiting.end(), [](const TWaitingItem& a, const TWaitingItem& b) {
             return std::tie(a.element, a.item) < std::tie(b.element, b.item);
         });
-        TQTKDetailModeScope detailMode(options.details);
+        const TQTKDetailModeScope noDetailSolids(false);  // see RunTakeoff
         for (const TWaitingItem& w : waiting) {
             TQTKTakeoffItem& item = computed[w.element].items[w.item];
             const auto bill =

@@ -58,7 +58,7 @@ struct TQTKTakeoffResult;
 struct TQTKTakeoffOptions {
     std::vector<std::string> floors;  // names or ids; empty: every floor
     int threads = 1;
-    bool details = false;  // keep each deduction and addition
+    bool details = false;  // keep each deduction and addition (the numbers are the same either way)
     // Makes rules by name; nil: the library's own GetStrategy. Tests give
     // their own to run test-only rules.
     TQTKGetStrategyEntry strategyEntry = nullptr;

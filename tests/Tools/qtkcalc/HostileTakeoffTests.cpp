@@ -1764,6 +1764,43 @@ TEST(HostileTakeoff, EachClassOfBadDataIsJudgedInEveryKind)
         }
 }
 
+// A refused element fails the same items whether the bill keeps its details or not: a wall's
+// fault never reaches the fill areas of the windows and doors of other walls through the solids
+// a viewer would be shown. A backfill unit given a wall as its parent is refused and read without
+// it: the wall's door bills as in the sample.
+TEST(HostileTakeoff, ARefusedElementFailsTheSameItemsWithDetailsOrWithout)
+{
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        int refused;
+        std::vector<int> asSample;
+    };
+    const Case cases[] = {
+        {"a wall of the ground floor with a text for its bottom",
+         SetProp(1014, "BottomElev", "line"),
+         1014,
+         {1022, 1023, 1024}},
+        {"a wall of the floor above with a text for its bottom",
+         SetProp(2014, "BottomElev", "line"),
+         2014,
+         {1021, 1022, 1023, 1024}},
+        {"a pit backfill unit under a wall",
+         [](nlohmann::json& model) { ElementOf(model, 3181)["parent"] = 1014; },
+         3181,
+         {1021, 1015, 1019}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path model = ModelWith(c.what, c.change);
+        const TRun details = Takeoff(model, Sample("rules/sample-rules.json"), 2, true);
+        const TRun plain = Takeoff(model, Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(details.code, 2) << details.err;
+        EXPECT_EQ(Items(details), Items(plain));
+        ExpectFailingNamingAndAsSample(ItemsById(plain.out), c.refused, {}, c.asSample);
+    }
+}
+
 // An element given the kind of another: a ceiling without its room, an insulating wall's unit in
 // a foundation, a foundation's unit in a backfill. It is refused naming it, or it fails its own
 // items and those measured against it, each naming it, never with the text of an assertion; the
