@@ -3393,6 +3393,8 @@ Ref<TQTKElementModel> TQTKElementModel::LoadFromFile(const std::filesystem::path
     switch (text.Open(file, sizeLimit)) {
         case TQTKFileRead::CannotOpen:
             throw EQTKModelError("cannot open the model file \"" + file.string() + "\"");
+        case TQTKFileRead::CannotRead:
+            throw EQTKModelError("cannot read the model file \"" + file.string() + "\": " + ReadFaultText(file));
         case TQTKFileRead::TooLarge:
             throw EQTKModelError("the model file \"" + file.string() + "\" is larger than " + FileSizeText(sizeLimit));
         case TQTKFileRead::Read:

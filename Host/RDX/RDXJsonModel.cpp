@@ -66,6 +66,8 @@ json ReadJsonFile(const std::filesystem::path& file)
     switch (ReadFileText(file, text)) {
         case TQTKFileRead::CannotOpen:
             throw ERDXError("cannot open the table file \"" + file.string() + "\"");
+        case TQTKFileRead::CannotRead:
+            throw ERDXError("cannot read the table file \"" + file.string() + "\": " + ReadFaultText(file));
         case TQTKFileRead::TooLarge:
             throw ERDXError("the table file \"" + file.string() + "\" is larger than " +
                             FileSizeText(CQTKMaxInputFileSize));

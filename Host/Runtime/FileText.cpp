@@ -36,7 +36,17 @@ TQTKFileRead ReadFileText(const std::filesystem::path& file, std::string& text, 
         }
         text.append(piece, 0, got);
     }
+    if (in.bad()) {
+        text.clear();
+        return TQTKFileRead::CannotRead;
+    }
     return TQTKFileRead::Read;
+}
+
+std::string ReadFaultText(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(file, error) ? "it is a directory" : "reading it failed";
 }
 
 TQTKFileRead TQTKFileText::Open(const std::filesystem::path& file, std::uintmax_t limit)

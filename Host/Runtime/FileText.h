@@ -13,7 +13,13 @@
 // Models and table files are refused past this size: 1 GB.
 inline constexpr std::uintmax_t CQTKMaxInputFileSize = std::uintmax_t{1} << 30;
 
-enum class TQTKFileRead { Read, CannotOpen, TooLarge };
+// CannotRead: opened, but reading it failed (a directory, a device's error): never taken for
+// a file that ends there.
+enum class TQTKFileRead { Read, CannotOpen, CannotRead, TooLarge };
+
+// Why a file could not be read, for the message that names it: "it is a directory", or
+// "reading it failed".
+std::string ReadFaultText(const std::filesystem::path& file);
 
 // The file's bytes into `text`; TooLarge as soon as more than `limit` bytes
 // were read (what was read is dropped).

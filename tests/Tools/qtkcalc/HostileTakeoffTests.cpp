@@ -298,6 +298,21 @@ TEST(HostileTakeoff, AModelThatNeverEndsIsRefusedWhileItIsRead)
     EXPECT_EQ(ReadFileText(Hostile("no-such-model.json"), text), TQTKFileRead::CannotOpen);
 }
 
+// A directory given as the model or as the rule table is named so, never read as a file that
+// ends at once (which read "not valid JSON: unexpected end of input").
+TEST(HostileTakeoff, ADirectoryForAFileIsNamed)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::string text;
+    EXPECT_EQ(ReadFileText(dir, text), TQTKFileRead::CannotRead);
+    const TRun model = Takeoff(dir, Sample("rules/sample-rules.json"), 1, false);
+    EXPECT_EQ(model.code, 1);
+    EXPECT_TRUE(Has(model.err, "cannot read the model file \"" + dir.string() + "\": it is a directory")) << model.err;
+    const TRun rules = Takeoff(Sample("building.json"), dir, 1, false);
+    EXPECT_EQ(rules.code, 1);
+    EXPECT_TRUE(Has(rules.err, "cannot read the table file \"" + dir.string() + "\": it is a directory")) << rules.err;
+}
+
 // Messages that say what is wrong: an over-height top method the beams do
 // not know refuses the rule table, naming the settings table, the field and
 // the value; a deduction
