@@ -101,6 +101,17 @@ IQTKElementDrawObj* GetRecordDrawObj(IRDXRecord* record)
     return drawObj;
 }
 
+bool IsRefused(const IQTKElementDrawObj* drawObj)
+{
+    return !RefusalOf(drawObj).empty();
+}
+
+void RaiseIfRefused(const IQTKElementDrawObj* drawObj)
+{
+    if (std::string why = RefusalOf(drawObj); !why.empty())
+        throw EQTKRefusedElement(std::move(why));
+}
+
 void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
 {
     std::string name = "the element";

@@ -28,6 +28,12 @@ public:
 // Raises EQTKShapeLacking naming the element and what it lacks
 // ("element 2 (wall) has no line shape").
 [[noreturn]] void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape);
+// An element the reader refused, met where its kind is looked for (or where any kind is: one
+// refused for its kind, of none of ours, may be of any), fails what is measured, naming it: its
+// shape, solid and properties are not known, so it is never passed over as if it were not there.
+void RaiseIfRefused(const IQTKElementDrawObj* drawObj);
+// Whether the reader refused the element (RaiseIfRefused would raise).
+bool IsRefused(const IQTKElementDrawObj* drawObj);
 
 // The element object attached to the draw object, created and registered on
 // the first request (under the host's per-record creation lock, with a second

@@ -228,6 +228,17 @@ const TRecordList& CandidatesOf(IQTKCalculatorEDO* edo, const TQTKElementTypeSet
 bool TestCandidate(IQTKCalculatorEDO* edo, IQTKLineEdoInfo* current, bool atStart, IRDXRecord* record,
                    IQTKCalculatorEDO*& other, IQTKLineEdoInfo*& info, bool& endFlag, bool& startFlag)
 {
+    // A refused neighbour lies somewhere in its box, its line not known: one whose box holds this
+    // end may join here, and the search fails naming it; one whose box does not, does not.
+    if (const IQTKElementDrawObj* refused = GetRecordDrawObj(record); refused && IsRefused(refused)) {
+        const TVRMCustomLine2d line = current->GetLine();
+        const TVRMPoint2d end = atStart ? line.StartPt() : line.EndPt();
+        const TVRMBox3d box = refused->GetBox();
+        if (box.IsValid() && end.x >= box.min.x - CVRMEpsilon && end.x <= box.max.x + CVRMEpsilon &&
+            end.y >= box.min.y - CVRMEpsilon && end.y <= box.max.y + CVRMEpsilon)
+            RaiseIfRefused(refused);
+        return false;
+    }
     // Most candidates (the finishes on the far side of a wall, those of the
     // next wall along) are known from an earlier walk not to meet this end:
     // passed over on what the element keeps of the pair.

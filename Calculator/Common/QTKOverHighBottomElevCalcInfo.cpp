@@ -350,6 +350,29 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
         if (!drawObj)
             continue;
         const int type = drawObj->GetElementTypeID();
+        // A refused one of the kinds below, or of none of ours, may stand below.
+        switch (type) {
+            case 19:
+            case 20:
+            case 21:
+            case 28:
+            case 29:
+            case 30:
+            case 31:
+            case 47:
+            case 48:
+            case 51:
+            case 52:
+            case 53:
+            case 54:
+            case 85:
+                RaiseIfRefused(drawObj);
+                break;
+            default:
+                if (type < 0)
+                    RaiseIfRefused(drawObj);
+                break;
+        }
         const TVRMBox3d box = drawObj->GetBox();
         double bottom = 0.0, top = 0.0, ref = 0.0, threshold = lowerBound;
         switch (type) {

@@ -292,7 +292,9 @@ std::vector<IQTKElementDrawObj*> TQTKBoxServiceOp::GetBoxIntersectEDOs(const IRD
         auto* drawObj = record ? FastCast<IQTKElementDrawObj>(record->GetObject()) : nullptr;
         if (!drawObj)
             continue;
-        if (types.empty() || std::find(types.begin(), types.end(), drawObj->GetElementTypeID()) != types.end())
+        // An element refused for its kind (of none of ours) may be of any kind asked for.
+        if (types.empty() || drawObj->GetElementTypeID() < 0 ||
+            std::find(types.begin(), types.end(), drawObj->GetElementTypeID()) != types.end())
             found.push_back(drawObj);
     }
     return found;

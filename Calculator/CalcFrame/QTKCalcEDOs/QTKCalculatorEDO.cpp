@@ -837,6 +837,11 @@ bool TQTKCalculatorEDO::TryAddRelated(IRDXRecord* record)
 
 bool TQTKCalculatorEDO::PassesRelatedTest(IRDXRecord* record)
 {
+    // One the reader refused may lie anywhere its data may place it, and its search box (where the
+    // list found it) says where: listed without a test, it fails the requests for its kind, naming
+    // it (CollectRelated).
+    if (!RefusalOf(GetRecordDrawObj(record)).empty())
+        return true;
     // Elements the host links itself (parent and child, owner and unit) are
     // related without a solid test.
     try {
@@ -879,6 +884,7 @@ void TQTKCalculatorEDO::AddRelated(IRDXRecord* record)
         relatedTypes_.erase(typePos);
         throw;
     }
+    relatedRefused_ = relatedRefused_ || !RefusalOf(GetRecordDrawObj(record)).empty();
 }
 
 int TQTKCalculatorEDO::RelatedTypeAt(size_t index) const
@@ -916,7 +922,8 @@ void TQTKCalculatorEDO::BuildRelatedList()
 {
     const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
-        BorrowCalcEDO(GetRecordDrawObj(record), false);
+        if (IQTKElementDrawObj* other = GetRecordDrawObj(record); RefusalOf(other).empty())
+            BorrowCalcEDO(other, false);
         TryAddRelated(record);
     }
 }
@@ -937,6 +944,8 @@ bool CanBeMade(IRDXRecord* record)
     } catch (const EQTKShapeLacking&) {
         return false;
     } catch (const EQTKPropAbsent&) {
+        return true;
+    } catch (const EQTKRefusedElement&) {
         return true;
     }
 }
@@ -1047,11 +1056,14 @@ void ForgetStoreySearches()
 
 std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementTypeSet* typeIds)
 {
+    // An element refused for its kind (of none of ours) may be of any.
     const auto wanted = [typeIds](IRDXRecord* record) {
         if (!typeIds)
             return true;
         const int typeId = ElementTypeOf(record);
-        return typeId >= 0 && typeId < 256 && typeIds->test(static_cast<size_t>(typeId));
+        if (typeId < 0)
+            return !RefusalOf(GetRecordDrawObj(record)).empty();
+        return typeId < 256 && typeIds->test(static_cast<size_t>(typeId));
     };
     const TSearchedModel model = SearchedModel();
     QTK_ASSERT(model.table != nullptr);
@@ -1124,7 +1136,8 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
             if (other && FindsRelated(other) && Relates(other, drawObj_) && IsHostRelated(record) &&
-                CanBeMade(record) && BorrowCalcEDO(record, false)->IsHostRelated(ownRecord))
+                CanBeMade(record) &&
+                (!RefusalOf(other).empty() || BorrowCalcEDO(record, false)->IsHostRelated(ownRecord)))
                 candidates.emplace_back(record->GetID(), record);
         }
     }
@@ -1163,6 +1176,22 @@ int TQTKCalculatorEDO::IndexOfRelated(IRDXRecord* record)
     return -1;
 }
 
+namespace {
+
+// A refused element among the related ones fails the request for its kind, naming it (one refused
+// for its kind, of none of ours, every request): what reads the neighbours of a kind would otherwise measure without
+// it, or with what its object cannot give.
+void RaiseIfAskedAndRefused(IRDXRecord* record, int type, const TQTKElementTypeSet* typeIds, int typeId)
+{
+    const bool asked = type < 0 || (typeIds ? type < 256 && typeIds->test(static_cast<size_t>(type)) : type == typeId);
+    if (!asked)
+        return;
+    if (std::string why = RefusalOf(GetRecordDrawObj(record)); !why.empty())
+        throw EQTKRefusedElement(std::move(why));
+}
+
+}  // namespace
+
 bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int typeId, TRecordList* list)
 {
     if (GRelatedByKindsBeforeLists.load(std::memory_order_relaxed) && !relatedBuilt_.load(std::memory_order_acquire) &&
@@ -1197,6 +1226,9 @@ bool TQTKCalculatorEDO::CollectRelated(const TQTKElementTypeSet* typeIds, int ty
     QTK_ASSERT(list != nullptr);
     list->clear();
     std::lock_guard guard(dataLock_);
+    if (relatedRefused_)
+        for (size_t i = 0; i < related_.size(); ++i)
+            RaiseIfAskedAndRefused(related_[i].get(), RelatedTypeAt(i), typeIds, typeId);
     // The kind kept beside the record answers at once (asked for every rule of every element); a
     // loop of its own for each form of request keeps the test out of the loop.
     const auto collect = [&](auto wanted) {
@@ -1243,6 +1275,7 @@ bool TQTKCalculatorEDO::FindRelatedOfTypes(const TQTKElementTypeSet& typeIds, TR
     for (IRDXRecord* record : RelatedCandidates(&typeIds)) {
         if (keep && !keep(record))
             continue;
+        RaiseIfAskedAndRefused(record, ElementTypeOf(record), &typeIds, -1);
         BorrowCalcEDO(GetRecordDrawObj(record), false);
         if (PassesRelatedTest(record))
             list->push_back(RecordRef(record));

@@ -335,6 +335,9 @@ private:
     // kind took twice the room of the record alone.
     std::vector<RecordRef> related_;
     std::vector<std::uint8_t> relatedTypes_;
+    // Whether the list holds an element the reader refused: a request for related elements of its
+    // kind (of any kind, where its kind is not known) then fails naming it (CollectRelated).
+    bool relatedRefused_ = false;
     std::recursive_mutex relatedLock_;
     std::atomic<bool> relatedBuilding_{false};  // set while this object builds its list
 

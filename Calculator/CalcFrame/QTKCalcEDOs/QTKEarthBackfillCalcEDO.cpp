@@ -9,6 +9,7 @@
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKEarthSolidCommon.h"
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
+#include "Host/ElementModel/QTKBoxService.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
 #include "Host/ElementModel/QTKElementLimits.h"
 #include "Host/ElementModel/QTKElementModel.h"
@@ -134,6 +135,9 @@ bool IsLayerUnitRecord(const RecordRef& record)
            GetBackfillOfUnit(drawObj->GetElementTypeID()).has_value();
 }
 
+// The kinds of the backfills' layer units: excavation, ditch and pit backfill units.
+constexpr int CLayerUnitTypes[] = {87, 88, 89};
+
 }  // namespace
 
 bool TQTKEarthBackfillCalcEDO::EveryRecordIsAUnit(const TRecordList& records)
@@ -155,6 +159,14 @@ TQTKEarthBackfillCalcEDO::TLayers TQTKEarthBackfillCalcEDO::CutIntoLayers(const 
 {
     TLayers layers;
     const TRecordList records = UnitRecords();
+    // A layer unit refused with no backfill of its own (its parent missing or of another kind) may
+    // be a layer of this one, where its box meets this backfill's: the layers fail naming it.
+    const IQTKElementDrawObj* own = GetElementDrawObj();
+    if (const IRDXRecord* ownRecord = own->GetRecord())
+        for (const IQTKElementDrawObj* unit : TQTKBoxServiceOp::GetBoxIntersectEDOs(
+                 ownRecord->GetTable(), own->GetBox(), std::span<const int>(CLayerUnitTypes)))
+            if (!unit->GetParentRecord())
+                RaiseIfRefused(unit);
     if (records.empty())
         return layers;
     // The units listed so far follow the records (the layers go by record).

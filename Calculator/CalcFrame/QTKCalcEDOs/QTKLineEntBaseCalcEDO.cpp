@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "Calculator/CalcFrame/QTKCalcEDOs/QTKSolidBuilder.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonFaceShell.h"
@@ -154,6 +155,8 @@ TVRMCustomLine2d TQTKPostCastStripCalcEDO::BuildCalcLine()
         const bool otherStorey = host && floor != 0 && host->GetFloorID() != 0 && host->GetFloorID() != floor;
         if (!host || host->GetElementTypeID() == CPostCastStripType)
             continue;
+        // A refused neighbour, whose outline is not known, fails the line, naming it.
+        RaiseIfRefused(host);
         // Every neighbour's material is read first (a refused one fails the line here), unnamed: one
         // without "Material" is named with its kind's default only where that decides, on a host the
         // strip meets, where it is asked again.
@@ -200,6 +203,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKPostCastStripCalcEDO::BuildSolid()
     bool counted = false;
     for (IQTKElementDrawObj* host : TQTKBoxServiceOp::GetBoxIntersectEDOs(
              own->GetRecord()->GetTable(), own->GetBox(), std::span<const int>(CPostCastStripSubtractTypeSet))) {
+        if (host != own)
+            RaiseIfRefused(host);  // where it stands is not known
         if (host == own || !host->GetShape() || host->GetShape()->GetOutline().IsEmpty() || plan.IsEmpty() ||
             !TVRMPositionFunc2d::PolysMeet(host->GetShape()->GetOutline().GetItems(0), plan.GetItems(0), CLengthTol))
             continue;

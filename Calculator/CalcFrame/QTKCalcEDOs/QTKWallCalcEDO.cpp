@@ -637,6 +637,8 @@ int TQTKWallCalcEDO::GetFillWallOverlayState()
              TQTKBoxServiceOp::GetBoxIntersectEDOs(record ? record->GetTable() : nullptr, self->GetBox(), CWallTypes)) {
             if (candidate->GetIndexKey() == self->GetIndexKey())
                 continue;
+            // A refused wall, whose line is not known, may be the one this fill wall overlays.
+            RaiseIfRefused(candidate);
             const auto* shape = FastCast<const IQTKLineShape>(candidate->GetShape());
             if (!shape || !TVRMPositionFunc2d::IsParallel(axis, shape->GetLine(), CVRMParallelEpsilon))
                 continue;

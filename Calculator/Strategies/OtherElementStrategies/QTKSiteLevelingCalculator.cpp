@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Calculator/Common/QTKCalculatorCommon.h"
 #include "Calculator/Common/QTKCalculatorCommonRecords.h"
@@ -9,6 +10,7 @@
 #include "Calculator/Common/QTKCalculatorStrategyRegister.h"
 #include "Calculator/Common/QTKSiteLevelingCalcEDOIntf.h"
 #include "Host/ElementModel/QTKElementDrawObjIntf.h"
+#include "Host/ElementModel/QTKElementModel.h"
 #include "Host/ElementModel/QTKShapeIntf.h"
 #include "Host/QTKCommon/QTKPlanarCalc2d.h"
 #include "Host/Runtime/Assert.h"
@@ -92,8 +94,13 @@ double TQTKSiteLevleingExtendTwoMeter::Calculate(const RecordRef& subject, const
         return 0.0;
     TQTKPlanarCalc2d calc(*extended, subject);
     double deducted = 0.0;
-    // Every site levelling of the model: the element table's rows of the type.
-    for (IRDXRecord* row : GetElementRowsOfType(subject->GetTable(), CSiteLevelingType)) {
+    // Every site levelling of the model: the element table's rows of the type, then those refused
+    // for their kind (of none of ours), which may be site levellings: one drawn before on the same
+    // level fails the item, naming it.
+    std::vector<IRDXRecord*> rows = GetElementRowsOfType(subject->GetTable(), CSiteLevelingType);
+    for (IRDXRecord* row : GetElementRowsOfType(subject->GetTable(), CQTKUntypedElement))
+        rows.push_back(row);
+    for (IRDXRecord* row : rows) {
         if (row == subject.get())
             continue;
         const TVRMMultiPolygon2d* other = nullptr;

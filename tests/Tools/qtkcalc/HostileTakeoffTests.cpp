@@ -1816,6 +1816,51 @@ TEST(HostileTakeoff, ARefusedElementFailsTheSameItemsWithDetailsOrWithout)
     }
 }
 
+// A refused element fails the items that ask for elements of its kind where it may lie (those of
+// no known kind: of any), naming it, and no other: an item never measures without it in silence.
+// The roof with a text for its bottom may reach down without bound, yet only the items that look
+// for roofs there fail; a beam refused so fails the beams it may join and what measures them.
+TEST(HostileTakeoff, ARefusedElementFailsOnlyTheItemsThatAskForItsKind)
+{
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        int refused;
+        std::vector<std::string> failing;  // every failing item ("element/code"), when given
+        std::vector<std::string> alsoFailing;
+        std::vector<int> asSample;
+    };
+    const Case cases[] = {
+        {"a roof with a text for its bottom",
+         SetProp(4003, "BottomElev", "line"),
+         4003,
+         {"1019/MBMJ", "1030/TPMJ", "1048/", "4003/"},
+         {},
+         {1001, 1014, 1026, 1029, 2014, 2026, 2035}},
+        {"a beam with a text for its bottom",
+         SetProp(1008, "BottomElev", "line"),
+         1008,
+         {},
+         {"1007/TJ", "1001/TJ"},
+         {1029, 1049, 2035}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Takeoff(ModelWith(c.what, c.change), Sample("rules/sample-rules.json"), 2, false);
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_EQ(ChangedButByFailing(run, {c.refused}), std::vector<std::string>{});
+        const auto items = ItemsById(run.out);
+        if (!c.failing.empty()) {
+            std::vector<std::string> failing;
+            for (const auto& [key, item] : items)
+                if (item.contains("failed"))
+                    failing.push_back(std::to_string(key.first) + "/" + key.second);
+            EXPECT_EQ(failing, c.failing);
+        }
+        ExpectFailingNamingAndAsSample(items, c.refused, c.failing.empty() ? c.alsoFailing : c.failing, c.asSample);
+    }
+}
+
 // An element given the kind of another: a ceiling without its room, an insulating wall's unit in
 // a foundation, a foundation's unit in a backfill. It is refused naming it, or it fails its own
 // items and those measured against it, each naming it, never with the text of an assertion; the
@@ -2032,7 +2077,8 @@ TEST(HostileTakeoff, ImpossibleGeometryIsRefusedElementByElementAndDoubtfulGeome
         {"slab-hole-outside.json", 1, 2,
          "refused: element 1026, field \"shape.outline[1]\": the hole lies outside its outline (ring 0)", 1026, "TJ",
          failed},
-        {"slab-hole-outside.json", 1, 2, "", 1027, "TJ", failed},  // it deducts the slab next to it
+        // The slab beside it bills as in the sample: its volume never reads the refused one.
+        {"slab-hole-outside.json", 1, 2, "", 1027, "TJ", 3.2208},
         {"slab-hole-outside.json", 1, 2, "", 1014, "TJ", 2.87},
         {"floor-finish-bigger-than-room.json", 0, 0,
          "note: element 1029 (floor finish), field \"shape.outline\": the outline reaches 171.4624 m2 beyond its "
