@@ -935,7 +935,8 @@ namespace {
 // it fails its own items, and the elements around it are measured without
 // it. One that lacks a size or an elevation it may have (a bedding without
 // its thickness, an element without a storey) is a neighbour where it may be
-// one: what is measured against it fails naming it.
+// one: what is measured against it fails naming it. So is one the reader
+// refused: a request for related elements of its kind fails naming it.
 bool CanBeMade(IRDXRecord* record)
 {
     try {
@@ -1178,9 +1179,9 @@ int TQTKCalculatorEDO::IndexOfRelated(IRDXRecord* record)
 
 namespace {
 
-// A refused element among the related ones fails the request for its kind, naming it (one refused
-// for its kind, of none of ours, every request): what reads the neighbours of a kind would otherwise measure without
-// it, or with what its object cannot give.
+// A refused element among the related ones fails the request for its kind, naming it (one
+// refused for its kind, of none of ours, every request): what reads the neighbours of a kind
+// would otherwise measure without it, or with what its object cannot give.
 void RaiseIfAskedAndRefused(IRDXRecord* record, int type, const TQTKElementTypeSet* typeIds, int typeId)
 {
     const bool asked = type < 0 || (typeIds ? type < 256 && typeIds->test(static_cast<size_t>(type)) : type == typeId);
