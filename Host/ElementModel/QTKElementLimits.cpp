@@ -100,6 +100,8 @@ const std::vector<TPropLimit>& PropLimits()
         {{31}, {"InternalRadius"}, 0.0, false, CNoBound, false},
         // An eave is drawn as a face (0) or along a line (1).
         {{64}, {"Shape"}, 0.0, false, 1.0, true},
+        // A trench's units are cut to its width: one of none or less would leave them nothing.
+        {{80}, {"Width"}, 0.0, true, CNoBound, false},
         // The ways a foundation's or a trench's unit gives its section: by its
         // sizes (0), none (1), drawn (2), parametric (3), the plan of the parent (4).
         {{81, 82, 83, 84}, {"SectionTypeID"}, 0.0, false, 4.0, true},

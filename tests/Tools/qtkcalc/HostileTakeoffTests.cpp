@@ -1013,6 +1013,8 @@ TEST(HostileTakeoff, ModelsNoBuildingCanHaveAreRefusedNamingElementFieldAndValue
              ElementOf(model, 3231)["props"]["Depth"] = -300;
          },
          "element 3181, field \"props.Depth\": -500 is out of range: it is at least 0"},
+        {"a trench of no width (its units would be cut to nothing)", SetProp(115, "Width", 0),
+         "element 115, field \"props.Width\": 0 is out of range: it is above 0"},
         {"a ditch of slope factor -0.33", SetProp(114, "LeftSlopeFactor", -0.33),
          "element 114, field \"props.LeftSlopeFactor\": -0.33 is out of range: it is at least 0"},
         {"a ditch of working face -200", SetProp(114, "LeftWorkingFaceWidth", -200),
