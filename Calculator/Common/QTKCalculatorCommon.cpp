@@ -112,6 +112,12 @@ void RaiseIfRefused(const IQTKElementDrawObj* drawObj)
         throw EQTKRefusedElement(std::move(why));
 }
 
+void RaiseIfRefusedOfKind(const IQTKElementDrawObj* drawObj, bool kindLookedFor)
+{
+    if (drawObj && (kindLookedFor || drawObj->GetElementTypeID() < 0))
+        RaiseIfRefused(drawObj);
+}
+
 void RaiseShapeLacking(const IQTKElementDrawObj* drawObj, const char* shape)
 {
     std::string name = "the element";

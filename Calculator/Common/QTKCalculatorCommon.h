@@ -32,6 +32,9 @@ public:
 // refused for its kind, of none of ours, may be of any), fails what is measured, naming it: its
 // shape, solid and properties are not known, so it is never passed over as if it were not there.
 void RaiseIfRefused(const IQTKElementDrawObj* drawObj);
+// RaiseIfRefused for an element met where some kinds are looked for: `kindLookedFor` tells whether
+// its own is one; one refused for its kind (of none of ours) may be any, and raises as well.
+void RaiseIfRefusedOfKind(const IQTKElementDrawObj* drawObj, bool kindLookedFor);
 // Whether the reader refused the element (RaiseIfRefused would raise).
 bool IsRefused(const IQTKElementDrawObj* drawObj);
 

@@ -350,34 +350,12 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
         if (!drawObj)
             continue;
         const int type = drawObj->GetElementTypeID();
-        // A refused one of the kinds below, or of none of ours, may stand below.
-        switch (type) {
-            case 19:
-            case 20:
-            case 21:
-            case 28:
-            case 29:
-            case 30:
-            case 31:
-            case 47:
-            case 48:
-            case 51:
-            case 52:
-            case 53:
-            case 54:
-            case 85:
-                RaiseIfRefused(drawObj);
-                break;
-            default:
-                if (type < 0)
-                    RaiseIfRefused(drawObj);
-                break;
-        }
         const TVRMBox3d box = drawObj->GetBox();
         double bottom = 0.0, top = 0.0, ref = 0.0, threshold = lowerBound;
         switch (type) {
             case 19:
             case 20: {
+                RaiseIfRefused(drawObj);  // a refused one of the kinds below may stand below
                 const auto* face = FastCast<const IQTKFaceShape>(drawObj->GetShape());
                 if (!face || EdoPropValueInteger(drawObj->GetPropValues(), "IsFloorSlab", 0) != 0 ||
                     TQTKOverHighBottomElevAnalyzer::IsStairPart(drawObj))
@@ -401,6 +379,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
                 break;
             }
             case 21:
+                RaiseIfRefused(drawObj);
                 if (TQTKOverHighBottomElevAnalyzer::IsStairPart(drawObj))
                     continue;
                 top = Prop(drawObj, "TopElev");
@@ -410,6 +389,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
                 break;
             case 30:
             case 31:
+                RaiseIfRefused(drawObj);
                 if (!AcceptsStairs())
                     continue;
                 bottom = Prop(drawObj, "BottomElev");
@@ -420,6 +400,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
             case 29:
             case 85:
             case 48:
+                RaiseIfRefused(drawObj);
                 if (type != 48 && !AcceptsStairs())
                     continue;
                 top = box.max.z;
@@ -433,6 +414,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
             case 52:
             case 53:
             case 54: {
+                RaiseIfRefused(drawObj);
                 if (!IncludesFoundations() || !foundationTypes.test(static_cast<size_t>(type)))
                     continue;
                 TVRMPoint2d probe;
@@ -452,6 +434,7 @@ bool TQTKCustomOverHighBottomElevAnalyzer::CollectElevInfos(const TVRMMultiPolyg
                 break;
             }
             default:
+                RaiseIfRefusedOfKind(drawObj, false);  // one of none of ours may be of any
                 continue;
         }
 

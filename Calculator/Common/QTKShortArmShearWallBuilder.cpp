@@ -101,8 +101,8 @@ void TQTKShortArmShearWallBuilder::CollectGroup(IRDXRecord* record, TRecordList*
             if (!other || other == current || marked.count(id))
                 continue;
             const IQTKElementDrawObj* otherObj = GetRecordDrawObj(other);
-            if (otherObj && (otherObj->GetElementTypeID() < 0 || otherObj->GetElementTypeID() == CWallType))
-                RaiseIfRefused(otherObj);
+            if (otherObj)
+                RaiseIfRefusedOfKind(otherObj, otherObj->GetElementTypeID() == CWallType);
             if (!otherObj || otherObj->GetElementTypeID() != CWallType || !IsShearWall(otherObj))
                 continue;
             const TVRMPolygon2d* otherOutline = FirstOutlinePolygon(otherObj);

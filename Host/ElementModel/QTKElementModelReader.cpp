@@ -2317,14 +2317,13 @@ void TQTKElementModelReader::CheckLinks()
             }
         }
     }
-    // Parent chains and owner chains must end: walk each chain once, marking
-    // finished elements.
-    // Walked in id order, a cycle named from its least id: the message is the same whatever the
-    // order of the file's records.
+    // Parent chains and owner chains must end: walk each chain once, marking finished elements,
+    // in id order, a cycle named from its least id (the message is the same whatever the order of
+    // the file's records).
+    const auto byId = [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; };
     std::vector<size_t> byIdOrder(elements_.size());
     std::iota(byIdOrder.begin(), byIdOrder.end(), size_t{0});
-    std::sort(byIdOrder.begin(), byIdOrder.end(),
-              [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; });
+    std::sort(byIdOrder.begin(), byIdOrder.end(), byId);
     for (auto [field, link] : {std::pair{"parent", &TElement::parent}, std::pair{"owner", &TElement::owner}}) {
         std::vector<int> state(elements_.size(), 0);  // 0 new, 1 on the current walk, 2 done
         for (size_t i : byIdOrder) {
@@ -2332,11 +2331,7 @@ void TQTKElementModelReader::CheckLinks()
             for (size_t k = i; state[k] != 2;) {
                 if (state[k] == 1) {
                     std::vector<size_t> cycle(std::find(walk.begin(), walk.end(), k), walk.end());
-                    std::rotate(
-                        cycle.begin(),
-                        std::min_element(cycle.begin(), cycle.end(),
-                                         [this](size_t a, size_t b) { return elements_[a].id < elements_[b].id; }),
-                        cycle.end());
+                    std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end(), byId), cycle.end());
                     std::string chain;
                     for (size_t c : cycle)
                         chain += std::to_string(elements_[c].id) + " -> ";

@@ -840,7 +840,7 @@ bool TQTKCalculatorEDO::PassesRelatedTest(IRDXRecord* record)
     // One the reader refused may lie anywhere its data may place it, and its search box (where the
     // list found it) says where: listed without a test, it fails the requests for its kind, naming
     // it (CollectRelated).
-    if (!RefusalOf(GetRecordDrawObj(record)).empty())
+    if (IsRefused(GetRecordDrawObj(record)))
         return true;
     // Elements the host links itself (parent and child, owner and unit) are
     // related without a solid test.
@@ -884,7 +884,7 @@ void TQTKCalculatorEDO::AddRelated(IRDXRecord* record)
         relatedTypes_.erase(typePos);
         throw;
     }
-    relatedRefused_ = relatedRefused_ || !RefusalOf(GetRecordDrawObj(record)).empty();
+    relatedRefused_ = relatedRefused_ || IsRefused(GetRecordDrawObj(record));
 }
 
 int TQTKCalculatorEDO::RelatedTypeAt(size_t index) const
@@ -922,7 +922,7 @@ void TQTKCalculatorEDO::BuildRelatedList()
 {
     const TOwnTestSolidScope own(this);
     for (IRDXRecord* record : RelatedCandidates(nullptr)) {
-        if (IQTKElementDrawObj* other = GetRecordDrawObj(record); RefusalOf(other).empty())
+        if (IQTKElementDrawObj* other = GetRecordDrawObj(record); !IsRefused(other))
             BorrowCalcEDO(other, false);
         TryAddRelated(record);
     }
@@ -1063,7 +1063,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
             return true;
         const int typeId = ElementTypeOf(record);
         if (typeId < 0)
-            return !RefusalOf(GetRecordDrawObj(record)).empty();
+            return IsRefused(GetRecordDrawObj(record));
         return typeId < 256 && typeIds->test(static_cast<size_t>(typeId));
     };
     const TSearchedModel model = SearchedModel();
@@ -1137,8 +1137,7 @@ std::vector<IRDXRecord*> TQTKCalculatorEDO::RelatedCandidates(const TQTKElementT
         for (IRDXRecord* record : finders) {
             IQTKElementDrawObj* other = record != ownRecord ? GetRecordDrawObj(record) : nullptr;
             if (other && FindsRelated(other) && Relates(other, drawObj_) && IsHostRelated(record) &&
-                CanBeMade(record) &&
-                (!RefusalOf(other).empty() || BorrowCalcEDO(record, false)->IsHostRelated(ownRecord)))
+                CanBeMade(record) && (IsRefused(other) || BorrowCalcEDO(record, false)->IsHostRelated(ownRecord)))
                 candidates.emplace_back(record->GetID(), record);
         }
     }
@@ -1184,11 +1183,9 @@ namespace {
 // would otherwise measure without it, or with what its object cannot give.
 void RaiseIfAskedAndRefused(IRDXRecord* record, int type, const TQTKElementTypeSet* typeIds, int typeId)
 {
-    const bool asked = type < 0 || (typeIds ? type < 256 && typeIds->test(static_cast<size_t>(type)) : type == typeId);
-    if (!asked)
-        return;
-    if (std::string why = RefusalOf(GetRecordDrawObj(record)); !why.empty())
-        throw EQTKRefusedElement(std::move(why));
+    RaiseIfRefusedOfKind(
+        GetRecordDrawObj(record),
+        typeIds ? type >= 0 && type < 256 && typeIds->test(static_cast<size_t>(type)) : type == typeId);
 }
 
 }  // namespace

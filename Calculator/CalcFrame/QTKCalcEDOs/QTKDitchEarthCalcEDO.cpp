@@ -210,8 +210,8 @@ std::vector<Ref<IQTKCustomWallCalcEDO>> TQTKDitchEarthCalcEDO::GetWallsAbove()
             for (const int id : service->Query(box, 1)) {
                 IRDXRecord* record = table->GetRecordByID(id);
                 const IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
-                if (other && other->GetElementTypeID() < 2)
-                    RaiseIfRefused(other);
+                if (other)
+                    RaiseIfRefusedOfKind(other, other->GetElementTypeID() == 0 || other->GetElementTypeID() == 1);
                 if (other && other->GetElementTypeID() < 2 && !IsVirtualWallRecord(record) && IsWallOverDitch(record))
                     candidates.emplace_back(record);
             }

@@ -102,8 +102,8 @@ TQTKHungCeilingCalcEDO::TSlabAbove TQTKHungCeilingCalcEDO::FindSlabAbove() const
     for (int id : service->Query(box, 1)) {
         IRDXRecord* record = table->GetRecordByID(id);
         const IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
-        if (other && (other->GetElementTypeID() < 0 || IsSlabType(other->GetElementTypeID())))
-            RaiseIfRefused(other);
+        if (other)
+            RaiseIfRefusedOfKind(other, IsSlabType(other->GetElementTypeID()));
         if (!other || !IsSlabType(other->GetElementTypeID()))
             continue;
         const double top = EdoPropValueFloat(other->GetPropValues(), "TopElev");

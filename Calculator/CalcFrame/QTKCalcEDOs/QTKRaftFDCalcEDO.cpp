@@ -119,8 +119,8 @@ bool CollectBeddingsAround(IQTKElementDrawObj* drawObj, TRecordList& list)
     for (int id : service->Query(drawObj->GetBox(), 1)) {
         IRDXRecord* record = table->GetRecordByID(id);
         const IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
-        if (other && (other->GetElementTypeID() < 0 || other->GetElementTypeID() == CBeddingType))
-            RaiseIfRefused(other);
+        if (other)
+            RaiseIfRefusedOfKind(other, other->GetElementTypeID() == CBeddingType);
         if (other && other->GetElementTypeID() == CBeddingType)
             list.emplace_back(record);
     }

@@ -120,8 +120,8 @@ std::unique_ptr<TVRMPolyhedron3d> TQTKSlabHoleCalcEDO::BuildRelationPolyhedron()
         for (int id : service ? service->Query(drawObj->GetBox(), 1) : std::vector<int>{}) {
             IRDXRecord* record = table->GetRecordByID(id);
             const IQTKElementDrawObj* other = record ? GetRecordDrawObj(record) : nullptr;
-            if (other && (other->GetElementTypeID() < 0 || other->GetElementTypeID() == CSlabType))
-                RaiseIfRefused(other);
+            if (other)
+                RaiseIfRefusedOfKind(other, other->GetElementTypeID() == CSlabType);
             if (!other || other->GetElementTypeID() != CSlabType)
                 continue;
             const Ref<IQTKCalculatorEDO> edo = GetCalcEDO(record, true);

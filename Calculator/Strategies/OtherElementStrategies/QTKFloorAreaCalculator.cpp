@@ -255,8 +255,8 @@ std::vector<IRDXRecord*> CollectSlabsAbove(IRDXRecord* floorArea, const TableSou
     for (int id : service->Query(box, 1)) {
         IRDXRecord* record = table->GetRecordByID(id);
         const int type = record ? TypeOf(record) : -1;
-        if (record && (type < 0 || type == CSlabType || type == CSlabKind2Type))
-            RaiseIfRefused(GetRecordDrawObj(record));
+        if (record)
+            RaiseIfRefusedOfKind(GetRecordDrawObj(record), type == CSlabType || type == CSlabKind2Type);
         if (type == CSlabType || type == CSlabKind2Type)
             slabs.push_back(record);
     }
